@@ -62,6 +62,9 @@ struct AnalysisSettings {
     uint8_t camClayModel{};          // a property set uses a Cam-clay material
     int16_t timeSteppingAlgorithm{}; // visco-plastic: 0 explicit, 1 mixed, 2 implicit
     double initialTimeStepLength{}, timeStepIncrementFactor{}, timeStepStabilityFactor{};
+    // Plastic hinges of frames: 0 cut the moments at Mp, 1 at (1 - |N|/Ny) Mp / factor.
+    uint8_t useInteractionEquation{};
+    double interactionFactor{0.85};
 };
 
 // Translational components are firstTranslation up to (not including) translationEnd,

@@ -529,6 +529,8 @@ bool readAnalysisOptions() {
     if (r[8] < 0.000001) r[8] = 1.5;
     if (r[9] < 0.000001) r[9] = 0.05;
     AnalysisSettings& a = analysisSettings;
+    a.useInteractionEquation = w[34] == 1 ? 1 : 0;
+    a.interactionFactor = r[6];
     // The word came with version 223; earlier files step implicitly.
     if (modelFileState.modelFileVersion < 223) w[32] = 2;
     a.timeSteppingAlgorithm = w[32];

@@ -286,6 +286,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         openModeShapeControl();
     } else if (position == m.displayOptions) {
         showDiagramDisplayOptions();
+    } else if (m.id != 619 && position == m.displayOptions + 1) {
+        showExtraDiagramOptions();
     } else if (m.plasticHinge && position == m.plasticHinge) {
         showPlasticHinges = showPlasticHinges ? 0 : 1;
         if (MenuRef handle = getMenuById(m.id)) checkMenuEntry(handle, (int16_t)(position - 1), showPlasticHinges);

@@ -1,6 +1,7 @@
 // The "Diagram Display Options" dialog: a copy of the options taken at the opening
 // serves Cancel.
-// LEAST: the "?" illustrations and the "Extra Diagram Options" dialog are not built;
+// LEAST: the "?" illustrations are not built; the options of the value at the cursor
+// and its square are kept for the view that will show them;
 // the min/max-only labels, the scale from selected members, the continuity and
 // linearization adjustments and the selected-members-only display are kept for the
 // drawings that will read them.
@@ -12,6 +13,7 @@
 #include "results/member_diagrams.h"
 #include "platform/program_hooks.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -71,6 +73,44 @@ DialogTemplateTable optionTemplateTable(optionTemplates, 1);
 
 DiagramDisplayOptions kept;
 
+const DialogItemTemplate extraItems[] = {
+    {itemHeadline, itemStaticText, "Extra Diagram Options", 6, 4, 240, 12, 0},
+    {extraAlignBox, itemCheckBox, "Automatic alignment of separately displayed diagrams", 8, 22, 236, 10, 0},
+    {extraValueAtCursorBox, itemCheckBox, "Display the diagram value at the cursor position", 8, 36, 236, 10, 0},
+    {extraForceSquareBox, itemCheckBox, "Display the square representing member forces", 8, 50, 236, 10, 0},
+    {extraSizeGroup, itemGroupBox, "Size of the Square Representing Member Forces", 8, 64, 236, 28, 0},
+    {extraSmallRadio, itemRadioButton, "Small", 16, 76, 60, 10, itemStyleGroup},
+    {extraMediumRadio, itemRadioButton, "Medium", 90, 76, 60, 10, 0},
+    {extraLargeRadio, itemRadioButton, "Large", 164, 76, 60, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 134, 100, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 194, 100, 50, 14, 0},
+};
+
+intptr_t extraOptionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initExtraDiagramOptionsDialog(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleExtraDiagramOptionsCommand(dialog, (int16_t)(word & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+const DialogTemplate extraTemplates[] = {
+    {extraDiagramOptionsDialog, "Extra Diagram Options", 252, 122, extraItems, COUNT(extraItems), extraOptionsProc},
+};
+DialogTemplateTable extraTemplateTable(extraTemplates, 1);
+
+ExtraDiagramOptions keptExtra;
+
+void enableSquareSizes(WindowRef dialog) {
+    for (int16_t item : {extraSmallRadio, extraMediumRadio, extraLargeRadio, extraSizeGroup})
+        if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, diagramDisplayOptions.extra.showForceSquare);
+}
+
 void setItem(WindowRef dialog, int16_t item, bool checked, bool enabled = true) {
     WindowRef control = getDialogItem(dialog, item);
     if (!control) return;
@@ -86,7 +126,8 @@ void enableValueRadios(WindowRef dialog) {
 bool sameDisplay(const DiagramDisplayOptions& a, const DiagramDisplayOptions& b) {
     DiagramDisplayOptions x = a, y = b;
     x.instantUpdate = y.instantUpdate = 0;
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    // The byte options before the extra ones, which this dialog does not change.
+    return std::memcmp(&x, &y, offsetof(DiagramDisplayOptions, extra)) == 0;
 }
 
 }  // namespace
@@ -146,6 +187,65 @@ int32_t handleDiagramDisplayOptionsCommand(WindowRef dialog, int16_t item) {
     case checkSuppressLinearization: toggle(o.suppressLinearizationEffects); break;
     case checkIgnoreLocalVariation: toggle(o.ignoreLocalVariation); break;
     case checkSelectedMembersOnly: toggle(o.selectedMembersOnly); break;
+    default: break;
+    }
+    return 0;
+}
+
+void showExtraDiagramOptions() { runModalDialog(extraDiagramOptionsDialog, programMainView(), nullptr); }
+
+void initExtraDiagramOptionsDialog(WindowRef dialog) {
+    keptExtra = diagramDisplayOptions.extra;
+    const ExtraDiagramOptions& o = diagramDisplayOptions.extra;
+    setItem(dialog, extraAlignBox, o.autoAlignSeparatedDiagrams);
+    setItem(dialog, extraValueAtCursorBox, o.showValueAtCursor);
+    setItem(dialog, extraForceSquareBox, o.showForceSquare);
+    setItem(dialog, extraSmallRadio, o.forceSquareSize == 0);
+    setItem(dialog, extraMediumRadio, o.forceSquareSize == 1);
+    setItem(dialog, extraLargeRadio, o.forceSquareSize == 2);
+    enableSquareSizes(dialog);
+}
+
+int32_t handleExtraDiagramOptionsCommand(WindowRef dialog, int16_t item) {
+    ExtraDiagramOptions& o = diagramDisplayOptions.extra;
+    auto show = [&](int16_t box, uint8_t on) {
+        if (WindowRef control = getDialogItem(dialog, box)) setButtonCheckState(control, on);
+    };
+    switch (item) {
+    case itemOk:
+        if (o.forceSquareSize != keptExtra.forceSquareSize) applyForceSquareSize(o.forceSquareSize);
+        if (o.autoAlignSeparatedDiagrams && !keptExtra.autoAlignSeparatedDiagrams) {
+            snapDiagramOffsets(-1);
+            redrawGraphicView(-1, false, false);
+        }
+        return 1;
+    case itemCancel: o = keptExtra; return -1;
+    case extraAlignBox:
+        o.autoAlignSeparatedDiagrams = o.autoAlignSeparatedDiagrams ? 0 : 1;
+        show(extraAlignBox, o.autoAlignSeparatedDiagrams);
+        break;
+    case extraValueAtCursorBox:
+        o.showValueAtCursor = o.showValueAtCursor ? 0 : 1;
+        show(extraValueAtCursorBox, o.showValueAtCursor);
+        // The square shows the value's member forces: no value, no square.
+        if (!o.showValueAtCursor && o.showForceSquare) {
+            o.showForceSquare = 0;
+            show(extraForceSquareBox, 0);
+        }
+        enableSquareSizes(dialog);
+        break;
+    case extraForceSquareBox:
+        o.showForceSquare = o.showForceSquare ? 0 : 1;
+        show(extraForceSquareBox, o.showForceSquare);
+        if (o.showForceSquare) {
+            o.showValueAtCursor = 1;
+            show(extraValueAtCursorBox, 1);
+        }
+        enableSquareSizes(dialog);
+        break;
+    case extraSmallRadio: case extraMediumRadio: case extraLargeRadio:
+        o.forceSquareSize = (int16_t)(item - extraSmallRadio);
+        break;
     default: break;
     }
     return 0;

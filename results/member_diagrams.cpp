@@ -25,6 +25,7 @@
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -50,6 +51,7 @@
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
+#include "results/diagram_menus.h"
 #include "results/diagram_tint.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -81,7 +83,15 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
-DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0};
+DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0, {1, 1, 1, 1, {20, 20, 30, 10, 6, 16}}};
+
+void applyForceSquareSize(int16_t size) {
+    static const ForceSquareDimensions sizes[3] = {
+        {15, 15, 23, 7, 4, 12}, {20, 20, 30, 10, 6, 16}, {25, 25, 37, 12, 7, 20}};
+    if (size < 0 || size > 2) size = 1;
+    diagramDisplayOptions.extra.forceSquareSize = size;
+    diagramDisplayOptions.extra.square = sizes[size];
+}
 DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1, -1, -1};
 char extremeCaptionText[64] = "";
 char extremeCaptionLines[5][96] = {"", "", "", "", ""};
@@ -1579,6 +1589,11 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
     return at < shellEndPixels.size() ? shellEndPixels[at] : -1;
 }
 
+namespace {
+void startDiagramBox(int16_t kind);
+void growDiagramBox(int16_t kind, const double p[3]);
+}  // namespace
+
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
@@ -1662,6 +1677,7 @@ void drawMemberDiagramPass() {
         scale *= diagramScaleFactor(d.category) *
                  (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
         DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+        startDiagramBox(kinds[s]);
         clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
@@ -1680,6 +1696,7 @@ void drawMemberDiagramPass() {
             auto pixel = [&](double x, double value, int32_t out[2]) {
                 double p[3];
                 for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale * reversed;
+                growDiagramBox(kinds[s], p);
                 projectPointToWindow(p, out);
             };
             int32_t base0[2], base1[2], w[2], axisPixel[2];
@@ -1739,6 +1756,7 @@ void drawMemberDiagramPass() {
         listedKind = d;
     }
     endDiagramTintOverlay(pass);
+    if (members && showPlasticHinges) drawPlasticHingeMarks();
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
     if (reactionsForced && members) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
@@ -1748,6 +1766,150 @@ void drawMemberDiagramPass() {
         DiagramExtremes = listed;
         std::snprintf(extremeCaptionText, sizeof extremeCaptionText, "%s", listedKind.title);
         drawExtremeValueCaptions(labelUnitOf(listedKind.category));
+    }
+    selectForegroundPen();
+}
+
+namespace {
+
+void startDiagramBox(int16_t kind) {
+    if (kind < 0 || kind >= diagramKindCount) return;
+    diagramDisplayOrder.drag.measured[kind] = 1;
+    for (int c = 0; c < 3; ++c) diagramDisplayOrder.drag.boxes[kind][0][c] = 1e29, diagramDisplayOrder.drag.boxes[kind][1][c] = -1e29;
+}
+
+void growDiagramBox(int16_t kind, const double p[3]) {
+    if (kind < 0 || kind >= diagramKindCount) return;
+    for (int c = 0; c < 3; ++c) {
+        diagramDisplayOrder.drag.boxes[kind][0][c] = std::min(diagramDisplayOrder.drag.boxes[kind][0][c], p[c]);
+        diagramDisplayOrder.drag.boxes[kind][1][c] = std::max(diagramDisplayOrder.drag.boxes[kind][1][c], p[c]);
+    }
+}
+
+void growBox(double box[2][3], const double p[3]) {
+    for (int c = 0; c < 3; ++c) box[0][c] = std::min(box[0][c], p[c]), box[1][c] = std::max(box[1][c], p[c]);
+}
+
+bool hasDiagramBox(int16_t kind) {
+    return diagramDisplayOrder.drag.measured[kind] && diagramDisplayOrder.drag.boxes[kind][0][0] <= diagramDisplayOrder.drag.boxes[kind][1][0];
+}
+
+bool overlapOnAxis(const double a[2][3], const double b[2][3], int c) { return a[0][c] <= b[1][c] && b[0][c] <= a[1][c]; }
+
+bool isShownKind(int16_t k) { return diagramDisplayOrder.order[k] >= 0; }
+
+}  // namespace
+
+void snapDiagramOffsets(int16_t kind) {
+    double members[2][3];
+    for (int c = 0; c < 3; ++c) members[0][c] = 1e29, members[1][c] = -1e29;
+    for (int32_t e = 0; e < lineElementCount && numberedLineElements; ++e)
+        for (int k = 0; k < 2; ++k) growBox(members, numberedLineElements[e]->nodes[k]->coordinates);
+    double widen = 20.0 / viewScale();
+    for (int c = 0; c < 3; ++c) members[0][c] -= widen, members[1][c] += widen;
+    int dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    bool moved = false;
+    for (int16_t k = 0; k < diagramKindCount; ++k) {
+        if ((kind >= 0 && k != kind) || !isShownKind(k) || !hasDiagramBox(k)) continue;
+        double* offset = diagramDisplayOrder.offsets[k];
+        for (int c = 0; c < dimension; ++c) {
+            double best = 1e29, target = 0.0;
+            bool found = false;
+            if (overlapOnAxis(diagramDisplayOrder.drag.boxes[k], members, c) && std::fabs(offset[c]) < best)
+                best = std::fabs(offset[c]), target = 0.0, found = true;
+            for (int16_t q = 0; q < diagramKindCount; ++q) {
+                if (q == k || !isShownKind(q) || !hasDiagramBox(q)) continue;
+                if (!overlapOnAxis(diagramDisplayOrder.drag.boxes[k], diagramDisplayOrder.drag.boxes[q], c)) continue;
+                double d = std::fabs(offset[c] - diagramDisplayOrder.offsets[q][c]);
+                if (d < best) best = d, target = diagramDisplayOrder.offsets[q][c], found = true;
+            }
+            if (found) offset[c] = target, moved = true;
+        }
+    }
+    if (moved) redrawGraphicView(-1, false, false);
+}
+
+bool beginDiagramDrag(int32_t x, int32_t y) {
+    DiagramDragState& g = diagramDisplayOrder.drag;
+    if (!isLineElementModel() || lineElementCount <= 0) return false;
+    // The kind whose drawn box, widened by 10 pixels, holds the pointer; the smallest wins.
+    int16_t picked = -1;
+    double smallest = 1e300;
+    for (int16_t k = 0; k < diagramKindCount; ++k) {
+        if (!isShownKind(k) || !hasDiagramBox(k)) continue;
+        int32_t lo[2], hi[2];
+        double a[3] = {g.boxes[k][0][0], g.boxes[k][0][1], 0.0}, b[3] = {g.boxes[k][1][0], g.boxes[k][1][1], 0.0};
+        projectPointToWindow(a, lo);
+        projectPointToWindow(b, hi);
+        int32_t left = std::min(lo[0], hi[0]) - 10, right = std::max(lo[0], hi[0]) + 10;
+        int32_t top = std::min(lo[1], hi[1]) - 10, bottom = std::max(lo[1], hi[1]) + 10;
+        if (x < left || x > right || y < top || y > bottom) continue;
+        double area = (double)(right - left) * (bottom - top);
+        if (area < smallest) smallest = area, picked = k;
+    }
+    if (picked < 0) return false;
+    // Window pixels to model x and y, from the projection of the unit axes.
+    double o[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    int32_t po[2], px[2], py[2];
+    projectPointToWindow(o, po);
+    projectPointToWindow(ux, px);
+    projectPointToWindow(uy, py);
+    double j00 = px[0] - po[0], j10 = px[1] - po[1], j01 = py[0] - po[0], j11 = py[1] - po[1];
+    double det = j00 * j11 - j01 * j10;
+    if (std::fabs(det) < 1e-12) return false;
+    g.pixelToModel[0][0] = j11 / det, g.pixelToModel[0][1] = -j01 / det;
+    g.pixelToModel[1][0] = -j10 / det, g.pixelToModel[1][1] = j00 / det;
+    std::memcpy(g.savedOffsets, diagramDisplayOrder.offsets, sizeof g.savedOffsets);
+    g.savedMode = diagramDisplayOrder.separateDiagramsMode;
+    g.kind = picked;
+    g.press[0] = x, g.press[1] = y;
+    for (int c = 0; c < 3; ++c) g.base[c] = diagramDisplayOrder.offsets[picked][c];
+    g.dragging = 1;
+    diagramDisplayOrder.separateDiagramsMode = 1;
+    return true;
+}
+
+void moveDiagramDrag(int32_t x, int32_t y) {
+    DiagramDragState& g = diagramDisplayOrder.drag;
+    if (!g.dragging) return;
+    double dx = x - g.press[0], dy = y - g.press[1];
+    double* offset = diagramDisplayOrder.offsets[g.kind];
+    offset[0] = g.base[0] + g.pixelToModel[0][0] * dx + g.pixelToModel[0][1] * dy;
+    offset[1] = g.base[1] + g.pixelToModel[1][0] * dx + g.pixelToModel[1][1] * dy;
+    redrawGraphicView(-1, false, false);
+}
+
+void endDiagramDrag(int32_t x, int32_t y) {
+    DiagramDragState& g = diagramDisplayOrder.drag;
+    if (!g.dragging) return;
+    g.dragging = 0;
+    if (x == g.press[0] && y == g.press[1]) {
+        // A click: nothing was pulled.
+        std::memcpy(diagramDisplayOrder.offsets, g.savedOffsets, sizeof g.savedOffsets);
+        diagramDisplayOrder.separateDiagramsMode = g.savedMode;
+        redrawGraphicView(-1, false, false);
+        return;
+    }
+    g.dragging = 1;
+    moveDiagramDrag(x, y);
+    g.dragging = 0;
+    if (diagramDisplayOrder.draggedKinds[0] == -1) diagramDisplayOrder.draggedKinds[0] = g.kind;
+    if (diagramDisplayOptions.extra.autoAlignSeparatedDiagrams) snapDiagramOffsets(g.kind);
+    redrawGraphicView(-1, false, false);
+}
+
+void drawPlasticHingeMarks() {
+    const LineElementResults& r = lineElementResults;
+    if (!isMaterialNonlinearStatic() || !r.allocated || !r.nodeHingeStep || !r.failedAttemptHingeStep) return;
+    selectRedPen();
+    // A step shows the hinges formed by its increment; an attempt given up shows its own.
+    int32_t increments = resultArea.resultStepCatalogue[nonlinearStepList].count;
+    for (int32_t n = 0; n < r.nodeCount && n < numberedNodeCount; ++n) {
+        int16_t h = r.nodeHingeStep[n];
+        if (h != 0 && (increments < 2 || CurrentResultStep.loadIncrement >= h - 1))
+            drawMarkerAtModelPoint(numberedNodes[n]->coordinates, markerLargeSquare);
+        else if (h == 0 && r.failedAttemptHingeStep[n] != 0)
+            drawMarkerAtModelPoint(numberedNodes[n]->coordinates, markerLargeCross);
     }
     selectForegroundPen();
 }

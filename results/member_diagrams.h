@@ -15,6 +15,19 @@ extern uint8_t memberProbeShownC;
 extern WindowRef frameSectionPanel;     // the "Frame Section" panel, null when closed
 
 constexpr int16_t diagramKindCount = 20;
+// Separated diagrams pulled with the right mouse button. The boxes are each force and
+// moment diagram's drawn points (model units, its offset included) of the latest pass.
+struct DiagramDragState {
+    double boxes[diagramKindCount][2][3];
+    uint8_t measured[diagramKindCount];
+    uint8_t dragging;
+    int16_t kind;
+    int32_t press[2];
+    double base[3];
+    double pixelToModel[2][2];   // model x, y per window pixel x, y
+    double savedOffsets[diagramKindCount][3];
+    int16_t savedMode;
+};
 // Shown kinds: order >= 0, a larger order switched on later; -1 hidden.
 struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
@@ -28,6 +41,7 @@ struct DiagramDisplayOrder {
     // continues their step.
     int16_t placedKinds[2];
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
+    DiagramDragState drag;
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
 // Every diagram lies on its members again.
@@ -120,6 +134,19 @@ double computeMemberDeformationScale();
 double deformedShapeScale();
 
 // Display options of the diagrams.
+// "Extra Diagram Options": the alignment of separated diagrams, the value at the cursor
+// and the square of member forces beside it, with the square's size (0 small, 1 medium,
+// 2 large) and the pixel dimensions that follow from it.
+struct ForceSquareDimensions {
+    int16_t halfWidth, arrowLength, tipMargin, halfLength, momentArrowOffset, shearArrowOffset;
+};
+struct ExtraDiagramOptions {
+    uint8_t autoAlignSeparatedDiagrams;
+    uint8_t showValueAtCursor;
+    uint8_t showForceSquare;
+    int16_t forceSquareSize;
+    ForceSquareDimensions square;
+};
 struct DiagramDisplayOptions {
     uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
     uint8_t showDiagramValues;   // values written beside the diagrams
@@ -130,8 +157,22 @@ struct DiagramDisplayOptions {
     uint8_t suppressLinearizationEffects;
     uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
     uint8_t selectedMembersOnly;
+    ExtraDiagramOptions extra;
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
+
+// Aligns the kind (-1 every shown kind) with the members or with another diagram along
+// each axis where their boxes overlap, the nearest first.
+void snapDiagramOffsets(int16_t kind);
+// The right button's press, move and release in the view. The press takes the force or
+// moment diagram under the pointer (10 pixels around its drawn box) and is handled only
+// then; a release where it was pressed puts the offsets and the mode back.
+bool beginDiagramDrag(int32_t x, int32_t y);
+void moveDiagramDrag(int32_t x, int32_t y);
+void endDiagramDrag(int32_t x, int32_t y);
+
+// The square's dimensions for the size (out of range: medium).
+void applyForceSquareSize(int16_t size);
 
 // "Show the diagrams on the selected members only" is on, and in the greenhouse edition a
 // curve is selected: there no selection shows every member's diagram.
@@ -235,6 +276,9 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
 
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();
+// Material-nonlinear static runs: a red large square at every node where a plastic hinge
+// had formed by the shown increment, a red cross where only an abandoned attempt formed one.
+void drawPlasticHingeMarks();
 // The page File > Print takes while member diagrams are shown: the view drawn anew for the
 // printer, its value labels as they were last shown on the screen, in their own colours
 // (a value search's red is left on the screen). Null when no diagram is shown.

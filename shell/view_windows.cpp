@@ -383,6 +383,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgMouseMove:
         closePassingNotice();
         recordPointer(lng);
+        if (diagramDisplayOrder.drag.dragging) {
+            moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
     case msgLeftButtonDoubleClick:
@@ -392,6 +396,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonDown:
     case msgMiddleButtonDown:
     case msgRightButtonDown:
+        // A diagram under the right button is pulled away from its members.
+        if (message == msgRightButtonDown && window == currentViewWindow && viewReadyForPresses &&
+            beginDiagramDrag(lowWordSigned(lng), highWordSigned(lng)))
+            return 0;
         if (viewReadyForPresses) pressInWindow(window, message, lng);
         return 0;
     case msgMouseWheel:
@@ -400,6 +408,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonUp:
     case msgRightButtonUp:
         recordPointer(lng);
+        if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgCommand:
         handleToolOptionsCommand(lowWord(word));

@@ -19,6 +19,8 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/elements/bar_anchor_elements.h"
 #include "analysis/recovery/slip_bar_forces.h"
+#include "analysis/recovery/member_hinge_forces.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/constitutive/cam_clay_points.h"
 #include "analysis/recovery/stress_recovery.h"
 #include "analysis/constitutive/constitutive_elastic.h"
@@ -34,6 +36,7 @@
 #include "analysis/constitutive/large_displacement_points.h"
 #include "analysis/elements/library_element.h"
 #include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/member_subdivision.h"
 #include "analysis/drivers/load_vector.h"
 #include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/constitutive/plastic_points.h"
@@ -111,6 +114,7 @@ struct ConvergedCopy {
     std::vector<double> members;          // embedded members' states
     std::vector<double> slipBars;         // bond stresses and forces of the slip elements
     std::vector<double> interfaces;       // the interfaces' point stresses
+    std::vector<double> memberForces;     // trusses' and frames' end forces and hinge marks
     std::vector<CamClayPointState> camClay;
 };
 
@@ -154,6 +158,9 @@ struct NonlinearRun {
     ViscoplasticConvergence viscoplasticConvergence{};
     // Time steps of a dynamic run: their interfaces open and close by their own stiffness.
     bool interfacesByOpening = false;
+    // Material-nonlinear static runs: trusses and frames keep to their limits and form
+    // plastic hinges (elsewhere they stay elastic).
+    bool memberLimits = false;
 };
 NonlinearRun run;
 bool anyPointYielded();
@@ -281,6 +288,7 @@ void saveStates(ConvergedCopy* copy) {
     saveEmbeddedMemberStates(&copy->members);
     saveSlipBarStates(&copy->slipBars);
     saveInterfaceRunStates(&copy->interfaces);
+    if (run.memberLimits) saveMemberForceStates(&copy->memberForces);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -294,6 +302,7 @@ void restoreStates(const ConvergedCopy& copy) {
     restoreEmbeddedMemberStates(copy.members);
     restoreSlipBarStates(copy.slipBars);
     restoreInterfaceRunStates(copy.interfaces);
+    if (run.memberLimits) restoreMemberForceStates(copy.memberForces);
 }
 
 // The volume of the current point. A plane-strain slice is as thick as the stiffness
@@ -404,6 +413,10 @@ bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySe
         recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
         return true;
     }
+    if (run.memberLimits && isTrussOrFrameType((ElementTypeCode)set->elementType) &&
+        recoverBarAndFrameForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
+                                 currentStepIndex))
+        return true;
     if (!isRunContinuum(set)) {
         addElasticElementForces(e, view);
         return true;
@@ -859,6 +872,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         prepareViscoplasticStep();
     }
     run.trialPoints = run.points;
+    if (run.memberLimits) beginMemberForceIncrement(loadFactorIncrement);
     // The tangent first; when it fails the increment runs again on the elastic stiffness.
     bool tangentFirst = !run.viscoplastic && !run.geometric && s.stiffnessUpdate != stiffnessConstant;
     ConvergedCopy start;
@@ -1022,6 +1036,9 @@ int16_t incrementResultCode() { return incrementFailed ? 2 : plasticYieldingPres
 bool anyPointYielded() {
     for (const PlasticPointState& p : run.points)
         if (p.plasticStrain > 0.0 || p.yielded) return true;
+    const LineElementResults& r = lineElementResults;
+    for (int32_t n = 0; run.memberLimits && r.nodeHingeStep && n < r.nodeCount; ++n)
+        if (r.nodeHingeStep[n] > 0) return true;
     return false;
 }
 
@@ -1034,7 +1051,10 @@ void storeIncrement(int32_t* stored) {
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     int16_t code = incrementResultCode();
     publishSlipBarBondStresses();
+    // The step is written for the model as built.
+    copySubdividedResultsBack();
     finishSolutionStep(statusSolved);
+    switchToSubdividedModel();
     // The caller enters the block as its own step; a later increment writes over it.
     if (nonlinearResultsAsCallersStep) return;
     ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
@@ -1672,6 +1692,8 @@ bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
 static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();
     if (s.loadIncrementCount < 1) return;
+    // Hinges form at nodes only: loaded frame members are split for the run.
+    if (!geometric) subdivideLoadedMembers(true);
     uint8_t savedReuse = solveState.reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = solveState.saveDecomposedMatrix;
     keepMatrixForReanalysis = 1;
     capacityNoticeShown = 0;
@@ -1695,6 +1717,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     run.totalTime = 0.0;
     allocatePointStates();
     run.geometric = geometric;
+    run.memberLimits = !geometric && !run.viscoplastic;
+    lineElementResults.runForcesStand = run.memberLimits ? 1 : 0;
     if (geometric) markMovedCoordinates();
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
@@ -1757,10 +1781,13 @@ static void runNonlinearStaticIncrements(bool geometric) {
     context.plasticFailureStep = lastConvergedIncrement;
     context.loadFactor = loadFactor;
     run.live = false;
+    run.memberLimits = false;
+    lineElementResults.runForcesStand = 0;
     releaseRun();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
+    subdivideLoadedMembers(false);
     if (status != statusSolved) finishSolutionStep(status);
     else analysisSetup.solutionState = statusSolved;
     solveState.reuseDecomposedMatrix = savedReuse;

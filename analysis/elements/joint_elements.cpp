@@ -5,7 +5,9 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/skew_supports.h"
+#include "analysis/recovery/member_hinge_forces.h"
 #include "attributes/records/property_set_records.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_queries.h"
@@ -219,6 +221,20 @@ void getBeamInterfaceStiffnesses(const PropertySet* set, double k[6]) {
     k[5] = v[4];
 }
 
+void computeBeamInterfaceLocalStiffness(const double k[6], double K[12][12]) {
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) K[i][j] = 0.0;
+    double c1 = std::sqrt(0.75 * k[1] * k[5]), c2 = std::sqrt(0.75 * k[2] * k[4]);
+    // Per node three moves along and three turns about the rows of the axes.
+    auto pair = [&](int a, int b, double value) { K[a][b] = K[b][a] = value; };
+    for (int c = 0; c < 6; ++c) {
+        K[c][c] = K[c + 6][c + 6] = k[c];
+        pair(c, c + 6, c < 4 ? -k[c] : 0.5 * k[c]);
+    }
+    pair(1, 5, c1), pair(1, 11, c1), pair(7, 5, -c1), pair(7, 11, -c1);
+    pair(2, 4, -c2), pair(2, 10, -c2), pair(8, 4, c2), pair(8, 10, c2);
+}
+
 int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
     const Element* model = element->links;
     if (!model || !element->propertySet) return 0;
@@ -228,16 +244,8 @@ int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
     if (element->nodeCount != 2 || (nG != 3 && nG != 6)) return 0;
     double k[6];
     getBeamInterfaceStiffnesses(element->propertySet, k);
-    double c1 = std::sqrt(0.75 * k[1] * k[5]), c2 = std::sqrt(0.75 * k[2] * k[4]);
-    // Local: per node three moves along and three turns about the rows of the axes.
-    double K[12][12] = {};
-    auto pair = [&](int a, int b, double value) { K[a][b] = K[b][a] = value; };
-    for (int c = 0; c < 6; ++c) {
-        K[c][c] = K[c + 6][c + 6] = k[c];
-        pair(c, c + 6, c < 4 ? -k[c] : 0.5 * k[c]);
-    }
-    pair(1, 5, c1), pair(1, 11, c1), pair(7, 5, -c1), pair(7, 11, -c1);
-    pair(2, 4, -c2), pair(2, 10, -c2), pair(8, 4, c2), pair(8, 10, c2);
+    double K[12][12];
+    computeBeamInterfaceLocalStiffness(k, K);
     // A plane node moves in x and y and turns about z; local move i takes row i's x and
     // y, local turn i row i's z.
     const int N = 2 * nG;
@@ -273,4 +281,63 @@ int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
     packedElementMatrixDofCount = (int16_t)N;
     if (storeElementRecords) writeElementMatrixRecord(element, 0, N * (N + 1) / 2);
     return (int16_t)N;
+}
+
+double computeJointFixityStiffness(uint8_t ratioForm, double m) {
+    if (!ratioForm) return m;
+    if (m <= 0.0) return 0.0;
+    if (m > 0.9999999) return 1e7;
+    return m / (1.0 - m);
+}
+
+void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]) {
+    for (int k = 0; k < 6; ++k) {
+        const double* v = set ? set->parameters.springValues : nullptr;
+        capacities[k] = v ? ClampCapacity{v[k], v[6 + k], v[12 + k]} : ClampCapacity{0.0, 0.0, 0.0};
+    }
+}
+
+int32_t getBeamInterfaceIndex(const Element* element) {
+    int32_t place = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* other = modelTables.elementTable[e];
+        const PropertySet* set = other ? getPropertySetInCurrentStage(other) : nullptr;
+        if (!set || set->elementType != elementBeamInterface) continue;
+        if (other == element) return place;
+        ++place;
+    }
+    return -1;
+}
+
+int32_t countBeamInterfaceElements() {
+    int32_t count = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+        if (set && set->elementType == elementBeamInterface) ++count;
+    }
+    return count;
+}
+
+void updateClampStatus(const Element* element, const PropertySet* set, double f[12], int16_t increment) {
+    LineElementResults& r = lineElementResults;
+    int32_t c = getBeamInterfaceIndex(element);
+    if (c < 0 || c >= r.clampCount || !r.clampStatus) {
+        reportNotice("Incompatible number of clamps");
+        return;
+    }
+    int16_t* status = r.clampStatus + (int64_t)c * 6;
+    ClampCapacity capacities[6];
+    getClampCapacities(set, capacities);
+    // An opened clamp no longer holds its gapping.
+    if (f[6] < 0.0) status[0] = -1;
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k < 6; ++k) {
+            if (k == 0 && status[0] == -1) continue;
+            double& value = f[end * 6 + k];
+            if (std::fabs(value) <= capacities[k].yieldLimit) continue;
+            status[k] = (int16_t)(increment + 1);
+            double d = computeLimitExcess(capacities[k].yieldLimit, value);
+            if (std::fabs(d) > 1e-15) value += d;
+        }
 }

@@ -32,5 +32,29 @@ bool computeBeamInterfaceAxes(const Element* element, double axes[3][3]);
 // gapping, rotation 1, rotation 2, twisting; the clamp's first six values stand in
 // this order already.
 void getBeamInterfaceStiffnesses(const PropertySet* set, double k[6]);
+// The local stiffness of the six: the frame's bending pattern, c1 = sqrt(0.75 k1 k5)
+// coupling sliding 1 to rotation 2, c2 = sqrt(0.75 k2 k4) sliding 2 to rotation 1.
+void computeBeamInterfaceLocalStiffness(const double k[6], double K[12][12]);
 // Returns the element's DOF count, or 0 when no matrix was formed.
 int16_t computeBeamInterfaceMatrices(LibraryElement* element);
+
+// A fixity ratio m of the ratio form as a spring per E A: 0 for m <= 0, 1e7 above
+// 0.9999999, else m / (1 - m); without the ratio form m is the spring itself.
+double computeJointFixityStiffness(uint8_t ratioForm, double m);
+
+// Clamps: beam interfaces of material model 23. Per component (gapping, sliding along
+// beam 1 and 2, twisting, rotation about beam 1 and 2) its stiffness, plastic value and
+// yield limit, from the set's eighteen values in that order.
+struct ClampCapacity {
+    double stiffness, plastic, yieldLimit;
+};
+void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]);
+// The place of a beam interface among the beam interfaces of the element table, -1 for
+// any other element; and their count.
+int32_t getBeamInterfaceIndex(const Element* element);
+int32_t countBeamInterfaceElements();
+// The clamp's twelve end forces held to its yield limits, its status words updated:
+// word 0 -1 once end 2 pulls apart (its gapping then no longer limited), word k the
+// increment + 1 in which component k last passed its limit. A clamp the status arrays
+// do not hold gets the notice "Incompatible number of clamps" and keeps its forces.
+void updateClampStatus(const Element* element, const PropertySet* set, double forces[12], int16_t increment);

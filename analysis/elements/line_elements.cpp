@@ -1,8 +1,8 @@
 // Line-element analysis: numbering of trusses and frames, their geometry and
 // closed-form stiffness, the member results recovered from the displacements, and
 // the quick in-memory solve.
-// LEAST: the moving-load case arrays, nonlinear copies and the hinge and clamp blocks
-// are still to come; multi-case blocks are written but not read.
+// LEAST: the moving-load case arrays and the clamp block are still to come; multi-case
+// blocks are written but not read.
 #include "analysis/elements/line_elements.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -10,6 +10,7 @@
 #include "analysis/elements/axisymmetric_shell.h"
 #include "analysis/elements/destroyed_elements.h"
 #include "analysis/elements/element_axes.h"
+#include "analysis/elements/joint_elements.h"
 #include "analysis/elements/element_matrices.h"
 #include "analysis/elements/element_teaching_record.h"
 #include "analysis/elements/library_element.h"
@@ -253,6 +254,14 @@ void freeLineElementResultArrays() {
     r.caseMemberEndForces = static_cast<double**>(releaseBlock(r.caseMemberEndForces));
     r.caseFixedEndForces = static_cast<double**>(releaseBlock(r.caseFixedEndForces));
     r.caseCount = 0;
+    r.incrementStartEndForces = static_cast<double*>(releaseBlock(r.incrementStartEndForces));
+    r.incrementStartDeformationForces = static_cast<double*>(releaseBlock(r.incrementStartDeformationForces));
+    r.deformationEndForces = static_cast<double*>(releaseBlock(r.deformationEndForces));
+    r.nodeHingeStep = static_cast<int16_t*>(releaseBlock(r.nodeHingeStep));
+    r.failedAttemptHingeStep = static_cast<int16_t*>(releaseBlock(r.failedAttemptHingeStep));
+    r.clampStatus = static_cast<int16_t*>(releaseBlock(r.clampStatus));
+    r.clampCount = 0;
+    r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
     lineElementResultsOffset = 0;
@@ -280,18 +289,31 @@ void putBackLineElementResults(const SetAsideLineResults& kept) {
 void allocateLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     int16_t cases = isMultiLoadMode() ? attributeSetTables.loadCombinationCount : (int16_t)0;
-    if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases)
+    uint8_t nonlinear = isMaterialNonlinearStatic() ? 1 : 0;
+    int32_t clamps = countBeamInterfaceElements();
+    if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases &&
+        r.nonlinearArrays == nonlinear && r.clampCount == clamps)
         return;
     freeLineElementResultArrays();
+    if (clamps > 0) r.clampStatus = allocateArray<int16_t>(6 * clamps);
+    r.clampCount = clamps;
     if (numberedNodeCount > 0) {
         r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
         r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
+        r.nodeHingeStep = allocateArray<int16_t>(numberedNodeCount);
+        r.failedAttemptHingeStep = allocateArray<int16_t>(numberedNodeCount);
     }
     if (lineElementCount > 0) {
         r.memberEndForces = allocateArray<double>(lineElementCount * 12);
         r.fixedEndForces = allocateArray<double>(lineElementCount * 12);
         r.memberForceMatrix = allocateArray<double>(lineElementCount * 144);
+        if (nonlinear) {
+            r.incrementStartEndForces = allocateArray<double>(lineElementCount * 12);
+            r.incrementStartDeformationForces = allocateArray<double>(lineElementCount * 12);
+            r.deformationEndForces = allocateArray<double>(lineElementCount * 12);
+        }
     }
+    r.nonlinearArrays = nonlinear;
     r.nodeCount = numberedNodeCount;
     r.elementCount = lineElementCount;
     r.allocated = 1;
@@ -314,6 +336,20 @@ void clearLineElementResultArrays() {
     if (r.memberEndForces) std::memset(r.memberEndForces, 0, sizeof(double) * 12 * r.elementCount);
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
     if (r.nodalDisplacements) std::memset(r.nodalDisplacements, 0, sizeof(double) * 6 * r.nodeCount);
+    for (double* a : {r.incrementStartEndForces, r.incrementStartDeformationForces, r.deformationEndForces})
+        if (a) std::memset(a, 0, sizeof(double) * 12 * r.elementCount);
+    for (int16_t* a : {r.nodeHingeStep, r.failedAttemptHingeStep})
+        if (a) std::memset(a, 0, sizeof(int16_t) * r.nodeCount);
+    if (r.clampStatus) std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
+}
+
+void beginMemberForceIncrement(double dLambda) {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || !r.incrementStartEndForces || !isMaterialNonlinearStatic()) return;
+    for (int32_t i = 0; i < 12 * r.elementCount; ++i) {
+        r.incrementStartEndForces[i] = dLambda * r.fixedEndForces[i] + r.memberEndForces[i];
+        r.incrementStartDeformationForces[i] = r.deformationEndForces[i];
+    }
 }
 
 void keepCaseFixedEndForces(int16_t c) {
@@ -506,6 +542,9 @@ void computeLineElementResults() {
     for (int32_t n = 0; n < numberedNodeCount && n < r.nodeCount && r.nodalDisplacements; ++n)
         for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = totalDisplacement(numberedNodes[n], c);
     subtractAppliedNodalLoads(perCase ? c : 0);
+    // A nonlinear run's forces stand at its load factor, and so do its nodal loads.
+    if (r.runForcesStand && r.nodalReactions)
+        for (int32_t i = 0; i < 6 * r.nodeCount; ++i) r.nodalReactions[i] *= loadFactor;
     bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
                 staticReactionTerms.size() == (size_t)6 * r.nodeCount;
     for (size_t i = 0; held && r.nodalReactions && i < staticReactionTerms.size(); ++i)
@@ -523,7 +562,7 @@ void computeLineElementResults() {
         const double* F = r.memberForceMatrix + (int64_t)e * 144;
         double* ends = memberEndForcesOf(e);
         const double* fixed = fixedEndForcesOf(e);
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < 2 && !r.runForcesStand; ++l)
             for (int c = 0; c < nL; ++c) {
                 double sum = 0.0;
                 for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
@@ -673,6 +712,48 @@ bool writeLineElementResults() {
     return sound;
 }
 
+namespace {
+
+std::vector<double> hingeBlock;
+
+double hingeBlockValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return hingeBlock[(size_t)index];
+}
+
+}  // namespace
+
+bool writeHingeStepResults() {
+    const LineElementResults& r = lineElementResults;
+    if (numberedNodeCount == 0 || !r.allocated || !r.nodeHingeStep || !r.failedAttemptHingeStep ||
+        !isMaterialNonlinearStatic() || !isResultFileOpen())
+        return true;
+    hingeBlock.clear();
+    for (int32_t n = 0; n < numberedNodeCount; ++n) hingeBlock.push_back(r.nodeHingeStep[n]);
+    for (int32_t n = 0; n < numberedNodeCount; ++n) hingeBlock.push_back(r.failedAttemptHingeStep[n]);
+    bool sound = writeResultGroupBlock(resultHingeSteps, 1, (int32_t)hingeBlock.size(), 1, resultAtNodes, true, false,
+                                       hingeBlockValue, nullptr);
+    hingeBlock = std::vector<double>();
+    return sound;
+}
+
+bool readHingeStepResults() {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || !r.nodeHingeStep || !r.failedAttemptHingeStep) return false;
+    std::memset(r.nodeHingeStep, 0, sizeof(int16_t) * r.nodeCount);
+    std::memset(r.failedAttemptHingeStep, 0, sizeof(int16_t) * r.nodeCount);
+    if (resultHingeSteps >= resultArea.resultDirectorySize || resultArea.resultDirectory[resultHingeSteps] <= 0) return false;
+    int32_t count = 0;
+    if (!loadResultComponent(resultHingeSteps, 0, 1, evaluateStoredComponent, &count) || count != 2 * r.nodeCount)
+        return false;
+    for (int32_t n = 0; n < r.nodeCount; ++n) {
+        double a = getResultValue(n), b = getResultValue(r.nodeCount + n);
+        r.nodeHingeStep[n] = std::isfinite(a) && a >= 0 && a < 32768 ? (int16_t)a : (int16_t)0;
+        r.failedAttemptHingeStep[n] = std::isfinite(b) && b >= 0 && b < 32768 ? (int16_t)b : (int16_t)0;
+    }
+    return true;
+}
+
 bool readLineElementResults() {
     int32_t at = storedLineElementBlockOffset();
     if (at <= 0) return false;
@@ -720,6 +801,7 @@ bool readLineElementResults() {
     } else {
         readStepDisplacements(r.nodalDisplacements);
     }
+    readHingeStepResults();
     lineElementResultsOffset = at;
     return true;
 }

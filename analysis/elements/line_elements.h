@@ -28,6 +28,23 @@ struct LineElementResults {
     double** caseNodalDisplacements;
     double** caseMemberEndForces;
     double** caseFixedEndForces;
+    // Material-nonlinear static runs, per line element like memberEndForces: the end
+    // forces an increment began with (its share of the fixed-end forces included), their
+    // share from the deformation alone, and that share now.
+    double* incrementStartEndForces;
+    double* incrementStartDeformationForces;
+    double* deformationEndForces;
+    uint8_t nonlinearArrays;
+    // Per numbered node: the 1-based increment at which a plastic hinge formed there
+    // (0 none), and the marks as they stood when the last attempt was abandoned.
+    int16_t* nodeHingeStep;
+    int16_t* failedAttemptHingeStep;
+    // Six status words per beam interface (clamp), in element-table order.
+    int16_t* clampStatus;
+    int32_t clampCount;
+    // While set, memberEndForces hold the forces a nonlinear run reached: the results
+    // take them as they stand instead of recovering them from the displacements.
+    uint8_t runForcesStand;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -41,6 +58,12 @@ inline double* memberEndForcesOf(int32_t e) { return lineElementResults.memberEn
 inline double* fixedEndForcesOf(int32_t e) { return lineElementResults.fixedEndForces + (int64_t)e * 12; }
 inline double* nodalReactionsOf(int32_t n) { return lineElementResults.nodalReactions + (int64_t)n * 6; }
 inline double* nodalDisplacementsOf(int32_t n) { return lineElementResults.nodalDisplacements + (int64_t)n * 6; }
+
+inline double* incrementStartEndForcesOf(int32_t e) { return lineElementResults.incrementStartEndForces + (int64_t)e * 12; }
+inline double* incrementStartDeformationForcesOf(int32_t e) {
+    return lineElementResults.incrementStartDeformationForces + (int64_t)e * 12;
+}
+inline double* deformationEndForcesOf(int32_t e) { return lineElementResults.deformationEndForces + (int64_t)e * 12; }
 
 // numberLineElementsAndNodes (analysis_control.h) gives trusses and frames
 // lineElementNumber 0..E-1 in table order, their nodes numberedNodeIndex 0..N-1, and
@@ -80,8 +103,15 @@ void keepCaseFixedEndForces(int16_t c);
 // results until forgotten at the end of the run.
 void keepStaticLineElementState();
 void forgetStaticLineElementState();
-// End forces and reactions zeroed (fixed-end forces belong to the load build).
+// End forces and reactions zeroed (fixed-end forces belong to the load build); in a
+// material-nonlinear run also the increment-start and deformation forces and the hinge marks.
 void clearLineElementResultArrays();
+// Nonlinear runs, at the start of each load increment of factor change dLambda: the
+// increment starts from the end forces reached plus its share of the fixed-end forces.
+void beginMemberForceIncrement(double dLambda);
+// The hinge marks of the block of slot 36 in the step's directory (0 without one).
+bool writeHingeStepResults();
+bool readHingeStepResults();
 void clearFixedEndForces();
 
 // Section values of a prismatic member.

@@ -845,6 +845,8 @@ void initAnalysisOptionDefaults() {
     s.timeStepIncrementFactor = 1.5;
     s.timeStepStabilityFactor = 0.05;
     s.effectiveStressAnalysis = 0;
+    s.useInteractionEquation = 0;
+    s.interactionFactor = 0.85;
     if (s.loadIncrementCount < 1) s.loadIncrementCount = 1;
     if (s.iterationsPerStep < 1) s.iterationsPerStep = 10;
     if (s.convergenceTolerance <= 0.0) s.convergenceTolerance = 1.0;

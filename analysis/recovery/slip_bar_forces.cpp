@@ -13,6 +13,7 @@
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/recovery/post_solution.h"
 #include "analysis/constitutive/yield_functions.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/frames_and_projections.h"
 #include "model/analysis_kind.h"
@@ -145,11 +146,52 @@ double limitBondStress(const LibraryElement* element, const PropertySet* set, do
     return stress;
 }
 
+namespace {
+
+// A limited stress lies just beyond its limit, so that the next iteration still finds
+// it past the limit. A limit of 0 or less is a value the set never took: no limit.
+double capAbove(double t, double limit) { return limit > 0.0 && t > limit ? 1.000001 * limit : t; }
+double capBelow(double t, double limit) { return limit > 0.0 && t < -limit ? -1.000001 * limit : t; }
+
+double limitMemberStress(const PropertySet* set, double t) {
+    double Y = applyStrengthReduction(set->parameters.yieldStress[0]);
+    double T = applyStrengthReduction(set->parameters.tensileStrength[0]);
+    switch (set->materialModel) {
+    case materialVonMises: case materialMohrCoulomb: case materialTresca: case materialDruckerPrager:
+        return capBelow(capAbove(t, Y), Y);
+    case materialCompressionOnly:
+        if (t > 0.0) t = 1e-6;
+        return capBelow(t, Y);
+    case materialTensionOnly:
+        if (t < 0.0) t = -1e-6;
+        return capAbove(capAbove(t, T), Y);
+    case materialNonlinearElastic: case materialNonlinearTapered: return capBelow(capAbove(t, T), T);
+    default: return t;
+    }
+}
+
+// Spring models: 19 compression spring, 21 tension spring, 27 coupled spring.
+double limitSpringStress(const PropertySet* set, double t) {
+    double T = applyStrengthReduction(set->parameters.tensileStrength[0]);
+    switch (set->materialModel) {
+    case materialCompressionOnly: return t > 0.0 ? 1e-6 : t;
+    case materialTensionOnly: return capAbove(t < 0.0 ? -1e-6 : t, T);
+    case materialCoupledSpring: return capBelow(capAbove(t, T), T);
+    default: return t;
+    }
+}
+
+}  // namespace
+
 double limitBarStress(const LibraryElement* element, const PropertySet* set, double base, double change) {
     if (std::fabs(change) < 1e-15) return 0.0;
-    if (!set || set->materialModel == 1 || set->materialModel == 25) return change;
+    if (!set || set->materialModel == materialLinearElastic || set->materialModel == materialTaperedElastic)
+        return change;
     double t = base + change;
-    if (isSlipType((ElementTypeCode)set->elementType)) t = limitBondStress(element, set, t);
+    ElementTypeCode type = (ElementTypeCode)set->elementType;
+    if (isTrussOrFrameType(type)) t = limitMemberStress(set, t);
+    else if (isSlipType(type)) t = limitBondStress(element, set, t);
+    else if (type == elementSpring) t = limitSpringStress(set, t);
     return t - base;
 }
 

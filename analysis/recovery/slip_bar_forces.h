@@ -1,8 +1,7 @@
 // Slip bars and slip frames in material-nonlinear static runs: the bond stress each one
 // carries, held to its bond law, the share of its stiffness the limit leaves in the
 // nodal forces, and the bond stresses of a step kept in the result file (slot 19).
-// LEAST: limitBarStress holds the slip bars' limit alone (trusses, frames and springs keep
-// their change); geometric-nonlinear runs take continua only, so no slip bars.
+// LEAST: geometric-nonlinear runs take continua only, so no slip bars.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +33,9 @@ double computeBondCapacity(const LibraryElement* element, const PropertySet* set
 // back at 1.000001 times the limit with its sign; "Linear elastic" bonds keep any stress.
 double limitBondStress(const LibraryElement* element, const PropertySet* set, double stress);
 // The stress change a bar may take from the base stress: all of it in linear elastic
-// sets (0 below 1e-15), for slip bars what their bond limit leaves.
+// sets (0 below 1e-15); for trusses and frames what their yield stress, their one-sided
+// model or their tensile strength leaves, for slip bars their bond limit, for springs
+// their one-sided or coupled model.
 double limitBarStress(const LibraryElement* element, const PropertySet* set, double base, double change);
 
 // Every slip element's bond stress and forces back to zero, one state per element of the

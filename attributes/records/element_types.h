@@ -17,7 +17,7 @@ constexpr MaterialModelCode materialLinearElastic = 1, materialVonMises = 3, mat
     materialTresca = 7, materialDruckerPrager = 9, materialHoekBrown = 11, materialHoekBrownExtended = 12,
     materialDuncanChang = 13, materialHyperelastic = 14, materialCamClay = 15, materialModifiedCamClay = 16,
     materialCompressionOnly = 19, materialTensionOnly = 21, materialNonlinearElastic = 23,
-    materialTaperedElastic = 25, materialNonlinearTapered = 26;
+    materialTaperedElastic = 25, materialNonlinearTapered = 26, materialCoupledSpring = 27;
 
 // "Nonlinear conductivity" of heat sets: conductivities that may follow the temperature.
 constexpr MaterialModelCode materialNonlinearConductivity = 3;

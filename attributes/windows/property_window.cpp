@@ -9,6 +9,7 @@
 #include "attributes/windows/property_window.h"
 
 #include "analysis/options/results_discard.h"
+#include "attributes/windows/plastic_hinge_dialog.h"
 #include "analysis/solvers/solution_storage.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_menus.h"
@@ -107,6 +108,7 @@ enum PropertyControl : int16_t {
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
     firstYieldRadio = 202, lastYieldRadio = 206, familyHelpButton = 107, rigidityHelpButton = 110,
+    hingeCriterionButton = 109,
     taperingGroup = 131, firstTaperingText = 132, firstTaperingEdit = 136, lastTaperingEdit = 139
 };
 constexpr int16_t rowCount = 20;
@@ -166,6 +168,8 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {137, itemEdit, "", 132, 20, 60, 12, itemStyleHidden},                                         \
     {138, itemEdit, "", 64, 34, 60, 12, itemStyleHidden},                                          \
     {lastTaperingEdit, itemEdit, "", 132, 34, 60, 12, itemStyleHidden}
+// The plastic-hinge criterion of frames, where the structural pages keep button 15.
+#define HINGE_BUTTON {hingeCriterionButton, itemPushButton, "Equat.", 130, 70, 30, 13, itemStyleHidden}
 #define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 172, 96, 24, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
@@ -186,12 +190,12 @@ const DialogItemTemplate solidItems[] = {
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, HINGE_BUTTON, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate planeItems[] = {
     HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, HINGE_BUTTON, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate seepageItems[] = {
     HEAD, CHOICE("Edit", "Edit"),
     {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
@@ -771,6 +775,8 @@ void refreshPropertyPage() {
     // Dynamic runs: button 15 edits the strain relations of the nonlinear models.
     bool reductionFactors = isDynamicStructural() && !analysisSettings.materialNonlinear;
     showItem(editButtonA, reductionFactors);
+    // Material-nonlinear frames: how their end moments are limited.
+    showItem(hingeCriterionButton, analysisSettings.materialNonlinear && isFrameType((ElementTypeCode)type));
     if (reductionFactors) {
         FillingControls filling;
         setDialogItemText(window(), editButtonA, "Factor");
@@ -1825,6 +1831,13 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case editButtonA: editWithButtonA(); break;
     case editButtonB: editWithButtonB(); break;
     case familyHelpButton: showElementFamilyPictures(); break;
+    case hingeCriterionButton:
+        if (confirmDiscardResults(0, "Modifying an element property", 0)) {
+            // Only a criterion taken changes what the results stand for.
+            if (showPlasticHingeCriterionDialog()) discardPendingResults(0);
+            else resultsDiscardPending = 0;
+        }
+        break;
     case rigidityHelpButton:
         if (!currentPropertySet) break;
         if (currentPropertySet->elementType == elementJoint) showJointRigidityPicture();
