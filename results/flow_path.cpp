@@ -65,7 +65,7 @@ const DialogItemTemplate flowPathItems[] = {
     {itemClear, itemDefaultButton, "Clear", 6, 96, 52, 14, 0},
     {itemClearTrace, itemPushButton, "Clear Trace", 64, 96, 52, 14, 0},
 };
-constexpr uint16_t slipPathDialog = 848;
+constexpr uint16_t slipPathDialog = 1848;   // 848 is the planar discharge panel's
 const DialogItemTemplate slipPathItems[] = {
     {20, itemGroupBox, "Safety Factor", 6, 4, 110, 24, 0},
     {itemVx, itemStaticText, "Vx = ?", 12, 15, 98, 10, 0},
