@@ -1,25 +1,225 @@
-// Interfaces to the outside consolidation and stress solvers. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Interfaces to the outside consolidation and stress solvers: the Solve command of the
+// pre- and post-processing edition, which writes the chosen solver's deck, starts it and
+// follows it from the progress timer.
 #include "exchange/outside_solvers.h"
 
-#include "analysis/options/reference_temperature_dialog.h"
+#include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/solve_command.h"
+#include "analysis/options/reference_temperature_dialog.h"
+#include "analysis/options/solution_status_window.h"
 #include "analysis/options/solve_menu_commands.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
+#include "exchange/outside_solver_run.h"
+#include "exchange/seepage_deck.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/child_processes.h"
+#include "platform/repeating_timers.h"
+#include "platform/reporting.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
 
 int16_t outsideSolverGravityDirection = 2;
 int16_t outsideSolverKind = 0;
 int16_t outsideSolverModelType = 0;
 uint8_t outsideSolverAxisymmetric = 0;
 
+namespace {
+
+// The one run of the program with its timer and the folder the solvers lie in.
+struct ProgramOutsideRun {
+    OutsideSolverRun run;
+    int32_t timer = 0;
+    std::string solverFolder;   // empty: the program's own folder
+    std::string modelFolder;    // where the solver's files go after the run
+};
+
+ProgramOutsideRun& programRun() {
+    static ProgramOutsideRun state;
+    return state;
+}
+
+int64_t nowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Nodes, elements, sets and node-carried conditions of the model as the seepage deck
+// takes them.
+SeepageDeckInput seepageDeckOfModel() {
+    SeepageDeckInput input;
+    input.title = modelFileName;
+    input.transient = analysisSettings.transient != 0;
+    std::unordered_map<const Node*, int32_t> numbers;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        const Node* node = modelTables.nodeTable[n];
+        numbers[node] = n + 1;
+        input.nodeCoordinates.insert(input.nodeCoordinates.end(), node->coordinates, node->coordinates + 3);
+        const FieldConditionSet* set = node->fieldSetA;
+        input.nodeFlows.push_back(set && set->kind == seepageNodalFlow ? set->values[0] : std::nan(""));
+    }
+    std::unordered_map<const PropertySet*, int32_t> materials;
+    for (int16_t s = 0; s < attributeSetTables.propertySetCount; ++s) {
+        const PropertySet* set = attributeSetTables.propertySetTable[s];
+        materials[set] = s + 1;
+        SeepageMaterial material;
+        material.name = set->name;
+        const PropertyParameters& p = set->parameters;
+        material.permeability[0] = p.conductivityX[0];
+        material.permeability[1] = p.conductivityY[0];
+        material.permeability[2] = p.conductivityZ[0];
+        material.voidRatio = p.voidRatio[0];
+        material.specificStorage = p.specificStorage[0];
+        material.suctionHead = p.maxCapillaryHead[0];
+        material.unitDryWeight = p.unitWeight[0];
+        material.specificWeight = p.specificWeight[0];
+        material.moistureContent = p.moistureContent[0];
+        input.materials.push_back(material);
+    }
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        SeepageElement written;
+        for (int k = 0; k < element->nodeCount; ++k) written.nodes.push_back(numbers[element->nodes[k]]);
+        auto material = materials.find(element->propertySet);
+        written.material = material == materials.end() ? 1 : material->second;
+        input.elements.push_back(written);
+    }
+    // Conditions the nodes carry themselves, one entry per set in table order.
+    for (int32_t s = 0;; ++s) {
+        FieldConditionSet* set = fieldConditionSetAt(0, s);
+        if (!set) break;
+        SeepageCondition condition;
+        condition.kind = set->kind;
+        condition.value = set->values[0];
+        condition.prescribedAsPressure = set->headInPressure != 0;
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n]->fieldSetA == set) condition.nodes.push_back(n + 1);
+        if (set->series)
+            for (int16_t r = 0; r < set->series->pointCount; ++r) {
+                condition.seriesTimes.push_back(set->series->times[r]);
+                condition.seriesValues.push_back(set->series->values[r][0]);
+            }
+        input.conditions.push_back(condition);
+    }
+    return input;
+}
+
+bool writeSeepageSolver3dInput(const std::string& folder) {
+    collectAnalysisElements();
+    std::string deck, refusal;
+    if (!formatSeepageDeck(seepageDeckOfModel(), deck, refusal)) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    std::string path = (std::filesystem::path(folder) / seepageDeckFileName).string();
+    if (!writeDeckFile(path, deck)) {
+        reportNoticeFormat("%s cannot be written.", seepageDeckFileName);
+        return false;
+    }
+    return true;
+}
+
+bool writeOutsideSolverInputs(const std::string& folder) {
+    if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
+    reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
+    return false;
+}
+
+// The solvers' results come back with their readers; until then the model stays unsolved.
+bool readOutsideSolverResults(OutsideSolverRun& run) {
+    reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
+    return false;
+}
+
+void endProgramRun() {
+    ProgramOutsideRun& state = programRun();
+    stopRepeatingTimer(state.timer);
+    state.timer = 0;
+    closeSolutionStatusWindow();
+}
+
+void pollOutsideSolverProgress() {
+    ProgramOutsideRun& state = programRun();
+    OutsideSolverRun& run = state.run;
+    if (run.active && run.solverRunPhase == solverRunRunning && isStopRequested()) {
+        closeSolutionStatusWindow();
+        stopOutsideSolverRun(run);
+    }
+    RunTick tick = pollOutsideSolverRun(run, nowMilliseconds());
+    if (tick.what == runTickProgress || tick.what == runTickRecovering) {
+        reportProgressText(tick.text.c_str(), (int16_t)tick.counterN, (int16_t)tick.counterI);
+        if (tick.barPosition >= 0) reportProgressPosition(tick.barPosition);
+    } else if (tick.what == runTickAbnormalEnd) {
+        closeSolutionStatusWindow();
+        reportNotice(tick.text.c_str());
+    } else if (tick.what == runTickResultsRead || tick.what == runTickResultsRefused) {
+        closeSolutionStatusWindow();
+    } else if (tick.what == runTickFilesCleared) {
+        if (!state.modelFolder.empty())
+            moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, {});
+        endProgramRun();
+    }
+    if (!run.active && state.timer) endProgramRun();
+}
+
+const char* underDevelopmentText(int16_t kind) {
+    if (kind == outsidePlaneSeepage) return "The interface for PERCOLA-2D is under development.";
+    return nullptr;
+}
+
+}  // namespace
+
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;
 }
 void resetOutsideSolverSettings() {}
-void closeOutsideSolverMonitor() {}
+void closeOutsideSolverMonitor() {
+    ProgramOutsideRun& state = programRun();
+    if (state.run.active) stopChildProcess(state.run.process);
+    state.run.active = false;
+    if (state.timer) endProgramRun();
+}
+
+void setOutsideSolverFolder(const std::string& folder) {
+    programRun().solverFolder = folder;
+}
+
+bool isOutsideSolverRunning() {
+    return programRun().run.active;
+}
 
 void solveWithOutsideSolver() {
+    int16_t kind = outsideSolverKind;
+    if (const char* refused = underDevelopmentText(kind)) {
+        reportNotice(refused);
+        return;
+    }
+    if (kind != outsideSolverNone && analysisSettings.staged) {
+        if (stageTables.stageCount <= 0) {
+            reportNotice("No modelling sequences are defined.");
+            return;
+        }
+        // The solvers' stage files and options end at stage 50: refused before any deck.
+        if (stageTables.stageCount > outsideSolverStageLimit) {
+            reportNotice("The outside solvers take at most 50 stages: this model has more.");
+            return;
+        }
+    }
+    if (kind != outsideSolverNone && isOutsideSolverRunning()) {
+        reportNotice("An outside solver is still running.");
+        return;
+    }
     if (!checkModelBeforeSolve()) return;
     coupledRun = 0;
     if (!chooseRunOptions()) return;
@@ -28,6 +228,34 @@ void solveWithOutsideSolver() {
     bool heatStressPass = analysisSettings.coupled && analysisSettings.coupledPass == structuralPass &&
                           !isSeepageFieldKind();
     if (heatStressPass && !showReferenceTemperatureDialog()) return;
-    // LEAST: no outside solver process is started yet; the program's own solve runs the model.
-    runSolveCommand();
+    if (kind == outsideSolverNone) {
+        // LEAST: no outside solver chosen; the program's own solve runs the model.
+        runSolveCommand();
+        return;
+    }
+    ProgramOutsideRun& state = programRun();
+    OutsideSolverRun& run = state.run;
+    run = OutsideSolverRun{};
+    run.solverKind = kind;
+    run.solverFolder = state.solverFolder.empty() ? programFolder() : state.solverFolder;
+    run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
+    run.transient = analysisSettings.transient != 0;
+    run.readResults = readOutsideSolverResults;
+    state.modelFolder = modelFilePath[0] ? std::filesystem::path(modelFilePath).parent_path().string() : "";
+    openSolutionStatusWindow();
+    char line[96];
+    snprintf(line, sizeof line, "Data conversion for %s", outsideSolverLabel(kind));
+    reportProgressText(line);
+    if (!writeOutsideSolverInputs(run.solverFolder)) {
+        closeSolutionStatusWindow();
+        return;
+    }
+    reportProgressText("Processing started...");
+    reportProgressRange(run.stageCount + 2);
+    reportProgressPosition(0);
+    if (!startOutsideSolverRun(run, nowMilliseconds())) {
+        closeSolutionStatusWindow();
+        return;
+    }
+    state.timer = startRepeatingTimer(2000, pollOutsideSolverProgress);
 }
