@@ -8,6 +8,8 @@
 #include "analysis/options/solution_status_window.h"
 #include "exchange/outside_solvers.h"
 #include "model/stage_table.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "platform/menus.h"
 #include "shell/menu_ids.h"
@@ -80,12 +82,11 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
             "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
             "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
-    ReportRecorder reports;
-    reports.showProgress(true);
+    solverPreferences.progressMessages = 1;
     AnsweredMessageBoxes boxes(answerOk);
     // The last entry of the Solve menu.
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000)) << (reports.notices().empty() ? "" : reports.notices()[0]);
+    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
     std::string deck = readAll(solverFolder / "percola3d.dat");
     EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
     EXPECT_NE(deck.find("KXY      1"), std::string::npos);
@@ -93,24 +94,38 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     EXPECT_NE(deck.find("ELEM\r\n                   1         5         6         7         8         1\r\n"
                         "                   1         2         3         4\r\n"),
               std::string::npos);
-    static ReportRecorder* seen;
-    seen = &reports;
-    auto shows = [] {
-        for (const std::string& text : seen->texts(RecordedReport::progressText))
-            if (text == "Solving steady state") return true;
-        return false;
-    };
-    ASSERT_TRUE(pumpProgramUntil(shows, 10000));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000))
+        << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    saveScreenshot(progressPanel.window, "outside-seepage-status");
     saveScreenshot(mainFrameWindow, "outside-seepage-running");
     std::ofstream(solverFolder / "go") << "";
     ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
-    ASSERT_FALSE(reports.notices().empty());
-    EXPECT_EQ(reports.notices().back(), "The results of PERC-3D are not read back by this build yet.");
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, "The results of PERC-3D are not read back by this build yet.");
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(progressPanel.window, nullptr);
     // The deck went beside the model; the placeholder stays in the solver folder.
     EXPECT_FALSE(fs::exists(solverFolder / "percola3d.dat"));
     EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "percola3d.dat"));
     EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
+}
+
+TEST_F(OutsideSeepageSolve, StopInTheStatusWindowEndsTheSolverAndSaysSo) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n");
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000));
+    // Stop, drawn at the window's foot beside Pause.
+    ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Processing is terminated by user intervention.",
+                                               "Abnormal termination of PERCOLA 3D"}));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
 TEST_F(OutsideSeepageSolve, AMissingSolverIsNamedAndAModelOfFiftyOneStagesIsRefusedBeforeAnyDeck) {
