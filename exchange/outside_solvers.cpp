@@ -16,6 +16,7 @@
 #include "exchange/seepage_deck.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/element_shapes.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -90,7 +91,10 @@ SeepageDeckInput seepageDeckOfModel() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         SeepageElement written;
-        for (int k = 0; k < element->nodeCount; ++k) written.nodes.push_back(numbers[element->nodes[k]]);
+        // Only the solids the deck has records for: a 4-node quadrilateral is no tetrahedron.
+        int8_t shape = element->shapeCode;
+        if (shape == shapeTetra4 || shape == shapeWedge6 || shape == shapeHexa8)
+            for (int k = 0; k < element->nodeCount; ++k) written.nodes.push_back(numbers[element->nodes[k]]);
         auto material = materials.find(element->propertySet);
         written.material = material == materials.end() ? 1 : material->second;
         input.elements.push_back(written);

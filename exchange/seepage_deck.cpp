@@ -104,9 +104,11 @@ bool writeElementCard(const SeepageDeckInput& input, std::string& deck, std::str
                            : element.nodes.size() == 4                                       ? tetrahedron
                                                                                               : nullptr;
         if (!order) {
-            char reason[96];
-            snprintf(reason, sizeof reason, "Element %d has %d nodes: the seepage solver takes 4, 6 or 8.", (int)(e + 1),
-                     (int)element.nodes.size());
+            char reason[160];
+            snprintf(reason, sizeof reason,
+                     "Element %d is no 4-node tetrahedron, 6-node wedge or 8-node hexahedron: the seepage solver "
+                     "cannot take it.",
+                     (int)(e + 1));
             refusal = reason;
             return false;
         }

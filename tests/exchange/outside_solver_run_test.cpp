@@ -243,7 +243,7 @@ TEST(OutsideSolverRun, StopEndsTheSolverAndTheNextTickReportsTheAbnormalEnd) {
 
 TEST(OutsideSolverRun, SeepageReadsOnTheEndTickAndARefusedReadLeavesTheRunUnsolved) {
     fs::path folder = freshFolder("seepage");
-    writeStandIn(folder, "PERC3D.EXE", {"999 1.0 0 3 5", "wait 1", "1 5.0 4 0 5", "wait 2"});
+    writeStandIn(folder, "PERC3D.EXE", {"wait 0", "999 1.0 0 3 5", "wait 1", "1 5.0 4 0 5", "wait 2"});
     OutsideSolverRun run = runIn(folder, outsideVolumeSeepage, 0);
     run.transient = true;
     run.totalTimePoints = 5;
@@ -251,6 +251,7 @@ TEST(OutsideSolverRun, SeepageReadsOnTheEndTickAndARefusedReadLeavesTheRunUnsolv
     readerCalls = 0;
     ASSERT_TRUE(startOutsideSolverRun(run, 0));
     EXPECT_EQ(readAll(folder / "monitor.chk"), initialMonitorRecord(monitorLayoutSeepage, 5));
+    std::ofstream(folder / "go0") << "";
     TickDriver ticks(run);
     ASSERT_TRUE(ticks.until(runTickProgress));
     EXPECT_EQ(ticks.seen.back().text, "Solving transient");

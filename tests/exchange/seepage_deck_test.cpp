@@ -126,7 +126,7 @@ TEST(SeepageDeck, ModelsTheSolverCannotTakeAreRefusedWithAReason) {
     SeepageDeckInput fiveNodes = smallDam();
     fiveNodes.elements.push_back({{1, 2, 3, 4, 5}, 1});
     EXPECT_FALSE(formatSeepageDeck(fiveNodes, deck, refusal));
-    EXPECT_EQ(refusal, "Element 4 has 5 nodes: the seepage solver takes 4, 6 or 8.");
+    EXPECT_EQ(refusal, "Element 4 is no 4-node tetrahedron, 6-node wedge or 8-node hexahedron: the seepage solver cannot take it.");
 
     SeepageDeckInput manyTimes = smallDam();
     manyTimes.outputSteps = {{100.0, 1001}};
