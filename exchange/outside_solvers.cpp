@@ -156,7 +156,10 @@ void endProgramRun() {
 void pollOutsideSolverProgress() {
     ProgramOutsideRun& state = programRun();
     OutsideSolverRun& run = state.run;
-    if (run.active && run.solverRunPhase == solverRunRunning && isStopRequested()) {
+    // Stop ends the solver; Pause only closes the window, the solver goes on unseen.
+    int32_t button = takeSolutionStatusButton();
+    if (button == 1) closeSolutionStatusWindow();
+    if (button == 2 && run.active && run.solverRunPhase == solverRunRunning) {
         closeSolutionStatusWindow();
         stopOutsideSolverRun(run);
     }

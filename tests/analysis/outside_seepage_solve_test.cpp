@@ -128,6 +128,24 @@ TEST_F(OutsideSeepageSolve, StopInTheStatusWindowEndsTheSolverAndSaysSo) {
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
+TEST_F(OutsideSeepageSolve, PauseOnlyClosesTheStatusWindowAndTheSolverGoesOn) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+            "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000));
+    ASSERT_TRUE(simulateClick(progressPanel.window, 85, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return progressPanel.window == nullptr; }, 10000));
+    EXPECT_TRUE(isOutsideSolverRunning());
+    EXPECT_TRUE(boxes.boxes().empty());
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The results of PERC-3D are not read back by this build yet.");
+}
+
 TEST_F(OutsideSeepageSolve, AMissingSolverIsNamedAndAModelOfFiftyOneStagesIsRefusedBeforeAnyDeck) {
     ReportRecorder reports;
     AnsweredMessageBoxes boxes(answerOk);
