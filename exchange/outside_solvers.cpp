@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 int16_t outsideSolverGravityDirection = 2;
 int16_t outsideSolverKind = 0;
@@ -56,8 +57,46 @@ int64_t nowMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Nodes, elements, sets and node-carried conditions of the model as the seepage deck
-// takes them.
+// The nodes a set reaches: carried by the node itself; all nodes of a volume mesh, surface
+// mesh or curve chain that carries it; the nodes of an element of those that carries it.
+std::vector<bool> nodesOfFieldSet(const FieldConditionSet* set, const std::unordered_map<const Node*, int32_t>& numbers) {
+    std::vector<bool> marked((size_t)modelTables.nodeCount, false);
+    auto mark = [&](const Node* node) {
+        auto found = numbers.find(node);
+        if (found != numbers.end()) marked[(size_t)found->second - 1] = true;
+    };
+    auto markElements = [&](Element* const* elements, int32_t count) {
+        for (int32_t e = 0; elements && e < count; ++e)
+            if (elements[e] && elements[e]->fieldSetA == set)
+                for (int k = 0; k < elements[e]->nodeCount; ++k) mark(elements[e]->nodes[k]);
+    };
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (modelTables.nodeTable[n]->fieldSetA == set) marked[(size_t)n] = true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        if (mesh->fieldSetA == set)
+            for (int32_t k = 0; k < mesh->nodeCount; ++k) mark(mesh->nodes[k]);
+        markElements(mesh->elements, mesh->elementCount);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        if (mesh->fieldSetA == set)
+            for (int32_t k = 0; k < mesh->nodeCount; ++k) mark(mesh->nodes[k]);
+        markElements(mesh->elements, mesh->elementCount);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* first = modelTables.curveTable[c];
+        bool carried = first->fieldSetA == set;
+        for (const Curve* piece = first; piece; piece = piece->next) {
+            if (carried)
+                for (int k = 0; piece->nodes && k < piece->nodeCount; ++k) mark(piece->nodes[k]);
+            markElements(piece->lineElements, piece->lineElementCount);
+        }
+    }
+    return marked;
+}
+
+// Nodes, elements, sets and conditions of the model as the seepage deck takes them.
 SeepageDeckInput seepageDeckOfModel() {
     SeepageDeckInput input;
     input.title = modelFileName;
@@ -99,7 +138,7 @@ SeepageDeckInput seepageDeckOfModel() {
         written.material = material == materials.end() ? 1 : material->second;
         input.elements.push_back(written);
     }
-    // Conditions the nodes carry themselves, one entry per set in table order.
+    // One entry per set in table order, with the nodes it reaches.
     for (int32_t s = 0;; ++s) {
         FieldConditionSet* set = fieldConditionSetAt(0, s);
         if (!set) break;
@@ -107,8 +146,9 @@ SeepageDeckInput seepageDeckOfModel() {
         condition.kind = set->kind;
         condition.value = set->values[0];
         condition.prescribedAsPressure = set->headInPressure != 0;
+        std::vector<bool> marked = nodesOfFieldSet(set, numbers);
         for (int32_t n = 0; n < modelTables.nodeCount; ++n)
-            if (modelTables.nodeTable[n]->fieldSetA == set) condition.nodes.push_back(n + 1);
+            if (marked[(size_t)n]) condition.nodes.push_back(n + 1);
         if (set->series)
             for (int16_t r = 0; r < set->series->pointCount; ++r) {
                 condition.seriesTimes.push_back(set->series->times[r]);

@@ -53,6 +53,8 @@ protected:
         for (int k = 4; k < 8; ++k) corners[k]->fieldSetA = head;
         VolumeMesh* volume = createVolumeMeshRecord();
         fillMesh(volume, {brick});
+        // A seepage face carried by the mesh reaches all its nodes.
+        volume->fieldSetA = appendFieldConditionSet(0, 2, 0.0);
         appendVolumeMesh(volume);
         solverFolder = fs::path(testSettingsFolder()) / "outside solvers; \"here\"";
         fs::remove_all(solverFolder);
@@ -91,6 +93,7 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
     EXPECT_NE(deck.find("KXY      1"), std::string::npos);
     EXPECT_NE(deck.find("HEAD1    1    10.000    1    8\r\nHEAD     0    10.000    5    6    7    8\r\n"), std::string::npos);
+    EXPECT_NE(deck.find("SEEP     8    1    2    3    4    5    6    7    8\r\n"), std::string::npos);
     EXPECT_NE(deck.find("ELEM\r\n                   1         5         6         7         8         1\r\n"
                         "                   1         2         3         4\r\n"),
               std::string::npos);
