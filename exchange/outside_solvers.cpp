@@ -45,6 +45,7 @@ struct ProgramOutsideRun {
     int32_t timer = 0;
     std::string solverFolder;   // empty: the program's own folder
     std::string modelFolder;    // where the solver's files go after the run
+    bool inTick = false;        // a tick's notice runs its own loop: the ticks in it wait
 };
 
 ProgramOutsideRun& programRun() {
@@ -193,8 +194,17 @@ void endProgramRun() {
     closeSolutionStatusWindow();
 }
 
+void followOutsideSolver(ProgramOutsideRun& state);
+
 void pollOutsideSolverProgress() {
     ProgramOutsideRun& state = programRun();
+    if (state.inTick) return;
+    state.inTick = true;
+    followOutsideSolver(state);
+    state.inTick = false;
+}
+
+void followOutsideSolver(ProgramOutsideRun& state) {
     OutsideSolverRun& run = state.run;
     // Stop ends the solver; Pause only closes the window, the solver goes on unseen.
     int32_t button = takeSolutionStatusButton();
