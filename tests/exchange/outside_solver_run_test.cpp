@@ -49,7 +49,7 @@ TEST(SolverMonitor, InitialRecordsHaveTheLayoutsBytesAndParseAsNotStarted) {
         MonitorRecord record = parseMonitorRecord(layout, initialMonitorRecord(layout, 12), 12);
         EXPECT_TRUE(record.parsed) << layout;
         EXPECT_EQ(record.stage, monitorStageNotStarted) << layout;
-        EXPECT_EQ(record.counterN, layout == monitorLayoutStaged2d ? 0 : 0);
+        EXPECT_EQ(record.counterN, 0) << layout;
     }
     MonitorRecord first = parseMonitorRecord(monitorLayoutSeepage, seepage, 12);
     EXPECT_EQ(first.status, 0);

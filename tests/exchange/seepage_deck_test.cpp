@@ -72,6 +72,7 @@ SeepageDeckInput smallDam() {
         condition(seepageTotalHead, 99.0, false, {}),  // no nodes: not in use, not the largest head
         condition(seepageFluctuatingHead, 0.0, false, {9, 10}, {0.0, 5.0}, {1.0, 2.0}),
         condition(seepagePumping, 0.0, false, {3}, {0.0, 1.0}, {1.0, 2.0}),
+        // 1.0005 is the time 1.0 again; node 3, in both sets, takes the later set's rates.
         condition(seepagePumping, 0.0, false, {4, 3}, {1.0005, 2.0}, {3.0, 4.0}),
         condition(seepageFace, 0.0, false, {1, 4}),
     };
