@@ -240,7 +240,10 @@ const char* underDevelopmentText(int16_t kind) {
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;
 }
-void resetOutsideSolverSettings() {}
+// The model the solver runs for goes: so does the solver.
+void resetOutsideSolverSettings() {
+    closeOutsideSolverMonitor();
+}
 void closeOutsideSolverMonitor() {
     ProgramOutsideRun& state = programRun();
     if (state.run.active) stopChildProcess(state.run.process);

@@ -149,6 +149,17 @@ TEST_F(OutsideSeepageSolve, PauseOnlyClosesTheStatusWindowAndTheSolverGoesOn) {
     EXPECT_EQ(boxes.boxes()[0].text, "The results of PERC-3D are not read back by this build yet.");
 }
 
+TEST_F(OutsideSeepageSolve, ANewModelEndsTheSolverOfTheOneBefore) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n");
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
+    resetOutsideSolverSettings();
+    EXPECT_FALSE(isOutsideSolverRunning());
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(OutsideSeepageSolve, AMissingSolverIsNamedAndAModelOfFiftyOneStagesIsRefusedBeforeAnyDeck) {
     ReportRecorder reports;
     AnsweredMessageBoxes boxes(answerOk);
