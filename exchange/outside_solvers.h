@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern int16_t outsideSolverGravityDirection; // gravity direction of the outside-solver settings (0 X, 1 Y, 2 Z)
 
@@ -21,3 +22,6 @@ extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetr
 extern int16_t outsideSolverModelType;
 // The model type whose sets choose between two materials, Mohr-Coulomb and Tresca.
 constexpr int16_t outsideModelMohrCoulombOrTresca = 4;
+// The folder the solver programs lie in and run in; empty for the program's own folder.
+void setOutsideSolverFolder(const std::string& folder);
+bool isOutsideSolverRunning();

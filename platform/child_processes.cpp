@@ -5,7 +5,12 @@
 #include <QStringList>
 
 #include <climits>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 std::string programFolder() {
     char path[PATH_MAX];
@@ -23,4 +28,56 @@ bool startDetachedProgram(const std::string& program, const std::vector<std::str
     QStringList list;
     for (const std::string& argument : arguments) list << QString::fromStdString(argument);
     return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+}
+
+namespace {
+
+bool isRunnablePath(const std::string& program) {
+    return !program.empty() && program[0] == '/' && access(program.c_str(), X_OK) == 0;
+}
+
+void takeExitStatus(ChildProcess& child, int status) {
+    child.ended = true;
+    child.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+}
+
+}  // namespace
+
+bool startChildProcess(ChildProcess& child, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& workingFolder) {
+    child = ChildProcess{};
+    if (!isRunnablePath(program)) return false;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    pid_t pid = 0;
+    // posix_spawn, not posix_spawnp: no search path.
+    int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0 || pid <= 0) return false;
+    child.processId = pid;
+    return true;
+}
+
+bool isChildProcessRunning(ChildProcess& child) {
+    if (child.processId <= 0 || child.ended) return false;
+    int status = 0;
+    pid_t got = waitpid(child.processId, &status, WNOHANG);
+    if (got == 0) return true;
+    if (got == child.processId) takeExitStatus(child, status);
+    else child.ended = true;
+    return false;
+}
+
+void stopChildProcess(ChildProcess& child) {
+    if (!isChildProcessRunning(child)) return;
+    kill(child.processId, SIGKILL);
+    int status = 0;
+    if (waitpid(child.processId, &status, 0) == child.processId) takeExitStatus(child, status);
+    else child.ended = true;
 }

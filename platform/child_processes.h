@@ -12,3 +12,19 @@ std::string programFolder();
 // false when it could not be started (not a whole path, missing, not executable).
 bool startDetachedProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& workingFolder);
+
+// A started program that this one follows: asked whether it still runs, and ended on
+// request. The process number is 0 while none was started.
+struct ChildProcess {
+    int processId = 0;
+    bool ended = false;   // reaped: gone, with its exit status taken
+    int exitStatus = 0;   // exit code, or 128 plus the signal that ended it
+};
+// Starts the program in the working folder, as startDetachedProgram refuses and passes
+// arguments, but keeps it as this program's child so that its end can be seen.
+bool startChildProcess(ChildProcess& child, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& workingFolder);
+// True while the child runs; takes its exit status once it is gone.
+bool isChildProcessRunning(ChildProcess& child);
+// Ends the child at once and waits for it to be gone.
+void stopChildProcess(ChildProcess& child);

@@ -192,6 +192,12 @@ int32_t showReportBox(const std::string& text) {
 
 }  // namespace
 
+int32_t takeSolutionStatusButton() {
+    int32_t item = pendingStatusButton;
+    pendingStatusButton = 0;
+    return progressPanel.window && (item == 1 || item == 2) ? item : -1;
+}
+
 uint64_t getFreeDiskSpace() {
     // The results go beside the model file, so its folder's file system is the one asked.
     std::string folder = ".";

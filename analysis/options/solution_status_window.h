@@ -53,6 +53,9 @@ void reportPhaseProgress(int16_t phase, int32_t count);
 
 // True when the run is to stop; handles one waiting message.
 bool pollSolutionPauseStop();
+// The button of the status window pressed since the last call (1 Pause, 2 Stop), or -1;
+// for runs that go on in another program and answer the buttons themselves.
+int32_t takeSolutionStatusButton();
 bool waitForResumeOrStop();
 void handleSolutionStatusCommand(int32_t item);
 // The disk-space check of the solvers' writes (their hook): with the check on and the

@@ -65,6 +65,37 @@ TEST(ChildProcesses, AMissingOrNotExecutableProgramIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/ran"));
 }
 
+TEST(ChildProcesses, AFollowedChildIsSeenToEndWithItsStatusAndCanBeStopped) {
+    std::string folder = testSettingsFolder() + "/followed; \"child\"";
+    std::filesystem::create_directories(folder);
+    std::string program = folder + "/end with";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "printf '%s\\n' \"$PWD\" \"$@\" > seen\n"
+                              "n=0; while [ ! -e release ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+                              "exit 7\n";
+    chmod(program.c_str(), 0755);
+    ChildProcess child;
+    ASSERT_TRUE(startChildProcess(child, program, {"a; b", "$HOME"}, folder));
+    EXPECT_TRUE(isChildProcessRunning(child));
+    ASSERT_TRUE(appears(folder + "/seen"));
+    std::ofstream(folder + "/release") << "";
+    for (int turn = 0; turn < 1500 && isChildProcessRunning(child); ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(child.ended);
+    EXPECT_EQ(child.exitStatus, 7);
+    EXPECT_EQ(readAll(folder + "/seen"), folder + "\na; b\n$HOME\n");
+
+    std::filesystem::remove(folder + "/release");
+    ASSERT_TRUE(startChildProcess(child, program, {}, folder));
+    stopChildProcess(child);
+    EXPECT_FALSE(isChildProcessRunning(child));
+    EXPECT_TRUE(child.ended);
+    // Refused as the detached start refuses: no search path, no missing program.
+    EXPECT_FALSE(startChildProcess(child, "sh", {"-c", "true"}, folder));
+    EXPECT_FALSE(startChildProcess(child, folder + "/missing", {}, folder));
+    EXPECT_FALSE(isChildProcessRunning(child));
+}
+
 TEST(ChildProcesses, TheProgramFolderIsTheExecutablesFolder) {
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

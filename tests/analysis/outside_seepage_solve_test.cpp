@@ -1,0 +1,188 @@
+// Solve in the edition for outside solvers, as the user reaches it: a brick of the 3-D
+// seepage kind is written as the solver's deck in the solver folder, a stand-in solver
+// rewrites the monitor file while the Solution Status window shows its state, and at its
+// end mark the run ends with the model unsolved (its results are not read back yet); a
+// missing solver is named, and a model of 51 stages is refused before any deck.
+#include <gtest/gtest.h>
+
+#include "analysis/options/solution_status_window.h"
+#include "exchange/outside_solvers.h"
+#include "model/stage_table.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "platform/menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/running_frame.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class OutsideSeepageSolve : public InRunningFrame<FieldModel> {
+protected:
+    const char* edition() const override { return "6"; }
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementVolumeSeepage);
+        analysisSettings.modelClass = modelVolume;
+        PropertySet* soil = fieldMaterial(elementVolumeSeepage, 1e-05);
+        std::vector<Node*> corners;
+        const double at[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (const auto& p : at) corners.push_back(addNodeAt(p));
+        Element* brick = createElementRecord(8, 3);
+        for (int k = 0; k < 8; ++k) brick->nodes[k] = corners[k];
+        brick->propertySet = soil;
+        // The top held at a total head of 10.
+        FieldConditionSet* head = appendFieldConditionSet(0, seepageOpenHead, 10.0);
+        for (int k = 4; k < 8; ++k) corners[k]->fieldSetA = head;
+        VolumeMesh* volume = createVolumeMeshRecord();
+        fillMesh(volume, {brick});
+        // A seepage face carried by the mesh reaches all its nodes.
+        volume->fieldSetA = appendFieldConditionSet(0, 2, 0.0);
+        appendVolumeMesh(volume);
+        solverFolder = fs::path(testSettingsFolder()) / "outside solvers; \"here\"";
+        fs::remove_all(solverFolder);
+        fs::create_directories(solverFolder);
+        setOutsideSolverFolder(solverFolder.string());
+        openSavedModelInView();
+        // The edition takes its model class and kind from the outside solvers' project setup.
+        outsideSolverKind = outsideVolumeSeepage;
+        useFieldKind(elementVolumeSeepage);
+        analysisSettings.modelClass = modelVolume;
+    }
+    void TearDown() override {
+        closeOutsideSolverMonitor();
+        setOutsideSolverFolder("");
+        outsideSolverKind = outsideSolverNone;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+    void standIn(const std::string& body) {
+        fs::path program = solverFolder / "PERC3D.EXE";
+        std::ofstream(program) << "#!/bin/sh\n" << body;
+        chmod(program.c_str(), 0755);
+    }
+    fs::path solverFolder;
+};
+
+TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWindowFollowsIt) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+            "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    // The last entry of the Solve menu.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
+    std::string deck = readAll(solverFolder / "percola3d.dat");
+    EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
+    EXPECT_NE(deck.find("KXY      1"), std::string::npos);
+    EXPECT_NE(deck.find("HEAD1    1    10.000    1    8\r\nHEAD     0    10.000    5    6    7    8\r\n"), std::string::npos);
+    EXPECT_NE(deck.find("SEEP     8    1    2    3    4    5    6    7    8\r\n"), std::string::npos);
+    EXPECT_NE(deck.find("ELEM\r\n                   1         5         6         7         8         1\r\n"
+                        "                   1         2         3         4\r\n"),
+              std::string::npos);
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000))
+        << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    saveScreenshot(progressPanel.window, "outside-seepage-status");
+    saveScreenshot(mainFrameWindow, "outside-seepage-running");
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, "The results of PERC-3D are not read back by this build yet.");
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(progressPanel.window, nullptr);
+    // The deck went beside the model; the placeholder stays in the solver folder.
+    EXPECT_FALSE(fs::exists(solverFolder / "percola3d.dat"));
+    EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "percola3d.dat"));
+    EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
+}
+
+TEST_F(OutsideSeepageSolve, StopInTheStatusWindowEndsTheSolverAndSaysSo) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n");
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000));
+    // Stop, drawn at the window's foot beside Pause.
+    ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Processing is terminated by user intervention.",
+                                               "Abnormal termination of PERCOLA 3D"}));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+}
+
+TEST_F(OutsideSeepageSolve, PauseOnlyClosesTheStatusWindowAndTheSolverGoesOn) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+            "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving steady state"; }, 10000));
+    ASSERT_TRUE(simulateClick(progressPanel.window, 85, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return progressPanel.window == nullptr; }, 10000));
+    EXPECT_TRUE(isOutsideSolverRunning());
+    EXPECT_TRUE(boxes.boxes().empty());
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The results of PERC-3D are not read back by this build yet.");
+}
+
+TEST_F(OutsideSeepageSolve, ANewModelEndsTheSolverOfTheOneBefore) {
+    standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
+            "n=0; while [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n");
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
+    resetOutsideSolverSettings();
+    EXPECT_FALSE(isOutsideSolverRunning());
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(OutsideSeepageSolve, AMissingSolverIsNamedAndAModelOfFiftyOneStagesIsRefusedBeforeAnyDeck) {
+    ReportRecorder reports;
+    AnsweredMessageBoxes boxes(answerOk);
+    // The last entry of the Solve menu.
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    static ReportRecorder* seen;
+    seen = &reports;
+    bool noticed = pumpProgramUntil([] { return !seen->notices().empty(); }, 5000);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(noticed) << (int)productVariant;
+    EXPECT_EQ(reports.notices().back(), "PERC3D.EXE Data cannot be found.(2)");
+    EXPECT_FALSE(isOutsideSolverRunning());
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+
+    fs::remove(solverFolder / "percola3d.dat");
+    analysisSettings.staged = 1;
+    int16_t stages = stageTables.stageCount;
+    stageTables.stageCount = 51;
+    solveWithOutsideSolver();
+    stageTables.stageCount = stages;
+    analysisSettings.staged = 0;
+    EXPECT_EQ(reports.notices().back(), "The outside solvers take at most 50 stages: this model has more.");
+    EXPECT_FALSE(fs::exists(solverFolder / "percola3d.dat"));
+}
+
+}  // namespace
