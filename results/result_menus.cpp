@@ -22,7 +22,9 @@
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
+#include "attributes/windows/series_dialogs.h"
 #include "results/contours_animation.h"
+#include "results/response_spectrum.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
@@ -56,7 +58,7 @@ ContourFaceList contourFaceList = {nullptr, 0, 0};
 
 void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleResponseSpectrumMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleResponseSpectrumMenu(int16_t position) { runResponseSpectrumCommand(position); }
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
@@ -322,6 +324,7 @@ void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }
 
 void registerResultCommandExits() {
+    setSeriesSpectrumRoutine(showTimeSeriesResponseSpectrum);
     registerCommandExit(commandInfluenceLinePanel, commandInfluenceLinePanel, closeInfluenceLinePanel);
     registerCommandExit(commandFrameAnimationPanel, commandFrameAnimationPanel, closeFrameAnimationPanel);
     registerCommandExit(deformedScaleCommand, deformedScaleCommand, closeDiagramScalePanel);
