@@ -25,6 +25,7 @@
 #include "attributes/windows/series_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/animation_player.h"
+#include "results/animation_recorder.h"
 #include "results/response_spectrum.h"
 #include "results/step_range_dialogs.h"
 #include "results/deformed_shape.h"
@@ -187,6 +188,7 @@ void runPostprocessingCommand(int16_t position) {
     case 12: openStepWindow(); break;
     case 15: openModeShapeControl(); break;
     case 21: playAnimationFromMenu(); break;
+    case 22: makeAnimationFromMenu(); break;
     case 24: toggleContourScale(); break;
     case 25: if (showMultiStepRangeDialog() == 1) refreshStepBrowseRange(); break;
     default: reportChosenItemNotAvailable(position); break;
