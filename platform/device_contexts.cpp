@@ -231,6 +231,11 @@ BitmapRef createBitmapFromBmpBytes(const uint8_t* bytes, int32_t byteCount) {
     return bitmap;
 }
 
+bool saveBitmapAsBmpFile(BitmapRef bitmap, const char* path) {
+    if (!bitmap || bitmap->kind != GdiObject::bitmap || !path || bitmap->image.isNull()) return false;
+    return bitmap->image.convertToFormat(QImage::Format_RGB888).save(QString::fromLocal8Bit(path), "BMP");
+}
+
 int32_t getBitmapWidth(BitmapRef bitmap) { return bitmap ? bitmap->image.width() : 0; }
 int32_t getBitmapHeight(BitmapRef bitmap) { return bitmap ? bitmap->image.height() : 0; }
 

@@ -61,6 +61,8 @@ ColorRef getWindowFaceColor(WindowRef window);
 // A bitmap made from the bytes of a whole BMP file (headers and pixels); null when they
 // are no readable BMP picture.
 BitmapRef createBitmapFromBmpBytes(const uint8_t* bytes, int32_t byteCount);
+// Writes the bitmap as a BMP file; false when the file cannot be written.
+bool saveBitmapAsBmpFile(BitmapRef bitmap, const char* path);
 int32_t getBitmapWidth(BitmapRef bitmap);
 int32_t getBitmapHeight(BitmapRef bitmap);
 // Selects the bitmap into a memory DC; returns the bitmap selected before.

@@ -22,7 +22,12 @@
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
+#include "attributes/windows/series_dialogs.h"
 #include "results/contours_animation.h"
+#include "results/animation_player.h"
+#include "results/animation_recorder.h"
+#include "results/response_spectrum.h"
+#include "results/step_range_dialogs.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
@@ -56,7 +61,7 @@ ContourFaceList contourFaceList = {nullptr, 0, 0};
 
 void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleResponseSpectrumMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleResponseSpectrumMenu(int16_t position) { runResponseSpectrumCommand(position); }
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
@@ -183,7 +188,10 @@ void runPostprocessingCommand(int16_t position) {
     case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
     case 15: openModeShapeControl(); break;
+    case 21: playAnimationFromMenu(); break;
+    case 22: makeAnimationFromMenu(); break;
     case 24: toggleContourScale(); break;
+    case 25: if (showMultiStepRangeDialog() == 1) refreshStepBrowseRange(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
     // The panel shows member sections only.
@@ -323,6 +331,7 @@ void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }
 
 void registerResultCommandExits() {
+    setSeriesSpectrumRoutine(showTimeSeriesResponseSpectrum);
     registerCommandExit(commandInfluenceLinePanel, commandInfluenceLinePanel, closeInfluenceLinePanel);
     registerCommandExit(commandFrameAnimationPanel, commandFrameAnimationPanel, closeFrameAnimationPanel);
     registerCommandExit(deformedScaleCommand, deformedScaleCommand, closeDiagramScalePanel);

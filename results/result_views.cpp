@@ -2,6 +2,8 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_views.h"
 
+#include "results/response_spectrum.h"
+
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
@@ -33,7 +35,7 @@ void initStepSelection() {
     resetMultiStepOptions();
     resetStepBrowseRange();
 }
-void resetResponseSpectrum() {}
+void resetResponseSpectrum() { resetSpectrumOptions(); }
 void resetCurvePlot() {}
 void stepDynamicResponseAnimation() {}
 void stepMultiStepAnimation() { animateDynamicSteps(); }

@@ -28,6 +28,7 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/animation_player.h"
 #include "results/member_diagrams.h"
 #include "results/clip_section_diagram.h"
 #include "results/clipping_plane.h"
@@ -109,6 +110,10 @@ void pressInView(uint32_t message) {
 }  // namespace
 
 void repaintWindowByRole(WindowRef window) {
+    if (window && window == animationPlayerWindow()) {
+        repaintAnimationPlayer();
+        return;
+    }
     // The view shows its canvas and the selection over it; the other windows keep
     // their picture in their back buffer.
     if (window && window == currentViewWindow && OutputTarget == outputToCanvas) {
@@ -142,7 +147,8 @@ void closeWindowByRole(WindowRef window) {
         if (confirmCloseModel()) closeAllForQuit();
         return;
     }
-    if (window == objectListWindow) closeObjectListWindow(0);
+    if (window == animationPlayerWindow()) closeAnimationPlayer();
+    else if (window == objectListWindow) closeObjectListWindow(0);
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(commandNone);
     else if (window == coordinateInputBox) closeCoordinateInputBox();

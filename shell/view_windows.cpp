@@ -30,6 +30,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
+#include "results/animation_player.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -442,6 +443,9 @@ intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intpt
     case msgSize:
         refreshAfterAuxResize(window);
         return 0;
+    case msgTimer: case msgCommand:
+        if (window == animationPlayerWindow() && handleAnimationPlayerMessage(message, word)) return 0;
+        return defaultWindowProc(window, message, word, lng);
     default:
         if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);

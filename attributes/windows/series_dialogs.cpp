@@ -4,7 +4,7 @@
 // The field series table writes its rows to a text file and reads them back (Export,
 // Import); a file read is checked whole before any row is taken.
 // LEAST: the motion and damping openers, the load table's Export and Import, the
-// response spectrum, the graph viewer and the format help say they come later.
+// graph viewer and the format help say they come later.
 #include "attributes/windows/series_dialogs.h"
 
 #include "attributes/windows/field_condition_window.h"
@@ -99,6 +99,11 @@ const DialogTemplate seriesTemplates[] = {
 DialogTemplateTable seriesTemplateTable(seriesTemplates, 2);
 // Set while the field series dialog runs.
 const FieldConditionSet* seriesFieldSet = nullptr;
+
+struct SeriesHooks {
+    SeriesSpectrumRoutine spectrum = nullptr;
+};
+SeriesHooks seriesHooks;
 
 struct Quiet {
     uint8_t saved = messageSuppressionFlag;
@@ -383,6 +388,8 @@ void clearSeriesRows() {
     showCurrentSeriesRow();
 }
 
+void setSeriesSpectrumRoutine(SeriesSpectrumRoutine routine) { seriesHooks.spectrum = routine; }
+
 int16_t handleSeriesCommand(int16_t control, uint16_t notification) {
     switch (control) {
     case itemOk:
@@ -403,7 +410,10 @@ int16_t handleSeriesCommand(int16_t control, uint16_t notification) {
         else importFieldSeries(code);
         return 0;
     }
-    case seriesResponseSpectrum: reportLater("The response spectrum"); return 0;
+    case seriesResponseSpectrum:
+        if (!seriesHooks.spectrum) reportLater("The response spectrum");
+        else seriesHooks.spectrum(seriesRows, seriesEditState.rowCount);
+        return 0;
     case seriesShowGraph: reportLater("The time-history graph"); return 0;
     case seriesFormatHelp: reportLater("The series file format help"); return 0;
     case seriesScaleFactor: {

@@ -46,6 +46,10 @@ void insertSeriesRow();
 void deleteSeriesRow();
 void clearSeriesRows();
 void setLoadSeriesColumnTitles(bool relative);
+// What the "Response Spectrum" button runs on the edited rows (the result views register it);
+// without one the button says it is not there.
+typedef void (*SeriesSpectrumRoutine)(const double (*rows)[7], int32_t count);
+void setSeriesSpectrumRoutine(SeriesSpectrumRoutine routine);
 // Runs the "Load Time Series" dialog on the step table of the set; true on O.K.,
 // when the table holds the edited rows (at least one).
 bool editLoadSeries(LoadSet* set);

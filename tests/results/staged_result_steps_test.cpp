@@ -36,6 +36,7 @@
 #include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/step_range_dialogs.h"
 #include "results/surface_plot.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/stock_pens.h"
@@ -46,12 +47,14 @@
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
 #include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -403,6 +406,123 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
         EXPECT_EQ(picture.at(upper[0], upper[1]) != background, row.upperDrawn) << shot;
     }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+// What the user does in the next step range dialog.
+std::function<void(WindowRef, uint16_t)> rangeScript;
+void runRangeScript(WindowRef dialog, uint16_t number) {
+    if (rangeScript) rangeScript(dialog, number);
+    else clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+bool radioOn(WindowRef dialog, int16_t item) { return isCheckBoxChecked(dialog, item); }
+
+// Postpro > "Multi-step View Range..." over the two stored stages: the fields' refusals
+// warn once each, "From data" with a typed first stage is taken by O.K., and Cancel goes
+// back to all steps. "Multi-step Selection" refuses in the order of its bounds.
+TEST_F(StagedResultSteps, StepRangeDialogsRefuseNumbersOutsideTheStoredStages) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    updateMenuStates();
+    std::vector<std::string> seen;
+    bool ran = false;
+    rangeScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, multiStepRangeDialog);
+        ran = true;
+        pumpFor(20);
+        EXPECT_EQ(itemText(dialog, 5), "1");
+        EXPECT_EQ(itemText(dialog, 6), "2");
+        EXPECT_EQ(itemText(dialog, 7), "(1)");
+        EXPECT_EQ(itemText(dialog, 8), "(2)");
+        EXPECT_TRUE(radioOn(dialog, 3));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 5, "0"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 5, "1"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 5, "0"));   // warned already: silent
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 6, "3"));
+        EXPECT_TRUE(radioOn(dialog, 3));                    // nothing taken yet
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 5, "2"));
+        pumpFor(20);
+        EXPECT_TRUE(radioOn(dialog, 4));
+        EXPECT_EQ(itemText(dialog, 7), "(2)");
+        saveScreenshot(dialog, "multi-step-view-range");
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    setModalDialogObserver(runRangeScript);
+    {
+        ReportRecorder reports;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View Range..."));
+        pumpProgramFor(100);
+        seen = reports.notices();
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"The data number should be greater than 0.", "The data number should not exceed 2."}));
+    EXPECT_EQ(StepBrowseRange.browseAll, 0);
+    EXPECT_EQ(StepBrowseRange.requestedFirst, 1);
+    EXPECT_EQ(StepBrowseRange.requestedEnd, 2);
+
+    // "From data", then Cancel: back to all steps.
+    rangeScript = [&](WindowRef dialog, uint16_t) {
+        pumpFor(20);
+        EXPECT_EQ(itemText(dialog, 5), "2");
+        ASSERT_TRUE(pressDialogItem(dialog, 4));
+        EXPECT_EQ(StepBrowseRange.browseAll, 0);
+        ASSERT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View Range..."));
+    pumpProgramFor(100);
+    EXPECT_EQ(StepBrowseRange.browseAll, 1);
+
+    // The export selection: its O.K. checks, first failure first, each with its notice.
+    rangeScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, multiStepSelectionDialog);
+        pumpFor(20);
+        EXPECT_EQ(itemText(dialog, 7), "1");
+        EXPECT_EQ(itemText(dialog, 8), "2");
+        EXPECT_EQ(itemText(dialog, 9), "1");
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 7, "2"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 8, "1"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 9, "0"));
+        EXPECT_TRUE(radioOn(dialog, 5));
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 8, "2"));
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 9, "1"));
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    {
+        ReportRecorder selectionReports;
+        EXPECT_EQ(showMultiStepSelectionDialog(), 1);
+        seen = selectionReports.notices();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"The starting step number should not be greater than the ending step number.",
+                                             "The interval should be greater than 0."}));
+    EXPECT_EQ(multiStepSelection().selectionMode, selectStepRange);
+    EXPECT_EQ(multiStepSelection().firstIndex, 1);
+    EXPECT_EQ(multiStepSelection().lastIndex, 1);
+    EXPECT_EQ(multiStepSelection().interval, 1);
+
+    // A current step past the stored stages is refused, not handed to the exporters.
+    rangeScript = [&](WindowRef dialog, uint16_t) {
+        pumpFor(20);
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 6, "5"));
+        EXPECT_TRUE(radioOn(dialog, 4));
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, 6, "2"));
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    {
+        ReportRecorder selectionReports;
+        EXPECT_EQ(showMultiStepSelectionDialog(), 1);
+        seen = selectionReports.notices();
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{"The current step number should be from 1 to 2."});
+    EXPECT_EQ(multiStepSelection().currentIndex, 1);
+    rangeScript = nullptr;
 }
 
 // The lifted heights over a node: each lifted vertex standing over its model point.
