@@ -78,11 +78,12 @@ double alongSum(const double* from, const double* to, const double* tangent) {
 }  // namespace
 
 CurveNodeChain* buildCurveNodeChain(Curve* const* curves, int32_t count) {
+    // Room for every node the curves list: a closed chain repeats its first node, which
+    // a count of distinct nodes leaves out.
     int32_t n = 1;
     int32_t seeds = 1;
     for (int32_t c = 0; c < count; c++) {
-        n += countCurveChainNodes(curves[c]) - 1;
-        for (const Curve* s = curves[c]; s; s = s->next) seeds += s->seedPointCount;
+        for (const Curve* s = curves[c]; s; s = s->next) n += s->nodeCount, seeds += s->seedPointCount;
     }
     CurveNodeChain* chain = allocateCurveNodeChain(n);
     // Room for every seed point: a chain point of a curve whose node count is off stays inside.

@@ -579,6 +579,8 @@ void clearModelTables() {
         modelTables.surfacePrimitiveCount = 0;
         destroyLiveAndParked(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity,
                              destroyCurveRecord);
+        // The volumes a cut replaced are elements too, and read their sets as they go.
+        freeReplacedVolumes();
         clearPropertyLayers();
         releasePropertySets();
         releaseBoundarySets();
@@ -591,7 +593,6 @@ void clearModelTables() {
         clearImportedInSituStresses();
         freeAuxiliaryMeshTables();
         freeSectionMeshTables();
-        freeReplacedVolumes();
         reserveResultBuffer(0);
         resetVectorDisplay();
         // Nodes and points have no other owner once the meshes and curves are gone.

@@ -503,7 +503,7 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             while (surface < IsoSurfaceRanges.count - 1 && f - modelCount >= IsoSurfaceRanges.faceEnd[surface]) ++surface;
         for (const NearerPixel& px : pixels) {
             const double* w = px.weights;
-            uint8_t rgb[3];
+            uint8_t rgb[4];   // the lit colour's bytes and its zero
             if (!iso) {
                 modelColour(face, w, rgb);
                 picture.set(px.x, px.y, rgb);
@@ -558,7 +558,7 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
                                 face->vertices[2]->screenCoordinates, &pixels);
         const double t = transparencyFromFacing(face->viewNormal[2]);
         for (const NearerPixel& px : pixels) {
-            uint8_t rgb[3];
+            uint8_t rgb[4];   // the lit colour's bytes and its zero
             modelColour(face, px.weights, rgb);
             if (const std::array<uint8_t, 3>* behind = picture.at(px.x, px.y))
                 for (int k = 0; k < 3; ++k)

@@ -1612,7 +1612,7 @@ void drawContourLine(const double p[2], const double q[2], double a, double b,
         const int32_t x = (int32_t)(p[0] + t * (q[0] - p[0]) + 0.5), y = (int32_t)(p[1] + t * (q[1] - p[1]) + 0.5);
         if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
         const int32_t band = std::clamp((int32_t)(a + t * (b - a) + 1) - 1, 0, n - 1);
-        uint8_t rgb[3];
+        uint8_t rgb[4];   // the lit colour's bytes and its zero
         shadeRgbColour(colours[(size_t)band].data(), 0.8, rgb);
         setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
     }

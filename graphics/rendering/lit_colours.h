@@ -19,7 +19,7 @@ extern double depthCueAmount;
 // The mode of a rendering style (0 to 8) and pixel role (0 to 4): 0 lit, 1 black, 2 white,
 // 3 pale, 4 dimmed; -1 where the table has no mode.
 int16_t resolveShadingMode(int16_t style, int16_t role);
-// result: red, green, blue, 0.
+// result: red, green, blue, 0 (four bytes, here and for every shading call below).
 void shadeColorIndex(int16_t index, double light, double tint, int16_t style, int16_t role, uint8_t* result);
 void shadeColorTableEntry(int16_t index, double light, double tint, uint8_t* result);
 // A colour given as bytes (a result band's) lit as a table entry is lit, without tint.

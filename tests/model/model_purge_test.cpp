@@ -1,4 +1,5 @@
 #include "model/element_type_codes.h"
+#include "model/work_lists.h"
 #include "tests/model/model_fixture.h"
 
 #include "analysis/drivers/seepage_slope.h"
@@ -300,6 +301,24 @@ TEST_F(ModelPurge, BoundarySetsMadeForACurveAreDropped) {
     EXPECT_EQ(attributeSetTables.boundarySetTable[0], other);
     EXPECT_EQ(attributeSetTables.boundarySetTable[1], last);
     EXPECT_EQ(attributeSetTables.boundarySetTable[2], nullptr);   // purged at once
+}
+
+// A volume a cut replaced is kept for Undo; a new model frees it while the property
+// sets its elements name still stand (the sanitized run sees a read of a freed set).
+TEST_F(ModelPurge, AVolumeACutReplacedGoesBeforeThePropertySetsItsElementsName) {
+    PropertySet* set = propertySet(elementSolid);
+    Element* tetrahedron = element({node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1)}, set, 3);
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = 1;
+    volume->elements = allocateArray<Element*>(1);
+    volume->elements[0] = tetrahedron;
+    volume->nodeCount = 4;
+    volume->nodes = allocateArray<Node*>(4);
+    for (int k = 0; k < 4; ++k) volume->nodes[k] = tetrahedron->nodes[k];
+    appendReplacedVolume(volume);
+    clearModelTables();
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, 0);
 }
 
 }  // namespace

@@ -216,6 +216,9 @@ TEST_F(ResultArea, AStageListReadOverOneOfItsLengthReplacesItsSubLists) {
     ASSERT_TRUE(f);
     ASSERT_TRUE(writeResultStepList(f, &stored, true));
     ResultStepList read = stageList(5);
+    // Read as a file of this version in doubles is read.
+    modelFileState.modelFileVersion = currentModelFileVersion;
+    modelFileState.realsStoredAsDoubles = true;
     for (int pass = 0; pass < 2; ++pass) {
         rewind(f);
         ASSERT_TRUE(readStepCatalogue(f, &read, true));
