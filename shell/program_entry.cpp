@@ -5,6 +5,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "exchange/outside_solvers.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/thick_shell_surfaces.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -20,6 +21,7 @@
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
+#include "results/member_shading.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -210,6 +212,10 @@ void shutDownProgram() {
     messageSuppressionFlag = 1;
     destroyOpenDialogs();
     messageSuppressionFlag = 0;
+    // The solids drawn for members and thick shells are kept between pictures.
+    freeMemberShadingTables();
+    freeMemberColourFieldFaces();
+    freeThickShellSurfaces();
     closeLogFiles();
     deleteStockPensAndBrushes();
     destroyAllMenus();

@@ -382,9 +382,9 @@ TEST_F(SphereRegionMeshing, TheTemplateClosesTheSphereAtTheBoundarySpacing) {
         std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
         // Neighbours on the circle are an angle acos(1 - 2 sin^2(theta) sin^2(pi / n)) apart.
         const double h = spacingOn(pi / 4, n);
-        for (const double* vertex : {std::array<double, 2>{0, 0}.data(), std::array<double, 2>{0.5, 0.75}.data()}) {
+        for (const std::array<double, 2>& vertex : {std::array<double, 2>{0, 0}, std::array<double, 2>{0.5, 0.75}}) {
             double spacing = -1;
-            computeBoundarySpacingAtPoint(chains, vertex, &spacing);
+            computeBoundarySpacingAtPoint(chains, vertex.data(), &spacing);
             EXPECT_NEAR(spacing, h, 1e-9);
         }
         const size_t before = regionMeshLists.nodeTable.size();

@@ -215,6 +215,9 @@ TEST_F(ResultArea, AStageListReadOverOneOfItsLengthReplacesItsSubLists) {
     FILE* f = fopen(file.c_str(), "w+b");
     ASSERT_TRUE(f);
     ASSERT_TRUE(writeResultStepList(f, &stored, true));
+    // A result area goes on after its lists.
+    const char after[64] = {};
+    ASSERT_EQ(fwrite(after, 1, sizeof after, f), sizeof after);
     ResultStepList read = stageList(5);
     // Read as a file of this version in doubles is read.
     modelFileState.modelFileVersion = currentModelFileVersion;

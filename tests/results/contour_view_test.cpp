@@ -4076,7 +4076,7 @@ TEST_F(SeeingResults, MarkContourPressDrawsTheProbedValuesLineOnTheBeamAndItsRow
     Picture shown = windowPicture();
     saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-probe.png").c_str());
     // The line σ = σ(L/2, 0.3) crosses x = L/4 at y = 0.2 and x = 0.4 L at y = 0.25.
-    for (const double* station : {std::array<double, 2>{L / 4, 0.2}.data(), std::array<double, 2>{0.4 * L, 0.25}.data()}) {
+    for (const std::array<double, 2>& station : {std::array<double, 2>{L / 4, 0.2}, std::array<double, 2>{0.4 * L, 0.25}}) {
         PixelPoint p = at(station[0], station[1]);
         EXPECT_TRUE(shown.near(p.x, p.y, 3, black)) << "line at x = " << station[0];
     }
@@ -7391,7 +7391,7 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
         for (int k = 0; k < 10; ++k) {
             const double at[3] = {(k + 0.5) * 0.6, 0.5, 0.5};
             auto p = pixelOf(at);
-            uint8_t band[3], dim[3];
+            uint8_t band[3], dim[4];
             contourBandColour((int16_t)k, 10, band);
             shadeRgbColour(band, 0.8, dim);
             EXPECT_TRUE(picture.near(p[0], p[1], 1, rgbColor(dim[0], dim[1], dim[2]))) << "x " << at[0];

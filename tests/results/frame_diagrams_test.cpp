@@ -2725,7 +2725,7 @@ TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColour
             const double at[3] = {(k + 0.5) * L / n, h / 2, 0.0};
             const Pixel p = pixelOf(at);
             SCOPED_TRACE(testing::Message() << "x = " << at[0] << " at " << p.x << ", " << p.y);
-            uint8_t band[3], dim[3];
+            uint8_t band[3], dim[4];
             contourBandColour((int16_t)k, n, band);
             shadeRgbColour(band, 0.8, dim);
             const ColorRef shaded = rgbColor(dim[0], dim[1], dim[2]);
