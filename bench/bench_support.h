@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 inline double benchSeconds() {
@@ -69,4 +70,33 @@ inline double secondsInChild(Measure measure) {
     close(channel[0]);
     if (child > 0) waitpid(child, nullptr, 0);
     return seconds;
+}
+
+// Runs run(n) in a child of its own process group, ended with all it started when it
+// takes longer than secondsAllowed. The child writes its figures to `figures`, a copy of
+// the standard output, while the output itself (a generator's chatter) goes nowhere.
+inline int runLimitedInChild(int (*run)(int), int n, int secondsAllowed, FILE*& figures) {
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        figures = fdopen(dup(1), "w");
+        if (!figures || !freopen("/dev/null", "w", stdout)) _exit(1);
+        int result = run(n);
+        fflush(figures);
+        _exit(result);
+    }
+    setpgid(child, child);
+    double start = benchSeconds();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (benchSeconds() - start > secondsAllowed) {
+            kill(-child, SIGKILL);
+            waitpid(child, &status, 0);
+            printf("  did not end within %d s\n", secondsAllowed);
+            return 1;
+        }
+        usleep(100000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

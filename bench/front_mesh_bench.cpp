@@ -4,6 +4,7 @@
 // tetrahedralize with "pq1.1" of the same points and facets: tetrahedra, seconds, peak memory.
 //   front_mesh_bench [d ...] [-t seconds allowed per run]
 #include "bench/bench_support.h"
+#include "bench/cube_surface.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -36,69 +37,6 @@ int secondsAllowed = 600;
 int divisions = 13;
 // Where a run's figures go while its standard output is silenced.
 FILE* figures = stdout;
-
-struct CubeSurface {
-    std::vector<std::array<double, 3>> points;
-    std::vector<std::array<int, 3>> triangles;   // outward
-};
-
-CubeSurface cubeSurface(int d) {
-    CubeSurface cube;
-    std::map<std::array<int, 3>, int> index;
-    auto point = [&](std::array<int, 3> g) {
-        auto found = index.find(g);
-        if (found != index.end()) return found->second;
-        index[g] = (int)cube.points.size();
-        cube.points.push_back({(double)g[0] / d, (double)g[1] / d, (double)g[2] / d});
-        return (int)cube.points.size() - 1;
-    };
-    // Fixed axis, side, and axes u, v with u x v outward.
-    const int faces[6][4] = {{0, 0, 2, 1}, {0, 1, 1, 2}, {1, 0, 0, 2}, {1, 1, 2, 0}, {2, 0, 1, 0}, {2, 1, 0, 1}};
-    for (const auto& f : faces)
-        for (int i = 0; i < d; ++i)
-            for (int j = 0; j < d; ++j) {
-                auto at = [&](int du, int dv) {
-                    std::array<int, 3> g{};
-                    g[f[0]] = f[1] * d, g[f[2]] = i + du, g[f[3]] = j + dv;
-                    return point(g);
-                };
-                cube.triangles.push_back({at(0, 0), at(1, 0), at(1, 1)});
-                cube.triangles.push_back({at(0, 0), at(1, 1), at(0, 1)});
-            }
-    return cube;
-}
-
-// The cube's surface as one picked surface mesh of the model.
-void pickCubeSurface(const CubeSurface& cube) {
-    startFreshModel();
-    std::vector<Node*> nodes;
-    for (const auto& p : cube.points) nodes.push_back(addNodeAt(p.data()));
-    SurfaceMesh* surface = createSurfaceMeshRecord();
-    surface->elementCount = (int32_t)cube.triangles.size();
-    surface->elements = allocateArray<Element*>(surface->elementCount);
-    std::set<std::pair<int, int>> edges;
-    for (size_t t = 0; t < cube.triangles.size(); ++t) {
-        Element* e = createElementRecord(3, 2);
-        for (int k = 0; k < 3; ++k) {
-            e->nodes[k] = nodes[(size_t)cube.triangles[t][(size_t)k]];
-            int a = cube.triangles[t][(size_t)k], b = cube.triangles[t][(size_t)(k + 1) % 3];
-            edges.insert({std::min(a, b), std::max(a, b)});
-        }
-        surface->elements[t] = e;
-    }
-    surface->nodeCount = (int32_t)nodes.size();
-    surface->nodes = allocateArray<Node*>(surface->nodeCount);
-    for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
-    surface->edgeCount = (int32_t)edges.size();
-    surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
-    int32_t i = 0;
-    for (const auto& edge : edges)
-        surface->edges[i++] = createSurfaceEdgeRecord(nodes[(size_t)edge.first], nodes[(size_t)edge.second]);
-    appendSurfaceMesh(surface);
-    ensurePickedSurfaceListCapacity(0);
-    selectionState.pickedSurfaceList[0] = surface;
-    selectionState.pickedSurfaceCount = 1;
-}
 
 int runMesher(int which) {
     CubeSurface cube = cubeSurface(divisions);
@@ -152,33 +90,7 @@ int runBare(int) {
     return 0;
 }
 
-// run(size) in a child of its own process group, ended with all it started after the time allowed.
-int runLimited(int (*run)(int), int size) {
-    fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, 0);
-        // The generator's chatter would drown the figures.
-        figures = fdopen(dup(1), "w");
-        if (!figures || !freopen("/dev/null", "w", stdout)) _exit(1);
-        int result = run(size);
-        fflush(figures);
-        _exit(result);
-    }
-    setpgid(child, child);
-    double start = benchSeconds();
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (benchSeconds() - start > secondsAllowed) {
-            kill(-child, SIGKILL);
-            waitpid(child, &status, 0);
-            printf("  did not end within %d s\n", secondsAllowed);
-            return 1;
-        }
-        usleep(100000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
+int runLimited(int (*run)(int), int size) { return runLimitedInChild(run, size, secondsAllowed, figures); }
 
 }  // namespace
 
