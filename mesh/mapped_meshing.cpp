@@ -896,10 +896,9 @@ void buildThreeEdgeMappedMesh() {
     }
     for (auto& pair : halves)
         for (CurveNodeChain* c : pair) destroyCurveNodeChain(c);
-    // The centre point record is shared by the three lines and freed once.
+    // Each line owns its point records; the centre is a copy in each.
     for (int k = 0; k < 3; k++) {
-        for (int32_t m = 0; m <= M; m++)
-            if (!(k > 0 && m == M)) freeBlock(lines[k]->points[m]);
+        for (int32_t m = 0; m <= M; m++) freeBlock(lines[k]->points[m]);
         destroyCurveNodeChain(lines[k]);
     }
 }
