@@ -26,7 +26,7 @@
 #include "results/contours_animation.h"
 #include "results/animation_player.h"
 #include "results/animation_recorder.h"
-#include "results/response_spectrum.h"
+#include "results/ground_motion_spectra.h"
 #include "results/step_range_dialogs.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_menus.h"
