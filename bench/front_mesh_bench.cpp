@@ -14,9 +14,6 @@
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
 
-#define TETLIBRARY
-#include <tetgen.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,26 +55,7 @@ int runMesher(int which) {
 int runBare(int) {
     CubeSurface cube = cubeSurface(divisions);
     tetgenio in, out;
-    in.firstnumber = 0;
-    in.numberofpoints = (int)cube.points.size();
-    in.pointlist = new REAL[cube.points.size() * 3];
-    in.pointmarkerlist = new int[cube.points.size()]();
-    for (size_t i = 0; i < cube.points.size(); ++i)
-        for (int k = 0; k < 3; ++k) in.pointlist[3 * i + (size_t)k] = cube.points[i][(size_t)k];
-    in.numberoffacets = (int)cube.triangles.size();
-    in.facetlist = new tetgenio::facet[cube.triangles.size()];
-    in.facetmarkerlist = new int[cube.triangles.size()];
-    for (size_t j = 0; j < cube.triangles.size(); ++j) {
-        tetgenio::facet& f = in.facetlist[j];
-        f.numberofpolygons = 1;
-        f.polygonlist = new tetgenio::polygon[1];
-        f.holelist = nullptr;
-        f.numberofholes = 0;
-        f.polygonlist[0].numberofvertices = 3;
-        f.polygonlist[0].vertexlist = new int[3];
-        for (int k = 0; k < 3; ++k) f.polygonlist[0].vertexlist[k] = cube.triangles[j][(size_t)k];
-        in.facetmarkerlist[j] = (int)j;
-    }
+    fillGeneratorInput(cube, in);
     std::string switches = "pq1.1";
     std::vector<char> text(switches.begin(), switches.end());
     text.push_back('\0');
