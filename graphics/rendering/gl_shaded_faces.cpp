@@ -77,6 +77,27 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
     // Without overlay lines the blending stays on from face to face: a switch between
     // faces would cost a draw of its own for each.
     bool blendThrough = translucentOn && !overlay;
+    // Opaque faces with lines: every face first, its depth a little behind, then the
+    // lines; drawn face by face, a later neighbour painted over the shared edge's pixels.
+    if (overlay && !translucentOn) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace& face = *renderFaceList.faces[f];
+            if (isFaceClippedAwayGl(clip, &face)) continue;
+            applyFaceColorToGl(&face, 0);
+            triangle(face);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_LEQUAL);
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace& face = *renderFaceList.faces[f];
+            if (!isFaceClippedAwayGl(clip, &face)) drawFaceOverlayGl(&face, kind);
+        }
+        glDepthFunc(GL_LESS);
+        glFlush();
+        return;
+    }
     if (blendThrough) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -6671,6 +6671,8 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
         for (int32_t x = 0; x < bareGl.width(); ++x) {
             if (framedGl.at(x, y) == bareGl.at(x, y)) continue;
             ++glChanged;
+            // Drivers clip a line at the window's edge a pixel apart.
+            if (x < 2 || y < 2 || x >= framedGl.width() - 2 || y >= framedGl.height() - 2) continue;
             double nearest = 1e9;
             for (const auto* edges : {&boxEdges, &planeEdges})
                 for (const auto& e : *edges) {

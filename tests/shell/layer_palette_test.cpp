@@ -64,6 +64,15 @@ int32_t inkAlongIn(const Picture& picture, ColorRef colour, double x0, double y0
     }
     return ink;
 }
+// The ink of the curve through the point: drivers may put a line exactly on a pixel
+// boundary to either side, so the pixel itself may be background.
+ColorRef inkNear(const Picture& picture, PixelPoint p) {
+    const ColorRef background = picture.at(p.x, p.y - 8);
+    for (int32_t dy : {0, 1, -1})
+        for (int32_t dx : {0, 1, -1})
+            if (picture.at(p.x + dx, p.y + dy) != background) return picture.at(p.x + dx, p.y + dy);
+    return picture.at(p.x, p.y);
+}
 int32_t inkAlong(const Picture& picture, double x0, double y0, double x1, double y1) {
     return inkAlongIn(picture, curveColour, x0, y0, x1, y1);
 }
@@ -109,7 +118,7 @@ TEST_F(LayerPalette, NewCurvesGoToTheCurrentLayerAndAHiddenLayerIsNotDrawn) {
 
     Picture shown = capture("layer-palette-both-shown");
     PixelPoint middle = pixelOfModelPoint(2, 0);
-    curveColour = shown.at(middle.x, middle.y);
+    curveColour = inkNear(shown, middle);
     EXPECT_EQ(inkAlong(shown, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlong(shown, 0, 2, 4, 2), 7);
     EXPECT_EQ(inkAlong(shown, 0, 1, 4, 1), 0);   // a grid line is not taken for a curve
@@ -201,7 +210,7 @@ TEST_F(LayerPalette, SavedLayersComeBackWithTheirStatesAndCurves) {
     EXPECT_FALSE(isWindowVisible(layerPaletteItem(layerCommandShown + 3)));
     Picture picture = capture("layer-palette-reopened");
     PixelPoint middle = pixelOfModelPoint(2, 0);
-    curveColour = picture.at(middle.x, middle.y);
+    curveColour = inkNear(picture, middle);
     EXPECT_EQ(inkAlong(picture, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlong(picture, 0, 2, 4, 2), 0);
 }
@@ -236,7 +245,7 @@ TEST_F(LayerPalette, ADimmedLayerIsDrawnInTheDimmedPenAndComesBackWhenShown) {
         pumpFor(50);
         Picture shown = capture("layer-dim-shown" + tag);
         PixelPoint middle = pixelOfModelPoint(2, 0);
-        curveColour = shown.at(middle.x, middle.y);
+        curveColour = inkNear(shown, middle);
         ASSERT_NE(curveColour, dim);
         EXPECT_EQ(inkAlong(shown, 0, 2, 4, 2), 7);
         EXPECT_EQ(inkAlongIn(shown, dim, 0, 2, 4, 2), 0);
@@ -296,7 +305,7 @@ TEST_F(LayerPalette, HiddenLinesDrawADimmedLayerInTheDimmedPen) {
     ASSERT_EQ(DisplayMode, displayHiddenLines);
     Picture hidden = capture("layer-dim-hidden-lines");
     PixelPoint middle = pixelOfModelPoint(2, 0);
-    curveColour = hidden.at(middle.x, middle.y);
+    curveColour = inkNear(hidden, middle);
     ASSERT_NE(curveColour, dim);
     EXPECT_EQ(inkAlong(hidden, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlongIn(hidden, dim, 0, 2, 4, 2), 7);
