@@ -587,7 +587,8 @@ void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilt
     if (t.itemClass == itemSpinControl && (t.style & itemStyleSpinBuddy) && d->items.size() >= 2)
         item->buddy = d->items[d->items.size() - 2]->window;
     if (t.style & itemStyleDisabled) enableWindow(window, false);
-    if (!(t.style & itemStyleHidden)) showWindow(window, showNormal);
+    // Hidden explicitly: an item never hidden would show with its dialog.
+    showWindow(window, (t.style & itemStyleHidden) ? showHide : showNormal);
 }
 
 void centreOver(WindowRef dialog, WindowRef owner) {

@@ -96,11 +96,20 @@ intptr_t everyKindProc(WindowRef dialog, uint32_t message, uintptr_t word, intpt
 }
 
 constexpr uint16_t everyKindDialog = 60001;
+// A field kept out of sight until its choice is made, beside one shown from the start.
+constexpr uint16_t hiddenItemDialog = 60002;
+constexpr int16_t shownLabel = 4, hiddenLabel = 5, hiddenField = 6;
+const DialogItemTemplate hiddenItems[] = {
+    {shownLabel, itemStaticText, "Shown", 8, 4, 60, 10, 0},
+    {hiddenLabel, itemStaticText, "Hidden", 8, 18, 60, 10, itemStyleHidden},
+    {hiddenField, itemEdit, "", 72, 18, 60, 12, itemStyleHidden},
+};
 const DialogTemplate testTemplates[] = {
     {everyKindDialog, "Every Kind", 340, 180, everyKindItems, (int32_t)(sizeof everyKindItems / sizeof everyKindItems[0]),
      everyKindProc},
+    {hiddenItemDialog, "Hidden Items", 140, 40, hiddenItems, 3, everyKindProc},
 };
-DialogTemplateTable testTemplateTable(testTemplates, 1);
+DialogTemplateTable testTemplateTable(testTemplates, 2);
 
 size_t countHeard(uint32_t message, int16_t item, int32_t code) {
     size_t n = 0;
@@ -177,6 +186,22 @@ TEST_F(DialogItems, TemplateBecomesADialogWithEveryItemInPlace) {
     getClientRect(dialog, &client);
     EXPECT_EQ(client.right, dialogUnitsToPixelsX(340));
     EXPECT_EQ(client.bottom, dialogUnitsToPixelsY(180));
+}
+
+// Items the template marks hidden stay hidden when their dialog is shown, until shown.
+TEST_F(DialogItems, HiddenItemsStayOutOfSightUntilShown) {
+    WindowRef hidden = createDialogFromTemplate(hiddenItemDialog, nullptr, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    showWindow(hidden, showNormal);
+    pumpFor(30);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(hidden, shownLabel)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(hidden, hiddenLabel)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(hidden, hiddenField)));
+    showWindow(getDialogItem(hidden, hiddenField), showNormal);
+    pumpFor(10);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(hidden, hiddenField)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(hidden, hiddenLabel)));
+    destroyWindow(hidden);
 }
 
 TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
