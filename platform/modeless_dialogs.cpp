@@ -3,6 +3,8 @@
 // passing notices (381, 395, 396) are declared here.
 #include "platform/modeless_dialogs.h"
 
+#include <algorithm>
+
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
@@ -199,7 +201,14 @@ void placeDialogParentTopRight(WindowRef dialog) {
     PixelRect own, parent{0, 0, 0, 0};
     getWindowRect(dialog, &own);
     if (WindowRef owner = getOwnerWindow(dialog)) getClientRectOnScreen(owner, &parent);
-    moveAndPresent(dialog, parent.right - widthOf(own), parent.top - 50);
+    // Above the view, but never over the frame's title bar and its buttons.
+    int32_t top = parent.top - 50;
+    if (WindowRef frame = programFrameWindow()) {
+        PixelRect inside;
+        getClientRectOnScreen(frame, &inside);
+        top = std::max(top, inside.top);
+    }
+    moveAndPresent(dialog, parent.right - widthOf(own), top);
 }
 
 void placeDialogFrameTopRight(WindowRef dialog) {

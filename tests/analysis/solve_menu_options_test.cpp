@@ -29,6 +29,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "platform/processor_threads.h"
 #include "platform/product_variants.h"
 #include "session/view_requests.h"
 #include "shell/command_dispatch.h"
@@ -454,10 +455,12 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
             };
             chooseSolve();
             ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-            EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
-            EXPECT_EQ(stressesRecoveredOnThreads, road == 0 && c.recovered);
-            EXPECT_EQ(nodalValuesSmoothedOnThreads, road == 0 && c.recovered);
-            EXPECT_EQ(resultBlockFilledOnThreads, road == 0 && c.recovered);
+            // One processor leaves the main thread alone with the work.
+            const bool threaded = road == 0 && usableProcessorCount() > 1;
+            EXPECT_EQ(elementMatricesFormedOnThreads, threaded);
+            EXPECT_EQ(stressesRecoveredOnThreads, threaded && c.recovered);
+            EXPECT_EQ(nodalValuesSmoothedOnThreads, threaded && c.recovered);
+            EXPECT_EQ(resultBlockFilledOnThreads, threaded && c.recovered);
             steps[road] = storedStepBytes(path());
             for (const auto& [group, k] : c.components) stored[road].push_back(component(group, k));
             if (trussC) {

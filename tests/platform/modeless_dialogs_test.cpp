@@ -82,10 +82,11 @@ TEST_F(PlacedDialogs, ToolPanelFollowsTheModelessDialogPreference) {
     ASSERT_NE(panel, nullptr);
     PixelRect r = rectOf(panel);
     EXPECT_EQ(r.right, viewClient.right);
-    // 50 pixels above the view, but never above the screen's work area.
-    PixelRect work;
+    // 50 pixels above the view, but never above the frame's client area or the screen's work area.
+    PixelRect work, frameClient;
     getDisplayWorkArea(&work);
-    EXPECT_EQ(r.top, std::max(viewClient.top - 50, work.top));
+    getClientRectOnScreen(frame, &frameClient);
+    EXPECT_EQ(r.top, std::max({viewClient.top - 50, frameClient.top, work.top}));
     EXPECT_TRUE(isWindowVisible(panel));
     EXPECT_EQ(getOwnerWindow(panel), view);
     char title[64];
@@ -102,6 +103,30 @@ TEST_F(PlacedDialogs, ToolPanelFollowsTheModelessDialogPreference) {
     EXPECT_EQ(r.left, viewOuter.right);
     EXPECT_EQ(r.top, 140);
     destroyWindowIfAny(panel);
+}
+
+// A panel kept above the view's top right corner stops at the frame's client area, clear
+// of the title bar's buttons, when the view starts at the frame's top.
+TEST_F(PlacedDialogs, APanelAboveTheViewStaysBelowTheFramesTitleBar) {
+    PixelRect viewClient, frameClient;
+    getClientRectOnScreen(view, &viewClient);
+    getClientRectOnScreen(frame, &frameClient);
+    ASSERT_LT(viewClient.top - 50, frameClient.top);
+    WindowRef panel = createPlacedDialog(panelDialog, "Diagram Scale", &anchorParentTopRight, plainWindowProc);
+    ASSERT_NE(panel, nullptr);
+    PixelRect r = rectOf(panel);
+    EXPECT_EQ(r.top, frameClient.top);
+    EXPECT_EQ(r.right, viewClient.right);
+    destroyWindow(panel);
+
+    // Lower in the frame, the panel keeps its 50 pixels above the view.
+    moveWindow(view, 0, 120, 500, 300, true);
+    pumpFor(20);
+    getClientRectOnScreen(view, &viewClient);
+    panel = createPlacedDialog(panelDialog, "Diagram Scale", &anchorParentTopRight, plainWindowProc);
+    r = rectOf(panel);
+    EXPECT_EQ(r.top, viewClient.top - 50);
+    destroyWindow(panel);
 }
 
 TEST_F(PlacedDialogs, AWidePanelIsPulledBackOntoTheScreen) {
