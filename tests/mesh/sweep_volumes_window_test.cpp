@@ -1269,6 +1269,220 @@ TEST_F(SweepVolumes, SurfaceNormalAndTangentArrowsStandOnEveryElementOfThePicked
     EXPECT_EQ(reports.notices().size(), 1u);
 }
 
+// pumpProgramUntil with a condition that captures.
+bool pumpUntilHolds(std::function<bool()> condition, int milliseconds) {
+    static std::function<bool()> held;
+    held = std::move(condition);
+    const bool ok = pumpProgramUntil([] { return held(); }, milliseconds);
+    held = nullptr;
+    return ok;
+}
+
+// Whether a red pixel lies within a pixel of the screen point (x, y).
+bool redNear(double x, double y) {
+    DcRef dc = getWindowDc(currentViewWindow);
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            uint16_t r, g, b;
+            splitColorRef(getPixelColor(dc, (int32_t)std::lround(x) + dx, (int32_t)std::lround(y) + dy), &r, &g, &b);
+            red = red || (r > 200 && g < 60 && b < 60);
+        }
+    releaseDc(dc);
+    return red;
+}
+
+// The unit screen direction of the model direction d.
+std::array<double, 2> screenDirection(const double d[3]) {
+    double o[3] = {1.5, 0.5, 0}, t[3] = {1.5 + d[0], 0.5 + d[1], d[2]}, so[3], st[3];
+    projectPointToScreen(o, so, 2);
+    projectPointToScreen(t, st, 2);
+    const double length = std::hypot(st[0] - so[0], st[1] - so[1]);
+    return {(st[0] - so[0]) / length, (st[1] - so[1]) / length};
+}
+
+bool chooseOrientationItem(const char* item) {
+    return chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Element Orientation",
+                                     menuHandleById(menuElementOrientation), item);
+}
+
+// "Local x to y" turns the local x of every element of the picked face a quarter toward
+// its y: the tangent x arrows shown last stand along the model y axis afterwards, and
+// "Local y to x" turns them back and on; with no face picked only the notice comes.
+TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTurnsThemBack) {
+    meshTheSquare();
+    SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    ASSERT_TRUE(chooseOrientationItem("Local x to y"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return !reports.notices().empty(); }, 3000));
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Select the surfaces to revert their normal directions."});
+    auto codes = [face] {
+        std::string out;
+        for (int32_t e = 0; e < face->elementCount; ++e) out += std::to_string(face->elements[e]->inPlaneAxisCode) + " ";
+        return out;
+    };
+    EXPECT_EQ(codes(), "0 0 0 0 ");
+
+    clickAt(1.3, 0.3);
+    ASSERT_EQ(face->selected, 1);
+    // The arrows end at each element's centre: their shafts' middles lie 15 pixels back.
+    auto shaftsAlong = [face](const double d[3]) {
+        const std::array<double, 2> u = screenDirection(d);
+        int32_t inked = 0;
+        for (int32_t e = 0; e < face->elementCount; ++e) {
+            double centre[2] = {0, 0};
+            for (int k = 0; k < 4; ++k) {
+                double screen[3];
+                projectPointToScreen(face->elements[e]->nodes[k]->coordinates, screen, 2);
+                centre[0] += screen[0] / 4, centre[1] += screen[1] / 4;
+            }
+            inked += redNear(centre[0] - 15 * u[0], centre[1] - 15 * u[1]) ? 1 : 0;
+        }
+        return inked;
+    };
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, minusY[3] = {0, -1, 0};
+    ASSERT_TRUE(chooseOrientationItem("Tangent: Local x"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(x) == 4; }, 3000));
+    modelFileState.modelModifiedFlag = 0;
+
+    ASSERT_TRUE(chooseOrientationItem("Local x to y"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(y) == 4; }, 3000));
+    EXPECT_EQ(codes(), "1 1 1 1 ");
+    EXPECT_EQ(shaftsAlong(x), 0);
+    EXPECT_EQ(elementOrientationDisplay, overlaySurfaceTangentX);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "local-x-turned-to-y");
+
+    ASSERT_TRUE(chooseOrientationItem("Local y to x"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(x) == 4; }, 3000));
+    EXPECT_EQ(codes(), "0 0 0 0 ");
+    ASSERT_TRUE(chooseOrientationItem("Local y to x"));
+    // A quarter turn back from x: x along -y.
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(minusY) == 4; }, 3000));
+    EXPECT_EQ(codes(), "-1 -1 -1 -1 ");
+    EXPECT_EQ(reports.notices().size(), 1u);
+}
+
+// "Left Hand Volume" reads the first face of every brick of the extruded box backwards,
+// so each corner volume turns negative; "Right Hand Volume" makes every one positive again,
+// whichever tool is current.
+TEST_F(SweepVolumes, RightAndLeftHandVolumeOrderTheNodesOfEveryBrick) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "2");
+    typeInto(panel, 16, "4");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    leaveCurrentCommand(0);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->elementCount, 16);
+    // The triple product of the edges from node 1 to nodes 2, 4 and 5, each brick 1/2 x 1/2 x 1/2.
+    auto signs = [box] {
+        int32_t positive = 0, negative = 0;
+        for (int32_t e = 0; e < box->elementCount; ++e) {
+            Node* const* n = box->elements[e]->nodes;
+            double a[3], b[3], c[3];
+            for (int j = 0; j < 3; ++j) {
+                a[j] = n[1]->coordinates[j] - n[0]->coordinates[j];
+                b[j] = n[3]->coordinates[j] - n[0]->coordinates[j];
+                c[j] = n[4]->coordinates[j] - n[0]->coordinates[j];
+            }
+            const double v = (a[1] * b[2] - a[2] * b[1]) * c[0] + (a[2] * b[0] - a[0] * b[2]) * c[1] +
+                             (a[0] * b[1] - a[1] * b[0]) * c[2];
+            if (std::fabs(std::fabs(v) - 0.125) < 1e-12) (v > 0 ? positive : negative)++;
+        }
+        return std::make_pair(positive, negative);
+    };
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseOrientationItem("Left Hand Volume"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return signs() == std::make_pair(0, 16); }, 3000));
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    ASSERT_TRUE(chooseOrientationItem("Right Hand Volume"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return signs() == std::make_pair(16, 0); }, 3000));
+    double total = 0;
+    for (int32_t e = 0; e < box->elementCount; ++e) total += volumeOf(box->elements[e]);
+    EXPECT_NEAR(total, 2, 1e-12);
+    saveScreenshot(mainFrameWindow, "right-hand-volume");
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Local x", "Local y" and "Local z" of the curve tools: one arrow on each line element of
+// the curves (all of them while none is picked, else the picked one's), standing at the
+// element's middle along it for x; with the volume tool one arrow on every brick, at the
+// middle of its first two nodes along the model x axis of a solid.
+TEST_F(SweepVolumes, LocalAxisArrowsStandOnTheCurvesAndOnEveryBrick) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    // One arrow on each line element, one on a curve without elements.
+    int32_t expected = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            expected += s->lineElementCount > 0 ? s->lineElementCount : 1;
+    ASSERT_EQ(sides[0]->lineElementCount, 2);
+    static int32_t wanted;
+    wanted = expected;
+    ASSERT_TRUE(chooseOrientationItem("Local x"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == wanted; }, 3000))
+        << surfaceOrientationShown().arrowsDrawn << " of " << expected;
+    EXPECT_EQ(elementOrientationDisplay, overlayLineAxisX);
+    // The bottom side runs from (1, 0) to (2, 0): its first element's arrow starts at
+    // (1.25, 0) along +x.
+    const double x[3] = {1, 0, 0};
+    const std::array<double, 2> u = screenDirection(x);
+    const Element* first = sides[0]->lineElements[0];
+    double middle[3], screen[3];
+    for (int j = 0; j < 3; ++j) middle[j] = (first->nodes[0]->coordinates[j] + first->nodes[1]->coordinates[j]) / 2;
+    EXPECT_NEAR(middle[0], 1.25, 1e-12);
+    projectPointToScreen(middle, screen, 2);
+    EXPECT_TRUE(pumpUntilHolds([&] { return redNear(screen[0] + 20 * u[0], screen[1] + 20 * u[1]); }, 3000));
+    saveScreenshot(mainFrameWindow, "curve-local-x-arrows");
+    clickCurve(sides[1]);
+    ASSERT_EQ(sides[1]->selected, 1);
+    ASSERT_TRUE(chooseOrientationItem("Local y"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == 2; }, 3000));
+    EXPECT_EQ(elementOrientationDisplay, overlayLineAxisX + 1);
+
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "2");
+    typeInto(panel, 16, "4");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    leaveCurrentCommand(0);
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseOrientationItem("Local x"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == 16; }, 3000));
+    EXPECT_EQ(elementOrientationDisplay, overlayVolumeAxisX);
+    // Every brick's arrow starts between its first two nodes and runs along model x.
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    // The arrows are drawn over the picture, so those of hidden bricks show too.
+    int32_t inked = 0;
+    for (int32_t e = 0; e < box->elementCount; ++e) {
+        const double* a = box->elements[e]->nodes[0]->coordinates;
+        const double* b = box->elements[e]->nodes[1]->coordinates;
+        double at[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}, s[3];
+        projectPointToScreen(at, s, 2);
+        inked += redNear(s[0] + 20 * u[0], s[1] + 20 * u[1]) ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 16);
+    saveScreenshot(mainFrameWindow, "volume-local-x-arrows");
+    ASSERT_TRUE(chooseOrientationItem("Local z"));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementOrientationDisplay == overlayVolumeAxisZ; }, 3000));
+    EXPECT_EQ(surfaceOrientationShown().arrowsDrawn, 16);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 // Edit > "Element Edge to Curve": three element edges clicked in the view, the first
 // alone and the others with Shift, make one polyline through their four nodes when the
 // panel's button is clicked; Undo takes it back and Redo gives the same curve again.
