@@ -1047,7 +1047,7 @@ void separateSelectedObjects(SeparationKind kind) {
         reportNotice("Select surface, volume or curve elements to separate an object.");
         return;
     }
-    reportCommandNotAvailable("Separating the selected objects");
+    reportNotice("Separating the selected objects is not available in this version of the program yet.");
 }
 
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {

@@ -1526,6 +1526,97 @@ TEST_F(SweepVolumes, ThreeClickedElementEdgesBecomeOnePolylineThatUndoAndRedoTak
     EXPECT_EQ(modelTables.curveTable[curves], made);
 }
 
+// A rectangle dragged down the view round the lower left element marks its four sides,
+// which become one closed polyline; dragged up (crossing) with Shift round the same place
+// it turns those marks off and marks the four sides leaving the rectangle.
+TEST_F(SweepVolumes, ARectangleDraggedRoundAnElementMarksItsSidesForOneClosedPolyline) {
+    meshTheSquare();
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Element Edge to Curve"));
+    ASSERT_TRUE(pumpProgramUntil([] { return edgeToCurvePanel() != nullptr; }, 3000));
+    WindowRef panel = edgeToCurvePanel();
+    auto pixel = [](double x, double y) {
+        double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    };
+    const PixelPoint topLeft = pixel(0.9, 0.6), bottomRight = pixel(1.6, -0.1);
+    ASSERT_LT(topLeft.y, bottomRight.y);
+    const PixelPoint middle{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+    dragInView({topLeft, middle, bottomRight});
+    ASSERT_TRUE(pumpProgramUntil([] { return countMarkedElementEdges() == 4; }, 3000));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    saveScreenshot(mainFrameWindow, "edge-to-curve-rectangle");
+
+    dragInView({bottomRight, middle, topLeft}, simulatedLeft, simulatedShift);
+    // The sides leaving the element rightward and upward, each with one node outside.
+    auto leaving = [] {
+        int32_t n = 0;
+        const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+        for (int32_t e = 0; e < face->edgeCount; ++e) {
+            const SurfaceEdge* edge = face->edges[e];
+            auto in = [](const Node* v) { return v->coordinates[0] <= 1.5 && v->coordinates[1] <= 0.5; };
+            n += edge->pickMark && in(edge->nodes[0]) != in(edge->nodes[1]) ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(pumpUntilHolds([&] { return leaving() == 4; }, 3000));
+    EXPECT_EQ(countMarkedElementEdges(), 4);
+    dragInView({topLeft, middle, bottomRight});
+    ASSERT_TRUE(pumpProgramUntil([] { return countMarkedElementEdges() == 4; }, 3000));
+
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int32_t expected;
+    expected = curves + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 3000));
+    const Curve* loop = modelTables.curveTable[curves];
+    ASSERT_EQ(loop->nodeCount, 5);
+    EXPECT_EQ(loop->nodes[0], loop->nodes[4]);
+    EXPECT_EQ(loop->lineElementCount, 4);
+    // Round the square from (1, 0) to (1.5, 0.5).
+    for (int32_t i = 0; i < 5; ++i) {
+        const double* p = loop->nodes[i]->coordinates;
+        EXPECT_TRUE((p[0] == 1.0 || p[0] == 1.5) && (p[1] == 0.0 || p[1] == 0.5)) << i;
+    }
+}
+
+// Edit > "Separate" by the kind of the selection: a meshed curve, no element picked, an
+// element selection over the whole face, and a part of the face, which is not separated
+// yet; the model stays as it was.
+TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndChangesNothing) {
+    meshTheSquare();
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    const int32_t curves = modelTables.curveCount, surfaces = modelTables.surfaceMeshCount;
+    ReportRecorder reports;
+    auto separate = [&reports](int16_t tool, const std::function<void()>& pick) {
+        if (!chooseToolByClick(tool)) return std::string("tool not chosen");
+        pick();
+        const size_t before = reports.notices().size();
+        if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Separate")) return std::string("not chosen");
+        static size_t waited;
+        static ReportRecorder* recorder;
+        waited = before, recorder = &reports;
+        if (!pumpProgramUntil([] { return recorder->notices().size() > waited; }, 3000)) return std::string("no notice");
+        return reports.notices().back();
+    };
+    EXPECT_EQ(separate(toolSelectCurve, [this] { clickCurve(sides[0]); }), "Meshed curves cannot be separated!");
+    EXPECT_EQ(separate(toolSelectSurfaceElement, [] {}), "Select surface elements to separate.");
+    EXPECT_EQ(separate(toolSelectSurfaceElement, [] { clickAt(1.25, 0.25); }),
+              "Separating the selected objects is not available in this version of the program yet.");
+    EXPECT_EQ(separate(toolSelectSurfaceElement,
+                       [] {
+                           clickAt(1.25, 0.25);
+                           clickAt(1.75, 0.25, 0, true);
+                           clickAt(1.25, 0.75, 0, true);
+                           clickAt(1.75, 0.75, 0, true);
+                       }),
+              "Select a part of the surface elements to separate.");
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    EXPECT_EQ(face->elementCount, 4);
+}
+
 // Edit > "Cut" of a picked surface mesh is refused with a notice and deletes nothing; the
 // clipboard takes curves only.
 TEST_F(SweepVolumes, CutOfAPickedSurfaceMeshIsRefusedAndTheMeshStays) {
