@@ -1308,7 +1308,8 @@ bool chooseOrientationItem(const char* item) {
 
 // "Local x to y" turns the local x of every element of the picked face a quarter toward
 // its y: the tangent x arrows shown last stand along the model y axis afterwards, and
-// "Local y to x" turns them back and on; with no face picked only the notice comes.
+// "Local y to x" turns them back and on; with no face picked only the notice comes; the
+// turns are saved and opened again.
 TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTurnsThemBack) {
     meshTheSquare();
     SurfaceMesh* face = modelTables.surfaceMeshTable[0];
@@ -1317,7 +1318,7 @@ TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTu
     ASSERT_TRUE(chooseOrientationItem("Local x to y"));
     ASSERT_TRUE(pumpUntilHolds([&] { return !reports.notices().empty(); }, 3000));
     EXPECT_EQ(reports.notices(), std::vector<std::string>{"Select the surfaces to revert their normal directions."});
-    auto codes = [face] {
+    auto codes = [&face] {
         std::string out;
         for (int32_t e = 0; e < face->elementCount; ++e) out += std::to_string(face->elements[e]->inPlaneAxisCode) + " ";
         return out;
@@ -1362,6 +1363,28 @@ TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTu
     ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(minusY) == 4; }, 3000));
     EXPECT_EQ(codes(), "-1 -1 -1 -1 ");
     EXPECT_EQ(reports.notices().size(), 1u);
+
+    // The turned axes are kept by File > Save As and come back with File > Open.
+    const std::string file = folder + "/turned-axes.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelFileState.modelModifiedFlag == 0 && std::string(currentModelName) == "turned-axes.mtr"; },
+            5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static const SurfaceMesh* before;
+    before = face;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.surfaceMeshCount == 1 && modelTables.surfaceMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    face = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(codes(), "-1 -1 -1 -1 ");
 }
 
 // "Left Hand Volume" reads the first face of every brick of the extruded box backwards,
