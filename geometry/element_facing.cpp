@@ -139,3 +139,25 @@ bool conformSelectedSurfaceNormals() {
     }
     return true;
 }
+
+int8_t turnedInPlaneAxisCode(int8_t code, int step) {
+    int turned = code + step;
+    if (turned == 3) turned = -1;
+    else if (turned == -3) turned = 1;
+    else if (turned == 4 || turned == -4) turned = 0;
+    return (int8_t)turned;
+}
+
+bool turnSelectedSurfaceAxes(int step) {
+    bool any = false;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!surface->selected) continue;
+        any = true;
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if (Element* element = surface->elements[e])
+                element->inPlaneAxisCode = turnedInPlaneAxisCode(element->inPlaneAxisCode, step);
+    }
+    if (!any) reportNotice("Select the surfaces to revert their normal directions.");
+    return any;
+}

@@ -23,3 +23,8 @@ bool reverseSelectedSurfaceNormals();
 // elements made to face the way of the first; false, with a notice, when there is nothing
 // to select or nothing to turn.
 bool conformSelectedSurfaceNormals();
+// "Local x to y" (step 1) and "Local y to x" (step -1): the in-plane axis code of every
+// element of the selected surface meshes turned a quarter, kept between -2 and 2 (2 and -2
+// both a half turn); false, with the notice, when no surface mesh is selected.
+int8_t turnedInPlaneAxisCode(int8_t code, int step);
+bool turnSelectedSurfaceAxes(int step);

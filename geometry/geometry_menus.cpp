@@ -261,10 +261,15 @@ void handleEditMenu(int16_t position) {
     }
 }
 void handleDivideMenu(int16_t position) { runDivideMenuCommand(position); }
-// "Reverse Normal" and "Conform Normal" act on the selected surface meshes; the arrows and
-// axes of the other items are not built yet.
+// "Reverse Normal" and "Conform Normal" act on the selected surface meshes, "Local x to y"
+// and "Local y to x" turn their elements' in-plane axes with any tool; the view draws the
+// arrows of the first items and the meshes order the hand of volume elements.
 void handleElementOrientationMenu(int16_t position) {
-    constexpr int16_t reverseNormalPosition = 5, conformNormalPosition = 6;
+    constexpr int16_t reverseNormalPosition = 5, conformNormalPosition = 6, xToYPosition = 8, yToXPosition = 9;
+    if (position == xToYPosition || position == yToXPosition) {
+        if (turnSelectedSurfaceAxes(position == xToYPosition ? 1 : -1)) modelFileState.modelModifiedFlag = 1;
+        return;
+    }
     const int16_t tool = toolState[wordCurrentTool];
     const bool surfaces = tool == toolSelectSurfaceMesh || tool == toolSelectSurfaceElement;
     if (surfaces && (position == reverseNormalPosition || position == conformNormalPosition)) {

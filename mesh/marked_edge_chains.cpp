@@ -1,7 +1,5 @@
 // Marked element edges made curves: the pick, the chaining, the curve through a node
 // chain, the panel and Undo and Redo of the last conversion.
-// LEAST: a dragged rectangle marks nothing, and a quadratic mesh's edge points are spaced
-// evenly between the nodes rather than taken from the element's own edge points.
 #include "mesh/marked_edge_chains.h"
 
 #include "geometry/curve_lifecycle.h"
@@ -19,6 +17,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/reporting.h"
+#include "platform/rubber_bands.h"
 #include "platform/window_wrappers.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
@@ -137,7 +137,76 @@ void pickElementEdgeAt(PixelPoint pointer, bool shift) {
     if (currentViewWindow) invalidateWindow(currentViewWindow, false);
 }
 
-Curve* createCurveFromNodeChain(Node* const* nodes, int32_t n) {
+void markElementEdgesInRect(const PixelRect& rect, uint8_t mode, bool shift) {
+    if (!shift) clearElementEdgeMarks();
+    forEachEdge([&](SurfaceEdge* e) {
+        const double* p = e->nodes[0]->screenCoordinates;
+        const double* q = e->nodes[1]->screenCoordinates;
+        auto inside = [&rect](const double* a) {
+            return a[0] >= rect.left && a[0] <= rect.right && a[1] >= rect.top && a[1] <= rect.bottom;
+        };
+        const bool both = inside(p) && inside(q);
+        const bool meets = both || inside(p) || inside(q) || segmentCrossesRect(p[0], p[1], q[0], q[1], rect);
+        if (mode == windowModeInside ? both : meets) e->pickMark = (uint8_t) !(shift && e->pickMark);
+    });
+    updateConvertButton();
+    if (currentViewWindow) invalidateWindow(currentViewWindow, false);
+}
+
+void pickElementEdges(PixelPoint pointer, bool shift) {
+    if (trackRubberBandRectangle()) markElementEdgesInRect(rubberBandWindow.rect, rubberBandWindow.mode, shift);
+    else pickElementEdgeAt(pointer, shift);
+}
+
+bool collectElementEdgePoints(Node* a, Node* b, int32_t order, double (*points)[3]) {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* element = surface->elements[e];
+            const int32_t n = element ? element->nodeCount : 0;
+            for (int32_t j = 0; j < n; ++j) {
+                Node* here = element->nodes[j];
+                Node* next = element->nodes[(j + 1) % n];
+                if (!((here == a && next == b) || (here == b && next == a))) continue;
+                // Quadratic elements run corner, mid-side, corner: the side through the pair
+                // is the parabola x(s) = c0 s(s - 1)/2 + m (1 - s²) + c1 s(s + 1)/2.
+                const bool quadratic = n == 6 || n == 8;
+                double sa = 0, sb = 1;
+                const double *c0 = a->coordinates, *m = nullptr, *c1 = b->coordinates;
+                if (quadratic) {
+                    const bool cornerFirst = j % 2 == 0;
+                    const int32_t k0 = cornerFirst ? j : j - 1;
+                    c0 = element->nodes[k0]->coordinates;
+                    m = element->nodes[(k0 + 1) % n]->coordinates;
+                    c1 = element->nodes[(k0 + 2) % n]->coordinates;
+                    const double sHere = cornerFirst ? -1 : 0, sNext = cornerFirst ? 0 : 1;
+                    sa = here == a ? sHere : sNext;
+                    sb = here == a ? sNext : sHere;
+                }
+                for (int32_t i = 0; i <= order; ++i) {
+                    const double t = (double)i / order;
+                    for (int k = 0; k < 3; ++k) {
+                        if (!quadratic) {
+                            points[i][k] = (1 - t) * a->coordinates[k] + t * b->coordinates[k];
+                            continue;
+                        }
+                        const double x = sa + t * (sb - sa);
+                        points[i][k] = c0[k] * x * (x - 1) / 2 + m[k] * (1 - x * x) + c1[k] * x * (x + 1) / 2;
+                    }
+                }
+                // The ends are the nodes themselves.
+                for (int k = 0; k < 3; ++k) {
+                    points[0][k] = a->coordinates[k];
+                    points[order][k] = b->coordinates[k];
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Curve* createCurveFromNodeChain(Node* const* nodes, int32_t n, bool fromSurfaceEdges) {
     if (n < 2) return nullptr;
     Curve* curve = createCurveRecord();
     curve->kind = n == 2 ? curveStraightLine : curveSegmented;
@@ -153,24 +222,33 @@ Curve* createCurveFromNodeChain(Node* const* nodes, int32_t n) {
     if (!curve->endPoints[0] || !curve->endPoints[1]) showNotice("dot not created");
     createCurveLineElements(curve);
     curve->weights[0] = curve->weights[1] = 1.0;
-    // The division points: the nodes and, for higher orders, evenly spaced points between.
+    // The division points: the nodes and, for higher orders, the points of the element side
+    // between them (evenly spaced where no element has the pair as a side).
     const int32_t order = ElementOrder > 0 ? ElementOrder : 1;
     const int32_t count = (n - 1) * order + 1;
     curve->seedPointCount = (int16_t)count;
     curve->seedPoints = allocateArray<SeedPoint*>(count);
+    std::vector<double> between((size_t)(order + 1) * 3);
+    auto* side = reinterpret_cast<double(*)[3]>(between.data());
+    bool missing = false;
     int32_t at = 0;
     for (int32_t i = 0; i + 1 < n; ++i) {
         const double* a = nodes[i]->coordinates;
         const double* b = nodes[i + 1]->coordinates;
+        if (!fromSurfaceEdges || !collectElementEdgePoints(nodes[i], nodes[i + 1], order, side)) {
+            missing = missing || fromSurfaceEdges;
+            for (int32_t j = 0; j <= order; ++j)
+                for (int k = 0; k < 3; ++k) side[j][k] = (1 - (double)j / order) * a[k] + (double)j / order * b[k];
+        }
         for (int32_t j = i == 0 ? 0 : 1; j <= order; ++j) {
-            const double t = (double)j / order;
             SeedPoint* p = createPointRecord();
-            for (int k = 0; k < 3; ++k) p->coordinates[k] = (1 - t) * a[k] + t * b[k];
+            for (int k = 0; k < 3; ++k) p->coordinates[k] = side[j][k];
             if (j == 0) p->node = nodes[0];
             if (j == order) p->node = nodes[i + 1];
             curve->seedPoints[at++] = p;
         }
     }
+    if (missing) reportNotice("Edge element could not be found.");
     appendCurve(curve);
     addNewCurvesToStages(modelTables.curveCount - 1);
     return curve;
@@ -226,7 +304,7 @@ int32_t convertMarkedEdgesToCurves() {
             }
         }
         std::vector<Node*> nodes = walkChain(head, links);
-        createCurveFromNodeChain(nodes.data(), (int32_t)nodes.size());
+        createCurveFromNodeChain(nodes.data(), (int32_t)nodes.size(), true);
     }
     st.firstNew = first;
     st.made = modelTables.curveCount - first;

@@ -972,6 +972,84 @@ void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(p
 void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
+namespace {
+
+// The objects holding selected elements, and whether one of them has all its elements selected.
+struct ElementSelectionOwners {
+    int32_t owners = 0;
+    bool whole = false;
+};
+
+ElementSelectionOwners ownersOfSelectedElements(Element* const* elements, int32_t count, ElementSelectionOwners so) {
+    int32_t picked = 0;
+    for (int32_t e = 0; e < count; ++e) picked += elements[e] && elements[e]->selected ? 1 : 0;
+    if (picked > 0) {
+        ++so.owners;
+        so.whole = so.whole || picked == count;
+    }
+    return so;
+}
+
+}  // namespace
+
+void separateSelectedObjects(SeparationKind kind) {
+    ElementSelectionOwners so;
+    switch (kind) {
+    case SeparationKind::curves: {
+        bool any = false;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            any = true;
+            for (const Curve* s = curve; s; s = s->next)
+                if (s->nodeCount > 0) {
+                    reportNotice("Meshed curves cannot be separated!");
+                    return;
+                }
+        }
+        if (!any) {
+            reportNotice("Select surface, volume or curve elements to separate an object.");
+            return;
+        }
+        break;
+    }
+    case SeparationKind::lineElements:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            bool picked = false;
+            for (const Curve* s = modelTables.curveTable[c]; s && !picked; s = s->next)
+                for (int32_t e = 0; e < s->lineElementCount && !picked; ++e)
+                    picked = s->lineElements[e] && s->lineElements[e]->selected;
+            so.owners += picked ? 1 : 0;
+        }
+        if (so.owners > 1) reportNotice("Only one curve can be separated at once.");
+        else if (so.owners == 0) reportNotice("Select line elements to separate.");
+        if (so.owners != 1) return;
+        break;
+    case SeparationKind::surfaceElements:
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            so = ownersOfSelectedElements(modelTables.surfaceMeshTable[m]->elements,
+                                          modelTables.surfaceMeshTable[m]->elementCount, so);
+        if (so.owners > 1) reportNotice("Only one surface can be separated at once.");
+        else if (so.owners == 0) reportNotice("Select surface elements to separate.");
+        else if (so.whole) reportNotice("Select a part of the surface elements to separate.");
+        if (so.owners != 1 || so.whole) return;
+        break;
+    case SeparationKind::volumeElements:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            so = ownersOfSelectedElements(modelTables.volumeMeshTable[v]->elements,
+                                          modelTables.volumeMeshTable[v]->elementCount, so);
+        if (so.owners > 1) reportNotice("Only one volume can be separated at once.");
+        else if (so.owners == 0) reportNotice("Select volume elements to separate.");
+        else if (so.whole) reportNotice("Select a part of the volume elements to separate.");
+        if (so.owners != 1 || so.whole) return;
+        break;
+    case SeparationKind::other:
+        reportNotice("Select surface, volume or curve elements to separate an object.");
+        return;
+    }
+    reportNotice("Separating the selected objects is not available in this version of the program yet.");
+}
+
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
     if (panelCode == newCode) return;
     // The panels pick with the selection tools: choosing one keeps the command.

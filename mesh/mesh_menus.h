@@ -14,6 +14,11 @@ void handleExtrudeToMenu(int16_t position);
 void handleMeshRefinementMenu(int16_t position);
 void handleGeotechnicalMeshRefinementMenu(int16_t position);
 void handleSpecialTreatmentMenu(int16_t position);
+// Edit > "Separate" and "Separate" of the mesh-editing menu, by the kind of the current
+// selection. LEAST: the selections that cannot be separated are refused with their
+// notices; the separation itself is not built and says so.
+enum class SeparationKind { curves, lineElements, surfaceElements, volumeElements, other };
+void separateSelectedObjects(SeparationKind kind);
 
 // Exit routines, given the code of the command that replaces them. The mesh
 // command panels (codes -2401 and -250 to -221) each have one, addressed by code.

@@ -153,6 +153,76 @@ void orientTetrahedron(Element* element) {
     if (computeDotProduct3(direction, normal) < 0.0) std::swap(n[1], n[2]);
 }
 
+namespace {
+
+// By node count: the three nodes of the first face's normal, the nodes summed on the
+// near and far sides, and the pairs (1-based) that read the first face backwards.
+struct HandRule {
+    int32_t nodeCount;
+    int normal[3];
+    std::array<int, 4> nearSide, farSide;   // 0 ends a list
+    std::array<std::array<int, 2>, 7> swaps;
+};
+const HandRule handRules[] = {
+    {4, {1, 2, 3}, {1, 2, 3, 0}, {4, 0, 0, 0}, {{{2, 3}}}},
+    {10, {1, 3, 5}, {1, 3, 5, 0}, {10, 0, 0, 0}, {{{2, 6}, {3, 5}, {8, 9}}}},
+    {6, {1, 2, 3}, {1, 2, 3, 0}, {4, 5, 6, 0}, {{{2, 3}, {5, 6}}}},
+    {15, {1, 3, 5}, {1, 3, 5, 0}, {10, 12, 14, 0}, {{{2, 6}, {3, 5}, {8, 9}, {11, 15}, {12, 14}}}},
+    {8, {1, 2, 3}, {1, 2, 3, 4}, {5, 6, 7, 8}, {{{2, 4}, {6, 8}}}},
+    {20, {1, 3, 5}, {1, 3, 5, 7}, {13, 15, 17, 19}, {{{2, 8}, {3, 7}, {4, 6}, {10, 12}, {14, 20}, {15, 19}, {16, 18}}}},
+};
+
+}  // namespace
+
+bool orientVolumeElementHand(Element* element, int16_t sense) {
+    if (!element || !element->nodes) return false;
+    const HandRule* rule = nullptr;
+    for (const HandRule& r : handRules)
+        if (r.nodeCount == element->nodeCount) rule = &r;
+    if (!rule) return false;
+    Node** n = element->nodes;
+    for (int32_t k = 0; k < element->nodeCount; ++k)
+        if (!n[k]) return false;
+    double normal[3];
+    computePlaneNormal(n[rule->normal[0] - 1]->coordinates, n[rule->normal[1] - 1]->coordinates,
+                       n[rule->normal[2] - 1]->coordinates, normal);
+    // The far side's mean against the near side's: only the sign of the product counts.
+    double nearSum[3] = {0, 0, 0}, farSum[3] = {0, 0, 0};
+    int nearCount = 0, farCount = 0;
+    for (int k : rule->nearSide)
+        if (k > 0) {
+            ++nearCount;
+            for (int j = 0; j < 3; ++j) nearSum[j] += n[k - 1]->coordinates[j];
+        }
+    for (int k : rule->farSide)
+        if (k > 0) {
+            ++farCount;
+            for (int j = 0; j < 3; ++j) farSum[j] += n[k - 1]->coordinates[j];
+        }
+    double direction[3];
+    for (int j = 0; j < 3; ++j) direction[j] = farSum[j] / farCount - nearSum[j] / nearCount;
+    double dot = computeDotProduct3(direction, normal);
+    if (sense == leftHandSense) dot = -dot;
+    if (!(dot < 0.0)) return false;
+    for (const auto& pair : rule->swaps)
+        if (pair[0] > 0) std::swap(n[pair[0] - 1], n[pair[1] - 1]);
+    return true;
+}
+
+int32_t orientVolumeMeshElements(VolumeMesh* volume, int16_t sense) {
+    int32_t turned = 0;
+    for (int32_t e = 0; volume && e < volume->elementCount; ++e)
+        if (orientVolumeElementHand(volume->elements[e], sense)) ++turned;
+    return turned;
+}
+
+int32_t orientAllVolumeMeshes(int16_t sense) {
+    int32_t turned = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        turned += orientVolumeMeshElements(modelTables.volumeMeshTable[v], sense);
+    return turned;
+}
+
 double computeShapeRatioOfNodes(Node* const* nodes, int32_t nodeCount, double* volume) {
     double longest = -searchNone;
     for (int32_t i = 0; i < nodeCount; ++i)

@@ -289,6 +289,21 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
     return true;
 }
 
+bool readInPlaneAxisCodeSection() {
+    int32_t count = 0;
+    if (!readLongs(&count, 1) || count < 0 || count > readElementCount || !fitsInModelData(count, 8)) return false;
+    int32_t previous = -1;
+    for (int32_t k = 0; k < count; k++) {
+        int32_t entry[2] = {-1, 0};
+        if (!readLongs(entry, 2) || entry[0] <= previous || entry[0] >= readElementCount || entry[1] < -2 ||
+            entry[1] > 2 || entry[1] == 0)
+            return false;
+        previous = entry[0];
+        readElementList[entry[0]]->inPlaneAxisCode = (int8_t)entry[1];
+    }
+    return true;
+}
+
 bool readAnchorLinks() {
     for (int32_t i = 0; i < readElementCount; i++) {
         Element* element = readElementList[i];

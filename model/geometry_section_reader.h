@@ -50,6 +50,8 @@ bool readVolumeMeshSection(int32_t count);
 // After the volumes: a surface read as a face that no volume lists becomes standalone.
 void settleReadFaceMarks();
 bool readAnchorLinks();
+// Codes outside -2 to 2, positions past the elements read or out of order are refused.
+bool readInPlaneAxisCodeSection();
 // After every section: unclaimed mesh elements are freed and the element table keeps
 // the analysis elements; false, with nothing freed, when an analysis element has no mesh
 // or a curve or anchor links to an element that would be freed.

@@ -136,6 +136,22 @@ bool writeElementSection() {
     return sound;
 }
 
+bool anyInPlaneAxisCodeSet() {
+    for (const Element* element : writtenElements)
+        if (element->inPlaneAxisCode != 0) return true;
+    return false;
+}
+
+bool writeInPlaneAxisCodeSection() {
+    int32_t count = 0;
+    for (const Element* element : writtenElements) count += element->inPlaneAxisCode != 0 ? 1 : 0;
+    bool sound = writeLong(count);
+    for (size_t i = 0; i < writtenElements.size() && sound; i++)
+        if (writtenElements[i]->inPlaneAxisCode != 0)
+            sound = writeLong((int32_t)i) && writeLong(writtenElements[i]->inPlaneAxisCode);
+    return sound;
+}
+
 bool writePointSection() {
     bool sound = true;
     for (int32_t i = 0; i < modelTables.pointCount && sound; i++)

@@ -18,6 +18,10 @@ bool writeSurfacePrimitiveSection();
 bool writeSurfaceMeshSection();
 bool writeVolumeMeshSection();
 bool writeAnchorLinks();
+// The elements whose in-plane axis code is not 0: a count, then each one's written
+// position and its code.
+bool anyInPlaneAxisCodeSet();
+bool writeInPlaneAxisCodeSection();
 // Clears -1 attached-element counts of curves that bound no surface primitive.
 void prepareCurvesForWriting();
 // The corrupt-triangle notice is shown once per run; tests reset it.

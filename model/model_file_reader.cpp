@@ -979,6 +979,10 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotUnhookedObjects] != 0 &&
         !readSection(slotUnhookedObjects, [&] { return readUnhookedObjectsSection(); }))
         return false;
+    // Files without the section leave every element's in-plane axes as they are formed.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInPlaneAxisCodes] != 0 &&
+        !readSection(slotInPlaneAxisCodes, [&] { return readInPlaneAxisCodeSection(); }))
+        return false;
     // A file without the site has no region chosen; the earlier series never wrote one.
     if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||
                  modelFileState.modelFileVersion < oldestCurrentLayoutVersion))

@@ -872,6 +872,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotUnhookedObjects);
         sound = sound && writeUnhookedObjectsSection();
     }
+    if (anyInPlaneAxisCodeSet()) {
+        recordSectionOffset(slotInPlaneAxisCodes);
+        sound = sound && writeInPlaneAxisCodeSection();
+    }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();

@@ -157,6 +157,7 @@ struct Element {
     int8_t nodeCount;
     int8_t shapeCode;
     int8_t elementOption;               // stored in the model file
+    int8_t inPlaneAxisCode;             // quarter turns of a surface element's local x about its normal, -2 to 2
     uint8_t flagByte;
     uint8_t clearedFlags[2];
     uint8_t selected;

@@ -4,6 +4,7 @@
 #include "shell/command_dispatch.h"
 
 #include "graphics/rendering/element_marks.h"
+#include "graphics/views/views.h"
 #include "graphics/views/camera_view.h"
 #include "mesh/marked_edge_chains.h"
 #include "graphics/views/data_info_window.h"
@@ -39,6 +40,7 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/volume_quality.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/stage_list_window.h"
@@ -188,9 +190,20 @@ void runCoordinateConversion(int16_t position) {
 
 // "&Open Image..." and "S&ave Image..." of the post-processing menus.
 constexpr int16_t postprocessingOpenImage = 17, postprocessingSaveImage = 18;
-constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editEdgeToCurvePosition = 15,
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSeparatePosition = 12,
+                  editEdgeToCurvePosition = 15,
                   editSelectAllPosition = 22,
                   editPreferencesPosition = 29, editFollowParentsPosition = 31, editUnhookFromParentsPosition = 32;
+
+// "Separate" of the Edit and mesh-editing menus acts on the kind of the current selection.
+void separateBySelectionKind() {
+    const int16_t kind = pickState.highlightKind;
+    separateSelectedObjects(kind == highlightCurves           ? SeparationKind::curves
+                            : kind == highlightLineElements   ? SeparationKind::lineElements
+                            : kind == highlightPlanarElements ? SeparationKind::surfaceElements
+                            : kind == highlightSolidElements  ? SeparationKind::volumeElements
+                                                              : SeparationKind::other);
+}
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
@@ -223,6 +236,10 @@ void handleEditMenuOfTools(int16_t position) {
         if (position == editUndoPosition) undoFillet();
         else redoFillet();
         updateEditMenuState();
+        return;
+    }
+    if (position == editSeparatePosition) {
+        separateBySelectionKind();
         return;
     }
     if (position == editEdgeToCurvePosition) {
@@ -327,6 +344,11 @@ void handleEditMenuOfTools(int16_t position) {
 // ---------------------------------------------------------------------------
 // Dispatch
 
+// "Right Hand Volume" and "Left Hand Volume" of Edit > "Element Orientation", with any tool.
+constexpr int16_t orientationRightHandPosition = 11, orientationLeftHandPosition = 12;
+// "Separate" of the mesh-editing menu.
+constexpr int16_t meshEditSeparatePosition = 1;
+
 static void callMenuHandler(int16_t menuId, int16_t position) {
     switch (menuId) {
     case menuMeshRefinement:
@@ -348,7 +370,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuPresetView: case menuGreenhousePresetView: case menuGreenhousePresetViewKorean:
         handlePresetViewMenu(position); break;
     case menuContourKind: handleContourKindMenu(position); break;
-    case menuSpecialTreatment: handleSpecialTreatmentMenu(position); break;
+    case menuSpecialTreatment:
+        if (position == meshEditSeparatePosition) separateBySelectionKind();
+        else handleSpecialTreatmentMenu(position);
+        break;
     case menuNodalValues: case menuSolidShellNodalValues: handleNodalValuesMenu(position); break;
     case menuStageSelection: handleStageSelectionMenu(position); break;
     case menuIncrementSelection: handleIncrementSelectionMenu(position); break;
@@ -357,7 +382,11 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
         handleCheckConnectivityMenu(position); break;
     case menuSeepageResult: handleSeepageResultMenu(position); break;
     case menuElementOrientation:
-        if (!showSurfaceOrientationByMenu(position)) {
+        if (position == orientationRightHandPosition || position == orientationLeftHandPosition) {
+            orientAllVolumeMeshes(position == orientationRightHandPosition ? rightHandSense : leftHandSense);
+            modelFileState.modelModifiedFlag = 1;
+            requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
+        } else if (!showSurfaceOrientationByMenu(position) && !showElementAxesByMenu(position)) {
             handleElementOrientationMenu(position);
             showSurfaceDirectionAfterReverse(position);
         }

@@ -266,7 +266,7 @@ void pressShellTool() {
     }
     // The Edge to Curve panel picks element edges with no tool current.
     if (tool == toolNone && isRunningCommand(commandEdgeToCurve)) {
-        pickElementEdgeAt(pointerState.position, isKeyDown(keyShift));
+        pickElementEdges(pointerState.position, isKeyDown(keyShift));
         return;
     }
     if (tool != toolNone) reportToolNotAvailable(tool);

@@ -2,6 +2,7 @@
 // from its corners and its unit normal, against the closed forms of flat elements.
 #include <gtest/gtest.h>
 
+#include "geometry/element_facing.h"
 #include "graphics/rendering/element_marks.h"
 #include "model/model_records.h"
 
@@ -54,6 +55,44 @@ TEST(SurfaceArrowDirections, AnElementWithItsCornersOnALineHasNoNormal) {
     double tx[3], ty[3], n[3];
     EXPECT_FALSE(computeSurfaceElementDirections(e, tx, ty, n));
     destroyElementRecord(e);
+}
+
+// "Local x to y" adds a quarter turn and "Local y to x" takes one off, the codes kept
+// between -2 and 2: four turns either way, or one each way, give the code back.
+TEST(SurfaceArrowDirections, InPlaneAxisCodesTurnByQuartersAndStayBetweenMinusTwoAndTwo) {
+    const int8_t turns[][3] = {{0, 1, 1}, {1, 1, 2}, {2, 1, -1}, {-1, 1, 0}, {-2, 1, -1},
+                               {0, -1, -1}, {-1, -1, -2}, {-2, -1, 1}, {1, -1, 0}, {2, -1, 1}};
+    for (const auto& t : turns)
+        EXPECT_EQ(turnedInPlaneAxisCode(t[0], t[1]), t[2]) << int(t[0]) << " by " << int(t[1]);
+    for (int8_t start = -2; start <= 2; ++start)
+        for (int step : {1, -1}) {
+            int8_t code = start;
+            for (int k = 0; k < 4; ++k) {
+                code = turnedInPlaneAxisCode(code, step);
+                EXPECT_GE(code, -2);
+                EXPECT_LE(code, 2);
+            }
+            // 2 and -2 are the same half turn.
+            EXPECT_EQ((code - start + 8) % 4, 0) << int(start);
+            EXPECT_EQ((turnedInPlaneAxisCode(turnedInPlaneAxisCode(start, step), -step) - start + 8) % 4, 0);
+        }
+}
+
+// On the unit square a quarter turn takes x to (0, 1, 0) and y to (-1, 0, 0); a half turn
+// either way negates both; the normal x cross y stays (0, 0, 1).
+TEST(SurfaceArrowDirections, TheAxisCodeTurnsTheTangentsAboutTheNormal) {
+    struct Case { int8_t code; Vec x, y; };
+    const Case cases[] = {{0, {1, 0, 0}, {0, 1, 0}}, {1, {0, 1, 0}, {-1, 0, 0}}, {2, {-1, 0, 0}, {0, -1, 0}},
+                          {-2, {-1, 0, 0}, {0, -1, 0}}, {-1, {0, -1, 0}, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+        turnTangentsByAxisCode(c.code, x, y);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(x[k], c.x[(size_t)k]) << int(c.code);
+            EXPECT_EQ(y[k], c.y[(size_t)k]) << int(c.code);
+        }
+        EXPECT_EQ(x[0] * y[1] - x[1] * y[0], 1.0) << int(c.code);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "mesh/marked_edge_chains.h"
+#include "platform/rubber_bands.h"
 #include "tests/mesh/mapped_fixture.h"
+#include "tests/support/report_recorder.h"
 
 #include <array>
 #include <cmath>
@@ -131,6 +133,82 @@ TEST_F(MarkedEdgeChains, AClickMarksOneEdgeShiftAddsOrTakesOutAndUndoRedoTheConv
     ASSERT_TRUE(redoEdgeToCurve());
     ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
     EXPECT_EQ(made(0), line);
+}
+
+// Node (x, y) at pixel (50 + 100 x, 50 + 100 y). A rectangle round the first element holds
+// its four sides; crossing, it also meets the two sides leaving it; one across the middle
+// of a side holds none and meets that side; with Shift the marks turn over.
+TEST_F(MarkedEdgeChains, ADraggedRectangleMarksTheEdgesInsideItOrMeetingIt) {
+    struct RectCase {
+        const char* name;
+        PixelRect rect;
+        uint8_t mode;
+        bool shift;
+        int32_t marked;
+    };
+    const RectCase cases[] = {
+        {"round the first element", {40, 40, 160, 160}, windowModeInside, false, 4},
+        {"the same crossing", {40, 40, 160, 160}, windowModeCrossing, false, 6},
+        {"across a side's middle", {170, 40, 230, 60}, windowModeInside, false, 0},
+        {"across a side's middle crossing", {170, 40, 230, 60}, windowModeCrossing, false, 1},
+        {"round the first element again", {40, 40, 160, 160}, windowModeInside, false, 4},
+        // The four turn off, the two beside them on.
+        {"crossing with Shift", {40, 40, 160, 160}, windowModeCrossing, true, 2},
+    };
+    for (const RectCase& c : cases) {
+        markElementEdgesInRect(c.rect, c.mode, c.shift);
+        EXPECT_EQ(countMarkedElementEdges(), c.marked) << c.name;
+    }
+    // The two left marked are the sides from (1, 0) and (1, 1) toward x = 2.
+    int32_t rightward = 0;
+    for (int32_t e = 0; e < surface->edgeCount; ++e) {
+        const SurfaceEdge* edge = surface->edges[e];
+        if (!edge->pickMark) continue;
+        const double x0 = edge->nodes[0]->coordinates[0], x1 = edge->nodes[1]->coordinates[0];
+        rightward += std::fmin(x0, x1) == 1.0 && std::fmax(x0, x1) == 2.0 ? 1 : 0;
+    }
+    EXPECT_EQ(rightward, 2);
+}
+
+// A curved Quad 8 side from (0, 0) through its mid-side node (1, 0.5) to (2, 0) lies on
+// the parabola y = (1 - (x - 1)²) / 2: made a curve at order 2, its division points between
+// the nodes are on it, (0.5, 0.375) and (1.5, 0.375), not at the chords' middles; a pair
+// of nodes no element has as a side gets the notice and the chord's middle.
+TEST_F(MarkedEdgeChains, AQuadraticSideGivesTheCurveThePointsOfTheElementSide) {
+    const int16_t order = ElementOrder;
+    ElementOrder = 2;
+    Node* n[8] = {node(0, 0, 5), node(1, 0.5, 5), node(2, 0, 5), node(2, 1, 5),
+                  node(2, 2, 5), node(1, 2, 5), node(0, 2, 5), node(0, 1, 5)};
+    SurfaceMesh* sheet = surfaceWith({element({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, nullptr)});
+    sheet->edgeCount = 8;
+    sheet->edges = allocateArray<SurfaceEdge*>(8);
+    for (int k = 0; k < 8; ++k) sheet->edges[k] = createSurfaceEdgeRecord(n[k], n[(k + 1) % 8]);
+    clearElementEdgeMarks();
+    sheet->edges[0]->pickMark = sheet->edges[1]->pickMark = 1;
+    curvesBefore = modelTables.curveCount;
+    ReportRecorder reports;
+    ASSERT_EQ(convertMarkedEdgesToCurves(), 1);
+    const Curve* side = made(0);
+    ASSERT_EQ(side->nodeCount, 3);
+    ASSERT_EQ(side->seedPointCount, 5);
+    const bool forwards = side->nodes[0] == n[0];
+    for (int32_t i = 0; i < 5; ++i) {
+        const double* p = side->seedPoints[forwards ? i : 4 - i]->coordinates;
+        EXPECT_NEAR(p[0], 0.5 * i, 1e-15) << i;
+        EXPECT_NEAR(p[1], (1 - (p[0] - 1) * (p[0] - 1)) / 2, 1e-15) << i;
+        EXPECT_EQ(p[2], 5.0) << i;
+    }
+    EXPECT_NEAR(side->seedPoints[1]->coordinates[1], 0.375, 1e-15);
+    EXPECT_TRUE(reports.notices().empty());
+
+    Node* diagonal[2] = {n[0], n[4]};
+    const Curve* across = createCurveFromNodeChain(diagonal, 2, true);
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Edge element could not be found."});
+    ASSERT_EQ(across->seedPointCount, 3);
+    EXPECT_NEAR(across->seedPoints[1]->coordinates[0], 1, 1e-15);
+    EXPECT_NEAR(across->seedPoints[1]->coordinates[1], 1, 1e-15);
+    ElementOrder = order;
 }
 
 }  // namespace

@@ -1269,6 +1269,243 @@ TEST_F(SweepVolumes, SurfaceNormalAndTangentArrowsStandOnEveryElementOfThePicked
     EXPECT_EQ(reports.notices().size(), 1u);
 }
 
+// pumpProgramUntil with a condition that captures.
+bool pumpUntilHolds(std::function<bool()> condition, int milliseconds) {
+    static std::function<bool()> held;
+    held = std::move(condition);
+    const bool ok = pumpProgramUntil([] { return held(); }, milliseconds);
+    held = nullptr;
+    return ok;
+}
+
+// Whether a red pixel lies within a pixel of the screen point (x, y).
+bool redNear(double x, double y) {
+    DcRef dc = getWindowDc(currentViewWindow);
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            uint16_t r, g, b;
+            splitColorRef(getPixelColor(dc, (int32_t)std::lround(x) + dx, (int32_t)std::lround(y) + dy), &r, &g, &b);
+            red = red || (r > 200 && g < 60 && b < 60);
+        }
+    releaseDc(dc);
+    return red;
+}
+
+// The unit screen direction of the model direction d.
+std::array<double, 2> screenDirection(const double d[3]) {
+    double o[3] = {1.5, 0.5, 0}, t[3] = {1.5 + d[0], 0.5 + d[1], d[2]}, so[3], st[3];
+    projectPointToScreen(o, so, 2);
+    projectPointToScreen(t, st, 2);
+    const double length = std::hypot(st[0] - so[0], st[1] - so[1]);
+    return {(st[0] - so[0]) / length, (st[1] - so[1]) / length};
+}
+
+bool chooseOrientationItem(const char* item) {
+    return chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Element Orientation",
+                                     menuHandleById(menuElementOrientation), item);
+}
+
+// "Local x to y" turns the local x of every element of the picked face a quarter toward
+// its y: the tangent x arrows shown last stand along the model y axis afterwards, and
+// "Local y to x" turns them back and on; with no face picked only the notice comes; the
+// turns are saved and opened again.
+TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTurnsThemBack) {
+    meshTheSquare();
+    SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    ASSERT_TRUE(chooseOrientationItem("Local x to y"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return !reports.notices().empty(); }, 3000));
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Select the surfaces to revert their normal directions."});
+    auto codes = [&face] {
+        std::string out;
+        for (int32_t e = 0; e < face->elementCount; ++e) out += std::to_string(face->elements[e]->inPlaneAxisCode) + " ";
+        return out;
+    };
+    EXPECT_EQ(codes(), "0 0 0 0 ");
+
+    clickAt(1.3, 0.3);
+    ASSERT_EQ(face->selected, 1);
+    // The arrows end at each element's centre: their shafts' middles lie 15 pixels back.
+    auto shaftsAlong = [face](const double d[3]) {
+        const std::array<double, 2> u = screenDirection(d);
+        int32_t inked = 0;
+        for (int32_t e = 0; e < face->elementCount; ++e) {
+            double centre[2] = {0, 0};
+            for (int k = 0; k < 4; ++k) {
+                double screen[3];
+                projectPointToScreen(face->elements[e]->nodes[k]->coordinates, screen, 2);
+                centre[0] += screen[0] / 4, centre[1] += screen[1] / 4;
+            }
+            inked += redNear(centre[0] - 15 * u[0], centre[1] - 15 * u[1]) ? 1 : 0;
+        }
+        return inked;
+    };
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, minusY[3] = {0, -1, 0};
+    ASSERT_TRUE(chooseOrientationItem("Tangent: Local x"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(x) == 4; }, 3000));
+    modelFileState.modelModifiedFlag = 0;
+
+    ASSERT_TRUE(chooseOrientationItem("Local x to y"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(y) == 4; }, 3000));
+    EXPECT_EQ(codes(), "1 1 1 1 ");
+    EXPECT_EQ(shaftsAlong(x), 0);
+    EXPECT_EQ(elementOrientationDisplay, overlaySurfaceTangentX);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "local-x-turned-to-y");
+
+    ASSERT_TRUE(chooseOrientationItem("Local y to x"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(x) == 4; }, 3000));
+    EXPECT_EQ(codes(), "0 0 0 0 ");
+    ASSERT_TRUE(chooseOrientationItem("Local y to x"));
+    // A quarter turn back from x: x along -y.
+    ASSERT_TRUE(pumpUntilHolds([&] { return shaftsAlong(minusY) == 4; }, 3000));
+    EXPECT_EQ(codes(), "-1 -1 -1 -1 ");
+    EXPECT_EQ(reports.notices().size(), 1u);
+
+    // The turned axes are kept by File > Save As and come back with File > Open.
+    const std::string file = folder + "/turned-axes.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelFileState.modelModifiedFlag == 0 && std::string(currentModelName) == "turned-axes.mtr"; },
+            5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static const SurfaceMesh* before;
+    before = face;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.surfaceMeshCount == 1 && modelTables.surfaceMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    face = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(codes(), "-1 -1 -1 -1 ");
+}
+
+// "Left Hand Volume" reads the first face of every brick of the extruded box backwards,
+// so each corner volume turns negative; "Right Hand Volume" makes every one positive again,
+// whichever tool is current.
+TEST_F(SweepVolumes, RightAndLeftHandVolumeOrderTheNodesOfEveryBrick) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "2");
+    typeInto(panel, 16, "4");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    leaveCurrentCommand(0);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->elementCount, 16);
+    // The triple product of the edges from node 1 to nodes 2, 4 and 5, each brick 1/2 x 1/2 x 1/2.
+    auto signs = [box] {
+        int32_t positive = 0, negative = 0;
+        for (int32_t e = 0; e < box->elementCount; ++e) {
+            Node* const* n = box->elements[e]->nodes;
+            double a[3], b[3], c[3];
+            for (int j = 0; j < 3; ++j) {
+                a[j] = n[1]->coordinates[j] - n[0]->coordinates[j];
+                b[j] = n[3]->coordinates[j] - n[0]->coordinates[j];
+                c[j] = n[4]->coordinates[j] - n[0]->coordinates[j];
+            }
+            const double v = (a[1] * b[2] - a[2] * b[1]) * c[0] + (a[2] * b[0] - a[0] * b[2]) * c[1] +
+                             (a[0] * b[1] - a[1] * b[0]) * c[2];
+            if (std::fabs(std::fabs(v) - 0.125) < 1e-12) (v > 0 ? positive : negative)++;
+        }
+        return std::make_pair(positive, negative);
+    };
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseOrientationItem("Left Hand Volume"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return signs() == std::make_pair(0, 16); }, 3000));
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    ASSERT_TRUE(chooseOrientationItem("Right Hand Volume"));
+    ASSERT_TRUE(pumpUntilHolds([&] { return signs() == std::make_pair(16, 0); }, 3000));
+    double total = 0;
+    for (int32_t e = 0; e < box->elementCount; ++e) total += volumeOf(box->elements[e]);
+    EXPECT_NEAR(total, 2, 1e-12);
+    saveScreenshot(mainFrameWindow, "right-hand-volume");
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Local x", "Local y" and "Local z" of the curve tools: one arrow on each line element of
+// the curves (all of them while none is picked, else the picked one's), standing at the
+// element's middle along it for x; with the volume tool one arrow on every brick, at the
+// middle of its first two nodes along the model x axis of a solid.
+TEST_F(SweepVolumes, LocalAxisArrowsStandOnTheCurvesAndOnEveryBrick) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    // One arrow on each line element, one on a curve without elements.
+    int32_t expected = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            expected += s->lineElementCount > 0 ? s->lineElementCount : 1;
+    ASSERT_EQ(sides[0]->lineElementCount, 2);
+    static int32_t wanted;
+    wanted = expected;
+    ASSERT_TRUE(chooseOrientationItem("Local x"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == wanted; }, 3000))
+        << surfaceOrientationShown().arrowsDrawn << " of " << expected;
+    EXPECT_EQ(elementOrientationDisplay, overlayLineAxisX);
+    // The bottom side runs from (1, 0) to (2, 0): its first element's arrow starts at
+    // (1.25, 0) along +x.
+    const double x[3] = {1, 0, 0};
+    const std::array<double, 2> u = screenDirection(x);
+    const Element* first = sides[0]->lineElements[0];
+    double middle[3], screen[3];
+    for (int j = 0; j < 3; ++j) middle[j] = (first->nodes[0]->coordinates[j] + first->nodes[1]->coordinates[j]) / 2;
+    EXPECT_NEAR(middle[0], 1.25, 1e-12);
+    projectPointToScreen(middle, screen, 2);
+    EXPECT_TRUE(pumpUntilHolds([&] { return redNear(screen[0] + 20 * u[0], screen[1] + 20 * u[1]); }, 3000));
+    saveScreenshot(mainFrameWindow, "curve-local-x-arrows");
+    clickCurve(sides[1]);
+    ASSERT_EQ(sides[1]->selected, 1);
+    ASSERT_TRUE(chooseOrientationItem("Local y"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == 2; }, 3000));
+    EXPECT_EQ(elementOrientationDisplay, overlayLineAxisX + 1);
+
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "2");
+    typeInto(panel, 16, "4");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    leaveCurrentCommand(0);
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseOrientationItem("Local x"));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceOrientationShown().arrowsDrawn == 16; }, 3000));
+    EXPECT_EQ(elementOrientationDisplay, overlayVolumeAxisX);
+    // Every brick's arrow starts between its first two nodes and runs along model x.
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    // The arrows are drawn over the picture, so those of hidden bricks show too.
+    int32_t inked = 0;
+    for (int32_t e = 0; e < box->elementCount; ++e) {
+        const double* a = box->elements[e]->nodes[0]->coordinates;
+        const double* b = box->elements[e]->nodes[1]->coordinates;
+        double at[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}, s[3];
+        projectPointToScreen(at, s, 2);
+        inked += redNear(s[0] + 20 * u[0], s[1] + 20 * u[1]) ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 16);
+    saveScreenshot(mainFrameWindow, "volume-local-x-arrows");
+    ASSERT_TRUE(chooseOrientationItem("Local z"));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementOrientationDisplay == overlayVolumeAxisZ; }, 3000));
+    EXPECT_EQ(surfaceOrientationShown().arrowsDrawn, 16);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 // Edit > "Element Edge to Curve": three element edges clicked in the view, the first
 // alone and the others with Shift, make one polyline through their four nodes when the
 // panel's button is clicked; Undo takes it back and Redo gives the same curve again.
@@ -1310,6 +1547,97 @@ TEST_F(SweepVolumes, ThreeClickedElementEdgesBecomeOnePolylineThatUndoAndRedoTak
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 3000));
     EXPECT_EQ(modelTables.curveTable[curves], made);
+}
+
+// A rectangle dragged down the view round the lower left element marks its four sides,
+// which become one closed polyline; dragged up (crossing) with Shift round the same place
+// it turns those marks off and marks the four sides leaving the rectangle.
+TEST_F(SweepVolumes, ARectangleDraggedRoundAnElementMarksItsSidesForOneClosedPolyline) {
+    meshTheSquare();
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Element Edge to Curve"));
+    ASSERT_TRUE(pumpProgramUntil([] { return edgeToCurvePanel() != nullptr; }, 3000));
+    WindowRef panel = edgeToCurvePanel();
+    auto pixel = [](double x, double y) {
+        double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    };
+    const PixelPoint topLeft = pixel(0.9, 0.6), bottomRight = pixel(1.6, -0.1);
+    ASSERT_LT(topLeft.y, bottomRight.y);
+    const PixelPoint middle{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+    dragInView({topLeft, middle, bottomRight});
+    ASSERT_TRUE(pumpProgramUntil([] { return countMarkedElementEdges() == 4; }, 3000));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    saveScreenshot(mainFrameWindow, "edge-to-curve-rectangle");
+
+    dragInView({bottomRight, middle, topLeft}, simulatedLeft, simulatedShift);
+    // The sides leaving the element rightward and upward, each with one node outside.
+    auto leaving = [] {
+        int32_t n = 0;
+        const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+        for (int32_t e = 0; e < face->edgeCount; ++e) {
+            const SurfaceEdge* edge = face->edges[e];
+            auto in = [](const Node* v) { return v->coordinates[0] <= 1.5 && v->coordinates[1] <= 0.5; };
+            n += edge->pickMark && in(edge->nodes[0]) != in(edge->nodes[1]) ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(pumpUntilHolds([&] { return leaving() == 4; }, 3000));
+    EXPECT_EQ(countMarkedElementEdges(), 4);
+    dragInView({topLeft, middle, bottomRight});
+    ASSERT_TRUE(pumpProgramUntil([] { return countMarkedElementEdges() == 4; }, 3000));
+
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int32_t expected;
+    expected = curves + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 3000));
+    const Curve* loop = modelTables.curveTable[curves];
+    ASSERT_EQ(loop->nodeCount, 5);
+    EXPECT_EQ(loop->nodes[0], loop->nodes[4]);
+    EXPECT_EQ(loop->lineElementCount, 4);
+    // Round the square from (1, 0) to (1.5, 0.5).
+    for (int32_t i = 0; i < 5; ++i) {
+        const double* p = loop->nodes[i]->coordinates;
+        EXPECT_TRUE((p[0] == 1.0 || p[0] == 1.5) && (p[1] == 0.0 || p[1] == 0.5)) << i;
+    }
+}
+
+// Edit > "Separate" by the kind of the selection: a meshed curve, no element picked, an
+// element selection over the whole face, and a part of the face, which is not separated
+// yet; the model stays as it was.
+TEST_F(SweepVolumes, SeparateRefusesWhatItCannotSeparateAndChangesNothing) {
+    meshTheSquare();
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    const int32_t curves = modelTables.curveCount, surfaces = modelTables.surfaceMeshCount;
+    ReportRecorder reports;
+    auto separate = [&reports](int16_t tool, const std::function<void()>& pick) {
+        if (!chooseToolByClick(tool)) return std::string("tool not chosen");
+        pick();
+        const size_t before = reports.notices().size();
+        if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Separate")) return std::string("not chosen");
+        static size_t waited;
+        static ReportRecorder* recorder;
+        waited = before, recorder = &reports;
+        if (!pumpProgramUntil([] { return recorder->notices().size() > waited; }, 3000)) return std::string("no notice");
+        return reports.notices().back();
+    };
+    EXPECT_EQ(separate(toolSelectCurve, [this] { clickCurve(sides[0]); }), "Meshed curves cannot be separated!");
+    EXPECT_EQ(separate(toolSelectSurfaceElement, [] {}), "Select surface elements to separate.");
+    EXPECT_EQ(separate(toolSelectSurfaceElement, [] { clickAt(1.25, 0.25); }),
+              "Separating the selected objects is not available in this version of the program yet.");
+    EXPECT_EQ(separate(toolSelectSurfaceElement,
+                       [] {
+                           clickAt(1.25, 0.25);
+                           clickAt(1.75, 0.25, 0, true);
+                           clickAt(1.25, 0.75, 0, true);
+                           clickAt(1.75, 0.75, 0, true);
+                       }),
+              "Select a part of the surface elements to separate.");
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    EXPECT_EQ(face->elementCount, 4);
 }
 
 // Edit > "Cut" of a picked surface mesh is refused with a notice and deletes nothing; the

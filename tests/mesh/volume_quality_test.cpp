@@ -151,3 +151,110 @@ TEST_F(VolumeQuality, EveryBoundingTriangleMustBeAFaceOfAnElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard right-handed elements: the first face runs counter-clockwise seen from the far
+// side's direction, so the corner triple product (e1 x e2) . e3 is positive.
+struct HandCase {
+    const char* name;
+    std::vector<std::array<double, 3>> points;
+    std::array<int, 4> corner;   // node positions (0-based): origin corner and three edges from it
+    std::vector<std::array<int, 3>> midsides;   // position of a mid-side node and its two corners
+};
+
+std::array<double, 3> middle(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
+
+std::vector<HandCase> handCases() {
+    const std::array<double, 3> t0{0, 0, 0}, t1{1, 0, 0}, t2{0, 1, 0}, t3{0, 0, 1};
+    const std::array<double, 3> w[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {1, 0, 2}, {0, 1, 2}};
+    const std::array<double, 3> h[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    std::vector<HandCase> cases;
+    cases.push_back({"4-node tetrahedron", {t0, t1, t2, t3}, {0, 1, 2, 3}, {}});
+    cases.push_back({"10-node tetrahedron",
+                     {t0, middle(t0, t1), t1, middle(t1, t2), t2, middle(t2, t0), middle(t0, t3), middle(t1, t3),
+                      middle(t2, t3), t3},
+                     {0, 2, 4, 9},
+                     {{1, 0, 2}, {3, 2, 4}, {5, 4, 0}, {6, 0, 9}, {7, 2, 9}, {8, 4, 9}}});
+    cases.push_back({"6-node wedge", {w[0], w[1], w[2], w[3], w[4], w[5]}, {0, 1, 2, 3}, {}});
+    cases.push_back({"15-node wedge",
+                     {w[0], middle(w[0], w[1]), w[1], middle(w[1], w[2]), w[2], middle(w[2], w[0]), middle(w[0], w[3]),
+                      middle(w[1], w[4]), middle(w[2], w[5]), w[3], middle(w[3], w[4]), w[4], middle(w[4], w[5]), w[5],
+                      middle(w[5], w[3])},
+                     {0, 2, 4, 9},
+                     {{1, 0, 2}, {5, 4, 0}, {6, 0, 9}, {7, 2, 11}, {8, 4, 13}, {10, 9, 11}, {14, 13, 9}}});
+    cases.push_back({"8-node brick", {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]}, {0, 1, 3, 4}, {}});
+    std::vector<std::array<double, 3>> twenty;
+    for (int k = 0; k < 4; ++k) {
+        twenty.push_back(h[k]);
+        twenty.push_back(middle(h[k], h[(k + 1) % 4]));
+    }
+    for (int k = 0; k < 4; ++k) twenty.push_back(middle(h[k], h[k + 4]));
+    for (int k = 0; k < 4; ++k) {
+        twenty.push_back(h[4 + k]);
+        twenty.push_back(middle(h[4 + k], h[4 + (k + 1) % 4]));
+    }
+    cases.push_back({"20-node brick", twenty, {0, 2, 6, 12},
+                     {{1, 0, 2}, {7, 6, 0}, {8, 0, 12}, {9, 2, 14}, {11, 6, 18}, {13, 12, 14}, {19, 18, 12}}});
+    return cases;
+}
+
+double cornerTripleProduct(const Element* e, const std::array<int, 4>& c) {
+    const double* o = e->nodes[c[0]]->coordinates;
+    double a[3], b[3], d[3];
+    for (int j = 0; j < 3; ++j) {
+        a[j] = e->nodes[c[1]]->coordinates[j] - o[j];
+        b[j] = e->nodes[c[2]]->coordinates[j] - o[j];
+        d[j] = e->nodes[c[3]]->coordinates[j] - o[j];
+    }
+    return (a[1] * b[2] - a[2] * b[1]) * d[0] + (a[2] * b[0] - a[0] * b[2]) * d[1] + (a[0] * b[1] - a[1] * b[0]) * d[2];
+}
+
+}  // namespace
+
+// "Right Hand Volume" keeps the standard elements and "Left Hand Volume" reads their first
+// face backwards, which turns the sign of the corner volume and keeps every mid-side node
+// between its corners; a second pass changes nothing and the right hand gives the nodes
+// back in their first order.
+TEST_F(VolumeQuality, TheHandOfEveryVolumeElementKindFollowsTheChosenSense) {
+    for (const HandCase& c : handCases()) {
+        SCOPED_TRACE(c.name);
+        Element* e = loose(createElementRecord((int32_t)c.points.size(), 3));
+        for (size_t k = 0; k < c.points.size(); ++k) e->nodes[k] = node(c.points[k][0], c.points[k][1], c.points[k][2]);
+        const std::vector<Node*> first(e->nodes, e->nodes + e->nodeCount);
+        ASSERT_GT(cornerTripleProduct(e, c.corner), 0);
+        EXPECT_FALSE(orientVolumeElementHand(e, rightHandSense));
+        EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
+
+        EXPECT_TRUE(orientVolumeElementHand(e, leftHandSense));
+        EXPECT_EQ(e->nodes[0], first[0]);
+        // The corner edges now run the other way round about node 1.
+        const std::array<int, 4> swapped = {c.corner[0], c.corner[2], c.corner[1], c.corner[3]};
+        EXPECT_LT(cornerTripleProduct(e, c.corner), 0);
+        EXPECT_GT(cornerTripleProduct(e, swapped), 0);
+        for (const auto& m : c.midsides)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_DOUBLE_EQ(e->nodes[m[0]]->coordinates[j],
+                                 (e->nodes[m[1]]->coordinates[j] + e->nodes[m[2]]->coordinates[j]) / 2)
+                    << "mid-side node " << m[0] + 1;
+        EXPECT_FALSE(orientVolumeElementHand(e, leftHandSense));
+        EXPECT_TRUE(orientVolumeElementHand(e, rightHandSense));
+        EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
+    }
+}
+
+TEST_F(VolumeQuality, AFlatTetrahedronAndAnUnlistedNodeCountKeepTheirOrder) {
+    Element* flat = loose(element({node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0.2, 0.2, 0)}, nullptr, 3));
+    Element* odd = loose(createElementRecord(13, 3));
+    for (int k = 0; k < 13; ++k) odd->nodes[k] = node(k, k % 3, k % 5);
+    for (Element* e : {flat, odd}) {
+        const std::vector<Node*> first(e->nodes, e->nodes + e->nodeCount);
+        for (int16_t sense : {rightHandSense, leftHandSense}) {
+            EXPECT_FALSE(orientVolumeElementHand(e, sense));
+            EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
+        }
+    }
+}
