@@ -1,6 +1,6 @@
 // The "Eigen Modes" panel (template 688) over the stored modes of the structure or the
 // picked elements' own modes, and the number-of-modes dialog (template 857).
-// Pictures: wireframe (also for Hidden removed), Contour and Shading coloured pixel by
+// Pictures: wireframe, hidden-line, Contour and Shading coloured pixel by
 // pixel (solids on their nearest faces, wedges not), Vector arrows; the summary and the
 // text listing with its toggles; the mouse, the animation and the eigenvector box.
 #include "teaching/element_eigen_view.h"
@@ -31,6 +31,7 @@
 #include "teaching/picked_element_modes.h"
 #include "teaching/eigen_arrows.h"
 #include "teaching/eigen_colouring.h"
+#include "teaching/eigen_picture_faces.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/orientation_cube.h"
 #include "geometry/point_location.h"
@@ -678,6 +679,44 @@ void drawModeEdges(int16_t mode, int16_t shown, double phase) {
     });
 }
 
+// The outer faces of the picture's elements, for the hidden-line pictures.
+void buildPictureFaces() {
+    std::vector<const Element*> elements;
+    forEachPictureElement([&](const Element* element) { elements.push_back(element); });
+    eigenView.modeFaces = buildModeFaces(elements);
+}
+
+// Each edge once, drawn where no face of the moved elements lies in front of it.
+void drawModeEdgesHidden(int16_t mode, int16_t shown, double phase) {
+    auto at = [&](const Node* node, double out[3]) {
+        eigenModeNodePosition(mode, shown, node, phase, out);
+        out[2] = modeNodeDepth(mode, node, phase);
+    };
+    std::vector<ScreenTriangle> triangles = screenTrianglesOfFaces(eigenView.modeFaces, at);
+    std::vector<std::pair<const Node*, const Node*>> done;
+    forEachPictureElement([&](const Element* element) {
+        NodePair edges[elementEdgeLimit];
+        int16_t count = 0;
+        getElementEdges(element, 100, edges, &count);
+        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
+            const Node *first = edges[k].first, *second = edges[k].second;
+            if (!first || !second) continue;
+            std::pair<const Node*, const Node*> key = std::minmax(first, second);
+            if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+            done.push_back(key);
+            double a[3], b[3];
+            at(first, a);
+            at(second, b);
+            for (const auto& piece : visibleEdgePieces(eigenView.modeFaces, triangles, first, second, a, b)) {
+                moveToPoint((int32_t)std::lround(a[0] + piece[0] * (b[0] - a[0])),
+                            (int32_t)std::lround(a[1] + piece[0] * (b[1] - a[1])));
+                lineToPoint((int32_t)std::lround(a[0] + piece[1] * (b[0] - a[0])),
+                            (int32_t)std::lround(a[1] + piece[1] * (b[1] - a[1])));
+            }
+        }
+    });
+}
+
 void drawModeImage(int16_t shown, const PixelRect& area) {
     int16_t mode = modeOfShown(shown);
     PixelRect cell = eigenModeCell(shown);
@@ -700,6 +739,9 @@ void drawModeImage(int16_t shown, const PixelRect& area) {
         // The outline the arrows stand on.
         selectBluePen();
         drawModeEdges(mode, shown, 0.0);
+    } else if (method == eigenHiddenRemoved) {
+        selectBluePen();
+        drawModeEdgesHidden(mode, shown, phase);
     } else {
         selectBluePen();
         drawModeEdges(mode, shown, phase);
@@ -1091,6 +1133,8 @@ void prepareEigenModeImages() {
         eigenView.columnCount = (int16_t)std::min(6, (int)(std::sqrt((double)eigenView.modeCount) + 1.0));
     int16_t columns = std::max<int16_t>(eigenView.columnCount, 1);
     eigenView.rowCount = (int16_t)((eigenView.modeCount + columns - 1) / columns);
+    eigenView.modeFaces.clear();
+    if (eigenView.renderMethod != eigenWireframe && eigenView.renderMethod != eigenSummary) buildPictureFaces();
     computeSelectionExtent();
     computeModeShapes();
     layoutModeImageCells();
@@ -1116,11 +1160,20 @@ bool handleEigenPanelControl(WindowRef window, int16_t id, uint16_t code) {
         return true;
     }
     case eigenWireframeRadio: eigenView.renderMethod = eigenWireframe; break;
-    case eigenHiddenRadio: eigenView.renderMethod = eigenHiddenRemoved; break;
-    case eigenShadingRadio: eigenView.renderMethod = eigenShading; break;
+    case eigenHiddenRadio:
+        eigenView.renderMethod = eigenHiddenRemoved;
+        buildPictureFaces();
+        break;
+    case eigenShadingRadio:
+        eigenView.renderMethod = eigenShading;
+        buildPictureFaces();
+        break;
     case eigenContourRadio: eigenView.renderMethod = eigenContour; break;
     case eigenVectorRadio: eigenView.renderMethod = eigenVector; break;
-    case eigenTextRadio: eigenView.renderMethod = eigenTextListing; break;
+    case eigenTextRadio:
+        eigenView.renderMethod = eigenTextListing;
+        buildPictureFaces();
+        break;
     case eigenSummaryRadio: eigenView.renderMethod = eigenSummary; break;
     case eigenZeroOnlyBox: eigenView.zeroEigenvaluesOnly = isCheckBoxChecked(window, id) ? 1 : 0; break;
     case eigenUndeformedBox: eigenView.showUndeformedShape = isCheckBoxChecked(window, id) ? 1 : 0; break;
@@ -1530,6 +1583,7 @@ void closeElementEigenView(int16_t newCode) {
     modeVectors.clear();
     modeScales.clear();
     eigenView.modeCount = 0;
+    eigenView.modeFaces.clear();
     eigenView.elementMode = 0;
     freeEigenArrays();
     updateTeachingMenus();

@@ -7,6 +7,7 @@
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
+#include "teaching/eigen_picture_faces.h"
 
 struct Node;
 
@@ -42,6 +43,7 @@ struct ElementEigenViewState {
     uint8_t showUndeformedShape, showIntegrationPoints, individualContourScale;
     uint8_t showCombinationCoefficient, showForceContribution;
     std::vector<std::vector<uint8_t>> pixelColours;   // per shown cell, its pixel codes row by row
+    std::vector<ModeFace> modeFaces;   // the outer faces the hidden-line pictures draw against
     // The pictures' own turn of the main view: screen = model point times it.
     double pictureView[3][3];
     // Drags and the animation.

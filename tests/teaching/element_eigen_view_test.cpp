@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -707,6 +708,185 @@ TEST_F(EigenModesPanel, ABricksModesAreColouredOnTheirNearFaces) {
     ASSERT_TRUE(eigenModeNodePosition(rigid, rigid, n[farthest], 1.0, p));
     EXPECT_EQ(eigenFieldPixelCode(rigid, (int32_t)p[0] - cell.left, (int32_t)p[1] - cell.top), 71) << "the farthest corner";
     saveScreenshot(elementEigenView, "eigen-modes-brick-turned");
+}
+
+// The hidden-line pictures: the model's own pictures made nearly still (deformation
+// 1/64), turned by the middle button, undeformed shape off.
+class HiddenLinePictures : public EigenModesPanel {
+protected:
+    static void stillAndTurned() {
+        WindowRef drawing = getDialogItem(elementEigenView, eigenDrawingScaleBar);
+        setTrackbarPosition(drawing, 3000);
+        sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)drawing);
+        WindowRef deformation = getDialogItem(elementEigenView, eigenDeformationScaleBar);
+        setTrackbarPosition(deformation, 0);
+        sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)deformation);
+        ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(eigenView.deformationScale - 1.0 / 64) < 1e-9; }, 3000));
+        PixelRect area;
+        getWindowContentRect(&area, elementEigenView);
+        int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+        ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 40, cy + 30, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 80, cy + 60, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 80, cy + 60, simulatedMiddle));
+        ASSERT_TRUE(pumpProgramUntil([] {
+            return std::fabs(eigenView.pictureView[0][2]) > 0.05 && std::fabs(eigenView.pictureView[1][2]) > 0.05 &&
+                   std::fabs(eigenView.pictureView[2][2]) > 0.05;
+        }, 3000));
+        ASSERT_TRUE(clickItem(eigenUndeformedBox));
+        ASSERT_TRUE(pumpProgramUntil([] { return eigenView.showUndeformedShape == 0; }, 3000));
+    }
+    // The test's own projection of node k of mode 0 (dofs 3 a node when solid, else w and
+    // two turns, drawn as the first two) into the first picture.
+    static void project(const std::vector<Node*>& n, int k, int dofsPerNode, double out[2]) {
+        const std::vector<double>& phi = elementEigenSolution().modeVectors[0];
+        const int translations = dofsPerNode == 3 && analysisSettings.analysisDimension == 3 ? 3 : 2;
+        double largest = 0.0;
+        for (size_t j = 0; j < n.size(); ++j) {
+            double sum = 0.0;
+            for (int c = 0; c < translations; ++c) sum += phi[j * dofsPerNode + c] * phi[j * dofsPerNode + c];
+            largest = std::max(largest, std::sqrt(sum));
+        }
+        const double m = 0.08 * eigenView.selectionDiagonal / largest / 64.0;
+        const double s = ViewState.mainScale * eigenView.drawingScale;
+        PixelRect cell = eigenModeCell(0);
+        out[0] = (cell.left + cell.right) / 2, out[1] = (cell.top + cell.bottom) / 2 - 10;
+        for (int c = 0; c < 3; ++c) {
+            double u = c < translations ? phi[(size_t)k * dofsPerNode + c] : 0.0;
+            double d = n[(size_t)k]->coordinates[c] + m * u - eigenView.selectionCentre[c];
+            for (int j = 0; j < 2; ++j) out[j] += s * d * eigenView.pictureView[c][j];
+        }
+    }
+    static bool panelIsBlueAround(const double at[2], int reach) {
+        DcRef dc = getWindowDc(elementEigenView);
+        bool found = false;
+        for (int dy = -reach; dy <= reach && !found; ++dy)
+            for (int dx = -reach; dx <= reach && !found; ++dx) {
+                ColorRef c = getPixelColor(dc, (int32_t)at[0] + dx, (int32_t)at[1] + dy);
+                int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+                found = b > 160 && r < 100 && g < 100;
+            }
+        releaseDc(dc);
+        return found;
+    }
+    // Waits for the pixels around a point to be blue, or to be no longer blue.
+    static bool waitForBlue(const double at[2], int reach, bool wanted) {
+        for (int attempt = 0; attempt < 120; ++attempt) {
+            if (panelIsBlueAround(at, reach) == wanted) return true;
+            pumpFor(25);
+        }
+        return false;
+    }
+    static double distanceToSegment(const double p[2], const double a[2], const double b[2]) {
+        double dx = b[0] - a[0], dy = b[1] - a[1];
+        double t = std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+    }
+};
+
+TEST_F(HiddenLinePictures, ABricksThreeBackEdgesAreHiddenAndItsNineOthersDrawn) {
+    useKind(elementSolid);
+    PropertySet* set = material(elementSolid, 100.0, 0.3);
+    std::vector<Node*> n;   // node i + 2j + 4k at (i, j, k)
+    for (int k = 0; k <= 1; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) n.push_back(node(i, j, k));
+    volumeWith({elementOf({n[0], n[1], n[3], n[2], n[4], n[5], n[7], n[6]}, set, 3)});
+    openSavedModelInView();
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    stillAndTurned();
+    // An edge of a convex body shows when one of its two faces turns toward the viewer:
+    // the face of axis e on side b faces the viewer when (2b - 1) x (the view's depth
+    // axis)[e] > 0.
+    struct Edge {
+        int a, b;
+        bool visible;
+    };
+    std::vector<Edge> edges;
+    for (int a = 0; a < 8; ++a)
+        for (int axis = 0; axis < 3; ++axis) {
+            int b = a | (1 << axis);
+            if (b == a) continue;
+            bool visible = false;
+            for (int e = 0; e < 3; ++e) {
+                if (e == axis) continue;
+                double side = (a >> e & 1) ? 1.0 : -1.0;
+                visible = visible || side * eigenView.pictureView[e][2] > 0.0;
+            }
+            edges.push_back({a, b, visible});
+        }
+    ASSERT_EQ(edges.size(), 12u);
+    int hidden = 0;
+    for (const Edge& e : edges) hidden += !e.visible;
+    ASSERT_EQ(hidden, 3);
+    auto midpoint = [&](const Edge& e, double out[2]) {
+        double p[2], q[2];
+        project(n, e.a, 3, p);
+        project(n, e.b, 3, q);
+        out[0] = (p[0] + q[0]) / 2, out[1] = (p[1] + q[1]) / 2;
+    };
+    // Each hidden midpoint lies clear of every drawn edge.
+    for (const Edge& e : edges) {
+        if (e.visible) continue;
+        double m[2];
+        midpoint(e, m);
+        for (const Edge& f : edges) {
+            if (!f.visible) continue;
+            double p[2], q[2];
+            project(n, f.a, 3, p);
+            project(n, f.b, 3, q);
+            ASSERT_GT(distanceToSegment(m, p, q), 4.0) << e.a << "-" << e.b << " near " << f.a << "-" << f.b;
+        }
+    }
+    // In the wireframe every edge is drawn, the back ones too.
+    for (const Edge& e : edges) {
+        double m[2];
+        midpoint(e, m);
+        EXPECT_TRUE(waitForBlue(m, 1, true)) << e.a << "-" << e.b;
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-brick-wireframe-turned");
+    ASSERT_TRUE(clickItem(eigenHiddenRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenHiddenRemoved; }, 3000));
+    EXPECT_EQ(eigenView.modeFaces.size(), 6u);
+    pumpFor(100);
+    for (const Edge& e : edges) {
+        double m[2];
+        midpoint(e, m);
+        if (e.visible) {
+            EXPECT_TRUE(waitForBlue(m, 1, true)) << e.a << "-" << e.b;
+        } else {
+            EXPECT_TRUE(waitForBlue(m, 2, false)) << e.a << "-" << e.b;
+        }
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-brick-hidden-removed");
+}
+
+TEST_F(HiddenLinePictures, APlatesEdgesAllStayWhenItIsTurned) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 100.0, 0.3, 0.2);
+    // Two unit plates side by side: seven edges, none behind a face.
+    std::vector<Node*> n = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    surfaceOf({elementOf({n[0], n[1], n[4], n[3]}, set, 2), elementOf({n[1], n[2], n[5], n[4]}, set, 2)});
+    openSavedModelInView();
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    ASSERT_EQ(elementEigenSolution().equationCount, 18);
+    stillAndTurned();
+    ASSERT_TRUE(clickItem(eigenHiddenRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenHiddenRemoved; }, 3000));
+    EXPECT_EQ(eigenView.modeFaces.size(), 2u);
+    const int pairs[7][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}};
+    for (const auto& pair : pairs) {
+        double p[2], q[2];
+        project(n, pair[0], 3, p);
+        project(n, pair[1], 3, q);
+        double m[2] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2};
+        EXPECT_TRUE(waitForBlue(m, 1, true)) << pair[0] << "-" << pair[1];
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-plates-hidden-removed");
 }
 
 TEST_F(EigenModesPanel, AHeatSquaresArrowsFollowTheGradientAndSkipAUniformField) {
