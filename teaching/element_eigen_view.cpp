@@ -20,6 +20,7 @@
 #include "platform/program_hooks.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "session/running_command.h"
@@ -95,6 +96,8 @@ const DialogItemTemplate eigenPanelItems[] = {
 
 intptr_t eigenPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t modeCountDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+void showEigenvectorTip();
+void hideEigenvectorTip();
 
 const DialogItemTemplate modeCountItems[] = {
     {itemHeadline, itemStaticText, "Number of Eigen Values to Display", 6, 4, 168, 10, itemStyleCentred},
@@ -1020,12 +1023,27 @@ void toggleListingLineAt(int32_t x, int32_t y) {
     redrawElementEigenView();
 }
 
+// While a button is down the pointer shows the drag: a hand to move, the turning
+// cursor to rotate, the four arrows to spread the pictures.
+void showDragCursor() {
+    if (eigenView.renderMethod == eigenTextListing && (eigenView.pressButtons & mouseKeyRight)) {
+        showHandCursor();
+        return;
+    }
+    if (!isPictureMethod()) return;
+    switch (dragOfButtons(eigenView.pressButtons)) {
+    case eigenDragRotate: showRevolvesCursor(); break;
+    case eigenDragGap: showFourArrowGrabCursor(); break;
+    default: showHandCursor(); break;
+    }
+}
+
 void onPanelPress(int32_t x, int32_t y, uint8_t button) {
     PixelRect area;
     getWindowContentRect(&area, elementEigenView);
     if (x < area.left || y < area.top || x >= area.right || y >= area.bottom || eigenView.pressButtons) return;
     eigenView.pressButtons = button;
-    eigenView.tip.shown = 0;
+    hideEigenvectorTip();
     eigenView.dragged = 0;
     eigenView.gapAxis = 0;
     eigenView.pressPoint[0] = x, eigenView.pressPoint[1] = y;
@@ -1038,13 +1056,17 @@ void onPanelPress(int32_t x, int32_t y, uint8_t button) {
 
 void onPanelMove(int32_t x, int32_t y, bool shift) {
     if (!eigenView.pressButtons) {
-        bool over = isPictureMethod() && modeCellAt(x, y) >= 0;
-        if (!over && !eigenView.tip.shown) return;
-        eigenView.tip.shown = over ? 1 : 0;
+        // The box goes at once; a new one shows when the pointer has rested on a picture.
+        showArrowCursor();
+        hideEigenvectorTip();
         eigenView.tip.pointer[0] = x, eigenView.tip.pointer[1] = y;
-        redrawElementEigenView();
+        if (isPictureMethod() && modeCellAt(x, y) >= 0) {
+            setTimer(elementEigenView, eigenTipTimer, eigenTipDelay);
+            eigenView.tip.waiting = 1;
+        }
         return;
     }
+    showDragCursor();
     int32_t dx = x - eigenView.pressPoint[0], dy = y - eigenView.pressPoint[1];
     if (eigenView.renderMethod == eigenTextListing && (eigenView.pressButtons & mouseKeyRight)) {
         // The text follows the pointer.
@@ -1093,6 +1115,7 @@ void onPanelRelease(int32_t x, int32_t y) {
     if (!eigenView.pressButtons) return;
     uint8_t buttons = eigenView.pressButtons;
     eigenView.pressButtons = 0;
+    showArrowCursor();
     if (eigenView.renderMethod == eigenTextListing) {
         if (!(buttons & mouseKeyRight)) toggleListingLineAt(x, y);
         return;
@@ -1176,6 +1199,8 @@ void prepareEigenModeImages() {
 void destroyPanel() {
     WindowRef panel = elementEigenView;
     killTimer(panel, eigenAnimationTimer);
+    killTimer(panel, eigenTipTimer);
+    eigenView.tip.shown = eigenView.tip.waiting = eigenView.tip.drawn = 0;
     elementEigenView = nullptr;
     closeWindowQuietly(panel);
     discardOffscreenImage(&panelImage);
@@ -1254,6 +1279,15 @@ intptr_t eigenPanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgHorizontalScroll: onScaleBar((WindowRef)lng); return 1;
     case msgTimer:
         if (word == eigenAnimationTimer) animateEigenMode();
+        if (word == eigenTipTimer) {
+            killTimer(window, eigenTipTimer);
+            eigenView.tip.waiting = 0;
+            if (!eigenView.pressButtons && isPictureMethod() &&
+                modeCellAt(eigenView.tip.pointer[0], eigenView.tip.pointer[1]) >= 0) {
+                eigenView.tip.shown = 1;
+                showEigenvectorTip();
+            }
+        }
         return 1;
     case msgLeftButtonDown: onPanelPress(lowWordSigned(lng), highWordSigned(lng), mouseKeyLeft); return 0;
     case msgMiddleButtonDown: onPanelPress(lowWordSigned(lng), highWordSigned(lng), mouseKeyMiddle); return 0;
@@ -1340,9 +1374,7 @@ void nodeRows(const Node* node, int32_t* first, int32_t* count) {
     if (node->firstDof >= 0) *first = node->firstDof, *count = node->dofCount;
 }
 
-void drawEigenvectorTip() {
-    EigenvectorTipRows rows;
-    if (!eigenvectorTipRows(&rows)) return;
+void drawEigenvectorTip(const EigenvectorTipRows& rows) {
     const PixelRect& box = rows.box;
     RegionRef kept = saveClipRegion();
     setClipRect(box);
@@ -1390,6 +1422,39 @@ void drawEigenvectorTip() {
     drawClosedPolyline(outline, 4);
     selectBlackPen();
     restoreClipRegion(kept);
+}
+
+// The box straight onto the panel, over the picture, what lies under it kept to put
+// back when it goes; the pointer points at it.
+void showEigenvectorTip() {
+    EigenvectorTipRows rows;
+    if (!elementEigenView || !eigenvectorTipRows(&rows)) return;
+    if (!isImageAllocated(&saveUnderImage)) createOffscreenImage(&saveUnderImage, elementEigenView, 0, 0, 251, 251);
+    const PixelRect& box = rows.box;
+    beginWindowDrawing(elementEigenView, 0);
+    saveWindowAreaUnder(elementEigenView, box.left, box.top, box.right, box.bottom);
+    drawEigenvectorTip(rows);
+    endWindowDrawing();
+    eigenView.tip.drawn = 1;
+    eigenView.tip.drawnBox = box;
+    const bool left = box.right <= eigenView.tip.pointer[0], above = box.bottom <= eigenView.tip.pointer[1];
+    eigenView.tip.placement = (int16_t)((left ? 1 : 0) + (above ? 2 : 0));
+    switch (eigenView.tip.placement) {
+    case 0: showYieldSurfRightCursor(); break;
+    case 1: showYieldSurfLeftCursor(); break;
+    case 2: showYieldSurfRightDownCursor(); break;
+    default: showYieldSurfLeftDownCursor(); break;
+    }
+}
+
+void hideEigenvectorTip() {
+    if (elementEigenView && eigenView.tip.waiting) killTimer(elementEigenView, eigenTipTimer);
+    eigenView.tip.waiting = 0;
+    eigenView.tip.shown = 0;
+    if (!eigenView.tip.drawn) return;
+    eigenView.tip.drawn = 0;
+    const PixelRect& box = eigenView.tip.drawnBox;
+    if (elementEigenView) restoreWindowAreaUnder(elementEigenView, box.left, box.top, box.right, box.bottom);
 }
 
 // The force contribution factors mean nothing beside zero eigenvalues.
@@ -1458,7 +1523,7 @@ void resetElementEigenViewSettings() {
     eigenView.tip.columnCount = 1;
     eigenView.tip.capacity = 10;
     eigenView.tip.lastFirstRow = 55536;
-    eigenView.tip.shown = 0;
+    eigenView.tip.shown = eigenView.tip.waiting = eigenView.tip.drawn = 0;
 }
 
 double eigenModeScale(int16_t mode) {
@@ -1646,7 +1711,6 @@ void redrawElementEigenView() {
     else if (eigenView.elementMode && eigenView.renderMethod == eigenTextListing) drawEigenTextListing(area);
     else
         for (int16_t shown = 0; shown < shownCount(); ++shown) drawModeImage(shown, area);
-    if (eigenView.tip.shown && isPictureMethod()) drawEigenvectorTip();
     if (eigenView.pendingHint >= 0 && eigenView.pendingHint <= eigenDragGap) {
         static const char* const hints[] = {"Drag the mouse to move the image.", "Drag the mouse to rotate the image.",
                                             "Drag the mouse to adjust the gap."};
@@ -1655,6 +1719,9 @@ void redrawElementEigenView() {
         eigenView.pendingHint = -1;
     }
     endTeachingPicture(&panelImage, elementEigenView, client, area.top);
+    // The picture just copied covers the old box: the box goes on it again.
+    eigenView.tip.drawn = 0;
+    if (eigenView.tip.shown && isPictureMethod()) showEigenvectorTip();
 }
 
 bool isEigenModeCellDrawn(int16_t shown) {

@@ -59,7 +59,11 @@ struct ElementEigenViewState {
         int16_t firstRow, columnCount, capacity;
         uint16_t lastFirstRow;
         int32_t pointer[2];
-        uint8_t shown;
+        uint8_t shown;            // the pointer has rested: the box belongs on the panel
+        uint8_t waiting;          // the hover delay runs
+        uint8_t drawn;            // the box is on the window, drawnBox holding what lay under it
+        int16_t placement;        // 0 right below, 1 left below, 2 right above, 3 left above the pointer
+        PixelRect drawnBox;
     } tip;
 };
 extern ElementEigenViewState eigenView;
@@ -76,6 +80,9 @@ enum EigenPanelItem : int16_t {
 // The animation's timer on the panel and its period.
 constexpr uint32_t eigenAnimationTimer = 688;
 constexpr int32_t eigenAnimationPeriod = 33;
+// The pointer rests this long on a picture before the "Eigenvector" box shows.
+constexpr uint32_t eigenTipTimer = 689;
+constexpr int32_t eigenTipDelay = 400;
 constexpr uint16_t modeCountDialogTemplate = 857;
 enum ModeCountDialogItem : int16_t { modeCountField = 3 };
 

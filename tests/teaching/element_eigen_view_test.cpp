@@ -11,6 +11,7 @@
 
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -331,8 +332,10 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     // A drag moves the grid by the pointer's movement and selects nothing.
     ASSERT_TRUE(simulateMousePress(elementEigenView, x, y));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x + 10, y + 5, simulatedLeft));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "Hand"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x + 30, y + 20, simulatedLeft));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, x + 30, y + 20));
+    EXPECT_TRUE(pumpProgramUntil([] { return getShownCursor() == CursorSet[cursorArrow]; }, 3000));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.gridOffset[0] == 30 && eigenView.gridOffset[1] == 20; }, 3000));
     EXPECT_EQ(eigenView.animatedMode, 3);
     // A click between the pictures stops the animation.
@@ -343,6 +346,7 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
     ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedMiddle));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 20, cy, simulatedMiddle));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "Revolves"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 60, cy + 10, simulatedMiddle));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 60, cy + 10, simulatedMiddle));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pictureView[0][2] != 0.0 || eigenView.pictureView[2][0] != 0.0; }, 3000));
@@ -363,6 +367,7 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     const int16_t width = eigenView.cellWidth, height = eigenView.cellHeight;
     ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedLeft, simulatedShift));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 12, cy + 2, simulatedLeft, simulatedShift));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "FourArrowGrab"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 15, cy + 40, simulatedLeft, simulatedShift));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 15, cy + 40, simulatedLeft, simulatedShift));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.imageGap[0] == 15; }, 3000));
@@ -455,7 +460,16 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     ASSERT_TRUE(eigenModeNodePosition(0, 0, at[5], 1.0, next));
     const int32_t x = (int32_t)((corner[0] + next[0]) / 2), y = (int32_t)corner[1] - 3;
     ASSERT_TRUE(x > cell.left && x < cell.right);
+    const int32_t probe[2] = {x + 12 + 1, y + 10 + 11};
+    const uint32_t under = panelPixel(probe[0], probe[1]);
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, y));
+    // The box waits for the pointer to rest.
+    bool waited = false;
+    for (int attempt = 0; attempt < 600 && !eigenView.tip.shown; ++attempt) {
+        pumpFor(5);
+        waited = waited || (eigenView.tip.waiting && !eigenView.tip.drawn);
+    }
+    EXPECT_TRUE(waited);
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.shown != 0; }, 3000));
     EigenvectorTipRows rows;
     ASSERT_TRUE(eigenvectorTipRows(&rows));
@@ -465,13 +479,19 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     EXPECT_EQ(rows.box.right - rows.box.left, 63);
     EXPECT_EQ(rows.box.bottom - rows.box.top, 137);
     EXPECT_EQ(rows.box.left, x + 12);
+    EXPECT_EQ(rows.box.top, y + 10);
+    // Right of the pointer and below it: the pointer's right-hand shape.
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfRight");
+    EXPECT_NE(panelPixel(probe[0], probe[1]), under);
     saveScreenshot(elementEigenView, "eigenvector-box");
-    // In the cell but off the strip: no box.
+    // In the cell but off the strip: the box goes, the panel under it put back; no new box.
     static int32_t above;
     above = y - 25;
     ASSERT_TRUE(above > cell.top);
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, above));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.pointer[1] == above; }, 3000));
+    EXPECT_FALSE(eigenView.tip.drawn);
+    EXPECT_EQ(panelPixel(probe[0], probe[1]), under);
     EXPECT_FALSE(eigenvectorTipRows(nullptr));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, y));
     ASSERT_TRUE(pumpProgramUntil([] {
@@ -495,6 +515,7 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     EXPECT_FALSE(scrollEigenvectorTip(2)) << "it stops at row 5";
     saveScreenshot(elementEigenView, "eigenvector-box-three-columns");
 
+
     // On node 2 (rows 2 and 3, the first node having only its y row): they are lit in red,
     // and the shown rows move back to take them in.
     double on[2];
@@ -517,6 +538,31 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
         }
     EXPECT_TRUE(red);
     saveScreenshot(elementEigenView, "eigenvector-box-node");
+
+    // Near the bottom right of the panel the box opens above and left of the pointer: the
+    // grid dragged from a node of the first picture to 60 and 50 pixels off that corner.
+    PixelRect area;
+    getWindowContentRect(&area, elementEigenView);
+    double from[2];
+    ASSERT_TRUE(eigenModeNodePosition(0, 0, at[4], 1.0, from));
+    const int32_t fromX = (int32_t)std::lround(from[0]), fromY = (int32_t)std::lround(from[1]);
+    const int32_t toX = area.right - 60, toY = area.bottom - 50;
+    ASSERT_TRUE(simulateMousePress(elementEigenView, fromX, fromY));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, (fromX + toX) / 2, (fromY + toY) / 2, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX, toY, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(elementEigenView, toX, toY));
+    static int32_t offset[2];
+    offset[0] = toX - fromX, offset[1] = toY - fromY;
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.gridOffset[0] == offset[0] && eigenView.gridOffset[1] == offset[1]; }, 3000));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX + 1, toY));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX, toY));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.drawn != 0; }, 3000));
+    ASSERT_TRUE(eigenvectorTipRows(&rows));
+    EXPECT_EQ(rows.highlightCount, 2) << "on the node";
+    EXPECT_EQ(rows.box.right, toX - 12);
+    EXPECT_EQ(rows.box.bottom, toY - 10);
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfLeftDown");
+    saveScreenshot(elementEigenView, "eigenvector-box-above-left");
 }
 
 void answerOnePointQuads(WindowRef dialog, uint16_t number) {
