@@ -211,12 +211,13 @@ void computeModeShapes() {
     modeScales.assign((size_t)eigenView.modeCount, 0.0);
     for (int16_t k = 0; k < eigenView.modeCount; ++k) {
         double a = 0.0;
-        forEachPictureNode([&](const Node* node) {
-            if (!eigenView.elementMode && node->dofCount <= 0) return;
+        loadModeDisplacements(k);
+        for (const ModeWorkNode& w : eigenView.modeNodes) {
+            if (!eigenView.elementMode && w.dofCount <= 0) continue;
             double sum = 0.0;
-            for (int16_t c = 0; c < translationCount(); ++c) sum += std::pow(modeTranslation(k, node, c), 2);
+            for (int16_t c = 0; c < 3; ++c) sum += w.displacement[c] * w.displacement[c];
             a = std::max(a, std::sqrt(sum));
-        });
+        }
         if (a > 1e-35) modeScales[k] = eigenView.selectionDiagonal / a * 0.08 * eigenView.deformationScale;
     }
 }
@@ -274,15 +275,67 @@ void pointInCell(int16_t shown, const double p[3], double out[2]) {
         for (int j = 0; j < 2; ++j) out[j] += scale * (p[k] - eigenView.selectionCentre[k]) * eigenView.pictureView[k][j];
 }
 
+// The work copy of a model node, null off the picture.
+const ModeWorkNode* workNodeOf(const Node* node) {
+    if (!node || node->index < 0 || node->index >= (int32_t)eigenView.workNodeOfModelNode.size()) return nullptr;
+    int32_t w = eigenView.workNodeOfModelNode[(size_t)node->index];
+    return w >= 0 ? &eigenView.modeNodes[(size_t)w] : nullptr;
+}
+
+// Where a node of a mode's picture lies in the model, moved by the mode at a phase.
+bool movedModeNode(int16_t mode, const Node* node, double phase, double p[3]) {
+    if (eigenView.loadedMode != mode) loadModeDisplacements(mode);
+    const ModeWorkNode* w = workNodeOf(node);
+    if (!w) return false;
+    const double scale = mode >= 0 && mode < (int16_t)modeScales.size() ? modeScales[(size_t)mode] : 0.0;
+    for (int k = 0; k < 3; ++k) p[k] = w->coordinates[k] + scale * w->displacement[k] * phase;
+    return true;
+}
+
 // The depth toward the viewer of a node of a mode's picture, in pixels.
 double modeNodeDepth(int16_t mode, const Node* node, double phase) {
-    double depth = 0.0, scale = eigenView.drawingScale * eigenView.baseProjectionScale;
-    for (int k = 0; k < 3; ++k) {
-        double u = k < translationCount() ? modeTranslation(mode, node, (int16_t)k) : 0.0;
-        double p = node->coordinates[k] + modeScales[(size_t)mode] * u * phase - eigenView.selectionCentre[k];
-        depth += scale * p * eigenView.pictureView[k][2];
-    }
+    double depth = 0.0, scale = eigenView.drawingScale * eigenView.baseProjectionScale, p[3];
+    if (!movedModeNode(mode, node, phase, p)) return 0.0;
+    for (int k = 0; k < 3; ++k) depth += scale * (p[k] - eigenView.selectionCentre[k]) * eigenView.pictureView[k][2];
     return depth;
+}
+
+// The copies of the picture's nodes, its elements over them and their edges, each once.
+void copyModeWorkCopies() {
+    eigenView.modeNodes.clear();
+    eigenView.modeElements.clear();
+    eigenView.modeEdges.clear();
+    eigenView.workNodeOfModelNode.assign((size_t)modelTables.nodeCount, -1);
+    eigenView.loadedMode = -1;
+    forEachPictureNode([&](const Node* node) {
+        if (node->index < 0 || node->index >= modelTables.nodeCount) return;
+        ModeWorkNode w = {node, {node->coordinates[0], node->coordinates[1], node->coordinates[2]}, {0.0, 0.0, 0.0},
+                          node->firstDof, node->dofCount};
+        eigenView.workNodeOfModelNode[(size_t)node->index] = (int32_t)eigenView.modeNodes.size();
+        eigenView.modeNodes.push_back(w);
+    });
+    auto workIndex = [](const Node* node) {
+        return node && node->index >= 0 && node->index < (int32_t)eigenView.workNodeOfModelNode.size()
+                   ? eigenView.workNodeOfModelNode[(size_t)node->index]
+                   : -1;
+    };
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    forEachPictureElement([&](const Element* element) {
+        ModeWorkElement copy = {element, (int16_t)std::min<int32_t>(element->nodeCount, 20), {}};
+        for (int16_t i = 0; i < copy.nodeCount; ++i) copy.nodes[i] = workIndex(element->nodes[i]);
+        eigenView.modeElements.push_back(copy);
+        NodePair edges[elementEdgeLimit];
+        int16_t count = 0;
+        getElementEdges(element, 100, edges, &count);
+        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
+            int32_t a = workIndex(edges[k].first), b = workIndex(edges[k].second);
+            if (a < 0 || b < 0) continue;
+            std::pair<int32_t, int32_t> key = std::minmax(a, b);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            eigenView.modeEdges.push_back(ModeWorkEdge{{a, b}});
+        }
+    });
 }
 
 void copyMainViewToPictures() {
@@ -674,12 +727,16 @@ void drawModeArrows(int16_t shown, double x) {
 // A black square of 5 pixels at each integration point of the moved elements.
 void drawModeIntegrationPoints(int16_t mode, int16_t shown, double phase) {
     selectBlackPen();
-    forEachPictureElement([&](const Element* element) {
-        const PropertySet* set = setOf(element);
-        int16_t n = element->nodeCount;
-        if (!set || n < 1 || n > 20) return;
+    for (const ModeWorkElement& copy : eigenView.modeElements) {
+        const PropertySet* set = setOf(copy.model);
+        const int16_t n = copy.nodeCount;
+        if (!set || n < 1 || n > 20) continue;
         double screen[20][2];
-        for (int16_t i = 0; i < n; ++i) eigenModeNodePosition(mode, shown, element->nodes[i], phase, screen[i]);
+        bool placed = true;
+        for (int16_t i = 0; i < n && placed; ++i)
+            placed = copy.nodes[i] >= 0 &&
+                     eigenModeNodePosition(mode, shown, eigenView.modeNodes[(size_t)copy.nodes[i]].model, phase, screen[i]);
+        if (!placed) continue;
         integrationPointTable.rulePointCount = getIntegrationPointCount(set, n);
         fillIntegrationPointShapeTable(n, set->elementType, fillRulePoints);
         for (int16_t q = 0; q < integrationPointTable.rulePointCount && q < integrationTableEntries; ++q) {
@@ -692,27 +749,19 @@ void drawModeIntegrationPoints(int16_t mode, int16_t shown, double phase) {
                                   {(int32_t)x + 2, (int32_t)y + 2}, {(int32_t)x - 2, (int32_t)y + 2}};
             drawClosedPolyline(mark, 4);
         }
-    });
+    }
 }
 
+// The work copies' edges, straight between their moved nodes.
 void drawModeEdges(int16_t mode, int16_t shown, double phase) {
-    std::vector<double> x((size_t)modelTables.nodeCount * 2);
-    forEachPictureNode([&](const Node* node) {
-        if (node->index >= 0 && node->index < modelTables.nodeCount)
-            eigenModeNodePosition(mode, shown, node, phase, &x[(size_t)node->index * 2]);
-    });
-    forEachPictureElement([&](const Element* element) {
-        NodePair edges[elementEdgeLimit];
-        int16_t count = 0;
-        getElementEdges(element, 100, edges, &count);
-        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
-            if (!edges[k].first || !edges[k].second) continue;
-            const double* a = &x[(size_t)edges[k].first->index * 2];
-            const double* b = &x[(size_t)edges[k].second->index * 2];
-            moveToPoint((int32_t)a[0], (int32_t)a[1]);
-            lineToPoint((int32_t)b[0], (int32_t)b[1]);
-        }
-    });
+    std::vector<std::array<double, 2>> x(eigenView.modeNodes.size());
+    for (size_t w = 0; w < x.size(); ++w) eigenModeNodePosition(mode, shown, eigenView.modeNodes[w].model, phase, x[w].data());
+    for (const ModeWorkEdge& edge : eigenView.modeEdges) {
+        const double* a = x[(size_t)edge.nodes[0]].data();
+        const double* b = x[(size_t)edge.nodes[1]].data();
+        moveToPoint((int32_t)a[0], (int32_t)a[1]);
+        lineToPoint((int32_t)b[0], (int32_t)b[1]);
+    }
 }
 
 // The outer faces of the picture's elements, for the hidden-line pictures.
@@ -729,28 +778,19 @@ void drawModeEdgesHidden(int16_t mode, int16_t shown, double phase) {
         out[2] = modeNodeDepth(mode, node, phase);
     };
     std::vector<ScreenTriangle> triangles = screenTrianglesOfFaces(eigenView.modeFaces, at);
-    std::vector<std::pair<const Node*, const Node*>> done;
-    forEachPictureElement([&](const Element* element) {
-        NodePair edges[elementEdgeLimit];
-        int16_t count = 0;
-        getElementEdges(element, 100, edges, &count);
-        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
-            const Node *first = edges[k].first, *second = edges[k].second;
-            if (!first || !second) continue;
-            std::pair<const Node*, const Node*> key = std::minmax(first, second);
-            if (std::find(done.begin(), done.end(), key) != done.end()) continue;
-            done.push_back(key);
-            double a[3], b[3];
-            at(first, a);
-            at(second, b);
-            for (const auto& piece : visibleEdgePieces(eigenView.modeFaces, triangles, first, second, a, b)) {
-                moveToPoint((int32_t)std::lround(a[0] + piece[0] * (b[0] - a[0])),
-                            (int32_t)std::lround(a[1] + piece[0] * (b[1] - a[1])));
-                lineToPoint((int32_t)std::lround(a[0] + piece[1] * (b[0] - a[0])),
-                            (int32_t)std::lround(a[1] + piece[1] * (b[1] - a[1])));
-            }
+    for (const ModeWorkEdge& edge : eigenView.modeEdges) {
+        const Node* first = eigenView.modeNodes[(size_t)edge.nodes[0]].model;
+        const Node* second = eigenView.modeNodes[(size_t)edge.nodes[1]].model;
+        double a[3], b[3];
+        at(first, a);
+        at(second, b);
+        for (const auto& piece : visibleEdgePieces(eigenView.modeFaces, triangles, first, second, a, b)) {
+            moveToPoint((int32_t)std::lround(a[0] + piece[0] * (b[0] - a[0])),
+                        (int32_t)std::lround(a[1] + piece[0] * (b[1] - a[1])));
+            lineToPoint((int32_t)std::lround(a[0] + piece[1] * (b[0] - a[0])),
+                        (int32_t)std::lround(a[1] + piece[1] * (b[1] - a[1])));
         }
-    });
+    }
 }
 
 void drawModeImage(int16_t shown, const PixelRect& area) {
@@ -960,6 +1000,7 @@ void resetPictureView() {
 }
 
 void reverseModeVectors() {
+    eigenView.loadedMode = -1;
     if (eigenView.elementMode) {
         for (std::vector<double>& v : elementEigenSolution().modeVectors)
             for (double& c : v) c = -c;
@@ -1191,6 +1232,7 @@ void prepareEigenModeImages() {
     eigenView.rowCount = (int16_t)((eigenView.modeCount + columns - 1) / columns);
     eigenView.modeFaces.clear();
     if (eigenView.renderMethod != eigenWireframe && eigenView.renderMethod != eigenSummary) buildPictureFaces();
+    copyModeWorkCopies();
     computeSelectionExtent();
     computeModeShapes();
     layoutModeImageCells();
@@ -1524,6 +1566,7 @@ void resetElementEigenViewSettings() {
     eigenView.tip.capacity = 10;
     eigenView.tip.lastFirstRow = 55536;
     eigenView.tip.shown = eigenView.tip.waiting = eigenView.tip.drawn = 0;
+    eigenView.loadedMode = -1;
 }
 
 double eigenModeScale(int16_t mode) {
@@ -1544,12 +1587,17 @@ PixelRect eigenModeCell(int16_t shown) {
 bool eigenModeNodePosition(int16_t mode, int16_t shown, const Node* node, double phase, double out[2]) {
     if (!node || mode < 0 || mode >= eigenView.modeCount) return false;
     double p[3];
-    for (int k = 0; k < 3; ++k) {
-        double u = k < translationCount() ? modeTranslation(mode, node, (int16_t)k) : 0.0;
-        p[k] = node->coordinates[k] + modeScales[(size_t)mode] * u * phase;
-    }
+    if (!movedModeNode(mode, node, phase, p)) return false;
     pointInCell(shown, p, out);
     return true;
+}
+
+void loadModeDisplacements(int16_t mode) {
+    eigenView.loadedMode = mode;
+    const bool known = mode >= 0 && mode < eigenView.modeCount;
+    for (ModeWorkNode& w : eigenView.modeNodes)
+        for (int16_t c = 0; c < 3; ++c)
+            w.displacement[c] = known && c < translationCount() ? modeTranslation(mode, w.model, c) : 0.0;
 }
 
 double eigenModePhase(int16_t shown) {
@@ -1641,6 +1689,7 @@ bool startStructureEigenModeView(int16_t mode) {
     eigenView.currentMode = mode < eigenView.modeCount ? mode : (int16_t)-1;
     eigenView.baseProjectionScale = ViewState.mainScale;
     copyMainViewToPictures();
+    copyModeWorkCopies();
     computeSelectionExtent();
     computeModeShapes();
     layoutModeImageCells();
@@ -1682,6 +1731,11 @@ void closeElementEigenView(int16_t newCode) {
     modeScales.clear();
     eigenView.modeCount = 0;
     eigenView.modeFaces.clear();
+    eigenView.modeNodes.clear();
+    eigenView.modeElements.clear();
+    eigenView.modeEdges.clear();
+    eigenView.workNodeOfModelNode.clear();
+    eigenView.loadedMode = -1;
     eigenView.elementMode = 0;
     freeEigenArrays();
     updateTeachingMenus();

@@ -9,6 +9,7 @@
 #include "platform/window_system.h"
 #include "teaching/eigen_picture_faces.h"
 
+struct Element;
 struct Node;
 
 // The window handle is elementEigenView (teaching/system_equations_views.h).
@@ -17,6 +18,24 @@ enum EigenRenderMethod : int16_t {
     eigenTextListing = 99
 };
 enum EigenDragMode : int16_t { eigenDragMove = 0, eigenDragRotate = 1, eigenDragGap = 2 };
+
+// Work copies of the picture's nodes, elements and edges: a mode's values are loaded
+// into the copies, never into the model.
+struct ModeWorkNode {
+    const Node* model;
+    double coordinates[3];
+    double displacement[3];   // the loaded mode's translations
+    int32_t firstDof;
+    int16_t dofCount;
+};
+struct ModeWorkElement {
+    const Element* model;
+    int16_t nodeCount;
+    int32_t nodes[20];        // positions in the work nodes
+};
+struct ModeWorkEdge {
+    int32_t nodes[2];
+};
 
 struct ElementEigenViewState {
     uint8_t elementMode;          // 1 the picked elements' own modes, 0 the stored modes of the structure
@@ -44,6 +63,11 @@ struct ElementEigenViewState {
     uint8_t showCombinationCoefficient, showForceContribution;
     std::vector<std::vector<uint8_t>> pixelColours;   // per shown cell, its pixel codes row by row
     std::vector<ModeFace> modeFaces;   // the outer faces the hidden-line pictures draw against
+    std::vector<ModeWorkNode> modeNodes;
+    std::vector<ModeWorkElement> modeElements;
+    std::vector<ModeWorkEdge> modeEdges;
+    std::vector<int32_t> workNodeOfModelNode;   // by the model node's index, -1 off the picture
+    int16_t loadedMode;                         // whose values the work nodes hold, -1 none
     // The pictures' own turn of the main view: screen = model point times it.
     double pictureView[3][3];
     // Drags and the animation.
@@ -115,6 +139,8 @@ BitmapRef drawElementEigenPage();
 double eigenModeScale(int16_t mode);
 PixelRect eigenModeCell(int16_t shown);
 bool eigenModeNodePosition(int16_t mode, int16_t shown, const Node* node, double phase, double out[2]);
+// The mode's translations into the work copies (done by the pictures as they need it).
+void loadModeDisplacements(int16_t mode);
 // The phase the k-th shown picture is drawn at: the animated one swings, the others 1.
 double eigenModePhase(int16_t shown);
 // The Vector picture's arrows of the k-th shown picture at phase x, in panel client pixels.

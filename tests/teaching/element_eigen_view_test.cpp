@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -601,6 +602,12 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
     openSavedModelInView();
     solveFromTheSolveMenu(false);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<std::array<double, 2>> placed;
+    std::vector<std::vector<double>> solved;
+    for (Node* k : at) {
+        placed.push_back({k->coordinates[0], k->coordinates[1]});
+        solved.push_back(nodeValues(resultNodalValues, k, 2));
+    }
     openFromTeachingMenu();
     selectAll();
     ASSERT_EQ(elementEigenSolution().status, eigenSolved);
@@ -639,6 +646,30 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
         largest = std::max(largest, std::hypot(d[0], d[1]));
     }
     EXPECT_NEAR(factor, 0.08 * std::sqrt(5.0) / largest, 1e-9 * factor);
+    // The pictures moved work copies: six nodes, two elements, seven edges; the model's
+    // nodes kept their places and their solved displacements.
+    EXPECT_EQ(eigenView.modeNodes.size(), 6u);
+    EXPECT_EQ(eigenView.modeElements.size(), 2u);
+    EXPECT_EQ(eigenView.modeEdges.size(), 7u);
+    for (size_t k = 0; k < at.size(); ++k) {
+        EXPECT_EQ(at[k]->coordinates[0], placed[k][0]) << k;
+        EXPECT_EQ(at[k]->coordinates[1], placed[k][1]) << k;
+        EXPECT_EQ(nodeValues(resultNodalValues, at[k], 2), solved[k]) << k;
+    }
+    // A mode loaded into the copies: each node's translations are its equations' entries,
+    // 0 where it is held.
+    const ElementEigenSolution& E = elementEigenSolution();
+    for (int16_t mode : {0, 4, 8}) {
+        loadModeDisplacements(mode);
+        for (const ModeWorkNode& w : eigenView.modeNodes) {
+            int32_t s = (int32_t)(std::find(E.nodes.begin(), E.nodes.end(), w.model->index) - E.nodes.begin());
+            ASSERT_LT(s, (int32_t)E.nodes.size());
+            for (int c = 0; c < 2; ++c) {
+                int32_t eq = E.dofEquation[(size_t)s * 7 + c];
+                EXPECT_EQ(w.displacement[c], eq >= 0 ? E.modeVectors[mode][(size_t)eq] : 0.0) << mode << " " << c;
+            }
+        }
+    }
     for (int k : {1, 2, 4, 5}) {
         double p[3];
         ASSERT_TRUE(eigenSuperposedNodePosition(at[k], p));
