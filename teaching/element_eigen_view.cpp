@@ -170,7 +170,20 @@ void forEachPictureElement(Visit visit) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) visit(modelTables.elementTable[e]);
 }
 
-int16_t translationCount() { return analysisSettings.analysisDimension == 3 ? (int16_t)3 : (int16_t)2; }
+
+// The DOF slot of a node that moves it along a global axis, -1 for none: a plate node's
+// first DOF is its deflection, along z, before its two turns.
+int16_t translationSlotOfAxis(int16_t axis) {
+    if (analysisSettings.activeAnalysisKind == elementPlate) return axis == 2 ? (int16_t)0 : (int16_t)-1;
+    const DofLayout& layout = analysisSetup.dofLayout;
+    return axis >= layout.firstTranslation && axis < layout.translationEnd ? axis : (int16_t)-1;
+}
+
+// A node's translation along a global axis in a mode.
+double modeAxisTranslation(int16_t mode, const Node* node, int16_t axis) {
+    int16_t slot = translationSlotOfAxis(axis);
+    return slot >= 0 ? modeTranslation(mode, node, slot) : 0.0;
+}
 
 void computeSelectionExtent() {
     double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
@@ -1596,8 +1609,7 @@ void loadModeDisplacements(int16_t mode) {
     eigenView.loadedMode = mode;
     const bool known = mode >= 0 && mode < eigenView.modeCount;
     for (ModeWorkNode& w : eigenView.modeNodes)
-        for (int16_t c = 0; c < 3; ++c)
-            w.displacement[c] = known && c < translationCount() ? modeTranslation(mode, w.model, c) : 0.0;
+        for (int16_t c = 0; c < 3; ++c) w.displacement[c] = known ? modeAxisTranslation(mode, w.model, c) : 0.0;
 }
 
 double eigenModePhase(int16_t shown) {
@@ -1806,6 +1818,8 @@ void startElementEigenView() {
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                              &analysisSettings.modelClass);
     resetElementEigenViewSettings();
     eigenView.elementMode = 1;
     eigenView.columnCount = 0;
@@ -1944,10 +1958,10 @@ bool eigenSuperposedNodePosition(const Node* node, double out[3]) {
         double largest = 0.0;
         forEachPictureNode([&](const Node* n) {
             double sum = 0.0;
-            for (int16_t c = 0; c < translationCount(); ++c) {
+            for (int16_t c = 0; c < 3; ++c) {
                 double u = 0.0;
                 for (size_t mode = 0; mode < E.modeCombinationCoefficients.size() && mode < (size_t)eigenView.modeCount; ++mode)
-                    u += E.modeCombinationCoefficients[mode] * modeTranslation((int16_t)mode, n, c);
+                    u += E.modeCombinationCoefficients[mode] * modeAxisTranslation((int16_t)mode, n, c);
                 sum += u * u;
             }
             largest = std::max(largest, std::sqrt(sum));
@@ -1956,7 +1970,7 @@ bool eigenSuperposedNodePosition(const Node* node, double out[3]) {
         eigenView.distortionFactor = factor;
     }
     for (int16_t mode = 0; mode <= eigenView.animatedMode && mode < (int16_t)E.modeCombinationCoefficients.size(); ++mode)
-        for (int16_t c = 0; c < translationCount(); ++c)
-            out[c] += factor * E.modeCombinationCoefficients[(size_t)mode] * modeTranslation(mode, node, c);
+        for (int16_t c = 0; c < 3; ++c)
+            out[c] += factor * E.modeCombinationCoefficients[(size_t)mode] * modeAxisTranslation(mode, node, c);
     return true;
 }

@@ -853,23 +853,25 @@ protected:
         ASSERT_TRUE(clickItem(eigenUndeformedBox));
         ASSERT_TRUE(pumpProgramUntil([] { return eigenView.showUndeformedShape == 0; }, 3000));
     }
-    // The test's own projection of node k of mode 0 (dofs 3 a node when solid, else w and
-    // two turns, drawn as the first two) into the first picture.
-    static void project(const std::vector<Node*>& n, int k, int dofsPerNode, double out[2]) {
-        const std::vector<double>& phi = elementEigenSolution().modeVectors[0];
-        const int translations = dofsPerNode == 3 && analysisSettings.analysisDimension == 3 ? 3 : 2;
+    // The test's own projection of node k of a mode into its picture: each global axis
+    // moved by the DOF slot given for it (-1 none), the mode's largest translation drawn
+    // at 8 % of the diagonal times the deformation scale.
+    static void project(const std::vector<Node*>& n, int k, int dofsPerNode, const int (&slotOfAxis)[3], double out[2],
+                        int16_t mode = 0) {
+        const std::vector<double>& phi = elementEigenSolution().modeVectors[(size_t)mode];
         double largest = 0.0;
         for (size_t j = 0; j < n.size(); ++j) {
             double sum = 0.0;
-            for (int c = 0; c < translations; ++c) sum += phi[j * dofsPerNode + c] * phi[j * dofsPerNode + c];
+            for (int c = 0; c < 3; ++c)
+                if (slotOfAxis[c] >= 0) sum += std::pow(phi[j * dofsPerNode + (size_t)slotOfAxis[c]], 2);
             largest = std::max(largest, std::sqrt(sum));
         }
-        const double m = 0.08 * eigenView.selectionDiagonal / largest / 64.0;
+        const double m = 0.08 * eigenView.selectionDiagonal / largest * eigenView.deformationScale;
         const double s = ViewState.mainScale * eigenView.drawingScale;
-        PixelRect cell = eigenModeCell(0);
+        PixelRect cell = eigenModeCell(mode);
         out[0] = (cell.left + cell.right) / 2, out[1] = (cell.top + cell.bottom) / 2 - 10;
         for (int c = 0; c < 3; ++c) {
-            double u = c < translations ? phi[(size_t)k * dofsPerNode + c] : 0.0;
+            double u = slotOfAxis[c] >= 0 ? phi[(size_t)k * dofsPerNode + (size_t)slotOfAxis[c]] : 0.0;
             double d = n[(size_t)k]->coordinates[c] + m * u - eigenView.selectionCentre[c];
             for (int j = 0; j < 2; ++j) out[j] += s * d * eigenView.pictureView[c][j];
         }
@@ -914,6 +916,7 @@ TEST_F(HiddenLinePictures, ABricksThreeBackEdgesAreHiddenAndItsNineOthersDrawn) 
     selectAll();
     ASSERT_EQ(elementEigenSolution().status, eigenSolved);
     stillAndTurned();
+    const int solidSlots[3] = {0, 1, 2};
     // An edge of a convex body shows when one of its two faces turns toward the viewer:
     // the face of axis e on side b faces the viewer when (2b - 1) x (the view's depth
     // axis)[e] > 0.
@@ -940,8 +943,8 @@ TEST_F(HiddenLinePictures, ABricksThreeBackEdgesAreHiddenAndItsNineOthersDrawn) 
     ASSERT_EQ(hidden, 3);
     auto midpoint = [&](const Edge& e, double out[2]) {
         double p[2], q[2];
-        project(n, e.a, 3, p);
-        project(n, e.b, 3, q);
+        project(n, e.a, 3, solidSlots, p);
+        project(n, e.b, 3, solidSlots, q);
         out[0] = (p[0] + q[0]) / 2, out[1] = (p[1] + q[1]) / 2;
     };
     // Each hidden midpoint lies clear of every drawn edge.
@@ -952,8 +955,8 @@ TEST_F(HiddenLinePictures, ABricksThreeBackEdgesAreHiddenAndItsNineOthersDrawn) 
         for (const Edge& f : edges) {
             if (!f.visible) continue;
             double p[2], q[2];
-            project(n, f.a, 3, p);
-            project(n, f.b, 3, q);
+            project(n, f.a, 3, solidSlots, p);
+            project(n, f.b, 3, solidSlots, q);
             ASSERT_GT(distanceToSegment(m, p, q), 4.0) << e.a << "-" << e.b << " near " << f.a << "-" << f.b;
         }
     }
@@ -992,18 +995,34 @@ TEST_F(HiddenLinePictures, APlatesEdgesAllStayWhenItIsTurned) {
     ASSERT_EQ(elementEigenSolution().status, eigenSolved);
     ASSERT_EQ(elementEigenSolution().equationCount, 18);
     stillAndTurned();
+    // A plate node's DOFs are its deflection w, which moves it along z, and two turns.
+    const int plateSlots[3] = {-1, -1, 0};
     ASSERT_TRUE(clickItem(eigenHiddenRadio));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenHiddenRemoved; }, 3000));
     EXPECT_EQ(eigenView.modeFaces.size(), 2u);
     const int pairs[7][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}};
     for (const auto& pair : pairs) {
         double p[2], q[2];
-        project(n, pair[0], 3, p);
-        project(n, pair[1], 3, q);
+        project(n, pair[0], 3, plateSlots, p);
+        project(n, pair[1], 3, plateSlots, q);
         double m[2] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2};
         EXPECT_TRUE(waitForBlue(m, 1, true)) << pair[0] << "-" << pair[1];
     }
     saveScreenshot(elementEigenView, "eigen-modes-plates-hidden-removed");
+    // At the full deformation scale the modes bend the plates out of their plane.
+    WindowRef deformation = getDialogItem(elementEigenView, eigenDeformationScaleBar);
+    setTrackbarPosition(deformation, 6000);
+    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)deformation);
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.deformationScale == 1.0; }, 3000));
+    for (int16_t mode = 0; mode < eigenView.modeCount; ++mode)
+        for (int k = 0; k < 6; ++k) {
+            double expected[2], drawn[2];
+            project(n, k, 3, plateSlots, expected, mode);
+            ASSERT_TRUE(eigenModeNodePosition(mode, mode, n[(size_t)k], 1.0, drawn));
+            EXPECT_NEAR(drawn[0], expected[0], 1.0) << mode << " " << k;
+            EXPECT_NEAR(drawn[1], expected[1], 1.0) << mode << " " << k;
+        }
+    saveScreenshot(elementEigenView, "eigen-modes-plates-bent");
 }
 
 TEST_F(EigenModesPanel, AHeatSquaresArrowsFollowTheGradientAndSkipAUniformField) {
