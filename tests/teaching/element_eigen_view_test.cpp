@@ -123,7 +123,8 @@ TEST_F(EigenModesPanel, TheSquaresModesArePicturedWhereTheyMove) {
     // square's centre, the mode's largest translation drawn at 8 % of the diagonal.
     const ElementEigenSolution& E = elementEigenSolution();
     const int16_t mode = 3;
-    const std::vector<double>& phi = E.modeVectors[mode];
+    static std::vector<double> phi;
+    phi = E.modeVectors[mode];
     double largest = 0.0;
     for (int k = 0; k < 4; ++k) largest = std::max(largest, std::hypot(phi[2 * k], phi[2 * k + 1]));
     const double m = 0.08 * diagonal / largest;
@@ -148,6 +149,23 @@ TEST_F(EigenModesPanel, TheSquaresModesArePicturedWhereTheyMove) {
             }
         }
     }
+
+    // Reversed by the "-1" button, mode 4 at phase 1 is the mirror picture, drawn where
+    // the original's phase -1 lies.
+    ASSERT_TRUE(clickItem(eigenReverseButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenSolution().modeVectors[3][2] == -phi[2]; }, 3000));
+    for (int corner = 0; corner < 4; ++corner) {
+        double d[3] = {n[corner]->coordinates[0] - a / 2 - m * phi[2 * corner],
+                       n[corner]->coordinates[1] - a / 2 - m * phi[2 * corner + 1], 0.0};
+        double expected[2] = {cx, cy};
+        for (int k = 0; k < 3; ++k) {
+            expected[0] += s * d[k] * ViewState.orientation[k][0];
+            expected[1] -= s * d[k] * ViewState.orientation[k][1];
+        }
+        EXPECT_TRUE(panelIsBlueNear(expected)) << "mirrored corner " << corner;
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-square-mirrored");
+    ASSERT_TRUE(clickItem(eigenReverseButton));
 
     // "Zero eigenvalues only": the three rigid-body pictures stay, five cells are empty.
     ASSERT_TRUE(clickItem(eigenZeroOnlyBox));
@@ -678,6 +696,18 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
             EXPECT_NEAR(p[c], at[k]->coordinates[c] + factor * d[c], 1e-9 * (std::fabs(factor * d[c]) + 1.0)) << k;
     }
     saveScreenshot(elementEigenView, "eigen-modes-last-mode-animated");
+
+    // Closed from its title bar, the view leaves the solver's DOF table as it was: a new
+    // solve gives the same displacements.
+    X11TopWindow top = findTopWindowByTitle("Eigen Modes", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView == nullptr; }, 3000));
+    solveFromTheSolveMenu(false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (size_t k = 0; k < at.size(); ++k) {
+        std::vector<double> d = nodeValues(resultNodalValues, at[k], 2);
+        for (int c = 0; c < 2; ++c) EXPECT_NEAR(d[c], solved[k][c], 1e-12 * (std::fabs(solved[k][c]) + 1e-12)) << k;
+    }
 }
 
 class EigenModesOfMembers : public InRunningFrame<FrameModel> {
