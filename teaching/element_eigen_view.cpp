@@ -15,6 +15,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
 #include "platform/program_hooks.h"
@@ -1016,10 +1017,10 @@ void reverseModeVectors() {
     eigenView.loadedMode = -1;
     if (eigenView.elementMode) {
         for (std::vector<double>& v : elementEigenSolution().modeVectors)
-            for (double& c : v) c = -c;
+            for (double& c : v) c = 0.0 - c;   // no -0 for a zero component
     } else {
         for (std::vector<double>& v : modeVectors)
-            for (double& c : v) c = -c;
+            for (double& c : v) c = 0.0 - c;   // no -0 for a zero component
     }
 }
 
@@ -1106,6 +1107,11 @@ void onPanelPress(int32_t x, int32_t y, uint8_t button) {
         eigenView.pressTextOffset[k] = eigenView.textOffset[k];
     }
     std::copy(&eigenView.pictureView[0][0], &eigenView.pictureView[0][0] + 9, &eigenView.pressView[0][0]);
+    // A listing toggle shows pressed while the button holds it.
+    if (eigenView.renderMethod == eigenTextListing && !(button & mouseKeyRight)) {
+        eigenView.pressedToggle = listingLineAt(x, y);
+        if (eigenView.pressedToggle >= 0) redrawElementEigenView();
+    }
 }
 
 void onPanelMove(int32_t x, int32_t y, bool shift) {
@@ -1128,6 +1134,14 @@ void onPanelMove(int32_t x, int32_t y, bool shift) {
         eigenView.textOffset[0] = (int16_t)(eigenView.pressTextOffset[0] - dx);
         eigenView.textOffset[1] = (int16_t)(eigenView.pressTextOffset[1] - dy);
         redrawElementEigenView();
+        return;
+    }
+    if (eigenView.renderMethod == eigenTextListing) {
+        int16_t under = listingLineAt(x, y);
+        if (under != eigenView.pressedToggle) {
+            eigenView.pressedToggle = under;
+            redrawElementEigenView();
+        }
         return;
     }
     if (!isPictureMethod()) return;
@@ -1171,7 +1185,10 @@ void onPanelRelease(int32_t x, int32_t y) {
     eigenView.pressButtons = 0;
     showArrowCursor();
     if (eigenView.renderMethod == eigenTextListing) {
+        const bool held = eigenView.pressedToggle >= 0;
+        eigenView.pressedToggle = -1;
         if (!(buttons & mouseKeyRight)) toggleListingLineAt(x, y);
+        if (held) redrawElementEigenView();
         return;
     }
     if (eigenView.dragged || (buttons & mouseKeyRight) || !isPictureMethod()) return;
@@ -1208,6 +1225,14 @@ void drawEigenTextListing(const PixelRect& shownArea) {
         else std::snprintf(text, sizeof text, "%3d %11.4E", k + 1, lambda);
         bool open = k < (int32_t)eigenView.expandedModes.size() && eigenView.expandedModes[(size_t)k];
         PixelRect box{area.left + 4, area.top + y[(size_t)k] + 4, area.left + 14, area.top + y[(size_t)k] + 14};
+        if (k == eigenView.pressedToggle) {
+            // Held down: sunk in grey.
+            BrushRef savedBrush = currentFillBrush;
+            setGreyFillBrush();
+            fillRectWithCurrentBrush(box);
+            currentFillBrush = savedBrush;
+            selectBlackPenBrushAndText();
+        }
         PixelPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
         drawClosedPolyline(corners, 4);
         moveToPoint(box.left + 2, box.top + 5);
@@ -1527,6 +1552,11 @@ void showContributionItemForZeros() {
 // The panel's lists, switches and timer after it is made.
 void setUpPanelControls() {
     WindowRef panel = elementEigenView;
+    static const char* const buttonTips[] = {"Rotate the eigenmode image", "Pan the eigenmode image",
+                                             "Adjust the gap between eigenmode cells",
+                                             "Reverse the direction of eigenvectors", "Reset the eigenmode view",
+                                             "Stop the eigenmode animation", "Start the eigenmode animation"};
+    for (int16_t k = 0; k < 7; ++k) setDialogItemTip(panel, eigenRotateButton + k, buttonTips[k]);
     fillPanelLists();
     setCheckBox(panel, eigenZeroOnlyBox, eigenView.zeroEigenvaluesOnly);
     setCheckBox(panel, eigenIntegrationPointBox, eigenView.showIntegrationPoints);
@@ -1574,6 +1604,7 @@ void resetElementEigenViewSettings() {
     eigenView.animationCounter = 0;
     eigenView.animationStep = 1;
     eigenView.pressButtons = 0;
+    eigenView.pressedToggle = -1;
     eigenView.tip.firstRow = 0;
     eigenView.tip.columnCount = 1;
     eigenView.tip.capacity = 10;

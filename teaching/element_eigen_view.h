@@ -75,6 +75,7 @@ struct ElementEigenViewState {
     int16_t pendingHint;          // the drag mode whose hint the next redraw shows, -1 none
     int16_t animatedMode, lastAnimatedMode, animationCounter, animationStep;
     uint8_t pressButtons, dragged, gapAxis;   // gapAxis: 0 free, 1 x only, 2 y only (Shift)
+    int16_t pressedToggle;        // the listing line whose toggle is held down, -1 none
     int32_t pressPoint[2];
     int16_t pressGridOffset[2], pressImageGap[2], pressTextOffset[2];
     double pressView[3][3];

@@ -13,6 +13,7 @@
 #include "platform/device_contexts.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "session/command_codes.h"
@@ -404,6 +405,17 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
 
 TEST_F(EigenModePictures, TheToolButtonsAndListsActOnTheModes) {
     openSquare();
+    // Each tool button tells what it does.
+    const std::pair<int16_t, const char*> tips[] = {
+        {eigenRotateButton, "Rotate the eigenmode image"}, {eigenMoveButton, "Pan the eigenmode image"},
+        {eigenGapButton, "Adjust the gap between eigenmode cells"},
+        {eigenReverseButton, "Reverse the direction of eigenvectors"}, {eigenResetButton, "Reset the eigenmode view"},
+        {eigenStopButton, "Stop the eigenmode animation"}, {eigenNextModeButton, "Start the eigenmode animation"}};
+    for (const auto& [item, text] : tips) {
+        char tip[128] = {};
+        ASSERT_TRUE(getDialogItemTip(elementEigenView, item, tip, sizeof tip));
+        EXPECT_STREQ(tip, text);
+    }
     // "Next" with nothing animated starts on the first mode, then steps on.
     ASSERT_TRUE(clickItem(eigenNextModeButton));
     EXPECT_TRUE(pumpProgramUntil([] { return eigenView.animatedMode == 0; }, 3000));
@@ -438,6 +450,28 @@ TEST_F(EigenModePictures, TheToolButtonsAndListsActOnTheModes) {
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes.size() > 1 && eigenView.expandedModes[1]; }, 3000));
     EXPECT_FALSE(eigenView.expandedModes[0]);
     saveScreenshot(elementEigenView, "eigen-modes-listing-opened");
+    // Pressed on the first line's toggle it sinks in grey; released over the third line's,
+    // the third line opens and the first stays closed.
+    lines = layoutEigenTextListing(eigenView.expandedModes, 8);
+    ASSERT_TRUE(simulateMousePress(elementEigenView, area.left + 8, area.top + lines[0] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pressedToggle == 0; }, 3000));
+    bool grey = false;
+    for (int attempt = 0; attempt < 40 && !grey; ++attempt) {
+        pumpFor(25);
+        uint32_t c = panelPixel(area.left + 6, area.top + lines[0] + 12);
+        int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+        grey = r < 200 && r > 60 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+    }
+    EXPECT_TRUE(grey);
+    saveScreenshot(elementEigenView, "eigen-modes-listing-toggle-held");
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, area.left + 8, area.top + lines[2] + 8, simulatedLeft));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pressedToggle == 2; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(elementEigenView, area.left + 8, area.top + lines[2] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes[2] != 0; }, 3000));
+    EXPECT_EQ(eigenView.pressedToggle, -1);
+    EXPECT_FALSE(eigenView.expandedModes[0]);
+    ASSERT_TRUE(simulateClick(elementEigenView, area.left + 8, area.top + layoutEigenTextListing(eigenView.expandedModes, 8)[2] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes[2] == 0; }, 3000));
     // A right-button drag scrolls the text with the pointer; the toggles go with it.
     EXPECT_EQ(eigenView.textOffset[0], -5);
     ASSERT_TRUE(simulateMousePress(elementEigenView, area.left + 100, area.top + 100, simulatedRight));
