@@ -9,6 +9,7 @@
 #include "tests/support/x11_windows.h"
 #include "tests/support/picture_check.h"
 
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/cursors.h"
@@ -742,6 +743,40 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
         std::vector<double> d = nodeValues(resultNodalValues, at[k], 2);
         for (int c = 0; c < 2; ++c) EXPECT_NEAR(d[c], solved[k][c], 1e-12 * (std::fabs(solved[k][c]) + 1e-12)) << k;
     }
+}
+
+TEST_F(EigenModesPanel, ADeformedShapeOnTheModelLeavesTheElementsTheirOwnModes) {
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3, 0.1);
+    std::vector<Node*> at = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    surfaceOf({elementOf({at[0], at[1], at[4], at[3]}, set, 2), elementOf({at[1], at[2], at[5], at[4]}, set, 2)});
+    at[0]->boundarySet = support(3);
+    at[3]->boundarySet = support(1);
+    load(loadNodalForce, loadDirectionY, -300.0, loadObjectNodes, {at[5]});
+    openSavedModelInView();
+    solveFromTheSolveMenu(false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    static std::vector<double> undeformed;
+    undeformed = elementEigenSolution().eigenvalues;
+    closeElementEigenView(0);
+    // Postpro > Deformed Shape > Display, its dialog taken as it comes.
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Display"));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 3000));
+    ASSERT_NE(at[5]->coordinates[1], 1.0) << "the shown shape moves the nodes";
+    openFromTeachingMenu();
+    EXPECT_EQ(at[5]->coordinates[1], 1.0) << "the elements are solved where they stand";
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    ASSERT_EQ(elementEigenSolution().eigenvalues.size(), undeformed.size());
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        EXPECT_NEAR(elementEigenSolution().eigenvalues[k], undeformed[k], 1e-12 * undeformed.back()) << k;
+    saveScreenshot(elementEigenView, "eigen-modes-after-deformed-shape");
 }
 
 class EigenModesOfMembers : public InRunningFrame<FrameModel> {
