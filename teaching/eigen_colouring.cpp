@@ -113,7 +113,7 @@ bool evaluateSolidModeField(const Element* element, const double (*nodal)[3], co
     *value = 0.0;
     const PropertySet* set = setOfAnyStage(element);
     const int32_t n = element->nodeCount;
-    if (!set || (n != 4 && n != 6 && n != 8 && n != 10 && n != 15 && n != 20)) return false;
+    if (!set || (n != 4 && n != 8 && n != 10 && n != 20)) return false;
     ShapeFunctionRecord record;
     const int16_t type = isFlowType(set->elementType) ? elementSolid : set->elementType;
     if (!evaluateShapeFunctionsByType(type, (int16_t)n, point, 0, &record)) return false;

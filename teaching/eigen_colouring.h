@@ -28,7 +28,7 @@ std::vector<ModeFieldEntry> modeFieldEntries(int16_t analysisKind);
 // itself is times x. Shells give 0; false for a degenerate element or one without a set.
 bool evaluateModeField(const Element* element, const double (*nodal)[2], double s, double t, double x, int16_t code,
                        double* value);
-// The same at (r, s, t) of a solid of 4, 6, 8, 10, 15 or 20 nodes (heat and seepage solids too);
+// The same at (r, s, t) of a solid of 4, 8, 10 or 20 nodes (heat and seepage solids too);
 // nodal[i] holds node i's three translations (the field value first).
 bool evaluateSolidModeField(const Element* element, const double (*nodal)[3], const double point[3], double x,
                             int16_t code, double* value);

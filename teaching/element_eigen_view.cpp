@@ -1,7 +1,7 @@
 // The "Eigen Modes" panel (template 688) over the stored modes of the structure or the
 // picked elements' own modes, and the number-of-modes dialog (template 857).
 // Pictures: wireframe, hidden-line, Contour and Shading coloured pixel by
-// pixel (solids on their nearest faces), Vector arrows; the summary and the
+// pixel (solids on their nearest faces, wedges not), Vector arrows; the summary and the
 // text listing with its toggles; the mouse, the animation and the eigenvector box.
 #include "teaching/element_eigen_view.h"
 
@@ -379,7 +379,7 @@ bool isColouredSolid(const Element* element) {
     const PropertySet* set = setOf(element);
     int16_t n = element->nodeCount, type = set ? set->elementType : (int16_t)-1;
     return (type == elementSolid || type == elementVolumeHeat || type == elementVolumeSeepage) &&
-           (n == 4 || n == 6 || n == 8 || n == 10 || n == 15 || n == 20);
+           (n == 4 || n == 8 || n == 10 || n == 20);
 }
 
 bool isColouredPlane(const Element* element) {
@@ -621,39 +621,6 @@ void paintModeField(int16_t shown, double x, bool plain) {
                             sample(pt, light);
                         }
                 }
-        } else if (solid && (n == 6 || n == 15)) {
-            // A wedge: its triangles at the ends, then its three sides, each swept from
-            // one end to the other.
-            const double step = 1.0 / size, through = 2.0 / size;
-            for (double end : {-1.0, 1.0}) {
-                const double centre[3] = {1.0 / 3, 1.0 / 3, end}, du[3] = {0.01, 0.0, 0.0}, dv[3] = {0.0, 0.01, 0.0};
-                const double light = faceLight(centre, du, dv);
-                for (int32_t i = 0; i <= size; ++i)
-                    for (int32_t j = 0; i + j <= size; ++j) {
-                        const double pt[3] = {i * step, j * step, end};
-                        sample(pt, light);
-                    }
-            }
-            for (int side = 0; side < 3; ++side) {
-                // side 0 on eta = 0, 1 on xi = 0, 2 on xi + eta = 1; t runs along it.
-                auto place = [side](double t, double zeta, double pt[3]) {
-                    pt[0] = side == 0 ? t : side == 1 ? 0.0 : 1.0 - t;
-                    pt[1] = side == 0 ? 0.0 : t;
-                    pt[2] = zeta;
-                };
-                double centre[3], pu[3], pv[3], du[3], dv[3];
-                place(0.5, 0.0, centre);
-                place(0.51, 0.0, pu);
-                place(0.5, 0.01, pv);
-                for (int k = 0; k < 3; ++k) du[k] = pu[k] - centre[k], dv[k] = pv[k] - centre[k];
-                const double light = faceLight(centre, du, dv);
-                for (int32_t i = 0; i <= size; ++i)
-                    for (int32_t j = 0; j <= size; ++j) {
-                        double pt[3];
-                        place(i * step, -1.0 + j * through, pt);
-                        sample(pt, light);
-                    }
-            }
         } else if (solid) {
             // A tetrahedron's four faces: three on the coordinate planes, one across.
             const double step = 1.0 / size;

@@ -145,33 +145,22 @@ TEST_F(ModeField, ASolidsStrainsAndPrincipalStrainsMatchTheirTensor) {
         {"uniaxial z", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0.001}},
          {{modeStrainZ, 0.001}, {modeEnergyDensity, 0.5 * (lambda + 2 * mu) * 1e-6}}},
     };
-    // A leaning 6-node wedge too: triangles (1,0) (0,1) (0,0) at the bottom and top.
-    Element* wedge = elementOf({node(2.0, 0.0, 0.0), node(0.1, 1.5, 0.1), node(0.0, 0.0, 0.0), node(2.3, 0.2, 1.2),
-                                node(0.3, 1.7, 1.3), node(0.2, 0.1, 1.1)},
-                               set, 3);
-    volumeWith({wedge});
-    struct Solid {
-        const Element* element;
-        double points[2][3];
-    };
-    const Solid solids[] = {{e, {{0.0, 0.0, 0.0}, {0.5, -0.7, 0.3}}}, {wedge, {{0.2, 0.3, 0.1}, {0.5, 0.2, -0.7}}}};
-    for (const Solid& solid : solids)
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.name);
-            SCOPED_TRACE(solid.element->nodeCount);
-            double values[20][3];
-            for (int i = 0; i < solid.element->nodeCount; ++i)
-                for (int r = 0; r < 3; ++r) {
-                    values[i][r] = 0.0;
-                    for (int j = 0; j < 3; ++j) values[i][r] += k.grad[r][j] * solid.element->nodes[i]->coordinates[j];
-                }
-            for (const auto& p : solid.points)
-                for (const auto& [code, value] : k.want) {
-                    double got = 0.0;
-                    ASSERT_TRUE(evaluateSolidModeField(solid.element, values, p, 1.0, code, &got));
-                    EXPECT_NEAR(got, value, 1e-12 + 1e-9 * std::fabs(value)) << "code " << code;
-                }
-        }
+    const double points[2][3] = {{0.0, 0.0, 0.0}, {0.5, -0.7, 0.3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        double values[20][3];
+        for (int i = 0; i < 8; ++i)
+            for (int r = 0; r < 3; ++r) {
+                values[i][r] = 0.0;
+                for (int j = 0; j < 3; ++j) values[i][r] += k.grad[r][j] * e->nodes[i]->coordinates[j];
+            }
+        for (const auto& p : points)
+            for (const auto& [code, value] : k.want) {
+                double got = 0.0;
+                ASSERT_TRUE(evaluateSolidModeField(e, values, p, 1.0, code, &got));
+                EXPECT_NEAR(got, value, 1e-12 + 1e-9 * std::fabs(value)) << "code " << code;
+            }
+    }
 }
 
 TEST_F(ModeField, AHeatBrickShowsItsZGradientAsFluxZ) {

@@ -886,46 +886,6 @@ TEST_F(EigenModesPanel, ABricksModesAreColouredOnTheirNearFaces) {
     saveScreenshot(elementEigenView, "eigen-modes-brick-turned");
 }
 
-TEST_F(EigenModesPanel, AWedgesModesAreColouredToo) {
-    useKind(elementSolid);
-    PropertySet* set = material(elementSolid, 100.0, 0.3);
-    std::vector<Node*> n = {node(1, 0, 0), node(0, 1, 0), node(0, 0, 0), node(1, 0, 1), node(0, 1, 1), node(0, 0, 1)};
-    volumeWith({elementOf(n, set, 3)});
-    openSavedModelInView();
-    openFromTeachingMenu();
-    selectAll();
-    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
-    ASSERT_EQ(eigenView.modeCount, 18);
-    EXPECT_EQ(elementEigenSolution().zeroCount, 6);
-    WindowRef drawing = getDialogItem(elementEigenView, eigenDrawingScaleBar);
-    setTrackbarPosition(drawing, 3000);
-    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)drawing);
-    pumpFor(100);
-    ASSERT_TRUE(chooseComboEntryByKeys(elementEigenView, eigenFieldCombo, "Normal Strain Z"));
-    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenContour; }, 3000));
-    // A rigid-body picture: the middle colour at the wedge's centre, nothing at the cell's corner.
-    const int16_t rigid = 0;
-    double centre[2] = {0.0, 0.0};
-    for (Node* corner : n) {
-        double p[2];
-        ASSERT_TRUE(eigenModeNodePosition(rigid, rigid, corner, 1.0, p));
-        centre[0] += p[0] / 6, centre[1] += p[1] / 6;
-    }
-    PixelRect cell = eigenModeCell(rigid);
-    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pixelColours.size() >= 3; }, 3000));
-    EXPECT_EQ(eigenFieldPixelCode(rigid, (int32_t)centre[0] - cell.left, (int32_t)centre[1] - cell.top), 71);
-    EXPECT_EQ(eigenFieldPixelCode(rigid, cell.right - cell.left - 1, 0), 0);
-    uint8_t middle[3];
-    contourBandColour(11, 22, middle);
-    bool seen = false;
-    for (int attempt = 0; attempt < 40 && !seen; ++attempt) {
-        pumpFor(25);
-        seen = colourNear(panelPixel((int32_t)centre[0], (int32_t)centre[1]), middle);
-    }
-    EXPECT_TRUE(seen);
-    saveScreenshot(elementEigenView, "eigen-modes-wedge-strain-z");
-}
-
 // The hidden-line pictures: the model's own pictures made nearly still (deformation
 // 1/64), turned by the middle button, undeformed shape off.
 class HiddenLinePictures : public EigenModesPanel {
