@@ -1,6 +1,6 @@
 // The "Eigen Modes" panel (template 688) over the stored modes of the structure or the
 // picked elements' own modes, and the number-of-modes dialog (template 857).
-// Pictures: wireframe (also for Hidden removed), Contour and Shading coloured pixel by
+// Pictures: wireframe, hidden-line, Contour and Shading coloured pixel by
 // pixel (solids on their nearest faces, wedges not), Vector arrows; the summary and the
 // text listing with its toggles; the mouse, the animation and the eigenvector box.
 #include "teaching/element_eigen_view.h"
@@ -15,11 +15,13 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
 #include "platform/program_hooks.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "session/running_command.h"
@@ -31,6 +33,7 @@
 #include "teaching/picked_element_modes.h"
 #include "teaching/eigen_arrows.h"
 #include "teaching/eigen_colouring.h"
+#include "teaching/eigen_picture_faces.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/orientation_cube.h"
 #include "geometry/point_location.h"
@@ -94,6 +97,8 @@ const DialogItemTemplate eigenPanelItems[] = {
 
 intptr_t eigenPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t modeCountDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+void showEigenvectorTip();
+void hideEigenvectorTip();
 
 const DialogItemTemplate modeCountItems[] = {
     {itemHeadline, itemStaticText, "Number of Eigen Values to Display", 6, 4, 168, 10, itemStyleCentred},
@@ -166,7 +171,20 @@ void forEachPictureElement(Visit visit) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) visit(modelTables.elementTable[e]);
 }
 
-int16_t translationCount() { return analysisSettings.analysisDimension == 3 ? (int16_t)3 : (int16_t)2; }
+
+// The DOF slot of a node that moves it along a global axis, -1 for none: a plate node's
+// first DOF is its deflection, along z, before its two turns.
+int16_t translationSlotOfAxis(int16_t axis) {
+    if (analysisSettings.activeAnalysisKind == elementPlate) return axis == 2 ? (int16_t)0 : (int16_t)-1;
+    const DofLayout& layout = analysisSetup.dofLayout;
+    return axis >= layout.firstTranslation && axis < layout.translationEnd ? axis : (int16_t)-1;
+}
+
+// A node's translation along a global axis in a mode.
+double modeAxisTranslation(int16_t mode, const Node* node, int16_t axis) {
+    int16_t slot = translationSlotOfAxis(axis);
+    return slot >= 0 ? modeTranslation(mode, node, slot) : 0.0;
+}
 
 void computeSelectionExtent() {
     double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
@@ -207,12 +225,13 @@ void computeModeShapes() {
     modeScales.assign((size_t)eigenView.modeCount, 0.0);
     for (int16_t k = 0; k < eigenView.modeCount; ++k) {
         double a = 0.0;
-        forEachPictureNode([&](const Node* node) {
-            if (!eigenView.elementMode && node->dofCount <= 0) return;
+        loadModeDisplacements(k);
+        for (const ModeWorkNode& w : eigenView.modeNodes) {
+            if (!eigenView.elementMode && w.dofCount <= 0) continue;
             double sum = 0.0;
-            for (int16_t c = 0; c < translationCount(); ++c) sum += std::pow(modeTranslation(k, node, c), 2);
+            for (int16_t c = 0; c < 3; ++c) sum += w.displacement[c] * w.displacement[c];
             a = std::max(a, std::sqrt(sum));
-        });
+        }
         if (a > 1e-35) modeScales[k] = eigenView.selectionDiagonal / a * 0.08 * eigenView.deformationScale;
     }
 }
@@ -270,15 +289,67 @@ void pointInCell(int16_t shown, const double p[3], double out[2]) {
         for (int j = 0; j < 2; ++j) out[j] += scale * (p[k] - eigenView.selectionCentre[k]) * eigenView.pictureView[k][j];
 }
 
+// The work copy of a model node, null off the picture.
+const ModeWorkNode* workNodeOf(const Node* node) {
+    if (!node || node->index < 0 || node->index >= (int32_t)eigenView.workNodeOfModelNode.size()) return nullptr;
+    int32_t w = eigenView.workNodeOfModelNode[(size_t)node->index];
+    return w >= 0 ? &eigenView.modeNodes[(size_t)w] : nullptr;
+}
+
+// Where a node of a mode's picture lies in the model, moved by the mode at a phase.
+bool movedModeNode(int16_t mode, const Node* node, double phase, double p[3]) {
+    if (eigenView.loadedMode != mode) loadModeDisplacements(mode);
+    const ModeWorkNode* w = workNodeOf(node);
+    if (!w) return false;
+    const double scale = mode >= 0 && mode < (int16_t)modeScales.size() ? modeScales[(size_t)mode] : 0.0;
+    for (int k = 0; k < 3; ++k) p[k] = w->coordinates[k] + scale * w->displacement[k] * phase;
+    return true;
+}
+
 // The depth toward the viewer of a node of a mode's picture, in pixels.
 double modeNodeDepth(int16_t mode, const Node* node, double phase) {
-    double depth = 0.0, scale = eigenView.drawingScale * eigenView.baseProjectionScale;
-    for (int k = 0; k < 3; ++k) {
-        double u = k < translationCount() ? modeTranslation(mode, node, (int16_t)k) : 0.0;
-        double p = node->coordinates[k] + modeScales[(size_t)mode] * u * phase - eigenView.selectionCentre[k];
-        depth += scale * p * eigenView.pictureView[k][2];
-    }
+    double depth = 0.0, scale = eigenView.drawingScale * eigenView.baseProjectionScale, p[3];
+    if (!movedModeNode(mode, node, phase, p)) return 0.0;
+    for (int k = 0; k < 3; ++k) depth += scale * (p[k] - eigenView.selectionCentre[k]) * eigenView.pictureView[k][2];
     return depth;
+}
+
+// The copies of the picture's nodes, its elements over them and their edges, each once.
+void copyModeWorkCopies() {
+    eigenView.modeNodes.clear();
+    eigenView.modeElements.clear();
+    eigenView.modeEdges.clear();
+    eigenView.workNodeOfModelNode.assign((size_t)modelTables.nodeCount, -1);
+    eigenView.loadedMode = -1;
+    forEachPictureNode([&](const Node* node) {
+        if (node->index < 0 || node->index >= modelTables.nodeCount) return;
+        ModeWorkNode w = {node, {node->coordinates[0], node->coordinates[1], node->coordinates[2]}, {0.0, 0.0, 0.0},
+                          node->firstDof, node->dofCount};
+        eigenView.workNodeOfModelNode[(size_t)node->index] = (int32_t)eigenView.modeNodes.size();
+        eigenView.modeNodes.push_back(w);
+    });
+    auto workIndex = [](const Node* node) {
+        return node && node->index >= 0 && node->index < (int32_t)eigenView.workNodeOfModelNode.size()
+                   ? eigenView.workNodeOfModelNode[(size_t)node->index]
+                   : -1;
+    };
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    forEachPictureElement([&](const Element* element) {
+        ModeWorkElement copy = {element, (int16_t)std::min<int32_t>(element->nodeCount, 20), {}};
+        for (int16_t i = 0; i < copy.nodeCount; ++i) copy.nodes[i] = workIndex(element->nodes[i]);
+        eigenView.modeElements.push_back(copy);
+        NodePair edges[elementEdgeLimit];
+        int16_t count = 0;
+        getElementEdges(element, 100, edges, &count);
+        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
+            int32_t a = workIndex(edges[k].first), b = workIndex(edges[k].second);
+            if (a < 0 || b < 0) continue;
+            std::pair<int32_t, int32_t> key = std::minmax(a, b);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            eigenView.modeEdges.push_back(ModeWorkEdge{{a, b}});
+        }
+    });
 }
 
 void copyMainViewToPictures() {
@@ -637,12 +708,16 @@ void drawModeArrows(int16_t shown, double x) {
 // A black square of 5 pixels at each integration point of the moved elements.
 void drawModeIntegrationPoints(int16_t mode, int16_t shown, double phase) {
     selectBlackPen();
-    forEachPictureElement([&](const Element* element) {
-        const PropertySet* set = setOf(element);
-        int16_t n = element->nodeCount;
-        if (!set || n < 1 || n > 20) return;
+    for (const ModeWorkElement& copy : eigenView.modeElements) {
+        const PropertySet* set = setOf(copy.model);
+        const int16_t n = copy.nodeCount;
+        if (!set || n < 1 || n > 20) continue;
         double screen[20][2];
-        for (int16_t i = 0; i < n; ++i) eigenModeNodePosition(mode, shown, element->nodes[i], phase, screen[i]);
+        bool placed = true;
+        for (int16_t i = 0; i < n && placed; ++i)
+            placed = copy.nodes[i] >= 0 &&
+                     eigenModeNodePosition(mode, shown, eigenView.modeNodes[(size_t)copy.nodes[i]].model, phase, screen[i]);
+        if (!placed) continue;
         integrationPointTable.rulePointCount = getIntegrationPointCount(set, n);
         fillIntegrationPointShapeTable(n, set->elementType, fillRulePoints);
         for (int16_t q = 0; q < integrationPointTable.rulePointCount && q < integrationTableEntries; ++q) {
@@ -655,27 +730,48 @@ void drawModeIntegrationPoints(int16_t mode, int16_t shown, double phase) {
                                   {(int32_t)x + 2, (int32_t)y + 2}, {(int32_t)x - 2, (int32_t)y + 2}};
             drawClosedPolyline(mark, 4);
         }
-    });
+    }
 }
 
+// The work copies' edges, straight between their moved nodes.
 void drawModeEdges(int16_t mode, int16_t shown, double phase) {
-    std::vector<double> x((size_t)modelTables.nodeCount * 2);
-    forEachPictureNode([&](const Node* node) {
-        if (node->index >= 0 && node->index < modelTables.nodeCount)
-            eigenModeNodePosition(mode, shown, node, phase, &x[(size_t)node->index * 2]);
-    });
-    forEachPictureElement([&](const Element* element) {
-        NodePair edges[elementEdgeLimit];
-        int16_t count = 0;
-        getElementEdges(element, 100, edges, &count);
-        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
-            if (!edges[k].first || !edges[k].second) continue;
-            const double* a = &x[(size_t)edges[k].first->index * 2];
-            const double* b = &x[(size_t)edges[k].second->index * 2];
-            moveToPoint((int32_t)a[0], (int32_t)a[1]);
-            lineToPoint((int32_t)b[0], (int32_t)b[1]);
+    std::vector<std::array<double, 2>> x(eigenView.modeNodes.size());
+    for (size_t w = 0; w < x.size(); ++w) eigenModeNodePosition(mode, shown, eigenView.modeNodes[w].model, phase, x[w].data());
+    for (const ModeWorkEdge& edge : eigenView.modeEdges) {
+        const double* a = x[(size_t)edge.nodes[0]].data();
+        const double* b = x[(size_t)edge.nodes[1]].data();
+        moveToPoint((int32_t)a[0], (int32_t)a[1]);
+        lineToPoint((int32_t)b[0], (int32_t)b[1]);
+    }
+}
+
+// The outer faces of the picture's elements, for the hidden-line pictures.
+void buildPictureFaces() {
+    std::vector<const Element*> elements;
+    forEachPictureElement([&](const Element* element) { elements.push_back(element); });
+    eigenView.modeFaces = buildModeFaces(elements);
+}
+
+// Each edge once, drawn where no face of the moved elements lies in front of it.
+void drawModeEdgesHidden(int16_t mode, int16_t shown, double phase) {
+    auto at = [&](const Node* node, double out[3]) {
+        eigenModeNodePosition(mode, shown, node, phase, out);
+        out[2] = modeNodeDepth(mode, node, phase);
+    };
+    std::vector<ScreenTriangle> triangles = screenTrianglesOfFaces(eigenView.modeFaces, at);
+    for (const ModeWorkEdge& edge : eigenView.modeEdges) {
+        const Node* first = eigenView.modeNodes[(size_t)edge.nodes[0]].model;
+        const Node* second = eigenView.modeNodes[(size_t)edge.nodes[1]].model;
+        double a[3], b[3];
+        at(first, a);
+        at(second, b);
+        for (const auto& piece : visibleEdgePieces(eigenView.modeFaces, triangles, first, second, a, b)) {
+            moveToPoint((int32_t)std::lround(a[0] + piece[0] * (b[0] - a[0])),
+                        (int32_t)std::lround(a[1] + piece[0] * (b[1] - a[1])));
+            lineToPoint((int32_t)std::lround(a[0] + piece[1] * (b[0] - a[0])),
+                        (int32_t)std::lround(a[1] + piece[1] * (b[1] - a[1])));
         }
-    });
+    }
 }
 
 void drawModeImage(int16_t shown, const PixelRect& area) {
@@ -700,6 +796,9 @@ void drawModeImage(int16_t shown, const PixelRect& area) {
         // The outline the arrows stand on.
         selectBluePen();
         drawModeEdges(mode, shown, 0.0);
+    } else if (method == eigenHiddenRemoved) {
+        selectBluePen();
+        drawModeEdgesHidden(mode, shown, phase);
     } else {
         selectBluePen();
         drawModeEdges(mode, shown, phase);
@@ -882,12 +981,13 @@ void resetPictureView() {
 }
 
 void reverseModeVectors() {
+    eigenView.loadedMode = -1;
     if (eigenView.elementMode) {
         for (std::vector<double>& v : elementEigenSolution().modeVectors)
-            for (double& c : v) c = -c;
+            for (double& c : v) c = 0.0 - c;   // no -0 for a zero component
     } else {
         for (std::vector<double>& v : modeVectors)
-            for (double& c : v) c = -c;
+            for (double& c : v) c = 0.0 - c;   // no -0 for a zero component
     }
 }
 
@@ -945,12 +1045,27 @@ void toggleListingLineAt(int32_t x, int32_t y) {
     redrawElementEigenView();
 }
 
+// While a button is down the pointer shows the drag: a hand to move, the turning
+// cursor to rotate, the four arrows to spread the pictures.
+void showDragCursor() {
+    if (eigenView.renderMethod == eigenTextListing && (eigenView.pressButtons & mouseKeyRight)) {
+        showHandCursor();
+        return;
+    }
+    if (!isPictureMethod()) return;
+    switch (dragOfButtons(eigenView.pressButtons)) {
+    case eigenDragRotate: showRevolvesCursor(); break;
+    case eigenDragGap: showFourArrowGrabCursor(); break;
+    default: showHandCursor(); break;
+    }
+}
+
 void onPanelPress(int32_t x, int32_t y, uint8_t button) {
     PixelRect area;
     getWindowContentRect(&area, elementEigenView);
     if (x < area.left || y < area.top || x >= area.right || y >= area.bottom || eigenView.pressButtons) return;
     eigenView.pressButtons = button;
-    eigenView.tip.shown = 0;
+    hideEigenvectorTip();
     eigenView.dragged = 0;
     eigenView.gapAxis = 0;
     eigenView.pressPoint[0] = x, eigenView.pressPoint[1] = y;
@@ -959,17 +1074,26 @@ void onPanelPress(int32_t x, int32_t y, uint8_t button) {
         eigenView.pressTextOffset[k] = eigenView.textOffset[k];
     }
     std::copy(&eigenView.pictureView[0][0], &eigenView.pictureView[0][0] + 9, &eigenView.pressView[0][0]);
+    // A listing toggle shows pressed while the button holds it.
+    if (eigenView.renderMethod == eigenTextListing && !(button & mouseKeyRight)) {
+        eigenView.pressedToggle = listingLineAt(x, y);
+        if (eigenView.pressedToggle >= 0) redrawElementEigenView();
+    }
 }
 
 void onPanelMove(int32_t x, int32_t y, bool shift) {
     if (!eigenView.pressButtons) {
-        bool over = isPictureMethod() && modeCellAt(x, y) >= 0;
-        if (!over && !eigenView.tip.shown) return;
-        eigenView.tip.shown = over ? 1 : 0;
+        // The box goes at once; a new one shows when the pointer has rested on a picture.
+        showArrowCursor();
+        hideEigenvectorTip();
         eigenView.tip.pointer[0] = x, eigenView.tip.pointer[1] = y;
-        redrawElementEigenView();
+        if (isPictureMethod() && modeCellAt(x, y) >= 0) {
+            setTimer(elementEigenView, eigenTipTimer, eigenTipDelay);
+            eigenView.tip.waiting = 1;
+        }
         return;
     }
+    showDragCursor();
     int32_t dx = x - eigenView.pressPoint[0], dy = y - eigenView.pressPoint[1];
     if (eigenView.renderMethod == eigenTextListing && (eigenView.pressButtons & mouseKeyRight)) {
         // The text follows the pointer.
@@ -977,6 +1101,14 @@ void onPanelMove(int32_t x, int32_t y, bool shift) {
         eigenView.textOffset[0] = (int16_t)(eigenView.pressTextOffset[0] - dx);
         eigenView.textOffset[1] = (int16_t)(eigenView.pressTextOffset[1] - dy);
         redrawElementEigenView();
+        return;
+    }
+    if (eigenView.renderMethod == eigenTextListing) {
+        int16_t under = listingLineAt(x, y);
+        if (under != eigenView.pressedToggle) {
+            eigenView.pressedToggle = under;
+            redrawElementEigenView();
+        }
         return;
     }
     if (!isPictureMethod()) return;
@@ -1018,8 +1150,12 @@ void onPanelRelease(int32_t x, int32_t y) {
     if (!eigenView.pressButtons) return;
     uint8_t buttons = eigenView.pressButtons;
     eigenView.pressButtons = 0;
+    showArrowCursor();
     if (eigenView.renderMethod == eigenTextListing) {
+        const bool held = eigenView.pressedToggle >= 0;
+        eigenView.pressedToggle = -1;
         if (!(buttons & mouseKeyRight)) toggleListingLineAt(x, y);
+        if (held) redrawElementEigenView();
         return;
     }
     if (eigenView.dragged || (buttons & mouseKeyRight) || !isPictureMethod()) return;
@@ -1056,6 +1192,14 @@ void drawEigenTextListing(const PixelRect& shownArea) {
         else std::snprintf(text, sizeof text, "%3d %11.4E", k + 1, lambda);
         bool open = k < (int32_t)eigenView.expandedModes.size() && eigenView.expandedModes[(size_t)k];
         PixelRect box{area.left + 4, area.top + y[(size_t)k] + 4, area.left + 14, area.top + y[(size_t)k] + 14};
+        if (k == eigenView.pressedToggle) {
+            // Held down: sunk in grey.
+            BrushRef savedBrush = currentFillBrush;
+            setGreyFillBrush();
+            fillRectWithCurrentBrush(box);
+            currentFillBrush = savedBrush;
+            selectBlackPenBrushAndText();
+        }
         PixelPoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
         drawClosedPolyline(corners, 4);
         moveToPoint(box.left + 2, box.top + 5);
@@ -1091,6 +1235,9 @@ void prepareEigenModeImages() {
         eigenView.columnCount = (int16_t)std::min(6, (int)(std::sqrt((double)eigenView.modeCount) + 1.0));
     int16_t columns = std::max<int16_t>(eigenView.columnCount, 1);
     eigenView.rowCount = (int16_t)((eigenView.modeCount + columns - 1) / columns);
+    eigenView.modeFaces.clear();
+    if (eigenView.renderMethod != eigenWireframe && eigenView.renderMethod != eigenSummary) buildPictureFaces();
+    copyModeWorkCopies();
     computeSelectionExtent();
     computeModeShapes();
     layoutModeImageCells();
@@ -1099,6 +1246,8 @@ void prepareEigenModeImages() {
 void destroyPanel() {
     WindowRef panel = elementEigenView;
     killTimer(panel, eigenAnimationTimer);
+    killTimer(panel, eigenTipTimer);
+    eigenView.tip.shown = eigenView.tip.waiting = eigenView.tip.drawn = 0;
     elementEigenView = nullptr;
     closeWindowQuietly(panel);
     discardOffscreenImage(&panelImage);
@@ -1116,11 +1265,20 @@ bool handleEigenPanelControl(WindowRef window, int16_t id, uint16_t code) {
         return true;
     }
     case eigenWireframeRadio: eigenView.renderMethod = eigenWireframe; break;
-    case eigenHiddenRadio: eigenView.renderMethod = eigenHiddenRemoved; break;
-    case eigenShadingRadio: eigenView.renderMethod = eigenShading; break;
+    case eigenHiddenRadio:
+        eigenView.renderMethod = eigenHiddenRemoved;
+        buildPictureFaces();
+        break;
+    case eigenShadingRadio:
+        eigenView.renderMethod = eigenShading;
+        buildPictureFaces();
+        break;
     case eigenContourRadio: eigenView.renderMethod = eigenContour; break;
     case eigenVectorRadio: eigenView.renderMethod = eigenVector; break;
-    case eigenTextRadio: eigenView.renderMethod = eigenTextListing; break;
+    case eigenTextRadio:
+        eigenView.renderMethod = eigenTextListing;
+        buildPictureFaces();
+        break;
     case eigenSummaryRadio: eigenView.renderMethod = eigenSummary; break;
     case eigenZeroOnlyBox: eigenView.zeroEigenvaluesOnly = isCheckBoxChecked(window, id) ? 1 : 0; break;
     case eigenUndeformedBox: eigenView.showUndeformedShape = isCheckBoxChecked(window, id) ? 1 : 0; break;
@@ -1168,6 +1326,15 @@ intptr_t eigenPanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgHorizontalScroll: onScaleBar((WindowRef)lng); return 1;
     case msgTimer:
         if (word == eigenAnimationTimer) animateEigenMode();
+        if (word == eigenTipTimer) {
+            killTimer(window, eigenTipTimer);
+            eigenView.tip.waiting = 0;
+            if (!eigenView.pressButtons && isPictureMethod() &&
+                modeCellAt(eigenView.tip.pointer[0], eigenView.tip.pointer[1]) >= 0) {
+                eigenView.tip.shown = 1;
+                showEigenvectorTip();
+            }
+        }
         return 1;
     case msgLeftButtonDown: onPanelPress(lowWordSigned(lng), highWordSigned(lng), mouseKeyLeft); return 0;
     case msgMiddleButtonDown: onPanelPress(lowWordSigned(lng), highWordSigned(lng), mouseKeyMiddle); return 0;
@@ -1254,9 +1421,7 @@ void nodeRows(const Node* node, int32_t* first, int32_t* count) {
     if (node->firstDof >= 0) *first = node->firstDof, *count = node->dofCount;
 }
 
-void drawEigenvectorTip() {
-    EigenvectorTipRows rows;
-    if (!eigenvectorTipRows(&rows)) return;
+void drawEigenvectorTip(const EigenvectorTipRows& rows) {
     const PixelRect& box = rows.box;
     RegionRef kept = saveClipRegion();
     setClipRect(box);
@@ -1306,6 +1471,39 @@ void drawEigenvectorTip() {
     restoreClipRegion(kept);
 }
 
+// The box straight onto the panel, over the picture, what lies under it kept to put
+// back when it goes; the pointer points at it.
+void showEigenvectorTip() {
+    EigenvectorTipRows rows;
+    if (!elementEigenView || !eigenvectorTipRows(&rows)) return;
+    if (!isImageAllocated(&saveUnderImage)) createOffscreenImage(&saveUnderImage, elementEigenView, 0, 0, 251, 251);
+    const PixelRect& box = rows.box;
+    beginWindowDrawing(elementEigenView, 0);
+    saveWindowAreaUnder(elementEigenView, box.left, box.top, box.right, box.bottom);
+    drawEigenvectorTip(rows);
+    endWindowDrawing();
+    eigenView.tip.drawn = 1;
+    eigenView.tip.drawnBox = box;
+    const bool left = box.right <= eigenView.tip.pointer[0], above = box.bottom <= eigenView.tip.pointer[1];
+    eigenView.tip.placement = (int16_t)((left ? 1 : 0) + (above ? 2 : 0));
+    switch (eigenView.tip.placement) {
+    case 0: showYieldSurfRightCursor(); break;
+    case 1: showYieldSurfLeftCursor(); break;
+    case 2: showYieldSurfRightDownCursor(); break;
+    default: showYieldSurfLeftDownCursor(); break;
+    }
+}
+
+void hideEigenvectorTip() {
+    if (elementEigenView && eigenView.tip.waiting) killTimer(elementEigenView, eigenTipTimer);
+    eigenView.tip.waiting = 0;
+    eigenView.tip.shown = 0;
+    if (!eigenView.tip.drawn) return;
+    eigenView.tip.drawn = 0;
+    const PixelRect& box = eigenView.tip.drawnBox;
+    if (elementEigenView) restoreWindowAreaUnder(elementEigenView, box.left, box.top, box.right, box.bottom);
+}
+
 // The force contribution factors mean nothing beside zero eigenvalues.
 void showContributionItemForZeros() {
     if (!isSolutionAvailable()) return;
@@ -1321,6 +1519,11 @@ void showContributionItemForZeros() {
 // The panel's lists, switches and timer after it is made.
 void setUpPanelControls() {
     WindowRef panel = elementEigenView;
+    static const char* const buttonTips[] = {"Rotate the eigenmode image", "Pan the eigenmode image",
+                                             "Adjust the gap between eigenmode cells",
+                                             "Reverse the direction of eigenvectors", "Reset the eigenmode view",
+                                             "Stop the eigenmode animation", "Start the eigenmode animation"};
+    for (int16_t k = 0; k < 7; ++k) setDialogItemTip(panel, eigenRotateButton + k, buttonTips[k]);
     fillPanelLists();
     setCheckBox(panel, eigenZeroOnlyBox, eigenView.zeroEigenvaluesOnly);
     setCheckBox(panel, eigenIntegrationPointBox, eigenView.showIntegrationPoints);
@@ -1368,11 +1571,13 @@ void resetElementEigenViewSettings() {
     eigenView.animationCounter = 0;
     eigenView.animationStep = 1;
     eigenView.pressButtons = 0;
+    eigenView.pressedToggle = -1;
     eigenView.tip.firstRow = 0;
     eigenView.tip.columnCount = 1;
     eigenView.tip.capacity = 10;
     eigenView.tip.lastFirstRow = 55536;
-    eigenView.tip.shown = 0;
+    eigenView.tip.shown = eigenView.tip.waiting = eigenView.tip.drawn = 0;
+    eigenView.loadedMode = -1;
 }
 
 double eigenModeScale(int16_t mode) {
@@ -1393,12 +1598,16 @@ PixelRect eigenModeCell(int16_t shown) {
 bool eigenModeNodePosition(int16_t mode, int16_t shown, const Node* node, double phase, double out[2]) {
     if (!node || mode < 0 || mode >= eigenView.modeCount) return false;
     double p[3];
-    for (int k = 0; k < 3; ++k) {
-        double u = k < translationCount() ? modeTranslation(mode, node, (int16_t)k) : 0.0;
-        p[k] = node->coordinates[k] + modeScales[(size_t)mode] * u * phase;
-    }
+    if (!movedModeNode(mode, node, phase, p)) return false;
     pointInCell(shown, p, out);
     return true;
+}
+
+void loadModeDisplacements(int16_t mode) {
+    eigenView.loadedMode = mode;
+    const bool known = mode >= 0 && mode < eigenView.modeCount;
+    for (ModeWorkNode& w : eigenView.modeNodes)
+        for (int16_t c = 0; c < 3; ++c) w.displacement[c] = known ? modeAxisTranslation(mode, w.model, c) : 0.0;
 }
 
 double eigenModePhase(int16_t shown) {
@@ -1490,6 +1699,7 @@ bool startStructureEigenModeView(int16_t mode) {
     eigenView.currentMode = mode < eigenView.modeCount ? mode : (int16_t)-1;
     eigenView.baseProjectionScale = ViewState.mainScale;
     copyMainViewToPictures();
+    copyModeWorkCopies();
     computeSelectionExtent();
     computeModeShapes();
     layoutModeImageCells();
@@ -1530,6 +1740,12 @@ void closeElementEigenView(int16_t newCode) {
     modeVectors.clear();
     modeScales.clear();
     eigenView.modeCount = 0;
+    eigenView.modeFaces.clear();
+    eigenView.modeNodes.clear();
+    eigenView.modeElements.clear();
+    eigenView.modeEdges.clear();
+    eigenView.workNodeOfModelNode.clear();
+    eigenView.loadedMode = -1;
     eigenView.elementMode = 0;
     freeEigenArrays();
     updateTeachingMenus();
@@ -1559,7 +1775,6 @@ void redrawElementEigenView() {
     else if (eigenView.elementMode && eigenView.renderMethod == eigenTextListing) drawEigenTextListing(area);
     else
         for (int16_t shown = 0; shown < shownCount(); ++shown) drawModeImage(shown, area);
-    if (eigenView.tip.shown && isPictureMethod()) drawEigenvectorTip();
     if (eigenView.pendingHint >= 0 && eigenView.pendingHint <= eigenDragGap) {
         static const char* const hints[] = {"Drag the mouse to move the image.", "Drag the mouse to rotate the image.",
                                             "Drag the mouse to adjust the gap."};
@@ -1568,6 +1783,9 @@ void redrawElementEigenView() {
         eigenView.pendingHint = -1;
     }
     endTeachingPicture(&panelImage, elementEigenView, client, area.top);
+    // The picture just copied covers the old box: the box goes on it again.
+    eigenView.tip.drawn = 0;
+    if (eigenView.tip.shown && isPictureMethod()) showEigenvectorTip();
 }
 
 bool isEigenModeCellDrawn(int16_t shown) {
@@ -1598,6 +1816,8 @@ void startElementEigenView() {
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                              &analysisSettings.modelClass);
     resetElementEigenViewSettings();
     eigenView.elementMode = 1;
     eigenView.columnCount = 0;
@@ -1736,10 +1956,10 @@ bool eigenSuperposedNodePosition(const Node* node, double out[3]) {
         double largest = 0.0;
         forEachPictureNode([&](const Node* n) {
             double sum = 0.0;
-            for (int16_t c = 0; c < translationCount(); ++c) {
+            for (int16_t c = 0; c < 3; ++c) {
                 double u = 0.0;
                 for (size_t mode = 0; mode < E.modeCombinationCoefficients.size() && mode < (size_t)eigenView.modeCount; ++mode)
-                    u += E.modeCombinationCoefficients[mode] * modeTranslation((int16_t)mode, n, c);
+                    u += E.modeCombinationCoefficients[mode] * modeAxisTranslation((int16_t)mode, n, c);
                 sum += u * u;
             }
             largest = std::max(largest, std::sqrt(sum));
@@ -1748,7 +1968,7 @@ bool eigenSuperposedNodePosition(const Node* node, double out[3]) {
         eigenView.distortionFactor = factor;
     }
     for (int16_t mode = 0; mode <= eigenView.animatedMode && mode < (int16_t)E.modeCombinationCoefficients.size(); ++mode)
-        for (int16_t c = 0; c < translationCount(); ++c)
-            out[c] += factor * E.modeCombinationCoefficients[(size_t)mode] * modeTranslation(mode, node, c);
+        for (int16_t c = 0; c < 3; ++c)
+            out[c] += factor * E.modeCombinationCoefficients[(size_t)mode] * modeAxisTranslation(mode, node, c);
     return true;
 }

@@ -7,7 +7,9 @@
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
+#include "teaching/eigen_picture_faces.h"
 
+struct Element;
 struct Node;
 
 // The window handle is elementEigenView (teaching/system_equations_views.h).
@@ -16,6 +18,24 @@ enum EigenRenderMethod : int16_t {
     eigenTextListing = 99
 };
 enum EigenDragMode : int16_t { eigenDragMove = 0, eigenDragRotate = 1, eigenDragGap = 2 };
+
+// Work copies of the picture's nodes, elements and edges: a mode's values are loaded
+// into the copies, never into the model.
+struct ModeWorkNode {
+    const Node* model;
+    double coordinates[3];
+    double displacement[3];   // the loaded mode's translations
+    int32_t firstDof;
+    int16_t dofCount;
+};
+struct ModeWorkElement {
+    const Element* model;
+    int16_t nodeCount;
+    int32_t nodes[20];        // positions in the work nodes
+};
+struct ModeWorkEdge {
+    int32_t nodes[2];
+};
 
 struct ElementEigenViewState {
     uint8_t elementMode;          // 1 the picked elements' own modes, 0 the stored modes of the structure
@@ -42,6 +62,12 @@ struct ElementEigenViewState {
     uint8_t showUndeformedShape, showIntegrationPoints, individualContourScale;
     uint8_t showCombinationCoefficient, showForceContribution;
     std::vector<std::vector<uint8_t>> pixelColours;   // per shown cell, its pixel codes row by row
+    std::vector<ModeFace> modeFaces;   // the outer faces the hidden-line pictures draw against
+    std::vector<ModeWorkNode> modeNodes;
+    std::vector<ModeWorkElement> modeElements;
+    std::vector<ModeWorkEdge> modeEdges;
+    std::vector<int32_t> workNodeOfModelNode;   // by the model node's index, -1 off the picture
+    int16_t loadedMode;                         // whose values the work nodes hold, -1 none
     // The pictures' own turn of the main view: screen = model point times it.
     double pictureView[3][3];
     // Drags and the animation.
@@ -49,6 +75,7 @@ struct ElementEigenViewState {
     int16_t pendingHint;          // the drag mode whose hint the next redraw shows, -1 none
     int16_t animatedMode, lastAnimatedMode, animationCounter, animationStep;
     uint8_t pressButtons, dragged, gapAxis;   // gapAxis: 0 free, 1 x only, 2 y only (Shift)
+    int16_t pressedToggle;        // the listing line whose toggle is held down, -1 none
     int32_t pressPoint[2];
     int16_t pressGridOffset[2], pressImageGap[2], pressTextOffset[2];
     double pressView[3][3];
@@ -57,7 +84,11 @@ struct ElementEigenViewState {
         int16_t firstRow, columnCount, capacity;
         uint16_t lastFirstRow;
         int32_t pointer[2];
-        uint8_t shown;
+        uint8_t shown;            // the pointer has rested: the box belongs on the panel
+        uint8_t waiting;          // the hover delay runs
+        uint8_t drawn;            // the box is on the window, drawnBox holding what lay under it
+        int16_t placement;        // 0 right below, 1 left below, 2 right above, 3 left above the pointer
+        PixelRect drawnBox;
     } tip;
 };
 extern ElementEigenViewState eigenView;
@@ -74,6 +105,9 @@ enum EigenPanelItem : int16_t {
 // The animation's timer on the panel and its period.
 constexpr uint32_t eigenAnimationTimer = 688;
 constexpr int32_t eigenAnimationPeriod = 33;
+// The pointer rests this long on a picture before the "Eigenvector" box shows.
+constexpr uint32_t eigenTipTimer = 689;
+constexpr int32_t eigenTipDelay = 400;
 constexpr uint16_t modeCountDialogTemplate = 857;
 enum ModeCountDialogItem : int16_t { modeCountField = 3 };
 
@@ -106,6 +140,8 @@ BitmapRef drawElementEigenPage();
 double eigenModeScale(int16_t mode);
 PixelRect eigenModeCell(int16_t shown);
 bool eigenModeNodePosition(int16_t mode, int16_t shown, const Node* node, double phase, double out[2]);
+// The mode's translations into the work copies (done by the pictures as they need it).
+void loadModeDisplacements(int16_t mode);
 // The phase the k-th shown picture is drawn at: the animated one swings, the others 1.
 double eigenModePhase(int16_t shown);
 // The Vector picture's arrows of the k-th shown picture at phase x, in panel client pixels.

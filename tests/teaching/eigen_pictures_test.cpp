@@ -7,6 +7,7 @@
 #include "model/analysis_kind.h"
 #include "teaching/eigen_arrows.h"
 #include "teaching/eigen_colouring.h"
+#include "teaching/eigen_picture_faces.h"
 
 #include <cmath>
 #include <functional>
@@ -288,6 +289,99 @@ TEST(ModeArrows, ArrowsSitOnTheirGridAndTurnBackAtTheOppositePhase) {
     }
     EXPECT_NEAR(b.shaft[0][0], a.shaft[1][0], 1e-12);
     EXPECT_NEAR(b.shaft[1][1], a.shaft[0][1], 1e-12);
+}
+
+TEST_F(ModeField, SolidsGiveTheirOuterFacesAndSharedFacesGo) {
+    useKind(elementSolid);
+    PropertySet* set = material(elementSolid, 100.0, 0.3);
+    // Three columns of nodes along x: two unit bricks that share the face x = 1.
+    std::vector<Node*> n;
+    for (int k = 0; k <= 1; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 2; ++i) n.push_back(node(i, j, k));
+    auto at = [&](int i, int j, int k) { return n[(size_t)(k * 6 + j * 3 + i)]; };
+    auto brick = [&](int i) {
+        return elementOf({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 1, 0), at(i, 1, 0), at(i, 0, 1), at(i + 1, 0, 1),
+                          at(i + 1, 1, 1), at(i, 1, 1)},
+                         set, 3);
+    };
+    Element* left = brick(0);
+    Element* right = brick(1);
+    volumeWith({left, right});
+    std::vector<ModeFace> one = buildModeFaces({left});
+    EXPECT_EQ(one.size(), 6u);
+    EXPECT_EQ(modeFaceTriangleCount(one), 12);
+    std::vector<ModeFace> two = buildModeFaces({left, right});
+    EXPECT_EQ(two.size(), 10u);
+    EXPECT_EQ(modeFaceTriangleCount(two), 20);
+    for (const ModeFace& face : two) {
+        bool allOnTheJoint = true;
+        for (int k = 0; k < face.nodeCount; ++k) allOnTheJoint = allOnTheJoint && face.nodes[k]->coordinates[0] == 1.0;
+        EXPECT_FALSE(allOnTheJoint) << "the shared face is inside";
+    }
+}
+
+TEST_F(ModeField, PlaneElementsAreOneFaceEach) {
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 100.0, 0.3);
+    Element* quad4 = elementOf({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, set, 2);
+    Element* tri3 = elementOf({node(2, 0), node(3, 0), node(2, 1)}, set, 2);
+    surfaceOf({quad4, tri3});
+    std::vector<ModeFace> faces = buildModeFaces({quad4, tri3});
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].owner, quad4);
+    EXPECT_EQ(modeFaceTriangleCount(faces), 3);
+}
+
+TEST_F(ModeField, AnEdgeIsCutWhereAFaceInFrontCoversIt) {
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 100.0, 0.3);
+    // A square face 10 pixels nearer than a segment from x = 0 to 100 that crosses it
+    // from x = 40 to 60, through the seam of its two triangles at x = 50; a far square
+    // over the same place hides nothing.
+    Element* front = elementOf({node(40, -10), node(60, -10), node(60, 10), node(40, 10)}, set, 2);
+    Element* segmentEnds = elementOf({node(0, 0), node(100, 0), node(50, 50)}, set, 2);
+    surfaceOf({front, segmentEnds});
+    std::vector<ModeFace> faces = buildModeFaces({front});
+    auto depth = [](double d) {
+        return [d](const Node* node, double out[3]) {
+            out[0] = node->coordinates[0], out[1] = node->coordinates[1], out[2] = d;
+        };
+    };
+    const double a[3] = {0.0, 0.0, 0.0}, b[3] = {100.0, 0.0, 0.0};
+    Node* first = segmentEnds->nodes[0];
+    Node* second = segmentEnds->nodes[1];
+    std::vector<ScreenTriangle> near = screenTrianglesOfFaces(faces, depth(10.0));
+    auto pieces = visibleEdgePieces(faces, near, first, second, a, b);
+    ASSERT_EQ(pieces.size(), 2u);
+    // Samples half a pixel apart, 0.005 of the segment.
+    EXPECT_NEAR(pieces[0][0], 0.0, 1e-12);
+    EXPECT_NEAR(pieces[0][1], 0.40, 0.0051);
+    EXPECT_NEAR(pieces[1][0], 0.60, 0.0051);
+    EXPECT_NEAR(pieces[1][1], 1.0, 1e-12);
+    for (double d : {-10.0, 0.3}) {
+        SCOPED_TRACE(d);
+        std::vector<ScreenTriangle> behind = screenTrianglesOfFaces(faces, depth(d));
+        pieces = visibleEdgePieces(faces, behind, first, second, a, b);
+        ASSERT_EQ(pieces.size(), 1u) << "behind, or within half a pixel";
+        EXPECT_EQ(pieces[0][0], 0.0);
+        EXPECT_EQ(pieces[0][1], 1.0);
+    }
+    // The face's own edges are never hidden by it, even with the face tipped toward the viewer.
+    auto tipped = [](const Node* node, double out[3]) {
+        out[0] = node->coordinates[0], out[1] = node->coordinates[1], out[2] = 5.0 * node->coordinates[0];
+    };
+    std::vector<ScreenTriangle> own = screenTrianglesOfFaces(faces, tipped);
+    for (int k = 0; k < 4; ++k) {
+        const Node* p = front->nodes[k];
+        const Node* q = front->nodes[(k + 1) % 4];
+        double pa[3], pb[3];
+        tipped(p, pa);
+        tipped(q, pb);
+        pieces = visibleEdgePieces(faces, own, p, q, pa, pb);
+        ASSERT_EQ(pieces.size(), 1u) << k;
+        EXPECT_EQ(pieces[0][1] - pieces[0][0], 1.0) << k;
+    }
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "tests/support/x11_windows.h"
 #include "tests/support/picture_check.h"
 
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "session/command_codes.h"
@@ -30,6 +33,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -120,7 +125,8 @@ TEST_F(EigenModesPanel, TheSquaresModesArePicturedWhereTheyMove) {
     // square's centre, the mode's largest translation drawn at 8 % of the diagonal.
     const ElementEigenSolution& E = elementEigenSolution();
     const int16_t mode = 3;
-    const std::vector<double>& phi = E.modeVectors[mode];
+    static std::vector<double> phi;
+    phi = E.modeVectors[mode];
     double largest = 0.0;
     for (int k = 0; k < 4; ++k) largest = std::max(largest, std::hypot(phi[2 * k], phi[2 * k + 1]));
     const double m = 0.08 * diagonal / largest;
@@ -145,6 +151,23 @@ TEST_F(EigenModesPanel, TheSquaresModesArePicturedWhereTheyMove) {
             }
         }
     }
+
+    // Reversed by the "-1" button, mode 4 at phase 1 is the mirror picture, drawn where
+    // the original's phase -1 lies.
+    ASSERT_TRUE(clickItem(eigenReverseButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenSolution().modeVectors[3][2] == -phi[2]; }, 3000));
+    for (int corner = 0; corner < 4; ++corner) {
+        double d[3] = {n[corner]->coordinates[0] - a / 2 - m * phi[2 * corner],
+                       n[corner]->coordinates[1] - a / 2 - m * phi[2 * corner + 1], 0.0};
+        double expected[2] = {cx, cy};
+        for (int k = 0; k < 3; ++k) {
+            expected[0] += s * d[k] * ViewState.orientation[k][0];
+            expected[1] -= s * d[k] * ViewState.orientation[k][1];
+        }
+        EXPECT_TRUE(panelIsBlueNear(expected)) << "mirrored corner " << corner;
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-square-mirrored");
+    ASSERT_TRUE(clickItem(eigenReverseButton));
 
     // "Zero eigenvalues only": the three rigid-body pictures stay, five cells are empty.
     ASSERT_TRUE(clickItem(eigenZeroOnlyBox));
@@ -330,8 +353,10 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     // A drag moves the grid by the pointer's movement and selects nothing.
     ASSERT_TRUE(simulateMousePress(elementEigenView, x, y));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x + 10, y + 5, simulatedLeft));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "Hand"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x + 30, y + 20, simulatedLeft));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, x + 30, y + 20));
+    EXPECT_TRUE(pumpProgramUntil([] { return getShownCursor() == CursorSet[cursorArrow]; }, 3000));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.gridOffset[0] == 30 && eigenView.gridOffset[1] == 20; }, 3000));
     EXPECT_EQ(eigenView.animatedMode, 3);
     // A click between the pictures stops the animation.
@@ -342,6 +367,7 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
     ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedMiddle));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 20, cy, simulatedMiddle));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "Revolves"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 60, cy + 10, simulatedMiddle));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 60, cy + 10, simulatedMiddle));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pictureView[0][2] != 0.0 || eigenView.pictureView[2][0] != 0.0; }, 3000));
@@ -362,6 +388,7 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
     const int16_t width = eigenView.cellWidth, height = eigenView.cellHeight;
     ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedLeft, simulatedShift));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 12, cy + 2, simulatedLeft, simulatedShift));
+    EXPECT_TRUE(pumpProgramUntil([] { return std::string(cursorName(getShownCursor())) == "FourArrowGrab"; }, 3000));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 15, cy + 40, simulatedLeft, simulatedShift));
     ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 15, cy + 40, simulatedLeft, simulatedShift));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.imageGap[0] == 15; }, 3000));
@@ -379,6 +406,17 @@ TEST_F(EigenModePictures, TheMouseAnimatesMovesTurnsAndSpreadsThePictures) {
 
 TEST_F(EigenModePictures, TheToolButtonsAndListsActOnTheModes) {
     openSquare();
+    // Each tool button tells what it does.
+    const std::pair<int16_t, const char*> tips[] = {
+        {eigenRotateButton, "Rotate the eigenmode image"}, {eigenMoveButton, "Pan the eigenmode image"},
+        {eigenGapButton, "Adjust the gap between eigenmode cells"},
+        {eigenReverseButton, "Reverse the direction of eigenvectors"}, {eigenResetButton, "Reset the eigenmode view"},
+        {eigenStopButton, "Stop the eigenmode animation"}, {eigenNextModeButton, "Start the eigenmode animation"}};
+    for (const auto& [item, text] : tips) {
+        char tip[128] = {};
+        ASSERT_TRUE(getDialogItemTip(elementEigenView, item, tip, sizeof tip));
+        EXPECT_STREQ(tip, text);
+    }
     // "Next" with nothing animated starts on the first mode, then steps on.
     ASSERT_TRUE(clickItem(eigenNextModeButton));
     EXPECT_TRUE(pumpProgramUntil([] { return eigenView.animatedMode == 0; }, 3000));
@@ -413,6 +451,28 @@ TEST_F(EigenModePictures, TheToolButtonsAndListsActOnTheModes) {
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes.size() > 1 && eigenView.expandedModes[1]; }, 3000));
     EXPECT_FALSE(eigenView.expandedModes[0]);
     saveScreenshot(elementEigenView, "eigen-modes-listing-opened");
+    // Pressed on the first line's toggle it sinks in grey; released over the third line's,
+    // the third line opens and the first stays closed.
+    lines = layoutEigenTextListing(eigenView.expandedModes, 8);
+    ASSERT_TRUE(simulateMousePress(elementEigenView, area.left + 8, area.top + lines[0] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pressedToggle == 0; }, 3000));
+    bool grey = false;
+    for (int attempt = 0; attempt < 40 && !grey; ++attempt) {
+        pumpFor(25);
+        uint32_t c = panelPixel(area.left + 6, area.top + lines[0] + 12);
+        int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+        grey = r < 200 && r > 60 && std::abs(r - g) < 10 && std::abs(g - b) < 10;
+    }
+    EXPECT_TRUE(grey);
+    saveScreenshot(elementEigenView, "eigen-modes-listing-toggle-held");
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, area.left + 8, area.top + lines[2] + 8, simulatedLeft));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.pressedToggle == 2; }, 3000));
+    ASSERT_TRUE(simulateMouseRelease(elementEigenView, area.left + 8, area.top + lines[2] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes[2] != 0; }, 3000));
+    EXPECT_EQ(eigenView.pressedToggle, -1);
+    EXPECT_FALSE(eigenView.expandedModes[0]);
+    ASSERT_TRUE(simulateClick(elementEigenView, area.left + 8, area.top + layoutEigenTextListing(eigenView.expandedModes, 8)[2] + 8));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.expandedModes[2] == 0; }, 3000));
     // A right-button drag scrolls the text with the pointer; the toggles go with it.
     EXPECT_EQ(eigenView.textOffset[0], -5);
     ASSERT_TRUE(simulateMousePress(elementEigenView, area.left + 100, area.top + 100, simulatedRight));
@@ -454,7 +514,16 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     ASSERT_TRUE(eigenModeNodePosition(0, 0, at[5], 1.0, next));
     const int32_t x = (int32_t)((corner[0] + next[0]) / 2), y = (int32_t)corner[1] - 3;
     ASSERT_TRUE(x > cell.left && x < cell.right);
+    const int32_t probe[2] = {x + 12 + 1, y + 10 + 11};
+    const uint32_t under = panelPixel(probe[0], probe[1]);
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, y));
+    // The box waits for the pointer to rest.
+    bool waited = false;
+    for (int attempt = 0; attempt < 600 && !eigenView.tip.shown; ++attempt) {
+        pumpFor(5);
+        waited = waited || (eigenView.tip.waiting && !eigenView.tip.drawn);
+    }
+    EXPECT_TRUE(waited);
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.shown != 0; }, 3000));
     EigenvectorTipRows rows;
     ASSERT_TRUE(eigenvectorTipRows(&rows));
@@ -464,13 +533,19 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     EXPECT_EQ(rows.box.right - rows.box.left, 63);
     EXPECT_EQ(rows.box.bottom - rows.box.top, 137);
     EXPECT_EQ(rows.box.left, x + 12);
+    EXPECT_EQ(rows.box.top, y + 10);
+    // Right of the pointer and below it: the pointer's right-hand shape.
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfRight");
+    EXPECT_NE(panelPixel(probe[0], probe[1]), under);
     saveScreenshot(elementEigenView, "eigenvector-box");
-    // In the cell but off the strip: no box.
+    // In the cell but off the strip: the box goes, the panel under it put back; no new box.
     static int32_t above;
     above = y - 25;
     ASSERT_TRUE(above > cell.top);
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, above));
     ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.pointer[1] == above; }, 3000));
+    EXPECT_FALSE(eigenView.tip.drawn);
+    EXPECT_EQ(panelPixel(probe[0], probe[1]), under);
     EXPECT_FALSE(eigenvectorTipRows(nullptr));
     ASSERT_TRUE(simulateMouseMove(elementEigenView, x, y));
     ASSERT_TRUE(pumpProgramUntil([] {
@@ -494,6 +569,7 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
     EXPECT_FALSE(scrollEigenvectorTip(2)) << "it stops at row 5";
     saveScreenshot(elementEigenView, "eigenvector-box-three-columns");
 
+
     // On node 2 (rows 2 and 3, the first node having only its y row): they are lit in red,
     // and the shown rows move back to take them in.
     double on[2];
@@ -516,6 +592,31 @@ TEST_F(EigenModesPanel, TheEigenvectorBoxWidensScrollsAndLightsTheNodeUnderThePo
         }
     EXPECT_TRUE(red);
     saveScreenshot(elementEigenView, "eigenvector-box-node");
+
+    // Near the bottom right of the panel the box opens above and left of the pointer: the
+    // grid dragged from a node of the first picture to 60 and 50 pixels off that corner.
+    PixelRect area;
+    getWindowContentRect(&area, elementEigenView);
+    double from[2];
+    ASSERT_TRUE(eigenModeNodePosition(0, 0, at[4], 1.0, from));
+    const int32_t fromX = (int32_t)std::lround(from[0]), fromY = (int32_t)std::lround(from[1]);
+    const int32_t toX = area.right - 60, toY = area.bottom - 50;
+    ASSERT_TRUE(simulateMousePress(elementEigenView, fromX, fromY));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, (fromX + toX) / 2, (fromY + toY) / 2, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX, toY, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(elementEigenView, toX, toY));
+    static int32_t offset[2];
+    offset[0] = toX - fromX, offset[1] = toY - fromY;
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.gridOffset[0] == offset[0] && eigenView.gridOffset[1] == offset[1]; }, 3000));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX + 1, toY));
+    ASSERT_TRUE(simulateMouseMove(elementEigenView, toX, toY));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.tip.drawn != 0; }, 3000));
+    ASSERT_TRUE(eigenvectorTipRows(&rows));
+    EXPECT_EQ(rows.highlightCount, 2) << "on the node";
+    EXPECT_EQ(rows.box.right, toX - 12);
+    EXPECT_EQ(rows.box.bottom, toY - 10);
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfLeftDown");
+    saveScreenshot(elementEigenView, "eigenvector-box-above-left");
 }
 
 void answerOnePointQuads(WindowRef dialog, uint16_t number) {
@@ -554,6 +655,12 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
     openSavedModelInView();
     solveFromTheSolveMenu(false);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<std::array<double, 2>> placed;
+    std::vector<std::vector<double>> solved;
+    for (Node* k : at) {
+        placed.push_back({k->coordinates[0], k->coordinates[1]});
+        solved.push_back(nodeValues(resultNodalValues, k, 2));
+    }
     openFromTeachingMenu();
     selectAll();
     ASSERT_EQ(elementEigenSolution().status, eigenSolved);
@@ -592,6 +699,30 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
         largest = std::max(largest, std::hypot(d[0], d[1]));
     }
     EXPECT_NEAR(factor, 0.08 * std::sqrt(5.0) / largest, 1e-9 * factor);
+    // The pictures moved work copies: six nodes, two elements, seven edges; the model's
+    // nodes kept their places and their solved displacements.
+    EXPECT_EQ(eigenView.modeNodes.size(), 6u);
+    EXPECT_EQ(eigenView.modeElements.size(), 2u);
+    EXPECT_EQ(eigenView.modeEdges.size(), 7u);
+    for (size_t k = 0; k < at.size(); ++k) {
+        EXPECT_EQ(at[k]->coordinates[0], placed[k][0]) << k;
+        EXPECT_EQ(at[k]->coordinates[1], placed[k][1]) << k;
+        EXPECT_EQ(nodeValues(resultNodalValues, at[k], 2), solved[k]) << k;
+    }
+    // A mode loaded into the copies: each node's translations are its equations' entries,
+    // 0 where it is held.
+    const ElementEigenSolution& E = elementEigenSolution();
+    for (int16_t mode : {0, 4, 8}) {
+        loadModeDisplacements(mode);
+        for (const ModeWorkNode& w : eigenView.modeNodes) {
+            int32_t s = (int32_t)(std::find(E.nodes.begin(), E.nodes.end(), w.model->index) - E.nodes.begin());
+            ASSERT_LT(s, (int32_t)E.nodes.size());
+            for (int c = 0; c < 2; ++c) {
+                int32_t eq = E.dofEquation[(size_t)s * 7 + c];
+                EXPECT_EQ(w.displacement[c], eq >= 0 ? E.modeVectors[mode][(size_t)eq] : 0.0) << mode << " " << c;
+            }
+        }
+    }
     for (int k : {1, 2, 4, 5}) {
         double p[3];
         ASSERT_TRUE(eigenSuperposedNodePosition(at[k], p));
@@ -600,6 +731,52 @@ TEST_F(EigenModesPanel, AnAnimatedModeShowsTheModalSumOfTheSolutionOnTheModel) {
             EXPECT_NEAR(p[c], at[k]->coordinates[c] + factor * d[c], 1e-9 * (std::fabs(factor * d[c]) + 1.0)) << k;
     }
     saveScreenshot(elementEigenView, "eigen-modes-last-mode-animated");
+
+    // Closed from its title bar, the view leaves the solver's DOF table as it was: a new
+    // solve gives the same displacements.
+    X11TopWindow top = findTopWindowByTitle("Eigen Modes", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView == nullptr; }, 3000));
+    solveFromTheSolveMenu(false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (size_t k = 0; k < at.size(); ++k) {
+        std::vector<double> d = nodeValues(resultNodalValues, at[k], 2);
+        for (int c = 0; c < 2; ++c) EXPECT_NEAR(d[c], solved[k][c], 1e-12 * (std::fabs(solved[k][c]) + 1e-12)) << k;
+    }
+}
+
+TEST_F(EigenModesPanel, ADeformedShapeOnTheModelLeavesTheElementsTheirOwnModes) {
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.3, 0.1);
+    std::vector<Node*> at = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    surfaceOf({elementOf({at[0], at[1], at[4], at[3]}, set, 2), elementOf({at[1], at[2], at[5], at[4]}, set, 2)});
+    at[0]->boundarySet = support(3);
+    at[3]->boundarySet = support(1);
+    load(loadNodalForce, loadDirectionY, -300.0, loadObjectNodes, {at[5]});
+    openSavedModelInView();
+    solveFromTheSolveMenu(false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    static std::vector<double> undeformed;
+    undeformed = elementEigenSolution().eigenvalues;
+    closeElementEigenView(0);
+    // Postpro > Deformed Shape > Display, its dialog taken as it comes.
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Display"));
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 3000));
+    ASSERT_NE(at[5]->coordinates[1], 1.0) << "the shown shape moves the nodes";
+    openFromTeachingMenu();
+    EXPECT_EQ(at[5]->coordinates[1], 1.0) << "the elements are solved where they stand";
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    ASSERT_EQ(elementEigenSolution().eigenvalues.size(), undeformed.size());
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        EXPECT_NEAR(elementEigenSolution().eigenvalues[k], undeformed[k], 1e-12 * undeformed.back()) << k;
+    saveScreenshot(elementEigenView, "eigen-modes-after-deformed-shape");
 }
 
 class EigenModesOfMembers : public InRunningFrame<FrameModel> {
@@ -707,6 +884,204 @@ TEST_F(EigenModesPanel, ABricksModesAreColouredOnTheirNearFaces) {
     ASSERT_TRUE(eigenModeNodePosition(rigid, rigid, n[farthest], 1.0, p));
     EXPECT_EQ(eigenFieldPixelCode(rigid, (int32_t)p[0] - cell.left, (int32_t)p[1] - cell.top), 71) << "the farthest corner";
     saveScreenshot(elementEigenView, "eigen-modes-brick-turned");
+}
+
+// The hidden-line pictures: the model's own pictures made nearly still (deformation
+// 1/64), turned by the middle button, undeformed shape off.
+class HiddenLinePictures : public EigenModesPanel {
+protected:
+    static void stillAndTurned() {
+        WindowRef drawing = getDialogItem(elementEigenView, eigenDrawingScaleBar);
+        setTrackbarPosition(drawing, 3000);
+        sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)drawing);
+        WindowRef deformation = getDialogItem(elementEigenView, eigenDeformationScaleBar);
+        setTrackbarPosition(deformation, 0);
+        sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)deformation);
+        ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(eigenView.deformationScale - 1.0 / 64) < 1e-9; }, 3000));
+        PixelRect area;
+        getWindowContentRect(&area, elementEigenView);
+        int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+        ASSERT_TRUE(simulateMousePress(elementEigenView, cx, cy, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 40, cy + 30, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseMove(elementEigenView, cx + 80, cy + 60, simulatedMiddle));
+        ASSERT_TRUE(simulateMouseRelease(elementEigenView, cx + 80, cy + 60, simulatedMiddle));
+        ASSERT_TRUE(pumpProgramUntil([] {
+            return std::fabs(eigenView.pictureView[0][2]) > 0.05 && std::fabs(eigenView.pictureView[1][2]) > 0.05 &&
+                   std::fabs(eigenView.pictureView[2][2]) > 0.05;
+        }, 3000));
+        ASSERT_TRUE(clickItem(eigenUndeformedBox));
+        ASSERT_TRUE(pumpProgramUntil([] { return eigenView.showUndeformedShape == 0; }, 3000));
+    }
+    // The test's own projection of node k of a mode into its picture: each global axis
+    // moved by the DOF slot given for it (-1 none), the mode's largest translation drawn
+    // at 8 % of the diagonal times the deformation scale.
+    static void project(const std::vector<Node*>& n, int k, int dofsPerNode, const int (&slotOfAxis)[3], double out[2],
+                        int16_t mode = 0) {
+        const std::vector<double>& phi = elementEigenSolution().modeVectors[(size_t)mode];
+        double largest = 0.0;
+        for (size_t j = 0; j < n.size(); ++j) {
+            double sum = 0.0;
+            for (int c = 0; c < 3; ++c)
+                if (slotOfAxis[c] >= 0) sum += std::pow(phi[j * dofsPerNode + (size_t)slotOfAxis[c]], 2);
+            largest = std::max(largest, std::sqrt(sum));
+        }
+        const double m = 0.08 * eigenView.selectionDiagonal / largest * eigenView.deformationScale;
+        const double s = ViewState.mainScale * eigenView.drawingScale;
+        PixelRect cell = eigenModeCell(mode);
+        out[0] = (cell.left + cell.right) / 2, out[1] = (cell.top + cell.bottom) / 2 - 10;
+        for (int c = 0; c < 3; ++c) {
+            double u = slotOfAxis[c] >= 0 ? phi[(size_t)k * dofsPerNode + (size_t)slotOfAxis[c]] : 0.0;
+            double d = n[(size_t)k]->coordinates[c] + m * u - eigenView.selectionCentre[c];
+            for (int j = 0; j < 2; ++j) out[j] += s * d * eigenView.pictureView[c][j];
+        }
+    }
+    static bool panelIsBlueAround(const double at[2], int reach) {
+        DcRef dc = getWindowDc(elementEigenView);
+        bool found = false;
+        for (int dy = -reach; dy <= reach && !found; ++dy)
+            for (int dx = -reach; dx <= reach && !found; ++dx) {
+                ColorRef c = getPixelColor(dc, (int32_t)at[0] + dx, (int32_t)at[1] + dy);
+                int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+                found = b > 160 && r < 100 && g < 100;
+            }
+        releaseDc(dc);
+        return found;
+    }
+    // Waits for the pixels around a point to be blue, or to be no longer blue.
+    static bool waitForBlue(const double at[2], int reach, bool wanted) {
+        for (int attempt = 0; attempt < 120; ++attempt) {
+            if (panelIsBlueAround(at, reach) == wanted) return true;
+            pumpFor(25);
+        }
+        return false;
+    }
+    static double distanceToSegment(const double p[2], const double a[2], const double b[2]) {
+        double dx = b[0] - a[0], dy = b[1] - a[1];
+        double t = std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+    }
+};
+
+TEST_F(HiddenLinePictures, ABricksThreeBackEdgesAreHiddenAndItsNineOthersDrawn) {
+    useKind(elementSolid);
+    PropertySet* set = material(elementSolid, 100.0, 0.3);
+    std::vector<Node*> n;   // node i + 2j + 4k at (i, j, k)
+    for (int k = 0; k <= 1; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) n.push_back(node(i, j, k));
+    volumeWith({elementOf({n[0], n[1], n[3], n[2], n[4], n[5], n[7], n[6]}, set, 3)});
+    openSavedModelInView();
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    stillAndTurned();
+    const int solidSlots[3] = {0, 1, 2};
+    // An edge of a convex body shows when one of its two faces turns toward the viewer:
+    // the face of axis e on side b faces the viewer when (2b - 1) x (the view's depth
+    // axis)[e] > 0.
+    struct Edge {
+        int a, b;
+        bool visible;
+    };
+    std::vector<Edge> edges;
+    for (int a = 0; a < 8; ++a)
+        for (int axis = 0; axis < 3; ++axis) {
+            int b = a | (1 << axis);
+            if (b == a) continue;
+            bool visible = false;
+            for (int e = 0; e < 3; ++e) {
+                if (e == axis) continue;
+                double side = (a >> e & 1) ? 1.0 : -1.0;
+                visible = visible || side * eigenView.pictureView[e][2] > 0.0;
+            }
+            edges.push_back({a, b, visible});
+        }
+    ASSERT_EQ(edges.size(), 12u);
+    int hidden = 0;
+    for (const Edge& e : edges) hidden += !e.visible;
+    ASSERT_EQ(hidden, 3);
+    auto midpoint = [&](const Edge& e, double out[2]) {
+        double p[2], q[2];
+        project(n, e.a, 3, solidSlots, p);
+        project(n, e.b, 3, solidSlots, q);
+        out[0] = (p[0] + q[0]) / 2, out[1] = (p[1] + q[1]) / 2;
+    };
+    // Each hidden midpoint lies clear of every drawn edge.
+    for (const Edge& e : edges) {
+        if (e.visible) continue;
+        double m[2];
+        midpoint(e, m);
+        for (const Edge& f : edges) {
+            if (!f.visible) continue;
+            double p[2], q[2];
+            project(n, f.a, 3, solidSlots, p);
+            project(n, f.b, 3, solidSlots, q);
+            ASSERT_GT(distanceToSegment(m, p, q), 4.0) << e.a << "-" << e.b << " near " << f.a << "-" << f.b;
+        }
+    }
+    // In the wireframe every edge is drawn, the back ones too.
+    for (const Edge& e : edges) {
+        double m[2];
+        midpoint(e, m);
+        EXPECT_TRUE(waitForBlue(m, 1, true)) << e.a << "-" << e.b;
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-brick-wireframe-turned");
+    ASSERT_TRUE(clickItem(eigenHiddenRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenHiddenRemoved; }, 3000));
+    EXPECT_EQ(eigenView.modeFaces.size(), 6u);
+    pumpFor(100);
+    for (const Edge& e : edges) {
+        double m[2];
+        midpoint(e, m);
+        if (e.visible) {
+            EXPECT_TRUE(waitForBlue(m, 1, true)) << e.a << "-" << e.b;
+        } else {
+            EXPECT_TRUE(waitForBlue(m, 2, false)) << e.a << "-" << e.b;
+        }
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-brick-hidden-removed");
+}
+
+TEST_F(HiddenLinePictures, APlatesEdgesAllStayWhenItIsTurned) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 100.0, 0.3, 0.2);
+    // Two unit plates side by side: seven edges, none behind a face.
+    std::vector<Node*> n = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+    surfaceOf({elementOf({n[0], n[1], n[4], n[3]}, set, 2), elementOf({n[1], n[2], n[5], n[4]}, set, 2)});
+    openSavedModelInView();
+    openFromTeachingMenu();
+    selectAll();
+    ASSERT_EQ(elementEigenSolution().status, eigenSolved);
+    ASSERT_EQ(elementEigenSolution().equationCount, 18);
+    stillAndTurned();
+    // A plate node's DOFs are its deflection w, which moves it along z, and two turns.
+    const int plateSlots[3] = {-1, -1, 0};
+    ASSERT_TRUE(clickItem(eigenHiddenRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.renderMethod == eigenHiddenRemoved; }, 3000));
+    EXPECT_EQ(eigenView.modeFaces.size(), 2u);
+    const int pairs[7][2] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}};
+    for (const auto& pair : pairs) {
+        double p[2], q[2];
+        project(n, pair[0], 3, plateSlots, p);
+        project(n, pair[1], 3, plateSlots, q);
+        double m[2] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2};
+        EXPECT_TRUE(waitForBlue(m, 1, true)) << pair[0] << "-" << pair[1];
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-plates-hidden-removed");
+    // At the full deformation scale the modes bend the plates out of their plane.
+    WindowRef deformation = getDialogItem(elementEigenView, eigenDeformationScaleBar);
+    setTrackbarPosition(deformation, 6000);
+    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)deformation);
+    ASSERT_TRUE(pumpProgramUntil([] { return eigenView.deformationScale == 1.0; }, 3000));
+    for (int16_t mode = 0; mode < eigenView.modeCount; ++mode)
+        for (int k = 0; k < 6; ++k) {
+            double expected[2], drawn[2];
+            project(n, k, 3, plateSlots, expected, mode);
+            ASSERT_TRUE(eigenModeNodePosition(mode, mode, n[(size_t)k], 1.0, drawn));
+            EXPECT_NEAR(drawn[0], expected[0], 1.0) << mode << " " << k;
+            EXPECT_NEAR(drawn[1], expected[1], 1.0) << mode << " " << k;
+        }
+    saveScreenshot(elementEigenView, "eigen-modes-plates-bent");
 }
 
 TEST_F(EigenModesPanel, AHeatSquaresArrowsFollowTheGradientAndSkipAUniformField) {
