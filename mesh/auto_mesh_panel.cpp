@@ -2,8 +2,8 @@
 // Generate, which meshes the regions picked with the region tool in a plane model, or the
 // region the picked curves enclose in a 3-D model; a failure for want of a
 // fitting division offers to make the curve divisions compatible and mesh again.
-// Quadrilaterals are paved (rows from the boundary inwards) or made by the recursive
-// subdivision, as the algorithm choice says.
+// Quadrilaterals are paved (rows from the boundary inwards) and triangles laid by the
+// triangle front, or both made by the recursive subdivision, as the algorithm choice says.
 #include "mesh/auto_meshing.h"
 #include "graphics/views/selection.h"
 #include "mesh/mapped_meshing.h"
@@ -121,7 +121,7 @@ intptr_t compatibleDivisionProc(WindowRef dialog, uint32_t message, uintptr_t wo
 bool askForCompatibleDivision() { return runModalDialog(compatibleDivisionDialog, mainFrameWindow, compatibleDivisionProc) == 1; }
 
 // One meshing of what is picked: 1 meshed, 0 failed, -1 refused and told already.
-// Quadrilaterals are paved when paving is chosen; triangles always go to the subdivision.
+// With the advancing front chosen, quadrilaterals are paved and triangles laid by the triangle front.
 int16_t meshPicked(bool regions) {
     autoMeshChoice().paveThisRun = autoMeshChoice().algorithm == autoMeshByPaving;
     int16_t result = regions ? meshSelectedRegions() : autoMeshSelectedRegion(false) ? 1 : 0;
