@@ -746,7 +746,7 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
     for (RegionNode* n : run.sizeNodes) n->workCount = 0;
     for (TriaFrontEdge* e : run.frontEdges) updateEdge(e);
     for (TriaFrontEdge* e : run.frontEdges) updateAngle(e);
-    run.cycleLimit = 100 + 4 * static_cast<int32_t>(total);
+    int32_t cycleLimit = run.cycleLimit > 0 ? run.cycleLimit : 100 + 4 * static_cast<int32_t>(total);
     size_t previousCount = run.frontEdges.size();
     for (;;) {
         run.frontChanged = 0;
@@ -760,7 +760,7 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
         run.growingCycles = run.frontEdges.size() > previousCount ? run.growingCycles + 1 : 0;
         previousCount = run.frontEdges.size();
         if (run.growingCycles >= run.growingCycleLimit) return false;
-        if (++run.cycles >= run.cycleLimit) {
+        if (++run.cycles >= cycleLimit) {
             run.cycleLimitReached = 1;
             reportNotice("The triangle front did not close.");
             return false;

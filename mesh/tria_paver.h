@@ -39,7 +39,7 @@ struct TriangleFrontRun {
     uint8_t frontRelaxed = 0;                   // relaxes sizes only: the crossing tests stay on
     double growFactor = 1, shrinkFactor = 1;
     int32_t cycles = 0;
-    int32_t cycleLimit = 0;                     // set from the boundary size at the start
+    int32_t cycleLimit = 0;                     // 0: 100 and four a boundary edge
     int32_t growingCycles = 0;
     int32_t growingCycleLimit = 4;              // so many growing cycles in a row fail the run
     uint8_t cycleLimitReached = 0;

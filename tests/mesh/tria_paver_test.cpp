@@ -146,4 +146,295 @@ TEST_F(TriaPaver, EveryRegionIsMeshedInTrianglesThatCloseOnItsOutline) {
         }
 }
 
+
+// The run's size field over nodes of the given size, for the placement cases.
+void useSizeNodes(const std::vector<RegionNode*>& nodes, double size) {
+    releaseTriangleFront();
+    for (RegionNode* n : nodes) n->targetSpacing = size, n->fixedMark = 1;
+    triangleFrontRun().sizeNodes = nodes;
+}
+
+std::vector<std::array<const RegionNode*, 3>> runTriangles() {
+    std::vector<std::array<const RegionNode*, 3>> list;
+    for (const RegionElement* t : triangleFrontRun().triangles) list.push_back({t->nodes[0], t->nodes[1], t->nodes[2]});
+    return list;
+}
+
+TEST_F(TriaPaver, NewNodesStandWhereTheEquilateralTriangleAndTheSquareCornerPutThem) {
+    const double s = 0.7;
+    // An edge of length s in a field of size s: the apex 0.866 s along the inward normal
+    // of its middle, whichever way the edge runs.
+    struct ApexCase {
+        double ax, ay, bx, by;
+    };
+    const ApexCase apexCases[] = {{0, 0, s, 0}, {1, 1, 1, 1 + s}, {2, 0, 2 - s * 0.6, s * 0.8}};
+    for (const ApexCase& c : apexCases) {
+        RegionNode* a = at(c.ax, c.ay);
+        RegionNode* b = at(c.bx, c.by);
+        useSizeNodes({a, b}, s);
+        TriaFrontEdge edge{};
+        edge.start = a, edge.end = b;
+        double apex[2];
+        computeTriangleApex(&edge, apex);
+        double nx = -(c.by - c.ay) / s, ny = (c.bx - c.ax) / s;
+        EXPECT_NEAR(apex[0], (c.ax + c.bx) / 2 + 0.866 * s * nx, 1e-12);
+        EXPECT_NEAR(apex[1], (c.ay + c.by) / 2 + 0.866 * s * ny, 1e-12);
+    }
+    // A corner of pi/2 with both outer nodes of size s: the node at s sqrt 2 on the
+    // bisector, the square's fourth corner.
+    RegionNode* a = at(0, s);
+    RegionNode* b = at(0, 0);
+    RegionNode* c = at(s, 0);
+    useSizeNodes({a, b, c}, s);
+    double angle = computeFrontAngle(a->coordinates, b->coordinates, c->coordinates);
+    EXPECT_NEAR(angle, pi / 2, 1e-15);
+    double p[2];
+    computeWideAngleNode(a, b, c, angle, p);
+    EXPECT_NEAR(std::hypot(p[0], p[1]), s * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(p[0], s, 1e-12);
+    EXPECT_NEAR(p[1], s, 1e-12);
+    releaseTriangleFront();
+}
+
+TEST_F(TriaPaver, SmallLoopsAreClosedByTheirTemplates) {
+    // A square splits along node 1 - node 3 (equal diagonals); a rhombus along its shorter one.
+    struct QuadCase {
+        std::vector<std::pair<double, double>> corners;
+        int first, second;   // the diagonal's nodes
+    };
+    const QuadCase quads[] = {{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1, 3}, {{{0, 0}, {2, -1}, {4, 0}, {2, 1}}, 1, 3},
+                              {{{0, 0}, {1, -2}, {2, 0}, {1, 2}}, 0, 2}};
+    for (const QuadCase& q : quads) {
+        std::vector<RegionNode*> nodes;
+        for (auto [x, y] : q.corners) nodes.push_back(at(x, y));
+        useSizeNodes(nodes, 1);
+        ASSERT_TRUE(fillSmallPolygon(nodes.data(), 4));
+        auto triangles = runTriangles();
+        ASSERT_EQ(triangles.size(), 2u);
+        int holding = 0;
+        for (const auto& t : triangles) {
+            EXPECT_GT(twiceArea(t[0]->coordinates, t[1]->coordinates, t[2]->coordinates), 0);
+            holding += std::count(t.begin(), t.end(), nodes[static_cast<size_t>(q.first)]) &&
+                       std::count(t.begin(), t.end(), nodes[static_cast<size_t>(q.second)]);
+        }
+        EXPECT_EQ(holding, 2) << "the diagonal " << q.first << "-" << q.second << " is not the split";
+    }
+    // A regular hexagon of side and size s: its opposite diagonal (2 s) is long, so six
+    // triangles are fanned round a new node at its centre.
+    const double s = 1.3;
+    std::vector<RegionNode*> hexagon;
+    for (int k = 0; k < 6; ++k) hexagon.push_back(at(5 + s * std::cos(k * pi / 3), 2 + s * std::sin(k * pi / 3)));
+    useSizeNodes(hexagon, s);
+    ASSERT_TRUE(fillSmallPolygon(hexagon.data(), 6));
+    auto triangles = runTriangles();
+    ASSERT_EQ(triangles.size(), 6u);
+    ASSERT_EQ(triangleFrontRun().madeNodes.size(), 1u);
+    const RegionNode* centre = triangleFrontRun().madeNodes[0];
+    EXPECT_NEAR(centre->coordinates[0], 5, 1e-12);
+    EXPECT_NEAR(centre->coordinates[1], 2, 1e-12);
+    for (const auto& t : triangles) {
+        EXPECT_EQ(std::count(t.begin(), t.end(), centre), 1);
+        EXPECT_NEAR(twiceArea(t[0]->coordinates, t[1]->coordinates, t[2]->coordinates) / 2, std::sqrt(3.0) / 4 * s * s, 1e-12);
+    }
+    // Two nodes make nothing and succeed; seven are refused.
+    releaseTriangleFront();
+    EXPECT_TRUE(fillSmallPolygon(hexagon.data(), 2));
+    EXPECT_TRUE(triangleFrontRun().triangles.empty());
+    std::vector<RegionNode*> seven = hexagon;
+    seven.push_back(at(6, 0));
+    EXPECT_FALSE(fillSmallPolygon(seven.data(), 7));
+    EXPECT_TRUE(triangleFrontRun().triangles.empty());
+    releaseTriangleFront();
+}
+
+// A fan of m triangles round a free centre, its ring of free nodes held by a ring of 2m
+// fixed nodes outside, so that each ring node has six triangles.
+struct Fan {
+    RegionNode* centre;
+    std::vector<RegionNode*> ring, outer;
+};
+Fan makeFan(int m) {
+    releaseTriangleFront();
+    TriangleFrontRun& run = triangleFrontRun();
+    Fan f;
+    f.centre = at(0, 0);
+    for (int k = 0; k < m; ++k) f.ring.push_back(at(std::cos(2 * pi * k / m), std::sin(2 * pi * k / m)));
+    for (int k = 0; k < 2 * m; ++k) f.outer.push_back(at(2.2 * std::cos(pi * k / m), 2.2 * std::sin(pi * k / m)));
+    for (RegionNode* n : f.outer) n->fixedMark = 1;
+    f.centre->fixedMark = 0;
+    run.madeNodes.push_back(f.centre);
+    for (RegionNode* n : f.ring) n->fixedMark = 0, run.madeNodes.push_back(n);
+    auto add = [&](RegionNode* a, RegionNode* b, RegionNode* c) {
+        RegionElement* t = createRegionElement(3);
+        t->nodes[0] = a, t->nodes[1] = b, t->nodes[2] = c;
+        run.triangles.push_back(t);
+    };
+    auto r = [&](int k) { return f.ring[static_cast<size_t>((k % m + m) % m)]; };
+    auto o = [&](int k) { return f.outer[static_cast<size_t>((k % (2 * m) + 2 * m) % (2 * m))]; };
+    for (int k = 0; k < m; ++k) {
+        add(f.centre, r(k), r(k + 1));
+        add(r(k), o(2 * k), o(2 * k + 1));
+        add(r(k), o(2 * k + 1), r(k + 1));
+        add(r(k + 1), o(2 * k + 1), o(2 * k + 2));
+    }
+    return f;
+}
+
+size_t valenceOf(const RegionNode* n) {
+    size_t v = 0;
+    for (const RegionElement* t : triangleFrontRun().triangles) v += std::count(t->nodes, t->nodes + 3, n);
+    return v;
+}
+
+double runArea() {
+    double area = 0;
+    for (const RegionElement* t : triangleFrontRun().triangles)
+        area += twiceArea(t->nodes[0]->coordinates, t->nodes[1]->coordinates, t->nodes[2]->coordinates) / 2;
+    return area;
+}
+
+TEST_F(TriaPaver, PoorlyConnectedNodesAreRemovedOrRelievedBySwaps) {
+    // A free node of three triangles goes and one triangle covers its ring.
+    releaseTriangleFront();
+    TriangleFrontRun& run = triangleFrontRun();
+    RegionNode* a = at(0, 0);
+    RegionNode* b = at(3, 0);
+    RegionNode* c = at(1, 2);
+    RegionNode* p = at(1.2, 0.8);
+    for (RegionNode* n : {a, b, c}) n->fixedMark = 1;
+    p->fixedMark = 0;
+    run.madeNodes = {p};
+    auto add = [&](RegionNode* x, RegionNode* y, RegionNode* z) {
+        RegionElement* t = createRegionElement(3);
+        t->nodes[0] = x, t->nodes[1] = y, t->nodes[2] = z;
+        run.triangles.push_back(t);
+    };
+    add(a, b, p), add(b, c, p), add(c, a, p);
+    EXPECT_TRUE(removeLowValenceNodes());
+    ASSERT_EQ(run.triangles.size(), 1u);
+    EXPECT_TRUE(run.madeNodes.empty());
+    EXPECT_NEAR(runArea(), 3, 1e-12);
+
+    // A free node of four triangles goes; its ring splits along the shorter diagonal
+    // (R1-R3 on a tie, as in a square).
+    struct FourCase {
+        std::array<std::pair<double, double>, 4> ring;
+        int first, second;
+    };
+    const FourCase fours[] = {{{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, 1, 3}, {{{{0, 0}, {3, -1}, {6, 0}, {3, 1}}}, 1, 3},
+                              {{{{0, 0}, {1, -3}, {2, 0}, {1, 3}}}, 0, 2}};
+    for (const FourCase& f : fours) {
+        releaseTriangleFront();
+        std::vector<RegionNode*> r;
+        for (auto [x, y] : f.ring) r.push_back(at(x, y));
+        for (RegionNode* n : r) n->fixedMark = 1;
+        double cx = 0, cy = 0;
+        for (RegionNode* n : r) cx += n->coordinates[0] / 4, cy += n->coordinates[1] / 4;
+        RegionNode* q = at(cx, cy);
+        q->fixedMark = 0;
+        run.madeNodes = {q};
+        for (int k = 0; k < 4; ++k) add(q, r[static_cast<size_t>(k)], r[static_cast<size_t>((k + 1) % 4)]);
+        double area = runArea();
+        EXPECT_TRUE(removeLowValenceNodes());
+        ASSERT_EQ(run.triangles.size(), 2u);
+        EXPECT_NEAR(runArea(), area, 1e-12);
+        for (const RegionElement* t : run.triangles)
+            EXPECT_TRUE(std::count(t->nodes, t->nodes + 3, r[static_cast<size_t>(f.first)]) &&
+                        std::count(t->nodes, t->nodes + 3, r[static_cast<size_t>(f.second)]));
+    }
+
+    // An interior node of eight triangles gets one swap (to seven); one of seven none.
+    for (int m : {8, 7}) {
+        Fan fan = makeFan(m);
+        double area = runArea();
+        ASSERT_EQ(valenceOf(fan.centre), static_cast<size_t>(m));
+        EXPECT_EQ(reduceHighValenceNodes(), m == 8) << m;
+        EXPECT_EQ(valenceOf(fan.centre), 7u) << m;
+        EXPECT_NEAR(runArea(), area, 1e-12) << m;
+        for (const RegionElement* t : run.triangles)
+            EXPECT_GT(twiceArea(t->nodes[0]->coordinates, t->nodes[1]->coordinates, t->nodes[2]->coordinates), 0) << m;
+    }
+    releaseTriangleFront();
+}
+
+// A slit from the boundary into a square: the loop runs up the slit and back; triangles
+// lie on one side of it, and its segments are the sides of one triangle on each side.
+TEST_F(TriaPaver, ASlitIsMeshedOnBothSidesAndCrossedByNoTriangle) {
+    std::vector<RegionNode*> loop;
+    RegionNode* s0 = nullptr;
+    RegionNode* s1 = at(2, 1);
+    RegionNode* tip = at(2, 2);
+    for (int k = 0; k < 4; ++k) loop.push_back(at(k, 0));
+    s0 = loop[2];
+    // (0,0) (1,0) (2,0) up the slit and back, on to (4,0) and round.
+    std::vector<RegionNode*> ring{loop[0], loop[1], s0, s1, tip, s1, s0, loop[3]};
+    for (int k = 0; k <= 4; ++k) ring.push_back(at(4, k));
+    for (int k = 3; k >= 0; --k) ring.push_back(at(k, 4));
+    for (int k = 3; k >= 1; --k) ring.push_back(at(0, k));
+    ReportRecorder recorder;
+    ASSERT_TRUE(meshRegionWithTriangles({ring}));
+    std::set<std::pair<const RegionNode*, const RegionNode*>> outline;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        RegionNode* a = ring[i];
+        RegionNode* b = ring[(i + 1) % ring.size()];
+        bool slit = a->coordinates[0] == 2 && b->coordinates[0] == 2;
+        if (!slit) outline.insert(side(a, b));
+    }
+    std::vector<std::array<const RegionNode*, 3>> triangles;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        triangles.push_back({e->nodes[0], e->nodes[1], e->nodes[2]});
+        double lowest = 1e9, lo = 1e9, hi = -1e9;
+        for (int k = 0; k < 3; ++k)
+            lowest = std::min(lowest, e->nodes[k]->coordinates[1]), lo = std::min(lo, e->nodes[k]->coordinates[0]),
+            hi = std::max(hi, e->nodes[k]->coordinates[0]);
+        if (lowest < 2 - 1e-9) EXPECT_FALSE(lo < 2 - 1e-9 && hi > 2 + 1e-9) << "a triangle across the slit";
+    }
+    expectTriangleMesh(triangles, outline, 0, 16, "slit");
+}
+
+// A front that cannot close stalls: each stalled cycle loosens the limits by 1.1, and the
+// cycle limit fails the run with a notice and nothing made.
+TEST_F(TriaPaver, AStalledFrontLoosensItsLimitsAndFailsAtTheCycleLimit) {
+    // Out and back along a line: no triangle fits.
+    std::vector<RegionNode*> ring{at(0, 0), at(1, 0), at(2, 0), at(3, 0), at(4, 0), at(5, 0), at(6, 0), at(5, 0), at(4, 0), at(3, 0), at(2, 0), at(1, 0)};
+    triangleFrontRun().cycleLimit = 3;
+    ReportRecorder recorder;
+    size_t tableBefore = regionMeshLists.nodeTable.size();
+    EXPECT_FALSE(meshRegionWithTriangles({ring}));
+    triangleFrontRun().cycleLimit = 0;
+    EXPECT_NEAR(triangleFrontRun().growFactor, 1.331, 1e-12);
+    EXPECT_NEAR(triangleFrontRun().shrinkFactor, 0.7513148009015777, 1e-12);
+    EXPECT_TRUE(triangleFrontRun().frontRelaxed);
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "The triangle front did not close.");
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), tableBefore);
+}
+
+
+// A coarse twelve-sided hole in a finely divided square: its front grows in every cycle
+// (each edge far longer than the square's size), and four growing cycles in a row fail
+// the run. The outline stands in a tilted plane: after the failure its nodes are back at
+// their model places, and nothing is made.
+TEST_F(TriaPaver, FourGrowingCyclesFailTheRunAndPutTheBoundaryBackInModelAxes) {
+    Outline outline = {addPolygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {40, 40, 40, 40}), addCircle(0, 0, 3, 12)};
+    const double tilt = 0.5;
+    std::map<RegionNode*, std::array<double, 3>> placed;
+    for (const RegionCurve& c : regionCurves)
+        for (RegionNode* n : c.nodes) {
+            if (placed.count(n)) continue;
+            double y = n->coordinates[1];
+            n->coordinates[1] = y * std::cos(tilt), n->coordinates[2] = y * std::sin(tilt);
+            placed[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        }
+    ReportRecorder recorder;
+    EXPECT_FALSE(meshRegionBySubdivision());
+    EXPECT_EQ(triangleFrontRun().growingCycles, 4);
+    EXPECT_EQ(autoMeshErrorCode, autoMeshTriangulationFailed);
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    for (const auto& [node, p] : placed)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(node->coordinates[k], p[static_cast<size_t>(k)], 1e-12);
+}
+
 }  // namespace
