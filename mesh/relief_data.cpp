@@ -117,12 +117,12 @@ void computeTerrainRanges(const std::vector<std::array<double, 3>>& regionPoints
     }
 }
 
-void applyPlacementAdjustment() {
+void applyPlacementAdjustment(std::vector<TerrainContour>& contours) {
     PlacementAdjustment& adjust = theSet.adjustment;
     if (!(std::fabs(adjust.scale - 1) > smallestContourScale || std::fabs(adjust.offset[0]) > smallestContourScale ||
           std::fabs(adjust.offset[1]) > smallestContourScale))
         return;
-    for (TerrainContour& c : theSet.contours)
+    for (TerrainContour& c : contours)
         for (auto& p : c.points)
             for (int a = 0; a < 2; ++a)
                 p[static_cast<size_t>(a)] = adjust.centre[a] + adjust.scale * (p[static_cast<size_t>(a)] - adjust.centre[a]) + adjust.offset[a];

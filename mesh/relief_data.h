@@ -48,5 +48,6 @@ bool loadTerrainContourFile(const std::string& path);
 void computeTerrainRanges(const std::vector<std::array<double, 3>>& regionPoints);
 // The plan axes for the elevation axis: the other two in order, then it (Z: x y z, X: y z x, Y: x z y).
 void planAxesOf(int16_t elevationAxis, int32_t axes[3]);
-// The offset and scale applied to every contour point, when they move anything.
-void applyPlacementAdjustment();
+// The set's offset and scale applied to every point of the contours given (the meshing
+// takes a copy, so the file's contours stay as read), when they move anything.
+void applyPlacementAdjustment(std::vector<TerrainContour>& contours);

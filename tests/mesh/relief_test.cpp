@@ -10,6 +10,8 @@
 #include "mesh/relief_data.h"
 #include "mesh/relief_heights.h"
 #include "tests/support/report_recorder.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "mesh/relief_mesh.h"
 
 #include <cmath>
 #include <string>
@@ -79,13 +81,14 @@ TEST(TerrainContourFile, RangesAndAdjustmentFollowTheElevationAxis) {
     EXPECT_EQ(set.adjustment.centre[0], 4);
     EXPECT_EQ(set.adjustment.centre[1], 7);
     // Scale 1 and no offset move nothing; scale 2 about (4, 7) and offset (1, -1) do.
-    std::vector<TerrainContour> before = set.contours;
-    applyPlacementAdjustment();
-    EXPECT_EQ(set.contours[0].points, before[0].points);
+    std::vector<TerrainContour> moved = set.contours;
+    applyPlacementAdjustment(moved);
+    EXPECT_EQ(moved[0].points, set.contours[0].points);
     set.adjustment.scale = 2, set.adjustment.offset[0] = 1, set.adjustment.offset[1] = -1;
-    applyPlacementAdjustment();
-    EXPECT_EQ(set.contours[0].points[1][0], 4 + 2 * (5 - 4) + 1);
-    EXPECT_EQ(set.contours[0].points[1][1], 7 + 2 * (5 - 7) - 1);
+    applyPlacementAdjustment(moved);
+    EXPECT_EQ(moved[0].points[1][0], 4 + 2 * (5 - 4) + 1);
+    EXPECT_EQ(moved[0].points[1][1], 7 + 2 * (5 - 7) - 1);
+    EXPECT_EQ(set.contours[0].points[1][0], 5);
     set.elevationAxis = 2;
     int32_t axes[3];
     planAxesOf(1, axes);
@@ -189,6 +192,94 @@ TEST(TerrainElevations, ThePlanFrameTakesTheElevationAxisLastAndGivesItBack) {
         restoreElevationAxis(p, c.axis);
         EXPECT_EQ(p[c.axis], 7) << c.axis;
     }
+}
+
+
+// A 10 x 10 square of curves divided every 1, and the contours x = 3 at level 10 and
+// x = 7 at level 20 running across it. With the elevation axis given, the square stands
+// in the plane of the other two axes.
+class TerrainMesh : public RegionModel {
+protected:
+    static std::vector<Curve*> square(int16_t axis) {
+        auto at = [&](double u, double v, double* p) {
+            int32_t axes[3];
+            planAxesOf(axis, axes);
+            p[axes[0]] = u, p[axes[1]] = v, p[axes[2]] = 0;
+        };
+        double corners[4][3];
+        at(0, 0, corners[0]), at(10, 0, corners[1]), at(10, 10, corners[2]), at(0, 10, corners[3]);
+        std::vector<Curve*> curves;
+        for (int k = 0; k < 4; ++k) curves.push_back(regionmodel::lineBetween(corners[k], corners[(k + 1) % 4], 10));
+        return curves;
+    }
+    static void twoContours() {
+        TerrainContourSet& set = terrainContourSet();
+        set.contours = {{10, {{{3, -1}}, {{3, 11}}}, 0}, {20, {{{7, -1}}, {{7, 11}}}, 0}};
+        set.adjustment = PlacementAdjustment{};
+    }
+    void TearDown() override {
+        terrainContourSet() = TerrainContourSet{};
+        autoMeshElementShape = autoShapeTriangles;
+        autoMeshElementOrder = 1;
+        RegionModel::TearDown();
+    }
+};
+
+TEST_F(TerrainMesh, NodesTakeTheContourLevelsAndLieBetweenThem) {
+    for (int16_t axis : {2, 0}) {
+        std::vector<Curve*> curves = square(axis);
+        twoContours();
+        terrainContourSet().elevationAxis = axis;
+        int32_t surfaces = modelTables.surfaceMeshCount;
+        ReportRecorder recorder;
+        ASSERT_TRUE(generateTerrainMesh(curves.data(), static_cast<int32_t>(curves.size()))) << axis;
+        ASSERT_EQ(modelTables.surfaceMeshCount, surfaces + 1);
+        EXPECT_GT(terrainMeshRun().contourNodeCount, 10);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        int32_t axes[3];
+        planAxesOf(axis, axes);
+        int onTen = 0, onTwenty = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double* p = mesh->elements[e]->nodes[k]->coordinates;
+                double u = p[axes[0]], v = p[axes[1]], z = p[axes[2]];
+                // Nodes on a contour keep its level; between the contours the elevation is
+                // between 10 and 20, and nowhere outside that range.
+                if (std::fabs(u - 3) < 1e-9 && v > 1 && v < 9) {
+                    EXPECT_DOUBLE_EQ(z, 10);
+                    ++onTen;
+                }
+                if (std::fabs(u - 7) < 1e-9 && v > 1 && v < 9) {
+                    EXPECT_DOUBLE_EQ(z, 20);
+                    ++onTwenty;
+                }
+                EXPECT_GE(z, 10 - 1e-9);
+                EXPECT_LE(z, 20 + 1e-9);
+                // The boundary node midway between the crossings on the bottom side: 15.
+                if (std::fabs(v) < 1e-12 && std::fabs(u - 5) < 1e-12) EXPECT_DOUBLE_EQ(z, 15);
+            }
+        EXPECT_GT(onTen, 4);
+        EXPECT_GT(onTwenty, 4);
+        modelTables.surfaceMeshCount = surfaces;
+    }
+}
+
+TEST_F(TerrainMesh, CrossingContoursAreRefusedAndTheModelKept) {
+    std::vector<Curve*> curves = square(2);
+    TerrainContourSet& set = terrainContourSet();
+    set.contours = {{10, {{{1, 1}}, {{9, 9}}}, 0}, {20, {{{1, 9}}, {{9, 1}}}, 0}};
+    int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+    std::vector<std::array<double, 3>> places;
+    for (int32_t i = 0; i < nodes; ++i)
+        places.push_back({modelTables.nodeTable[i]->coordinates[0], modelTables.nodeTable[i]->coordinates[1], modelTables.nodeTable[i]->coordinates[2]});
+    ReportRecorder recorder;
+    EXPECT_FALSE(generateTerrainMesh(curves.data(), static_cast<int32_t>(curves.size())));
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices()[0], "Overlapping contour lines");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    for (int32_t i = 0; i < nodes; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], places[static_cast<size_t>(i)][static_cast<size_t>(k)]);
 }
 
 }  // namespace
