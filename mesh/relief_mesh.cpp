@@ -18,7 +18,6 @@
 namespace {
 
 TerrainMeshRun theRun;
-size_t boundaryCurveCount = 0;
 
 using Point = std::array<double, 2>;
 
@@ -41,7 +40,7 @@ struct Segment {
 
 std::vector<Segment> boundarySegments() {
     std::vector<Segment> segments;
-    for (size_t c = 0; c < boundaryCurveCount; ++c) {
+    for (size_t c = 0; c < theRun.boundaryCurveCount; ++c) {
         const auto& nodes = regionCurves[c].nodes;
         for (size_t i = 1; i < nodes.size(); ++i) segments.push_back({planOf(nodes[i - 1]), planOf(nodes[i])});
     }
@@ -84,7 +83,7 @@ bool contoursOverlap(const std::vector<TerrainContour>& contours) {
 
 // Every boundary node with a crossing on both sides along its curve takes the level between.
 void measureCrossings() {
-    for (size_t c = 0; c < boundaryCurveCount; ++c) {
+    for (size_t c = 0; c < theRun.boundaryCurveCount; ++c) {
         const auto& nodes = regionCurves[c].nodes;
         std::vector<double> position{0};
         for (size_t i = 1; i < nodes.size(); ++i)
@@ -166,7 +165,7 @@ double contourSize(const double*) { return theRun.size; }
 
 bool prepareTerrainRegion() {
     int16_t axis = terrainContourSet().elevationAxis;
-    boundaryCurveCount = regionCurves.size();
+    theRun.boundaryCurveCount = regionCurves.size();
     std::unordered_set<RegionNode*> moved;
     double lengths = 0;
     int32_t sides = 0;
@@ -248,7 +247,9 @@ void giveTerrainElevations() {
 TerrainMeshRun& terrainMeshRun() { return theRun; }
 
 bool generateTerrainMesh(Curve* const* curves, int32_t count) {
+    std::vector<Curve*> kept = std::move(theRun.boundaryCurves);
     theRun = TerrainMeshRun{};
+    theRun.boundaryCurves = std::move(kept);
     theRun.contours = terrainContourSet().contours;
     if (theRun.contours.empty()) return false;
     applyPlacementAdjustment(theRun.contours);

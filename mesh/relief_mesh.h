@@ -18,6 +18,8 @@ struct TerrainMeshRun {
     std::vector<TerrainContour> contours;                 // the file's, adjusted
     std::vector<TerrainContour> pieces;                   // the parts inside, cut back from the boundary
     std::unordered_map<RegionNode*, double> fixedLevels;   // boundary nodes between crossings, contour nodes
+    std::vector<Curve*> boundaryCurves;                    // the curves Generate meshes over
+    size_t boundaryCurveCount = 0;                         // region curves of the boundary, before the contours'
     double size = 1;                                       // element size along the contours
     int32_t contourNodeCount = 0;
     int32_t crossingCount = 0;
