@@ -580,6 +580,8 @@ bool commitFill(const PolygonFill& f) {
 }
 
 double sizeAtIdw(const double* p) {
+    // Equal boundary sizes give that size everywhere, without the sum.
+    if (theRun.uniformSize > 0) return theRun.uniformSize;
     double weights = 0, sum = 0;
     for (const RegionNode* n : theRun.sizeNodes) {
         double d2 = (n->coordinates[0] - p[0]) * (n->coordinates[0] - p[0]) + (n->coordinates[1] - p[1]) * (n->coordinates[1] - p[1]);
@@ -699,6 +701,7 @@ void releaseTriangleFront() {
     run.triangles.clear();
     run.madeNodes.clear();
     run.sizeNodes.clear();
+    run.uniformSize = 0;
     run.gridCells.clear();
     run.gridColumns = run.gridRows = 0;
 }
@@ -744,6 +747,12 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
             }
     }
     for (RegionNode* n : run.sizeNodes) n->workCount = 0;
+    run.uniformSize = 0;
+    if (!run.sizeNodes.empty()) {
+        auto [least, most] = std::minmax_element(run.sizeNodes.begin(), run.sizeNodes.end(),
+                                                 [](const RegionNode* a, const RegionNode* b) { return a->targetSpacing < b->targetSpacing; });
+        if ((*most)->targetSpacing - (*least)->targetSpacing <= 1e-12 * (*most)->targetSpacing) run.uniformSize = (*most)->targetSpacing;
+    }
     for (TriaFrontEdge* e : run.frontEdges) updateEdge(e);
     for (TriaFrontEdge* e : run.frontEdges) updateAngle(e);
     int32_t cycleLimit = run.cycleLimit > 0 ? run.cycleLimit : 100 + 4 * static_cast<int32_t>(total);

@@ -35,6 +35,7 @@ struct TriangleFrontRun {
     std::vector<RegionElement*> triangles;      // the run's work list
     std::vector<RegionNode*> madeNodes;         // nodes the run added
     std::vector<RegionNode*> sizeNodes;         // the boundary nodes the size field follows
+    double uniformSize = 0;                     // their common size when they all have one, else 0
     uint8_t frontChanged = 0;
     uint8_t frontRelaxed = 0;                   // relaxes sizes only: the crossing tests stay on
     double growFactor = 1, shrinkFactor = 1;
