@@ -2,8 +2,8 @@
 // Contour" over a 10 x 10 square of divided curves, the square's region clicked, Generate
 // pressed, the file dialog answered with a contour file of tests/data/terrain and the
 // "Terrain Adjustment" dialog answered: O.K. makes a mesh drawn along its sides whose
-// contour nodes stand at their levels; Cancel, and a file of the wrong type, leave the
-// model as it was.
+// contour nodes stand at their levels; Cancel, a file of the wrong type and crossing
+// contours leave the model as it was.
 #include <gtest/gtest.h>
 
 #include "mesh/relief_data.h"
@@ -42,6 +42,10 @@ bool changedNear(const Picture& before, const Picture& after, PixelPoint p) {
     return false;
 }
 
+FileDialogTyping* waitingTyping = nullptr;
+AnsweredMessageBoxes* waitingBoxes = nullptr;
+size_t waitingBoxesCount() { return waitingBoxes ? waitingBoxes->boxes().size() : 0; }
+
 class TerrainWindow : public RegionTool {
 protected:
     void TearDown() override {
@@ -74,8 +78,6 @@ protected:
         adjustmentShown = false;
         setModalDialogObserver(answerAdjustment);
         FileDialogTyping typing(terrainFile(file));
-        static FileDialogTyping* waitingTyping;
-        static AnsweredMessageBoxes* waitingBoxes;
         waitingTyping = &typing, waitingBoxes = boxes;
         ASSERT_TRUE(clickDialogItem(activeMeshPanel, terrainGenerate));
         ASSERT_TRUE(pumpProgramUntil([] { return waitingTyping->typed(); }, 10000));
@@ -135,7 +137,7 @@ TEST_F(TerrainWindow, OkMeshesTheSquareWithItsContourNodesAtTheirLevels) {
     EXPECT_EQ(drawn, sides);
 }
 
-TEST_F(TerrainWindow, CancelAndAWrongFileLeaveTheModelAsItWas) {
+TEST_F(TerrainWindow, CancelAWrongFileAndCrossingContoursLeaveTheModelAsItWas) {
     openTerrainPanel();
     if (HasFatalFailure()) return;
     int32_t nodes = modelTables.nodeCount, points = modelTables.pointCount, curves = modelTables.curveCount;
@@ -153,6 +155,17 @@ TEST_F(TerrainWindow, CancelAndAWrongFileLeaveTheModelAsItWas) {
         EXPECT_FALSE(adjustmentShown);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "Not a terrain data file. The file type code should be 34 instead of 33.");
+    }
+    {
+        // Crossing contours: the two notices in turn, and no mesh.
+        AnsweredMessageBoxes boxes;
+        generateWith("crossing.txt", 1, &boxes);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(adjustmentShown);
+        pumpProgramUntil([] { return waitingBoxesCount() >= 2; }, 3000);
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Overlapping contour lines");
+        EXPECT_EQ(boxes.boxes()[1].text, "Incompatible curve selection for automatic triangulation!");
     }
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(modelTables.nodeCount, nodes);
