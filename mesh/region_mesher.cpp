@@ -197,11 +197,9 @@ std::vector<std::vector<RegionNode*>> loopRings(const std::vector<BoundaryChain*
     return rings;
 }
 
-// The region of the loops in triangles by the triangle front; a front that does not
-// close fails the attempt with nothing made.
-Attempt triangleFrontAttempt(const std::vector<BoundaryChain*>& loops, BoundaryChain* outer, std::vector<RegionNode*>& boundary,
-                             size_t firstNew) {
-    std::vector<std::vector<RegionNode*>> rings = loopRings(loops, outer);
+// The region of the walks (each with the region on its left) in triangles by the
+// triangle front; a front that does not close fails the attempt with nothing made.
+Attempt triangleFrontAttempt(const std::vector<std::vector<RegionNode*>>& rings, std::vector<RegionNode*>& boundary, size_t firstNew) {
     bool meshed = meshRegionWithTriangles(rings) && !regionMeshAbortFlag;
     if (meshed)
         meshed = keepsNodeConnectionLimit(regionMeshLists.elements.data(), static_cast<int32_t>(regionMeshLists.elements.size()));
@@ -271,7 +269,10 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
     }
     size_t firstNew = regionMeshLists.nodeTable.size();
     prepareMeshWorkLists();
-    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
+    // The triangle front takes the region's walks as they are: slits and free curves are
+    // run out and back in them, holes stay loops of their own.
+    bool triangleFront = autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeTriangles;
+    std::vector<RegionPolygon*> polygons = triangleFront ? buildRegionFaceWalks(chains) : buildRegionPolygons(chains);
     auto release = [&]() {
         for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
     };
@@ -284,9 +285,11 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
         release();
         return paveAttempt(loops, outer, boundary, firstNew);
     }
-    if (autoMeshChoice().paveThisRun && onlyLoops && autoMeshElementShape == autoShapeTriangles) {
+    if (triangleFront) {
+        std::vector<std::vector<RegionNode*>> rings;
+        for (RegionPolygon* p : polygons) rings.emplace_back(p->nodes.begin(), p->nodes.begin() + p->nodeCount);
         release();
-        return triangleFrontAttempt(loops, outer, boundary, firstNew);
+        return triangleFrontAttempt(rings, boundary, firstNew);
     }
     if (autoMeshElementShape == autoShapeQuadrilaterals) {
         bool odd = false;

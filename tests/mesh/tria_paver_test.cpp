@@ -437,4 +437,49 @@ TEST_F(TriaPaver, FourGrowingCyclesFailTheRunAndPutTheBoundaryBackInModelAxes) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(node->coordinates[k], p[static_cast<size_t>(k)], 1e-12);
 }
 
+
+// Through the region mesher: a square with a slit from its bottom side and one with a free
+// curve inside, in Tria 3 and Tria 6. Each curve standing in the region is run along on
+// both sides: its sides are two triangles' each, its nodes shared, so V - E + F stays 1.
+TEST_F(TriaPaver, SlitsAndFreeCurvesInTheRegionAreMeshedOnBothSides) {
+    struct InnerCase {
+        const char* name;
+        bool attached;
+    };
+    for (int16_t order : {1, 2})
+        for (InnerCase inner : {InnerCase{"slit", true}, InnerCase{"free curve", false}}) {
+            finishRegionMeshRun();
+            autoMeshElementOrder = order;
+            RegionNode* c[5] = {at(0, 0), at(2, 0), at(4, 0), at(4, 4), at(0, 4)};
+            std::vector<RegionNode*> loop;
+            addLine(c[0], c[1], 4, &loop);
+            addLine(c[1], c[2], 4, &loop);
+            addLine(c[2], c[3], 8, &loop);
+            addLine(c[3], c[4], 8, &loop);
+            addLine(c[4], c[0], 8, &loop);
+            if (inner.attached) addLine(c[1], at(2, 2.5), 6, nullptr);
+            else addLine(at(1, 2.5), at(3, 1.5), 6, nullptr);
+            const RegionCurve innerCurve = regionCurves.back();
+            std::string label = std::string(inner.name) + (order == 1 ? " Tria 3" : " Tria 6");
+            ReportRecorder recorder;
+            ASSERT_TRUE(meshRegionBySubdivision()) << label;
+            EXPECT_TRUE(recorder.notices().empty()) << label;
+            std::set<std::pair<const RegionNode*, const RegionNode*>> outline;
+            size_t step = order == 1 ? 1 : 2;
+            for (size_t i = 0; i < loop.size(); i += step) outline.insert(side(loop[i], loop[(i + step) % loop.size()]));
+            std::vector<std::array<const RegionNode*, 3>> corners;
+            for (const RegionElement* e : regionMeshLists.elements) {
+                ASSERT_EQ(static_cast<size_t>(e->nodeCount), 3 * step) << label;
+                corners.push_back({e->nodes[0], e->nodes[step], e->nodes[2 * step]});
+            }
+            expectTriangleMesh(corners, outline, 0, 16, label);
+            // The inner curve's sides are element sides.
+            std::set<std::pair<const RegionNode*, const RegionNode*>> sides;
+            for (const auto& t : corners)
+                for (int k = 0; k < 3; ++k) sides.insert(side(t[k], t[(k + 1) % 3]));
+            for (size_t i = step; i < innerCurve.nodes.size(); i += step)
+                EXPECT_TRUE(sides.count(side(innerCurve.nodes[i - step], innerCurve.nodes[i]))) << label;
+        }
+}
+
 }  // namespace
