@@ -1,5 +1,6 @@
 // Automatic meshing of a 10 x 4 plate with two round holes at about 10,000, 100,000 and
-// 300,000 elements, in triangles and in quadrilaterals: elements per second, the smallest
+// 300,000 elements, in triangles and in quadrilaterals (and by the advancing fronts at
+// 10,000 and 100,000, beside Gmsh): elements per second, the smallest
 // and largest angle, the shares of elements with an angle above 135 and 150 degrees and
 // the count at 175 or more, a histogram of aspect ratios, and the half bandwidth and skyline profile of the
 // node order before and after renumbering and by reverse Cuthill-McKee. Each run is a
@@ -34,9 +35,12 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 int16_t benchShape = autoShapeTriangles;
-bool benchPaving = false;   // quadrilaterals by rows from the boundary, not by the subdivision
+bool benchPaving = false;   // the advancing front (rows of quadrilaterals or the triangle front), not the subdivision
 
-const char* shapeLabel() { return benchPaving ? "Paved" : benchShape == autoShapeTriangles ? "Tria3" : "Quad4"; }
+const char* shapeLabel() {
+    if (benchPaving) return benchShape == autoShapeTriangles ? "Front" : "Paved";
+    return benchShape == autoShapeTriangles ? "Tria3" : "Quad4";
+}
 
 RegionNode* at(double x, double y) {
     double p[3] = {x, y, 0};
@@ -249,8 +253,9 @@ std::string gmshProgram() {
 }
 
 // Gmsh on the same plate: every boundary node a point of the same size, each boundary
-// segment one line kept whole, quadrilaterals by its Frontal-Delaunay for quads. Its own
-// 2-D meshing time from its log; the peak memory of the child.
+// segment one line kept whole, triangles by its Frontal-Delaunay (quadrilaterals
+// recombined from them for the paved plate). Its own 2-D meshing time from its log; the
+// peak memory of the child.
 int runGmsh(int target) {
     std::string program = gmshProgram();
     if (program.empty()) {
@@ -258,7 +263,7 @@ int runGmsh(int target) {
         return 0;
     }
     finishRegionMeshRun();
-    benchShape = autoShapeQuadrilaterals;
+    bool quads = benchShape == autoShapeQuadrilaterals;
     buildPlate(target);
     const auto& first = regionCurves.front().nodes;
     double h = std::hypot(first[1]->coordinates[0] - first[0]->coordinates[0], first[1]->coordinates[1] - first[0]->coordinates[1]);
@@ -270,7 +275,7 @@ int runGmsh(int target) {
         // Its Frontal-Delaunay for quads (8) ends on a segmentation fault in the Debian build
         // (4.8.4, even on a unit square); Frontal-Delaunay (6) with the blossom recombination
         // of every triangle pair stands in for it.
-        geo << "General.Terminal = 0;\nMesh.Algorithm = 6;\nMesh.RecombineAll = 1;\n";
+        geo << "General.Terminal = 0;\nMesh.Algorithm = 6;\nMesh.RecombineAll = " << (quads ? 1 : 0) << ";\n";
         std::unordered_map<RegionNode*, int> point;
         int lines = 0;
         std::vector<std::vector<int>> loops(3);
@@ -314,7 +319,7 @@ int runGmsh(int target) {
             if (line.find("Blossom recombination completed") != std::string::npos) std::printf("      %s\n", line.c_str());
         }
     }
-    std::vector<Polygon> quads;
+    std::vector<Polygon> made;
     size_t triangles = 0;
     {
         std::ifstream msh(folder / "plate.msh");
@@ -342,30 +347,31 @@ int runGmsh(int target) {
                     in >> id >> type >> tags;
                     for (long t = 0; t < tags; ++t) in >> skip;
                     if (type == 2) ++triangles;
-                    if (type != 3) continue;
+                    if (type != (quads ? 3 : 2)) continue;
                     Polygon q;
-                    for (int k = 0; k < 4; ++k) {
+                    for (int k = 0; k < (quads ? 4 : 3); ++k) {
                         long n;
                         in >> n;
                         q.push_back(nodes[n]);
                     }
-                    quads.push_back(q);
+                    made.push_back(q);
                 }
             }
         }
     }
     std::filesystem::remove_all(folder);
-    if (child.exitStatus != 0 || quads.empty()) {
+    if (child.exitStatus != 0 || made.empty()) {
         std::printf("Gmsh  target %7d: gmsh failed (status %d)\n", target, child.exitStatus);
         return 1;
     }
-    Quality q = measureQuality(quads);
-    std::printf("Gmsh  %7zu quads (%zu triangles) %6.2f s %9.0f elements/s  min angle %5.1f deg  aspect <1.5 %d <2 %d <3 %d <5 %d more %d, "
+    Quality q = measureQuality(made);
+    std::printf("Gmsh  %7zu %s (%zu triangles) %6.2f s %9.0f elements/s  min angle %5.1f deg  aspect <1.5 %d <2 %d <3 %d <5 %d more %d, "
                 "95th percentile %.2f\n",
-                quads.size(), triangles, seconds, seconds > 0 ? (quads.size() + triangles) / seconds : 0.0, q.smallestAngle * 180 / pi,
+                made.size(), quads ? "quads" : "tria3", triangles, seconds,
+                seconds > 0 ? static_cast<double>(quads ? made.size() + triangles : triangles) / seconds : 0.0, q.smallestAngle * 180 / pi,
                 q.histogram[0], q.histogram[1], q.histogram[2], q.histogram[3], q.histogram[4], q.ratio95);
     std::printf("      max angle %5.1f deg, above 135 deg %.2f %%, above 150 deg %.2f %%, at 175 deg or more %d, peak %.0f MB\n",
-                q.largestAngle * 180 / pi, 100.0 * q.above135 / quads.size(), 100.0 * q.above150 / quads.size(), q.atLeast175,
+                q.largestAngle * 180 / pi, 100.0 * q.above135 / made.size(), 100.0 * q.above150 / made.size(), q.atLeast175,
                 usage.ru_maxrss / 1024.0);
     return 0;
 }
@@ -373,23 +379,27 @@ int runGmsh(int target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional: one target count, and "quad", "tria" or "paving" (with Gmsh beside it) alone.
+    // Optional: one target count, and "quad", "tria", "paving" or "front" (with Gmsh beside it) alone.
     std::vector<int> targets{10000, 100000, 300000};
     if (argc > 1) targets = {std::atoi(argv[1])};
     std::vector<int16_t> shapes{autoShapeTriangles, autoShapeQuadrilaterals};
     bool pavingOnly = argc > 2 && argv[2][0] == 'p';
+    bool frontOnly = argc > 2 && argv[2][0] == 'f';
     if (argc > 2) shapes = {argv[2][0] == 't' ? autoShapeTriangles : autoShapeQuadrilaterals};
     int failures = 0;
     for (int16_t shape : shapes) {
-        if (pavingOnly) break;
+        if (pavingOnly || frontOnly) break;
         benchShape = shape;
         for (int target : targets) failures += runInChild(runOnce, target);
     }
     // Paved quadrilaterals at about 10,000 and 100,000, each with Gmsh on the same plate.
     std::vector<int> pavedTargets{10000, 100000};
     if (argc > 1) pavedTargets = {std::atoi(argv[1])};
-    if (argc <= 2 || pavingOnly) {
-        benchShape = autoShapeQuadrilaterals;
+    // The triangle front at the same counts, with Gmsh's Frontal-Delaunay triangles beside it.
+    for (int16_t shape : {autoShapeQuadrilaterals, autoShapeTriangles}) {
+        bool wanted = argc <= 2 || (shape == autoShapeQuadrilaterals ? pavingOnly : frontOnly);
+        if (!wanted) continue;
+        benchShape = shape;
         for (int target : pavedTargets) {
             benchPaving = true;
             failures += runInChild(runOnce, target);

@@ -1,15 +1,20 @@
 // The "Auto Mesh(Surface)" panel: element shape and order, automatic curve division, and
 // Generate, which meshes the regions picked with the region tool in a plane model, or the
 // region the picked curves enclose in a 3-D model; a failure for want of a
-// fitting division offers to make the curve divisions compatible and mesh again.
-// Quadrilaterals are paved (rows from the boundary inwards) or made by the recursive
-// subdivision, as the algorithm choice says.
+// fitting division offers to make the curve divisions compatible and mesh again. Also the
+// "Auto Mesh(Terrain)" panel, its contour file and its "Terrain Adjustment" dialog.
+// Quadrilaterals are paved (rows from the boundary inwards) and triangles laid by the
+// triangle front, or both made by the recursive subdivision, as the algorithm choice says.
 #include "mesh/auto_meshing.h"
 #include "graphics/views/selection.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/relief_data.h"
+#include "mesh/relief_mesh.h"
+#include "model/model_records.h"
+#include "platform/file_references.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -20,6 +25,7 @@
 #include "session/tool_state.h"
 #include "shell/frame_window.h"
 
+#include <cstdio>
 #include <vector>
 
 uint8_t autoCurveDivisionOff = 0;
@@ -121,7 +127,7 @@ intptr_t compatibleDivisionProc(WindowRef dialog, uint32_t message, uintptr_t wo
 bool askForCompatibleDivision() { return runModalDialog(compatibleDivisionDialog, mainFrameWindow, compatibleDivisionProc) == 1; }
 
 // One meshing of what is picked: 1 meshed, 0 failed, -1 refused and told already.
-// Quadrilaterals are paved when paving is chosen; triangles always go to the subdivision.
+// With the advancing front chosen, quadrilaterals are paved and triangles laid by the triangle front.
 int16_t meshPicked(bool regions) {
     autoMeshChoice().paveThisRun = autoMeshChoice().algorithm == autoMeshByPaving;
     int16_t result = regions ? meshSelectedRegions() : autoMeshSelectedRegion(false) ? 1 : 0;
@@ -254,3 +260,197 @@ bool checkSelectedRegionsForCommand() {
 }
 
 bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generateAutoMesh, nullptr); }
+
+// "Auto Mesh(Terrain)": panel 601 and the "Terrain Adjustment" dialog 170.
+namespace {
+
+constexpr uint16_t terrainPanelTemplate = 601, terrainAdjustmentDialog = 170;
+constexpr int16_t terrainGenerate = 1, terrainTria3 = 2, terrainTria6 = 3, terrainQuad4 = 4, terrainQuad8 = 5,
+                  terrainAutoDivision = 8, terrainPaving = 13, terrainSubdivision = 14, terrainAxisX = 15, terrainAxisZ = 17,
+                  terrainAxisGroup = 19;
+
+const DialogItemTemplate terrainPanelItems[] = {
+    {terrainTria3, itemRadioButton, "Tria 3", 6, 6, 40, 10, itemStyleGroup},
+    {terrainTria6, itemRadioButton, "Tria 6", 50, 6, 40, 10, 0},
+    {terrainQuad4, itemRadioButton, "Quad 4", 94, 6, 46, 10, 0},
+    {terrainQuad8, itemRadioButton, "Quad 8", 144, 6, 46, 10, 0},
+    {terrainPaving, itemRadioButton, "Advancing front (paving)", 6, 20, 104, 10, itemStyleGroup | itemStyleDisabled},
+    {terrainSubdivision, itemRadioButton, "Recursive subdivision", 112, 20, 92, 10, itemStyleDisabled},
+    {terrainAutoDivision, itemCheckBox, "Automatic curve division", 6, 34, 120, 10, 0},
+    {terrainAxisGroup, itemGroupBox, "Direction of Elevation", 6, 48, 120, 26, 0},
+    {terrainAxisX, itemRadioButton, "X", 14, 59, 24, 10, itemStyleGroup},
+    {16, itemRadioButton, "Y", 44, 59, 24, 10, 0},
+    {terrainAxisZ, itemRadioButton, "Z", 74, 59, 24, 10, 0},
+    {terrainGenerate, itemDefaultButton, "Generate", 140, 58, 56, 14, 0},
+};
+
+constexpr int16_t adjustOffsetX = 8, adjustOffsetY = 9, adjustScale = 11, adjustRegionX = 20, adjustRegionY = 21,
+                  adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24;
+const DialogItemTemplate terrainAdjustmentItems[] = {
+    {30, itemStaticText, "Range of Mesh Region", 8, 6, 120, 10, 0},
+    {adjustRegionX, itemStaticText, "", 14, 18, 180, 10, 0},
+    {adjustRegionY, itemStaticText, "", 14, 30, 180, 10, 0},
+    {31, itemStaticText, "Range of Terrain Contour", 8, 46, 120, 10, 0},
+    {adjustContourX, itemStaticText, "", 14, 58, 180, 10, 0},
+    {adjustContourY, itemStaticText, "", 14, 70, 180, 10, 0},
+    {adjustContourZ, itemStaticText, "", 14, 82, 180, 10, 0},
+    {32, itemStaticText, "Terrain Contour Offset", 8, 98, 100, 10, 0},
+    {33, itemStaticText, "X", 14, 112, 10, 10, 0},
+    {adjustOffsetX, itemEdit, "", 26, 110, 60, 12, 0},
+    {34, itemStaticText, "Y", 96, 112, 10, 10, 0},
+    {adjustOffsetY, itemEdit, "", 108, 110, 60, 12, 0},
+    {35, itemStaticText, "Terrain Contour Scale", 8, 130, 90, 10, 0},
+    {adjustScale, itemEdit, "", 108, 128, 60, 12, 0},
+    {1, itemDefaultButton, "O.K.", 40, 150, 56, 14, 0},
+    {2, itemPushButton, "Cancel", 110, 150, 56, 14, 0},
+};
+const DialogTemplate terrainTemplates[] = {
+    {terrainPanelTemplate, "Auto Mesh(Terrain)", 210, 80, DIALOG_ITEMS(terrainPanelItems), nullptr},
+    {terrainAdjustmentDialog, "Terrain Adjustment", 206, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+};
+DialogTemplateTable terrainTemplateTable(terrainTemplates, 2);
+
+void showRange(WindowRef dialog, int16_t item, const char* axis, const double range[2]) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s = %-10.2f %10.2f", axis, range[0], range[1]);
+    setDialogItemText(dialog, item, text);
+}
+
+// The contours' range after the adjustment the fields give.
+void showContourRanges(WindowRef dialog) {
+    const TerrainContourSet& set = terrainContourSet();
+    const PlacementAdjustment& a = set.adjustment;
+    double x[2], y[2];
+    for (int k = 0; k < 2; ++k) {
+        x[k] = a.centre[0] + a.scale * (set.contourRange[0][k] - a.centre[0]) + a.offset[0];
+        y[k] = a.centre[1] + a.scale * (set.contourRange[1][k] - a.centre[1]) + a.offset[1];
+    }
+    showRange(dialog, adjustContourX, "x", x);
+    showRange(dialog, adjustContourY, "y", y);
+    showRange(dialog, adjustContourZ, "z", set.contourRange[2]);
+}
+
+intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    TerrainContourSet& set = terrainContourSet();
+    if (message == msgInitDialog) {
+        showRange(dialog, adjustRegionX, "x", set.regionRange[0]);
+        showRange(dialog, adjustRegionY, "y", set.regionRange[1]);
+        setDialogItemReal(dialog, adjustOffsetX, set.adjustment.offset[0]);
+        setDialogItemReal(dialog, adjustOffsetY, set.adjustment.offset[1]);
+        setDialogItemReal(dialog, adjustScale, set.adjustment.scale);
+        showContourRanges(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    if (item == 2) {
+        endDialog(dialog, -1);
+        return 1;
+    }
+    if (item != 1) return 0;
+    double x = 0, y = 0, scale = 1;
+    if (!getDialogItemReal(dialog, adjustOffsetX, &x) || !getDialogItemReal(dialog, adjustOffsetY, &y)) {
+        reportNotice("The offsets must be numbers.");
+        return 1;
+    }
+    if (!getDialogItemReal(dialog, adjustScale, &scale) || !(scale >= smallestContourScale)) {
+        reportNotice("The scale must be a number of at least 0.00001.");
+        return 1;
+    }
+    set.adjustment.offset[0] = x, set.adjustment.offset[1] = y, set.adjustment.scale = scale;
+    endDialog(dialog, 1);
+    return 1;
+}
+
+MeshCommandPanel* terrainPanelRecord();
+
+// The boundary curves of Generate: the selected regions' with the region tool, else the picked curves.
+std::vector<Curve*> terrainBoundaryCurves() {
+    std::vector<Curve*> curves;
+    if (toolState[wordCurrentTool] == toolSelectRegionBoundary) {
+        for (MeshRegion* r : meshRegionList)
+            if (r->selected) {
+                std::vector<Curve*> own = regionMeshCurves(r);
+                curves.insert(curves.end(), own.begin(), own.end());
+            }
+        return curves;
+    }
+    curves.assign(selectionState.pickedCurveList, selectionState.pickedCurveList + selectionState.pickedCurveCount);
+    return curves;
+}
+
+// The file chosen and read and the adjustment dialog answered O.K.; nothing changes otherwise.
+bool openTerrainContourFile(const std::vector<Curve*>& curves) {
+    static const char filter[] = "Terrain Contour Data in Text {*.txt}\0*.txt\0";
+    std::string path = chooseFilePath(false, mainFrameWindow, filter, "txt", "", 0);
+    if (path.empty() || !loadTerrainContourFile(path)) return false;
+    std::vector<std::array<double, 3>> points;
+    for (Curve* c : curves)
+        for (Curve* segment = c; segment; segment = segment->next)
+            for (int16_t k = 0; k < segment->nodeCount; ++k)
+                points.push_back({segment->nodes[k]->coordinates[0], segment->nodes[k]->coordinates[1], segment->nodes[k]->coordinates[2]});
+    computeTerrainRanges(points);
+    WindowRef panel = terrainPanelRecord()->window;
+    if (panel) showWindow(panel, 0);
+    bool accepted = runModalDialog(terrainAdjustmentDialog, mainFrameWindow, terrainAdjustmentProc) == 1;
+    if (panel) showWindow(panel, 1);
+    return accepted;
+}
+
+bool generateTerrain() {
+    std::vector<Curve*>& curves = terrainMeshRun().boundaryCurves;
+    return generateTerrainMesh(curves.data(), static_cast<int32_t>(curves.size()));
+}
+
+void generateTerrainFromPanel() {
+    std::vector<Curve*>& terrainCurves = terrainMeshRun().boundaryCurves;
+    terrainCurves = terrainBoundaryCurves();
+    if (terrainCurves.empty()) {
+        reportNotice("No region selected!");
+        return;
+    }
+    if (!openTerrainContourFile(terrainCurves)) return;
+    runMeshGeneration(terrainPanelRecord(), generateTerrain, "Incompatible curve selection for automatic triangulation!");
+    terrainCurves.clear();
+}
+
+int16_t terrainShapeItem() {
+    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+    return autoMeshElementOrder == 1 ? (quads ? terrainQuad4 : terrainTria3) : (quads ? terrainQuad8 : terrainTria6);
+}
+
+void initialiseTerrainPanel(WindowRef panel) {
+    checkRadioButton(panel, terrainTria3, terrainQuad8, terrainShapeItem());
+    // Terrain meshes stay on the recursive subdivision.
+    checkRadioButton(panel, terrainPaving, terrainSubdivision, terrainSubdivision);
+    setCheckBox(panel, terrainAutoDivision, autoCurveDivisionOff == 0);
+    checkRadioButton(panel, terrainAxisX, terrainAxisZ, static_cast<int16_t>(terrainAxisX + terrainContourSet().elevationAxis));
+}
+
+void handleTerrainControl(WindowRef panel, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    if (item >= terrainTria3 && item <= terrainQuad8) {
+        autoMeshElementShape = item >= terrainQuad4 ? autoShapeQuadrilaterals : autoShapeTriangles;
+        autoMeshElementOrder = item == terrainTria6 || item == terrainQuad8 ? 2 : 1;
+        checkRadioButton(panel, terrainTria3, terrainQuad8, item);
+    } else if (item >= terrainAxisX && item <= terrainAxisZ) {
+        terrainContourSet().elevationAxis = static_cast<int16_t>(item - terrainAxisX);
+        checkRadioButton(panel, terrainAxisX, terrainAxisZ, item);
+    } else if (item == terrainAutoDivision) {
+        autoCurveDivisionOff = !autoCurveDivisionOff;
+        setCheckBox(panel, terrainAutoDivision, autoCurveDivisionOff == 0);
+    } else if (item == terrainGenerate) {
+        generateTerrainFromPanel();
+    }
+}
+
+MeshCommandPanel terrainPanel = {meshAutoTerrain, terrainPanelTemplate, "Auto Mesh(Terrain)", toolSelectRegionBoundary,
+                                 false, false, initialiseTerrainPanel, handleTerrainControl, afterPick, nullptr, nullptr};
+
+MeshCommandPanel* terrainPanelRecord() { return &terrainPanel; }
+
+struct RegisterTerrainPanel {
+    RegisterTerrainPanel() { registerMeshCommandPanel(&terrainPanel); }
+} registerTerrainPanel;
+
+}  // namespace

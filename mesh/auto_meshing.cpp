@@ -192,7 +192,9 @@ bool checkMeshBoundaryCurves(Curve* const* curves, int32_t count) {
     return divideUndividedBoundaryCurves(curves, count);
 }
 
-bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
+bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) { return autoMeshCurvesWithSteps(curves, count, silent, {}); }
+
+bool autoMeshCurvesWithSteps(Curve* const* curves, int32_t count, bool silent, const RegionMeshSteps& steps) {
     int16_t shape = autoMeshElementShape;
     if (!checkMeshBoundaryCurves(curves, count)) return false;
     loadRegionCurves(curves, count);
@@ -200,10 +202,11 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     EndDisplay keptDisplay = showMismatchingEnds;
     absorbMismatchingEnd = absorbModelCurveEnd;
     showMismatchingEnds = highlightMismatchingEnds;
-    bool meshed = count > 0 && meshRegionBySubdivision();
+    bool meshed = count > 0 && (!steps.afterLoad || steps.afterLoad()) && meshRegionBySubdivision();
     absorbMismatchingEnd = keptAbsorption;
     showMismatchingEnds = keptDisplay;
     if (count == 0) reportNotice("Invalid curve boundary number!");
+    if (meshed && steps.beforeCommit) steps.beforeCommit();
     if (meshed) {
         for (const auto& [absorbed, kept] : linkedCurveEnds) absorbModelCurveEnd(absorbed, kept);
         lastAutoMeshedSurface = commitRegionMesh(curves, count);

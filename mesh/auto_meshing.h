@@ -25,6 +25,13 @@ bool checkMeshBoundaryCurves(Curve* const* curves, int32_t count);
 // (divideUndividedBoundaryCurves of mesh/curve_division.h) unless "Automatic curve
 // division" is off, when they are refused.
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
+// Steps a command adds to autoMeshCurves: after the boundary is loaded into regionCurves
+// (false stops the run with nothing made) and after meshing, before the commit.
+struct RegionMeshSteps {
+    bool (*afterLoad)() = nullptr;
+    void (*beforeCommit)() = nullptr;
+};
+bool autoMeshCurvesWithSteps(Curve* const* curves, int32_t count, bool silent, const RegionMeshSteps& steps);
 // The region of the curves on the primitive (part code 1) or the rest of it (2), as one
 // surface mesh per region or band; false, with nothing changed, when it cannot be meshed.
 bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, int32_t count, int16_t partCode);

@@ -544,7 +544,7 @@ bool collectWalkNodes(const std::vector<ChainStep>& walk, RegionPolygon* polygon
     return true;
 }
 
-std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& chains) {
+std::vector<RegionPolygon*> buildRegionFaceWalks(std::vector<BoundaryChain*>& chains) {
     std::vector<RegionPolygon*> polygons;
     std::vector<BoundaryChain*> loops = formClosedLoops(chains);
     if (loops.empty()) return polygons;
@@ -614,6 +614,14 @@ std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& cha
         }
         polygons.push_back(polygon);
     }
+    return polygons;
+}
+
+std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& chains) {
+    uint8_t multipleBefore = multipleRegionsFlag, abortBefore = regionMeshAbortFlag;
+    std::vector<RegionPolygon*> polygons = buildRegionFaceWalks(chains);
+    // The walk gave up part way: its polygons go back as they are.
+    if (multipleRegionsFlag != multipleBefore || regionMeshAbortFlag != abortBefore) return polygons;
     for (RegionPolygon* p : polygons) computeSideLengths(p), computeNodeSpacing(p, 0.5);
     while (polygons.size() >= 2) {
         double best = searchNone;

@@ -31,6 +31,9 @@ void reverseLoop(BoundaryChain* loop);
 // chains enclose more than one region. Chains standing in the region (slits, dangling
 // and free curves) are run along on both sides.
 std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& chains);
+// The same walks before they are bridged into one: the outer loop first, then each hole
+// or free group, every one with the region on its left (a slit run out and back).
+std::vector<RegionPolygon*> buildRegionFaceWalks(std::vector<BoundaryChain*>& chains);
 
 // Open paths of the chains that are in no loop, by their first chains; a path's chains
 // follow through nextChain and its last one has none.

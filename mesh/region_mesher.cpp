@@ -11,6 +11,7 @@
 #include "mesh/mesh_improvement.h"
 #include "mesh/mismatch_dialogs.h"
 #include "mesh/quad_paver.h"
+#include "mesh/tria_paver.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
@@ -176,12 +177,9 @@ bool failRun(std::vector<RegionNode*>& boundary, bool mapped) {
 
 enum class Attempt { meshed, failed, retry };
 
-// The region of the loops paved with quadrilaterals, the outer loop counter-clockwise and
-// the holes clockwise; an odd boundary total is refused, and so is a failed closing.
-Attempt paveAttempt(const std::vector<BoundaryChain*>& loops, BoundaryChain* outer, std::vector<RegionNode*>& boundary,
-                    size_t firstNew) {
+// The loops' nodes in order, the outer loop counter-clockwise first and the holes clockwise.
+std::vector<std::vector<RegionNode*>> loopRings(const std::vector<BoundaryChain*>& loops, BoundaryChain* outer) {
     std::vector<std::vector<RegionNode*>> rings;
-    size_t total = 0;
     for (BoundaryChain* loop : loops) {
         RegionPolygon* polygon = buildLoopPolygon(loop);
         std::vector<RegionNode*> ring(polygon->nodes.begin(), polygon->nodes.begin() + polygon->nodeCount);
@@ -193,10 +191,36 @@ Attempt paveAttempt(const std::vector<BoundaryChain*>& loops, BoundaryChain* out
             twice += a[0] * b[1] - b[0] * a[1];
         }
         if ((twice > 0) != (loop == outer)) std::reverse(ring.begin(), ring.end());
-        total += ring.size();
         if (loop == outer) rings.insert(rings.begin(), ring);
         else rings.push_back(ring);
     }
+    return rings;
+}
+
+// The region of the walks (each with the region on its left) in triangles by the
+// triangle front; a front that does not close fails the attempt with nothing made.
+Attempt triangleFrontAttempt(const std::vector<std::vector<RegionNode*>>& rings, std::vector<RegionNode*>& boundary, size_t firstNew) {
+    bool meshed = meshRegionWithTriangles(rings) && !regionMeshAbortFlag;
+    if (meshed)
+        meshed = keepsNodeConnectionLimit(regionMeshLists.elements.data(), static_cast<int32_t>(regionMeshLists.elements.size()));
+    else if (!regionMeshAbortFlag) autoMeshErrorCode = autoMeshTriangulationFailed;
+    if (!meshed) {
+        regionMeshLists.nodeTable.resize(firstNew);
+        failRun(boundary, true);
+        return Attempt::failed;
+    }
+    for (size_t i = firstNew; i < regionMeshLists.nodeTable.size(); ++i)
+        regionMeshLists.usedNodes.push_back(regionMeshLists.nodeTable[i]);
+    return Attempt::meshed;
+}
+
+// The region of the loops paved with quadrilaterals; an odd boundary total is refused,
+// and so is a failed closing.
+Attempt paveAttempt(const std::vector<BoundaryChain*>& loops, BoundaryChain* outer, std::vector<RegionNode*>& boundary,
+                    size_t firstNew) {
+    std::vector<std::vector<RegionNode*>> rings = loopRings(loops, outer);
+    size_t total = 0;
+    for (const auto& ring : rings) total += ring.size();
     if (total % 2 == 1) {
         autoMeshErrorCode = autoMeshTotalDivisions;
         failRun(boundary, true);
@@ -245,7 +269,10 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
     }
     size_t firstNew = regionMeshLists.nodeTable.size();
     prepareMeshWorkLists();
-    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
+    // The triangle front takes the region's walks as they are: slits and free curves are
+    // run out and back in them, holes stay loops of their own.
+    bool triangleFront = autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeTriangles;
+    std::vector<RegionPolygon*> polygons = triangleFront ? buildRegionFaceWalks(chains) : buildRegionPolygons(chains);
     auto release = [&]() {
         for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
     };
@@ -257,6 +284,12 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
     if (autoMeshChoice().paveThisRun && onlyLoops && autoMeshElementShape == autoShapeQuadrilaterals) {
         release();
         return paveAttempt(loops, outer, boundary, firstNew);
+    }
+    if (triangleFront) {
+        std::vector<std::vector<RegionNode*>> rings;
+        for (RegionPolygon* p : polygons) rings.emplace_back(p->nodes.begin(), p->nodes.begin() + p->nodeCount);
+        release();
+        return triangleFrontAttempt(rings, boundary, firstNew);
     }
     if (autoMeshElementShape == autoShapeQuadrilaterals) {
         bool odd = false;

@@ -271,6 +271,7 @@ TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     pumpFor(100);
+    const size_t innerNodes = static_cast<size_t>(modelTables.nodeCount) - drawn.nodes.size();
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
     EXPECT_EQ(modelTables.pointCount, drawn.points.size() - 1);
@@ -278,12 +279,13 @@ TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     static size_t drawnPoints;
     drawnPoints = drawn.points.size();
     ASSERT_TRUE(pumpProgramUntil([] { return (size_t)modelTables.pointCount == drawnPoints; }, 5000));
-    // The mesh taken back leaves its 3 x 3 inner nodes behind the drawing's for the purge.
+    // The mesh taken back leaves its inner nodes behind the drawing's for the purge.
     TablesImage undone = imageOfTables();
     EXPECT_TRUE(undone.points == drawn.points);
     EXPECT_TRUE(undone.curves == drawn.curves);
     EXPECT_TRUE(undone.primitives == drawn.primitives);
-    ASSERT_EQ(undone.nodes.size(), drawn.nodes.size() + 9);
+    ASSERT_GT(innerNodes, 0u);
+    ASSERT_EQ(undone.nodes.size(), drawn.nodes.size() + innerNodes);
     EXPECT_TRUE(std::equal(drawn.nodes.begin(), drawn.nodes.end(), undone.nodes.begin()));
     EXPECT_FALSE(canUndoModelChange());
 }

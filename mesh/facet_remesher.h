@@ -1,0 +1,78 @@
+// The surface remesher: part of a surface mesh filled anew with triangles by an advancing
+// front over the old mesh's facets (projection patches), so that the new mesh keeps the
+// old surface's shape. Its caller (the cut of surface meshes along their intersection)
+// hands it a RemeshRequest: the old elements, their facets and the curves that bound and
+// cross the region. Nothing of the model changes until the new mesh is complete.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Curve;
+struct Element;
+struct Node;
+struct SurfaceMesh;
+
+// One facet triangle of the old surface, with its frame: rows two in-plane axes, then the unit normal.
+struct ProjectionPatch {
+    double vertices[3][3];
+    Element* owner;
+    double boxMin[3], boxMax[3];
+    double rotation[3][3];
+    double local[3][3];          // the vertices in the frame; the third the plane's height
+};
+// The patch of the triangle, its normal by the right-hand rule over the vertices' order.
+ProjectionPatch makeProjectionPatch(const double* a, const double* b, const double* c, Element* owner);
+
+struct RemeshRequest {
+    std::vector<Element*> regionElements;   // the old elements to replace
+    std::vector<ProjectionPatch> patches;
+    std::vector<Curve*> innerCurves;        // fronts on both sides
+    std::vector<Curve*> boundaryCurves;     // the region's outline: fronts on one side
+    uint8_t isFlat = 0;                     // no projection: the surface lies in a plane
+};
+
+// A node of the remesher's front: an old node (model) or a new place (no model node yet).
+struct RemeshNode {
+    double coordinates[3];
+    double density;
+    Node* model;
+};
+struct RemeshEdge {
+    RemeshNode* a;
+    RemeshNode* b;
+    RemeshNode* middle;                     // quadratic elements: the side's mid node
+    double normal[3];                       // the surface's unit normal at its middle
+};
+
+// The state of one run, reset at its start.
+struct SurfaceRemeshRun {
+    std::vector<RemeshNode*> nodes;         // every front node, the new ones after the old
+    std::vector<RemeshEdge> front;
+    std::vector<std::array<RemeshNode*, 3>> triangles;
+    double patchSearchRadius = 0;
+    uint8_t skipPatchProjection = 0;
+    int32_t steps = 0, stepLimit = 0;
+    int32_t newNodeCount = 0;               // nodes the last successful run added to the model
+};
+SurfaceRemeshRun& surfaceRemeshRun();
+
+// Replaces the request's elements of the surface by the new triangles (Tria 3 or, with
+// autoMeshElementOrder 2, Tria 6); true when done, or when there is nothing to do. False,
+// with the surface and the model as they were, when the front cannot close ("Compatible
+// front node cannot be determined." or a front that stops shrinking).
+bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
+
+// The point on the facets nearest above or below it (the point itself while projection
+// is off); false when no facet lies under it.
+bool projectPointOntoPatches(const double* point, double* result, const std::vector<ProjectionPatch>& patches);
+// The density of a boundary node: the mean length of the element sides at it (a
+// quadratic side spans two segments).
+double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order);
+// Twice the signed area over the sum of squared sides, seen from the normal: sqrt(3)/6
+// for an equilateral triangle, 0 when flat, negative behind.
+double computeTriangleQuality(const double* a, const double* b, const double* p, const double* normal);
+// (longest / shortest side) times the sum of the angles' departures from 60 degrees: 0
+// for an equilateral triangle.
+double computeTriangleDistortion(const double* p1, const double* p2, const double* p3);

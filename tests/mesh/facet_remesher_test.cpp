@@ -1,0 +1,266 @@
+// The surface remesher through its RemeshRequest, as the cut of surface meshes will hand
+// it: a faceted half-cylinder filled anew (its new nodes on the old facets, its outline
+// kept, one orientation against the old normals), a flat square left in its plane, the
+// shape measures and boundary densities against their closed forms, and a request whose
+// front finds no third node, which leaves the old mesh as it was.
+#include <gtest/gtest.h>
+
+#include "mesh/facet_remesher.h"
+#include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// A grid of nodes placed by the map over (u, v) in [0, 1]^2, split into triangles
+// counter-clockwise in (u, v), as a surface mesh of the model; its outline as four curves.
+struct GridSurface {
+    SurfaceMesh* surface;
+    std::vector<Node*> nodes;
+    std::vector<Element*> elements;
+    std::vector<Curve*> outline;
+    int nu, nv;
+    Node* at(int i, int j) const { return nodes[static_cast<size_t>(j * (nu + 1) + i)]; }
+};
+
+Curve* curveThrough(const std::vector<Node*>& nodes) {
+    Curve* c = createCurveRecord();
+    c->nodes = allocateArray<Node*>(static_cast<int32_t>(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i) c->nodes[i] = nodes[i];
+    c->nodeCount = static_cast<int16_t>(nodes.size());
+    appendCurve(c);
+    return c;
+}
+
+GridSurface makeGrid(int nu, int nv, void (*place)(double u, double v, double* p)) {
+    GridSurface g{nullptr, {}, {}, {}, nu, nv};
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            double p[3];
+            place(static_cast<double>(i) / nu, static_cast<double>(j) / nv, p);
+            g.nodes.push_back(addNodeAt(p));
+        }
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            Node* corners[2][3] = {{g.at(i, j), g.at(i + 1, j), g.at(i + 1, j + 1)}, {g.at(i, j), g.at(i + 1, j + 1), g.at(i, j + 1)}};
+            for (auto& c : corners) {
+                Element* e = createElementRecord(3, 2);
+                for (int k = 0; k < 3; ++k) e->nodes[k] = c[k];
+                g.elements.push_back(e);
+            }
+        }
+    g.surface = createSurfaceMeshRecord();
+    g.surface->elements = allocateArray<Element*>(static_cast<int32_t>(g.elements.size()));
+    std::copy(g.elements.begin(), g.elements.end(), g.surface->elements);
+    g.surface->elementCount = static_cast<int32_t>(g.elements.size());
+    g.surface->nodes = allocateArray<Node*>(static_cast<int32_t>(g.nodes.size()));
+    std::copy(g.nodes.begin(), g.nodes.end(), g.surface->nodes);
+    g.surface->nodeCount = static_cast<int32_t>(g.nodes.size());
+    appendSurfaceMesh(g.surface);
+    std::vector<Node*> side;
+    for (int i = 0; i <= nu; ++i) side.push_back(g.at(i, 0));
+    g.outline.push_back(curveThrough(side));
+    side.clear();
+    for (int j = 0; j <= nv; ++j) side.push_back(g.at(nu, j));
+    g.outline.push_back(curveThrough(side));
+    side.clear();
+    for (int i = nu; i >= 0; --i) side.push_back(g.at(i, nv));
+    g.outline.push_back(curveThrough(side));
+    side.clear();
+    for (int j = nv; j >= 0; --j) side.push_back(g.at(0, j));
+    g.outline.push_back(curveThrough(side));
+    return g;
+}
+
+RemeshRequest requestOver(const GridSurface& g) {
+    RemeshRequest r;
+    r.regionElements = g.elements;
+    for (Element* e : g.elements) r.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[1]->coordinates, e->nodes[2]->coordinates, e));
+    r.boundaryCurves = g.outline;
+    return r;
+}
+
+// A half-cylinder of radius 2 and length 3 round the z axis, seen from outside.
+void halfCylinder(double u, double v, double* p) {
+    double a = pi * u;
+    p[0] = 2 * std::cos(a), p[1] = 2 * std::sin(a), p[2] = 3 * v;
+}
+// A square of side 2 in the plane x + y + z = 1.
+void tiltedSquare(double u, double v, double* p) {
+    double e1[3] = {1 / std::sqrt(2.0), -1 / std::sqrt(2.0), 0}, e2[3] = {1 / std::sqrt(6.0), 1 / std::sqrt(6.0), -2 / std::sqrt(6.0)};
+    for (int k = 0; k < 3; ++k) p[k] = 1.0 / 3 + 2 * u * e1[k] + 2 * v * e2[k];
+}
+
+double distanceToFacets(const double* p, const std::vector<ProjectionPatch>& patches) {
+    double best = 1e300;
+    for (const ProjectionPatch& f : patches) {
+        double on[3];
+        std::vector<ProjectionPatch> one{f};
+        if (!projectPointOntoPatches(p, on, one)) continue;
+        best = std::min(best, std::hypot(p[0] - on[0], p[1] - on[1], p[2] - on[2]));
+    }
+    return best;
+}
+
+class FacetRemesher : public EmptyModel {
+protected:
+    void TearDown() override {
+        autoMeshElementOrder = 1;
+        EmptyModel::TearDown();
+    }
+};
+
+TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(8, 4, halfCylinder);
+        RemeshRequest request = requestOver(g);
+        std::set<Node*> outlineNodes;
+        for (Curve* c : g.outline)
+            for (int16_t k = 0; k < c->nodeCount; ++k) outlineNodes.insert(c->nodes[k]);
+        std::map<Node*, std::array<double, 3>> placed;
+        for (Node* n : outlineNodes) placed[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        ReportRecorder recorder;
+        bool done = remeshSurfaceRegion(g.surface, request);
+        for (const auto& n : recorder.notices()) ADD_FAILURE() << n << " at step " << surfaceRemeshRun().steps;
+        ASSERT_TRUE(done) << order;
+        const SurfaceMesh* s = g.surface;
+        ASSERT_GT(s->elementCount, 10);
+        // The new triangles cover the old facets: their corners lie on them, so the area
+        // differs only by the chords across the facets' folds (22.5 degrees here).
+        double oldArea = 0, newArea = 0;
+        auto area = [](const double* a, const double* b, const double* c) {
+            double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            return 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+        };
+        for (const ProjectionPatch& f : request.patches) oldArea += area(f.vertices[0], f.vertices[1], f.vertices[2]);
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            newArea += area(element->nodes[0]->coordinates, element->nodes[order]->coordinates, element->nodes[2 * order]->coordinates);
+        }
+        EXPECT_NEAR(newArea, oldArea, 0.04 * oldArea) << order;
+        std::set<const Element*> old(g.elements.begin(), g.elements.end());
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        std::set<const Node*> used;
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            ASSERT_FALSE(old.count(element));
+            ASSERT_EQ(element->nodeCount, order == 1 ? 3 : 6);
+            int step = order;
+            const double* a = element->nodes[0]->coordinates;
+            const double* b = element->nodes[step]->coordinates;
+            const double* c = element->nodes[2 * step]->coordinates;
+            for (int k = 0; k < element->nodeCount; ++k) {
+                ASSERT_NE(element->nodes[k], nullptr);
+                used.insert(element->nodes[k]);
+                // Every node on the old facets.
+                EXPECT_LT(distanceToFacets(element->nodes[k]->coordinates, request.patches), 1e-12);
+            }
+            // Counter-clockwise seen from outside: the normal points away from the axis.
+            double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            double centre[3] = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, 0};
+            EXPECT_GT(n[0] * centre[0] + n[1] * centre[1], 0) << "a triangle turned against the old normals";
+            for (int k = 0; k < 3; ++k) {
+                const Node* p = element->nodes[k * step];
+                const Node* q = element->nodes[((k + 1) % 3) * step];
+                ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            }
+        }
+        // The outline is kept: its nodes unmoved and in the mesh, each of its sides one element's.
+        for (const auto& [n, p] : placed) {
+            EXPECT_TRUE(used.count(n));
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(n->coordinates[k], p[static_cast<size_t>(k)]);
+        }
+        for (Curve* c : g.outline)
+            for (int16_t k = order; k < c->nodeCount; k += order) {
+                const Node* p = c->nodes[k - order];
+                const Node* q = c->nodes[k];
+                EXPECT_EQ((uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)]), 1);
+            }
+        // Every other side two elements': no gap and no overlap.
+        std::set<std::pair<const Node*, const Node*>> outlineSides;
+        for (Curve* c : g.outline)
+            for (int16_t k = order; k < c->nodeCount; k += order) {
+                const Node* p = c->nodes[k - order];
+                const Node* q = c->nodes[k];
+                outlineSides.insert(p < q ? std::make_pair(p, q) : std::make_pair(q, p));
+            }
+        for (const auto& [side, count] : uses)
+            if (!outlineSides.count(side)) { EXPECT_EQ(count, 2) << order; }
+        // Every node of the surface is an element's.
+        for (int32_t i = 0; i < s->nodeCount; ++i) EXPECT_TRUE(used.count(s->nodes[i]));
+    }
+}
+
+TEST_F(FacetRemesher, AFlatSurfaceStaysInItsPlane) {
+    GridSurface g = makeGrid(5, 5, tiltedSquare);
+    RemeshRequest request = requestOver(g);
+    request.isFlat = 1;
+    ASSERT_TRUE(remeshSurfaceRegion(g.surface, request));
+    for (int32_t i = 0; i < g.surface->nodeCount; ++i) {
+        const double* p = g.surface->nodes[i]->coordinates;
+        EXPECT_NEAR(p[0] + p[1] + p[2], 1, 1e-12);
+    }
+}
+
+TEST(FacetRemesherMeasures, EquilateralTrianglesAndBoundaryDensitiesTakeTheirClosedForms) {
+    double a[3] = {0, 0, 5}, b[3] = {2, 0, 5}, c[3] = {1, std::sqrt(3.0), 5}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+    EXPECT_NEAR(computeTriangleQuality(a, b, c, up), std::sqrt(3.0) / 6, 1e-15);
+    EXPECT_NEAR(computeTriangleQuality(a, b, c, down), -std::sqrt(3.0) / 6, 1e-15);
+    // 0 to the ten digits of the 120-degree constant.
+    EXPECT_NEAR(computeTriangleDistortion(a, b, c), 0, 1e-8);
+    double flat[3] = {1, 0.1, 5};
+    EXPECT_GT(computeTriangleDistortion(a, b, flat), 1);
+    // Segments 1 and 3 at a boundary node: 2 for linear elements, 4 for quadratic.
+    EXPECT_DOUBLE_EQ(boundaryNodeDensity(1, 3, 1), 2);
+    EXPECT_DOUBLE_EQ(boundaryNodeDensity(1, 3, 2), 4);
+}
+
+// One old triangle so thin that no new node in front of its side lies on it, and no other
+// front node: the run fails with the notice, and the model keeps its mesh and nodes.
+TEST_F(FacetRemesher, NoCompatibleNodeFailsAndLeavesTheOldMesh) {
+    double pa[3] = {0, 0, 0}, pb[3] = {1, 0, 0}, pc[3] = {0.5, 0.01, 0};
+    Node* a = addNodeAt(pa);
+    Node* b = addNodeAt(pb);
+    Node* c = addNodeAt(pc);
+    Element* e = createElementRecord(3, 2);
+    e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c;
+    SurfaceMesh* surface = createSurfaceMeshRecord();
+    surface->elements = allocateArray<Element*>(1);
+    surface->elements[0] = e;
+    surface->elementCount = 1;
+    surface->nodes = allocateArray<Node*>(3);
+    surface->nodes[0] = a, surface->nodes[1] = b, surface->nodes[2] = c;
+    surface->nodeCount = 3;
+    appendSurfaceMesh(surface);
+    RemeshRequest request;
+    request.regionElements = {e};
+    request.patches = {makeProjectionPatch(pa, pb, pc, e)};
+    request.boundaryCurves = {curveThrough({a, b})};
+    int32_t nodes = modelTables.nodeCount;
+    ReportRecorder recorder;
+    EXPECT_FALSE(remeshSurfaceRegion(surface, request));
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "Compatible front node cannot be determined.");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(surface->elementCount, 1);
+    EXPECT_EQ(surface->elements[0], e);
+    EXPECT_EQ(surface->nodeCount, 3);
+    EXPECT_TRUE(surfaceRemeshRun().front.empty());
+    EXPECT_TRUE(surfaceRemeshRun().triangles.empty());
+    // A surface with nothing to replace is left alone and counts as done.
+    EXPECT_TRUE(remeshSurfaceRegion(surface, RemeshRequest{}));
+    EXPECT_EQ(surface->elements[0], e);
+}
+
+}  // namespace

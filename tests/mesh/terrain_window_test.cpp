@@ -1,0 +1,176 @@
+// "Auto Mesh(Terrain)" in the running program: Mesh > "Auto Mesh Over" > "Terrain
+// Contour" over a 10 x 10 square of divided curves, the square's region clicked, Generate
+// pressed, the file dialog answered with a contour file of tests/data/terrain and the
+// "Terrain Adjustment" dialog answered: O.K. makes a mesh drawn along its sides whose
+// contour nodes stand at their levels; Cancel, a file of the wrong type and crossing
+// contours leave the model as it was.
+#include <gtest/gtest.h>
+
+#include "mesh/relief_data.h"
+#include "mesh/relief_mesh.h"
+#include "model/model_tables.h"
+#include "platform/dialog_templates.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/mesh/region_tool_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int16_t terrainGenerate = 1;
+constexpr uint16_t terrainAdjustmentDialog = 170;
+
+int16_t adjustmentAnswer = 1;
+bool adjustmentShown = false;
+void answerAdjustment(WindowRef dialog, uint16_t number) {
+    if (number != terrainAdjustmentDialog) return;
+    adjustmentShown = true;
+    pressDialogItem(dialog, adjustmentAnswer);
+}
+
+std::string terrainFile(const char* name) { return std::string(QUADRIVEL_TEST_DATA) + "/terrain/" + name; }
+
+bool changedNear(const Picture& before, const Picture& after, PixelPoint p) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (before.at(p.x + dx, p.y + dy) != after.at(p.x + dx, p.y + dy)) return true;
+    return false;
+}
+
+FileDialogTyping* waitingTyping = nullptr;
+AnsweredMessageBoxes* waitingBoxes = nullptr;
+size_t waitingBoxesCount() { return waitingBoxes ? waitingBoxes->boxes().size() : 0; }
+
+class TerrainWindow : public RegionTool {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        terrainContourSet() = TerrainContourSet{};
+        RegionTool::TearDown();
+    }
+    static void squareOfCurves() {
+        regionmodel::line(0, 0, 10, 0, 10), regionmodel::line(10, 0, 10, 10, 10), regionmodel::line(10, 10, 0, 10, 10),
+            regionmodel::line(0, 10, 0, 0, 10);
+    }
+    // The panel opened over the square and its region clicked.
+    void openTerrainPanel() {
+        squareOfCurves();
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh Over", menuHandleById(menuAutoMeshOver),
+                                              "Terrain Contour"));
+        ASSERT_TRUE(pumpProgramUntil([] { return activeMeshPanel != nullptr && toolState[wordCurrentCommand] == meshAutoTerrain; }, 3000));
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+        ASSERT_EQ(meshRegionList.size(), 1u);
+        PixelPoint inside = pixelOf(5, 5);
+        clickInView(inside.x, inside.y);
+        ASSERT_TRUE(pumpProgramUntil([] { return !meshRegionList.empty() && meshRegionList[0]->selected; }, 3000));
+    }
+    // Generate with the file typed into the file dialog and dialog 170 answered.
+    static void generateWith(const char* file, int16_t answer, AnsweredMessageBoxes* boxes) {
+        adjustmentAnswer = answer;
+        adjustmentShown = false;
+        setModalDialogObserver(answerAdjustment);
+        FileDialogTyping typing(terrainFile(file));
+        waitingTyping = &typing, waitingBoxes = boxes;
+        ASSERT_TRUE(clickDialogItem(activeMeshPanel, terrainGenerate));
+        ASSERT_TRUE(pumpProgramUntil([] { return waitingTyping->typed(); }, 10000));
+        pumpProgramUntil([] { return modelTables.surfaceMeshCount > 0 || !waitingBoxes->boxes().empty() || adjustmentShown; }, 5000);
+        pumpFor(100);
+    }
+};
+
+TEST_F(TerrainWindow, OkMeshesTheSquareWithItsContourNodesAtTheirLevels) {
+    openTerrainPanel();
+    if (HasFatalFailure()) return;
+    Picture before = windowPicture(currentViewWindow);
+    AnsweredMessageBoxes boxes;
+    generateWith("two-levels.txt", 1, &boxes);
+    if (HasFatalFailure()) return;
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(adjustmentShown);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    int onTen = 0, onTwenty = 0;
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* p = element->nodes[k]->coordinates;
+            if (std::fabs(p[0] - 3) < 1e-9 && p[1] > 1 && p[1] < 9) {
+                EXPECT_DOUBLE_EQ(p[2], 10);
+                ++onTen;
+            }
+            if (std::fabs(p[0] - 7) < 1e-9 && p[1] > 1 && p[1] < 9) {
+                EXPECT_DOUBLE_EQ(p[2], 20);
+                ++onTwenty;
+            }
+            EXPECT_GE(p[2], 10 - 1e-9);
+            EXPECT_LE(p[2], 20 + 1e-9);
+            const Node* a = element->nodes[k];
+            const Node* b = element->nodes[(k + 1) % element->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    }
+    EXPECT_GT(onTen, 4);
+    EXPECT_GT(onTwenty, 4);
+    // Seen from above, the sides inside the square are drawn where their middles fall.
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture after = capture("terrain-square-two-contours.png");
+    int sides = 0, drawn = 0;
+    for (const auto& [s, count] : uses) {
+        if (count != 2) continue;
+        PixelPoint pa = pixelOf(s.first->coordinates[0], s.first->coordinates[1]);
+        PixelPoint pb = pixelOf(s.second->coordinates[0], s.second->coordinates[1]);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) < 8) continue;
+        ++sides;
+        drawn += changedNear(before, after, PixelPoint{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2});
+    }
+    EXPECT_GT(sides, 20);
+    EXPECT_EQ(drawn, sides);
+}
+
+TEST_F(TerrainWindow, CancelAWrongFileAndCrossingContoursLeaveTheModelAsItWas) {
+    openTerrainPanel();
+    if (HasFatalFailure()) return;
+    int32_t nodes = modelTables.nodeCount, points = modelTables.pointCount, curves = modelTables.curveCount;
+    {
+        AnsweredMessageBoxes boxes;
+        generateWith("two-levels.txt", 2, &boxes);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(adjustmentShown);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        generateWith("type-33.txt", 1, &boxes);
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(adjustmentShown);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Not a terrain data file. The file type code should be 34 instead of 33.");
+    }
+    {
+        // Crossing contours: the two notices in turn, and no mesh.
+        AnsweredMessageBoxes boxes;
+        generateWith("crossing.txt", 1, &boxes);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(adjustmentShown);
+        pumpProgramUntil([] { return waitingBoxesCount() >= 2; }, 3000);
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Overlapping contour lines");
+        EXPECT_EQ(boxes.boxes()[1].text, "Incompatible curve selection for automatic triangulation!");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.pointCount, points);
+    EXPECT_EQ(modelTables.curveCount, curves);
+}
+
+}  // namespace
