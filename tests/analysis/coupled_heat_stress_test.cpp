@@ -8,6 +8,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/coupled_drivers.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/constitutive/plastic_points.h"
@@ -24,6 +25,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "results/result_windows.h"
 #include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
@@ -804,10 +806,11 @@ TEST_F(CoupledHeatStress, TransientRunStoresTheRestrainedStripsStressAtEveryOutp
 // last step is the steady limit: T linear in x, u(L) = alpha L (T0 + T1) / 2. A joint run stores both parts at every output step; the file, written in
 // either byte order, gives each session the same steps again without a solve, in either
 // order of switching, also after a save in the other session.
-class CoupledHeatStressFile : public CoupledHeatStress, public testing::WithParamInterface<bool> {
+class CoupledHeatStressSteps : public CoupledHeatStress {
 protected:
     void TearDown() override {
         writeOtherByteOrder = false;
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         CoupledHeatStress::TearDown();
     }
     // Every output step's values of the current session, step by step.
@@ -815,7 +818,8 @@ protected:
         std::vector<std::vector<double>> steps;
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         for (int32_t k = 0; k < list.count; ++k) {
-            EXPECT_TRUE(selectTransientStep(k)) << k;
+            // Read the way the result windows read a step: from the stage result file holding it.
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
             steps.push_back(storedNodeValues(group, count));
         }
         return steps;
@@ -824,7 +828,31 @@ protected:
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         return std::vector<int32_t>(list.stepNumbers, list.stepNumbers + std::max(list.count, 0));
     }
+    // The strip of two end temperatures stepped from 0 as described above.
+    Grid steppedStrip() {
+        Grid g = twoTemperatureStrip();
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+        analysisSettings.transient = 1;
+        initialTimeStep = 0.05;
+        timeIncrementFactor = 1.5;
+        timeStepCount = 21;
+        outputStepInterval = 5;
+        return g;
+    }
+    // One session of a run processed in several, over steps first to last, its results
+    // written as the output mode says.
+    static void runSession(int16_t first, int16_t last, int16_t mode) {
+        SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        q.continuation = 1;
+        q.startStage = first;
+        q.endStage = last;
+        q.outputMode = mode;
+        timeStepCount = (int16_t)(last + 1);
+        runSolveCommand();
+    }
 };
+
+class CoupledHeatStressFile : public CoupledHeatStressSteps, public testing::WithParamInterface<bool> {};
 
 TEST_P(CoupledHeatStressFile, BothPartsComeBackStepByStep) {
     const bool otherOrder = GetParam();
@@ -916,6 +944,85 @@ TEST_P(CoupledHeatStressFile, ASteadyRunComesBackInEitherOrderOfSwitching) {
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CoupledHeatStressFile, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "OtherOrder" : "MachineOrder"; });
+
+// The stepped strip run in sessions whose steps go to stage result files: kept in a file
+// of its own from the start, continued from step 11 in the model's stored run, or
+// continued into a file of its own. Each time both sessions list the whole run's steps
+// with its values (the last one the steady limit), and after a save in the heat session,
+// Close and Open each session shows them again without a solve, in either order of
+// switching.
+TEST_F(CoupledHeatStressSteps, RunsKeptInStageFilesOrContinuedStoreBothParts) {
+    steppedStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::vector<int32_t> outputs = {0, 5, 10, 15, 20};
+    ASSERT_EQ(stepNumbers(), outputs);
+    const std::vector<std::vector<double>> wholeDisplacements = storedSteps(resultNodalValues, 2);
+    ASSERT_TRUE(switchSession(fieldPass));
+    const std::vector<std::vector<double>> wholeTemperatures = storedSteps(resultFieldValues, 1);
+    ASSERT_TRUE(switchSession(structuralPass));
+    auto expectWhole = [&](const std::vector<std::vector<double>>& steps, const std::vector<std::vector<double>>& whole,
+                           double scale) {
+        ASSERT_EQ(steps.size(), whole.size());
+        for (size_t k = 0; k < steps.size(); ++k) {
+            ASSERT_EQ(steps[k].size(), whole[k].size()) << k;
+            for (size_t i = 0; i < steps[k].size(); ++i) EXPECT_NEAR(steps[k][i], whole[k][i], 1e-9 * scale) << k << " " << i;
+        }
+    };
+    const double stretch = expansion * stripLength * T1;
+    struct Case {
+        const char* what;
+        int16_t firstMode;   // the session from step 0 (to 20, or to 10 when continued)
+        int16_t secondMode;  // the session from step 11; 0: none
+        const char* stageFile;
+    };
+    const Case cases[] = {
+        {"kept in a stage result file", outputNewFile, 0, "model.f0"},
+        {"continued in the stored run", outputAppend, outputAppend, "model.f0"},
+        {"continued into a file of its own", outputAppend, outputNewFile, "model.f1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(analysisSettings.coupledPass, structuralPass);
+        runSession(0, c.secondMode ? 10 : 20, c.firstMode);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        if (c.secondMode) {
+            runSession(11, 20, c.secondMode);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + c.stageFile));
+        EXPECT_GT(resultArea.fieldStepStructuralOffset, 0);
+        EXPECT_EQ(stepNumbers(), outputs);
+        ASSERT_TRUE(loadResultStep(transientStepList, 4));
+        expectFreeStretch();
+        const std::vector<std::vector<double>> displacements = storedSteps(resultNodalValues, 2);
+        expectWhole(displacements, wholeDisplacements, stretch);
+        {
+            ReportRecorder recorder;
+            ASSERT_TRUE(switchSession(fieldPass));
+            EXPECT_TRUE(recorder.notices().empty());
+        }
+        EXPECT_EQ(stepNumbers(), outputs);
+        ASSERT_TRUE(loadResultStep(transientStepList, 4));
+        expectLinearTemperatures();
+        const std::vector<std::vector<double>> temperatures = storedSteps(resultFieldValues, 1);
+        expectWhole(temperatures, wholeTemperatures, T1);
+
+        saveModel();
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+        for (int turn = 0; turn < 4; ++turn) {
+            ReportRecorder recorder;
+            EXPECT_TRUE(isSolutionAvailable()) << turn;
+            EXPECT_EQ(stepNumbers(), outputs) << turn;
+            if (analysisSettings.coupledPass == fieldPass) EXPECT_EQ(storedSteps(resultFieldValues, 1), temperatures) << turn;
+            else EXPECT_EQ(storedSteps(resultNodalValues, 2), displacements) << turn;
+            ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
+            EXPECT_TRUE(recorder.notices().empty()) << turn;
+        }
+        ASSERT_TRUE(switchSession(structuralPass));
+    }
+}
 
 TEST_F(CoupledHeatStress, TransientRunWithoutStepsIsRefusedForBothPasses) {
     Grid g = strip(reference + rise);
