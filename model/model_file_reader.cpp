@@ -1097,6 +1097,9 @@ static bool readModelFileGuarded(bool keepOpenModel) {
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     void (*const keptDuty)() = programHooks.memoryExhausted;
     programHooks.memoryExhausted = endReadForMemory;
+    // The step the result views show belongs to the open model: a read that leaves it
+    // open leaves it that step, or a step in a later stage file would be read from the first.
+    const int32_t keptStep = currentResultStep;
     bool read = false;
     try {
         read = readModelFileWhole(keepOpenModel);
@@ -1114,6 +1117,7 @@ static bool readModelFileGuarded(bool keepOpenModel) {
         modelReadNoticeShown = true;
     }
     programHooks.memoryExhausted = keptDuty;
+    if (!read || keepOpenModel) currentResultStep = keptStep;
     return read;
 }
 

@@ -959,7 +959,8 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, CoupledHeatStressFile, testing::Values(fals
 // steps then move to a stage file), or continued into a file of its own. Each time both
 // sessions list the whole run's steps with its values (the last one the steady limit),
 // and after a save in the heat session, Close and Open each session shows them again
-// without a solve, in either order of switching.
+// without a solve, in either order of switching; a copy whose pointer to the structural
+// area leads nowhere is refused.
 struct SessionRun {
     const char* what;
     int16_t firstMode;   // the session from step 0 (to 20, or to 10 when continued)
@@ -1036,6 +1037,10 @@ TEST_P(CoupledHeatStressSessions, BothPartsAreStoredAndComeBackFromTheFile) {
         ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
         EXPECT_TRUE(recorder.notices().empty()) << turn;
     }
+    // The structural area in the model file, its steps in the stage file: a damaged pointer to it is refused too.
+    if (analysisSettings.coupledPass != structuralPass) ASSERT_TRUE(switchSession(structuralPass));
+    ASSERT_TRUE(loadResultStep(transientStepList, 4));
+    expectStructuralPointersIntoNothingRefused(path(), folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
