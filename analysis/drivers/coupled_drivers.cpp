@@ -425,9 +425,8 @@ void runCoupledTransientAnalysis() {
     bool initial = hasInitialFieldConditions();
     switchAnalysisPass(true);
     fieldAnalysis = 1;
-    // The field steps are stored in an area of their own, the structural ones behind it.
-    // A run continued from a stored step, or one kept in stage result files, stores the
-    // structural passes only: there the field steps are the run's state, not its results.
+    // The field steps are stored in an area of their own, the structural ones behind it,
+    // the steps themselves in the run's file (the model file or a stage result file).
     TransientRunAreas areas;
     areas.areaPath = analysisResultPath[0] ? analysisResultPath : modelFilePath;
     areas.stepsElsewhere = std::strcmp(getRunResultPath(), areas.areaPath) != 0;
