@@ -68,5 +68,6 @@ void resetModelFileState() {
 
 void resetResultArea() {
     for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+    resizeResultStepList(&resultArea.continuedFieldSteps, 0);
     resultArea = ResultArea{};
 }

@@ -309,6 +309,9 @@ struct ResultArea {
     // structural pass's in a second area behind them, whose position the field area's
     // header word 28 holds; 0 when the file holds one area.
     int32_t fieldStepStructuralOffset;
+    // A coupled run continued from a stored step: the field area's time steps as the file
+    // held them, which the run carries on; empty otherwise.
+    ResultStepList continuedFieldSteps;
     uint8_t resultValuesAsDoubles = 1;  // the result value buffer holds doubles, else floats
 };
 extern ResultArea resultArea;

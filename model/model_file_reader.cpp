@@ -1101,6 +1101,9 @@ static bool readModelFileGuarded(bool keepOpenModel) {
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     void (*const keptDuty)() = programHooks.memoryExhausted;
     programHooks.memoryExhausted = endReadForMemory;
+    // The step the result views show belongs to the open model: a read that leaves it
+    // open leaves it that step, or a step in a later stage file would be read from the first.
+    const int32_t keptStep = currentResultStep;
     bool read = false;
     try {
         read = readModelFileWhole(keepOpenModel);
@@ -1118,6 +1121,7 @@ static bool readModelFileGuarded(bool keepOpenModel) {
         modelReadNoticeShown = true;
     }
     programHooks.memoryExhausted = keptDuty;
+    if (!read || keepOpenModel) currentResultStep = keptStep;
     return read;
 }
 

@@ -227,6 +227,12 @@ static FILE* openFirstStepFile(FILE* modelFile, int32_t* position) {
     *position = -1;
     const StageRunEntry& first = stageTables.stageRunTable.entries[0];
     int16_t kind = selectResultStepCatalogue();
+    // A coupled model's file is read before its kinds are settled: the run's steps are on
+    // the list that holds any.
+    for (int16_t k : {stageStepList, transientStepList, dynamicStepList, combinationStepList, nonlinearStepList}) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[k];
+        if (kind < 0 && list.count > 0 && list.offsets[0] > 0) kind = k;
+    }
     if (!first.ownFile || first.lastStage < 0 || kind < 0) return modelFile;
     const ResultStepList& steps = resultArea.resultStepCatalogue[kind];
     if (steps.count < 1 || steps.offsets[0] <= 0) return modelFile;
@@ -414,6 +420,24 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     resultArea.firstStepDataOffset = resultArea.resultStepDataOffset + skipped;
     seekFileFromStart(file, resultArea.firstStepDataOffset);
     return true;
+}
+
+bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out) {
+    int32_t size = 0;
+    if (kind < 0 || kind >= storedStepListCount || modelFileState.modelFileVersion < firstCurrentStepHeaderVersion ||
+        getFileSize(file, &size) || areaStart <= 0 || areaStart >= size)
+        return false;
+    int32_t header[resultHeaderWordCount] = {};
+    seekFileFromStart(file, areaStart);
+    int32_t words = std::min<int32_t>(modelFileState.modelDirectorySize, resultHeaderWordCount);
+    if (!readWords(file, header, words) || (uint32_t)header[29] != modelFileMagic) return false;
+    ResultStepList lists[storedStepListCount] = {};
+    bool sound = true;
+    for (int32_t i = 0; i < storedStepListCount && sound; ++i)
+        sound = readStepCatalogue(file, &lists[i], i == stageStepList && (header[19] & 0xFF) != 0);
+    if (sound) std::swap(*out, lists[kind]);
+    for (ResultStepList& list : lists) resizeResultStepList(&list, 0);
+    return sound;
 }
 
 bool openStoredResultArea(const char* path) {

@@ -30,6 +30,9 @@ bool readSessionResultArea(const char* path, int32_t start);
 // and resultArea.fieldStepStructuralOffset set.
 int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
                                int16_t* structuralState);
+// One step list of the area at areaStart (kind: its place among the six), in the file's
+// byte order; the live area stays as it is. False when the area cannot be read.
+bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out);
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);

@@ -13,8 +13,9 @@
 // time under its pore pressures and seepage forces.
 // An elasto-plastic structure takes the seepage forces or the thermal loads in load
 // increments, in the steady run and at every output step of the transient one.
-// LEAST: a transient run continued from a stored step, or one kept in stage result
-// files, stores the structural passes only.
+// A run whose steps go to a stage result file keeps both areas in the model file, the
+// structural one right behind the field one; a run continued from a stored step carries
+// on the field area's steps as it does the structural ones.
 #include "analysis/drivers/coupled_drivers.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -40,6 +41,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "platform/file_primitives.h"
 #include "platform/file_references.h"
 #include "platform/reporting.h"
 #include "attributes/records/coupled_property_tables.h"
@@ -51,6 +53,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -105,12 +108,17 @@ int16_t solveStructuralStepNonlinear() {
 // The two areas of a transient joint run: the field steps listed in the area at the
 // result-area start, the structural steps in the area written behind the first field
 // step's blocks; the steps of the two parts follow each other in the file.
+// When the steps go to a stage result file, both areas stay in the model file, the
+// structural one where the field area's blocks would begin.
 struct TransientRunAreas {
     bool storing = false;               // the field steps are stored too
     ResultStepList planned{};           // the run's planned steps, as the areas are first written
     ResultStepList fieldSteps{};        // the field steps stored
     int32_t fieldStart = 0, fieldBlocks = 0;
     int32_t structuralStart = 0;        // 0 until the structural area is written
+    const char* areaPath = nullptr;     // the file of the two areas
+    bool stepsElsewhere = false;        // the steps go to another file than the areas
+    int32_t firstStepAt = 0;            // where the run's first step is written
     ~TransientRunAreas() {
         resizeResultStepList(&planned, 0);
         resizeResultStepList(&fieldSteps, 0);
@@ -121,7 +129,7 @@ struct TransientRunAreas {
 // structural area; the live area is as before afterwards.
 bool writeTransientFieldArea(TransientRunAreas& areas, ResultStepList* steps) {
     ResultArea& a = resultArea;
-    FILE* file = std::fopen(getRunResultPath(), "r+b");
+    FILE* file = std::fopen(areas.areaPath, "r+b");
     if (!file) return false;
     const int32_t liveStart = a.resultAreaStart, liveBlocks = a.resultBlocksStart;
     std::swap(a.resultStepCatalogue[transientStepList], *steps);
@@ -148,12 +156,15 @@ void recordTransientFieldStep(TransientRunAreas& areas, int32_t step, double tim
     }
     ResultStepList* list = &areas.fieldSteps;
     int32_t at = list->position;
-    if (at >= list->count) resizeResultStepList(list, at + 1);
-    recordResultStep(list, at, resultWritePosition, step, time, 0.0, 1.0, 0);
-    if (!isHeatFieldKind() && seepagePassLimitReached) list->stepFlags[at] |= stepNotConvergedMark;
-    list->position = at + 1;
+    // The field area has room for the planned steps only: a step past them goes unlisted.
+    if (at < areas.planned.count) {
+        if (at >= list->count) resizeResultStepList(list, at + 1);
+        recordResultStep(list, at, resultWritePosition, step, time, 0.0, 1.0, 0);
+        if (!isHeatFieldKind() && seepagePassLimitReached) list->stepFlags[at] |= stepNotConvergedMark;
+        list->position = at + 1;
+    }
     if (areas.structuralStart == 0) {
-        areas.structuralStart = resultStepEndPosition;
+        areas.structuralStart = areas.stepsElsewhere ? areas.fieldBlocks : resultStepEndPosition;
         if (!writeTransientFieldArea(areas, &areas.planned)) {
             areas.storing = false;
             areas.structuralStart = 0;
@@ -169,20 +180,22 @@ void recordTransientFieldStep(TransientRunAreas& areas, int32_t step, double tim
 void beginTransientStructuralArea(TransientRunAreas& areas) {
     if (!areas.storing || areas.structuralStart == 0 || resultArea.fieldStepStructuralOffset != 0) return;
     ResultArea& a = resultArea;
-    FILE* file = std::fopen(getRunResultPath(), "r+b");
+    FILE* file = std::fopen(areas.areaPath, "r+b");
     std::swap(a.resultStepCatalogue[transientStepList], areas.planned);
     bool sound = file && beginStructuralResultArea(file, areas.structuralStart);
     std::swap(a.resultStepCatalogue[transientStepList], areas.planned);
     if (file) sound = std::fclose(file) == 0 && sound;
     if (sound) {
-        resultWritePosition = a.resultBlocksStart;
+        // In the file of the areas the structural blocks follow their area; elsewhere the
+        // field step's.
+        if (!areas.stepsElsewhere) resultWritePosition = a.resultBlocksStart;
         return;
     }
     // The structural steps then go over the field step's, as in a run of one area.
     areas.storing = false;
     resultOutputEnabled = 0;
     a.fieldStepStructuralOffset = 0;
-    resultWritePosition = areas.fieldBlocks;
+    resultWritePosition = areas.firstStepAt;
     areas.structuralStart = 0;
     writeTransientFieldArea(areas, &areas.planned);
 }
@@ -366,6 +379,27 @@ void runSteadyStructuralPass() {
 
 }  // namespace
 
+void takeContinuedSessionSteps(int32_t fieldArea, int32_t structuralArea) {
+    const SequentialProcessing& q = analysisSetup.sequentialProcessing;
+    resizeResultStepList(&resultArea.continuedFieldSteps, 0);
+    if (!analysisSettings.coupled || !coupledRun || !isTransientFieldAnalysis() || analysisSettings.staged ||
+        !q.continuation || q.startStage <= 0 || fieldArea <= 0 || structuralArea <= fieldArea)
+        return;
+    FILE* file = openFileStream(modelFilePath, "rb");
+    if (!file) return;
+    ResultStepList field{}, structural{};
+    bool sound = readAreaStepList(file, fieldArea, transientStepList, &field) &&
+                 readAreaStepList(file, structuralArea, transientStepList, &structural);
+    std::fclose(file);
+    if (sound && field.count > 0) {
+        // Whichever session was current, the run goes on with the structural steps.
+        std::swap(resultArea.resultStepCatalogue[transientStepList], structural);
+        std::swap(resultArea.continuedFieldSteps, field);
+    }
+    resizeResultStepList(&field, 0);
+    resizeResultStepList(&structural, 0);
+}
+
 void runCoupledSteadyAnalysis() {
     runSteadyFieldThenStructure(runSteadyStructuralPass);
 }
@@ -391,16 +425,30 @@ void runCoupledTransientAnalysis() {
     bool initial = hasInitialFieldConditions();
     switchAnalysisPass(true);
     fieldAnalysis = 1;
-    // The field steps are stored in an area of their own, the structural ones behind it.
-    // A run continued from a stored step, or one kept in stage result files, stores the
-    // structural passes only: there the field steps are the run's state, not its results.
+    // The field steps are stored in an area of their own, the structural ones behind it,
+    // the steps themselves in the run's file (the model file or a stage result file).
     TransientRunAreas areas;
-    areas.storing = savedOutput && !solveState.silentSolveFlag && !analysisSettings.staged && runRangeFirst == 0 &&
-                    getRunResultPath() != temporaryResultFileSpec.path && resultWritePosition == resultArea.resultBlocksStart &&
-                    resultArea.resultBlocksStart > resultArea.resultAreaStart;
+    areas.areaPath = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    areas.stepsElsewhere = std::strcmp(getRunResultPath(), areas.areaPath) != 0;
+    areas.firstStepAt = resultWritePosition;
+    // A continued run carries on the field steps its file kept; without them (a file of
+    // one area) it stores the structural part only, as that file does.
+    const ResultStepList& kept = resultArea.continuedFieldSteps;
+    bool continued = runRangeFirst > 0;
+    areas.storing = savedOutput && !solveState.silentSolveFlag && !analysisSettings.staged &&
+                    resultArea.resultBlocksStart > resultArea.resultAreaStart &&
+                    (areas.stepsElsewhere || resultWritePosition == resultArea.resultBlocksStart) &&
+                    (!continued || (areas.stepsElsewhere && kept.count > 0));
     areas.fieldStart = resultArea.resultAreaStart;
     areas.fieldBlocks = resultArea.resultBlocksStart;
     if (areas.storing) copyResultStepList(&resultArea.resultStepCatalogue[transientStepList], &areas.planned);
+    if (areas.storing && continued) {
+        int32_t below = 0;
+        while (below < kept.count && below < kept.position && kept.stepNumbers[below] < runRangeFirst) ++below;
+        copyResultStepList(&kept, &areas.fieldSteps);
+        resizeResultStepList(&areas.fieldSteps, below);
+        areas.fieldSteps.position = below;
+    }
     resultOutputEnabled = areas.storing ? 1 : 0;
     resultStepEndPosition = 0;
     beginFieldRun();

@@ -29,3 +29,8 @@ bool switchSession(int16_t session);
 // Before a coupled run is saved: the run's results are to lie behind the longer of the two
 // sessions' sections, so that a later save in either session keeps them where they lie.
 void reserveResultRoomForBothSessions();
+// A transient coupled run continued from a stored step of a file that keeps both parts
+// (the field area at fieldArea, the structural one at structuralArea): the structural
+// steps become the run's list and the field steps the ones it carries on, both read from
+// the model file. Nothing changes for other runs or a file that cannot be read.
+void takeContinuedSessionSteps(int32_t fieldArea, int32_t structuralArea);

@@ -483,12 +483,17 @@ void runSolveCommand() {
 
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
     bool saved = true;
+    // Where a coupled model's two result areas lie in its file, before the run's backup
+    // takes the sections' directory.
+    int32_t storedFieldArea = 0, storedStructuralArea = 0;
     if (!solveState.silentSolveFlag) {
         if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();
         if (modelFileState.modelModifiedFlag) {
             saved = saveOrSaveAsModel();
             if (saved) showModelUnderItsFile();
         }
+        storedFieldArea = modelFileState.modelSectionDirectory[slotResultArea];
+        storedStructuralArea = resultArea.fieldStepStructuralOffset;
         if (saved) reserveResultRoomForBothSessions();
         if (saved) saved = saveModelBeforeAnalysis();
         // A save refused before writing leaves no room reserved for a later one.
@@ -507,6 +512,7 @@ void runSolveCommand() {
             saveLiveStageTable();
             storedRuns = stageTables.stageRunTable.stageRunCount;
             setStageRestartPoint();
+            takeContinuedSessionSteps(storedFieldArea, storedStructuralArea);
             trimResultFileForRestart();
         }
         if (!solveState.silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
@@ -521,6 +527,7 @@ void runSolveCommand() {
 
         solverRunStatus.solutionProgressContext.shortfall[0] = 0;
         runDriver();
+        resizeResultStepList(&resultArea.continuedFieldSteps, 0);
 
         if (!solveState.silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(false);

@@ -533,8 +533,15 @@ bool trimResultFileForRestart() {
     if (q.startStage > 0 && !t.entries[0].ownFile && t.entries[0].lastStage >= 0) {
         int16_t kind = activeCatalogueKind();
         ResultStepList* steps = kind >= 0 ? &resultArea.resultStepCatalogue[kind] : nullptr;
+        // A continued coupled run moves the field area's steps too: the copy starts at
+        // the first step of either list.
+        ResultStepList* field = resultArea.continuedFieldSteps.count > 0 ? &resultArea.continuedFieldSteps : nullptr;
         int32_t f = 0;
-        for (int32_t i = 0; steps && i < steps->count && f <= 0; ++i) f = steps->offsets[i];
+        for (ResultStepList* list : {steps, field}) {
+            int32_t first = 0;
+            for (int32_t i = 0; list && i < list->count && first <= 0; ++i) first = list->offsets[i];
+            if (first > 0 && (f <= 0 || first < f)) f = first;
+        }
         char name[300];
         FileSpec spec = {};
         FILE* target = nullptr;
@@ -557,6 +564,7 @@ bool trimResultFileForRestart() {
             ResultStepList* sub = steps->nested ? &steps->nested[i] : nullptr;
             for (int32_t k = 0; sub && k < sub->count; ++k) places.push_back(&sub->offsets[k]);
         }
+        for (int32_t i = 0; field && i < field->count; ++i) places.push_back(&field->offsets[i]);
         std::vector<int32_t> rewritten;
         for (int32_t* place : places) {
             if (!sound || *place <= 0) continue;

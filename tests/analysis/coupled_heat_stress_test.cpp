@@ -8,6 +8,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/coupled_drivers.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/constitutive/plastic_points.h"
@@ -21,12 +22,20 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "results/result_windows.h"
 #include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/user_input.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/options/analysis_options.h"
+#include "tests/analysis/options_dialog_script.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/view_input.h"
@@ -804,18 +813,20 @@ TEST_F(CoupledHeatStress, TransientRunStoresTheRestrainedStripsStressAtEveryOutp
 // last step is the steady limit: T linear in x, u(L) = alpha L (T0 + T1) / 2. A joint run stores both parts at every output step; the file, written in
 // either byte order, gives each session the same steps again without a solve, in either
 // order of switching, also after a save in the other session.
-class CoupledHeatStressFile : public CoupledHeatStress, public testing::WithParamInterface<bool> {
+class CoupledHeatStressSteps : public CoupledHeatStress {
 protected:
     void TearDown() override {
         writeOtherByteOrder = false;
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         CoupledHeatStress::TearDown();
     }
     // Every output step's values of the current session, step by step.
     std::vector<std::vector<double>> storedSteps(int32_t group, int count) {
         std::vector<std::vector<double>> steps;
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-        for (int32_t k = 0; k < list.count; ++k) {
-            EXPECT_TRUE(selectTransientStep(k)) << k;
+        for (int32_t k = 0; k < std::clamp(list.position, 0, list.count); ++k) {
+            // Read the way the result windows read a step: from the stage result file holding it.
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
             steps.push_back(storedNodeValues(group, count));
         }
         return steps;
@@ -824,7 +835,33 @@ protected:
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         return std::vector<int32_t>(list.stepNumbers, list.stepNumbers + std::max(list.count, 0));
     }
+    // The strip of two end temperatures stepped from 0 as described above.
+    Grid steppedStrip() {
+        Grid g = twoTemperatureStrip();
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+        analysisSettings.transient = 1;
+        initialTimeStep = 0.05;
+        timeIncrementFactor = 1.5;
+        timeStepCount = 21;
+        outputStepInterval = 5;
+        return g;
+    }
+    // One session of a run processed in several, over steps first to last, its results
+    // written as the output mode says.
+    static void runSession(int16_t first, int16_t last, int16_t mode) {
+        SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        q.continuation = 1;
+        q.startStage = first;
+        q.endStage = last;
+        q.outputMode = mode;
+        timeStepCount = (int16_t)(last + 1);
+        // Solve > Coupled Solve: a model opened again runs both passes only when asked.
+        coupledRun = 1;
+        runSolveCommand();
+    }
 };
+
+class CoupledHeatStressFile : public CoupledHeatStressSteps, public testing::WithParamInterface<bool> {};
 
 TEST_P(CoupledHeatStressFile, BothPartsComeBackStepByStep) {
     const bool otherOrder = GetParam();
@@ -916,6 +953,102 @@ TEST_P(CoupledHeatStressFile, ASteadyRunComesBackInEitherOrderOfSwitching) {
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CoupledHeatStressFile, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "OtherOrder" : "MachineOrder"; });
+
+// The stepped strip run in sessions whose steps go to stage result files: kept in a file
+// of its own from the start, continued from step 11 in the model's stored run (whose
+// steps then move to a stage file), or continued into a file of its own. Each time both
+// sessions list the whole run's steps with its values (the last one the steady limit),
+// and after a save in the heat session, Close and Open each session shows them again
+// without a solve, in either order of switching; a copy whose pointer to the structural
+// area leads nowhere is refused.
+struct SessionRun {
+    const char* what;
+    int16_t firstMode;   // the session from step 0 (to 20, or to 10 when continued)
+    int16_t secondMode;  // the session from step 11; 0: none
+    const char* stageFile;
+};
+
+void PrintTo(const SessionRun& run, std::ostream* out) { *out << run.what; }
+
+class CoupledHeatStressSessions : public CoupledHeatStressSteps, public testing::WithParamInterface<SessionRun> {};
+
+TEST_P(CoupledHeatStressSessions, BothPartsAreStoredAndComeBackFromTheFile) {
+    const SessionRun& c = GetParam();
+    steppedStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::vector<int32_t> outputs = {0, 5, 10, 15, 20};
+    ASSERT_EQ(stepNumbers(), outputs);
+    const std::vector<std::vector<double>> wholeDisplacements = storedSteps(resultNodalValues, 2);
+    ASSERT_TRUE(switchSession(fieldPass));
+    const std::vector<std::vector<double>> wholeTemperatures = storedSteps(resultFieldValues, 1);
+    ASSERT_TRUE(switchSession(structuralPass));
+    auto expectWhole = [&](const std::vector<std::vector<double>>& steps, const std::vector<std::vector<double>>& whole,
+                           double scale) {
+        ASSERT_EQ(steps.size(), whole.size());
+        for (size_t k = 0; k < steps.size(); ++k) {
+            ASSERT_EQ(steps[k].size(), whole[k].size()) << k;
+            for (size_t i = 0; i < steps[k].size(); ++i) EXPECT_NEAR(steps[k][i], whole[k][i], 1e-9 * scale) << k << " " << i;
+        }
+    };
+    // The steps stored so far, as the step list's stored count has them.
+    auto storedNumbers = [] {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        return std::vector<int32_t>(list.stepNumbers, list.stepNumbers + std::clamp(list.position, 0, list.count));
+    };
+
+    runSession(0, c.secondMode ? 10 : 20, c.firstMode);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_GT(resultArea.fieldStepStructuralOffset, 0);
+    if (c.secondMode) {
+        // The first session's steps lie in the model file, until the second moves them out.
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].ownFile, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/model.f0"));
+        runSession(11, 20, c.secondMode);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + c.stageFile));
+    EXPECT_GT(resultArea.fieldStepStructuralOffset, 0);
+    EXPECT_EQ(storedNumbers(), outputs);
+    ASSERT_TRUE(loadResultStep(transientStepList, 4));
+    expectFreeStretch();
+    const std::vector<std::vector<double>> displacements = storedSteps(resultNodalValues, 2);
+    expectWhole(displacements, wholeDisplacements, expansion * stripLength * T1);
+    {
+        ReportRecorder recorder;
+        ASSERT_TRUE(switchSession(fieldPass));
+        EXPECT_TRUE(recorder.notices().empty());
+    }
+    EXPECT_EQ(storedNumbers(), outputs);
+    ASSERT_TRUE(loadResultStep(transientStepList, 4));
+    expectLinearTemperatures();
+    const std::vector<std::vector<double>> temperatures = storedSteps(resultFieldValues, 1);
+    expectWhole(temperatures, wholeTemperatures, T1);
+
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    for (int turn = 0; turn < 4; ++turn) {
+        ReportRecorder recorder;
+        EXPECT_TRUE(isSolutionAvailable()) << turn;
+        EXPECT_EQ(storedNumbers(), outputs) << turn;
+        if (analysisSettings.coupledPass == fieldPass) EXPECT_EQ(storedSteps(resultFieldValues, 1), temperatures) << turn;
+        else EXPECT_EQ(storedSteps(resultNodalValues, 2), displacements) << turn;
+        ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
+        EXPECT_TRUE(recorder.notices().empty()) << turn;
+    }
+    // The structural area in the model file, its steps in the stage file: a damaged pointer to it is refused too.
+    if (analysisSettings.coupledPass != structuralPass) ASSERT_TRUE(switchSession(structuralPass));
+    ASSERT_TRUE(loadResultStep(transientStepList, 4));
+    expectStructuralPointersIntoNothingRefused(path(), folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, CoupledHeatStressSessions,
+    testing::Values(SessionRun{"KeptInAStageFile", outputNewFile, 0, "model.f0"},
+                    SessionRun{"ContinuedInTheStoredRun", outputAppend, outputAppend, "model.f0"},
+                    SessionRun{"ContinuedIntoAFileOfItsOwn", outputAppend, outputNewFile, "model.f1"}),
+    [](const testing::TestParamInfo<SessionRun>& info) { return std::string(info.param.what); });
 
 TEST_F(CoupledHeatStress, TransientRunWithoutStepsIsRefusedForBothPasses) {
     Grid g = strip(reference + rise);
@@ -1299,6 +1432,87 @@ TEST_F(CoupledSessionsInFrame, ATransientRunShowsEachSessionsStepsFromTheFile) {
     EXPECT_EQ(lastStep(resultFieldValues, 1), temperatures);
     EXPECT_TRUE(chooseSession("Structure").empty());
     EXPECT_EQ(lastStep(resultNodalValues, 2), displacements);
+}
+
+// The transient strip of two end temperatures solved by Solve > Coupled Solve in two
+// sessions chosen in its options dialog: steps 1 to 11 saved in a new file, then from 12
+// to 21 appended to it. Both sessions list the whole run's output steps from the stage
+// result file, the last one T linear in x and the free stretch; after Save As in the heat
+// session, Close and Open, each session shows every step as before without a solve, in
+// either order of switching.
+TEST_F(CoupledSessionsInFrame, ARunContinuedFromTheOptionsDialogKeepsBothSessionsSteps) {
+    Grid g = twoTemperatureStrip();
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    analysisSettings.transient = 1;
+    initialTimeStep = 0.05;
+    timeIncrementFactor = 1.5;
+    timeStepCount = 21;
+    outputStepInterval = 5;
+    openSavedModelInView();
+    auto session = [](const char* from, const char* to, int16_t output) {
+        openedDialogs.clear();
+        dialogScript = [=](WindowRef dialog, uint16_t number) {
+            if (number != heatStressOptions) return;
+            clickDialogButton(getDialogItem(dialog, fieldMultipleSessions));
+            pumpOneMessage();
+            if (from) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, from));
+            }
+            setItemWindowText(getDialogItem(dialog, fieldEndStep), to);
+            clickDialogButton(getDialogItem(dialog, output));
+            pumpOneMessage();
+            if (from) saveScreenshot(dialog, "coupled-continued-session-options");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        };
+        setModalDialogObserver(answerDialog);
+        analysisSetup.solutionState = 1;
+        coupledSolveFromMenu();
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{heatStressOptions}));
+    };
+    session(nullptr, "11", sequentialNewFile);
+
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputNewFile);
+    session("12", "21", sequentialAppendOutput);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.startStage, 11);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/model.f0"));
+
+    const std::vector<int32_t> outputs = {0, 5, 10, 15, 20};
+    // Every stored step of the session, read as the result windows read it.
+    auto steps = [](int32_t group, int count) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        std::vector<int32_t> numbers;
+        std::vector<std::vector<double>> values;
+        for (int32_t k = 0; k < std::clamp(list.position, 0, list.count); ++k) {
+            numbers.push_back(list.stepNumbers[k]);
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            values.push_back(storedNodeValues(group, count));
+        }
+        return std::make_pair(numbers, values);
+    };
+    const auto displacements = steps(resultNodalValues, 2);
+    EXPECT_EQ(displacements.first, outputs);
+    expectFreeStretch();
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    ASSERT_EQ(analysisSettings.coupledPass, fieldPass);
+    const auto temperatures = steps(resultFieldValues, 1);
+    EXPECT_EQ(temperatures.first, outputs);
+    expectLinearTemperatures();
+    saveScreenshot(mainFrameWindow, "coupled-continued-heat-session");
+
+    saveAsCloseAndOpen(folder + "/continued.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/continued.f0"));
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(steps(resultFieldValues, 1), temperatures);
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    EXPECT_EQ(steps(resultNodalValues, 2), displacements);
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    EXPECT_EQ(steps(resultFieldValues, 1), temperatures);
+    saveScreenshot(mainFrameWindow, "coupled-continued-both-sessions-after-reopen");
 }
 
 // What the relation editor showed and asked while the test worked in it.

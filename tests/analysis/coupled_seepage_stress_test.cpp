@@ -17,6 +17,8 @@
 #include "model/model_file_commands.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
+#include "results/result_windows.h"
+#include "analysis/drivers/solve_command.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/view_input.h"
@@ -442,6 +444,99 @@ TEST_F(CoupledSeepageStress, BothPartsOfTheTransientRunComeBackFromTheFile) {
             }
             ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
         }
+    }
+}
+
+// The same layer run in sessions whose steps go to stage result files: kept in a file of
+// its own from the start, or steps 1 to 10 in the model's stored run continued from step
+// 11 (its steps then move to a stage file). Each session lists the whole run's 20 steps
+// with its values, the seepage session's last heads Darcy's within 0.01 dh; saved in the
+// seepage session and opened again, each session's steps hold the same values, in either
+// order of switching.
+TEST_F(CoupledSeepageStress, RunsKeptInStageFilesOrContinuedStoreBothParts) {
+    const double dh = h1 - h2;
+    struct Case {
+        const char* what;
+        int16_t firstMode, secondMode;   // secondMode 0: one session of all 20 steps
+    };
+    const Case cases[] = {{"kept in a stage result file", outputNewFile, 0},
+                          {"continued in the stored run", outputAppend, outputAppend}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid g = layer(16, 2, L, 1.0, 4, permeability);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, h2);
+        analysisSettings.transient = 1;
+        timeStepCount = 20;
+        initialTimeStep = 0.5;
+        timeIncrementFactor = 1.0;
+        // Every stored step of the session, read from the file that holds it.
+        auto storedSteps = [](int32_t group, int count) {
+            std::vector<std::vector<double>> steps;
+            const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+            for (int32_t k = 0; k < std::clamp(list.position, 0, list.count); ++k) {
+                EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+                steps.push_back(storedNodeValues(group, count));
+            }
+            return steps;
+        };
+        auto expectWhole = [](const std::vector<std::vector<double>>& steps,
+                              const std::vector<std::vector<double>>& whole, double scale) {
+            ASSERT_EQ(steps.size(), whole.size());
+            for (size_t k = 0; k < steps.size(); ++k)
+                for (size_t i = 0; i < steps[k].size() && i < whole[k].size(); ++i)
+                    EXPECT_NEAR(steps[k][i], whole[k][i], 1e-9 * scale) << k << " " << i;
+        };
+        solve();
+        ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
+        const std::vector<std::vector<double>> wholeDisplacements = storedSteps(resultNodalValues, 2);
+        ASSERT_EQ(wholeDisplacements.size(), 20u);
+        double largest = 0.0;
+        for (const auto& step : wholeDisplacements)
+            for (double u : step) largest = std::max(largest, std::fabs(u));
+        ASSERT_GT(largest, 0.0);
+        ASSERT_TRUE(switchSession(fieldPass));
+        const std::vector<std::vector<double>> wholeHeads = storedSteps(resultFieldValues, 1);
+        ASSERT_TRUE(switchSession(structuralPass));
+
+        SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        auto runSession = [&q](int16_t first, int16_t last, int16_t mode) {
+            q.continuation = 1;
+            q.startStage = first;
+            q.endStage = last;
+            q.outputMode = mode;
+            timeStepCount = (int16_t)(last + 1);
+            coupledRun = 1;
+            runSolveCommand();
+        };
+        runSession(0, c.secondMode ? 9 : 19, c.firstMode);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        if (c.secondMode) {
+            runSession(10, 19, c.secondMode);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder + "/model.f0"));
+        const std::vector<std::vector<double>> displacements = storedSteps(resultNodalValues, 2);
+        expectWhole(displacements, wholeDisplacements, largest);
+        ASSERT_TRUE(switchSession(fieldPass));
+        const std::vector<std::vector<double>> heads = storedSteps(resultFieldValues, 1);
+        expectWhole(heads, wholeHeads, dh);
+        ASSERT_TRUE(loadResultStep(transientStepList, 19));
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            EXPECT_NEAR(storedValues(resultFieldValues, n, 1)[0], head(n->coordinates[0]), 0.01 * dh) << i;
+        }
+        saveModel();
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+        for (int turn = 0; turn < 4; ++turn) {
+            EXPECT_TRUE(isSolutionAvailable()) << turn;
+            if (analysisSettings.coupledPass == fieldPass) EXPECT_EQ(storedSteps(resultFieldValues, 1), heads) << turn;
+            else EXPECT_EQ(storedSteps(resultNodalValues, 2), displacements) << turn;
+            ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
+        }
+        q = SequentialProcessing{};
+        TearDown();
+        SetUp();
     }
 }
 
