@@ -4,6 +4,8 @@
 #include "attributes/windows/freeform_section_page.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/reinforcement_bars.h"
+#include "attributes/windows/reinforcement_editor.h"
 #include "attributes/windows/section_constant_units.h"
 #include "attributes/records/section_constants.h"
 #include "attributes/records/section_library.h"
@@ -58,6 +60,8 @@ const DialogItemTemplate sectionItems[] = {
     {58, itemRadioButton, "Rotate Left", 12, 205, 90, 10, 0},
     {59, itemRadioButton, "Rotate Right", 106, 205, 90, 10, 0},
     {sectionLastOrientation, itemRadioButton, "Rotate 180 Degree", 200, 205, 100, 10, 0},
+    {sectionReinforcementBox, itemCheckBox, "Reinforcement", 6, 230, 70, 10, 0},
+    {sectionReinforcementEdit, itemPushButton, "Edit", 236, 228, 40, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 90, 228, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 162, 228, 60, 14, 0},
 };
@@ -72,6 +76,7 @@ struct SectionEditor {
     SectionConstants constants;
     bool acceptable;
     WindowRef dialog;
+    ReinforcementList bars;   // the set's, edited; given to it on O.K.
 };
 SectionEditor editor;
 WindowRef labelledDialog = nullptr;   // whose unit labels go when it has closed
@@ -91,7 +96,18 @@ void refreshConstants() {
     bool reasonable = complete && areShapeDimensionsReasonable(editor.shape, editor.dimensions);
     editor.acceptable = reasonable;
     editor.constants = reasonable ? computeShapeConstants(editor.shape, editor.dimensions) : SectionConstants{};
+    if (reasonable && editor.bars.enabled) {
+        // The bars stand about the bare centroid, before the orientation.
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(editor.constants.area, bare, editor.constants.inertiaZ,
+                                                                 editor.constants.inertiaY, editor.bars);
+        editor.constants.area = t.area, editor.constants.inertiaZ = t.inertiaZ, editor.constants.inertiaY = t.inertiaY;
+    }
     if (reasonable) swapConstantsForRotation(editor.orientation, &editor.constants);
+    for (int16_t item : {(int16_t)sectionReinforcementBox, (int16_t)sectionReinforcementEdit}) {
+        if (reasonable) enableDialogItem(d, item);
+        else disableDialogItem(d, item);
+    }
     if (complete && !reasonable) showDialogItem(d, sectionUnreasonableNote);
     else hideDialogItem(d, sectionUnreasonableNote);
     if (!complete) showDialogItem(d, sectionIncompleteNote);
@@ -151,6 +167,7 @@ void initSectionDialog(WindowRef dialog) {
         for (int16_t item : {(int16_t)49, (int16_t)50, (int16_t)sectionPlasticZValue, (int16_t)sectionPlasticYValue}) hideDialogItem(dialog, item);
     checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation,
                      (int16_t)(sectionFirstOrientation + editor.orientation));
+    setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
     showShape();
 }
 
@@ -183,7 +200,36 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         if (shape < 0 || shape >= sectionShapeCount || shape == editor.shape) return 0;
         editor.shape = (int16_t)shape;
         for (double& v : editor.dimensions) v = 0.0;
+        // Bars placed in one outline mean nothing in another.
+        clearReinforcements(&editor.bars);
+        {
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), 0);
+        }
         showShape();
+        return 0;
+    }
+    case sectionReinforcementEdit:
+        if (editor.acceptable && openReinforcementEditor(&editor.bars, editor.shape, editor.dimensions, editor.orientation) > 0) {
+            editor.bars.enabled = editor.bars.count != 0;
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+        }
+        refreshConstants();
+        return 0;
+    case sectionReinforcementBox: {
+        const bool hadBars = editor.bars.count > 0;
+        editor.bars.enabled = !editor.bars.enabled;
+        if (editor.bars.enabled && !hadBars && editor.acceptable) {
+            openReinforcementEditor(&editor.bars, editor.shape, editor.dimensions, editor.orientation);
+            if (editor.bars.count == 0) editor.bars.enabled = 0;
+        }
+        if (!editor.bars.enabled) clearReinforcements(&editor.bars);
+        {
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+        }
+        refreshConstants();
         return 0;
     }
     case itemOk:
@@ -308,6 +354,8 @@ bool editFrameSection() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
     // Each form closes with 2 when the user chooses another, named by requestedSectionType.
+    // Leaving the geometric form drops the bars once another form is confirmed.
+    bool leftGeometric = false;
     int16_t type = set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
     sectionLibrary.folderNoticeShown = false;
     // A standard section whose library cannot be listed is edited as a geometric shape.
@@ -316,6 +364,10 @@ bool editFrameSection() {
         sectionLibrary.folderNoticeShown = false;
         if (type == sectionModeFreeform || type == sectionModeStandard) {
             intptr_t result = type == sectionModeFreeform ? editFreeformSection(set) : editStandardSection(set);
+            if (result == 1 && leftGeometric) {
+                ReinforcementList none;
+                giveReinforcementsToSet(set, &none);
+            }
             if (result != 2) return result == 1;
             type = requestedSectionType;
             continue;
@@ -327,15 +379,22 @@ bool editFrameSection() {
         editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
         if (sectioned)
             for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
+        if (sectioned) editor.bars = copySetReinforcements(set);
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
         forgetSectionConstantUnits(labelledDialog);
         labelledDialog = nullptr;
         if (result == 2) {
+            clearReinforcements(&editor.bars);
+            leftGeometric = true;
             type = requestedSectionType;
             continue;
         }
-        if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
+        if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) {
+            clearReinforcements(&editor.bars);
+            return false;
+        }
+        giveReinforcementsToSet(set, &editor.bars);
         int16_t count = sectionDimensionCount(editor.shape);
         // A geometric shape takes the place of a drawn section.
         if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);

@@ -4,7 +4,9 @@
 // (1527) and freeform (1528) forms.
 // The constants are shown in the section's own units (its "Units" list) and written in
 // the model's.
-// LEAST: reinforcement and the preview are not built.
+// The "Reinforcement" switch and its "Edit" button place bars in a geometric shape; they
+// count in the constants as a transformed section.
+// LEAST: the preview is not built, and bars only in geometric shapes.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@ enum : int16_t {
     sectionFirstDimension = 11, sectionFirstDimensionLabel = 31, sectionFirstOrientation = 55,
     sectionLastOrientation = 60, sectionAreaValue = 22, sectionTorsionValue = 23, sectionInertiaZValue = 24,
     sectionInertiaYValue = 25, sectionElasticZValue = 26, sectionElasticYValue = 27, sectionPlasticZValue = 28,
-    sectionPlasticYValue = 29, sectionIncompleteNote = 61, sectionUnreasonableNote = 62
+    sectionPlasticYValue = 29, sectionIncompleteNote = 61, sectionUnreasonableNote = 62,
+    sectionReinforcementBox = 86, sectionReinforcementEdit = 87
 };
 
 // Edits the section of the current property set; true when a section was written back.

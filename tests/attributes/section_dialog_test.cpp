@@ -13,6 +13,8 @@
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/reinforcement_bars.h"
+#include "attributes/windows/reinforcement_editor.h"
 #include "attributes/records/section_constants.h"
 #include "attributes/windows/section_dialog.h"
 #include "attributes/records/section_library.h"
@@ -34,9 +36,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1115,4 +1119,275 @@ TEST_F(SectionedCantilever, TheGeometricAndFreeformFormsShowAndWriteTheSectionIn
         EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * I), 1e-9 * P * L * L * L / (3 * E * I));
     }
     currentUnitSystem = kept;
+}
+
+namespace {
+
+// The "Reinforcement" switch of a 0.3 x 0.5 rectangle: the editor's refusals and its
+// duplicate and move dialogs, Cancel putting the list back; then three bars of D 0.02
+// (n = 8) 0.05 above the base, which make A = b h + 7 As and Iz by parallel axes; the
+// bars turned with the section and put back exactly by Cancel; the switch off drops them.
+struct BarRun {
+    int stage = 0;
+    std::vector<std::string> notices;
+    int32_t counts[8] = {};
+    bool deleteDisabled = false, setsRefusedKeptOpen = false;
+    double movedZ = 0, copiedY[3] = {};
+    std::string summary, area, inertiaZ;
+    int32_t switchAfterCancel = -1, switchAfterEdit = -1;
+    std::vector<ReinforcementBar> turnedBars;
+    std::vector<ReinforcementBar> beforeCancel;
+};
+BarRun barRun;
+
+int32_t barsInEditor() {
+    const ReinforcementList* list = reinforcementsInEditor();
+    return list ? list->count : -1;
+}
+
+void typeBar(WindowRef dialog, const char* z, const char* y) {
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barPositionZ, z));
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barPositionY, y));
+}
+
+// Adds with the notice it gives, if any.
+void pressAdd(WindowRef dialog) {
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(pressDialogItem(dialog, barAddButton));
+    for (const auto& box : boxes.boxes()) barRun.notices.push_back(box.text);
+}
+
+// A click on the plot at a point of the oriented frame.
+void clickPlotAt(WindowRef dialog, double z, double y) {
+    const double p[2] = {z, y};
+    int32_t x, py;
+    ASSERT_TRUE(reinforcementPlotPixel(p, &x, &py));
+    WindowRef plot = getDialogItem(dialog, barPlotItem);
+    ASSERT_TRUE(simulateMousePress(plot, x, py));
+    pumpFor(60);
+    ASSERT_TRUE(simulateMouseRelease(plot, x, py));
+    pumpFor(60);
+}
+
+void addThreeBars(WindowRef dialog) {
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0.02"));
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barRatioField, "8"));
+    for (const char* z : {"0.05", "0.15", "0.25"}) {
+        typeBar(dialog, z, "0.05");
+        pressAdd(dialog);
+    }
+}
+
+void editBars(WindowRef dialog, uint16_t number) {
+    if (number == duplicateReinforcementDialog) {
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barSetsField, "0"));
+            ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+            for (const auto& box : boxes.boxes()) barRun.notices.push_back(box.text);
+        }
+        barRun.setsRefusedKeptOpen = isWindowVisible(dialog);
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetZField, "0"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetYField, "0.1"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barSetsField, "3"));
+        saveScreenshot(dialog, "reinforcement-duplicate");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == moveReinforcementDialog) {
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetZField, "0.005"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetYField, "0"));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == reinforcementEditorDialog) {
+        pumpFor(100);
+        if (barRun.stage == 1) {
+            // The refusals of Add, then three bars, a fourth just off the third's half-size.
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0"));
+            typeBar(dialog, "0.05", "0.05");
+            pressAdd(dialog);
+            ASSERT_TRUE(pressDialogItem(dialog, barRectangleRadio));
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0.02"));
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barHeightField, "1e-6"));
+            pressAdd(dialog);
+            ASSERT_TRUE(pressDialogItem(dialog, barCircleRadio));
+            addThreeBars(dialog);
+            barRun.counts[0] = barsInEditor();
+            typeBar(dialog, "0.25", "0.05");
+            pressAdd(dialog);
+            typeBar(dialog, "0.2601", "0.05");
+            pressAdd(dialog);
+            barRun.counts[1] = barsInEditor();
+            typeBar(dialog, "0.15", "0.6");
+            pressAdd(dialog);
+            // The fourth bar picked on the plot and deleted; an empty place leaves Delete off.
+            clickPlotAt(dialog, 0.2601 - 0.15, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barDeleteButton));
+            barRun.counts[2] = barsInEditor();
+            clickPlotAt(dialog, 0.0, 0.1);
+            barRun.deleteDisabled = !isWindowEnabled(getDialogItem(dialog, barDeleteButton));
+            // The first bar copied three times upwards, then moved less than its half-size.
+            clickPlotAt(dialog, -0.1, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barDuplicateButton));
+            barRun.counts[3] = barsInEditor();
+            const ReinforcementList* list = reinforcementsInEditor();
+            ASSERT_NE(list, nullptr);
+            for (int k = 0; k < 3 && 3 + k < list->count; ++k) barRun.copiedY[k] = list->bars[3 + k].centre[1];
+            clickPlotAt(dialog, -0.1, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barMoveButton));
+            barRun.movedZ = list->bars[0].centre[0];
+            saveScreenshot(dialog, "reinforcement-editor-edited");
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+            return;
+        }
+        if (barRun.stage == 2) {
+            addThreeBars(dialog);
+            barRun.counts[4] = barsInEditor();
+            pumpUntil([] { return reinforcementsInEditor() != nullptr; }, 1000);
+            barRun.summary = itemText(dialog, barSummaryLine);
+            saveScreenshot(dialog, "reinforcement-editor-three-bars");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        if (barRun.stage == 3) {
+            // Turned left with the section: the bars stand in the turned frame; one added
+            // and Cancel puts the list back.
+            const ReinforcementList* list = reinforcementsInEditor();
+            ASSERT_NE(list, nullptr);
+            barRun.turnedBars.assign(list->bars, list->bars + list->count);
+            typeBar(dialog, "0.25", "0.15");
+            pressAdd(dialog);
+            barRun.counts[5] = barsInEditor();
+            saveScreenshot(dialog, "reinforcement-editor-turned");
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+            return;
+        }
+        return;
+    }
+    if (number != sectionPropertiesDialog) return;
+    pumpFor(100);
+    ++barRun.stage;
+    if (barRun.stage == 1) {
+        for (auto [item, text] : {std::pair{(int16_t)sectionFirstDimension, "0.3"}, std::pair{(int16_t)(sectionFirstDimension + 1), "0.5"}})
+            ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        waitForText(dialog, sectionAreaValue, "0.15");
+        // The switch on without bars opens the editor; Cancel leaves none, so it goes off.
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementBox));
+        barRun.switchAfterCancel = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        ++barRun.stage;
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+        barRun.switchAfterEdit = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        barRun.area = itemText(dialog, sectionAreaValue);
+        barRun.inertiaZ = itemText(dialog, sectionInertiaZValue);
+        saveScreenshot(dialog, "section-with-reinforcement");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (barRun.stage == 3) {
+        ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (barRun.stage == 4) {
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementBox));
+        barRun.switchAfterCancel = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, BarsPlacedInTheReinforcementEditorGiveTheTransformedSection) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    barRun = BarRun();
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+
+    const std::vector<std::string> expected = {"Invalid value for the diameter of circle",
+                                               "Invalid value for the height of rectangle",
+                                               "The point is overlapped with an existing reinforcement.",
+                                               "The point is out of the section boundary.",
+                                               "Invalid number of duplication set."};
+    EXPECT_EQ(barRun.notices, expected);
+    EXPECT_EQ(barRun.counts[0], 3);
+    EXPECT_EQ(barRun.counts[1], 4) << "a bar just outside another's half-size is taken";
+    EXPECT_EQ(barRun.counts[2], 3) << "the picked bar deleted";
+    EXPECT_TRUE(barRun.deleteDisabled) << "nothing selected";
+    EXPECT_TRUE(barRun.setsRefusedKeptOpen);
+    EXPECT_EQ(barRun.counts[3], 6) << "three copies of the picked bar";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(barRun.copiedY[k], -0.2 + 0.1 * (k + 1), 1e-12) << k;
+    EXPECT_NEAR(barRun.movedZ, -0.1 + 0.005, 1e-12) << "a move shorter than the bar's half-size";
+    EXPECT_EQ(barRun.switchAfterCancel, 0) << "Cancel left no bars";
+    EXPECT_EQ(barRun.counts[4], 3);
+    EXPECT_EQ(barRun.switchAfterEdit, 1);
+
+    const double b = 0.3, h = 0.5, As = 3 * pi * 0.0001, A = b * h + 7 * As, ybar = -0.2 * 7 * As / A;
+    const double Iz = b * h * h * h / 12 + b * h * ybar * ybar + 7 * (As * (-0.2 - ybar) * (-0.2 - ybar) + 3 * pi * 1.6e-7 / 64);
+    char text[64];
+    snprintf(text, sizeof text, "Ao=%.3g, Ar=%.3g, Iz=%.3g, Iy=", b * h, As, Iz);
+    EXPECT_EQ(barRun.summary.rfind(text, 0), 0u) << barRun.summary;
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(set->sectionPartsSwitch, 1);
+    EXPECT_NEAR(set->parameters.sectionArea[0], A, 1e-10 * A);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], Iz, 1e-10 * Iz);
+    const auto* stored = static_cast<const ReinforcementBar*>(set->sectionParts);
+    std::vector<ReinforcementBar> before(stored, stored + 3);
+    EXPECT_NEAR(stored[0].centre[1], -0.2, 1e-12) << "bars stand about the bare centroid";
+
+    // The transformed Iz carries the cantilever: P L^3 / (3 E Iz).
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * Iz), 1e-10 * P * L * L * L / (3 * E * Iz));
+
+    // Turned left, then Cancel in the editor: the stored bars come back bit for bit.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(barRun.turnedBars.size(), 3u);
+    EXPECT_NEAR(barRun.turnedBars[0].centre[0], 0.2, 1e-12) << "(z, y) turned left is (-y, z)";
+    EXPECT_NEAR(barRun.turnedBars[0].centre[1], -0.1, 1e-12);
+    EXPECT_EQ(barRun.counts[5], 4);
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(std::memcmp(set->sectionParts, before.data(), 3 * sizeof(ReinforcementBar)), 0);
+    EXPECT_EQ(set->directionCode, 3);
+
+    // The switch off drops every bar; the text block then reads " 0".
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    window = elementPropertyWindow;
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(barRun.switchAfterCancel, 0);
+    EXPECT_EQ(set->sectionPartCount, 0);
+    EXPECT_EQ(set->sectionParts, nullptr);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.15, 1e-15);
+    ReinforcementList none = copySetReinforcements(set);
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(writeReinforcementText(file, none));
+    rewind(file);
+    char line[16] = {};
+    ASSERT_NE(fgets(line, sizeof line, file), nullptr);
+    EXPECT_STREQ(line, " 0\n");
+    fclose(file);
 }
