@@ -10,19 +10,24 @@
 #include "attributes/records/section_constants.h"
 #include "attributes/records/section_library.h"
 #include "attributes/windows/standard_section_page.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/window_system.h"
 #include "shell/dialog_procedures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -60,13 +65,15 @@ const DialogItemTemplate sectionItems[] = {
     {58, itemRadioButton, "Rotate Left", 12, 205, 90, 10, 0},
     {59, itemRadioButton, "Rotate Right", 106, 205, 90, 10, 0},
     {sectionLastOrientation, itemRadioButton, "Rotate 180 Degree", 200, 205, 100, 10, 0},
+    {sectionPreviewToggle, itemPushButton, "<", 312, 36, 10, 184, 0},
+    {sectionPreviewPanel, itemCanvas, "", 326, 36, 150, 184, 0},
     {sectionReinforcementBox, itemCheckBox, "Reinforcement", 6, 230, 70, 10, 0},
     {sectionReinforcementEdit, itemPushButton, "Edit", 236, 228, 40, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 90, 228, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 162, 228, 60, 14, 0},
 };
 const DialogTemplate sectionTemplate[] = {
-    {sectionPropertiesDialog, "Section Properties", 312, 248, DIALOG_ITEMS(sectionItems), nullptr}};
+    {sectionPropertiesDialog, "Section Properties", 482, 248, DIALOG_ITEMS(sectionItems), nullptr}};
 DialogTemplateTable sectionTemplates(sectionTemplate, 1);
 
 struct SectionEditor {
@@ -86,6 +93,147 @@ struct FillingEditor {
     FillingEditor() { messageSuppressionFlag = 1; }
     ~FillingEditor() { messageSuppressionFlag = kept; }
 };
+
+// The preview panel: folded or open from one use of the dialog to the next; its picture
+// and the plot's mapping while the dialog is open.
+struct SectionPreview {
+    bool open = true;
+    OffscreenImage image{};
+    double scale = 0.0, centre[2] = {0, 0}, middle[2] = {0, 0};
+};
+SectionPreview preview;
+
+void previewToPixel(const double p[2], int32_t* x, int32_t* y) {
+    *x = (int32_t)std::lround(preview.centre[0] + (p[0] - preview.middle[0]) * preview.scale);
+    *y = (int32_t)std::lround(preview.centre[1] - (p[1] - preview.middle[1]) * preview.scale);
+}
+
+// The shape turned by its orientation, filled (holes white) and outlined, its centroidal
+// axes in blue with the coordinates of the lower left corner and of the centroid, and
+// its bars; an unacceptable section leaves the panel white in its frame.
+void drawSectionPreview() {
+    WindowRef d = editor.dialog;
+    WindowRef panel = d ? getDialogItem(d, sectionPreviewPanel) : nullptr;
+    if (!panel || !preview.open) return;
+    PixelRect content{0, 0, 0, 0};
+    getClientRect(panel, &content);
+    if (content.right <= 0 || content.bottom <= 0) return;
+    if (!isImageAllocated(&preview.image) &&
+        !createOffscreenImage(&preview.image, panel, 0, 0, content.right - 1, content.bottom - 1))
+        return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&preview.image, nullptr, &content, true);
+    eraseRectToWhite(0, 0, content.right, content.bottom);
+    PenRef black = createSolidPen(1, rgbColor(0, 0, 0)), blue = createSolidPen(1, rgbColor(0, 0, 255));
+    PenRef fillEdge = createSolidPen(1, rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue));
+    BrushRef fill = createSolidBrush(rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue)), white = createSolidBrush(rgbColor(255, 255, 255)),
+             grey = createSolidBrush(rgbColor(128, 128, 128));
+    PenRef whiteEdge = createSolidPen(1, rgbColor(255, 255, 255));
+    PenRef keptPen = selectPen(black);
+    BrushRef keptBrush = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    drawRectangleOutline(0, 0, content.right - 1, content.bottom - 1);
+    FontRef font = createFontObject("arial", 13, 400, false);
+    FontRef keptFont = selectFont(font);
+    SectionRings rings = editor.acceptable ? geometricShapeRings(editor.shape, editor.dimensions) : SectionRings{};
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (auto& ring : rings)
+        for (auto& p : ring) {
+            orientSectionPointBy(editor.orientation, p.data());
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+        }
+    if (!rings.empty() && high[0] > low[0] && high[1] > low[1]) {
+        const double W = content.right, H = content.bottom;
+        preview.scale = 0.8 * std::min(W / (high[0] - low[0]), H / (high[1] - low[1]));
+        preview.centre[0] = W * 0.5, preview.centre[1] = H * 0.5;
+        for (int a = 0; a < 2; ++a) preview.middle[a] = 0.5 * (low[a] + high[a]);
+        // Later, smaller rings paint over earlier ones: the outer filled, a hole white.
+        for (size_t k = 0; k < rings.size(); ++k) {
+            std::vector<PixelPoint> pixels;
+            for (const auto& p : rings[k]) {
+                int32_t x, y;
+                previewToPixel(p.data(), &x, &y);
+                pixels.push_back(PixelPoint{x, y});
+            }
+            currentFillBrush = k % 2 == 0 ? fill : white;
+            currentEdgePen = k % 2 == 0 ? fillEdge : whiteEdge;
+            fillPolygon(pixels.data(), (int32_t)pixels.size());
+            selectPen(black);
+            moveToPoint(pixels.back().x, pixels.back().y);
+            for (const PixelPoint& p : pixels) lineToPoint(p.x, p.y);
+        }
+        SectionConstants c = computeShapeConstants(editor.shape, editor.dimensions);
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(c.area, bare, c.inertiaZ, c.inertiaY, editor.bars);
+        double centroid[2] = {t.centroid[0], t.centroid[1]};
+        orientSectionPointBy(editor.orientation, centroid);
+        int32_t cx, cy, lx, ly;
+        previewToPixel(centroid, &cx, &cy);
+        previewToPixel(low, &lx, &ly);
+        selectPen(blue);
+        setTransparentBackground(true);
+        moveToPoint(cx, cy), lineToPoint(content.right - 20, cy);
+        moveToPoint(cx, cy), lineToPoint(cx, 12);
+        drawTextAt(content.right - 15, cy + 3, "zo");
+        drawTextAt(cx + 4, 14, "yo");
+        selectPen(black);
+        char text[64];
+        const int n = snprintf(text, sizeof text, "(%.4g,%.4g)", 0.0, 0.0);
+        drawTextAt(lx - n, ly + 12, text);
+        const int m = snprintf(text, sizeof text, "(%.4g,%.4g)", centroid[0] - low[0], centroid[1] - low[1]);
+        drawTextAt(cx - 3 * m, cy + 12, text);
+        currentFillBrush = grey;
+        selectBrush(grey);
+        for (int32_t k = 0; k < editor.bars.count; ++k) {
+            ReinforcementBar b = editor.bars.bars[k];
+            orientSectionPointBy(editor.orientation, b.centre);
+            if (b.shape != barCircle && (editor.orientation == 3 || editor.orientation == 4)) std::swap(b.size[0], b.size[1]);
+            int32_t x, y;
+            previewToPixel(b.centre, &x, &y);
+            if (b.shape == barCircle) {
+                const int32_t r = std::max(1, (int32_t)(b.size[0] * preview.scale * 0.5));
+                fillEllipse(x - r, y - r, x + r, y + r);
+            } else {
+                const int32_t w = std::max(1, (int32_t)(b.size[0] * preview.scale)), h = std::max(1, (int32_t)(b.size[1] * preview.scale));
+                PixelRect rect;
+                setPixelRect(&rect, x - w / 2, y - h / 2, x + w - w / 2, y + h - h / 2);
+                fillRectWithCurrentBrush(rect);
+            }
+        }
+    }
+    selectFont(keptFont);
+    selectPen(keptPen);
+    currentFillBrush = keptBrush;
+    currentEdgePen = keptEdge;
+    selectBrush(keptBrush);
+    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)fillEdge, (GdiRef)whiteEdge, (GdiRef)fill, (GdiRef)white,
+                          (GdiRef)grey, (GdiRef)font})
+        deleteGdiObject(object);
+    setCurrentDrawingDc(previous);
+    copyDcToWindow(preview.image.dc, panel);
+}
+
+void paintSectionPreview(WindowRef) {
+    if (isImageAllocated(&preview.image) && editor.dialog)
+        copyDcToWindow(preview.image.dc, getDialogItem(editor.dialog, sectionPreviewPanel));
+    else drawSectionPreview();
+}
+
+// Open, the dialog ends 15 pixels past the panel; folded, 15 pixels past the toggle.
+void layOutSectionPreview() {
+    WindowRef d = editor.dialog;
+    if (!d) return;
+    PixelRect item, outer, client;
+    getDialogItemClientRect(d, preview.open ? sectionPreviewPanel : sectionPreviewToggle, &item);
+    getWindowRect(d, &outer);
+    getClientRect(d, &client);
+    const int32_t frame = (outer.right - outer.left) - (client.right - client.left);
+    setWindowSize(d, item.right + 15 + frame, outer.bottom - outer.top);
+    FillingEditor filling;
+    setDialogItemText(d, sectionPreviewToggle, preview.open ? "<" : ">");
+}
+
 
 // The constants of the dimensions typed so far; notes say what keeps them from counting.
 void refreshConstants() {
@@ -129,6 +277,7 @@ void refreshConstants() {
         if (reasonable) showSectionConstant(d, item, values[k], labelled ? sectionConstantUnit(records[k]) : nullptr);
         else setDialogItemText(d, item, "");
     }
+    drawSectionPreview();
 }
 
 void showShape() {
@@ -168,6 +317,7 @@ void initSectionDialog(WindowRef dialog) {
     checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation,
                      (int16_t)(sectionFirstOrientation + editor.orientation));
     setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+    layOutSectionPreview();
     showShape();
 }
 
@@ -209,6 +359,11 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         showShape();
         return 0;
     }
+    case sectionPreviewToggle:
+        preview.open = !preview.open;
+        layOutSectionPreview();
+        drawSectionPreview();
+        return 0;
     case sectionReinforcementEdit:
         if (editor.acceptable && openReinforcementEditor(&editor.bars, editor.shape, editor.dimensions, editor.orientation) > 0) {
             editor.bars.enabled = editor.bars.count != 0;
@@ -259,6 +414,7 @@ ModalProcedureSpec sectionPropertiesDialogSpec = [] {
     spec.initialisers[0] = initSectionDialog;
     spec.handler = handleSectionPropertiesCommand;
     spec.dialogHandle = &editor.dialog;
+    spec.paint = paintSectionPreview;
     return spec;
 }();
 
@@ -268,6 +424,12 @@ void setPair(ParameterPair& pair, double value) {
 }
 
 }  // namespace
+
+bool sectionPreviewPixel(const double point[2], int32_t* x, int32_t* y) {
+    if (!editor.dialog || !preview.open || preview.scale <= 0.0) return false;
+    previewToPixel(point, x, y);
+    return true;
+}
 
 namespace {
 
@@ -382,6 +544,7 @@ bool editFrameSection() {
         if (sectioned) editor.bars = copySetReinforcements(set);
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
+        if (isImageAllocated(&preview.image)) deleteOffscreenImage(&preview.image);
         forgetSectionConstantUnits(labelledDialog);
         labelledDialog = nullptr;
         if (result == 2) {

@@ -1391,3 +1391,121 @@ TEST_F(SectionedCantilever, BarsPlacedInTheReinforcementEditorGiveTheTransformed
     EXPECT_STREQ(line, " 0\n");
     fclose(file);
 }
+
+namespace {
+
+// The preview panel of a hollow rectangle 0.3 x 0.5 with walls 0.05: the wall filled, the
+// hole and the outside white; turned left it lies on its side; folded, the dialog ends
+// 15 pixels past the toggle, open again 15 past the panel; without dimensions the panel
+// stays white in its frame.
+struct PreviewRun {
+    bool emptyWhenUnacceptable = false, frameDrawn = false;
+    ColorRef wall = 0, hole = 0, outside = 0, turnedWall = 0, turnedOutside = 0;
+    int32_t foldedWidth = 0, toggleRight = 0, openWidth = 0, panelRight = 0;
+};
+PreviewRun previewRun;
+
+ColorRef previewPixelAt(WindowRef dialog, double z, double y) {
+    const double p[2] = {z, y};
+    int32_t x, py;
+    if (!sectionPreviewPixel(p, &x, &py)) return invalidColor;
+    DcRef dc = getWindowDc(getDialogItem(dialog, sectionPreviewPanel));
+    const ColorRef c = getPixelColor(dc, x, py);
+    releaseDc(dc);
+    return c;
+}
+
+void previewSteps(WindowRef dialog) {
+    pumpFor(150);
+    {
+        // A grid of the panel's pixels, every fifth one each way, and its left edge, once
+        // the panel has been painted.
+        static WindowRef panel;
+        panel = getDialogItem(dialog, sectionPreviewPanel);
+        pumpUntil([] {
+            PixelRect frame;
+            getClientRect(panel, &frame);
+            DcRef edge = getWindowDc(panel);
+            const bool black = getPixelColor(edge, 0, frame.bottom / 2) == rgbColor(0, 0, 0);
+            releaseDc(edge);
+            return black;
+        }, 3000);
+        PixelRect r;
+        getClientRect(panel, &r);
+        DcRef dc = getWindowDc(panel);
+        int32_t marked = 0;
+        for (int32_t y = 3; y < r.bottom - 3; y += 5)
+            for (int32_t x = 3; x < r.right - 3; x += 5) marked += getPixelColor(dc, x, y) != rgbColor(255, 255, 255);
+        previewRun.emptyWhenUnacceptable = marked == 0 && r.right > 10;
+        previewRun.frameDrawn = getPixelColor(dc, 0, r.bottom / 2) == rgbColor(0, 0, 0);
+        releaseDc(dc);
+    }
+    ASSERT_TRUE(clickListViewRow(dialog, sectionShapeList, shapeHollowRectangle));
+    for (int waited = 0; waited < 3000 && getControlSelection(getDialogItem(dialog, sectionShapeList)) != shapeHollowRectangle; waited += 50)
+        pumpFor(50);
+    const char* typed[4] = {"0.3", "0.5", "0.05", "0.05"};
+    for (int16_t k = 0; k < 4; ++k) ASSERT_TRUE(typeIntoDialogItem(dialog, (int16_t)(sectionFirstDimension + k), typed[k]));
+    waitForText(dialog, sectionAreaValue, "0.07");
+    pumpFor(100);
+    previewRun.wall = previewPixelAt(dialog, 0.125, -0.1);
+    previewRun.hole = previewPixelAt(dialog, 0.05, -0.1);
+    previewRun.outside = previewPixelAt(dialog, 0.2, -0.1);
+    saveScreenshot(dialog, "section-preview-hollow");
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    pumpFor(100);
+    // (z, y) turned left is (-y, z): the bottom wall at (-0.05, -0.225) comes to (0.225, -0.05).
+    previewRun.turnedWall = previewPixelAt(dialog, 0.225, -0.05);
+    previewRun.turnedOutside = previewPixelAt(dialog, -0.05, -0.225);
+    saveScreenshot(dialog, "section-preview-turned");
+    PixelRect client, item;
+    ASSERT_TRUE(pressDialogItem(dialog, sectionPreviewToggle));
+    pumpFor(150);
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, sectionPreviewToggle, &item);
+    previewRun.foldedWidth = client.right, previewRun.toggleRight = item.right;
+    saveScreenshot(dialog, "section-preview-folded");
+    ASSERT_TRUE(pressDialogItem(dialog, sectionPreviewToggle));
+    pumpFor(150);
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, sectionPreviewPanel, &item);
+    previewRun.openWidth = client.right, previewRun.panelRight = item.right;
+}
+
+// The steps' failures still close the dialog.
+void watchPreview(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    previewSteps(dialog);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, ThePreviewFillsTheTurnedSectionAndFolds) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    previewRun = PreviewRun();
+    setModalDialogObserver(watchPreview);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const ColorRef white = rgbColor(255, 255, 255),
+                   fill = rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue);
+    EXPECT_TRUE(previewRun.emptyWhenUnacceptable) << "no dimensions yet";
+    EXPECT_TRUE(previewRun.frameDrawn);
+    EXPECT_EQ(previewRun.wall, fill);
+    EXPECT_EQ(previewRun.hole, white);
+    EXPECT_EQ(previewRun.outside, white);
+    EXPECT_EQ(previewRun.turnedWall, fill);
+    EXPECT_EQ(previewRun.turnedOutside, white);
+    EXPECT_EQ(previewRun.foldedWidth, previewRun.toggleRight + 15);
+    EXPECT_EQ(previewRun.openWidth, previewRun.panelRight + 15);
+    // The stored section keeps its own dimensions; only its orientation says it is turned.
+    EXPECT_EQ(set->sectionShape, shapeHollowRectangle);
+    const double stored[4] = {0.3, 0.5, 0.05, 0.05};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(set->sectionValues[k], stored[k]) << k;
+    EXPECT_EQ(set->directionCode, 3);
+}
