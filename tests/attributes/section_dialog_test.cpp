@@ -1509,3 +1509,99 @@ TEST_F(SectionedCantilever, ThePreviewFillsTheTurnedSectionAndFolds) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(set->sectionValues[k], stored[k]) << k;
     EXPECT_EQ(set->directionCode, 3);
 }
+
+namespace {
+
+// A simply supported beam of span L in two members under w, whose section is an I shape
+// typed into the dialog (B 0.2, H 0.4, web 0.01, flanges 0.02): mid-span sags by
+// 5 w L^4 / (384 E Iz), Iz = (B H^3 - (B - t1)(H - 2 t2)^3) / 12.
+class TypedBeam : public ViewFixture {
+protected:
+    static constexpr double E = 2.0e8, L = 6.0, w = 3.0;
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        openGlOn = 0;
+        path = testSettingsFolder() + "/typed-beam.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, 1.0, 1.0);
+        double pa[3] = {0, 0, 0}, pm[3] = {L / 2, 0, 0}, pb[3] = {L, 0, 0};
+        Node* a = addNodeAt(pa);
+        Node* m = addNodeAt(pm);
+        Node* b = addNodeAt(pb);
+        Curve* left = addMember(a, m, set);
+        Curve* right = addMember(m, b, set);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
+            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
+        }
+        a->boundarySet = pin;
+        b->boundarySet = roller;
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -w;
+        load->objectKind = loadObjectCurves;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, left);
+        appendLoadSetObject(load, right);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "typed-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(200);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        ViewFixture::TearDown();
+    }
+    std::string path;
+};
+
+void typeIShapeSteps(WindowRef dialog) {
+    pumpFor(150);
+    ASSERT_TRUE(clickListViewRow(dialog, sectionShapeList, shapeIBeam));
+    for (int waited = 0; waited < 3000 && getControlSelection(getDialogItem(dialog, sectionShapeList)) != shapeIBeam; waited += 50)
+        pumpFor(50);
+    const char* typed[4] = {"0.2", "0.4", "0.01", "0.02"};
+    for (int16_t k = 0; k < 4; ++k) ASSERT_TRUE(typeIntoDialogItem(dialog, (int16_t)(sectionFirstDimension + k), typed[k]));
+    waitForText(dialog, sectionAreaValue, "0.0116");
+    saveScreenshot(dialog, "section-i-shape");
+}
+
+void typeIShape(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    typeIShapeSteps(dialog);
+    // Cancel when the steps failed, so that no refusal waits for an answer.
+    clickDialogButton(getDialogItem(dialog, itemText(dialog, sectionAreaValue) == "0.0116" ? itemOk : itemCancel));
+}
+
+}  // namespace
+
+TEST_F(TypedBeam, AnIShapeTypedInTheDialogCarriesTheSimplySupportedBeam) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    setModalDialogObserver(typeIShape);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const double B = 0.2, H = 0.4, t1 = 0.01, t2 = 0.02;
+    const double A = B * H - (B - t1) * (H - 2 * t2), Iz = (B * H * H * H - (B - t1) * std::pow(H - 2 * t2, 3)) / 12;
+    ASSERT_EQ(set->sectionShape, shapeIBeam);
+    EXPECT_NEAR(set->parameters.sectionArea[0], A, 1e-15);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], Iz, 1e-12 * Iz);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const Element* member = modelTables.curveTable[0]->lineElements[0];
+    const Node* middle = member->nodes[1]->coordinates[0] > 0 ? member->nodes[1] : member->nodes[0];
+    ASSERT_EQ(middle->coordinates[0], L / 2);
+    const double sag = 5 * w * L * L * L * L / (384 * E * Iz);
+    EXPECT_NEAR(nodalDisplacementsOf(middle->numberedNodeIndex)[1], -sag, 1e-10 * sag);
+}
