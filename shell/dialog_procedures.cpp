@@ -364,6 +364,11 @@ intptr_t patternedDialogProc(WindowRef window, uint32_t message, uintptr_t word,
             if (spec->paint) spec->paint(window);
             return 1;
         }
+        // The section dialog's canvas (its preview) is put back whenever it is exposed.
+        if (has(spec, patternSectionEditor) && lng != 0) {
+            if (spec->paint) spec->paint(window);
+            return 1;
+        }
         if (!(has(spec, patternPaintsOnce) || has(spec, patternSectionEditor)) || spec->painted) return 0;
         if (spec->paint) spec->paint(window);
         spec->painted = 1;

@@ -34,6 +34,7 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/aerial_view.h"
 #include "graphics/views/hover_feedback.h"
+#include "graphics/views/views.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_model.h"
 #include "graphics/views/picking.h"
@@ -195,6 +196,11 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
     // The preview may present the view's image again, so it comes before the highlight.
     updateBoundaryPreview(tool, pick.object);
     highlightForTool(tool, markObjectUnderCursor ? pick.object : nullptr);
+    // A member of two nodes gets the marker that follows the pointer along it.
+    const Element* member = tool == toolSelectLineElement && pickState.highlightKind == highlightLineElements
+                                ? static_cast<const Element*>(pick.object)
+                                : nullptr;
+    trackMemberHoverMarker(p.x, p.y, member && member->nodeCount == 2 ? member : nullptr);
     // The load symbol on the object, while the view shows the loads.
     const bool loadsShown = viewSwitches[viewSwitchLoads] != 0 || activeAttributeWindow == loadConditionPanel;
     LoadSet* loaded = markObjectUnderCursor && loadsShown ? findShownLoadSetOn(pick.object) : nullptr;

@@ -56,9 +56,13 @@ struct AttributeSetTables {
     int16_t localAxisSetCapacity;
     LocalAxisSet* currentLocalAxisSet;
     LocalAxisSet* savedCurrentLocalAxisSet;
+    // Live sets first, parked sets behind them; every slot past the last parked set is null.
     ConnectivitySet** connectivitySetTable;
     int16_t connectivitySetCount;
     int32_t connectivitySetCapacity;
+    ConnectivitySet* currentConnectivitySet;        // the set the "Member Joint" window shows
+    ConnectivitySet* savedCurrentConnectivitySet;   // the current set before a deletion or condensing
+    int16_t connectivityCountBeforeAssign;
     DynamicMotionSet** dynamicMotionSetTable;
     int16_t dynamicMotionSetCount;
     int32_t dynamicMotionSetCapacity;

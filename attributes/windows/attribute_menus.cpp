@@ -1,7 +1,7 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
 // LEAST: the windows of the other attributes (combinations,
-// dynamic motions, in-situ stress, joints, local axes) are not built: their
+// dynamic motions, in-situ stress, local axes) are not built: their
 // items say so plainly.
 #include "attributes/windows/attribute_menus.h"
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemMemberJoint = 8, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -66,6 +66,7 @@ void handleAssignMenu(int16_t position) {
         }
         return;
     case itemLoad: openLoadConditionWindow(); return;
+    case itemMemberJoint: openMemberJointWindow(); return;
     case itemStages: openStageWindow(); return;
     case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
         runSetOperation(position);
@@ -99,7 +100,6 @@ void handleFlowAssignMenu(int16_t position) {
 void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
-void closeMemberJointWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
 void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }
 void closeLocalAxisWindow(int16_t) { finishCommandExit(); }

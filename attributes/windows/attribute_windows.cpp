@@ -72,6 +72,7 @@ bool propertyWindowActive() { return activeAttributeWindow && activeAttributeWin
 bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel; }
 bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow == loadConditionPanel; }
 bool fieldWindowActive() { return activeAttributeWindow && activeAttributeWindow == fieldWindow; }
+bool jointWindowActive() { return activeAttributeWindow && activeAttributeWindow == memberJointWindow(); }
 constexpr int16_t fieldBucketItem = 18;
 constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
@@ -86,6 +87,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
     else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
     else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
     else if (window == fieldWindow) handleFieldConditionCommand(control, notification);
+    else if (window && window == memberJointWindow()) handleMemberJointCommand(control, notification);
 }
 
 }  // namespace
@@ -198,6 +200,7 @@ void closeActiveAttributeWindow() {
     else if (window == loadConditionPanel) closeLoadConditionWindow(commandNone);
     else if (window == fieldWindow) closeFieldConditionWindow(commandNone);
     else if (window == waterTableWindow) leaveWaterTableMode(commandNone);
+    else if (window == memberJointWindow()) closeMemberJointWindow(commandNone);
     if (stageWindow && toolState[wordCurrentCommand] == commandNone) setRunningCommand(commandStageWindow);
 }
 
@@ -372,6 +375,7 @@ void checkAttributeOfSelection() {
     if (propertyWindowActive()) pickUpPropertyOfSelection();
     else if (boundaryWindowActive()) pickUpBoundarySetFromSelection();
     else if (loadWindowActive()) findLoadSetOnSelection();
+    else if (jointWindowActive()) pickUpMemberJointFromSelection();
     toolState[wordLastAction] = actionAttributeChecked;
 }
 
@@ -380,6 +384,7 @@ void clearAttributeFromSelection() {
     else if (boundaryWindowActive()) removeBoundarySetsFromSelection();
     else if (loadWindowActive()) removeLoadsFromSelection();
     else if (fieldWindowActive()) removeFieldSetFromSelection();
+    else if (jointWindowActive()) removeMemberJointsFromSelection();
     else return;
     toolState[wordLastAction] = actionAttributeCleared;
 }
@@ -388,6 +393,7 @@ void condenseAttributeSets() {
     if (propertyWindowActive()) condensePropertySets();
     else if (boundaryWindowActive()) condenseBoundarySets();
     else if (loadWindowActive()) condenseLoadSets();
+    else if (jointWindowActive()) purgeUnusedMemberJoints();
     else return;
     toolState[wordLastAction] = actionAttributeCondensed;
     // Condensed load sets stay parked until the next change, so Undo can restore them.
@@ -414,6 +420,9 @@ bool undoAttributeAction() {
     } else if (fieldWindowActive()) {
         if (assignment) undoFieldSetAssignment();
         else undoFieldSetDeletion();
+    } else if (jointWindowActive()) {
+        if (assignment) undoMemberJointAssignment();
+        else undoMemberJointDeletion();
     } else {
         return false;
     }
@@ -429,6 +438,7 @@ bool redoAttributeAction() {
         if (propertyWindowActive()) assignPropertyToSelection();
         else if (boundaryWindowActive()) applyBoundarySetToSelection();
         else if (loadWindowActive()) redoLoadAssignment();
+        else if (jointWindowActive()) applyMemberJointToSelection();
         else return false;
     } else if (last == actionAttributeCleared) {
         clearAttributeFromSelection();
@@ -436,6 +446,7 @@ bool redoAttributeAction() {
         if (propertyWindowActive()) deleteCurrentPropertySet();
         else if (boundaryWindowActive()) deleteCurrentBoundarySet();
         else if (loadWindowActive()) deleteCurrentLoadSet();
+        else if (jointWindowActive()) deleteCurrentMemberJoint();
         else return false;
     } else {
         return false;

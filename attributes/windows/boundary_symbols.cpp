@@ -763,16 +763,18 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
     bool fieldWindowActive = window && fieldWindow && activeAttributeWindow == fieldWindow;
     bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind()));
+    bool joints = window && activeAttributeWindow == memberJointWindow();
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
         redrawJointCandidateCurves();
     }
     if (fields) drawFieldSymbols();
+    if (joints) drawMemberJointOverlay(DisplayFlags[flagCurrentSetOnlyShown] != 0);
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();

@@ -14,6 +14,7 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/connectivity_sets.h"
 #include "graphics/views/selection.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/views.h"
@@ -43,6 +44,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 uint8_t addModeSwitch = 0;
@@ -1413,4 +1415,354 @@ void applyGravityBoundaryConditions() {
     fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
     refreshBoundaryConditionWindow();
     noteAttributeChange();
+}
+
+// ---------------------------------------------------------------------------
+// The "Member Joint" window (530): connectivity sets whose releases pin the chosen ends
+// of the line elements that carry them.
+
+namespace {
+
+enum : int16_t { jointLeftEndBox = 8, jointRightEndBox = 9 };
+
+const DialogItemTemplate items530[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {10, itemGroupBox, "Pin-ended node(s)", 4, 40, 146, 40, 0},
+    {jointLeftEndBox, itemCheckBox, " Left end node", 12, 52, 120, 10, 0},
+    {jointRightEndBox, itemCheckBox, " Right end node", 12, 66, 120, 10, 0},
+};
+const DialogTemplate memberJointTemplates[] = {
+    {530, "Member Joint", 156, 86, items530, COUNT_OF(items530), attributeWindowProc}};
+DialogTemplateTable memberJointTemplateTable(memberJointTemplates, 1);
+
+// The window's unit: its handle and every member's link before the last change.
+struct MemberJointWindow {
+    WindowRef window = nullptr;
+    std::vector<std::pair<Element*, ConnectivitySet*>> savedLinks;
+};
+MemberJointWindow joints;
+
+AttributeSetTables& sets() { return attributeSetTables; }
+ConnectivitySet*& current() { return attributeSetTables.currentConnectivitySet; }
+
+template <typename Visit>
+void forEachMemberElement(Visit visit) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (segment->lineElements[e]) visit(segment, segment->lineElements[e]);
+}
+
+// The members the selection names: every element of a selected curve chain, or the
+// selected line elements.
+template <typename Visit>
+void forEachSelectedMember(Visit visit) {
+    if (pickState.highlightKind == highlightCurves) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next)
+                for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                    if (segment->lineElements[e]) visit(segment->lineElements[e]);
+        }
+    } else if (pickState.highlightKind == highlightLineElements) {
+        forEachMemberElement([&](Curve*, Element* e) {
+            if (e->selected) visit(e);
+        });
+    }
+}
+
+void saveJointLinks() {
+    joints.savedLinks.clear();
+    forEachMemberElement([](Curve*, Element* e) { joints.savedLinks.push_back({e, e->connectivitySet}); });
+}
+
+void restoreJointLinks() {
+    for (auto& [element, set] : joints.savedLinks) element->connectivitySet = set;
+}
+
+void makeJointCurrentAt(int32_t position) {
+    const int16_t count = sets().connectivitySetCount;
+    if (count == 0) current() = nullptr;
+    else current() = connectivitySetAt(position < 0 ? 0 : position >= count ? count - 1 : position);
+}
+
+void redrawJoints() {
+    if (currentViewWindow) requestRedraw(viewRedrawModel);
+}
+
+bool confirmJointChange() {
+    if (solveState.autoSolveSwitch) return true;
+    ConnectivitySet* set = current();
+    if (indexOfConnectivitySet(set) < 0) return false;
+    if (set->unassignedFlag) return true;
+    switch (askBeforeChangingAssignedSet("This connectivity set has been assigned.", "The assigned connectivities are altered.")) {
+    case 1: set->unassignedFlag = 1; return true;
+    case 2: addNewMemberJoint(); return true;
+    default: return false;
+    }
+}
+
+void stepMemberJoint(bool up) {
+    const int16_t at = indexOfConnectivitySet(current());
+    const int16_t next = (int16_t)(at + (up ? -1 : 1));
+    if (at >= 0 && next >= 0 && next < sets().connectivitySetCount) selectMemberJoint(next);
+    selectionState.undoAvailable = 0;
+}
+
+void toggleRelease(int16_t box) {
+    ConnectivitySet* before = current();
+    const bool changing = confirmJointChange();
+    ConnectivitySet* set = current();
+    if (changing && set) {
+        uint8_t& flag = set->endRelease[box == jointLeftEndBox ? startReleased : endReleased];
+        flag = flag ? 0 : 1;
+        noteAttributeChange();
+    }
+    // The box shows the set's flag whatever was answered.
+    if (set || before) refreshMemberJointWindow();
+    selectionState.undoAvailable = 0;
+}
+
+bool hasLineMembers() {
+    bool any = false;
+    forEachMemberElement([&](Curve*, Element*) { any = true; });
+    return any;
+}
+
+}  // namespace
+
+WindowRef memberJointWindow() { return joints.window; }
+
+void openMemberJointWindow() {
+    if (!hasLineMembers()) {
+        showNotice("No frame member exist.");
+        return;
+    }
+    if (joints.window && toolState[wordCurrentCommand] == commandMemberJointWindow) {
+        raiseWindow(joints.window);
+        return;
+    }
+    if (joints.window) {
+        raiseWindow(joints.window);
+        return;
+    }
+    leaveCurrentCommand(commandMemberJointWindow);
+    setRunningCommand(commandMemberJointWindow);
+    selectionState.undoAvailable = 0;
+    if (sets().connectivitySetCount == 0) {
+        current() = nullptr;
+        current() = appendNamedConnectivitySet();
+    }
+    if (indexOfConnectivitySet(current()) < 0) makeJointCurrentAt(sets().connectivitySetCount - 1);
+    setShowCurrentSetOnly(false);
+    WindowRef dialog = createAttributeWindow(530, "Member Joint");
+    if (!dialog) return;
+    joints.window = activeAttributeWindow = dialog;
+    setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    fillSetNumberCombo(sets().connectivitySetCount, indexOfConnectivitySet(current()));
+    refreshMemberJointWindow();
+    enableAttributeMenuForOpenWindow();
+    selectTool(toolSelectLineElement);
+    redrawJoints();
+}
+
+void closeMemberJointWindow(int16_t newCode) {
+    // The pick tools run beside the window.
+    if (newCode == commandMemberJointWindow || newCode == toolSelectNode || newCode == toolSelectCurve ||
+        newCode == toolSelectSurface || (newCode >= toolSelectSurfaceMesh && newCode <= toolSelectVolumeElement)) {
+        return;
+    }
+    if (!joints.window) {
+        finishCommandExit();
+        return;
+    }
+    joints.savedLinks.clear();
+    closeAttributeWindow(joints.window, commandMemberJointWindow);
+}
+
+void refreshMemberJointWindow() {
+    ConnectivitySet* set = current();
+    if (!joints.window || indexOfConnectivitySet(set) < 0) return;
+    updateConnectivityUnassignedFlag();
+    FillingControls filling;
+    setDialogItemText(joints.window, attributeName, set->name);
+    selectSetNumberComboItem(indexOfConnectivitySet(set));
+    setCheckBox(joints.window, jointLeftEndBox, set->endRelease[startReleased] != 0);
+    setCheckBox(joints.window, jointRightEndBox, set->endRelease[endReleased] != 0);
+}
+
+void selectMemberJoint(int32_t position) {
+    makeJointCurrentAt(position);
+    refreshMemberJointWindow();
+    redrawJoints();
+    redrawSelectionHighlight();
+    selectionState.undoAvailable = 0;
+}
+
+void addNewMemberJoint() {
+    appendNamedConnectivitySet();
+    const int16_t last = (int16_t)(sets().connectivitySetCount - 1);
+    fillSetNumberCombo(sets().connectivitySetCount, last);
+    selectMemberJoint(last);
+}
+
+void handleMemberJointCommand(int16_t control, uint16_t notification) {
+    switch (control) {
+    case attributeNew: addNewMemberJoint(); break;
+    case attributeDelete:
+        if (confirmDiscardResults(0, "Deleting an element connectivity", 0)) deleteCurrentMemberJoint();
+        break;
+    case attributeAssign:
+        if (confirmDiscardResults(0, "Assigning an element connectivity", 0)) {
+            applyMemberJointToSelection();
+            toolState[wordLastAction] = actionAttributeAssigned;
+        }
+        break;
+    case attributeSetNumber: {
+        const int32_t entry = getSetNumberComboSelection(notification);
+        if (entry >= 0) selectMemberJoint(entry);
+        break;
+    }
+    case attributeName:
+        if (notification == notifyEditChange && current()) readSetNameField(joints.window, current()->name, connectivitySetNameLength);
+        break;
+    case attributePrevious: stepMemberJoint(true); break;
+    case attributeNext: stepMemberJoint(false); break;
+    case jointLeftEndBox:
+    case jointRightEndBox: toggleRelease(control); break;
+    default: break;
+    }
+}
+
+void applyMemberJointToSelection() {
+    saveJointLinks();
+    sets().connectivityCountBeforeAssign = sets().connectivitySetCount;
+    ConnectivitySet* set = current();
+    if (set) forEachSelectedMember([set](Element* e) { e->connectivitySet = set; });
+    selectionState.undoAvailable = 1;
+    noteAttributeChange();
+    redrawJoints();
+    updateConnectivityUnassignedFlag();
+}
+
+void pickUpMemberJointFromSelection() {
+    ConnectivitySet* shown = current();
+    ConnectivitySet* candidate = nullptr;
+    bool started = false, uniform = true;
+    forEachSelectedMember([&](Element* e) {
+        if (!uniform) return;
+        if (!started) {
+            candidate = e->connectivitySet;
+            started = true;
+        } else if (e->connectivitySet != candidate) {
+            uniform = false;
+        }
+    });
+    selectionState.undoAvailable = 0;
+    if (!uniform) {
+        current() = shown;
+        showNotice("Connectivities of the selected elements are not uniform!");
+        return;
+    }
+    if (!candidate || indexOfConnectivitySet(candidate) < 0) {
+        current() = shown;
+        showNotice("Connectivities are not assigned to the selected objects!");
+        return;
+    }
+    current() = candidate;
+    refreshMemberJointWindow();
+    redrawJoints();
+}
+
+void removeMemberJointsFromSelection() {
+    if (!confirmDiscardResults(0, "Deleting an element connectivity", 0)) return;
+    saveJointLinks();
+    forEachSelectedMember([](Element* e) { e->connectivitySet = nullptr; });
+    selectionState.undoAvailable = 1;
+    noteAttributeChange();
+    updateConnectivityUnassignedFlag();
+    redrawJoints();
+    redrawSelectionHighlight();
+}
+
+void deleteCurrentMemberJoint() {
+    saveJointLinks();
+    ConnectivitySet* set = current();
+    if (indexOfConnectivitySet(set) < 0) return;
+    forEachMemberElement([set](Curve*, Element* e) {
+        if (e->connectivitySet == set) e->connectivitySet = nullptr;
+    });
+    if (sets().connectivitySetCount > 1) {
+        const int16_t position = indexOfConnectivitySet(set);
+        for (int16_t i = 0; i < sets().connectivitySetCount; ++i) sets().connectivitySetTable[i]->keepFlag = 1;
+        set->keepFlag = 0;
+        sets().savedCurrentConnectivitySet = set;
+        condenseConnectivitySetTable();
+        makeJointCurrentAt(position);
+    }
+    fillSetNumberCombo(sets().connectivitySetCount, indexOfConnectivitySet(current()));
+    refreshMemberJointWindow();
+    toolState[wordLastAction] = actionAttributeSetDeleted;
+    selectionState.undoAvailable = 1;
+    noteAttributeChange();
+    redrawJoints();
+    redrawSelectionHighlight();
+}
+
+void purgeUnusedMemberJoints() {
+    if (sets().connectivitySetCount <= 1) return;
+    for (int16_t i = 0; i < sets().connectivitySetCount; ++i) sets().connectivitySetTable[i]->keepFlag = 0;
+    forEachMemberElement([](Curve*, Element* e) {
+        if (indexOfConnectivitySet(e->connectivitySet) >= 0) e->connectivitySet->keepFlag = 1;
+    });
+    ConnectivitySet* set = current();
+    const int16_t position = indexOfConnectivitySet(set);
+    sets().savedCurrentConnectivitySet = set;
+    if (set && position == sets().connectivitySetCount - 1) set->keepFlag = 1;
+    condenseConnectivitySetTable();
+    if (indexOfConnectivitySet(set) < 0) makeJointCurrentAt(position);
+    fillSetNumberCombo(sets().connectivitySetCount, indexOfConnectivitySet(current()));
+    selectMemberJoint(indexOfConnectivitySet(current()));
+}
+
+void undoMemberJointAssignment() {
+    restoreJointLinks();
+    noteAttributeChange();
+    sets().connectivitySetCount = sets().connectivityCountBeforeAssign;
+    freeParkedConnectivitySets();
+    updateConnectivityUnassignedFlag();
+    refreshMemberJointWindow();
+    redrawJoints();
+}
+
+void undoMemberJointDeletion() {
+    restoreJointLinks();
+    if (restoreConnectivitySetTableOrder()) fillSetNumberCombo(sets().connectivitySetCount, indexOfConnectivitySet(current()));
+    selectSetNumberComboItem(indexOfConnectivitySet(current()));
+    refreshMemberJointWindow();
+    noteAttributeChange();
+    redrawJoints();
+}
+
+void drawMemberJointOverlay(bool currentOnly) {
+    auto drawMember = [](const Element* e) {
+        if (e->nodeCount < 2) return;
+        const double* a = e->nodes[0]->screenCoordinates;
+        const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+        moveToPoint((int32_t)std::lround(a[0]), (int32_t)std::lround(a[1]));
+        lineToPoint((int32_t)std::lround(b[0]), (int32_t)std::lround(b[1]));
+    };
+    ConnectivitySet* set = current();
+    if (!currentOnly) {
+        applyPinkPen();
+        forEachMemberElement([&](Curve*, Element* e) {
+            if (e->connectivitySet && e->connectivitySet != set && indexOfConnectivitySet(e->connectivitySet) >= 0) drawMember(e);
+        });
+    }
+    if (!set) return;
+    selectWidePurplePen();
+    forEachMemberElement([&](Curve*, Element* e) {
+        if (e->connectivitySet == set) drawMember(e);
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct Node;
 struct Curve;
 struct SurfaceMesh;
@@ -108,3 +110,24 @@ void* boundaryPreviewObject();
 int16_t boundaryPreviewTool();
 // The image was presented again: the preview is gone from the window.
 void forgetBoundaryPreview();
+
+// The "Member Joint" window (530): connectivity sets, named C1, C2, ..., whose releases
+// pin the left or right end node of the line elements they are assigned to.
+void openMemberJointWindow();
+WindowRef memberJointWindow();   // null while closed
+void handleMemberJointCommand(int16_t control, uint16_t notification);
+void refreshMemberJointWindow();
+void selectMemberJoint(int32_t position);
+void addNewMemberJoint();
+void applyMemberJointToSelection();
+// Check: the set the selected members carry becomes current when they carry one alike.
+void pickUpMemberJointFromSelection();
+void removeMemberJointsFromSelection();
+void deleteCurrentMemberJoint();
+// Condense Set: parks the sets no member carries (the current set stays when last).
+void purgeUnusedMemberJoints();
+void undoMemberJointAssignment();
+void undoMemberJointDeletion();
+// The members of the current set in wide purple, the others carrying a set in pink
+// unless only the current set is shown.
+void drawMemberJointOverlay(bool currentOnly);

@@ -4,23 +4,30 @@
 #include "attributes/windows/freeform_section_page.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/reinforcement_bars.h"
+#include "attributes/windows/reinforcement_editor.h"
 #include "attributes/windows/section_constant_units.h"
 #include "attributes/records/section_constants.h"
 #include "attributes/records/section_library.h"
 #include "attributes/windows/standard_section_page.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/window_system.h"
 #include "shell/dialog_procedures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -58,11 +65,15 @@ const DialogItemTemplate sectionItems[] = {
     {58, itemRadioButton, "Rotate Left", 12, 205, 90, 10, 0},
     {59, itemRadioButton, "Rotate Right", 106, 205, 90, 10, 0},
     {sectionLastOrientation, itemRadioButton, "Rotate 180 Degree", 200, 205, 100, 10, 0},
+    {sectionPreviewToggle, itemPushButton, "<", 312, 36, 10, 184, 0},
+    {sectionPreviewPanel, itemCanvas, "", 326, 36, 150, 184, 0},
+    {sectionReinforcementBox, itemCheckBox, "Reinforcement", 6, 230, 70, 10, 0},
+    {sectionReinforcementEdit, itemPushButton, "Edit", 236, 228, 40, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 90, 228, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 162, 228, 60, 14, 0},
 };
 const DialogTemplate sectionTemplate[] = {
-    {sectionPropertiesDialog, "Section Properties", 312, 248, DIALOG_ITEMS(sectionItems), nullptr}};
+    {sectionPropertiesDialog, "Section Properties", 482, 248, DIALOG_ITEMS(sectionItems), nullptr}};
 DialogTemplateTable sectionTemplates(sectionTemplate, 1);
 
 struct SectionEditor {
@@ -72,6 +83,7 @@ struct SectionEditor {
     SectionConstants constants;
     bool acceptable;
     WindowRef dialog;
+    ReinforcementList bars;   // the set's, edited; given to it on O.K.
 };
 SectionEditor editor;
 WindowRef labelledDialog = nullptr;   // whose unit labels go when it has closed
@@ -82,6 +94,147 @@ struct FillingEditor {
     ~FillingEditor() { messageSuppressionFlag = kept; }
 };
 
+// The preview panel: folded or open from one use of the dialog to the next; its picture
+// and the plot's mapping while the dialog is open.
+struct SectionPreview {
+    bool open = true;
+    OffscreenImage image{};
+    double scale = 0.0, centre[2] = {0, 0}, middle[2] = {0, 0};
+};
+SectionPreview preview;
+
+void previewToPixel(const double p[2], int32_t* x, int32_t* y) {
+    *x = (int32_t)std::lround(preview.centre[0] + (p[0] - preview.middle[0]) * preview.scale);
+    *y = (int32_t)std::lround(preview.centre[1] - (p[1] - preview.middle[1]) * preview.scale);
+}
+
+// The shape turned by its orientation, filled (holes white) and outlined, its centroidal
+// axes in blue with the coordinates of the lower left corner and of the centroid, and
+// its bars; an unacceptable section leaves the panel white in its frame.
+void drawSectionPreview() {
+    WindowRef d = editor.dialog;
+    WindowRef panel = d ? getDialogItem(d, sectionPreviewPanel) : nullptr;
+    if (!panel || !preview.open) return;
+    PixelRect content{0, 0, 0, 0};
+    getClientRect(panel, &content);
+    if (content.right <= 0 || content.bottom <= 0) return;
+    if (!isImageAllocated(&preview.image) &&
+        !createOffscreenImage(&preview.image, panel, 0, 0, content.right - 1, content.bottom - 1))
+        return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&preview.image, nullptr, &content, true);
+    eraseRectToWhite(0, 0, content.right, content.bottom);
+    PenRef black = createSolidPen(1, rgbColor(0, 0, 0)), blue = createSolidPen(1, rgbColor(0, 0, 255));
+    PenRef fillEdge = createSolidPen(1, rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue));
+    BrushRef fill = createSolidBrush(rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue)), white = createSolidBrush(rgbColor(255, 255, 255)),
+             grey = createSolidBrush(rgbColor(128, 128, 128));
+    PenRef whiteEdge = createSolidPen(1, rgbColor(255, 255, 255));
+    PenRef keptPen = selectPen(black);
+    BrushRef keptBrush = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    drawRectangleOutline(0, 0, content.right - 1, content.bottom - 1);
+    FontRef font = createFontObject("arial", 13, 400, false);
+    FontRef keptFont = selectFont(font);
+    SectionRings rings = editor.acceptable ? geometricShapeRings(editor.shape, editor.dimensions) : SectionRings{};
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (auto& ring : rings)
+        for (auto& p : ring) {
+            orientSectionPointBy(editor.orientation, p.data());
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+        }
+    if (!rings.empty() && high[0] > low[0] && high[1] > low[1]) {
+        const double W = content.right, H = content.bottom;
+        preview.scale = 0.8 * std::min(W / (high[0] - low[0]), H / (high[1] - low[1]));
+        preview.centre[0] = W * 0.5, preview.centre[1] = H * 0.5;
+        for (int a = 0; a < 2; ++a) preview.middle[a] = 0.5 * (low[a] + high[a]);
+        // Later, smaller rings paint over earlier ones: the outer filled, a hole white.
+        for (size_t k = 0; k < rings.size(); ++k) {
+            std::vector<PixelPoint> pixels;
+            for (const auto& p : rings[k]) {
+                int32_t x, y;
+                previewToPixel(p.data(), &x, &y);
+                pixels.push_back(PixelPoint{x, y});
+            }
+            currentFillBrush = k % 2 == 0 ? fill : white;
+            currentEdgePen = k % 2 == 0 ? fillEdge : whiteEdge;
+            fillPolygon(pixels.data(), (int32_t)pixels.size());
+            selectPen(black);
+            moveToPoint(pixels.back().x, pixels.back().y);
+            for (const PixelPoint& p : pixels) lineToPoint(p.x, p.y);
+        }
+        SectionConstants c = computeShapeConstants(editor.shape, editor.dimensions);
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(c.area, bare, c.inertiaZ, c.inertiaY, editor.bars);
+        double centroid[2] = {t.centroid[0], t.centroid[1]};
+        orientSectionPointBy(editor.orientation, centroid);
+        int32_t cx, cy, lx, ly;
+        previewToPixel(centroid, &cx, &cy);
+        previewToPixel(low, &lx, &ly);
+        selectPen(blue);
+        setTransparentBackground(true);
+        moveToPoint(cx, cy), lineToPoint(content.right - 20, cy);
+        moveToPoint(cx, cy), lineToPoint(cx, 12);
+        drawTextAt(content.right - 15, cy + 3, "zo");
+        drawTextAt(cx + 4, 14, "yo");
+        selectPen(black);
+        char text[64];
+        const int n = snprintf(text, sizeof text, "(%.4g,%.4g)", 0.0, 0.0);
+        drawTextAt(lx - n, ly + 12, text);
+        const int m = snprintf(text, sizeof text, "(%.4g,%.4g)", centroid[0] - low[0], centroid[1] - low[1]);
+        drawTextAt(cx - 3 * m, cy + 12, text);
+        currentFillBrush = grey;
+        selectBrush(grey);
+        for (int32_t k = 0; k < editor.bars.count; ++k) {
+            ReinforcementBar b = editor.bars.bars[k];
+            orientSectionPointBy(editor.orientation, b.centre);
+            if (b.shape != barCircle && (editor.orientation == 3 || editor.orientation == 4)) std::swap(b.size[0], b.size[1]);
+            int32_t x, y;
+            previewToPixel(b.centre, &x, &y);
+            if (b.shape == barCircle) {
+                const int32_t r = std::max(1, (int32_t)(b.size[0] * preview.scale * 0.5));
+                fillEllipse(x - r, y - r, x + r, y + r);
+            } else {
+                const int32_t w = std::max(1, (int32_t)(b.size[0] * preview.scale)), h = std::max(1, (int32_t)(b.size[1] * preview.scale));
+                PixelRect rect;
+                setPixelRect(&rect, x - w / 2, y - h / 2, x + w - w / 2, y + h - h / 2);
+                fillRectWithCurrentBrush(rect);
+            }
+        }
+    }
+    selectFont(keptFont);
+    selectPen(keptPen);
+    currentFillBrush = keptBrush;
+    currentEdgePen = keptEdge;
+    selectBrush(keptBrush);
+    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)fillEdge, (GdiRef)whiteEdge, (GdiRef)fill, (GdiRef)white,
+                          (GdiRef)grey, (GdiRef)font})
+        deleteGdiObject(object);
+    setCurrentDrawingDc(previous);
+    copyDcToWindow(preview.image.dc, panel);
+}
+
+void paintSectionPreview(WindowRef) {
+    if (isImageAllocated(&preview.image) && editor.dialog)
+        copyDcToWindow(preview.image.dc, getDialogItem(editor.dialog, sectionPreviewPanel));
+    else drawSectionPreview();
+}
+
+// Open, the dialog ends 15 pixels past the panel; folded, 15 pixels past the toggle.
+void layOutSectionPreview() {
+    WindowRef d = editor.dialog;
+    if (!d) return;
+    PixelRect item, outer, client;
+    getDialogItemClientRect(d, preview.open ? sectionPreviewPanel : sectionPreviewToggle, &item);
+    getWindowRect(d, &outer);
+    getClientRect(d, &client);
+    const int32_t frame = (outer.right - outer.left) - (client.right - client.left);
+    setWindowSize(d, item.right + 15 + frame, outer.bottom - outer.top);
+    FillingEditor filling;
+    setDialogItemText(d, sectionPreviewToggle, preview.open ? "<" : ">");
+}
+
+
 // The constants of the dimensions typed so far; notes say what keeps them from counting.
 void refreshConstants() {
     WindowRef d = editor.dialog;
@@ -91,7 +244,18 @@ void refreshConstants() {
     bool reasonable = complete && areShapeDimensionsReasonable(editor.shape, editor.dimensions);
     editor.acceptable = reasonable;
     editor.constants = reasonable ? computeShapeConstants(editor.shape, editor.dimensions) : SectionConstants{};
+    if (reasonable && editor.bars.enabled) {
+        // The bars stand about the bare centroid, before the orientation.
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(editor.constants.area, bare, editor.constants.inertiaZ,
+                                                                 editor.constants.inertiaY, editor.bars);
+        editor.constants.area = t.area, editor.constants.inertiaZ = t.inertiaZ, editor.constants.inertiaY = t.inertiaY;
+    }
     if (reasonable) swapConstantsForRotation(editor.orientation, &editor.constants);
+    for (int16_t item : {(int16_t)sectionReinforcementBox, (int16_t)sectionReinforcementEdit}) {
+        if (reasonable) enableDialogItem(d, item);
+        else disableDialogItem(d, item);
+    }
     if (complete && !reasonable) showDialogItem(d, sectionUnreasonableNote);
     else hideDialogItem(d, sectionUnreasonableNote);
     if (!complete) showDialogItem(d, sectionIncompleteNote);
@@ -113,6 +277,7 @@ void refreshConstants() {
         if (reasonable) showSectionConstant(d, item, values[k], labelled ? sectionConstantUnit(records[k]) : nullptr);
         else setDialogItemText(d, item, "");
     }
+    drawSectionPreview();
 }
 
 void showShape() {
@@ -151,6 +316,8 @@ void initSectionDialog(WindowRef dialog) {
         for (int16_t item : {(int16_t)49, (int16_t)50, (int16_t)sectionPlasticZValue, (int16_t)sectionPlasticYValue}) hideDialogItem(dialog, item);
     checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation,
                      (int16_t)(sectionFirstOrientation + editor.orientation));
+    setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+    layOutSectionPreview();
     showShape();
 }
 
@@ -183,7 +350,41 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         if (shape < 0 || shape >= sectionShapeCount || shape == editor.shape) return 0;
         editor.shape = (int16_t)shape;
         for (double& v : editor.dimensions) v = 0.0;
+        // Bars placed in one outline mean nothing in another.
+        clearReinforcements(&editor.bars);
+        {
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), 0);
+        }
         showShape();
+        return 0;
+    }
+    case sectionPreviewToggle:
+        preview.open = !preview.open;
+        layOutSectionPreview();
+        drawSectionPreview();
+        return 0;
+    case sectionReinforcementEdit:
+        if (editor.acceptable && openReinforcementEditor(&editor.bars, editor.shape, editor.dimensions, editor.orientation) > 0) {
+            editor.bars.enabled = editor.bars.count != 0;
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+        }
+        refreshConstants();
+        return 0;
+    case sectionReinforcementBox: {
+        const bool hadBars = editor.bars.count > 0;
+        editor.bars.enabled = !editor.bars.enabled;
+        if (editor.bars.enabled && !hadBars && editor.acceptable) {
+            openReinforcementEditor(&editor.bars, editor.shape, editor.dimensions, editor.orientation);
+            if (editor.bars.count == 0) editor.bars.enabled = 0;
+        }
+        if (!editor.bars.enabled) clearReinforcements(&editor.bars);
+        {
+            FillingEditor filling;
+            setButtonCheckState(getDialogItem(dialog, sectionReinforcementBox), editor.bars.enabled ? 1 : 0);
+        }
+        refreshConstants();
         return 0;
     }
     case itemOk:
@@ -213,6 +414,7 @@ ModalProcedureSpec sectionPropertiesDialogSpec = [] {
     spec.initialisers[0] = initSectionDialog;
     spec.handler = handleSectionPropertiesCommand;
     spec.dialogHandle = &editor.dialog;
+    spec.paint = paintSectionPreview;
     return spec;
 }();
 
@@ -222,6 +424,12 @@ void setPair(ParameterPair& pair, double value) {
 }
 
 }  // namespace
+
+bool sectionPreviewPixel(const double point[2], int32_t* x, int32_t* y) {
+    if (!editor.dialog || !preview.open || preview.scale <= 0.0) return false;
+    previewToPixel(point, x, y);
+    return true;
+}
 
 namespace {
 
@@ -308,6 +516,8 @@ bool editFrameSection() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
     // Each form closes with 2 when the user chooses another, named by requestedSectionType.
+    // Leaving the geometric form drops the bars once another form is confirmed.
+    bool leftGeometric = false;
     int16_t type = set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
     sectionLibrary.folderNoticeShown = false;
     // A standard section whose library cannot be listed is edited as a geometric shape.
@@ -316,6 +526,10 @@ bool editFrameSection() {
         sectionLibrary.folderNoticeShown = false;
         if (type == sectionModeFreeform || type == sectionModeStandard) {
             intptr_t result = type == sectionModeFreeform ? editFreeformSection(set) : editStandardSection(set);
+            if (result == 1 && leftGeometric) {
+                ReinforcementList none;
+                giveReinforcementsToSet(set, &none);
+            }
             if (result != 2) return result == 1;
             type = requestedSectionType;
             continue;
@@ -327,15 +541,23 @@ bool editFrameSection() {
         editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
         if (sectioned)
             for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
+        if (sectioned) editor.bars = copySetReinforcements(set);
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
+        if (isImageAllocated(&preview.image)) deleteOffscreenImage(&preview.image);
         forgetSectionConstantUnits(labelledDialog);
         labelledDialog = nullptr;
         if (result == 2) {
+            clearReinforcements(&editor.bars);
+            leftGeometric = true;
             type = requestedSectionType;
             continue;
         }
-        if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
+        if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) {
+            clearReinforcements(&editor.bars);
+            return false;
+        }
+        giveReinforcementsToSet(set, &editor.bars);
         int16_t count = sectionDimensionCount(editor.shape);
         // A geometric shape takes the place of a drawn section.
         if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);

@@ -50,9 +50,16 @@ bool primitivePickMarkerOnWindow = false;
 struct HoverMarks {
     SurfacePrimitive* primitive = nullptr;
     LoadSymbolRef loadSymbol = {nullptr, nullptr};
+    const Element* member = nullptr;           // whose box follows the pointer
+    PixelPoint memberPointer = {-1000, -1000};
+    bool memberShown = false;                  // the box is on the window now
+    int32_t memberDraws = 0;
 };
 HoverMarks hoverMarks;
 }  // namespace
+
+// The member's box drawn again after the image has been shown again.
+void redrawMemberHoverMarker();
 
 namespace {
 
@@ -218,6 +225,7 @@ void updateLoadSymbolHoverHighlight(LoadSymbolRef symbol) {
 LoadSymbolRef hoveredLoadSymbol() { return hoverMarks.loadSymbol; }
 
 void clearHoverHighlights() {
+    trackMemberHoverMarker(-1000, -1000, nullptr);
     updateNodeHoverHighlight(nullptr);
     updateCurveHoverHighlight(nullptr);
     updateElementHoverHighlight(nullptr);
@@ -230,6 +238,8 @@ void clearHoverHighlights() {
 }
 
 HoverState takeHoverState() {
+    // The paint that takes the state shows the image again.
+    hoverMarks.memberShown = false;
     HoverState state{hoveredNode,   hoveredCurve,      hoveredElement,          hoveredSurface,
                      hoveredVolume, hoverMarks.primitive, hoverMarks.loadSymbol, hasTip(), boundaryPreviewObject(),
                      boundaryPreviewTool(), cursorMarkerAt};
@@ -316,6 +326,7 @@ void movePrimitivePickMarker(PixelPoint point) {
 }
 
 void showPrimitivePickMarkerAgain() {
+    redrawMemberHoverMarker();
     if (primitivePickMarkerOnWindow || primitivePickMarkerAt.x < -999 || !currentViewWindow ||
         !isPrimitiveMeshPanelOpen())
         return;
@@ -404,10 +415,79 @@ void redrawHoverState(const HoverState& state) {
         cursorMarkerAt = state.cursorMarker;
         drawCursorMarkerAt(cursorMarkerAt);
     }
+    redrawMemberHoverMarker();
 }
+
+namespace {
+
+void drawMemberMarker(PixelPoint pointer, const Element* element) {
+    MemberHoverMarker m;
+    if (!element || !computeMemberHoverMarker(pointer.x, pointer.y, element, &m)) return;
+    moveToPoint((int32_t)m.corners[0][0], (int32_t)m.corners[0][1]);
+    for (int k = 1; k <= 4; ++k) lineToPoint((int32_t)m.corners[k % 4][0], (int32_t)m.corners[k % 4][1]);
+    ++hoverMarks.memberDraws;
+}
+
+}  // namespace
+
+void redrawMemberHoverMarker() {
+    if (!hoverMarks.member || hoverMarks.memberShown || !currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 2);
+    selectGreenPen();
+    drawMemberMarker(hoverMarks.memberPointer, hoverMarks.member);
+    hoverMarks.memberShown = true;
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+bool computeMemberHoverMarker(int32_t x, int32_t y, const Element* element, MemberHoverMarker* marker) {
+    if (!element || element->nodeCount < 2) return false;
+    const double* p0 = element->nodes[0]->screenCoordinates;
+    const double* p1 = element->nodes[1]->screenCoordinates;
+    const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, length = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    if (!(length > 0.0)) return false;
+    const double u[2] = {d[0] / length, d[1] / length}, n[2] = {-u[1], u[0]};
+    const double s = ((x * u[0] + y * u[1]) - (p0[0] * u[0] + p0[1] * u[1])) / length;
+    const double c[2] = {(1 - s) * p0[0] + s * p1[0], (1 - s) * p0[1] + s * p1[1]};
+    const double a[2] = {c[0] + 40 * u[0], c[1] + 40 * u[1]}, b[2] = {c[0] - 40 * u[0], c[1] - 40 * u[1]};
+    const double corners[4][2] = {{b[0] + 20 * n[0], b[1] + 20 * n[1]}, {b[0] - 20 * n[0], b[1] - 20 * n[1]},
+                                  {a[0] - 20 * n[0], a[1] - 20 * n[1]}, {a[0] + 20 * n[0], a[1] + 20 * n[1]}};
+    std::memcpy(marker->corners, corners, sizeof corners);
+    marker->position = s;
+    return true;
+}
+
+void trackMemberHoverMarker(int32_t x, int32_t y, const Element* element) {
+    if (!currentViewWindow) {
+        hoverMarks.member = nullptr;
+        hoverMarks.memberShown = false;
+        return;
+    }
+    const PixelPoint pointer{x, y};
+    if (element == hoverMarks.member && (!element || (pointer.x == hoverMarks.memberPointer.x && pointer.y == hoverMarks.memberPointer.y)))
+        return;
+    if (!element && !hoverMarks.memberShown) {
+        hoverMarks.member = nullptr;
+        return;
+    }
+    beginWindowDrawing(currentViewWindow, 2);
+    selectGreenPen();
+    if (hoverMarks.memberShown) drawMemberMarker(hoverMarks.memberPointer, hoverMarks.member);
+    drawMemberMarker(pointer, element);
+    hoverMarks.member = element;
+    hoverMarks.memberPointer = pointer;
+    hoverMarks.memberShown = element != nullptr;
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+const Element* memberUnderHoverMarker() { return hoverMarks.member; }
+int32_t memberHoverMarkerDrawCount() { return hoverMarks.memberDraws; }
 
 void refreshHoverAfterRedraw() {
     forgetBoundaryPreview();
+    // The image shown again wipes the member's box; it is put back after it.
+    hoverMarks.memberShown = false;
     hoveredNode = nullptr;
     hoveredCurve = nullptr;
     hoveredElement = nullptr;

@@ -71,6 +71,23 @@ struct HoverState {
 HoverState takeHoverState();
 void redrawHoverState(const HoverState& state);
 
+// The marker that follows the pointer along a two-node member while the line elements
+// are picked: 80 pixels along the member about the pointer's foot on it, 40 across, drawn
+// by XOR in the green pen. The corners from the end nodes' screen positions (the foot's
+// side away from the second node first), and the pointer's place along the member, 0 at
+// its first node and 1 at its second, not clamped; false for a member of no length.
+struct MemberHoverMarker {
+    double corners[4][2];
+    double position;
+};
+bool computeMemberHoverMarker(int32_t x, int32_t y, const Element* element, MemberHoverMarker* marker);
+// The old marker is drawn off and the new one on, unless element and pointer are those of
+// the last call; a null element takes it off.
+void trackMemberHoverMarker(int32_t x, int32_t y, const Element* element);
+const Element* memberUnderHoverMarker();
+// How many times a marker has been drawn on or off since the program started.
+int32_t memberHoverMarkerDrawCount();
+
 // The lines of the object tip of a tool for the object of index (from 0); number is an
 // element's property set index (negative: none). The count of lines, 0 for no tip.
 int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* name, char lines[2][64]);

@@ -13,6 +13,8 @@
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/reinforcement_bars.h"
+#include "attributes/windows/reinforcement_editor.h"
 #include "attributes/records/section_constants.h"
 #include "attributes/windows/section_dialog.h"
 #include "attributes/records/section_library.h"
@@ -34,9 +36,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1115,4 +1119,489 @@ TEST_F(SectionedCantilever, TheGeometricAndFreeformFormsShowAndWriteTheSectionIn
         EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * I), 1e-9 * P * L * L * L / (3 * E * I));
     }
     currentUnitSystem = kept;
+}
+
+namespace {
+
+// The "Reinforcement" switch of a 0.3 x 0.5 rectangle: the editor's refusals and its
+// duplicate and move dialogs, Cancel putting the list back; then three bars of D 0.02
+// (n = 8) 0.05 above the base, which make A = b h + 7 As and Iz by parallel axes; the
+// bars turned with the section and put back exactly by Cancel; the switch off drops them.
+struct BarRun {
+    int stage = 0;
+    std::vector<std::string> notices;
+    int32_t counts[8] = {};
+    bool deleteDisabled = false, setsRefusedKeptOpen = false;
+    double movedZ = 0, copiedY[3] = {};
+    std::string summary, area, inertiaZ;
+    int32_t switchAfterCancel = -1, switchAfterEdit = -1;
+    std::vector<ReinforcementBar> turnedBars;
+    std::vector<ReinforcementBar> beforeCancel;
+};
+BarRun barRun;
+
+int32_t barsInEditor() {
+    const ReinforcementList* list = reinforcementsInEditor();
+    return list ? list->count : -1;
+}
+
+void typeBar(WindowRef dialog, const char* z, const char* y) {
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barPositionZ, z));
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barPositionY, y));
+}
+
+// Adds with the notice it gives, if any.
+void pressAdd(WindowRef dialog) {
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(pressDialogItem(dialog, barAddButton));
+    for (const auto& box : boxes.boxes()) barRun.notices.push_back(box.text);
+}
+
+// A click on the plot at a point of the oriented frame.
+void clickPlotAt(WindowRef dialog, double z, double y) {
+    const double p[2] = {z, y};
+    int32_t x, py;
+    ASSERT_TRUE(reinforcementPlotPixel(p, &x, &py));
+    WindowRef plot = getDialogItem(dialog, barPlotItem);
+    ASSERT_TRUE(simulateMousePress(plot, x, py));
+    pumpFor(60);
+    ASSERT_TRUE(simulateMouseRelease(plot, x, py));
+    pumpFor(60);
+}
+
+void addThreeBars(WindowRef dialog) {
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0.02"));
+    ASSERT_TRUE(typeIntoDialogItem(dialog, barRatioField, "8"));
+    for (const char* z : {"0.05", "0.15", "0.25"}) {
+        typeBar(dialog, z, "0.05");
+        pressAdd(dialog);
+    }
+}
+
+void editBars(WindowRef dialog, uint16_t number) {
+    if (number == duplicateReinforcementDialog) {
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barSetsField, "0"));
+            ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+            for (const auto& box : boxes.boxes()) barRun.notices.push_back(box.text);
+        }
+        barRun.setsRefusedKeptOpen = isWindowVisible(dialog);
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetZField, "0"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetYField, "0.1"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barSetsField, "3"));
+        saveScreenshot(dialog, "reinforcement-duplicate");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == moveReinforcementDialog) {
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetZField, "0.005"));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, barOffsetYField, "0"));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == reinforcementEditorDialog) {
+        pumpFor(100);
+        if (barRun.stage == 1) {
+            // The refusals of Add, then three bars, a fourth just off the third's half-size.
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0"));
+            typeBar(dialog, "0.05", "0.05");
+            pressAdd(dialog);
+            ASSERT_TRUE(pressDialogItem(dialog, barRectangleRadio));
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barWidthField, "0.02"));
+            ASSERT_TRUE(typeIntoDialogItem(dialog, barHeightField, "1e-6"));
+            pressAdd(dialog);
+            ASSERT_TRUE(pressDialogItem(dialog, barCircleRadio));
+            addThreeBars(dialog);
+            barRun.counts[0] = barsInEditor();
+            typeBar(dialog, "0.25", "0.05");
+            pressAdd(dialog);
+            typeBar(dialog, "0.2601", "0.05");
+            pressAdd(dialog);
+            barRun.counts[1] = barsInEditor();
+            typeBar(dialog, "0.15", "0.6");
+            pressAdd(dialog);
+            // The fourth bar picked on the plot and deleted; an empty place leaves Delete off.
+            clickPlotAt(dialog, 0.2601 - 0.15, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barDeleteButton));
+            barRun.counts[2] = barsInEditor();
+            clickPlotAt(dialog, 0.0, 0.1);
+            barRun.deleteDisabled = !isWindowEnabled(getDialogItem(dialog, barDeleteButton));
+            // The first bar copied three times upwards, then moved less than its half-size.
+            clickPlotAt(dialog, -0.1, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barDuplicateButton));
+            barRun.counts[3] = barsInEditor();
+            const ReinforcementList* list = reinforcementsInEditor();
+            ASSERT_NE(list, nullptr);
+            for (int k = 0; k < 3 && 3 + k < list->count; ++k) barRun.copiedY[k] = list->bars[3 + k].centre[1];
+            clickPlotAt(dialog, -0.1, -0.2);
+            ASSERT_TRUE(pressDialogItem(dialog, barMoveButton));
+            barRun.movedZ = list->bars[0].centre[0];
+            saveScreenshot(dialog, "reinforcement-editor-edited");
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+            return;
+        }
+        if (barRun.stage == 2) {
+            addThreeBars(dialog);
+            barRun.counts[4] = barsInEditor();
+            pumpUntil([] { return reinforcementsInEditor() != nullptr; }, 1000);
+            barRun.summary = itemText(dialog, barSummaryLine);
+            saveScreenshot(dialog, "reinforcement-editor-three-bars");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        if (barRun.stage == 3) {
+            // Turned left with the section: the bars stand in the turned frame; one added
+            // and Cancel puts the list back.
+            const ReinforcementList* list = reinforcementsInEditor();
+            ASSERT_NE(list, nullptr);
+            barRun.turnedBars.assign(list->bars, list->bars + list->count);
+            typeBar(dialog, "0.25", "0.15");
+            pressAdd(dialog);
+            barRun.counts[5] = barsInEditor();
+            saveScreenshot(dialog, "reinforcement-editor-turned");
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+            return;
+        }
+        return;
+    }
+    if (number != sectionPropertiesDialog) return;
+    pumpFor(100);
+    ++barRun.stage;
+    if (barRun.stage == 1) {
+        for (auto [item, text] : {std::pair{(int16_t)sectionFirstDimension, "0.3"}, std::pair{(int16_t)(sectionFirstDimension + 1), "0.5"}})
+            ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        waitForText(dialog, sectionAreaValue, "0.15");
+        // The switch on without bars opens the editor; Cancel leaves none, so it goes off.
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementBox));
+        barRun.switchAfterCancel = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        ++barRun.stage;
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+        barRun.switchAfterEdit = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        barRun.area = itemText(dialog, sectionAreaValue);
+        barRun.inertiaZ = itemText(dialog, sectionInertiaZValue);
+        saveScreenshot(dialog, "section-with-reinforcement");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (barRun.stage == 3) {
+        ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (barRun.stage == 4) {
+        ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementBox));
+        barRun.switchAfterCancel = getButtonCheckState(getDialogItem(dialog, sectionReinforcementBox));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, BarsPlacedInTheReinforcementEditorGiveTheTransformedSection) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    barRun = BarRun();
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+
+    const std::vector<std::string> expected = {"Invalid value for the diameter of circle",
+                                               "Invalid value for the height of rectangle",
+                                               "The point is overlapped with an existing reinforcement.",
+                                               "The point is out of the section boundary.",
+                                               "Invalid number of duplication set."};
+    EXPECT_EQ(barRun.notices, expected);
+    EXPECT_EQ(barRun.counts[0], 3);
+    EXPECT_EQ(barRun.counts[1], 4) << "a bar just outside another's half-size is taken";
+    EXPECT_EQ(barRun.counts[2], 3) << "the picked bar deleted";
+    EXPECT_TRUE(barRun.deleteDisabled) << "nothing selected";
+    EXPECT_TRUE(barRun.setsRefusedKeptOpen);
+    EXPECT_EQ(barRun.counts[3], 6) << "three copies of the picked bar";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(barRun.copiedY[k], -0.2 + 0.1 * (k + 1), 1e-12) << k;
+    EXPECT_NEAR(barRun.movedZ, -0.1 + 0.005, 1e-12) << "a move shorter than the bar's half-size";
+    EXPECT_EQ(barRun.switchAfterCancel, 0) << "Cancel left no bars";
+    EXPECT_EQ(barRun.counts[4], 3);
+    EXPECT_EQ(barRun.switchAfterEdit, 1);
+
+    const double b = 0.3, h = 0.5, As = 3 * pi * 0.0001, A = b * h + 7 * As, ybar = -0.2 * 7 * As / A;
+    const double Iz = b * h * h * h / 12 + b * h * ybar * ybar + 7 * (As * (-0.2 - ybar) * (-0.2 - ybar) + 3 * pi * 1.6e-7 / 64);
+    char text[64];
+    snprintf(text, sizeof text, "Ao=%.3g, Ar=%.3g, Iz=%.3g, Iy=", b * h, As, Iz);
+    EXPECT_EQ(barRun.summary.rfind(text, 0), 0u) << barRun.summary;
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(set->sectionPartsSwitch, 1);
+    EXPECT_NEAR(set->parameters.sectionArea[0], A, 1e-10 * A);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], Iz, 1e-10 * Iz);
+    const auto* stored = static_cast<const ReinforcementBar*>(set->sectionParts);
+    std::vector<ReinforcementBar> before(stored, stored + 3);
+    EXPECT_NEAR(stored[0].centre[1], -0.2, 1e-12) << "bars stand about the bare centroid";
+
+    // The transformed Iz carries the cantilever: P L^3 / (3 E Iz).
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * Iz), 1e-10 * P * L * L * L / (3 * E * Iz));
+
+    // Turned left, then Cancel in the editor: the stored bars come back bit for bit.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(barRun.turnedBars.size(), 3u);
+    EXPECT_NEAR(barRun.turnedBars[0].centre[0], 0.2, 1e-12) << "(z, y) turned left is (-y, z)";
+    EXPECT_NEAR(barRun.turnedBars[0].centre[1], -0.1, 1e-12);
+    EXPECT_EQ(barRun.counts[5], 4);
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(std::memcmp(set->sectionParts, before.data(), 3 * sizeof(ReinforcementBar)), 0);
+    EXPECT_EQ(set->directionCode, 3);
+
+    // The switch off drops every bar; the text block then reads " 0".
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    window = elementPropertyWindow;
+    setModalDialogObserver(editBars);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(barRun.switchAfterCancel, 0);
+    EXPECT_EQ(set->sectionPartCount, 0);
+    EXPECT_EQ(set->sectionParts, nullptr);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.15, 1e-15);
+    ReinforcementList none = copySetReinforcements(set);
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(writeReinforcementText(file, none));
+    rewind(file);
+    char line[16] = {};
+    ASSERT_NE(fgets(line, sizeof line, file), nullptr);
+    EXPECT_STREQ(line, " 0\n");
+    fclose(file);
+}
+
+namespace {
+
+// The preview panel of a hollow rectangle 0.3 x 0.5 with walls 0.05: the wall filled, the
+// hole and the outside white; turned left it lies on its side; folded, the dialog ends
+// 15 pixels past the toggle, open again 15 past the panel; without dimensions the panel
+// stays white in its frame.
+struct PreviewRun {
+    bool emptyWhenUnacceptable = false, frameDrawn = false;
+    ColorRef wall = 0, hole = 0, outside = 0, turnedWall = 0, turnedOutside = 0;
+    int32_t foldedWidth = 0, toggleRight = 0, openWidth = 0, panelRight = 0;
+};
+PreviewRun previewRun;
+
+ColorRef previewPixelAt(WindowRef dialog, double z, double y) {
+    const double p[2] = {z, y};
+    int32_t x, py;
+    if (!sectionPreviewPixel(p, &x, &py)) return invalidColor;
+    DcRef dc = getWindowDc(getDialogItem(dialog, sectionPreviewPanel));
+    const ColorRef c = getPixelColor(dc, x, py);
+    releaseDc(dc);
+    return c;
+}
+
+void previewSteps(WindowRef dialog) {
+    pumpFor(150);
+    {
+        // A grid of the panel's pixels, every fifth one each way, and its left edge, once
+        // the panel has been painted.
+        static WindowRef panel;
+        panel = getDialogItem(dialog, sectionPreviewPanel);
+        pumpUntil([] {
+            PixelRect frame;
+            getClientRect(panel, &frame);
+            DcRef edge = getWindowDc(panel);
+            const bool black = getPixelColor(edge, 0, frame.bottom / 2) == rgbColor(0, 0, 0);
+            releaseDc(edge);
+            return black;
+        }, 3000);
+        PixelRect r;
+        getClientRect(panel, &r);
+        DcRef dc = getWindowDc(panel);
+        int32_t marked = 0;
+        for (int32_t y = 3; y < r.bottom - 3; y += 5)
+            for (int32_t x = 3; x < r.right - 3; x += 5) marked += getPixelColor(dc, x, y) != rgbColor(255, 255, 255);
+        previewRun.emptyWhenUnacceptable = marked == 0 && r.right > 10;
+        previewRun.frameDrawn = getPixelColor(dc, 0, r.bottom / 2) == rgbColor(0, 0, 0);
+        releaseDc(dc);
+    }
+    ASSERT_TRUE(clickListViewRow(dialog, sectionShapeList, shapeHollowRectangle));
+    for (int waited = 0; waited < 3000 && getControlSelection(getDialogItem(dialog, sectionShapeList)) != shapeHollowRectangle; waited += 50)
+        pumpFor(50);
+    const char* typed[4] = {"0.3", "0.5", "0.05", "0.05"};
+    for (int16_t k = 0; k < 4; ++k) ASSERT_TRUE(typeIntoDialogItem(dialog, (int16_t)(sectionFirstDimension + k), typed[k]));
+    waitForText(dialog, sectionAreaValue, "0.07");
+    pumpFor(100);
+    previewRun.wall = previewPixelAt(dialog, 0.125, -0.1);
+    previewRun.hole = previewPixelAt(dialog, 0.05, -0.1);
+    previewRun.outside = previewPixelAt(dialog, 0.2, -0.1);
+    saveScreenshot(dialog, "section-preview-hollow");
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    pumpFor(100);
+    // (z, y) turned left is (-y, z): the bottom wall at (-0.05, -0.225) comes to (0.225, -0.05).
+    previewRun.turnedWall = previewPixelAt(dialog, 0.225, -0.05);
+    previewRun.turnedOutside = previewPixelAt(dialog, -0.05, -0.225);
+    saveScreenshot(dialog, "section-preview-turned");
+    PixelRect client, item;
+    ASSERT_TRUE(pressDialogItem(dialog, sectionPreviewToggle));
+    pumpFor(150);
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, sectionPreviewToggle, &item);
+    previewRun.foldedWidth = client.right, previewRun.toggleRight = item.right;
+    saveScreenshot(dialog, "section-preview-folded");
+    ASSERT_TRUE(pressDialogItem(dialog, sectionPreviewToggle));
+    pumpFor(150);
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, sectionPreviewPanel, &item);
+    previewRun.openWidth = client.right, previewRun.panelRight = item.right;
+}
+
+// The steps' failures still close the dialog.
+void watchPreview(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    previewSteps(dialog);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, ThePreviewFillsTheTurnedSectionAndFolds) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    previewRun = PreviewRun();
+    setModalDialogObserver(watchPreview);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const ColorRef white = rgbColor(255, 255, 255),
+                   fill = rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue);
+    EXPECT_TRUE(previewRun.emptyWhenUnacceptable) << "no dimensions yet";
+    EXPECT_TRUE(previewRun.frameDrawn);
+    EXPECT_EQ(previewRun.wall, fill);
+    EXPECT_EQ(previewRun.hole, white);
+    EXPECT_EQ(previewRun.outside, white);
+    EXPECT_EQ(previewRun.turnedWall, fill);
+    EXPECT_EQ(previewRun.turnedOutside, white);
+    EXPECT_EQ(previewRun.foldedWidth, previewRun.toggleRight + 15);
+    EXPECT_EQ(previewRun.openWidth, previewRun.panelRight + 15);
+    // The stored section keeps its own dimensions; only its orientation says it is turned.
+    EXPECT_EQ(set->sectionShape, shapeHollowRectangle);
+    const double stored[4] = {0.3, 0.5, 0.05, 0.05};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(set->sectionValues[k], stored[k]) << k;
+    EXPECT_EQ(set->directionCode, 3);
+}
+
+namespace {
+
+// A simply supported beam of span L in two members under w, whose section is an I shape
+// typed into the dialog (B 0.2, H 0.4, web 0.01, flanges 0.02): mid-span sags by
+// 5 w L^4 / (384 E Iz), Iz = (B H^3 - (B - t1)(H - 2 t2)^3) / 12.
+class TypedBeam : public ViewFixture {
+protected:
+    static constexpr double E = 2.0e8, L = 6.0, w = 3.0;
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        openGlOn = 0;
+        path = testSettingsFolder() + "/typed-beam.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, 1.0, 1.0);
+        double pa[3] = {0, 0, 0}, pm[3] = {L / 2, 0, 0}, pb[3] = {L, 0, 0};
+        Node* a = addNodeAt(pa);
+        Node* m = addNodeAt(pm);
+        Node* b = addNodeAt(pb);
+        Curve* left = addMember(a, m, set);
+        Curve* right = addMember(m, b, set);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
+            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
+        }
+        a->boundarySet = pin;
+        b->boundarySet = roller;
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -w;
+        load->objectKind = loadObjectCurves;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, left);
+        appendLoadSetObject(load, right);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "typed-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(200);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        ViewFixture::TearDown();
+    }
+    std::string path;
+};
+
+void typeIShapeSteps(WindowRef dialog) {
+    pumpFor(150);
+    ASSERT_TRUE(clickListViewRow(dialog, sectionShapeList, shapeIBeam));
+    for (int waited = 0; waited < 3000 && getControlSelection(getDialogItem(dialog, sectionShapeList)) != shapeIBeam; waited += 50)
+        pumpFor(50);
+    const char* typed[4] = {"0.2", "0.4", "0.01", "0.02"};
+    for (int16_t k = 0; k < 4; ++k) ASSERT_TRUE(typeIntoDialogItem(dialog, (int16_t)(sectionFirstDimension + k), typed[k]));
+    waitForText(dialog, sectionAreaValue, "0.0116");
+    saveScreenshot(dialog, "section-i-shape");
+}
+
+void typeIShape(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    typeIShapeSteps(dialog);
+    // Cancel when the steps failed, so that no refusal waits for an answer.
+    clickDialogButton(getDialogItem(dialog, itemText(dialog, sectionAreaValue) == "0.0116" ? itemOk : itemCancel));
+}
+
+}  // namespace
+
+TEST_F(TypedBeam, AnIShapeTypedInTheDialogCarriesTheSimplySupportedBeam) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    setModalDialogObserver(typeIShape);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const double B = 0.2, H = 0.4, t1 = 0.01, t2 = 0.02;
+    const double A = B * H - (B - t1) * (H - 2 * t2), Iz = (B * H * H * H - (B - t1) * std::pow(H - 2 * t2, 3)) / 12;
+    ASSERT_EQ(set->sectionShape, shapeIBeam);
+    EXPECT_NEAR(set->parameters.sectionArea[0], A, 1e-15);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], Iz, 1e-12 * Iz);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const Element* member = modelTables.curveTable[0]->lineElements[0];
+    const Node* middle = member->nodes[1]->coordinates[0] > 0 ? member->nodes[1] : member->nodes[0];
+    ASSERT_EQ(middle->coordinates[0], L / 2);
+    const double sag = 5 * w * L * L * L * L / (384 * E * Iz);
+    EXPECT_NEAR(nodalDisplacementsOf(middle->numberedNodeIndex)[1], -sag, 1e-10 * sag);
 }
