@@ -12,7 +12,8 @@ struct VolumeMesh;
 // Below this shape ratio an element is listed as wrong.
 constexpr double poorShapeRatio = 1e-4;
 
-// Swaps nodes 1 and 2 when node 3 lies against the normal of nodes 0, 1, 2.
+// Swaps nodes 1 and 2 when node 3 lies on the normal side of nodes 0, 1, 2: the order of a
+// positive Jacobian, the one every committed volume mesh has.
 void orientTetrahedron(Element* element);
 // Volume / (multiple x L^3), L the largest node distance; the volume is signed for
 // tetrahedra (positive in the order orientTetrahedron gives), so an inverted one rates
