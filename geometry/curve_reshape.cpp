@@ -56,7 +56,7 @@
 #include <cstdlib>
 #include <vector>
 
-CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0};
+CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0, nullptr};
 void (*curveChangedHook)(Curve* curve) = nullptr;
 
 namespace {
@@ -628,6 +628,7 @@ void pressCurveReshapeTool() {
             selectionState.undoAvailable = 1;
             modelFileState.modelModifiedFlag = 1;
             if (curveChangedHook) curveChangedHook(s.target);
+            if (s.afterLandedMove) s.afterLandedMove(s.target);
         }
         return;
     }

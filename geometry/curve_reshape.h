@@ -25,6 +25,9 @@ struct CurveReshapeState {
     uint8_t modified;           // a move has changed the target
     uint8_t moved;              // 1: the last step was a handle move; 2: Undo took it back
     uint8_t keepSource;         // the chain as picked is appended again when let go
+    // Asked after every landed move of the target: the shell's answer re-solves the shown
+    // member diagrams for the new shape.
+    void (*afterLandedMove)(Curve* chain) = nullptr;
 };
 extern CurveReshapeState curveReshape;
 // Called with the chain's first segment after a move reshaped it.

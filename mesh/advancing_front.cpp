@@ -94,7 +94,10 @@ void noteVisualizationStart() {
 
 bool addTetrahedronElement(Node* const nodes[4], bool refuseFlat) {
     double volume = 0;
-    double ratio = computeShapeRatioOfNodes(nodes, 4, &volume);
+    // The front builds its tetrahedra with the apex on the normal side of the face: rated
+    // in the committed order, which is the face reversed.
+    Node* const rated[4] = {nodes[0], nodes[2], nodes[1], nodes[3]};
+    double ratio = computeShapeRatioOfNodes(rated, 4, &volume);
     bool flat = ratio < 1e-5;
     if (refuseFlat && flat) {
         bool allInitial = true;

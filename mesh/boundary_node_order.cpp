@@ -2,8 +2,11 @@
 // the records.
 #include "mesh/boundary_node_order.h"
 
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/property_kinds.h"
 #include "geometry/curve_lifecycle.h"
 #include "mesh/surface_meshing.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_queries.h"
@@ -11,6 +14,7 @@
 #include "platform/dialog_templates.h"
 #include "shell/frame_window.h"
 
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -106,4 +110,52 @@ bool renumberBoundaryNodesFirst() {
         t.nodeTable[i]->index = i;
     }
     return true;
+}
+
+NodeOrderState& nodeOrderState() {
+    static NodeOrderState state;
+    return state;
+}
+
+bool isNodePairInCoordinateOrder(const Node* a, bool aMarked, const Node* b) {
+    for (int k = 2; k >= 0; --k)
+        if (std::fabs(a->coordinates[k] - b->coordinates[k]) >= nodeOrderTolerance)
+            return a->coordinates[k] <= b->coordinates[k];
+    return aMarked;
+}
+
+bool sortNodesByCoordinates() {
+    NodeOrderState& state = nodeOrderState();
+    if (state.coordinateSortDone) return false;
+    state.coordinateSortDone = 1;
+    ModelTables& t = modelTables;
+    const int32_t n = t.nodeCount;
+    // The first node of a beam-interface element goes ahead of the nodes at its place.
+    std::unordered_map<const Node*, bool> marked;
+    for (int32_t e = 0; e < t.elementCount; ++e) {
+        const Element* element = t.elementTable[e];
+        if (element && element->nodeCount > 0 && isBeamInterfaceProperty(element, 0)) marked[element->nodes[0]] = true;
+    }
+    auto isMarked = [&](const Node* node) {
+        auto at = marked.find(node);
+        return at != marked.end() && at->second;
+    };
+    std::vector<Node*> before(t.nodeTable, t.nodeTable + n);
+    Node** table = t.nodeTable;
+    for (int32_t gap = n / 2; gap > 0; gap /= 2)
+        for (int32_t i = gap; i < n; ++i)
+            for (int32_t j = i - gap; j >= 0 && !isNodePairInCoordinateOrder(table[j], isMarked(table[j]), table[j + gap]);
+                 j -= gap)
+                std::swap(table[j], table[j + gap]);
+    bool changed = false;
+    for (int32_t i = 0; i < n; ++i) {
+        changed = changed || table[i] != before[(size_t)i];
+        table[i]->index = i;
+    }
+    if (changed) {
+        // Results are stored by node position: they no longer match.
+        modelFileState.modelModifiedFlag = 1;
+        resetSolutionState(0);
+    }
+    return changed;
 }

@@ -9,6 +9,7 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "graphics/views/curve_selection.h"
 #include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
@@ -45,6 +46,11 @@ struct EdgeSweep {
     double shift[3] = {0, 0, 0};
 };
 EdgeSweep sweep;
+
+CapSmoothingRecord& capSmoothing() {
+    static CapSmoothingRecord record;
+    return record;
+}
 
 std::vector<Node*> chainNodes(Curve* curve) {
     CurveNodeChain* chain = buildCurveNodeChain(&curve, 1);
@@ -149,49 +155,156 @@ void findSweepTargetCurves() {
     }
 }
 
-// The free nodes of the cap, each moved to the centre of the other nodes of its elements
-// until the largest move is a hundredth of the shortest edge.
-void smoothCapSurface(SurfaceMesh* cap) {
-    std::unordered_set<const Node*> fixed;
-    for (int16_t c = 0; c < cap->curveCount; c++)
-        for (const Curve* s = cap->curves[c]; s; s = s->next)
-            for (int32_t i = 0; i < s->nodeCount; i++) fixed.insert(s->nodes[i]);
-    for (const std::vector<Node*>& t : sweep.targetChains) fixed.insert(t.begin(), t.end());
-    std::unordered_map<Node*, std::vector<Node*>> rings;
-    double shortest = 1e29, longest = 0;
+// ---- The far cap's smoothing ----------------------------------------------------
+
+// The cap's nodes: boundary (on its boundary curves or the target curves), mid-side (odd
+// positions of 6- and 8-node elements), or free; the free ones with their rings.
+struct CapNodes {
+    std::unordered_set<const Node*> boundary, midSide;
+    std::vector<Node*> free;
+    std::unordered_map<const Node*, std::vector<Node*>> rings;
+    bool isFree(const Node* n) const { return !boundary.count(n) && !midSide.count(n); }
+};
+
+SurfaceEdge* findEdgeRecord(const SurfaceMesh* cap, const Node* a, const Node* b) {
+    for (int32_t i = 0; i < cap->edgeCount; i++) {
+        SurfaceEdge* edge = cap->edges[i];
+        if (edge && ((edge->nodes[0] == a && edge->nodes[1] == b) || (edge->nodes[0] == b && edge->nodes[1] == a)))
+            return edge;
+    }
+    return nullptr;
+}
+
+// The sides of the elements around the node that do not touch it, chained into a closed ring.
+std::vector<Node*> buildNodeRing(const SurfaceMesh* cap, const Node* node) {
+    std::vector<SurfaceEdge*> sides;
     for (int32_t e = 0; e < cap->elementCount; e++) {
         const Element* el = cap->elements[e];
-        for (int32_t k = 0; k < el->nodeCount; k++) {
-            Node* n = el->nodes[k];
-            double l = distance(n->coordinates, el->nodes[(k + 1) % el->nodeCount]->coordinates);
-            shortest = std::min(shortest, l), longest = std::max(longest, l);
-            if (fixed.count(n)) continue;
-            std::vector<Node*>& ring = rings[n];
-            for (int32_t j = 0; j < el->nodeCount; j++)
-                if (el->nodes[j] != n && std::find(ring.begin(), ring.end(), el->nodes[j]) == ring.end())
-                    ring.push_back(el->nodes[j]);
+        const int32_t n = el->nodeCount;
+        int32_t at = -1;
+        for (int32_t k = 0; k < n; k++)
+            if (el->nodes[k] == node) at = k;
+        if (at < 0) continue;
+        const int32_t step = n == 6 || n == 8 ? 2 : 1;
+        for (int32_t p = step; p <= n - step - 1; p++) {
+            SurfaceEdge* side = findEdgeRecord(cap, el->nodes[(at + p) % n], el->nodes[(at + p + 1) % n]);
+            if (side) sides.push_back(side);
+            else reportNotice("No matching line for surface mesh smoothing");
         }
     }
-    double tolerance = 0.01 * std::max(shortest, 0.01 * longest);
-    for (int32_t pass = 0; pass < cap->nodeCount && !rings.empty(); pass++) {
-        std::unordered_map<Node*, std::array<double, 3>> moved;
-        for (auto& [node, ring] : rings) {
-            std::array<double, 3> c = {0, 0, 0};
-            for (const Node* r : ring)
-                for (int k = 0; k < 3; k++) c[k] += r->coordinates[k] / (double)ring.size();
-            moved[node] = c;
+    std::vector<Node*> ring;
+    if (sides.empty()) return ring;
+    std::vector<uint8_t> taken(sides.size(), 0);
+    taken[0] = 1;
+    Node* first = sides[0]->nodes[0];
+    ring.push_back(first);
+    Node* end = sides[0]->nodes[1];
+    // A ring whose sides are partly missing ends where no side continues it.
+    while (end != first) {
+        ring.push_back(end);
+        bool found = false;
+        for (size_t i = 0; i < sides.size() && !found; i++) {
+            if (taken[i]) continue;
+            if (sides[i]->nodes[0] == end) end = sides[i]->nodes[1], found = true;
+            else if (sides[i]->nodes[1] == end) end = sides[i]->nodes[0], found = true;
+            if (found) taken[i] = 1;
         }
-        double change = 0;
-        for (auto& [node, c] : moved) {
-            change = std::max(change, distance(node->coordinates, c.data()));
-            for (int k = 0; k < 3; k++) node->coordinates[k] = c[k];
-        }
-        if (change < tolerance) break;
+        if (!found) break;
     }
+    return ring;
+}
+
+CapNodes markCapNodes(const SurfaceMesh* cap) {
+    CapNodes c;
+    for (int16_t k = 0; k < cap->curveCount; k++)
+        for (const Curve* s = cap->curves[k]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; i++) c.boundary.insert(s->nodes[i]);
+    for (const std::vector<Node*>& t : sweep.targetChains) c.boundary.insert(t.begin(), t.end());
+    for (int32_t e = 0; e < cap->elementCount; e++) {
+        const Element* el = cap->elements[e];
+        if (el->nodeCount == 6 || el->nodeCount == 8)
+            for (int32_t k = 1; k < el->nodeCount; k += 2) c.midSide.insert(el->nodes[k]);
+    }
+    for (int32_t i = 0; i < cap->nodeCount; i++) {
+        Node* n = cap->nodes[i];
+        if (!c.isFree(n)) continue;
+        c.free.push_back(n);
+        c.rings[n] = buildNodeRing(cap, n);
+    }
+    return c;
+}
+
+using Place = std::array<double, 3>;
+
+// The new places of the free nodes from the present ones: each at its ring's centre, or
+// where the ring is pinched at the middle of its narrowest chord.
+void placeFreeNodes(const CapNodes& c, std::unordered_map<const Node*, RingPlacement>& out) {
+    for (Node* n : c.free) {
+        const std::vector<Node*>& ring = c.rings.at(n);
+        std::vector<Place> points;
+        for (const Node* r : ring) points.push_back({r->coordinates[0], r->coordinates[1], r->coordinates[2]});
+        out[n] = placeNodeByRing(points);
+    }
+}
+
+void moveTo(Node* n, const Place& p) {
+    for (int k = 0; k < 3; k++) n->coordinates[k] = p[k];
+}
+
+// Mid-side nodes off the boundary at the middle of the far ends of the first two edge
+// records that hold them.
+void placeMidSideNodes(const SurfaceMesh* cap, const CapNodes& c) {
+    for (const Node* m : c.midSide) {
+        if (c.boundary.count(m)) continue;
+        std::vector<const Node*> ends;
+        for (int32_t i = 0; i < cap->edgeCount && ends.size() < 2; i++) {
+            const SurfaceEdge* edge = cap->edges[i];
+            if (!edge) continue;
+            if (edge->nodes[0] == m) ends.push_back(edge->nodes[1]);
+            else if (edge->nodes[1] == m) ends.push_back(edge->nodes[0]);
+        }
+        if (ends.size() < 2) reportNotice("Midside node does not match.\n");
+        if (ends.empty()) continue;
+        Node* moved = const_cast<Node*>(m);
+        const Node* b = ends.size() > 1 ? ends[1] : ends[0];
+        for (int k = 0; k < 3; k++) moved->coordinates[k] = 0.5 * (ends[0]->coordinates[k] + b->coordinates[k]);
+    }
+}
+
+void placeFacetPointsOnNodes(SurfaceMesh* cap) {
     for (int32_t i = 0; i < cap->facetPointCount; i++) {
         SeedPoint* p = cap->facetPoints[i];
         if (p->node)
             for (int k = 0; k < 3; k++) p->coordinates[k] = p->node->coordinates[k];
+    }
+}
+
+// The free node's worst corner-angle deviations over its elements: at its new place and at
+// its ring centre.
+void guardFreeNodes(const SurfaceMesh* cap, const CapNodes& c, const std::unordered_map<const Node*, RingPlacement>& placed) {
+    std::unordered_map<const Node*, std::pair<double, double>> worst;
+    for (Node* n : c.free) worst[n] = {0.0, 0.0};
+    std::vector<Place> corners;
+    for (int32_t e = 0; e < cap->elementCount; e++) {
+        const Element* el = cap->elements[e];
+        corners.assign((size_t)el->nodeCount, Place{});
+        for (int32_t k = 0; k < el->nodeCount; k++)
+            for (int a = 0; a < 3; a++) corners[(size_t)k][(size_t)a] = el->nodes[k]->coordinates[a];
+        for (int32_t k = 0; k < el->nodeCount; k++) {
+            auto w = worst.find(el->nodes[k]);
+            if (w == worst.end()) continue;
+            const RingPlacement& p = placed.at(el->nodes[k]);
+            const Place kept = corners[(size_t)k];
+            corners[(size_t)k] = p.position;
+            w->second.first = std::max(w->second.first, computeCornerAngleDeviation(corners.data(), el->nodeCount));
+            corners[(size_t)k] = p.centre;
+            w->second.second = std::max(w->second.second, computeCornerAngleDeviation(corners.data(), el->nodeCount));
+            corners[(size_t)k] = kept;
+        }
+    }
+    for (Node* n : c.free) {
+        const RingPlacement& p = placed.at(n);
+        moveTo(n, worst[n].first < worst[n].second ? p.position : p.centre);
     }
 }
 
@@ -238,6 +351,129 @@ void smoothSweptVolumeNodes(VolumeMesh* volume) {
 
 }  // namespace
 
+const CapSmoothingRecord& lastCapSmoothing() { return capSmoothing(); }
+
+RingPlacement placeNodeByRing(const std::vector<std::array<double, 3>>& ring) {
+    RingPlacement r{{0, 0, 0}, {0, 0, 0}, capChordNone};
+    const size_t n = ring.size();
+    if (n == 0) return r;
+    for (const auto& p : ring)
+        for (int k = 0; k < 3; k++) r.centre[(size_t)k] += p[(size_t)k] / (double)n;
+    r.position = r.centre;
+    std::vector<double> lengths(n), before(n + 1, 0.0);
+    for (size_t k = 0; k < n; k++) {
+        lengths[k] = distance(ring[k].data(), ring[(k + 1) % n].data());
+        before[k + 1] = before[k] + lengths[k];
+    }
+    const double perimeter = before[n];
+    if (n < 4 || perimeter <= 0) return r;
+    std::array<double, 3> bestA{}, bestB{};
+    for (size_t j = 0; j + 3 <= n; j++)
+        for (int m = 0; m < 5; m++) {
+            const double s = m / 5.0;
+            std::array<double, 3> a;
+            for (int k = 0; k < 3; k++) a[(size_t)k] = ring[j][(size_t)k] + s * (ring[(j + 1) % n][(size_t)k] - ring[j][(size_t)k]);
+            for (size_t q = j + 2; q + 2 <= n; q++)
+                for (int c = 0; c < 5; c++) {
+                    const double t = (c + 1) / 5.0;
+                    std::array<double, 3> b;
+                    for (int k = 0; k < 3; k++)
+                        b[(size_t)k] = ring[q][(size_t)k] + t * (ring[(q + 1) % n][(size_t)k] - ring[q][(size_t)k]);
+                    const double along = (before[q] + t * lengths[q]) - (before[j] + s * lengths[j]);
+                    const double shorter = std::min(along, perimeter - along);
+                    if (shorter <= 0) continue;
+                    const double ratio = distance(a.data(), b.data()) / shorter;
+                    if (ratio < r.chordRatio) r.chordRatio = ratio, bestA = a, bestB = b;
+                }
+        }
+    if (r.chordRatio < capChordPinch)
+        for (int k = 0; k < 3; k++) r.position[(size_t)k] = 0.5 * (bestA[(size_t)k] + bestB[(size_t)k]);
+    return r;
+}
+
+double computeCornerAngleDeviation(const std::array<double, 3>* corners, int32_t count) {
+    const double ideal = count == 3 ? 1.0471976 : 1.5707963;
+    double worst = 0;
+    for (int32_t i = 0; i < count; i++) {
+        double toPrevious[3], toNext[3];
+        computeUnitDirection(corners[i].data(), corners[(i + count - 1) % count].data(), toPrevious);
+        computeUnitDirection(corners[i].data(), corners[(i + 1) % count].data(), toNext);
+        double cosine = std::max(-1.0, std::min(1.0, computeDotProduct3(toPrevious, toNext)));
+        worst = std::max(worst, std::fabs(std::acos(cosine) - ideal));
+    }
+    return worst;
+}
+
+bool isTargetBoundaryDisconnected() {
+    const std::vector<Curve*>& targets = sweep.targets;
+    if (targets.size() < 2) return false;
+    std::unordered_set<const ModelPoint*> marked;
+    auto endOf = [](const Curve* c, int end) -> const ModelPoint* {
+        const Curve* last = c;
+        while (last->next) last = last->next;
+        return end == 0 ? c->endPoints[0] : last->endPoints[1];
+    };
+    marked.insert(endOf(targets[0], 0));
+    marked.insert(endOf(targets[0], 1));
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 1; i < targets.size(); i++) {
+            const ModelPoint* a = endOf(targets[i], 0);
+            const ModelPoint* b = endOf(targets[i], 1);
+            if (marked.count(a) != marked.count(b)) {
+                marked.insert(a), marked.insert(b);
+                changed = true;
+            }
+        }
+    }
+    for (size_t i = 1; i < targets.size(); i++)
+        if (!marked.count(endOf(targets[i], 0)) || !marked.count(endOf(targets[i], 1))) return true;
+    return false;
+}
+
+int32_t smoothCapSurfaceByPasses(SurfaceMesh* cap) {
+    CapNodes c = markCapNodes(cap);
+    double longest = 0.0, shortest = 1e29;
+    for (int32_t i = 0; i < cap->edgeCount; i++) {
+        if (!cap->edges[i]) continue;
+        double l = distance(cap->edges[i]->nodes[0]->coordinates, cap->edges[i]->nodes[1]->coordinates);
+        longest = std::max(longest, l), shortest = std::min(shortest, l);
+    }
+    if (shortest < 0.01 * longest) shortest = 0.01 * longest;
+    const double tolerance = 0.01 * shortest;
+    int32_t passes = 0;
+    std::unordered_map<const Node*, RingPlacement> placed;
+    for (int32_t pass = 0; pass < cap->nodeCount && !c.free.empty(); pass++) {
+        ++passes;
+        placeFreeNodes(c, placed);
+        double change = 0;
+        for (Node* n : c.free) {
+            const Place& p = placed[n].position;
+            for (int k = 0; k < 3; k++) change = std::max(change, std::fabs(n->coordinates[k] - p[(size_t)k]));
+            moveTo(n, p);
+        }
+        placeMidSideNodes(cap, c);
+        if (change < tolerance) break;
+    }
+    placeFacetPointsOnNodes(cap);
+    return passes;
+}
+
+int32_t smoothCapSurfaceGuarded(SurfaceMesh* cap) {
+    CapNodes c = markCapNodes(cap);
+    for (int32_t i = 0; i < cap->edgeCount; i++)
+        if (SurfaceEdge* edge = cap->edges[i]) edge->boundaryMark = c.boundary.count(edge->nodes[0]) && c.boundary.count(edge->nodes[1]);
+    int32_t passes = 0;
+    std::unordered_map<const Node*, RingPlacement> placed;
+    for (int32_t pass = 0; pass < cap->nodeCount; pass++) {
+        ++passes;
+        placeFreeNodes(c, placed);
+        guardFreeNodes(cap, c, placed);
+    }
+    placeFacetPointsOnNodes(cap);
+    return passes;
+}
+
 bool buildSweepTargetSurface(SurfaceMesh* seed) {
     EdgeSweep& w = sweep;
     const std::vector<Node*>& first = w.edgeChains.front();
@@ -246,7 +482,9 @@ bool buildSweepTargetSurface(SurfaceMesh* seed) {
     GridNodeFinder existing;
     if (!buildOffsetCapSurface(seed, 0.0, 0.0)) return false;
     w.cap = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-    smoothCapSurface(w.cap);
+    CapSmoothingRecord& smoothing = capSmoothing();
+    smoothing.guarded = !isTargetBoundaryDisconnected();
+    smoothing.passes = smoothing.guarded ? smoothCapSurfaceGuarded(w.cap) : smoothCapSurfaceByPasses(w.cap);
     std::unordered_map<Node*, Node*> replaced;
     for (int32_t i = 0; i < w.cap->nodeCount; i++) {
         Node* there = existing.find(w.cap->nodes[i]->coordinates);

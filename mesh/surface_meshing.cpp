@@ -31,6 +31,7 @@
 #include "platform/reporting.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
+#include "model/solid_node_senses.h"
 #include "session/view_requests.h"
 #include "shell/view_menu.h"
 
@@ -666,6 +667,8 @@ bool commitGeneratedVolumeMesh() {
     addNewVolumeMeshesToStages(l.currentVolumeIndex);
     removeDuplicateVolumeNodes(v);
     assignGeneratedElements(v->elements, v->elementCount, 3);
+    // Whatever generator made it, the mesh leaves with the model's one node order.
+    orientVolumeMeshElementsDefault(v);
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 3; c++) v->orientation[r][c] = r == c ? 1.0 : 0.0;
     generatedElementList = nullptr;

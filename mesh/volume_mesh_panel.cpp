@@ -5,6 +5,7 @@
 #include "mesh/volume_mesh_panel.h"
 
 #include "mesh/mesh_menus.h"
+#include "mesh/step_pause.h"
 #include "graphics/views/selection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/advancing_front.h"
@@ -166,6 +167,7 @@ void resetVolumeMeshOptions() {
     smoothingLevel = 3;
     checkInterference = checkAspectRatio = visualizeProcess = 0;
     meshDiagnosticPreference = 0;
+    resetStepPause();
 }
 
 namespace {

@@ -32,12 +32,13 @@ const int tetra10Corners[4] = {0, 2, 4, 9};
 const int wedge15Corners[6] = {0, 2, 4, 9, 11, 13};
 const int hexa20Corners[8] = {0, 2, 4, 6, 12, 14, 16, 18};
 
-// Positive when d lies on the side the normal of a, b, c points into.
+// Positive when d lies against the normal of a, b, c: the order in which the element's
+// shape functions give a positive Jacobian, as for the wedges and hexahedra.
 double signedTetrahedronVolume(const double* a, const double* b, const double* c, const double* d) {
     double ab[3], ac[3], ad[3], cross[3];
     for (int k = 0; k < 3; ++k) ab[k] = b[k] - a[k], ac[k] = c[k] - a[k], ad[k] = d[k] - a[k];
     computeCrossProduct(ab, ac, cross);
-    return computeDotProduct3(cross, ad) / 6.0;
+    return -computeDotProduct3(cross, ad) / 6.0;
 }
 
 double signedVolumeOf(Node* const* n, const int* at) {
@@ -150,7 +151,7 @@ void orientTetrahedron(Element* element) {
     computePlaneNormal(n[0]->coordinates, n[1]->coordinates, n[2]->coordinates, normal);
     for (int k = 0; k < 3; ++k) centre[k] = (n[0]->coordinates[k] + n[1]->coordinates[k] + n[2]->coordinates[k]) / 3.0;
     computeUnitDirection(centre, n[3]->coordinates, direction);
-    if (computeDotProduct3(direction, normal) < 0.0) std::swap(n[1], n[2]);
+    if (computeDotProduct3(direction, normal) > 0.0) std::swap(n[1], n[2]);
 }
 
 namespace {

@@ -12,7 +12,8 @@ struct VolumeMesh;
 // Below this shape ratio an element is listed as wrong.
 constexpr double poorShapeRatio = 1e-4;
 
-// Swaps nodes 1 and 2 when node 3 lies against the normal of nodes 0, 1, 2.
+// Swaps nodes 1 and 2 when node 3 lies on the normal side of nodes 0, 1, 2: the order of a
+// positive Jacobian, the one every committed volume mesh has.
 void orientTetrahedron(Element* element);
 // The hand of volume elements: with sense 1 the far side of every element (a tetrahedron's
 // apex, the opposite face of a wedge or brick) lies on the side its first face's normal

@@ -21,6 +21,7 @@
 #include "graphics/views/stored_views.h"
 #include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
+#include "model/solid_node_senses.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/property_set_sections.h"
@@ -1176,6 +1177,8 @@ static bool readModelFileWhole(bool keepOpenModel) {
         return sound;
     }
     releaseSetAsideModel();
+    // Files of other builds and generators may hold either node order.
+    orientAllVolumeMeshesCommitted();
     // The file keeps no member positions: tapered members taper along their chains again.
     for (int16_t k = 0; k < attributeSetTables.propertySetCount; ++k)
         if (PropertySet* set = attributeSetTables.propertySetTable[k]) updateTaperedMemberPositions(set, set->materialModel);

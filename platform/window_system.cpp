@@ -104,7 +104,7 @@ Qt::MouseButtons queueButtons;
 // The pointer as of the last mouse message taken from the queue.
 WindowRef queuePointerWindow = nullptr;
 PixelPoint queuePointerPoint = {0, 0};
-bool capsLockOn = false;         // Qt gives no portable reading: each Caps Lock press toggles it
+bool capsLockOn = false;         // without an X display: each Caps Lock press seen toggles it
 uint16_t lastRemovedKeyCharacter = 0;
 MessageRecord lastRemovedKeyRecord;
 
@@ -926,7 +926,12 @@ KeyboardHookProc getKeyboardHook() { return keyboardHook; }
 
 bool isVirtualKeyDownInQueueState(uint16_t virtualKey) { return virtualKey < 256 && queueKeyDown[virtualKey]; }
 
-bool isCapsLockOn() { return capsLockOn; }
+// The X server's lock, which a press while another program had the keyboard changes too;
+// without a display, the presses the program saw.
+bool isCapsLockOn() {
+    const int locked = readXCapsLockState();
+    return locked >= 0 ? locked == 1 : capsLockOn;
+}
 
 bool isMouseButtonPhysicallyDown(uint32_t mouseKeyFlag) {
     if (!application) return false;

@@ -1,6 +1,7 @@
 // The X display probe; kept apart from the Qt files, whose names Xlib's macros would clash with.
 #include "platform/x_display_probe.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -14,4 +15,31 @@ bool canReachXServer() {
         usleep(100 * 1000);
     }
     return false;
+}
+
+namespace {
+
+// One connection for the lock reads, opened at the first and kept.
+struct LockReader {
+    Display* display = nullptr;
+    bool tried = false;
+};
+
+LockReader& lockReader() {
+    static LockReader reader;
+    return reader;
+}
+
+}  // namespace
+
+int readXCapsLockState() {
+    LockReader& r = lockReader();
+    if (!r.tried) {
+        r.tried = true;
+        r.display = XOpenDisplay(nullptr);
+    }
+    if (!r.display) return -1;
+    XkbStateRec state;
+    if (XkbGetState(r.display, XkbUseCoreKbd, &state) != Success) return -1;
+    return (state.locked_mods & LockMask) ? 1 : 0;
 }

@@ -198,6 +198,17 @@ void refreshFrameResultView() {
     refreshDiagramView();
 }
 
+}  // namespace
+
+void resolveShownDiagramsAfterReshape(Curve*) {
+    if (!isLineElementModel() || frameWorkMode != 3 || !diagramDisplayOptions.instantUpdate) return;
+    // The results are of the old shape.
+    resetSolutionState(1);
+    refreshFrameResultView();
+}
+
+namespace {
+
 void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     // Without a solution the order and the check marks keep what they had.
     if (!solveForDiagrams()) {

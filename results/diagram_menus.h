@@ -34,3 +34,9 @@ void showFrameDeformedShape();
 void closeDiagramScalePanel(int16_t newCode);
 void closeFrameSectionPanel(int16_t newCode);
 void closeInfluenceLinePanel(int16_t newCode);
+
+struct Curve;
+// After a member's shape changed under instant update with its diagrams shown: the model
+// solved again and the diagrams drawn from the new results (the unstable-structure note
+// in the view when it cannot be). Nothing otherwise.
+void resolveShownDiagramsAfterReshape(Curve* chain);

@@ -11,6 +11,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/integration_scheme.h"
 #include "greenhouse/greenhouse_model.h"
+#include "mesh/boundary_node_order.h"
 #include "mesh/curve_division.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/views/working_planes.h"
@@ -46,4 +47,5 @@ void startFreshModel() {
     resetInSituStressField();
     resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
     freeWorkingPlanes();
+    nodeOrderState() = NodeOrderState{};
 }

@@ -60,6 +60,8 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "geometry/curve_reshape.h"
+#include "results/diagram_menus.h"
 #include "results/flow_discharge.h"
 #include "results/contours_animation.h"
 #include "results/surface_plot.h"
@@ -190,6 +192,7 @@ void registerSessionRoutines() {
     registerGreenhouseCommandExits();
     registerAnalysisCommandExits();
     registerCommandExit(firstPlainDisplayCommand, lastPlainDisplayCommand, nullptr);
+    curveReshape.afterLandedMove = resolveShownDiagramsAfterReshape;
 }
 
 void initAllModules() {

@@ -360,7 +360,8 @@ bool confirmGeometryEditOverDiagrams(int16_t code) {
     if (code >= toolStraightLine && code <= toolRectangle) {
         if (!diagramsShown) return true;
     } else if (code == toolReshapeCurve) {
-        if (!diagramsShown) return true;
+        // Under instant update the diagrams stay and follow each reshape.
+        if (!diagramsShown || (diagramDisplayOptions.instantUpdate && solveState.autoSolveSwitch)) return true;
     } else {
         return true;
     }

@@ -127,6 +127,30 @@ TEST_F(CurveEndMoves, TheEndFollowsTheNodeByKindAndTheInnerNodesKeepTheirPlaceAl
     expectAt(quarter->endPoints[1]->coordinates, 0, 3, "quarter ellipse end");
 }
 
+// A divided arc reshaped by its moved end: every inner node keeps its fraction of the sweep
+// (its angle from the start over the sweep, about the new centre) to 1e-12, and lies on
+// the new circle.
+TEST_F(CurveEndMoves, ADividedArcKeepsEachNodesFractionOfTheSweep) {
+    Curve* arc = round(curveCounterClockwiseArc, 1, 1, 2, 1, 1, 2, halfPi);
+    ASSERT_TRUE(divideCurveChain(arc, 5, 1));
+    ASSERT_EQ(arc->nodeCount, 6);
+    auto fraction = [&](int k) {
+        const double* c = arc->controlPoints[0];
+        const double* s = arc->endPoints[0]->coordinates;
+        const double* p = arc->nodes[k]->coordinates;
+        double a = std::atan2(p[1] - c[1], p[0] - c[0]) - std::atan2(s[1] - c[1], s[0] - c[0]);
+        while (a < 0) a += 2 * piValue;
+        return a / arc->geometryValues[curveSweepAngle];
+    };
+    std::vector<double> before;
+    for (int k = 1; k < 5; ++k) before.push_back(fraction(k));
+    moveEnd(arc, true, 2, 3);
+    for (int k = 1; k < 5; ++k) {
+        EXPECT_NEAR(fraction(k), before[(size_t)k - 1], 1e-12) << k;
+        EXPECT_NEAR(std::hypot(arc->nodes[k]->coordinates[0] - 1, arc->nodes[k]->coordinates[1] - 2), std::sqrt(2.0), 1e-12) << k;
+    }
+}
+
 // A listed curve the node does not end is named and left as it was; the others still move.
 TEST_F(CurveEndMoves, ACurveTheNodeDoesNotEndIsRefusedAndKeepsItsShape) {
     Curve* a = withControlPoints(curveStraightLine, {{0, 0, 0}, {2, 0, 0}});

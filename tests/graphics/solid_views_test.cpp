@@ -7887,7 +7887,9 @@ TEST_F(SolidView, ClipObjectOnATypedTiltedPlaneCutsATetrahedronThroughItsCornerI
     ASSERT_EQ(above->elementCount, 1);
     const Element* small = above->elements[0];
     ASSERT_EQ(small->nodeCount, 4);
-    const double corners[4][3] = {{2, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1.5, 0.5, 0}};
+    // The piece follows the node order of its parent, which the model read gave its
+    // committed order.
+    const double corners[4][3] = {{2, 0, 0}, {1.5, 0.5, 0}, {1, 0, 0}, {1.5, 0, 0.5}};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(small->nodes[i]->coordinates[j], corners[i][j], 1e-12) << i << j;
     pumpFor(50);

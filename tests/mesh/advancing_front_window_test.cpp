@@ -211,7 +211,7 @@ TEST_F(AdvancingFrontWindow, AVisualizedRunWaitsForAClickPerElementAndDrawsTheFr
     EXPECT_LT(redElsewhere, blueElsewhere / 20);
     double sum = 0;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
-        double v = signedTetraVolume(volume->elements[e]);
+        double v = -signedTetraVolume(volume->elements[e]);   // committed: the apex against the first face's normal
         EXPECT_GT(v, 0);
         sum += v;
     }
@@ -328,7 +328,7 @@ TEST_F(AdvancingFrontWindow, RecursiveSubdivisionChosenInTheOptionsFillsTheBox) 
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
     double sum = 0;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
-        double v = signedTetraVolume(volume->elements[e]);
+        double v = -signedTetraVolume(volume->elements[e]);   // committed: the apex against the first face's normal
         EXPECT_GT(v, 0);
         sum += v;
     }

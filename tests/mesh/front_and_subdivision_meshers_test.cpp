@@ -132,13 +132,15 @@ std::array<FaceKey, 4> facesOf(const Element* t) {
             faceKey(n[c[1]], n[c[2]], n[c[3]])};
 }
 
+// Positive in the committed order: the apex against the normal of the first three corners,
+// where the tetrahedron's shape functions give a positive Jacobian.
 double straightVolume(const Element* t) {
     static const int quadratic[4] = {0, 2, 4, 9};
     const double* p[4];
     for (int k = 0; k < 4; ++k) p[k] = t->nodes[t->nodeCount == 10 ? quadratic[k] : k]->coordinates;
     double u[3], v[3], w[3];
     for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
-    return (w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
+    return -(w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
 }
 
 class AdvancingFront : public EmptyModel {
@@ -231,7 +233,7 @@ protected:
                 for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
                 parts += std::fabs(w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
             }
-            EXPECT_NEAR(parts, straightVolume(t), 1e-12 * std::max(1.0, straightVolume(t)));
+            EXPECT_NEAR(parts, std::fabs(straightVolume(t)), 1e-12 * std::max(1.0, std::fabs(straightVolume(t))));
         }
     }
 };
@@ -310,8 +312,9 @@ TEST_F(AdvancingFront, TheFirstNewPointStandsOnePointTwoFaceSizesAboveItsFace) {
     ASSERT_TRUE(meshed);
     EXPECT_NEAR(size, std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(height, 1.2 * std::sqrt(0.5), 1e-12);
+    // Uncommitted, in the front's own order: the apex on the face's normal side.
     double sum = 0;
-    for (Element* e : frontRun().elements) sum += straightVolume(e);
+    for (Element* e : frontRun().elements) sum -= straightVolume(e);
     EXPECT_NEAR(sum, 8, 1e-10);
     for (Element* e : frontRun().elements) destroyElementRecord(e);
     frontRun().elements.clear();

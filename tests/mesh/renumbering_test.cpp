@@ -15,6 +15,7 @@
 #include "mesh/renumbering_dialogs.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -311,6 +312,58 @@ TEST_F(Renumbering, OuterBoundaryMarksFollowTheSharedAndTwinObjects) {
     analysisSettings.analysisDimension = 3;
     EXPECT_EQ(marked(), (std::set<Node*>{a[0][0], a[0][1], a[1][0], a[1][1], b[1][0], b[1][1]}));
     analysisSettings.analysisDimension = dimension;
+}
+
+// Coordinate order: z first, but a z within the tolerance is level, so y decides; the
+// order is made once per model, and a changed order drops the results stored by node.
+TEST_F(Renumbering, CoordinateOrderTakesLevelZByYAndRunsOncePerModel) {
+    struct Case {
+        double a[3], b[3];
+        bool aFirst;
+    } cases[] = {
+        {{0, 5, 0}, {0, 0, 0.0005}, false},   // z level within 0.001: y orders
+        {{0, 0, 0.002}, {0, 5, 0}, false},    // z apart: z orders
+        {{3, 1, 1}, {1, 1, 1.0004}, false},   // y and z level: x orders
+        {{1, 0, 0}, {3, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a[2]);
+        startFreshModel();
+        Node* a = node(c.a[0], c.a[1], c.a[2]);
+        Node* b = node(c.b[0], c.b[1], c.b[2]);
+        analysisSetup.solutionState = 3;
+        modelFileState.modelModifiedFlag = 0;
+        EXPECT_EQ(sortNodesByCoordinates(), !c.aFirst);
+        EXPECT_EQ(modelTables.nodeTable[0], c.aFirst ? a : b);
+        EXPECT_EQ(modelTables.nodeTable[1], c.aFirst ? b : a);
+        EXPECT_EQ(modelTables.nodeTable[0]->index, 0);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, c.aFirst ? 0 : 1);
+        EXPECT_EQ(analysisSetup.solutionState, c.aFirst ? 3 : 1);
+    }
+    // A second call without a new model leaves even a disordered table alone.
+    std::swap(modelTables.nodeTable[0], modelTables.nodeTable[1]);
+    Node* first = modelTables.nodeTable[0];
+    EXPECT_FALSE(sortNodesByCoordinates());
+    EXPECT_EQ(modelTables.nodeTable[0], first);
+    nodeOrderState().coordinateSortDone = 0;
+    EXPECT_TRUE(sortNodesByCoordinates());
+    analysisSetup.solutionState = 1;
+}
+
+// Of coincident nodes the first node of a beam-interface element goes first; two unmarked
+// coincident nodes are always exchanged when compared.
+TEST_F(Renumbering, CoincidentNodesPutABeamInterfaceEndFirst) {
+    Node* a = node(1, 1);
+    Node* b = node(1, 1.0002);
+    EXPECT_FALSE(isNodePairInCoordinateOrder(a, false, b));
+    EXPECT_FALSE(isNodePairInCoordinateOrder(b, false, a));
+    EXPECT_TRUE(isNodePairInCoordinateOrder(b, true, a));
+    Element* elements[] = {element({b, node(2, 1)}, propertySet(elementBeamInterface)),
+                           element({a, node(0, 1)}, set)};
+    setElementTable(elements, 2);
+    sortNodesByCoordinates();
+    std::vector<Node*> order = nodeTable();
+    EXPECT_LT(std::find(order.begin(), order.end(), b), std::find(order.begin(), order.end(), a));
 }
 
 class RenumberingInFrame : public InRunningFrame<Renumbering> {};

@@ -39,9 +39,10 @@ TEST_F(VolumeQuality, ShapeRatiosOfRegularShapesMatchTheirClosedForms) {
     Node* t[4] = {node(0, 0, 0), node(a, 0, 0), node(a / 2, a * std::sqrt(3.0) / 2, 0),
                   node(a / 2, a * std::sqrt(3.0) / 6, a * std::sqrt(2.0 / 3.0))};
     // (a^3 / (6 sqrt 2)) / (0.1875 a^3)
-    EXPECT_NEAR(ratio({t[0], t[1], t[2], t[3]}), 1.0 / (6 * std::sqrt(2.0) * 0.1875), 1e-12);
-    EXPECT_NEAR(ratio({t[0], t[1], t[2], t[3]}), 0.6285, 1e-4);
-    EXPECT_NEAR(ratio({t[0], t[2], t[1], t[3]}), -1.0 / (6 * std::sqrt(2.0) * 0.1875), 1e-12);   // inverted
+    // The apex against the normal of the first three nodes is the committed order.
+    EXPECT_NEAR(ratio({t[0], t[2], t[1], t[3]}), 1.0 / (6 * std::sqrt(2.0) * 0.1875), 1e-12);
+    EXPECT_NEAR(ratio({t[0], t[2], t[1], t[3]}), 0.6285, 1e-4);
+    EXPECT_NEAR(ratio({t[0], t[1], t[2], t[3]}), -1.0 / (6 * std::sqrt(2.0) * 0.1875), 1e-12);   // inverted
     Node* c[8] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
                   node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
     EXPECT_NEAR(ratio({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}), 1.0 / std::pow(std::sqrt(3.0), 3), 1e-12);
@@ -51,8 +52,8 @@ TEST_F(VolumeQuality, ShapeRatiosOfRegularShapesMatchTheirClosedForms) {
         return node((p->coordinates[0] + q->coordinates[0]) / 2, (p->coordinates[1] + q->coordinates[1]) / 2,
                     (p->coordinates[2] + q->coordinates[2]) / 2);
     };
-    std::vector<Node*> ten = {t[0], mid(t[0], t[1]), t[1], mid(t[1], t[2]), t[2], mid(t[2], t[0]),
-                              mid(t[0], t[3]), mid(t[1], t[3]), mid(t[2], t[3]), t[3]};
+    std::vector<Node*> ten = {t[0], mid(t[0], t[2]), t[2], mid(t[2], t[1]), t[1], mid(t[1], t[0]),
+                              mid(t[0], t[3]), mid(t[2], t[3]), mid(t[1], t[3]), t[3]};
     double volume = 0;
     computeShapeRatioOfNodes(ten.data(), 10, &volume);
     EXPECT_NEAR(volume, a * a * a / (6 * std::sqrt(2.0)), 1e-12);
@@ -61,8 +62,10 @@ TEST_F(VolumeQuality, ShapeRatiosOfRegularShapesMatchTheirClosedForms) {
     EXPECT_EQ(ratio({d[0], d[1], d[2], d[3]}), -1.0);
 }
 
-TEST_F(VolumeQuality, OrientingATetrahedronPutsItsFourthNodeOnTheNormalSide) {
-    Node* n[4] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, -1)};
+// The committed order: the fourth node against the normal of the first three, where the
+// shape functions give a positive Jacobian.
+TEST_F(VolumeQuality, OrientingATetrahedronPutsItsFourthNodeAgainstTheNormal) {
+    Node* n[4] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1)};
     Element* e = loose(elementOver({n[0], n[1], n[2], n[3]}, nullptr, 3));
     EXPECT_LT(computeElementShapeRatio(e), 0);
     orientTetrahedron(e);
@@ -90,16 +93,17 @@ TEST_F(VolumeQuality, TheReportStatesTheMeshAndFailsOnSliversAndInvertedElements
         SCOPED_TRACE(c.name);
         startFreshModel();
         Node* b[3] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0)};
-        std::vector<Element*> elements = {elementOver({b[0], b[1], b[2], node(0, 0, 1)}, nullptr, 3),
-                                          elementOver({b[0], b[1], b[2], node(0.3, 0.3, 2)}, nullptr, 3),
-                                          elementOver({b[0], b[1], b[2], node(0.3, 0.3, c.sliverHeight)}, nullptr, 3)};
+        // Apexes below the base: the committed order.
+        std::vector<Element*> elements = {elementOver({b[0], b[1], b[2], node(0, 0, -1)}, nullptr, 3),
+                                          elementOver({b[0], b[1], b[2], node(0.3, 0.3, -2)}, nullptr, 3),
+                                          elementOver({b[0], b[1], b[2], node(0.3, 0.3, -c.sliverHeight)}, nullptr, 3)};
         if (c.inverted) std::swap(elements[1]->nodes[1], elements[1]->nodes[2]);
         volumeOf(elements);
         // The test's own figures.
         double largest = -1e30, smallest = 1e30, sum = 0, total = 0;
         int wrong = 0;
         for (Element* e : elements) {
-            double v = signedTetraVolume(e), longest = 0;
+            double v = -signedTetraVolume(e), longest = 0;
             for (int i = 0; i < 4; ++i)
                 for (int j = i + 1; j < 4; ++j) longest = std::max(longest, computeDistance(e->nodes[i]->coordinates, e->nodes[j]->coordinates));
             double r = v / (0.1875 * longest * longest * longest);

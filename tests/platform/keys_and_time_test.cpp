@@ -8,6 +8,7 @@
 #include "session/view_requests.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x11_windows.h"
 
 #include <chrono>
 #include <thread>
@@ -89,15 +90,20 @@ TEST_F(Keys, ReturnInABarFieldReadsUpOnceItsMessagesAreTaken) {
     EXPECT_FALSE(isEnterKeyDown());
 }
 
-TEST_F(Keys, CapsLockReadsItsLockNotTheKey) {
+// The lock is the X server's: a key event that never reached the server's keyboard leaves
+// it, a press on that keyboard turns it, the key held or not.
+TEST_F(Keys, CapsLockReadsTheXServersLockNotTheKey) {
     dropAll();
-    bool before = isKeyDown(keyCapsLockOn);
-    ASSERT_TRUE(pressKeyAt(area, Qt::Key_CapsLock));
-    dropAll();   // pressed and released: no key is held
-    EXPECT_EQ(isKeyDown(keyCapsLockOn), !before);
+    const bool before = isKeyDown(keyCapsLockOn);
     ASSERT_TRUE(pressKeyAt(area, Qt::Key_CapsLock));
     dropAll();
     EXPECT_EQ(isKeyDown(keyCapsLockOn), before);
+    for (bool on : {!before, before}) {
+        ASSERT_TRUE(pressKeys("Caps_Lock"));
+        for (int i = 0; i < 100 && isKeyDown(keyCapsLockOn) != on; ++i) gatherWindowSystemEvents(5);
+        dropAll();
+        EXPECT_EQ(isKeyDown(keyCapsLockOn), on);
+    }
 }
 
 TEST_F(Keys, TheViewsMessagesAreDroppedAndTheWaitEndsWithANewOne) {

@@ -23,6 +23,8 @@
 #include "greenhouse/frame_diagram_windows.h"
 #include "attributes/records/embedded_bars.h"
 #include "tests/support/test_support.h"
+#include "geometry/vector_math.h"
+#include "geometry/curve_reshape.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_conditions.h"
@@ -3880,6 +3882,107 @@ TEST_F(SteppedBarView, ConsistentScaleDrawsEveryTimeStepAtTheScaleOfTheLargestFo
     ASSERT_TRUE(pressDialogItem(window, 13));
     pumpFor(150);
     EXPECT_NEAR(drawnTip().y, pixelOf(std::array<double, 3>{1.0, 0.15, 0.0}.data()).y, 1.5);
+}
+
+// A cantilever of length 4 fixed at its root, P down at its free end (beside a post held
+// at both ends), its moment diagram
+// shown with Auto Solve and instant update on: the Reshape tool keeps the diagram, and the
+// free end stretched to 6 re-solves it to the root moment P L of the new length.
+class CantileverDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double P = 5.0, length = 4.0;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(A);
+        double at[2][3] = {{0, 0, 0}, {length, 0, 0}};
+        Node* root = addNodeAt(at[0]);
+        Node* tip = addNodeAt(at[1]);
+        addMember(root, tip, set);
+        BoundarySet* fixed = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = k < 3 ? 0 : 1, fixed->dofValue[k] = 0.0;
+        root->boundarySet = fixed;
+        // A post held at both ends beyond the tip keeps the fitted view wide enough for
+        // the stretch.
+        double post[2][3] = {{9, 0, 0}, {9, 1, 0}};
+        Node* foot = addNodeAt(post[0]);
+        Node* head = addNodeAt(post[1]);
+        addMember(foot, head, set);
+        foot->boundarySet = head->boundarySet = fixed;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "cantilever.mtr");
+        path = testSettingsFolder() + "/cantilever.mtr";
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        Node* tip = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == length) tip = modelTables.nodeTable[i];
+        ASSERT_NE(tip, nullptr);
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -P;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, tip);
+    }
+    static double rootMoment() { return std::fabs(computeMemberDiagramValue(0, 2, 0.0)); }
+    void TearDown() override {
+        stickToGrid = 0;
+        gridPlanes.gridShown = 0;
+        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
+        setGridSettingDefaults();
+        diagramDisplayOptions.instantUpdate = 0;
+        FrameDiagramView::TearDown();
+    }
+};
+
+TEST_F(CantileverDiagramView, AStretchedMemberReSolvesItsShownMomentToTheNewLength) {
+    if (!solveState.autoSolveSwitch) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 12));   // Solve > "Auto Solve"
+        pumpFor(50);
+    }
+    ASSERT_EQ(solveState.autoSolveSwitch, 1);
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{3, itemOk}};   // "Instant update", O.K.
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(diagramDisplayOptions.instantUpdate, 1);
+    chooseDiagram(2, false);   // bending moment
+    ASSERT_TRUE(isChecked(2));
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(rootMoment(), P * length, 1e-9 * P * length);
+
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    auto inView = [&](PixelPoint p) { return p.x > 10 && p.x < view.right - 10 && p.y > 10 && p.y < view.bottom - 10; };
+    // The XY grid shown and Stick To Grid on: the dragged end lands on a grid point.
+    clickToolBarButton(31);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+    pumpFor(50);
+    clickToolBarButton(toolReshapeCurve);
+    ASSERT_EQ(frameWorkMode, 3) << "the diagram stays for the reshape";
+    Curve* member = modelTables.curveTable[0];
+    const PixelPoint middle = pixelOfModelPoint(length / 2, 0);
+    clickInView(middle.x, middle.y);
+    ASSERT_TRUE(pumpUntil([] { return curveReshape.target != nullptr; }, 3000));
+    const PixelPoint from = pixelOfModelPoint(length, 0), to = pixelOfModelPoint(6, 0);
+    ASSERT_TRUE(inView(to)) << "the drag ends inside the view";
+    std::vector<PixelPoint> drag;
+    for (int i = 0; i <= 6; ++i) drag.push_back(PixelPoint{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    dragInView(drag);
+    static const Curve* moved;
+    moved = member;
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(moved->nodes[moved->nodeCount - 1]->coordinates[0] - 6.0) < 1e-9; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 5000));
+    const double* tip = member->nodes[member->nodeCount - 1]->coordinates;
+    EXPECT_NEAR(tip[1], 0.0, 1e-9) << "stretched along its axis";
+    // P down at the tip: the root moment is P times the new length.
+    const double newLength = tip[0] - member->nodes[0]->coordinates[0];
+    EXPECT_NEAR(newLength, 6.0, 1e-9);
+    EXPECT_NEAR(rootMoment(), P * 6.0, 1e-9 * P * 6.0);
+    EXPECT_TRUE(isChecked(2));
+    EXPECT_TRUE(labelsHold(-P * newLength) || labelsHold(P * newLength));
+    capture("cantilever-stretched-moment.png");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // Lock on the line as picked comes back beside the reshaped one.
 #include <gtest/gtest.h>
 
+#include "attributes/records/boundary_sets.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/curve_tool_windows.h"
@@ -37,6 +38,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <cmath>
 #include <functional>
@@ -112,7 +114,8 @@ bool chooseEditItem(const char* item) {
 class CurveReshape : public GridPicksView {
 protected:
     void TearDown() override {
-        if (isCapsLockOn()) simulateKey(vkCapsLock), pumpFor(30);
+        // The lock is the X server's: pressed there, as a user's keyboard does.
+        if (isCapsLockOn()) pressKeys("Caps_Lock"), waitFor([] { return !isCapsLockOn(); });
         coordinateBar.coordinateModeRelative = 0;
         stickToNode = 0;
         GridPicksView::TearDown();
@@ -572,10 +575,17 @@ TEST_F(CurveReshape, WithCapsLockOnTheLineAsPickedComesBackBesideTheReshapedOne)
     LoadSet* onElement = appendLoadSet();
     onElement->objectKind = loadObjectLineElements;
     appendLoadSetObject(onElement, line->lineElements[1]);
+    // A nodal load and a support on the middle division node.
+    Node* middle = line->nodes[2];
+    LoadSet* onNode = appendLoadSet();
+    onNode->objectKind = loadObjectNodes;
+    appendLoadSetObject(onNode, middle);
+    BoundarySet* support = appendBoundarySet();
+    middle->boundarySet = support;
 
     clickToolBarButton(toolReshapeCurve);
     pickTarget(1.5, 0, line);
-    simulateKey(vkCapsLock);
+    ASSERT_TRUE(pressKeys("Caps_Lock"));
     ASSERT_TRUE(waitFor([] { return isKeyDown(keyCapsLockOn); }));
     dragBetween(4, 0, 6, 2);
     ASSERT_TRUE(waitFor([=] { return at(line->controlPoints[1], 6, 2); }));
@@ -617,9 +627,14 @@ TEST_F(CurveReshape, WithCapsLockOnTheLineAsPickedComesBackBesideTheReshapedOne)
     ASSERT_EQ(line->lineElementCount, 4);
     EXPECT_EQ(onElement->objects[0], line->lineElements[1]);
     EXPECT_POINT(((Element*)onElement->objects[0])->nodes[1]->coordinates, 3, 1);
+    // The division node keeps its load and support and sits at its place on the reshaped line.
+    ASSERT_EQ(onNode->objectCount, 1);
+    EXPECT_EQ(onNode->objects[0], line->nodes[2]);
+    EXPECT_EQ(line->nodes[2]->boundarySet, support);
+    EXPECT_POINT(((Node*)onNode->objects[0])->coordinates, 3, 1);
 
     // Caps Lock off: the reshape leaves no copy behind.
-    simulateKey(vkCapsLock);
+    ASSERT_TRUE(pressKeys("Caps_Lock"));
     ASSERT_TRUE(waitFor([] { return !isKeyDown(keyCapsLockOn); }));
     pickTarget(3, 1, line);
     dragBetween(6, 2, 6, 0);

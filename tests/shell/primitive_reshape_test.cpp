@@ -37,6 +37,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <cmath>
 #include <functional>
@@ -95,7 +96,8 @@ protected:
         GridPicksView::SetUp();
     }
     void TearDown() override {
-        if (isCapsLockOn()) simulateKey(vkCapsLock), pumpFor(30);
+        // The lock is the X server's: pressed there, as a user's keyboard does.
+        if (isCapsLockOn()) pressKeys("Caps_Lock"), waitFor([] { return !isCapsLockOn(); });
         coordinateBar.coordinateModeRelative = 0;
         sphereMode = sphereByRadius;
         surfaceKind = primitiveBezierPatch;
@@ -332,7 +334,7 @@ TEST_F(PrimitiveReshape, WithCapsLockOnTheCylinderAsPickedStaysBesideTheReshaped
 
     clickToolBarButton(toolReshapeSurface);
     pickTarget(2, 4, cylinder);
-    simulateKey(vkCapsLock);
+    ASSERT_TRUE(pressKeys("Caps_Lock"));
     ASSERT_TRUE(waitFor([] { return isKeyDown(keyCapsLockOn); }));
     dragBetween(2, 6, 5, 6);
     ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 5, 6); }));
@@ -356,7 +358,7 @@ TEST_F(PrimitiveReshape, WithCapsLockOnTheCylinderAsPickedStaysBesideTheReshaped
     EXPECT_POINT(cylinder->secondPoint->coordinates, 5, 6);
 
     // With Caps Lock off again a reshape leaves only the changed cylinder.
-    simulateKey(vkCapsLock);
+    ASSERT_TRUE(pressKeys("Caps_Lock"));
     ASSERT_TRUE(waitFor([] { return !isKeyDown(keyCapsLockOn); }));
     pickTarget(4, 5, cylinder);
     dragBetween(5, 6, 2, 6);
@@ -543,7 +545,7 @@ TEST_F(PrimitiveReshape, TheCylinderJustMadeIsReshapedByItsHandlesUnderTheCylind
     ASSERT_EQ(primitiveReshape.target, cylinder);
     ASSERT_EQ(primitiveReshape.panelDriven, 1);
 
-    simulateKey(vkCapsLock);
+    ASSERT_TRUE(pressKeys("Caps_Lock"));
     ASSERT_TRUE(waitFor([] { return isKeyDown(keyCapsLockOn); }));
     dragBetween(2, 6, 5, 6);
     ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 5, 6); }));

@@ -1,0 +1,33 @@
+// Surface meshes draped on a surface given by scattered points read from a text file: each
+// point is located in a triangle of the meshes, every node near located points takes a
+// height interpolated from them, the rest are smoothed in between. The points serve one
+// draping and are then discarded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SurfaceMesh;
+
+struct ScatteredPoint {
+    double coordinates[3];
+};
+struct ScatteredPointList {
+    std::vector<ScatteredPoint> points;
+};
+ScatteredPointList& scatteredPoints();
+
+// Largest point count a file may announce.
+constexpr int32_t scatteredPointLimit = 10000000;
+// The file: a point count N, then N groups of `coordinateCount` reals (x, y and, with three,
+// z), separated by white space. Every value is checked: a count outside 1..limit, a value
+// that is not a number (NaN and infinities among them) or a file ending before the last
+// value refuse the file with the reason in `refusal`, and the list is left as it was.
+bool readScatteredPointFile(const char* path, int16_t coordinateCount, std::string* refusal);
+
+// Drapes the meshes on the points: the axis along which their nodes spread least is the
+// height; located nodes take the heights the points give, the others the mean of their
+// neighbours over 1000 sweeps. False (nothing moved) with "No point data" when no points
+// were read, or when the meshes have no triangle. The points are discarded either way.
+bool drapeSurfaceMeshesOnPoints(SurfaceMesh* const* meshes, int32_t count);

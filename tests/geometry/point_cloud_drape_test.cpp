@@ -1,0 +1,133 @@
+// Draping surface meshes on scattered points read from a file: points sampled from a plane
+// put the located nodes on it, the height axis is the one the mesh spreads least along,
+// and a file with a bad count, a short list or a value that is not a number is refused.
+#include <gtest/gtest.h>
+
+#include "geometry/point_cloud_drape.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PointCloudDrape : public EmptyModel {
+protected:
+    void TearDown() override {
+        scatteredPoints().points.clear();
+        EmptyModel::TearDown();
+    }
+    static std::string file(const char* name, const std::string& text) {
+        std::string path = testSettingsFolder() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    // A 4 x 4 grid of quadrilaterals over [0, 4]^2 in the plane `flat` = 0 (2: z, 0: x), its
+    // inner nodes pushed off the grid lines.
+    SurfaceMesh* grid(int flat, std::vector<Node*>* nodes) {
+        std::vector<std::vector<Node*>> at(5, std::vector<Node*>(5));
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                double u = i, v = j;
+                if (i > 0 && i < 4 && j > 0 && j < 4) u += 0.13 * ((i + 2 * j) % 3 - 1), v += 0.11 * ((2 * i + j) % 3 - 1);
+                at[i][j] = flat == 2 ? node(u, v, 0) : node(0, u, v);
+                nodes->push_back(at[i][j]);
+            }
+        std::vector<Element*> elements;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) elements.push_back(element({at[i][j], at[i + 1][j], at[i + 1][j + 1], at[i][j + 1]}, nullptr));
+        return surfaceWith(elements);
+    }
+};
+
+// z = 0.1 x + 0.2 y + 1 sampled at every node and at the middles of the elements: every
+// node takes the plane's height exactly and keeps its x and y.
+TEST_F(PointCloudDrape, PointsOfAPlaneDrapeTheLocatedNodesOntoIt) {
+    std::vector<Node*> nodes;
+    SurfaceMesh* mesh = grid(2, &nodes);
+    auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
+    std::string text = std::to_string(nodes.size() + 16) + "\n";
+    char line[200];
+    for (const Node* n : nodes) {
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", n->coordinates[0], n->coordinates[1], plane(n->coordinates[0], n->coordinates[1]));
+        text += line;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", i + 0.5, j + 0.5, plane(i + 0.5, j + 0.5));
+            text += line;
+        }
+    std::string refusal;
+    ASSERT_TRUE(readScatteredPointFile(file("plane.txt", text).c_str(), 3, &refusal)) << refusal;
+    std::vector<std::array<double, 2>> before;
+    for (const Node* n : nodes) before.push_back({n->coordinates[0], n->coordinates[1]});
+    ASSERT_TRUE(drapeSurfaceMeshesOnPoints(&mesh, 1));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i]->coordinates[0], before[i][0]);
+        EXPECT_EQ(nodes[i]->coordinates[1], before[i][1]);
+        EXPECT_NEAR(nodes[i]->coordinates[2], plane(before[i][0], before[i][1]), 1e-12) << i;
+    }
+    // The points went with the draping.
+    ReportRecorder reports;
+    EXPECT_FALSE(drapeSurfaceMeshesOnPoints(&mesh, 1));
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"No point data"});
+}
+
+// A mesh in the plane x = 0 spreads least along x: the points' third values (after the
+// exchange, their first) become the nodes' x.
+TEST_F(PointCloudDrape, AMeshThinnestAlongXTakesThePointsHeightsAsX) {
+    std::vector<Node*> nodes;
+    SurfaceMesh* mesh = grid(0, &nodes);
+    std::string text = std::to_string(nodes.size()) + "\n";
+    char line[200];
+    for (const Node* n : nodes) {
+        const double y = n->coordinates[1], z = n->coordinates[2];
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", 0.5 + 0.1 * y - 0.3 * z, y, z);
+        text += line;
+    }
+    ASSERT_TRUE(readScatteredPointFile(file("wall.txt", text).c_str(), 3, nullptr));
+    ASSERT_TRUE(drapeSurfaceMeshesOnPoints(&mesh, 1));
+    for (const Node* n : nodes) EXPECT_NEAR(n->coordinates[0], 0.5 + 0.1 * n->coordinates[1] - 0.3 * n->coordinates[2], 1e-12);
+}
+
+// Every value is checked: the list read before stays when a file is refused.
+TEST_F(PointCloudDrape, BadCountsShortFilesAndValuesThatAreNoNumbersAreRefused) {
+    ASSERT_TRUE(readScatteredPointFile(file("good.txt", "1\n1 2 3\n").c_str(), 3, nullptr));
+    struct Case {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"", "The data point file does not start with the number of points."},
+        {"two\n1 2 3", "The data point file does not start with the number of points."},
+        {"0\n", "The number of data points is out of range."},
+        {"-3\n1 2 3", "The number of data points is out of range."},
+        {"20000000\n1 2 3", "The number of data points is out of range."},
+        {"2\n1 2 3\n4 5", "The data point file ends before its last point."},
+        {"2\n1 nan 3\n4 5 6", "A value of the data point file is not a number."},
+        {"1\n1 2 inf", "A value of the data point file is not a number."},
+        {"1\n1 2 3x", "A value of the data point file is not a number."},
+        {"1\n1 2 1e999", "A value of the data point file is not a number."},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string refusal;
+        std::string name = "bad" + std::to_string(k++) + ".txt";
+        EXPECT_FALSE(readScatteredPointFile(file(name.c_str(), c.text).c_str(), 3, &refusal));
+        EXPECT_EQ(refusal, c.refusal);
+        ASSERT_EQ(scatteredPoints().points.size(), 1u);
+        EXPECT_EQ(scatteredPoints().points[0].coordinates[2], 3.0);
+    }
+    // What follows the last value is not read; two coordinates leave z at 0.
+    ASSERT_TRUE(readScatteredPointFile(file("tail.txt", "2\n1 2\n3 4 and more").c_str(), 2, nullptr));
+    ASSERT_EQ(scatteredPoints().points.size(), 2u);
+    EXPECT_EQ(scatteredPoints().points[1].coordinates[1], 4.0);
+    EXPECT_EQ(scatteredPoints().points[1].coordinates[2], 0.0);
+}
+
+}  // namespace
