@@ -156,7 +156,8 @@ TEST_F(QuadPaver, EveryRegionIsPavedWithConvexQuadrilateralsThatCloseOnItsOutlin
 }
 
 // The 4 x 4 square of 8 divisions a side: four rows and nothing left to close; the rows
-// are the regular grid of 0.5 squares, which the smoothing keeps.
+// are the regular grid of 0.5 squares, which the smoothing keeps, and every node the rows
+// made was sized 0.5 by the boundary's even spacing.
 TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
     Outline outline = square();
     ASSERT_TRUE(meshRegionBySubdivision());
@@ -170,6 +171,7 @@ TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
             EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 0.5, 1e-12);
             EXPECT_NEAR(std::remainder(a[0], 0.5), 0, 1e-12);
             EXPECT_NEAR(std::remainder(a[1], 0.5), 0, 1e-12);
+            EXPECT_NEAR(e->nodes[k]->targetSpacing, 0.5, 1e-12);
         }
 }
 
