@@ -411,3 +411,33 @@ TEST_F(QuadPaver, ANodeOfMoreThanTwentyNeighboursFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A curve of four segments: with linear elements each neighbour pair is a boundary side;
+// with quadratic ones the chain holds mid-side nodes, so a side is every second node.
+TEST_F(QuadPaver, BoundarySidesAreNeighboursOnACurveOrPairsOfItsSegments) {
+    RegionNode* a = region_outlines::at(0, 0);
+    RegionNode* b = region_outlines::at(4, 0);
+    std::vector<RegionNode*> loop;
+    region_outlines::addLine(a, b, 4, &loop);
+    const std::vector<RegionNode*>& n = regionCurves.back().nodes;
+    RegionNode* inside = region_outlines::at(1, 1);
+    struct Case {
+        int16_t order;
+        RegionNode* first;
+        RegionNode* second;
+        bool side;
+    };
+    const Case cases[] = {{1, n[0], n[1], true},  {1, n[2], n[1], true},   {1, n[0], n[2], false},
+                          {1, n[1], inside, false}, {2, n[0], n[2], true}, {2, n[4], n[2], true},
+                          {2, n[0], n[1], false}, {2, n[1], n[3], false},  {2, n[0], n[4], false}};
+    for (const Case& c : cases) {
+        autoMeshElementOrder = c.order;
+        EXPECT_EQ(isBoundarySegment(c.first, c.second), c.side)
+            << "order " << c.order << ": " << c.first->coordinates[0] << " to " << c.second->coordinates[0];
+    }
+    autoMeshElementOrder = 1;
+}
+
+}  // namespace
