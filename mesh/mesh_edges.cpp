@@ -4,6 +4,7 @@
 
 #include "geometry/vector_math.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -132,4 +133,15 @@ bool keepsNodeConnectionLimit(RegionElement* const* elements, int32_t count) {
             return false;
         }
     return true;
+}
+
+bool isBoundarySegment(const RegionNode* a, const RegionNode* b) {
+    const size_t step = autoMeshElementOrder == 1 ? 1 : 2;
+    for (const RegionCurve& curve : regionCurves)
+        for (size_t i = 0; i + step < curve.nodes.size(); i += step) {
+            const RegionNode* p = curve.nodes[i];
+            const RegionNode* q = curve.nodes[i + step];
+            if ((p == a && q == b) || (p == b && q == a)) return true;
+        }
+    return false;
 }

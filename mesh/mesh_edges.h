@@ -15,6 +15,10 @@ void buildMeshEdges(RegionElement* const* elements, int32_t first, int32_t end);
 void buildEdgesMarkingSharedSides(RegionElement* const* elements, int32_t first, int32_t end);
 bool isEdgeOfNodes(const RegionNode* a, const RegionNode* b, const MeshEdge* edge);
 bool isSameEdge(const MeshEdge* a, const MeshEdge* b);
+// A and B, either way round, are the two corner nodes of one element side along a boundary
+// curve of the run: two neighbours of a curve, or with quadratic elements the ends of one
+// pair of its segments (a corner and its mid-side neighbour are not).
+bool isBoundarySegment(const RegionNode* a, const RegionNode* b);
 // The edge joins the places of A and B, either way round, within CoincidenceTolerance.
 bool isEdgeAtNodePositions(const RegionNode* a, const RegionNode* b, const MeshEdge* edge);
 // Lists the surface points of the mesh's facet triangles once each, in the order they

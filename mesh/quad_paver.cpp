@@ -361,7 +361,9 @@ FrontLoop makeFrontLoop(const std::vector<RegionNode*>& nodes) {
         fillEdge(&edge);
         loop.edges.push_back(edge);
     }
-    for (FrontEdge& edge : loop.edges) edge.density = edge.length;
+    const bool sized = !thePavingRun.sizeGrid.values.empty();
+    for (FrontEdge& edge : loop.edges)
+        edge.density = sized ? 0.5 * (edge.nodeA->targetSpacing + edge.nodeB->targetSpacing) : edge.length;
     return loop;
 }
 
@@ -561,6 +563,7 @@ RowAnswer layRowOn(FrontLoop* loop, const std::vector<FrontLoop>& others, int32_
             const Point& p = plan.points[static_cast<size_t>(-c - 1)];
             double xyz[3] = {p[0], p[1], 0};
             node = addRegionNode(xyz);
+            if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, node);
         }
         return node;
     };
@@ -600,7 +603,22 @@ bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others) {
 }
 
 
+namespace {
+
+bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
+
+}  // namespace
+
 bool paveRegionLoops(const std::vector<std::vector<RegionNode*>>& loops) {
+    freeMeshSizeGrid(&thePavingRun.sizeGrid);
+    bool paved = paveWithSizeGrid(loops);
+    freeMeshSizeGrid(&thePavingRun.sizeGrid);
+    return paved;
+}
+
+namespace {
+
+bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     PavingRun& run = thePavingRun;
     run.loops.clear();
     run.rowCount = run.rowQuadCount = run.closedQuadCount = 0;
@@ -617,6 +635,11 @@ bool paveRegionLoops(const std::vector<std::vector<RegionNode*>>& loops) {
                 run.loops.clear();
                 return false;
             }
+    // The sizes inside follow the boundary's spacing, spread by the grid.
+    if (buildMeshSizeGrid(&run.sizeGrid, loops, true, 1)) {
+        run.loops.clear();
+        for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
+    }
     for (bool advanced = true; advanced && run.rowCount < run.rowLimit;) {
         advanced = false;
         for (size_t l = 0; l < run.loops.size(); ++l) {
@@ -698,3 +721,5 @@ bool paveRegionLoops(const std::vector<std::vector<RegionNode*>>& loops) {
     release();
     return closed && !regionMeshAbortFlag;
 }
+
+}  // namespace

@@ -6,6 +6,8 @@
 // (x, y) throughout; the elements go to regionMeshLists, counter-clockwise.
 #pragma once
 
+#include "mesh/spacing_grid.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct PavingRun {
     int32_t rowLimit = 10000;
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
+    MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
 PavingRun& pavingRun();
 
@@ -66,8 +69,8 @@ bool fillHexagon(RegionNode* const nodes[6]);
 // fits or the filling would fold.
 bool fillOctagon(RegionNode* const nodes[8]);
 
-// The loop through the nodes in order, closed back to the first; density the mean
-// length of the edges at each end.
+// The loop through the nodes in order, closed back to the first; each edge's density its
+// length, or with the run's size grid built the mean target spacing of its two nodes.
 FrontLoop makeFrontLoop(const std::vector<RegionNode*>& nodes);
 std::vector<RegionNode*> frontLoopNodes(const FrontLoop& loop);
 // Lays one row on the loop: false, with nothing made or changed, when the row would

@@ -582,6 +582,7 @@ bool commitFill(const PolygonFill& f) {
 double sizeAtIdw(const double* p) {
     // Equal boundary sizes give that size everywhere, without the sum.
     if (theRun.uniformSize > 0) return theRun.uniformSize;
+    if (!theRun.sizeGrid.values.empty()) return interpolateMeshSize(theRun.sizeGrid, p);
     double weights = 0, sum = 0;
     for (const RegionNode* n : theRun.sizeNodes) {
         double d2 = (n->coordinates[0] - p[0]) * (n->coordinates[0] - p[0]) + (n->coordinates[1] - p[1]) * (n->coordinates[1] - p[1]);
@@ -702,6 +703,7 @@ void releaseTriangleFront() {
     run.madeNodes.clear();
     run.sizeNodes.clear();
     run.uniformSize = 0;
+    freeMeshSizeGrid(&run.sizeGrid);
     run.gridCells.clear();
     run.gridColumns = run.gridRows = 0;
 }
@@ -752,6 +754,11 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
         auto [least, most] = std::minmax_element(run.sizeNodes.begin(), run.sizeNodes.end(),
                                                  [](const RegionNode* a, const RegionNode* b) { return a->targetSpacing < b->targetSpacing; });
         if ((*most)->targetSpacing - (*least)->targetSpacing <= 1e-12 * (*most)->targetSpacing) run.uniformSize = (*most)->targetSpacing;
+    }
+    if (run.useSizeGrid && run.uniformSize == 0) {
+        // The grid gives the boundary nodes the same mean lengths; it keeps the counts clear.
+        buildMeshSizeGrid(&run.sizeGrid, loops, true, 1);
+        for (RegionNode* n : run.sizeNodes) n->workCount = 0;
     }
     for (TriaFrontEdge* e : run.frontEdges) updateEdge(e);
     for (TriaFrontEdge* e : run.frontEdges) updateAngle(e);

@@ -5,6 +5,8 @@
 // valence clean-up. Region coordinates (x, y); triangles counter-clockwise.
 #pragma once
 
+#include "mesh/spacing_grid.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct TriangleFrontRun {
     std::vector<RegionNode*> madeNodes;         // nodes the run added
     std::vector<RegionNode*> sizeNodes;         // the boundary nodes the size field follows
     double uniformSize = 0;                     // their common size when they all have one, else 0
+    uint8_t useSizeGrid = 1;
+    MeshSizeGrid sizeGrid;                      // their sizes spread inside; empty: inverse-square weights
     uint8_t frontChanged = 0;
     uint8_t frontRelaxed = 0;                   // relaxes sizes only: the crossing tests stay on
     double growFactor = 1, shrinkFactor = 1;
@@ -77,7 +81,8 @@ int32_t removeDeletedFrontEdges();
 // Drops the run's edges, triangles and nodes.
 void releaseTriangleFront();
 
-// The target size at a plane point: the boundary sizes weighted by inverse square distance.
+// The target size at a plane point: read off the run's size grid, or without one the
+// boundary sizes weighted by inverse square distance.
 double triangleFrontSizeAt(const double* point);
 // The node in front of the edge: 0.866 of the size at its middle along the inward normal
 // (the size taken again part way out, at most half as much again).

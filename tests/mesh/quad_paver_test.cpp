@@ -156,7 +156,8 @@ TEST_F(QuadPaver, EveryRegionIsPavedWithConvexQuadrilateralsThatCloseOnItsOutlin
 }
 
 // The 4 x 4 square of 8 divisions a side: four rows and nothing left to close; the rows
-// are the regular grid of 0.5 squares, which the smoothing keeps.
+// are the regular grid of 0.5 squares, which the smoothing keeps, and every node the rows
+// made was sized 0.5 by the boundary's even spacing.
 TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
     Outline outline = square();
     ASSERT_TRUE(meshRegionBySubdivision());
@@ -170,6 +171,7 @@ TEST_F(QuadPaver, TheSquareBecomesItsRegularGridInRows) {
             EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 0.5, 1e-12);
             EXPECT_NEAR(std::remainder(a[0], 0.5), 0, 1e-12);
             EXPECT_NEAR(std::remainder(a[1], 0.5), 0, 1e-12);
+            EXPECT_NEAR(e->nodes[k]->targetSpacing, 0.5, 1e-12);
         }
 }
 
@@ -406,6 +408,36 @@ TEST_F(QuadPaver, ANodeOfMoreThanTwentyNeighboursFailsTheRun) {
         EXPECT_EQ(recorder.notices().size(), kept ? 0u : 1u) << fan;
         if (!kept) EXPECT_EQ(recorder.notices().front(), "Node connection exceeds the limit.");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A curve of four segments: with linear elements each neighbour pair is a boundary side;
+// with quadratic ones the chain holds mid-side nodes, so a side is every second node.
+TEST_F(QuadPaver, BoundarySidesAreNeighboursOnACurveOrPairsOfItsSegments) {
+    RegionNode* a = region_outlines::at(0, 0);
+    RegionNode* b = region_outlines::at(4, 0);
+    std::vector<RegionNode*> loop;
+    region_outlines::addLine(a, b, 4, &loop);
+    const std::vector<RegionNode*>& n = regionCurves.back().nodes;
+    RegionNode* inside = region_outlines::at(1, 1);
+    struct Case {
+        int16_t order;
+        RegionNode* first;
+        RegionNode* second;
+        bool side;
+    };
+    const Case cases[] = {{1, n[0], n[1], true},  {1, n[2], n[1], true},   {1, n[0], n[2], false},
+                          {1, n[1], inside, false}, {2, n[0], n[2], true}, {2, n[4], n[2], true},
+                          {2, n[0], n[1], false}, {2, n[1], n[3], false},  {2, n[0], n[4], false}};
+    for (const Case& c : cases) {
+        autoMeshElementOrder = c.order;
+        EXPECT_EQ(isBoundarySegment(c.first, c.second), c.side)
+            << "order " << c.order << ": " << c.first->coordinates[0] << " to " << c.second->coordinates[0];
+    }
+    autoMeshElementOrder = 1;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
+#include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
@@ -36,6 +37,8 @@ protected:
     void TearDown() override {
         autoMeshChoice().algorithm = autoMeshByPaving;
         ElementOrder = 1;
+        applyPresetSize = 0;
+        averageElementSize = 1.0;
         RegionTool::TearDown();
     }
     // The plate's region clicked and Generate pressed with the shape item given.
@@ -153,6 +156,41 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad8) {
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-plate-quad8.png");
+}
+
+// A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
+// the size box: the sides are divided into 8 and the paver lays the 64 squares of side
+// 0.5, one row a ring.
+TEST_F(QuadPavingWindow, ThePresetSizePavesAnUndividedSquareInSquaresOfThatSide) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        line(0, 0, 4, 0, 0), line(4, 0, 4, 4, 0), line(4, 4, 0, 4, 0), line(0, 4, 0, 0, 0);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    constexpr int16_t itemPresetSize = 9, itemSize = 11;
+    ASSERT_TRUE(clickDialogItem(panel, itemPresetSize));
+    ASSERT_TRUE(pumpProgramUntil([] { return isWindowEnabled(getDialogItem(activeMeshPanel, 11)); }, 2000));
+    setDialogItemText(panel, itemSize, "0.5");
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
+    PixelPoint inside = pixelOf(1.3, 2.2);
+    clickInView(inside.x, inside.y);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(surface->elementCount, 64);
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        for (int k = 0; k < 4; ++k) {
+            const double* a = surface->elements[e]->nodes[k]->coordinates;
+            const double* b = surface->elements[e]->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 0.5, 1e-9) << "element " << e;
+        }
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-preset-size.png");
 }
 
 // At ElementOrder 4 each element carries its facet grid: (n + 1)^2 points and 2n^2

@@ -31,6 +31,8 @@ Outline circleWithHole() { return {addCircle(0, 0, 3, 48), addCircle(0, 0, 1, 16
 Outline plateWithTwoHoles() {
     return {addPolygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {20, 12, 20, 12}), addCircle(3, 3, 1, 16), addCircle(7, 3, 1.2, 20)};
 }
+// A coarse hole in a fine square: the spread sizes grade the triangles from one to the other.
+Outline squareRoundACoarseHole() { return {addPolygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {40, 40, 40, 40}), addCircle(0, 0, 3, 12)}; }
 
 struct RegionCase {
     const char* name;
@@ -40,7 +42,8 @@ const RegionCase regionCases[] = {{"square", square},
                                   {"L-shape", lShape},
                                   {"circle", circle},
                                   {"circle with a hole", circleWithHole},
-                                  {"plate with two holes", plateWithTwoHoles}};
+                                  {"plate with two holes", plateWithTwoHoles},
+                                  {"square round a coarse hole", squareRoundACoarseHole}};
 
 std::pair<const RegionNode*, const RegionNode*> side(const RegionNode* a, const RegionNode* b) {
     return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
@@ -99,6 +102,7 @@ protected:
         finishRegionMeshRun();
         autoMeshElementOrder = 1;
         autoMeshChoice().paveThisRun = 0;
+        triangleFrontRun().useSizeGrid = 1;
     }
 };
 
@@ -412,9 +416,9 @@ TEST_F(TriaPaver, AStalledFrontLoosensItsLimitsAndFailsAtTheCycleLimit) {
 }
 
 
-// A coarse twelve-sided hole in a finely divided square: its front grows in every cycle
-// (each edge far longer than the square's size), and four growing cycles in a row fail
-// the run. The outline stands in a tilted plane: after the failure its nodes are back at
+// A coarse twelve-sided hole in a finely divided square, sized by inverse-square weights
+// instead of the grid: its front grows in every cycle (each edge far longer than the
+// square's size), and four growing cycles in a row fail the run. The outline stands in a tilted plane: after the failure its nodes are back at
 // their model places, and nothing is made.
 TEST_F(TriaPaver, FourGrowingCyclesFailTheRunAndPutTheBoundaryBackInModelAxes) {
     Outline outline = {addPolygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {40, 40, 40, 40}), addCircle(0, 0, 3, 12)};
@@ -427,6 +431,7 @@ TEST_F(TriaPaver, FourGrowingCyclesFailTheRunAndPutTheBoundaryBackInModelAxes) {
             n->coordinates[1] = y * std::cos(tilt), n->coordinates[2] = y * std::sin(tilt);
             placed[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
         }
+    triangleFrontRun().useSizeGrid = 0;
     ReportRecorder recorder;
     EXPECT_FALSE(meshRegionBySubdivision());
     EXPECT_EQ(triangleFrontRun().growingCycles, 4);
