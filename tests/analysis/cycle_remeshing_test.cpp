@@ -5,7 +5,7 @@
 // loads on elements are refused with their notice.
 #include <gtest/gtest.h>
 
-#include "analysis/drivers/cycle_remeshing.h"
+#include "mesh/cycle_remeshing.h"
 #include "analysis/recovery/energy_error_estimate.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"

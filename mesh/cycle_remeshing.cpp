@@ -1,6 +1,6 @@
 // The old mesh is read (sizes, centroids, curve node sets) before any of it goes; the curves
 // stay, so that curve and surface load targets and curve boundary sets need no transfer.
-#include "analysis/drivers/cycle_remeshing.h"
+#include "mesh/cycle_remeshing.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/remesh_targets.h"
