@@ -37,6 +37,7 @@ struct OldChain {
 };
 
 struct OldSurface {
+    SurfaceMesh record;                 // the fields a remade mesh keeps (name, sets, layer)
     std::vector<Curve*> curves;
     std::vector<std::array<double, 3>> centroids;
     std::vector<PropertySet*> sets;
@@ -137,6 +138,7 @@ bool remeshRegionsForNextCycle() {
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         OldSurface old;
+        old.record = *surface;
         old.curves.assign(surface->curves, surface->curves + surface->curveCount);
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             std::array<double, 3> c;
@@ -151,11 +153,17 @@ bool remeshRegionsForNextCycle() {
     }
     // Node loads go to the nearest node of the new mesh; element loads cannot follow.
     std::map<LoadSet*, std::vector<std::array<double, 3>>> nodeTargets;
+    // Region loads go to the remade mesh of the same position.
+    std::map<LoadSet*, std::vector<int32_t>> surfaceTargets;
     for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
         LoadSet* set = attributeSetTables.loadSetTable[i];
         if (isElementTarget(set->objectKind) && set->objectCount > 0) {
             reportNotice("Load should be assigned to region instead of element for adaptive analysis");
             set->objectCount = 0;
+        } else if (set->objectKind == loadObjectSurfaces) {
+            for (int32_t k = 0; k < set->objectCount; ++k)
+                for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+                    if (set->objects[k] == modelTables.surfaceMeshTable[s]) surfaceTargets[set].push_back(s);
         } else if (set->objectKind == loadObjectNodes) {
             for (int32_t k = 0; k < set->objectCount; ++k) {
                 const Node* n = static_cast<const Node*>(set->objects[k]);
@@ -176,14 +184,28 @@ bool remeshRegionsForNextCycle() {
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;
     bool meshed = true;
+    std::vector<SurfaceMesh*> remade;
     for (const OldSurface& old : surfaces) {
         if (!autoMeshCurves(old.curves.data(), (int32_t)old.curves.size(), true)) {
             meshed = false;
             break;
         }
-        assignNearestProperties(old, lastAutoMeshedSurface);
+        SurfaceMesh* surface = lastAutoMeshedSurface;
+        assignNearestProperties(old, surface);
+        std::copy(old.record.name, old.record.name + sizeof old.record.name, surface->name);
+        surface->boundarySet = old.record.boundarySet;
+        surface->localAxisSet = old.record.localAxisSet;
+        surface->layer = old.record.layer;
+        std::copy(old.record.propertySets, old.record.propertySets + 2, surface->propertySets);
+        std::copy(old.record.propertyFlags, old.record.propertyFlags + 2, surface->propertyFlags);
+        remade.push_back(surface);
     }
     autoMeshElementShape = shape;
+    for (auto& [set, positions] : surfaceTargets) {
+        set->objectCount = 0;
+        for (int32_t at : positions)
+            if (at < (int32_t)remade.size()) appendLoadSetObject(set, remade[at]);
+    }
 
     countNodeUsers();
     std::vector<Node*> live;

@@ -176,10 +176,12 @@ TEST_F(CycleRemeshing, FiveSolutionsOfTheQuarterCylinderLowerTheErrorAgainstTheL
     EXPECT_LT(slope, -0.4);
 }
 
-TEST_F(CycleRemeshing, LoadsOnElementsAreRefusedWithTheirNotice) {
+TEST_F(CycleRemeshing, RegionLoadsFollowTheirRegionAndLoadsOnElementsAreRefused) {
     buildRing();
-    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     LoadSet* onElements = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaceElements, {surface->elements[0]});
+    LoadSet* onRegion = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {surface});
+    std::snprintf(surface->name, sizeof surface->name, "%s", "ring");
     solve();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ReportRecorder recorder;
@@ -187,6 +189,12 @@ TEST_F(CycleRemeshing, LoadsOnElementsAreRefusedWithTheirNotice) {
     EXPECT_EQ(recorder.notices(),
               std::vector<std::string>{"Load should be assigned to region instead of element for adaptive analysis"});
     EXPECT_EQ(onElements->objectCount, 0);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(onRegion->objectCount, 1);
+    EXPECT_EQ(onRegion->objects[0], modelTables.surfaceMeshTable[0]);
+    EXPECT_STREQ(modelTables.surfaceMeshTable[0]->name, "ring");
+    solve();
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
 }
 
 }  // namespace
