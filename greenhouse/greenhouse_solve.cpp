@@ -108,8 +108,8 @@ void runPlainAnalysis(bool materialNonlinear) {
     analysisSetup.solverKind = solverSparse;
     runGreenhouseAnalysis();
     greenhouseRunKind = greenhouseRunDone;
-    // A model the run set aside is the run's to free: the menu only lets go of it.
-    setAsideModel = nullptr;
+    // What a run left set aside goes: a second model with its tables, the record always.
+    clearSetAsideModel();
     if (groundSupportKind == groundSolidModel && isSolutionAvailable()) enableSolidGroundResultMenu();
     checkFrameModelDisplayMenu();
 }

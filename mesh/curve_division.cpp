@@ -499,6 +499,18 @@ bool divideCurveChain(Curve* chain, int32_t n, double ratio) {
     return true;
 }
 
+bool divideCurveChainAtPositions(Curve* chain, const double* positions, int32_t n) {
+    if (n < 1 || !checkDivisionLimit(n)) return false;
+    LineElementProperties kept = saveLineElementProperties(chain);
+    clearCurveChainDivision(chain);
+    std::copy(positions, positions + n + 1, DivisionPositionTable);
+    createCurveSeedNodes(chain, n, positions[n]);
+    createCurveLineElements(chain);
+    restoreLineElementProperties(chain, kept);
+    applyCurveBoundarySetToNodes(chain);
+    return true;
+}
+
 int32_t countCurveChainNodes(const Curve* chain) {
     std::vector<const Node*> seen;
     for (const Curve* s = chain; s; s = s->next)

@@ -34,6 +34,9 @@ double computeCurveChainLength(const Curve* chain);
 // n is refused. The chain's old division is cleared first.
 bool divideCurveChain(Curve* chain, int32_t n, double ratio);
 void clearCurveChainDivision(Curve* chain);
+// The same at given positions: positions[0..n] arc lengths from 0 to the chain length;
+// what was assigned to the old division stays. False when n is refused.
+bool divideCurveChainAtPositions(Curve* chain, const double* positions, int32_t n);
 void createCurveLineElements(Curve* chain);
 void setCurveChainDivision(Curve* chain, double first, double second);
 // Distinct nodes of a chain.

@@ -56,6 +56,8 @@ struct AnalysisSettings {
     uint8_t adaptiveByCycles{}, adaptiveByError{};
     int16_t adaptiveCycles{};        // 1 to 10
     double adaptiveErrorPercent{};
+    // Error-reduction cycles after a linear static solve; 0 none.
+    int16_t errorReductionCycleCount{};
     uint8_t intermediateModels{};    // 1 keep all, 2 the first and the final
     uint8_t displayUpdatedMesh{}, displayEnergyNormError{};
     uint8_t inSituStressDefined{}, inSituStressApplied{};
@@ -66,6 +68,9 @@ struct AnalysisSettings {
     uint8_t useInteractionEquation{};
     double interactionFactor{0.85};
 };
+
+// The most error-reduction cycles a model file may ask for.
+constexpr int16_t maxErrorReductionCycles = 100;
 
 // Translational components are firstTranslation up to (not including) translationEnd,
 // 0 x, 1 y, 2 z; rotations likewise.

@@ -516,6 +516,7 @@ static void readRunOptions(const int16_t* w, const double* r) {
     if (w[27] >= 1 && w[27] <= 3) a.stiffnessUpdate = w[27];
     a.displayEnergyNormError = w[28] != 0;
     a.effectiveStressAnalysis = w[30] != 0;
+    if (w[45] >= 0 && w[45] <= maxErrorReductionCycles) a.errorReductionCycleCount = w[45];
     if (isFiniteWithin(r[0], 1e-12, 100)) a.adaptiveErrorPercent = r[0];
     if (isFiniteWithin(r[1], 1e-12, 100)) a.convergenceTolerance = r[1];
     if (r[4] == -1.0 || isFiniteWithin(r[4], 1e-6, 1e6)) a.maximumFactor = r[4];

@@ -464,9 +464,10 @@ static bool writeAnalysisOptions() {
     // direction + 1 for models whose stage and in-situ sections do not hold it.
     int16_t gravity = analysisSettings.gravityDirection;
     if (gravity >= 0 && gravity <= 2) words[1] = (int16_t)(gravity + 1);
-    // Word 34 keeps the plastic-hinge criterion (word 29 carries the stored-options mark);
-    // the rest stay 0.
+    // Word 34 keeps the plastic-hinge criterion (word 29 carries the stored-options mark),
+    // word 45 the error-reduction cycle count; the rest stay 0.
     for (int k = 35; k < 50; k++) words[k] = 0;
+    words[45] = a.errorReductionCycleCount;
     double reals[30] = {};
     std::memcpy(reals, s.optionReals, 10 * sizeof(double));
     return writeShorts(words, modelFileState.modelFileVersion >= 215 ? 50 : 30) && writeDoubles(reals, 30);

@@ -167,6 +167,9 @@ struct Element {
     uint8_t embeddedFrameHost;          // hosts an embedded frame: gains its rotations
     uint8_t skip;
     uint8_t destroyed;                  // removed by destructive modelling
+    // Destructive heat runs: the time the element was first found above its durable
+    // temperature; not above 1e-6 when none is recorded (memory only).
+    double exceedanceStartTime;
     uint8_t deleteMark;
     uint8_t collectionMark;             // analysis element collection: 0 not collected, 1 collected, 2 kept
     int16_t integrationPointCount;      // points of the element's rule at the last recovery

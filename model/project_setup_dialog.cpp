@@ -1,12 +1,12 @@
 // The Project Setup dialog of the structural editions, the dual edition and the flow
 // variant. The dialog edits the live analysis settings; the caller applies them after a
 // change or restores the copy taken when the dialog opened.
-// LEAST: "Method" (destructive modelling options) waits for its dialog and says so.
 #include "model/project_setup_dialog.h"
 
 #include "analysis/solvers/solution_storage.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
+#include "model/destruction_settings_dialog.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_count.h"
@@ -557,7 +557,12 @@ int32_t handleProjectSetupCommand(WindowRef dialog, int16_t id) {
         s.destructive = s.destructive ? 0 : 1;
         enableItem(dialog, setupDestructiveMethod, s.destructive != 0);
         break;
-    case setupDestructiveMethod: reportCommandNotAvailable("Method"); break;
+    case setupDestructiveMethod:
+        // Project Setup steps aside while the options are chosen.
+        showWindow(dialog, showHide);
+        showDestructiveOptionsDialog(mainFrameWindow);
+        showWindow(dialog, showNormal);
+        break;
     case 58:
     case 59:
     case 60: s.gravityDirection = (int16_t)(id - setupGravityX); break;

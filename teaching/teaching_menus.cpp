@@ -1,5 +1,4 @@
 // The teaching menu and the recovery menus.
-// LEAST: the Adaptive Process window is not built yet: its item says so plainly.
 #include "teaching/teaching_menus.h"
 
 #include "graphics/views/selection_tools.h"
@@ -7,6 +6,7 @@
 #include "session/running_command.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "teaching/adaptive_process.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_stiffness_view.h"
@@ -21,6 +21,7 @@ void handleTeachingMenu(int16_t position) {
     case 3: openShapeFunctionView(); break;
     case 4: startElementEigenView(); break;
     case 5: startStrainRecoveryView(); break;
+    case 6: startAdaptiveProcessWindow(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
 }

@@ -9,6 +9,7 @@
 #include "analysis/solvers/frontal_solver.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/load_vector.h"
+#include "analysis/drivers/residual_corrections.h"
 #include "analysis/recovery/nodal_reactions.h"
 #include "analysis/recovery/post_solution.h"
 #include "analysis/solvers/skyline_solver.h"
@@ -92,8 +93,10 @@ void computeReactionsOfSolution() {
 
 }  // namespace
 
-int16_t runEquationSolver(uint8_t mode) {
-    setBubbleDofCounts();
+namespace {
+
+// One solve by the chosen solver between the scratch files' opening and closing.
+int16_t solveWithChosenSolver(uint8_t mode) {
     if (!openSolverScratchFiles()) {
         closeSolverScratchFiles();
         return statusMatrixFilesMissing;
@@ -111,9 +114,28 @@ int16_t runEquationSolver(uint8_t mode) {
         solveState.reuseDecomposedMatrix = 0;
         status = solveByFrontal(mode);
     }
+    closeSolverScratchFiles();
+    return status;
+}
+
+}  // namespace
+
+int16_t runEquationSolver(uint8_t mode) {
+    setBubbleDofCounts();
+    bool cycles = isErrorReductionSolve();
+    if (cycles) {
+        manageErrorReductionArrays(1);
+        keepFactorForErrorReduction(true);
+    }
+    int16_t status = solveWithChosenSolver(mode);
+    if (cycles) {
+        keepFactorForErrorReduction(false);
+        if (status == statusSolved) status = runErrorReductionCycles(solveWithChosenSolver);
+        manageErrorReductionArrays(0);
+        releaseErrorReductionFactor();
+    }
     timingMarks[2] = getTicks();
     solverRunStatus.analysisTickStamps[2] = (int32_t)timingMarks[2];
-    closeSolverScratchFiles();
     return status;
 }
 

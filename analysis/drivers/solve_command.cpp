@@ -406,6 +406,7 @@ void resetRunOptions() {
     optimizeElementNumbersOption = optimizeNodeNumbersOption = 0;
     keepMatrixForReanalysis = 0;
     solveState.reuseDecomposedMatrix = 0;
+    analysisSettings.errorReductionCycleCount = 0;
     coupledRun = 0;
     runPortionMode = 1;
     runPortionSize = 1;

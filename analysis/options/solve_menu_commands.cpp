@@ -250,8 +250,8 @@ void solveCheckedModel() {
 void solveFromSolveMenu() {
     if (!checkModelBeforeSolve()) return;
     solveCheckedModel();
-    // A model the run set aside is the run's to free: the menu only lets go of it.
-    setAsideModel = nullptr;
+    // What a run left set aside goes: a second model with its tables, the record always.
+    clearSetAsideModel();
 }
 
 bool runGeotechnicalSolveMenuPosition(int16_t position) {
@@ -263,7 +263,7 @@ bool runGeotechnicalSolveMenuPosition(int16_t position) {
         // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
         if (coupledFieldSolvedFirst() && checkModelBeforeSolve()) {
             runWithChosenOptions();
-            setAsideModel = nullptr;
+            clearSetAsideModel();
         }
         return true;
     default: return false;
@@ -286,7 +286,7 @@ bool runSolveMenuPosition(int16_t position) {
     case solveSolve:
         if (isPreAndPostProcessingVariant()) {
             solveWithOutsideSolver();
-            setAsideModel = nullptr;
+            clearSetAsideModel();
         } else {
             solveFromSolveMenu();
         }

@@ -37,6 +37,11 @@ bool supportSpringForces(int32_t node, double* forces) {
 
 }  // namespace
 
+bool computeNodeSupportSpringForces(int32_t node, double* forces) {
+    return equationModel.computeNodeSupportForces ? equationModel.computeNodeSupportForces(node, forces)
+                                                  : supportSpringForces(node, forces);
+}
+
 void computeNodalReactions() {
     if (!solveState.reactionOutput || !solveState.reactionVector || !solveState.loadVector) return;
     clearConstitutiveCache();
@@ -64,9 +69,7 @@ void computeNodalReactions() {
     }
     double forces[maxNodeDofComponents];
     for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
-        bool has = equationModel.computeNodeSupportForces ? equationModel.computeNodeSupportForces(node, forces)
-                                                         : supportSpringForces(node, forces);
-        if (!has) continue;
+        if (!computeNodeSupportSpringForces(node, forces)) continue;
         int32_t first = getNodeFirstDofPosition(node);
         for (int16_t c = 0; c < getNodeDofCount(node); ++c) solveState.reactionVector[first + c] += forces[c];
     }

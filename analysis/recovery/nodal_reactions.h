@@ -7,6 +7,9 @@
 // Adds the nodal forces of the solution (in loadVector) to reactionVector; nothing
 // unless reactionOutput is on. Extra DOFs (pore pressure) receive none.
 void computeNodalReactions();
+// The support's spring forces of the solution at a node of the solve (one per DOF
+// component); false when the node has none.
+bool computeNodeSupportSpringForces(int32_t node, double* forces);
 
 // Recovery routines of the element families.
 struct RecoveryRoutines {

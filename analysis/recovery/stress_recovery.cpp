@@ -14,6 +14,7 @@
 #include "analysis/drivers/in_situ_field.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/recovery/energy_error_estimate.h"
 #include "analysis/recovery/nodal_extrapolation.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/recovery/point_recovery.h"
@@ -344,6 +345,12 @@ void recoverAndSmoothStresses() {
         return;
     }
 
+    // Every solution of an adaptive run carries its error, from the strains before averaging.
+    ElementNodeTable energyError = {};
+    if (analysisSettings.adaptiveAnalysis && isStructuralAnalysis()) {
+        energyError = allocateElementNodeTable(2);
+        estimateEnergyNormError(t.strain, t.Ss, &energyError);
+    }
     averageNodalValuesByElementType(&t.strain, t.S);
     if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
@@ -355,6 +362,9 @@ void recoverAndSmoothStresses() {
     reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
     if (!writeStructuralResultBlocks(t) || !recoverPorePressures(t.principalStress)) stressRecoveryStoppedForDisk = true;
+    if (energyError.components && !stressRecoveryStoppedForDisk && !writeEnergyErrorBlock(energyError))
+        stressRecoveryStoppedForDisk = true;
+    freeElementNodeTable(&energyError);
     reportProgressPosition(total);
     freeTables(t);
     freeElementNodeSlots();

@@ -262,6 +262,7 @@ int16_t solveByFrontal(uint8_t withPrescribed) {
                 goto end;
             }
         } else {
+            ++solveState.decompositionCount;
             solverRunStatus.diskWriteAllowed = 1;
             // No magic until every row is stored.
             if (!writeFrontalHeader(header)) {

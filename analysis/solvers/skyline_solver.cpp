@@ -267,6 +267,7 @@ void reduceSkylineColumn(double* a, const int32_t* pointer, int32_t k) {
 }
 
 int16_t decomposeSkylineMatrix() {
+    ++solveState.decompositionCount;
     const int32_t* pointer = solveState.skylineColumnPointers;
     double* a = solveState.matrixEntries;
     int32_t n = solveState.equationCount;

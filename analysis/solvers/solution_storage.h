@@ -69,6 +69,12 @@ struct SolveState {
     uint8_t saveDecomposedMatrix = 0;     // write the factor to the ".fro" scratch file
     uint8_t dynamicMaterialNonlinearRun = 0;  // the matrix gets its auxiliary twin
     uint8_t convergedStatesKept = 0;      // staged, material- or geometric-nonlinear run
+    // Later solves of the run take the sparse kit's factor and the assembled matrix as
+    // they are (the error-reduction cycles); the run ends the factor itself.
+    uint8_t keepSparseFactor = 0;
+    // Decompositions of a stiffness matrix (skyline, sparse or frontal) since the state was
+    // reset: a reuse that decomposed again shows in it.
+    int32_t decompositionCount = 0;
     // A fluid run's pressure at every element node (elements in table order) while its
     // step is written; null otherwise.
     const double* fluidElementNodePressures = nullptr;

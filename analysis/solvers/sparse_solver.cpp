@@ -430,7 +430,10 @@ int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double
     callSparseDirectKit(sparseSolverHandle, 1, 1, type, phases[stage], equations, entries, rowPointers, columnIndices,
                         ownMap ? sparseEquationOrdering : nullptr, rightHandSideCount, sparseSolverParameters, 0,
                         rightHandSides, solutionWork, &error);
-    if (error == 0) return statusSolved;
+    if (error == 0) {
+        if (phases[stage] == kitPhaseFactorization) ++solveState.decompositionCount;
+        return statusSolved;
+    }
     reportSparseSolverError(stage, error);
     return statusIllConditioned;
 }
@@ -530,7 +533,9 @@ int16_t runSparseSolverStage(int16_t stage) {
 int16_t solveBySparse(uint8_t withPrescribed) {
     int16_t status = statusSolved;
     int32_t failedStep = 0;
-    bool kept = solveState.silentSolveFlag && solveState.reuseDecomposedMatrix;
+    bool keeping = solveState.silentSolveFlag || solveState.keepSparseFactor;
+    bool kept = solveState.reuseDecomposedMatrix &&
+                (solveState.silentSolveFlag || (solveState.keepSparseFactor && solveState.matrixEntries));
     stageProgressCount = 0;
     sparseAnalysedBesideAssembly = 0;
     // This solve's matrix is the symmetric upper triangle, whatever an earlier run used.
@@ -548,7 +553,7 @@ int16_t solveBySparse(uint8_t withPrescribed) {
             reportProgressRange(5);
             reportProgressPosition(0);
         }
-        bool inMemory = solveState.silentSolveFlag && solveState.matrixEntries;
+        bool inMemory = keeping && solveState.matrixEntries;
         if (!inMemory && !equationModel.lineElementModel && !readDecomposedMatrix()) {
             status = statusMatrixFilesMissing;
             goto release;
@@ -589,7 +594,7 @@ solve:
     }
 release:
     // A kept solution keeps the factorization for the later solves of its run.
-    if (solveState.equationCount > 0 && !(solveState.silentSolveFlag && status == statusSolved)) runSparseSolverStage(3);
+    if (solveState.equationCount > 0 && !(keeping && status == statusSolved)) runSparseSolverStage(3);
     shiftSparseIndicesToZeroBased();
     advanceBar();
 ask:
@@ -599,7 +604,8 @@ ask:
                      ? statusFrontalAccepted
                      : statusStopped;
     }
-    if (!equationModel.lineElementModel && solveState.equationCount > 0) freeGlobalMatrix();
+    if (!equationModel.lineElementModel && solveState.equationCount > 0 && !(keeping && status == statusSolved))
+        freeGlobalMatrix();
     return status;
 }
 

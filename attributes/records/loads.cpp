@@ -255,6 +255,17 @@ void clearLoadSets() {
 
 void clearAllLoadSets() { clearLoadSets(); }
 
+void freeLoadSetTable() {
+    for (int32_t i = 0; attributeSetTables.loadSetTable && i < attributeSetTables.loadSetCapacity &&
+                        attributeSetTables.loadSetTable[i];
+         ++i)
+        freeLoadSet(attributeSetTables.loadSetTable[i]);
+    attributeSetTables.loadSetTable = static_cast<LoadSet**>(releaseBlock(attributeSetTables.loadSetTable));
+    attributeSetTables.loadSetCount = 0;
+    attributeSetTables.loadSetCapacity = 0;
+    attributeSetTables.currentLoadSet = nullptr;
+}
+
 void clearLoadAssignments() {
     for (int32_t i = 0; attributeSetTables.loadSetTable && i < attributeSetTables.loadSetCapacity &&
                         attributeSetTables.loadSetTable[i];

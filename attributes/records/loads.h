@@ -116,6 +116,9 @@ void releaseUnusedObjectArrays(LoadSet* set);
 void clearLoadSets();
 // The same under the name the model-file code uses.
 void clearAllLoadSets();
+// Frees every set, live and parked, and the table itself, leaving the combinations'
+// columns alone: a second model's load sets go while the first model keeps its cases.
+void freeLoadSetTable();
 // Every set loses its objects (meshes were rebuilt, references went stale).
 void clearLoadAssignments();
 // The number of values a kind uses; lineObjects: curves or line elements are selected.

@@ -50,4 +50,6 @@ struct PropertyParameters {
     ParameterPair criticalStateFriction, swellingSlope;
     double rawValues[30];      // the value list itself, for plain-list materials
     double viscoplasticPower, fluidity;
+    // Destructive heat runs: "Maximum durable temperature" and "Maximum sustaining time".
+    ParameterPair durableTemperature, sustainingTime;
 };

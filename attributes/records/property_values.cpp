@@ -89,6 +89,8 @@ Slot fieldOfItem(PropertySet* set, int16_t type, PropertyItemCode code, int16_t 
     case 487: case 495: return {p.conductivityZ, nullptr};
     case 443: return {p.gapWidth, nullptr};
     case 499: return {p.specificHeat, nullptr};
+    case 516: return {p.durableTemperature, nullptr};
+    case 515: return {p.sustainingTime, nullptr};
     case 457: case 461: case 1619: return {p.yieldStress, nullptr};
     case 445: case 1641: return {p.tensileStrength, nullptr};
     case 410: return {p.compressiveStrength, nullptr};

@@ -724,15 +724,17 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
         c.set();
         AnsweredMessageBoxes boxes(c.answer);
         analysisSetup.solutionState = 1;
-        // A model some command set aside: a solve that goes ahead lets go of it, unfreed.
-        ModelSnapshot aside{};
-        setAsideModel = &aside;
+        // A snapshot of the current model some command set aside: a solve that goes ahead
+        // lets go of it, freeing the record and nothing of the model.
+        ModelSnapshot* aside = createModelSnapshot();
+        setAsideModel = aside;
         solveFromSolveMenu();
         std::vector<std::string> texts;
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         EXPECT_EQ(texts, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
         EXPECT_EQ(openedDialogs.empty(), !c.runs);
-        EXPECT_EQ(setAsideModel, c.runs ? nullptr : &aside);
+        EXPECT_EQ(setAsideModel, c.runs ? nullptr : aside);
+        if (!c.runs) freeModelSnapshot(aside);
         setAsideModel = nullptr;
         EXPECT_EQ(analysisSetup.solutionState, 1);
     }

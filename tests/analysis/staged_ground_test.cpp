@@ -152,13 +152,12 @@ protected:
         setModalDialogObserver(acceptStagedOptions);
         AnsweredMessageBoxes boxes(answerYes);
         analysisSetup.solutionState = 1;
-        // What a command set aside before: Solve lets go of it, and frees nothing of it.
-        ModelSnapshot* aside = createModelSnapshot();
-        setAsideModel = aside;
+        // What a command set aside before: Solve lets go of it, and of the current model
+        // it names frees nothing (the record goes; the leak checker sees to both).
+        setAsideModel = createModelSnapshot();
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(setAsideModel, nullptr);
-        freeModelSnapshot(aside);
         for (const RecordedBox& box : boxes.boxes())
             if (box.text != notice) ADD_FAILURE() << "unexpected box: " << box.text;
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);

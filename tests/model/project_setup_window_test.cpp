@@ -20,6 +20,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/destruction_settings_dialog.h"
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -43,11 +44,15 @@
 
 namespace {
 
-std::function<void(WindowRef)> setupScript, unitsScript;
+std::function<void(WindowRef)> setupScript, unitsScript, destructiveScript, helpScript;
 int setupDialogsShown = 0;
 
 void runScripts(WindowRef dialog, uint16_t number) {
-    if (number == projectSetupTemplate) {
+    if (number == destructiveOptionsTemplate && destructiveScript) {
+        destructiveScript(dialog);
+    } else if ((number == destructiveCriterionHelpTemplate || number == destructiveMethodHelpTemplate) && helpScript) {
+        helpScript(dialog);
+    } else if (number == projectSetupTemplate) {
         setupDialogsShown++;
         if (setupScript) setupScript(dialog);
     } else if (number == unitsSettingTemplate && unitsScript) {
@@ -98,7 +103,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        setupScript = unitsScript = nullptr;
+        setupScript = unitsScript = destructiveScript = helpScript = nullptr;
         endStartedProgram();
     }
     // File > New answered by the script (O.K. pressed when the script leaves the dialog open).
@@ -661,6 +666,90 @@ TEST_F(ProjectSetupChanges, TurningAPlaneModelIntoA3dSolidWarnsOnlyWhenSetsGo) {
     EXPECT_EQ(analysisSettings.analysisDimension, 3);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
     EXPECT_EQ(attributeSetTables.loadSetCount, 0);
+}
+
+// "Method" beside "Destructive": Project Setup steps aside, the options enable what the
+// method allows, Cancel puts back the method and the criterion but keeps a changed
+// "Boundary reshaping", and O.K. keeps every choice.
+TEST_F(ProjectSetupWindow, DestructiveMethodOptionsEnableByMethodAndCancelRestoresMethodAndCriterion) {
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveThirdOption = 0;
+    WindowRef setup = nullptr;
+    int optionDialogs = 0, helpDialogs = 0;
+    auto expectEnabled = [](WindowRef d, std::initializer_list<int16_t> items, bool on) {
+        for (int16_t item : items) EXPECT_EQ(enabled(d, item), on) << "item " << item;
+    };
+    const std::initializer_list<int16_t> regeneration = {11, 12, 13, 14}, elimination = {9, 10},
+                                         temperature = {15, 16, 17};
+    destructiveScript = [&](WindowRef d) {
+        ++optionDialogs;
+        EXPECT_FALSE(isWindowVisible(setup)) << "Project Setup stays on the screen";
+        EXPECT_EQ(itemText(d, itemHeadline), "Destructive Modeling Options");
+        if (optionDialogs == 1) {
+            // As opened: temperature, mesh elimination without reshaping, at the centroid.
+            EXPECT_TRUE(checked(d, 3));
+            EXPECT_TRUE(checked(d, 7));
+            EXPECT_TRUE(checked(d, 9));
+            EXPECT_TRUE(checked(d, 15));
+            expectEnabled(d, elimination, true);
+            expectEnabled(d, temperature, true);
+            expectEnabled(d, regeneration, false);
+            saveScreenshot(d, "destructive-options-elimination");
+            EXPECT_TRUE(pressDialogItem(d, 6));
+            EXPECT_EQ(m.destructiveMode, destructionByReshaping);
+            expectEnabled(d, regeneration, false);
+            expectEnabled(d, elimination, false);
+            expectEnabled(d, temperature, false);
+            EXPECT_TRUE(pressDialogItem(d, 7));
+            EXPECT_TRUE(pressDialogItem(d, 10));
+            EXPECT_EQ(m.destructiveThirdOption, 1);
+            expectEnabled(d, elimination, true);
+            expectEnabled(d, temperature, false);
+            EXPECT_TRUE(pressDialogItem(d, 8));
+            EXPECT_TRUE(pressDialogItem(d, 13));
+            expectEnabled(d, regeneration, true);
+            expectEnabled(d, elimination, false);
+            expectEnabled(d, temperature, false);
+            EXPECT_TRUE(pressDialogItem(d, 5));
+            EXPECT_EQ(m.destructiveCriterion, 3);
+            helpScript = [&](WindowRef help) {
+                ++helpDialogs;
+                EXPECT_TRUE(pressDialogItem(help, itemOk));
+            };
+            EXPECT_TRUE(pressDialogItem(d, 18));
+            EXPECT_TRUE(pressDialogItem(d, 19));
+            EXPECT_TRUE(pressDialogItem(d, itemCancel));
+        } else {
+            // Cancel kept "Boundary reshaping" and the regeneration choice only.
+            EXPECT_TRUE(checked(d, 7));
+            EXPECT_TRUE(checked(d, 10));
+            EXPECT_TRUE(checked(d, 13));
+            EXPECT_TRUE(pressDialogItem(d, 8));
+            EXPECT_TRUE(pressDialogItem(d, 12));
+            EXPECT_TRUE(pressDialogItem(d, 4));
+            EXPECT_TRUE(pressDialogItem(d, itemOk));
+        }
+    };
+    projectSetup([&](WindowRef d) {
+        setup = d;
+        press(d, setupPlaneHeat);
+        if (!checked(d, setupHeatTransient)) press(d, setupHeatTransient);
+        if (!checked(d, setupDestructive)) press(d, setupDestructive);
+        ASSERT_TRUE(enabled(d, setupDestructiveMethod));
+        EXPECT_TRUE(pressDialogItem(d, setupDestructiveMethod));
+        EXPECT_TRUE(isWindowVisible(d)) << "Project Setup is back after the options";
+        EXPECT_EQ(m.destructiveMode, destructionByElimination);
+        EXPECT_EQ(m.destructiveCriterion, 1);
+        EXPECT_EQ(m.destructiveThirdOption, 1);
+        EXPECT_EQ(m.destructiveChoice, packRegenerationChoice(true, true));
+        EXPECT_TRUE(pressDialogItem(d, setupDestructiveMethod));
+        press(d, itemCancel);
+    });
+    EXPECT_EQ(optionDialogs, 2);
+    EXPECT_EQ(helpDialogs, 2);
+    EXPECT_EQ(m.destructiveMode, destructionByRegeneration);
+    EXPECT_EQ(m.destructiveCriterion, 2);
+    EXPECT_EQ(m.destructiveChoice, packRegenerationChoice(false, false));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // a view gives back the tool and the teaching items.
 #include <gtest/gtest.h>
 
+#include "teaching/adaptive_process.h"
+
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -512,6 +514,20 @@ TEST_F(TeachingWindowsOverTheModel, ElementStiffnessWithoutElementsGivesItsNotic
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Element property should be assigned for display of element stiffness matrix!");
     EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// Item 6 over a model without stored adaptive cycles: the notice, with its closing blank.
+TEST_F(TeachingWindowsOverTheModel, AdaptiveProcessWithoutCyclesGivesItsNotice) {
+    showModel();
+    static AnsweredMessageBoxes* answered = nullptr;
+    AnsweredMessageBoxes boxes(answerOk);
+    answered = &boxes;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxes.boxes()[0].text, "Adaptive analysis option should be applied to solution in order to use this function. ");
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+    saveScreenshot(mainFrameWindow, "adaptive-process-without-cycles");
 }
 
 // In a staged model the view shows only an element with a property in the current stage:

@@ -1,0 +1,26 @@
+// Which elements a destructive heat run destroys after a time step: the element's
+// temperature against its material's durable temperature, held for the sustaining time
+// where the chosen criterion asks for a duration.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+
+// Temperature points of an element, as stored.
+constexpr int16_t burnAtCentroid = 1, burnAtHottestNode = 2, burnAtCoolestNode = 3;
+// Criteria, as stored: temperature alone, temperature held for the duration, the same with
+// the yielding stress (a heat run has no stresses: it counts as the duration criterion).
+constexpr int16_t burnByTemperature = 1, burnByDuration = 2, burnByDurationAndYielding = 3;
+
+// The element's temperature at the point from the node values (indexed by node->index).
+double computeElementBurnTemperature(const Element* element, const double* nodeValues, int16_t point);
+// The temperature point the method of destructive modelling takes: reshaping the hottest
+// node, elimination with boundary reshaping the coolest, regeneration with reshaping the
+// hottest, otherwise the chosen one.
+int16_t chooseBurnTemperaturePoint();
+// Marks the surviving elements that the criterion destroys at analysis time t; true when
+// any was destroyed in this call. Elements without a heat property set are left alone.
+bool applyDestructionCriterion(double time, const double* nodeValues);
+// A run's start: no element destroyed, no exceedance time kept from an earlier run.
+void clearDestructionFlags();

@@ -1,0 +1,46 @@
+// The two pictures of a destruction step: the destruction isotherm as polylines through
+// the mesh (points on the crossed element edges, shared by the elements meeting there)
+// and the boundary loops of the mesh that stands. The tables grow as the step needs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Node;
+
+struct IsothermPoint {
+    double coordinates[3];
+    double value;             // the destruction temperature it was found for
+    double meanEdgeLength;    // of the polygon it was first found in
+    Node* edgeNodes[2];       // the crossed edge, which identifies the point
+    int16_t mark;             // work mark of the reshaping
+};
+
+// A closed polyline or loop repeats its first entry at its end.
+struct IsothermPolyline {
+    std::vector<IsothermPoint*> points;
+};
+struct BoundaryLoop {
+    std::vector<Node*> nodes;
+    int16_t polyline = -1;    // the polyline the reshaping gives it, -1 none
+};
+
+struct DestructionPictures {
+    std::vector<IsothermPoint*> points;                   // owned
+    std::vector<std::array<IsothermPoint*, 2>> segments;
+    std::vector<IsothermPolyline> polylines;
+    std::vector<BoundaryLoop> loops;
+    std::vector<uint8_t> elementCrossed;                  // per element of the table
+};
+
+// Adds the segment the isotherm value cuts through the polygon (node temperatures by
+// node->index); true when one was added.
+bool addIsothermSegmentOfPolygon(DestructionPictures* pictures, Node* const* nodes, int32_t count,
+                                 const double* nodeValues, double value);
+// The isotherm of every standing element at its material's durable temperature, chained
+// into polylines and pruned of pieces shorter than 0.3 of their mean spacing.
+void traceDestructionIsotherm(DestructionPictures* pictures, const double* nodeValues);
+// The edges that one standing element alone uses, chained into loops.
+void collectBoundaryLoops(DestructionPictures* pictures);
+void freeDestructionPictures(DestructionPictures* pictures);
