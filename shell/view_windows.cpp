@@ -5,6 +5,7 @@
 #include "session/view_requests.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations_views.h"
+#include "teaching/system_equations.h"
 
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -390,6 +391,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgMouseMove:
         closePassingNotice();
         recordPointer(lng);
+        if (isEquationDragActive()) {
+            moveEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
@@ -407,6 +412,11 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (message == msgRightButtonDown && window == currentViewWindow && viewReadyForPresses &&
             beginDiagramDrag(lowWordSigned(lng), highWordSigned(lng)))
             return 0;
+        // In manual assembly an element or a load is picked up and carried to the equations.
+        if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses) {
+            recordPointer(lng);
+            if (beginEquationDrag(lowWordSigned(lng), highWordSigned(lng))) return 0;
+        }
         if (viewReadyForPresses) pressInWindow(window, message, lng);
         return 0;
     case msgMouseWheel:
@@ -415,6 +425,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonUp:
     case msgRightButtonUp:
         recordPointer(lng);
+        if (message == msgLeftButtonUp && isEquationDragActive()) {
+            endEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgCommand:

@@ -23,6 +23,17 @@ enum SystemEquationsCommand : int16_t {
     commandBackSubstitute = 69
 };
 
+// A drag of manual assembly: an element or a load set picked up in the model view
+// follows the pointer until the button is let go over the window or elsewhere.
+struct EquationDrag {
+    int16_t kind;                       // dragNone, dragElement, dragLoadSet
+    int32_t element, loadSet;
+    PixelPoint start, offset;           // view pixels of the press; pointer - start
+    uint8_t inside;                     // the pointer stood over the window at the last move
+    std::vector<PixelPoint> pixels;     // the element's nodes, or the set's loaded nodes, at the press
+};
+constexpr int16_t dragNone = 0, dragElement = 1, dragLoadSet = 2;
+
 struct SystemEquationsView {
     int32_t n;                          // equations: every DOF of every node
     int32_t freeEquationCount;          // free positions when partitioned, n otherwise
@@ -42,6 +53,10 @@ struct SystemEquationsView {
     std::vector<int32_t> equationNode;  // per natural equation: node index
     std::vector<int16_t> equationDof;   // and its DOF
     std::vector<uint8_t> elementAssembled;  // manual assembly marks
+    std::vector<uint8_t> loadSetAssembled;  // per load set: its forces are in the vector
+    std::vector<int32_t> loadEntryEquations;    // the force entries of the last collected load set
+    std::vector<double> loadEntryValues;
+    EquationDrag drag;
     double matrixZeroThreshold, forceZeroThreshold;
     double displayScale;
     int16_t displayExponent;
@@ -128,6 +143,25 @@ void runAutomaticAssembly();
 void resetStepAssembly();
 // Manual assembly of the picked elements only: their matrices and the supports of their nodes.
 void assembleSelectedElements();
+// Manual assembly by hand: the element dropped into the working matrix (its supports go
+// in with the last element of each node); false when it is in already.
+bool addElementToWorkMatrix(int32_t element);
+// The force entries of the load set alone: every DOF of each node it loads (a component
+// counts above 1e-35), in node order, into loadEntryEquations and loadEntryValues.
+int32_t collectLoadForceEntries(int32_t loadSet);
+// Adds the collected entries to the working force vector and the global load vector and
+// marks the set assembled; false when it is in already.
+bool addLoadForceEntries(int32_t loadSet);
+bool isLoadSetAssembled(int32_t loadSet);
+// Every load set holding an object counts as assembled (the frontal form's first drop).
+void markEveryLoadSetAssembled();
+// The model view's mouse during manual assembly (client pixels of the view): a press on a
+// load symbol or an element picks it up (false when nothing was picked up), moves carry it,
+// the release over the window drops it, elsewhere it flies back.
+bool beginEquationDrag(int32_t x, int32_t y);
+bool isEquationDragActive();
+void moveEquationDrag(int32_t x, int32_t y);
+void endEquationDrag(int32_t x, int32_t y);
 // After a pick of the element tool: in manual assembly the selected elements are
 // assembled, otherwise their cells are highlighted.
 void onElementsPicked();

@@ -10,10 +10,14 @@
 #include "analysis/solvers/equation_model.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/load_window.h"
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -833,7 +837,8 @@ static void drawAssemblyMarks() {
     bool picked = V.stepAssembly && V.storageForm == formFrontal;
     for (int32_t e = 0; e < equationModel.elementCount; ++e) {
         bool in = e < V.marksUpTo ||
-                  (picked && e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]);
+                  (picked && e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]) ||
+                  (V.stepAssembly && !picked && e < (int32_t)V.elementAssembled.size() && V.elementAssembled[e]);
         if (in && e != V.currentMark) markElementInModelView(e, false);
     }
     markElementInModelView(V.currentMark, true);
@@ -960,4 +965,201 @@ BitmapRef drawSystemEquationsPage() {
     BitmapRef page = drawTeachingPage(systemEquationsView, end.x, end.y, drawSystemEquationsPicture);
     V.pictureScroll = kept;
     return page;
+}
+
+// ---- manual assembly by dragging ----
+
+namespace {
+
+constexpr int32_t loadPickPixels = 8;
+
+int32_t elementIndexOf(const Element* element) {
+    if (!element) return -1;
+    for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e] == element) return e;
+    return -1;
+}
+
+PixelPoint viewPixelOf(const Node* node) {
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    return PixelPoint{p[0], p[1]};
+}
+
+// The shown load set whose symbol stands on the node nearest the point, within a few
+// pixels; its loaded nodes' pixels go to `pixels`. -1 when none.
+int32_t loadSetAtPoint(PixelPoint point, std::vector<PixelPoint>* pixels) {
+    LoadSet* best = nullptr;
+    int32_t bestDistance = loadPickPixels * loadPickPixels + 1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        LoadSet* set = findShownLoadSetOn(node);
+        if (!set) continue;
+        PixelPoint p = viewPixelOf(node);
+        int32_t d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+        if (d < bestDistance) bestDistance = d, best = set;
+    }
+    if (!best) return -1;
+    pixels->clear();
+    if (best->objectKind == loadObjectNodes)
+        for (int32_t k = 0; k < best->objectCount; ++k) pixels->push_back(viewPixelOf(static_cast<Node*>(best->objects[k])));
+    return findLoadSetIndex(best);
+}
+
+// The picked-up load set: a red mark on each of its nodes, moved by the offset.
+void drawDraggedLoad(PixelPoint offset) {
+    WindowRef view = programMainView();
+    presentMainViewImage();
+    if (!view) return;
+    beginWindowDrawing(view, 0);
+    selectRedPenBrushAndText();
+    for (const PixelPoint& p : V.drag.pixels) {
+        int32_t x = p.x + offset.x, y = p.y + offset.y;
+        drawRectangleOutline(x - 5, y - 5, x + 6, y + 6);
+        moveToPoint(x - 5, y);
+        lineToPoint(x + 6, y);
+    }
+    endWindowDrawing();
+}
+
+void drawDraggedItem(PixelPoint offset) {
+    if (V.drag.kind == dragElement) drawFlyingElement(programMainView(), V.drag.pixels, offset.x, offset.y);
+    else drawDraggedLoad(offset);
+}
+
+// The collected force entries flying from the landing point into their cells.
+void drawLoadFlightFrame(PixelPoint landing, int32_t frame) {
+    PixelRect client;
+    if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
+    drawSystemEquationsPicture();
+    selectFontArial10();
+    for (size_t i = 0; i < V.loadEntryEquations.size(); ++i) {
+        int32_t q = V.loadEntryEquations[i];
+        int32_t place = V.storageForm == formFrontal ? q : V.positionOf[q];
+        PixelRect target;
+        if (!computeMatrixCellRect(place, -1, &target, V.storageForm)) continue;
+        int32_t w = target.right - target.left, h = target.bottom - target.top;
+        PixelRect source = {landing.x, landing.y + (int32_t)i * h, landing.x + w, landing.y + (int32_t)(i + 1) * h};
+        V.equationFree[q] ? selectRedPenBrushAndText() : selectSalmonPenBrushAndText();
+        drawCellValue(interpolateFlightRect(target, source, frame, V.flightFrames), -1, V.loadEntryValues[i],
+                      V.forceZeroThreshold);
+    }
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
+}
+
+void playLoadForceFlight(PixelPoint landing) {
+    for (int32_t frame = 0; frame <= V.flightFrames && systemEquationsView && V.prepared; ++frame) {
+        drawLoadFlightFrame(landing, frame);
+        if (frame < V.flightFrames) waitAnimationDelay(1);
+    }
+}
+
+// The pointer (view pixels) over the window: its whole rectangle, tool bar and readouts included.
+bool isOverSystemEquationsWindow(int32_t x, int32_t y, PixelPoint* client) {
+    WindowRef view = programMainView();
+    if (!view || !systemEquationsView) return false;
+    PixelRect viewOnScreen, window, inner;
+    getClientRectOnScreen(view, &viewOnScreen);
+    getWindowRect(systemEquationsView, &window);
+    getClientRectOnScreen(systemEquationsView, &inner);
+    int32_t sx = viewOnScreen.left + x, sy = viewOnScreen.top + y;
+    if (client) *client = PixelPoint{sx - inner.left, sy - inner.top};
+    return sx >= window.left && sx < window.right && sy >= window.top && sy < window.bottom;
+}
+
+void dropDraggedElement(const EquationDrag& drag) {
+    if (V.storageForm == formFrontal) {
+        addElementToFront(drag.element);
+    } else if (addElementToWorkMatrix(drag.element)) {
+        playElementMatrixFlight(drag.element);
+    }
+    V.currentMark = drag.element;
+}
+
+void dropDraggedLoad(const EquationDrag& drag, PixelPoint landing) {
+    if (!addLoadForceEntries(drag.loadSet)) return;
+    playLoadForceFlight(landing);
+}
+
+// Back to its place in `flightFrames` frames, a frame at each animation tick.
+void flyDraggedItemBack(const EquationDrag& drag) {
+    const int32_t frames = std::max<int32_t>(V.flightFrames, 1);
+    EquationDrag& shown = V.drag;
+    shown = drag;
+    for (int32_t s = 1; s <= frames && systemEquationsView && V.prepared; ++s) {
+        waitAnimationDelay(1);
+        double rest = 1.0 - (double)s / frames;
+        drawDraggedItem(PixelPoint{(int32_t)(drag.offset.x * rest), (int32_t)(drag.offset.y * rest)});
+    }
+    shown = EquationDrag{};
+}
+
+}  // namespace
+
+bool isEquationDragActive() { return V.drag.kind != dragNone; }
+
+bool beginEquationDrag(int32_t x, int32_t y) {
+    if (!systemEquationsView || !V.prepared || !V.stepAssembly || V.drag.kind != dragNone) return false;
+    PixelPoint point = {x, y};
+    std::vector<PixelPoint> pixels;
+    int32_t set = loadSetAtPoint(point, &pixels);
+    if (set >= 0) {
+        if (isLoadSetAssembled(set)) {
+            reportNotice("The force has already been assembled.");
+            return true;
+        }
+        V.drag = EquationDrag{dragLoadSet, -1, set, point, PixelPoint{0, 0}, 0, pixels};
+        collectLoadForceEntries(set);
+        drawDraggedLoad(PixelPoint{0, 0});
+        return true;
+    }
+    Element* picked = nullptr;
+    if (equationModel.lineElementModel) {
+        picked = pickLineElementAtPoint(point);
+    } else {
+        int32_t surface = -1, element = -1;
+        if (findSurfaceElementAtPoint(point, &surface, &element)) picked = modelTables.surfaceMeshTable[surface]->elements[element];
+    }
+    int32_t e = elementIndexOf(picked);
+    if (e < 0) return false;
+    const std::vector<uint8_t>& marks = V.storageForm == formFrontal ? frontal.elementAssembled : V.elementAssembled;
+    if (e < (int32_t)marks.size() && marks[e]) {
+        reportNotice("The element has already been assembled.");
+        return true;
+    }
+    for (int32_t a = 0; a < picked->nodeCount; ++a) pixels.push_back(viewPixelOf(picked->nodes[a]));
+    V.drag = EquationDrag{dragElement, e, -1, point, PixelPoint{0, 0}, 0, pixels};
+    drawFlyingElement(programMainView(), pixels, 0, 0);
+    return true;
+}
+
+void moveEquationDrag(int32_t x, int32_t y) {
+    if (V.drag.kind == dragNone) return;
+    V.drag.offset = PixelPoint{x - V.drag.start.x, y - V.drag.start.y};
+    PixelPoint client;
+    bool inside = isOverSystemEquationsWindow(x, y, &client);
+    if (inside) {
+        presentMainViewImage();
+        if (V.drag.kind == dragElement) drawMatrixFlightFrame(planElementMatrixFlight(V.drag.element), 0);
+        else drawLoadFlightFrame(client, 0);
+    } else {
+        if (V.drag.inside) refreshSystemEquationsWindow();
+        drawDraggedItem(V.drag.offset);
+    }
+    V.drag.inside = inside ? 1 : 0;
+}
+
+void endEquationDrag(int32_t x, int32_t y) {
+    if (V.drag.kind == dragNone) return;
+    if (x != V.drag.start.x + V.drag.offset.x || y != V.drag.start.y + V.drag.offset.y) moveEquationDrag(x, y);
+    EquationDrag drag = V.drag;
+    V.drag = EquationDrag{};
+    PixelPoint landing = {10, pictureTop};
+    if (drag.inside) isOverSystemEquationsWindow(x, y, &landing);
+    if (drag.inside && drag.kind == dragElement) dropDraggedElement(drag);
+    else if (drag.inside) dropDraggedLoad(drag, landing);
+    else flyDraggedItemBack(drag);
+    presentMainViewImage();
+    if (systemEquationsView) refreshAll();
+    showAssemblyMarks();
 }

@@ -988,11 +988,33 @@ TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsBu
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
-// Manual assembly in the frontal form by clicks: "Man" empties the front, and each
-// triangle clicked in the model view enters it (the second triangle first here); the node
+// Manual assembly by drags: a press on an element or a load in the model view, moves with
+// the button held and a release over the system equations window, sent through the
+// frame's own window so that the view keeps the pointer while it leaves it.
+// A view pixel that lies over the middle of the window's picture.
+PixelPoint overTheWindow() {
+    PixelRect view, window;
+    getClientRectOnScreen(currentViewWindow, &view);
+    getClientRectOnScreen(systemEquationsView, &window);
+    return PixelPoint{(window.left + window.right) / 2 - view.left, (window.top + window.bottom) / 2 - view.top};
+}
+
+void dragFromViewTo(PixelPoint from, PixelPoint to) {
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+    for (int step = 1; step <= 4; ++step)
+        simulateMouseMove(currentViewWindow, from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4,
+                          simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, to.x, to.y));
+    pumpFor(100);
+    ASSERT_TRUE(pumpUntil([] { return !isEquationDragActive(); }, 5000));
+    pumpFor(50);
+}
+
+// Manual assembly in the frontal form by drags: "Man" empties the front, and each
+// triangle dragged from the model view into the window enters it (the second triangle first here); the node
 // that only it holds is eliminated at once and stored, blue as taken out. The readouts
 // follow the front; "Sub" then solves as the square form's Gauss elimination does.
-TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTrianglesClickedInTheView) {
+TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTrianglesDraggedIntoTheWindow) {
     twoTriangles();
     ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
@@ -1023,7 +1045,7 @@ TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTriang
     const int n = systemEquations.n;
 
     PixelPoint second = triangleCentre(1);
-    clickInView(second.x, second.y);
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(second, overTheWindow()));
     for (int wait = 0; wait < 60 && !frontal.elementAssembled[1]; ++wait) pumpFor(50);
     ASSERT_TRUE(frontal.elementAssembled[1]);
     pumpFor(200);
@@ -1047,7 +1069,7 @@ TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTriang
     saveScreenshot(systemEquationsView, "system-equations-frontal-manual-first-pick");
 
     PixelPoint first = triangleCentre(0);
-    clickInView(first.x, first.y);
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(first, overTheWindow()));
     for (int wait = 0; wait < 60 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
     ASSERT_TRUE(systemEquations.stiffnessComplete);
     pumpFor(200);
@@ -1521,6 +1543,176 @@ TEST_F(TeachingWindows, TheRecoveryLegendStandsInItsFixedColumnWithEveryLevel) {
     EXPECT_EQ(inBands, coloured) << "every coloured pixel of the picture is a band colour";
     EXPECT_GE(used.size(), 2u);
     closeFromTitleBar("Recovery & Smoothing");
+}
+
+}  // namespace
+
+namespace {
+
+class HandAssemblyByDrags : public TeachingWindowsOverTheModel {
+protected:
+    // A drop refused with its notice, answered by a click on the box's O.K.
+    static std::string refusedDrop(PixelPoint from) {
+        MessageBoxClick box("OK");
+        simulateMousePress(currentViewWindow, from.x, from.y);
+        for (int wait = 0; wait < 100 && !box.answered(); ++wait) pumpFor(50);
+        simulateMouseRelease(currentViewWindow, from.x, from.y);
+        pumpFor(100);
+        return box.text();
+    }
+    PixelPoint nodePixel(int k) const {
+        int32_t w[2];
+        projectPointToWindow(nodes[k]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    void startManualAssembly(int16_t form) {
+        chooseTeachingItem(2);
+        ASSERT_NE(systemEquationsView, nullptr);
+        ASSERT_NO_FATAL_FAILURE(chooseSpeedByKey(4));   // "Very Fast": one frame per flight
+        ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+        for (int wait = 0; wait < 40 && !systemEquations.stepAssembly; ++wait) pumpFor(50);
+        ASSERT_TRUE(systemEquations.stepAssembly);
+        if (form == formFrontal) {
+            ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+        }
+    }
+    void leaveAndRestartManualAssembly() {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool wanted = turn == 1;
+            ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+            for (int wait = 0; wait < 40 && (systemEquations.stepAssembly != 0) != wanted; ++wait) pumpFor(50);
+            ASSERT_EQ(systemEquations.stepAssembly != 0, wanted);
+        }
+    }
+    // The dense solution of the free equations with the prescribed values moved over,
+    // by Gauss elimination on the textbook matrix.
+    std::vector<double> denseSolution(const std::vector<double>& prescribed) const {
+        const int n = systemEquations.n;
+        std::vector<double> K = handMatrix(), f(n, 0.0), u = prescribed;
+        f[equationOf(1, 0)] = 5.0;
+        f[equationOf(2, 1)] = -3.0;
+        std::vector<int> free;
+        for (int q = 0; q < n; ++q)
+            if (systemEquations.equationFree[q]) free.push_back(q);
+        const int m = (int)free.size();
+        std::vector<double> A((size_t)m * m), b(m);
+        for (int i = 0; i < m; ++i) {
+            b[i] = f[free[i]];
+            for (int q = 0; q < n; ++q)
+                if (!systemEquations.equationFree[q]) b[i] -= K[(size_t)free[i] * n + q] * prescribed[q];
+            for (int j = 0; j < m; ++j) A[(size_t)i * m + j] = K[(size_t)free[i] * n + free[j]];
+        }
+        for (int p = 0; p < m; ++p)
+            for (int r = p + 1; r < m; ++r) {
+                double g = A[(size_t)r * m + p] / A[(size_t)p * m + p];
+                for (int c = p; c < m; ++c) A[(size_t)r * m + c] -= g * A[(size_t)p * m + c];
+                b[r] -= g * b[p];
+            }
+        for (int p = m - 1; p >= 0; --p) {
+            double s = b[p];
+            for (int c = p + 1; c < m; ++c) s -= A[(size_t)p * m + c] * u[free[c]];
+            u[free[p]] = s / A[(size_t)p * m + p];
+        }
+        return u;
+    }
+};
+
+// Elements and loads dropped in any order give the textbook matrix and the applied
+// forces entry by entry; a second drop of either is refused with its notice.
+TEST_F(HandAssemblyByDrags, ElementsAndLoadsDroppedInAnyOrderGiveTheCompleteSystem) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formSquare));
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    std::vector<double> F(n, 0.0);
+    F[equationOf(1, 0)] = 5.0;
+    F[equationOf(2, 1)] = -3.0;
+    double scale = 0.0;
+    for (double a : K) scale = std::max(scale, std::fabs(a));
+    // Triangles by number, loads by their node: 1 (pulled along x) and 2 (pushed down).
+    struct Drop {
+        bool load;
+        int index;
+    };
+    const struct {
+        const char* name;
+        std::vector<Drop> drops;
+    } cases[] = {
+        {"elements first", {{false, 0}, {false, 1}, {true, 1}, {true, 2}}},
+        {"loads between", {{true, 2}, {false, 1}, {true, 1}, {false, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Drop& d : c.drops) {
+            EXPECT_FALSE(isStiffnessComplete() && isForceVectorComplete());
+            ASSERT_NO_FATAL_FAILURE(dragFromViewTo(d.load ? nodePixel(d.index) : triangleCentre(d.index), overTheWindow()));
+        }
+        EXPECT_TRUE(isStiffnessComplete());
+        EXPECT_TRUE(isForceVectorComplete());
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b)
+                EXPECT_NEAR(systemEquations.workMatrix[(size_t)a * n + b], K[(size_t)a * n + b], 1e-12 * scale) << a << "," << b;
+            EXPECT_NEAR(systemEquations.workForce[a], F[a], 1e-12) << a;
+        }
+        if (&c == &cases[0]) {
+            saveScreenshot(systemEquationsView, "system-equations-hand-assembly");
+            EXPECT_EQ(refusedDrop(triangleCentre(0)), "The element has already been assembled.");
+            EXPECT_EQ(refusedDrop(nodePixel(2)), "The force has already been assembled.");
+        }
+        ASSERT_NO_FATAL_FAILURE(leaveAndRestartManualAssembly());
+    }
+    // Released over the model itself, the element flies back and nothing is added.
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(0), triangleCentre(1)));
+    EXPECT_FALSE(systemEquations.elementAssembled[0]);
+    for (double a : systemEquations.workMatrix) EXPECT_EQ(a, 0.0);
+    closeFromTitleBar("System Equations");
+}
+
+// In the frontal form each drop eliminates what it completes; in any order, back
+// substitution gives the dense solution with the settled support; the first drop
+// brings the whole force vector, so a load cannot be dropped after it.
+TEST_F(HandAssemblyByDrags, FrontalDropsInAnyOrderSolveWithASettlement) {
+    twoTriangles();
+    const double settlement[7] = {0.002, 0, 0, 0, 0, 0, 0};
+    nodes[3]->boundarySet = support(1, settlement);
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formFrontal));
+    const int n = systemEquations.n;
+    std::vector<double> prescribed(n, 0.0);
+    prescribed[equationOf(3, 0)] = 0.002;
+    const std::vector<double> dense = denseSolution(prescribed);
+    const std::vector<std::vector<int>> orders = {{1, 0}, {0, 1}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0]);
+        for (int e : order) ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(e), overTheWindow()));
+        EXPECT_TRUE(systemEquations.stiffnessComplete);
+        if (&order == &orders[0]) {
+            EXPECT_EQ(refusedDrop(nodePixel(1)), "The force has already been assembled.");
+        }
+        ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
+        for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
+        ASSERT_TRUE(systemEquations.solved);
+        for (int q = 0; q < n; ++q) EXPECT_NEAR(systemEquations.workForce[q], dense[q], 1e-12) << q;
+        if (&order == &orders[0]) saveScreenshot(systemEquationsView, "system-equations-frontal-drops-solved");
+        ASSERT_NO_FATAL_FAILURE(leaveAndRestartManualAssembly());
+    }
+    closeFromTitleBar("System Equations");
+}
+
+// A material of negative stiffness: the drop that completes a node meets a pivot that is
+// not positive and is refused as ill conditioned.
+TEST_F(HandAssemblyByDrags, ASingularDropIsRefusedAsIllConditioned) {
+    twoTriangles(-teaching_models::E);
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formFrontal));
+    MessageBoxClick box("OK");
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(1), overTheWindow()));
+    for (int wait = 0; wait < 100 && !box.answered(); ++wait) pumpFor(50);
+    EXPECT_EQ(box.text(),
+              "Equations are ill conditioned! Check boundary conditions, element properties and integration order.");
+    EXPECT_FALSE(systemEquations.stiffnessComplete);
+    closeFromTitleBar("System Equations");
 }
 
 }  // namespace
