@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/device_contexts.h"
@@ -34,6 +35,20 @@ struct EquationDrag {
 };
 constexpr int16_t dragNone = 0, dragElement = 1, dragLoadSet = 2;
 
+// The tip of the cell under the resting pointer: its two lines and the window area it covers.
+struct CellTip {
+    PixelRect rect;                     // left -1000 when none is shown
+    PixelPoint last;                    // the pointer (window client) at the last tip
+    char lines[2][32];                  // "K(3,5)" or "F(2)", then the value
+    int32_t column, row;                // the tip's cell
+    int16_t form;
+};
+// The cell picked last, drawn red over the picture until the next command (column -1 none).
+struct PickedCell {
+    int32_t column, row;
+    int16_t form;
+};
+
 struct SystemEquationsView {
     int32_t n;                          // equations: every DOF of every node
     int32_t freeEquationCount;          // free positions when partitioned, n otherwise
@@ -57,6 +72,12 @@ struct SystemEquationsView {
     std::vector<int32_t> loadEntryEquations;    // the force entries of the last collected load set
     std::vector<double> loadEntryValues;
     EquationDrag drag;
+    double selectedValue;               // the value of the cell picked last, 1e99 none
+    uint8_t cellPicking;                // the button went down in the picture and is held
+    CellTip cellTip;
+    PickedCell pickedCell;
+    uint8_t windowSizeLoaded;           // the window opened with the size file's rectangle
+    PixelRect savedWindowRect;          // that rectangle (screen)
     double matrixZeroThreshold, forceZeroThreshold;
     double displayScale;
     int16_t displayExponent;
@@ -116,6 +137,25 @@ void waitAnimationDelay(int32_t ticks);
 void playElementMatrixFlight(int32_t element);
 // The element's outline flying across the model view toward the window.
 void animateElementFlight(int32_t element);
+// The cell under a point of the window (client pixels): column and row of the picture
+// (row -1 a force cell; column -1 none), its value (kept even for an empty cell in range)
+// and the form whose panel holds it; true when the cell is filled.
+bool findCellAtPoint(int32_t x, int32_t y, int32_t* column, int32_t* row, double* value, int16_t* form);
+// The natural equations of a found cell (-1 for the second of a force cell).
+void findCellEquations(int32_t column, int32_t row, int16_t form, int32_t* first, int32_t* second);
+// Picks the cell under the point: red in the window, "Selected value = " in the readouts,
+// the elements of its equations' nodes selected and the nodes marked in the model view.
+void selectCellAtPoint(int32_t x, int32_t y);
+// The tip of the cell under the pointer (client pixels); no tip off the cells.
+void showCellTipAt(int32_t x, int32_t y);
+void hideCellTip();
+// The second readout line: "Selected value = " and the value, "" when nothing is picked.
+std::string selectedValueReadout();
+// The window's size file in the settings folder (16 bytes: scroll x, y as int32, then the
+// outer rectangle as int16, little-endian). Loading takes it only when whole and on the screen.
+bool loadMatrixWindowSize();
+void saveMatrixWindowSize();
+void forgetMatrixWindowSize();
 // The readouts above the picture, each a label and a number at their x positions.
 struct SystemEquationsReadout {
     const char* label;

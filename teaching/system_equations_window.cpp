@@ -32,6 +32,12 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "platform/file_primitives.h"
+#include "platform/settings_folder.h"
+#include "platform/window_wrappers.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "results/contours_animation.h"
 #include "shell/main_loop.h"
 #include "shell/view_menu.h"
 #include "teaching/frontal_demonstration.h"
@@ -41,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -302,6 +309,11 @@ void drawSystemEquationsReadouts(int32_t width) {
         drawTextAt(readouts[i].labelX, readoutTop + 10, readouts[i].label);
         drawTextAt(readouts[i].valueX, readoutTop + 10, value);
     }
+    std::string selected = selectedValueReadout();
+    if (!selected.empty()) {
+        drawTextAt(10, 40, "Selected value = ");
+        drawTextAt(110, 40, selected.c_str() + strlen("Selected value = "));
+    }
     if (V.displayExponent != 0 && !V.pictureMode) {
         static const char* const powers[] = {"0.001", "0.01", "0.1", "", "10", "100", "1000"};
         int16_t e = V.displayExponent;
@@ -318,10 +330,52 @@ void drawSystemEquationsReadouts(int32_t width) {
     selectFontArial13();
 }
 
+// The picked cell in red (white-framed where the cells have no gaps) and the cell tip, over the picture.
+void drawPickedCellAndTip(const PixelRect& client) {
+    const PickedCell& p = V.pickedCell;
+    PixelRect cell;
+    if (p.column >= 0 && computeMatrixCellRect(p.column, p.row, &cell, p.form)) {
+        selectRedPenBrushAndText();
+        fillRectWithCurrentBrush(cell);
+        if (V.cellGapX == 0) {
+            selectWhitePenAndBrush();
+            drawRectangleOutline(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1);
+        }
+    }
+    const CellTip& t = V.cellTip;
+    if (t.rect.left <= -1000) return;
+    if (computeMatrixCellRect(t.column, t.row, &cell, t.form)) {
+        selectBluePenBrushAndText();
+        drawRectangleOutline(cell.left, cell.top, cell.right, cell.bottom);
+    }
+    // The box is measured in its own font: 6 pixels wider than the longer line, 25 high,
+    // 10 pixels right of and below the pointer; near the right edge it moves left, near
+    // the bottom it opens above the pointer.
+    selectFontArial14Third();
+    int32_t w0, w1, h;
+    measureTextExtent(t.lines[0], &w0, &h);
+    measureTextExtent(t.lines[1], &w1, &h);
+    int32_t width = std::max(w0, w1) + 6, left = t.last.x + 10, top = t.last.y + 10;
+    if (left + width >= client.right) left = client.right - 1 - width;
+    if (top + 25 >= client.bottom) top = t.last.y - 10 - 25;
+    PixelRect box = {left, top, left + width, top + 25};
+    V.cellTip.rect = box;
+    selectLightYellowBrush();
+    fillRectWithCurrentBrush(box);
+    selectGreyPen();
+    moveToPoint(box.left, (box.top + box.bottom) / 2);
+    lineToPoint(box.right, (box.top + box.bottom) / 2);
+    drawRectangleOutline(box.left, box.top, box.right, box.bottom);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(box.left + 2, box.top + 10, t.lines[0]);
+    drawTextAt(box.left + 2, box.top + 22, t.lines[1]);
+}
+
 void refreshSystemEquationsWindow() {
     PixelRect client;
     if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
     drawSystemEquationsPicture();
+    drawPickedCellAndTip(client);
     drawSystemEquationsReadouts(client.right);
     endTeachingPicture(&systemEquationsImage, systemEquationsView, client, readoutTop);
 }
@@ -449,7 +503,16 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
         if (window == systemEquationsView && word == 0) refreshSystemEquationsWindow();
         return 0;
     case msgSize:
-        if (window == systemEquationsView) relayoutSystemEquationsView();
+        if (window != systemEquationsView) return 0;
+        // A saved size serves until the window is given another one.
+        if (V.windowSizeLoaded) {
+            PixelRect now;
+            getWindowRect(window, &now);
+            const PixelRect& saved = V.savedWindowRect;
+            if (now.right - now.left != saved.right - saved.left || now.bottom - now.top != saved.bottom - saved.top)
+                forgetMatrixWindowSize();
+        }
+        relayoutSystemEquationsView();
         return 0;
     case msgVerticalScroll:
     case msgHorizontalScroll:
@@ -458,12 +521,28 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgClose:
         if (window == systemEquationsView) closeSystemEquationsWindowByUser();
         return 1;
+    case msgLeftButtonDown:
+        // A press in the picture picks the cell under it, and every cell the held pointer passes.
+        if (window != systemEquationsView || highWordSigned(lng) < pictureTop) return 0;
+        V.cellPicking = 1;
+        hideCellTip();
+        selectCellAtPoint(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgMouseMove:
+        if (window != systemEquationsView) return 0;
+        if (V.cellPicking && (word & mouseKeyLeft)) selectCellAtPoint(lowWordSigned(lng), highWordSigned(lng));
+        else showCellTipAt(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgLeftButtonUp:
+        V.cellPicking = 0;
+        return 0;
     case msgCommand: {
         int16_t item = (int16_t)lowWord(word);
         uint16_t notification = highWord(word);
         if (item == storageFormBox || item == numberFormatBox || item == speedBox) {
             onBox(item, notification);
         } else if (item >= commandAssembleAll && item <= commandBackSubstitute) {
+            V.pickedCell = PickedCell{-1, -1, 0};
             runSystemEquationsCommand(item);
             if (systemEquationsView) refreshAll();
             if (item == commandAssembleAll || item == commandStepBack || item == commandStepForward ||
@@ -546,10 +625,16 @@ void createSystemEquationsWindow() {
     systemEquationsView = createDialogFromTemplate(systemEquationsTemplate, owner, systemEquationsProc);
     if (!systemEquationsView) return;
     PixelRect r = V.squareFormsWindowRect;
-    // The strip of boxes and buttons needs the widest window.
-    int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
-    moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
-    keepWindowWithinMainView();
+    V.windowSizeLoaded = loadMatrixWindowSize() ? 1 : 0;
+    if (V.windowSizeLoaded) {
+        const PixelRect& saved = V.savedWindowRect;
+        moveWindow(systemEquationsView, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top, false);
+    } else {
+        // The strip of boxes and buttons needs the widest window.
+        int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
+        moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
+        keepWindowWithinMainView();
+    }
     static const char* const tips[] = {"Pause animation", "One step backward", "One step forward",
                                        "Play animation", "Display text", "Manual assembly mode",
                                        "Partition matrix", "Decompose stiffness matrix", "Back substitute"};
@@ -741,6 +826,11 @@ bool prepareSystemEquations() {
     V.storageForm = formSquare;
     V.pictureScroll = PixelPoint{0, 0};
     V.pendingCommand = 0;
+    V.selectedValue = 1e99;
+    V.cellPicking = 0;
+    V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
+    V.pickedCell = PickedCell{-1, -1, 0};
+    V.drag = EquationDrag{};
     V.highlightedElement = -1;
     V.selectionHighlighted = 0;
     allocateLoadAndSolutionVectors();
@@ -1162,4 +1252,234 @@ void endEquationDrag(int32_t x, int32_t y) {
     presentMainViewImage();
     if (systemEquationsView) refreshAll();
     showAssemblyMarks();
+}
+
+// ---- cells picked and tipped ----
+
+namespace {
+
+const Node* nodeOfEquationNode(int32_t index) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->index == index) return modelTables.nodeTable[i];
+    return nullptr;
+}
+
+bool containsPoint(const PixelRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The entry a matrix cell of the picture stands for, in shown positions; false when none.
+bool cellEntry(int32_t column, int32_t row, int16_t form, int32_t* c, int32_t* r) {
+    if (form == formFrontal) {
+        *c = column, *r = row;
+        return column >= 0 && row >= 0 && column < frontal.frontRowCount && column < frontal.rows && row < V.n;
+    }
+    mapPictureCellToEntry(column, row, form, c, r);
+    return *c >= 0 && *r >= 0;
+}
+
+// The cell's name as the tip writes it: its natural equations counted from 1, row first.
+void nameCell(int32_t column, int32_t row, int16_t form, char* text, size_t capacity) {
+    int32_t first, second;
+    findCellEquations(column, row, form, &first, &second);
+    if (row < 0) snprintf(text, capacity, "F(%d)", first + 1);
+    else snprintf(text, capacity, "K(%d,%d)", second + 1, first + 1);
+}
+
+}  // namespace
+
+bool findCellAtPoint(int32_t x, int32_t y, int32_t* column, int32_t* row, double* value, int16_t* form) {
+    *column = -1, *row = 0, *value = 1e99, *form = V.storageForm;
+    if (!V.prepared) return false;
+    x += V.pictureScroll.x;
+    y += V.pictureScroll.y;
+    int32_t dx = x - 10, dy = y - 52;
+    const int32_t X = V.cellWidth + V.cellGapX, Y = V.cellHeight + V.cellGapY;
+    if (dx < 0 || dy < 0 || X <= 0 || Y <= 0) return false;
+    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel
+                             : V.storageForm == formFrontal        ? V.frontForcePanel
+                                                                   : V.forcePanel;
+    if (V.storageForm == formFrontal ? containsPoint(V.frontPanel, x, y) : containsPoint(V.matrixPanel, x, y)) {
+        *column = dx / X, *row = dy / Y;
+        if (V.storageForm == formSymmetricSkyline) *form = formSymmetric;
+    } else if (V.storageForm == formSymmetricSkyline && containsPoint(V.skylinePanel, x, y)) {
+        *column = (dx - V.secondPanelOffset) / X, *row = dy / Y, *form = formSkyline;
+        if (dx < V.secondPanelOffset) *column = -1;
+    } else if (containsPoint(force, x, y)) {
+        *column = dy / Y, *row = -1;
+    }
+    if (*column < 0) return false;
+    if (*row < 0) {
+        if (*column >= V.n) return false;
+        bool frontalForm = V.storageForm == formFrontal;
+        copyForceForPicture();
+        *value = frontalForm ? V.workForce[*column] : V.shownForce[*column];
+        return frontalForm ? V.workForceFilled[*column] != 0 : V.shownForceFilled[*column] != 0;
+    }
+    int32_t c, r;
+    if (!cellEntry(*column, *row, *form, &c, &r)) {
+        if (*form != formFrontal && (*column >= V.n || *row >= V.n)) *column = -1;
+        return false;
+    }
+    if (*form == formFrontal) {
+        size_t at = (size_t)c * V.n + r;
+        *value = frontal.cells[at];
+        return frontal.filled[at] != 0;
+    }
+    copyMatrixForPicture();
+    *value = V.shownMatrix[(size_t)c * V.n + r];
+    return V.shownFilled[(size_t)c * V.n + r] != 0;
+}
+
+void findCellEquations(int32_t column, int32_t row, int16_t form, int32_t* first, int32_t* second) {
+    *first = *second = -1;
+    if (column < 0) return;
+    if (row < 0) {
+        if (column < V.n) *first = form == formFrontal ? column : V.equationOrder[column];
+        return;
+    }
+    if (form == formFrontal) {
+        decodeFrontCell(column, row, first, second);
+        return;
+    }
+    int32_t c, r;
+    if (!cellEntry(column, row, form, &c, &r)) return;
+    *first = V.equationOrder[c];
+    *second = V.equationOrder[r];
+}
+
+std::string selectedValueReadout() {
+    if (!(V.selectedValue < 1e99)) return "";
+    // The readout writes the value as the contour legend's scientific format does.
+    int16_t kept = ContourSettings.numberFormat;
+    ContourSettings.numberFormat = 9;
+    char text[64];
+    formatContourNumber(V.selectedValue, text, sizeof text);
+    ContourSettings.numberFormat = kept;
+    return std::string("Selected value = ") + text;
+}
+
+void selectCellAtPoint(int32_t x, int32_t y) {
+    int32_t column, row;
+    double value;
+    int16_t form;
+    bool filled = findCellAtPoint(x, y, &column, &row, &value, &form);
+    if (column >= 0) V.selectedValue = value;
+    if (!filled) {
+        refreshSystemEquationsWindow();
+        return;
+    }
+    V.pickedCell = PickedCell{column, row, form};
+    int32_t equations[2];
+    findCellEquations(column, row, form, &equations[0], &equations[1]);
+    int32_t picked[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i)
+        if (equations[i] >= 0 && equations[i] < V.n) picked[i] = V.equationNode[equations[i]];
+    saveAndClearElementSelection();
+    for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e) {
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t a = 0; a < getElementNodeCount(e); ++a)
+            if (nodes[a] == picked[0] || nodes[a] == picked[1]) modelTables.elementTable[e]->selected = 1;
+    }
+    refreshSystemEquationsWindow();
+    showAssemblyMarks();
+    WindowRef view = programMainView();
+    if (!view) return;
+    beginWindowDrawing(view, 0);
+    selectRedPen();
+    for (int i = 0; i < 2; ++i)
+        if (picked[i] >= 0 && (i == 0 || picked[1] != picked[0]))
+            if (const Node* node = nodeOfEquationNode(picked[i])) drawPointHighlightMarker(node->coordinates);
+    selectBlackPenBrushAndText();
+    endWindowDrawing();
+}
+
+void hideCellTip() {
+    if (V.cellTip.rect.left <= -1000) return;
+    V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
+    refreshSystemEquationsWindow();
+}
+
+void showCellTipAt(int32_t x, int32_t y) {
+    if (!systemEquationsView || !V.prepared) return;
+    int32_t column, row;
+    double value;
+    int16_t form;
+    findCellAtPoint(x, y, &column, &row, &value, &form);
+    PixelRect cell;
+    int32_t c, r;
+    bool shown = column >= 0 && y >= pictureTop && computeMatrixCellRect(column, row, &cell, form) &&
+                 (row < 0 || cellEntry(column, row, form, &c, &r));
+    if (!shown) {
+        hideCellTip();
+        return;
+    }
+    CellTip& t = V.cellTip;
+    nameCell(column, row, form, t.lines[0], sizeof t.lines[0]);
+    snprintf(t.lines[1], sizeof t.lines[1], "%-12.4g", value);
+    t.column = column, t.row = row, t.form = form, t.last = PixelPoint{x, y};
+    t.rect = PixelRect{x, y, x, y};   // laid out when drawn
+    refreshSystemEquationsWindow();
+}
+
+// ---- the window's size file ----
+
+namespace {
+
+constexpr const char* matrixWindowSizeFile = "matrixWindowSize";
+constexpr int32_t matrixWindowSizeBytes = 16;
+
+int32_t readLittle(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return bytes == 2 ? (int32_t)(int16_t)v : (int32_t)v;
+}
+
+void writeLittle(unsigned char* p, int32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = (unsigned char)((uint32_t)value >> (8 * i));
+}
+
+}  // namespace
+
+// A short file or a rectangle that does not lie on the screen is not taken: the window
+// would open cut short or where nobody sees it.
+bool loadMatrixWindowSize() {
+    FILE* file = openFileStream(settingsFilePath(matrixWindowSizeFile).c_str(), "rb");
+    if (!file) return false;
+    unsigned char bytes[matrixWindowSizeBytes];
+    size_t read = fread(bytes, 1, sizeof bytes, file);
+    fclose(file);
+    if (read != sizeof bytes) return false;
+    PixelRect r = {readLittle(bytes + 8, 2), readLittle(bytes + 10, 2), readLittle(bytes + 12, 2), readLittle(bytes + 14, 2)};
+    const int32_t screenWidth = getScreenWidth(), screenHeight = getScreenHeight();
+    if (r.left < 0 || r.top < 0 || r.right > screenWidth || r.bottom > screenHeight || r.right - r.left < 200 ||
+        r.bottom - r.top < 100)
+        return false;
+    V.pictureScroll = PixelPoint{readLittle(bytes, 4), readLittle(bytes + 4, 4)};
+    V.savedWindowRect = r;
+    return true;
+}
+
+void saveMatrixWindowSize() {
+    if (!systemEquationsView) return;
+    PixelRect r;
+    getWindowRect(systemEquationsView, &r);
+    unsigned char bytes[matrixWindowSizeBytes];
+    writeLittle(bytes, V.pictureScroll.x, 4);
+    writeLittle(bytes + 4, V.pictureScroll.y, 4);
+    writeLittle(bytes + 8, r.left, 2);
+    writeLittle(bytes + 10, r.top, 2);
+    writeLittle(bytes + 12, r.right, 2);
+    writeLittle(bytes + 14, r.bottom, 2);
+    FILE* file = openFileStream(settingsFilePath(matrixWindowSizeFile).c_str(), "wb");
+    if (!file) return;
+    fwrite(bytes, 1, sizeof bytes, file);
+    fclose(file);
+}
+
+void forgetMatrixWindowSize() {
+    if (!V.windowSizeLoaded) return;
+    V.windowSizeLoaded = 0;
+    if (std::remove(settingsFilePath(matrixWindowSizeFile).c_str()) != 0)
+        reportNotice("Matrix image matrix file does not exist");
 }

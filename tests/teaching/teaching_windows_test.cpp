@@ -42,11 +42,14 @@
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
+#include "platform/settings_folder.h"
+#include "platform/window_wrappers.h"
 #include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/view_menu.h"
+#include "shell/view_file_commands.h"
 #include "shell/pointer_polling.h"
 #include "graphics/views/hover_feedback.h"
 #include "teaching/frontal_demonstration.h"
@@ -1713,6 +1716,179 @@ TEST_F(HandAssemblyByDrags, ASingularDropIsRefusedAsIllConditioned) {
               "Equations are ill conditioned! Check boundary conditions, element properties and integration order.");
     EXPECT_FALSE(systemEquations.stiffnessComplete);
     closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's cells under the user's pointer: a click picks a cell, the pointer resting
+// on one shows its tip; the window's size file in the settings folder.
+class CellsUnderThePointer : public TeachingWindowsOverTheModel {
+protected:
+    static PixelPoint centreOfCell(int column, int row) {
+        PixelRect r;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &r, systemEquations.storageForm));
+        return PixelPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    std::vector<int> selectedElements() const {
+        std::vector<int> picked;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->selected) picked.push_back(e);
+        return picked;
+    }
+    static void writeSizeFile(const std::vector<unsigned char>& bytes) {
+        FILE* file = fopen(settingsFilePath("matrixWindowSize").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    static std::vector<unsigned char> sizeFileBytes(int32_t sx, int32_t sy, int16_t l, int16_t t, int16_t r, int16_t b) {
+        std::vector<unsigned char> bytes;
+        for (int32_t v : {sx, sy})
+            for (int i = 0; i < 4; ++i) bytes.push_back((unsigned char)((uint32_t)v >> (8 * i)));
+        for (int16_t v : {l, t, r, b})
+            for (int i = 0; i < 2; ++i) bytes.push_back((unsigned char)((uint16_t)v >> (8 * i)));
+        return bytes;
+    }
+};
+
+// A click on a stiffness cell turns it red, reads its value out and selects the elements
+// that hold its equations' node; a force cell selects its node's elements only.
+TEST_F(CellsUnderThePointer, APickedCellIsRedAndSelectsTheElementsOfItsEquations) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    const ColorRef red = stockBrushColor(brushRed);
+    const struct {
+        const char* name;
+        int column, row;   // natural equations; row -1 a force cell
+        double value;
+        std::vector<int> elements;
+    } cases[] = {
+        {"node 1 x with its y", equationOf(1, 0), equationOf(1, 1), K[(size_t)equationOf(1, 0) * n + equationOf(1, 1)], {0}},
+        {"node 3 x with node 2 y", equationOf(3, 0), equationOf(2, 1), K[(size_t)equationOf(3, 0) * n + equationOf(2, 1)], {0, 1}},
+        {"node 3 x with its y", equationOf(3, 0), equationOf(3, 1), K[(size_t)equationOf(3, 0) * n + equationOf(3, 1)], {1}},
+        {"the force of node 1 x", equationOf(1, 0), -1, 5.0, {0}},
+        {"the force of node 3 y", equationOf(3, 1), -1, 0.0, {1}},
+    };
+    EXPECT_EQ(selectedValueReadout(), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateClick(systemEquationsView, at.x, at.y));
+        for (int wait = 0; wait < 40 && (systemEquations.pickedCell.row != c.row ||
+                                         systemEquations.pickedCell.column != c.column); ++wait)
+            pumpFor(50);
+        EXPECT_EQ(systemEquations.pickedCell.column, c.column);
+        EXPECT_EQ(colourOfCell(c.column, c.row, systemEquations.storageForm, red), red);
+        EXPECT_NEAR(systemEquations.selectedValue, c.value, 1e-12 * std::max(1.0, std::fabs(c.value)));
+        char want[64];
+        snprintf(want, sizeof want, "Selected value = %.4E", c.value);
+        EXPECT_EQ(selectedValueReadout(), want);
+        EXPECT_EQ(selectedElements(), c.elements);
+    }
+    saveScreenshot(systemEquationsView, "system-equations-picked-cell");
+    closeFromTitleBar("System Equations");
+}
+
+// The pointer resting on a cell names it by its natural equations, row first, with its value.
+TEST_F(CellsUnderThePointer, ARestingPointerShowsTheCellsNameAndValue) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    ASSERT_EQ(equationOf(1, 0), 2);
+    ASSERT_EQ(equationOf(2, 0), 4);
+    const struct {
+        int column, row;
+        const char* name;
+        double value;
+    } cases[] = {
+        {4, 2, "K(3,5)", K[(size_t)4 * n + 2]},
+        {1, -1, "F(2)", 0.0},
+        {2, -1, "F(3)", 5.0},
+    };
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, at.x, at.y));
+        for (int wait = 0; wait < 40 && systemEquations.cellTip.rect.left <= -1000; ++wait) pumpFor(50);
+        ASSERT_GT(systemEquations.cellTip.rect.left, -1000);
+        EXPECT_STREQ(systemEquations.cellTip.lines[0], c.name);
+        char value[32];
+        snprintf(value, sizeof value, "%-12.4g", c.value);
+        EXPECT_STREQ(systemEquations.cellTip.lines[1], value);
+        const PixelRect& box = systemEquations.cellTip.rect;
+        DcRef dc = getWindowDc(systemEquationsView);
+        EXPECT_EQ(getPixelColor(dc, box.right - 2, box.top + 3), yellow);
+        releaseDc(dc);
+        if (c.row >= 0) saveScreenshot(systemEquationsView, "system-equations-cell-tip");
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, 2, 22));   // the readout strip: no cell
+        for (int wait = 0; wait < 40 && systemEquations.cellTip.rect.left > -1000; ++wait) pumpFor(50);
+        EXPECT_LE(systemEquations.cellTip.rect.left, -1000);
+    }
+    closeFromTitleBar("System Equations");
+}
+
+// A size file cut short or holding a rectangle off the screen is not taken: the window
+// opens at its default place, on the screen; a whole one on the screen gives its rectangle.
+TEST_F(CellsUnderThePointer, TheSizeFileIsTakenOnlyWhenWholeAndOnTheScreen) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    const std::vector<unsigned char> good = sizeFileBytes(0, 0, 40, 60, 660, 420);
+    std::vector<unsigned char> shortFile(good.begin(), good.begin() + 10);
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool taken;
+    } cases[] = {
+        {"cut short", shortFile, false},
+        {"off the screen", sizeFileBytes(0, 0, 5000, 60, 5600, 420), false},
+        {"negative corner", sizeFileBytes(0, 0, -700, -300, -100, 100), false},
+        {"whole and on the screen", good, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(writeSizeFile(c.bytes));
+        chooseTeachingItem(2);
+        ASSERT_NE(systemEquationsView, nullptr);
+        EXPECT_EQ(systemEquations.windowSizeLoaded != 0, c.taken) << getScreenWidth() << "x" << getScreenHeight();
+        PixelRect r;
+        getWindowRect(systemEquationsView, &r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, getScreenWidth());
+        EXPECT_LE(r.bottom, getScreenHeight());
+        EXPECT_GE(r.right - r.left, 200);
+        if (c.taken) {
+            EXPECT_EQ(r.right - r.left, 620);
+            EXPECT_EQ(r.bottom - r.top, 360);
+            // Storing the view stores the window's rectangle and scroll with it.
+            saveUpdatedView();
+            FILE* saved = fopen(settingsFilePath("matrixWindowSize").c_str(), "rb");
+            ASSERT_NE(saved, nullptr);
+            std::vector<unsigned char> bytes(32, 0);
+            bytes.resize(fread(bytes.data(), 1, bytes.size(), saved));
+            fclose(saved);
+            EXPECT_EQ(bytes, sizeFileBytes(systemEquations.pictureScroll.x, systemEquations.pictureScroll.y,
+                                           (int16_t)r.left, (int16_t)r.top, (int16_t)r.right, (int16_t)r.bottom));
+            // Sized by the user, the window forgets the file: the next opening is the default.
+            ASSERT_TRUE(simulateWindowSizing(systemEquationsView, 560, 300));
+            for (int wait = 0; wait < 40 && systemEquations.windowSizeLoaded; ++wait) pumpFor(50);
+            EXPECT_FALSE(systemEquations.windowSizeLoaded);
+            FILE* file = fopen(settingsFilePath("matrixWindowSize").c_str(), "rb");
+            EXPECT_EQ(file, nullptr);
+            if (file) fclose(file);
+        }
+        closeFromTitleBar("System Equations");
+    }
 }
 
 }  // namespace
