@@ -3,6 +3,8 @@
 // teaching record while it computes the element.
 #include "teaching/element_stiffness_view.h"
 
+#include "attributes/records/connectivity_sets.h"
+
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/constitutive/constitutive_elastic.h"
 #include "analysis/elements/element_matrices.h"
@@ -123,6 +125,7 @@ void buildGeometryAndPropertySections(const ElementTeachingRecord& r) {
         TableNode* group = &property->children[groups - 1];
         initTableNode(group, "Constitutive matrix", 1, 1, 0, 0, -1, 0, kindProperty);
         matrixTable(&group->children[0], "", 2, r.constitutiveSize, r.constitutiveSize, -1, kindProperty, "  D(%d,%d)");
+        if (!r.lineElement) setConstitutivePictures(&group->children[0], r.elementType);
     }
 }
 
@@ -165,6 +168,9 @@ void buildLineElementSections(const ElementTeachingRecord& r) {
     initTableNode(&stiffness->children[0], "In local coordinates", 1, 1, 0, 0, -1, 0, kindLocalStiffnessSection);
     matrixTable(&stiffness->children[0].children[0], "", 2, r.localDof, r.localDof, -1, kindLocalStiffness,
                 "  k'(%d,%d)");
+    const ConnectivitySet* joint = r.element ? r.element->connectivitySet : nullptr;
+    setLocalStiffnessPictures(&stiffness->children[0].children[0], r.elementType,
+                              joint && joint->endRelease[startReleased], joint && joint->endRelease[endReleased]);
     initTableNode(&stiffness->children[1], "In global coordinates", 1, 1, 0, 0, -1, 0, kindStiffnessSection);
     matrixTable(&stiffness->children[1].children[0], "", 2, d, d, -1, kindStiffnessGlobal, "  K(%d,%d)");
     if (!r.showNodalForces) return;
@@ -374,6 +380,7 @@ const Element* findSingleSelectedElement() {
 
 void buildElementStiffnessTables() {
     freeTableOutline();
+    if (teachingRecord) loadElementStiffnessPictures(teachingRecord->elementType);
     if (!teachingRecord || !teachingRecord->active) return;
     if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
     else buildContinuumSections(*teachingRecord);
@@ -507,6 +514,7 @@ void closeElementStiffnessView(int16_t newCode) {
     updateTeachingMenus();
     freeTeachingRecord();
     freeTableOutline();
+    freeElementStiffnessPictures();
     setLastCommand(commandElementStiffnessView);
     if (systemEquationsView) {
         setRunningCommand(commandSystemEquationsView);

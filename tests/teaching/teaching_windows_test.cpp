@@ -773,6 +773,76 @@ TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndN
     EXPECT_EQ(teachingRecord, nullptr);
 }
 
+// A click on the local stiffness of a plane frame member turns its table to symbols: the
+// beam terms stand at their cells as formula pictures, beside the numbers they stand for.
+TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsBeamTermsAsFormulas) {
+    useKind(elementFrame2d);
+    const double E = 2.0e5, A = 0.01, I = 3.0e-5, L = 5.0;
+    PropertySet* set = material(elementFrame2d, E, 0.3);
+    set->parameters.sectionArea[0] = A;
+    set->parameters.inertiaZ[0] = I;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_EQ(tableSections.size(), 5u);
+    TableNode& stiffness = tableSections[3];
+    layoutTableOutline();
+    for (TableNode* node : {&stiffness, &stiffness.children[0]}) {
+        ASSERT_TRUE(simulateClick(elementStiffnessView, node->x + 4 - elementStiffness.scrollX,
+                                  node->y + 6 - elementStiffness.scrollY));
+        for (int wait = 0; wait < 40 && !node->expanded; ++wait) pumpFor(50);
+        ASSERT_TRUE(node->expanded);
+    }
+    TableNode& local = stiffness.children[0].children[0];
+    ASSERT_EQ(local.cells.size(), 6u);
+    const TableCell& first = local.cells[0][0];
+    ASSERT_TRUE(simulateClick(elementStiffnessView, first.x + 20 - elementStiffness.scrollX,
+                              first.y + 5 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && !local.cells[0][0].symbolMode; ++wait) pumpFor(50);
+    ASSERT_TRUE(local.cells[2][5].symbolMode);
+    const struct {
+        int row, column;
+        const char* formula;
+        double value;
+    } cases[] = {
+        {0, 0, "EA/L", E * A / L},
+        {0, 3, "\u2212EA/L", -E * A / L},
+        {1, 1, "12EI/L\u00b3", 12 * E * I / (L * L * L)},
+        {1, 2, "6EI/L\u00b2", 6 * E * I / (L * L)},
+        {2, 2, "4EI/L", 4 * E * I / L},
+        {2, 5, "2EI/L", 2 * E * I / L},
+        {4, 5, "\u22126EI/L\u00b2", -6 * E * I / (L * L)},
+        {5, 2, "2EI/L", 2 * E * I / L},   // below the diagonal: the mirror's
+        {0, 1, "0", 0.0},
+    };
+    pumpFor(200);
+    DcRef dc = getWindowDc(elementStiffnessView);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const TableCell& cell = local.cells[c.row][c.column];
+        ASSERT_TRUE(isFormulaPictureLoaded(cell.picture));
+        EXPECT_STREQ(formulaPictureText(cell.picture), c.formula);
+        EXPECT_NEAR(std::atof(cell.numberText), c.value, 1e-4 * E * A / L);
+        PixelRect client;
+        getClientRect(elementStiffnessView, &client);
+        if (cell.x + cell.width - elementStiffness.scrollX > client.right) continue;   // scrolled out of the window
+        int dark = 0;
+        for (int y = cell.y; y < cell.y + cell.height; ++y)
+            for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                ColorRef colour = getPixelColor(dc, x - elementStiffness.scrollX, y - elementStiffness.scrollY);
+                dark += (colour & 0xff) < 96 && (colour >> 8 & 0xff) < 96 && (colour >> 16 & 0xff) < 96;
+            }
+        EXPECT_GT(dark, 0);
+    }
+    releaseDc(dc);
+    saveScreenshot(elementStiffnessView, "element-stiffness-frame-formulas");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ElementStiffnessOfAThickPlateShowsItsPointTables) {
     useKind(elementPlate);
     PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
