@@ -317,6 +317,8 @@ void onMouseDown(int32_t x, int32_t y) {
     } else {
         return;
     }
+    S.hoveredCell = nullptr;
+    S.titleHovered = 0;
     layoutTableOutline();
     paintElementStiffnessView();
 }
@@ -332,6 +334,7 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
         return 0;
     case msgLeftButtonDown: onMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgMouseMove: {
+        if (systemEquationsView) trackStiffnessMatrixHover(lowWordSigned(lng), highWordSigned(lng));
         // The shell's hover gives the view its pointer turn and ends the marks beneath it.
         PixelRect client;
         getClientRectOnScreen(window, &client);
@@ -380,6 +383,8 @@ const Element* findSingleSelectedElement() {
 
 void buildElementStiffnessTables() {
     freeTableOutline();
+    S.hoveredCell = nullptr;
+    S.titleHovered = 0;
     if (teachingRecord) loadElementStiffnessPictures(teachingRecord->elementType);
     if (!teachingRecord || !teachingRecord->active) return;
     if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
@@ -527,4 +532,94 @@ void closeElementStiffnessView(int16_t newCode) {
 void resetElementStiffnessView() {
     S = ElementStiffnessViewState{};
     elementStiffnessView = nullptr;
+}
+
+// ---- the probe into the system equations ----
+
+namespace {
+
+// The table of the element's stiffness in global axes and the section that holds it.
+TableNode* stiffnessSection() {
+    for (TableNode& section : tableSections)
+        if (std::strcmp(section.title, "Stiffness matrix") == 0) return &section;
+    return nullptr;
+}
+
+TableNode* globalStiffnessTable(TableNode& node) {
+    if (!node.cells.empty() && !node.cells[0].empty() && node.cells[0][0].sectionKind == kindStiffnessGlobal) return &node;
+    for (TableNode& child : node.children)
+        if (TableNode* found = globalStiffnessTable(child)) return found;
+    return nullptr;
+}
+
+int32_t shownElementIndex() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e] == S.currentElement) return e;
+    return -1;
+}
+
+// Outlines drawn on the window over its picture; a paint takes them off.
+void outlineInWindow(const std::vector<PixelRect>& rects) {
+    paintElementStiffnessView();
+    beginWindowDrawing(elementStiffnessView, 0);
+    selectBluePenBrushAndText();
+    for (const PixelRect& r : rects) drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+    endWindowDrawing();
+}
+
+PixelRect cellRectInWindow(const TableCell& cell) {
+    return PixelRect{cell.x - S.scrollX, cell.y - S.scrollY, cell.x + cell.width - S.scrollX, cell.y + cell.height - S.scrollY};
+}
+
+// The matrix's outline: the whole square for the square form, else the upper triangle
+// with the diagonal in steps along the diagonal cells.
+void outlineMatrix(const TableNode& table) {
+    if (table.cells.empty() || table.cells[0].empty()) return;
+    PixelRect first = cellRectInWindow(table.cells.front().front()), last = cellRectInWindow(table.cells.back().back());
+    if (systemEquations.storageForm == formSquare) {
+        outlineInWindow({PixelRect{first.left, first.top, last.right, last.bottom}});
+        return;
+    }
+    paintElementStiffnessView();
+    beginWindowDrawing(elementStiffnessView, 0);
+    selectBluePenBrushAndText();
+    moveToPoint(last.right, last.bottom);
+    lineToPoint(last.right, first.top);
+    lineToPoint(first.left, first.top);
+    for (size_t i = 0; i < table.cells.size() && i < table.cells[i].size(); ++i) {
+        PixelRect d = cellRectInWindow(table.cells[i][i]);
+        lineToPoint(d.left, d.bottom);
+        lineToPoint(d.right, d.bottom);
+    }
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void trackStiffnessMatrixHover(int32_t x, int32_t y) {
+    TableNode* section = stiffnessSection();
+    if (!S.currentElement || !teachingRecord || !section || !section->expanded) return;
+    TableNode* table = globalStiffnessTable(*section);
+    if (!table) return;
+    const int32_t cx = x + S.scrollX, cy = y + S.scrollY;
+    const int32_t element = shownElementIndex();
+    // The section's title strip, 300 pixels wide and one line high.
+    if (cx >= section->x && cx < section->x + 300 && cy >= section->y && cy < section->y + 15) {
+        if (S.titleHovered) return;
+        S.titleHovered = 1;
+        S.hoveredCell = nullptr;
+        outlineMatrix(*table);
+        probeElementEntry(element, -1, 0);
+        return;
+    }
+    for (auto& row : table->cells)
+        for (TableCell& cell : row) {
+            if (cx < cell.x || cx >= cell.x + cell.width || cy < cell.y || cy >= cell.y + cell.height) continue;
+            if (S.hoveredCell == &cell) return;
+            S.hoveredCell = &cell;
+            S.titleHovered = 0;
+            outlineInWindow({cellRectInWindow(cell)});
+            probeElementEntry(element, cell.column, cell.row);
+            return;
+        }
 }

@@ -43,6 +43,12 @@ struct CellTip {
     int32_t column, row;                // the tip's cell
     int16_t form;
 };
+// The entry of the element stiffness view under the pointer, shown in the global matrix:
+// its two natural equations, or the element's whole block (columnEquation -1).
+struct ProbedEntry {
+    int32_t element;                    // -1 none
+    int32_t columnEquation, rowEquation;
+};
 // The cell picked last, drawn red over the picture until the next command (column -1 none).
 struct PickedCell {
     int32_t column, row;
@@ -76,6 +82,7 @@ struct SystemEquationsView {
     uint8_t cellPicking;                // the button went down in the picture and is held
     CellTip cellTip;
     PickedCell pickedCell;
+    ProbedEntry probedEntry;
     uint8_t windowSizeLoaded;           // the window opened with the size file's rectangle
     PixelRect savedWindowRect;          // that rectangle (screen)
     double matrixZeroThreshold, forceZeroThreshold;
@@ -146,6 +153,9 @@ void findCellEquations(int32_t column, int32_t row, int16_t form, int32_t* first
 // Picks the cell under the point: red in the window, "Selected value = " in the readouts,
 // the elements of its equations' nodes selected and the nodes marked in the model view.
 void selectCellAtPoint(int32_t x, int32_t y);
+// The element stiffness view's probe: the global cell of the element's entry (local row
+// and column of its stiffness; column -1 the whole element) in the strong colour.
+void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow);
 // The tip of the cell under the pointer (client pixels); no tip off the cells.
 void showCellTipAt(int32_t x, int32_t y);
 void hideCellTip();

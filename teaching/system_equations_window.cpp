@@ -342,6 +342,14 @@ void drawPickedCellAndTip(const PixelRect& client) {
             drawRectangleOutline(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1);
         }
     }
+    const ProbedEntry& probe = V.probedEntry;
+    if (probe.element >= 0 && probe.columnEquation >= 0 && V.storageForm != formFrontal) {
+        int32_t column = V.positionOf[probe.columnEquation], row = V.positionOf[probe.rowEquation];
+        if (V.storageForm != formSquare && column < row) std::swap(column, row);
+        bool restrained = !V.equationFree[probe.columnEquation] || !V.equationFree[probe.rowEquation];
+        restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+        drawMatrixCell(column, row);
+    }
     const CellTip& t = V.cellTip;
     if (t.rect.left <= -1000) return;
     if (computeMatrixCellRect(t.column, t.row, &cell, t.form)) {
@@ -830,6 +838,7 @@ bool prepareSystemEquations() {
     V.cellPicking = 0;
     V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
     V.pickedCell = PickedCell{-1, -1, 0};
+    V.probedEntry = ProbedEntry{-1, -1, -1};
     V.drag = EquationDrag{};
     V.highlightedElement = -1;
     V.selectionHighlighted = 0;
@@ -1482,4 +1491,22 @@ void forgetMatrixWindowSize() {
     V.windowSizeLoaded = 0;
     if (std::remove(settingsFilePath(matrixWindowSizeFile).c_str()) != 0)
         reportNotice("Matrix image matrix file does not exist");
+}
+
+void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow) {
+    if (!systemEquationsView || !V.prepared) return;
+    ProbedEntry probe = {-1, -1, -1};
+    if (element >= 0 && element < equationModel.elementCount) {
+        std::vector<int32_t> equations = elementEquationList(element);
+        probe.element = element;
+        if (localColumn >= 0 && localColumn < (int32_t)equations.size() && localRow >= 0 &&
+            localRow < (int32_t)equations.size()) {
+            probe.columnEquation = equations[localColumn];
+            probe.rowEquation = equations[localRow];
+        }
+    }
+    V.probedEntry = probe;
+    // The whole element in the strong colours, or its one entry over the picture.
+    V.highlightedElement = probe.element >= 0 && probe.columnEquation < 0 ? probe.element : -1;
+    refreshSystemEquationsWindow();
 }

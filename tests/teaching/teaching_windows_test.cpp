@@ -1962,3 +1962,72 @@ TEST_F(CellsUnderThePointer, TheSizeFileIsTakenOnlyWhenWholeAndOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// With both views open, the pointer on an entry of the element's stiffness outlines it and
+// shows its place in the global matrix; on the matrix's title, the element's whole block.
+TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsItsGlobalCell) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    PixelPoint centre = triangleCentre(0);
+    clickInView(centre.x, centre.y);
+    for (int wait = 0; wait < 60 && elementStiffness.currentElement != modelTables.elementTable[0]; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.currentElement, modelTables.elementTable[0]);
+    layoutTableOutline();
+    TableNode* section = nullptr;
+    for (TableNode& s : tableSections)
+        if (std::strcmp(s.title, "Stiffness matrix") == 0) section = &s;
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, section->x + 4 - elementStiffness.scrollX,
+                              section->y + 6 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && !section->expanded; ++wait) pumpFor(50);
+    ASSERT_TRUE(section->expanded);
+    TableNode& table = section->children[0];
+    ASSERT_EQ(table.cells.size(), 6u);
+
+    double xy[3][2];
+    for (int i = 0; i < 3; ++i)
+        for (int d = 0; d < 2; ++d) xy[i][d] = nodes[triangles[0][i]]->coordinates[d];
+    const std::vector<double> k = teaching_models::triangleStiffness(xy);
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon);
+    const struct {
+        int row, column;   // of the element's table
+        int rowNode, rowDof, columnNode, columnDof;
+    } cases[] = {
+        {1, 4, 0, 1, 2, 0},   // node 0 is held: its cells are salmon
+        {2, 3, 1, 0, 1, 1},
+        {3, 3, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        const TableCell& cell = table.cells[c.row][c.column];
+        EXPECT_NEAR(std::atof(cell.numberText), k[c.row * 6 + c.column], 1e-5 * std::fabs(k[0]));
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell.x + 20 - elementStiffness.scrollX,
+                                      cell.y + 5 - elementStiffness.scrollY));
+        const int wantColumn = equationOf(triangles[0][c.columnNode], c.columnDof);
+        const int wantRow = equationOf(triangles[0][c.rowNode], c.rowDof);
+        for (int wait = 0; wait < 40 && (systemEquations.probedEntry.columnEquation != wantColumn ||
+                                         systemEquations.probedEntry.rowEquation != wantRow); ++wait)
+            pumpFor(50);
+        EXPECT_EQ(systemEquations.probedEntry.columnEquation, wantColumn);
+        EXPECT_EQ(systemEquations.probedEntry.rowEquation, wantRow);
+        const bool held = !systemEquations.equationFree[wantColumn] || !systemEquations.equationFree[wantRow];
+        EXPECT_EQ(colourOfCell(wantColumn, wantRow, formSquare, held ? salmon : red), held ? salmon : red);
+        EXPECT_EQ(elementStiffness.hoveredCell, &cell);
+    }
+    saveScreenshot(systemEquationsView, "system-equations-probed-entry");
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, section->x + 40 - elementStiffness.scrollX,
+                                  section->y + 7 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && systemEquations.highlightedElement != 0; ++wait) pumpFor(50);
+    EXPECT_EQ(systemEquations.highlightedElement, 0);
+    EXPECT_EQ(systemEquations.probedEntry.columnEquation, -1);
+    closeFromTitleBar("Element Stiffness");
+    closeFromTitleBar("System Equations");
+}
+
+}  // namespace
