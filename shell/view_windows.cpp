@@ -6,6 +6,7 @@
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations_views.h"
 #include "teaching/system_equations.h"
+#include "teaching/shape_function_view.h"
 
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -395,6 +396,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveEquationDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
+        if (isShapeNodeDragActive()) {
+            moveShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng), (word & mouseKeyShift) != 0);
+            return 0;
+        }
         if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
@@ -402,12 +407,20 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
     case msgLeftButtonDoubleClick:
+        // A double click on a node of the shape function surfaces shows that node's function.
+        if (window == currentViewWindow && viewReadyForPresses && shapeFunctionView &&
+            pressShapeFunctionNode(lowWordSigned(lng), highWordSigned(lng), true))
+            return 0;
         pointerState.doubleClickFlag = 1;
         if (viewReadyForPresses) pressInWindow(window, msgLeftButtonDown, lng);
         return 0;
     case msgLeftButtonDown:
     case msgMiddleButtonDown:
     case msgRightButtonDown:
+        if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses && shapeFunctionView) {
+            recordPointer(lng);
+            if (pressShapeFunctionNode(lowWordSigned(lng), highWordSigned(lng), false)) return 0;
+        }
         // A diagram under the right button is pulled away from its members.
         if (message == msgRightButtonDown && window == currentViewWindow && viewReadyForPresses &&
             beginDiagramDrag(lowWordSigned(lng), highWordSigned(lng)))
@@ -427,6 +440,10 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         recordPointer(lng);
         if (message == msgLeftButtonUp && isEquationDragActive()) {
             endEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (message == msgLeftButtonUp && isShapeNodeDragActive()) {
+            endShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
         if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));

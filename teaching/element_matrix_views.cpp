@@ -18,5 +18,5 @@ void trackEquationViewsTogether() {}
 void trackElementStiffnessView(int32_t mode) {
     (void)mode;
 }
-void trackShapeFunctionView() {}
+void trackShapeFunctionView() { openDueNodalValuePopup(); }
 void trackRecoveryView() {}

@@ -1,9 +1,9 @@
 // The shape function view: start and close, the "Shape Function" panel and its
 // controls, the nodal data kinds (with the solved displacements), the surface heights
 // and their drawing over the model view, and the logarithmic trackbar scale.
-// LEAST: nodal values are not yet dragged with the mouse nor typed into a popup; grids
-// come with the picked elements and with the solved displacements. The mapping picture,
-// function plots and value table of the panel are not drawn yet.
+// LEAST: the plate's slope handles, the value tip and the probe over the surfaces are not
+// built; grids come with the picked elements, the nodes taken by hand and the solved
+// displacements. The mapping picture, function plots and value table of the panel are not drawn yet.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -25,9 +25,11 @@
 #include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 
@@ -94,11 +97,36 @@ const DialogItemTemplate shapeItems[] = {
     {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
+// The popups of a nodal value: one field, or a plate node's deflection and two slopes.
+// O.K. lies outside the popup, so that Enter closes it.
+constexpr uint16_t nodalValueTemplate = 991, plateNodalValueTemplate = 992;
+constexpr int16_t itemValueField = 3, itemCloseBox = 19;
+intptr_t nodalValueDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+const DialogItemTemplate nodalValueItems[] = {
+    {11, itemStaticText, "\u03c6", 2, 3, 8, 10, 0},
+    {itemValueField, itemEdit, "", 11, 2, 28, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 40, 3, 7, 9, 0},
+    {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
+};
+const DialogItemTemplate plateNodalValueItems[] = {
+    {11, itemStaticText, "w", 2, 3, 8, 10, 0},
+    {12, itemStaticText, "\u03b8x", 2, 16, 8, 10, 0},
+    {13, itemStaticText, "\u03b8y", 2, 29, 8, 10, 0},
+    {itemValueField, itemEdit, "", 11, 2, 28, 12, 0},
+    {itemValueField + 1, itemEdit, "", 11, 15, 28, 12, 0},
+    {itemValueField + 2, itemEdit, "", 11, 28, 28, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 40, 3, 7, 9, 0},
+    {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
+};
 const DialogTemplate shapeTemplates[] = {
     {shapeFunctionTemplate, "Shape Function", 222, 256, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
      shapePanelProc},
+    {nodalValueTemplate, "Nodal Value", 47, 16, nodalValueItems, (int32_t)(sizeof nodalValueItems / sizeof *nodalValueItems),
+     nodalValueDialogProc},
+    {plateNodalValueTemplate, "Nodal Value", 47, 40, plateNodalValueItems,
+     (int32_t)(sizeof plateNodalValueItems / sizeof *plateNodalValueItems), nodalValueDialogProc},
 };
-DialogTemplateTable shapeTemplateTable(shapeTemplates, 1);
+DialogTemplateTable shapeTemplateTable(shapeTemplates, 3);
 
 WindowRef item(int16_t number) { return shapeFunctionView ? getDialogItem(shapeFunctionView, number) : nullptr; }
 
@@ -657,6 +685,9 @@ void openShapeFunctionView() {
     F.plotDragMode = 1;
     F.scaleKind = 0;
     F.degenerateShown = 0;
+    F.pickedNode = -1;
+    F.dragMode = 0;
+    F.popupDue = 0;
     // Picks reach the view through the analysis element list.
     setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
@@ -680,6 +711,9 @@ void openShapeFunctionView() {
 }
 
 void closeShapeFunctionView(int16_t) {
+    F.pickedNode = -1;
+    F.dragMode = 0;
+    F.popupDue = 0;
     freeGrids();
     clearNodalData();
     if (shapeFunctionView) {
@@ -708,4 +742,226 @@ void initShapeFunctionViewDefaults() {
     }
     F.wireframeLineCount = 10;
     F.quadCoordinatesFromMinusOne = 1;
+}
+
+// ---- nodal values by hand ----
+
+namespace {
+
+constexpr double nodePickPixels = 5.0;
+uint8_t nodalValueDialogStarting = 0;
+
+// The nearest node within the pick radius: the displayed surface points of element nodes
+// first drawn where they stand, then every node of a plane element at its base place.
+int32_t pickShapeNode(PixelPoint at) {
+    double best = nodePickPixels;
+    int32_t found = -1;
+    auto test = [&](const double point[3], int32_t node) {
+        int32_t w[2];
+        projectPointToWindow(point, w);
+        double d = std::hypot((double)(int16_t)(w[0] - at.x), (double)(int16_t)(w[1] - at.y));
+        if (d < best) best = d, found = node;
+    };
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (isPlaneElement(mesh->elements[e]) && !hasGridFor(mesh->elements[e]))
+                for (int32_t a = 0; a < mesh->elements[e]->nodeCount; ++a)
+                    test(mesh->elements[e]->nodes[a]->coordinates, mesh->elements[e]->nodes[a]->index);
+    }
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (size_t a = 0; a < grid->nodePoints.size(); ++a)
+            if (grid->nodePoints[a] >= 0) test(grid->points[grid->nodePoints[a]].surface, grid->element->nodes[a]->index);
+    return found;
+}
+
+// The elements around the node come into the view with their grids; true when any did.
+bool addGridsAroundNode(int32_t node) {
+    bool added = false;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Element* element = mesh->elements[e];
+            if (!isPlaneElement(element) || hasGridFor(element)) continue;
+            for (int32_t a = 0; a < element->nodeCount; ++a)
+                if (element->nodes[a]->index == node) {
+                    F.grids.push_back(createElementGrid(element, F.wireframeLineCount));
+                    added = true;
+                    break;
+                }
+        }
+    }
+    return added;
+}
+
+const Node* nodeAt(int32_t index) {
+    return index >= 0 && index < modelTables.nodeCount ? modelTables.nodeTable[index] : nullptr;
+}
+
+// Pixels per unit of value along the screen image of a model axis at the node: the
+// surfaces are raised by the model image scale of the value.
+double pixelsPerUnit(const Node* node, int axis, double direction[2]) {
+    double tip[3] = {node->coordinates[0], node->coordinates[1], node->coordinates[2]};
+    tip[axis] += F.modelImageScale[functionValue];
+    int32_t a[2], b[2];
+    projectPointToWindow(node->coordinates, a);
+    projectPointToWindow(tip, b);
+    double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+    direction[0] = length > 0 ? dx / length : 0.0;
+    direction[1] = length > 0 ? dy / length : 0.0;
+    return length;
+}
+
+}  // namespace
+
+double draggedNodeValue(double start, double change, bool shift) {
+    if (!shift) return start + 0.1 * std::trunc(10.0 * change);
+    if (change >= 1.0) return std::trunc(start + change + 0.5);
+    if (change <= -1.0) return std::trunc(start + change - 0.5);
+    // The next whole number up or down; a whole start moves by one (trunc(2 - 1.0001) would skip to 0).
+    if (change >= 0.1) return std::floor(start + 1e-9) + 1.0;
+    if (change <= -0.1) return std::ceil(start - 1e-9) - 1.0;
+    return start;
+}
+
+bool isShapeNodeDragActive() { return F.dragMode != 0; }
+
+bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
+    if (!shapeFunctionView || F.displayedFunction != functionValue || F.nodalDataKind == nodalSolved) return false;
+    int32_t node = pickShapeNode(PixelPoint{x, y});
+    F.popupDue = 0;
+    if (node < 0 || node >= (int32_t)F.nodalData[0].size()) return false;
+    addGridsAroundNode(node);
+    F.pickedNode = node;
+    if (doubleClick) {
+        // The node's own shape function: its value 1, every other displayed node 0.
+        for (const ElementSurfaceGrid* grid : F.grids)
+            for (int32_t a = 0; a < grid->element->nodeCount; ++a) {
+                int32_t k = grid->element->nodes[a]->index;
+                if (k >= 0 && k < (int32_t)F.nodalData[0].size()) F.nodalData[0][k] = F.nodalData[1][k] = 0.0;
+            }
+        F.nodalData[0][node] = 1.0;
+        redrawShapeFunctionView();
+        return true;
+    }
+    F.dragMode = 1;
+    F.dragMoved = 0;
+    F.dragStart = PixelPoint{x, y};
+    F.dragStartValues[0] = F.nodalData[0][node];
+    F.dragStartValues[1] = F.nodalData[1][node];
+    redrawShapeFunctionView();
+    return true;
+}
+
+void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
+    const Node* node = nodeAt(F.pickedNode);
+    if (!F.dragMode || !node) return;
+    if (x == F.dragStart.x && y == F.dragStart.y) return;
+    F.dragMoved = 1;
+    const double moved[2] = {(double)(x - F.dragStart.x), (double)(y - F.dragStart.y)};
+    // Vertical data move along the model's z axis; planar data along x and y, each alone.
+    const bool vertical = F.nodalDataKind == nodalVertical;
+    for (int component = 0; component < (vertical ? 1 : 2); ++component) {
+        double direction[2];
+        double P = pixelsPerUnit(node, vertical ? 2 : component, direction);
+        if (P < (vertical ? 0.005 : 0.05)) continue;
+        double change = (moved[0] * direction[0] + moved[1] * direction[1]) / P;
+        F.nodalData[component][F.pickedNode] = draggedNodeValue(F.dragStartValues[component], change, shift);
+    }
+    redrawShapeFunctionView();
+}
+
+void endShapeNodeDrag(int32_t x, int32_t y) {
+    if (!F.dragMode) return;
+    moveShapeNodeDrag(x, y, false);
+    bool moved = F.dragMoved;
+    F.dragMode = 0;
+    F.dragMoved = 0;
+    // A click that did not move asks for the value, once no second click made it a double one.
+    if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
+}
+
+void openDueNodalValuePopup() {
+    if (!F.popupDue || getTicks() - F.popupDue < 0 || F.dragMode) return;
+    F.popupDue = 0;
+    editNodalValue();
+}
+
+namespace {
+
+bool isPlateNodePopup() {
+    if (!isPlateAnalysis()) return false;
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (int32_t a = 0; a < grid->element->nodeCount; ++a)
+            if (grid->element->nodes[a]->index == F.pickedNode) return grid->element->nodeCount == 4;
+    return true;
+}
+
+void initNodalValueDialog(WindowRef dialog) {
+    PixelRect r, view;
+    getWindowRect(dialog, &r);
+    PixelPoint at = getCursorScreenPosition();
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (WindowRef main = programMainView()) {
+        getClientRectOnScreen(main, &view);
+        if (at.y + height > view.bottom) at.y = view.bottom - height;
+    }
+    moveWindow(dialog, at.x, at.y, width, height, false);
+    const int fields = getDialogItem(dialog, itemValueField + 1) ? 3 : 1;
+    for (int c = 0; c < fields; ++c) {
+        char text[32];
+        snprintf(text, sizeof text, "%g", F.nodalData[c][F.pickedNode]);
+        setDialogItemText(dialog, itemValueField + c, text);
+    }
+}
+
+// A field's text as a value within +-1e29; false when it is none.
+bool readFieldValue(WindowRef dialog, int16_t item, double* value) {
+    char text[dialogTextCapacity];
+    if (!getDialogItemText(dialog, item, text)) return false;
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (end == text || (end && *end) || !std::isfinite(v) || v < -1e29 || v > 1e29) return false;
+    *value = v;
+    return true;
+}
+
+intptr_t handleNodalValueCommand(WindowRef dialog, int16_t item) {
+    if (item == itemOk || item == itemCloseBox) return 1;
+    if (item == itemCancel) return -1;
+    if (item >= itemValueField && item <= itemValueField + 2) {
+        double value;
+        if (readFieldValue(dialog, item, &value)) {
+            F.nodalData[item - itemValueField][F.pickedNode] = value;
+            redrawShapeFunctionView();
+        }
+    }
+    return 0;
+}
+
+intptr_t nodalValueDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        nodalValueDialogStarting = 1;
+        initNodalValueDialog(window);
+        nodalValueDialogStarting = 0;
+        return 1;
+    }
+    if (message != msgCommand || nodalValueDialogStarting) return 0;
+    intptr_t result = handleNodalValueCommand(window, (int16_t)lowWord(word));
+    if (result != 0) endDialog(window, result);
+    return 1;
+}
+
+}  // namespace
+
+bool editNodalValue() {
+    if (!shapeFunctionView || !nodeAt(F.pickedNode) || F.pickedNode >= (int32_t)F.nodalData[0].size()) return false;
+    uint16_t number = isPlateNodePopup() ? plateNodalValueTemplate : nodalValueTemplate;
+    if (runModalDialog(number, shapeFunctionView, nodalValueDialogProc) <= 0) return false;
+    // The node's elements come in when it holds a value.
+    if (std::fabs(F.nodalData[0][F.pickedNode]) > 1e-6) addGridsAroundNode(F.pickedNode);
+    redrawShapeFunctionView();
+    return true;
 }

@@ -29,6 +29,14 @@ struct ShapeFunctionViewState {
     int32_t savedElementCount;
     uint8_t savedGridSwitch;
     uint8_t degenerateShown;            // a degenerate element was met in the last drawing
+    // A nodal value taken in the model view: the node (node table index, -1 none), and
+    // while the button is held (dragMode 1) the press point and the values at the press.
+    int32_t pickedNode;
+    int16_t dragMode;
+    uint8_t dragMoved;
+    PixelPoint dragStart;
+    double dragStartValues[2];
+    int32_t popupDue;                   // tick at which a click's popup opens, 0 none
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -48,4 +56,21 @@ void setNodalDataKind(int16_t kind);
 void setWireframeLineCount(int16_t entry);
 // Position = 1000 log2(scale) + 6000, cut toward zero to 16 bits; and back.
 int16_t scaleToTrackbarPosition(double scale);
+// The model view's left button over the surfaces (client pixels): a press on a node takes
+// its elements into the view; a double click makes its value 1 and the others 0, so the
+// surface is the node's shape function; a drag moves the value with the pointer; a click
+// that does not move opens the popup to type it. False when no node was under the press.
+bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick);
+bool isShapeNodeDragActive();
+void moveShapeNodeDrag(int32_t x, int32_t y, bool shift);
+void endShapeNodeDrag(int32_t x, int32_t y);
+// A drag's new value from the value at the press and the change c in value units: steps
+// of 0.1, or with Shift whole numbers (a change under 0.1 keeps it).
+double draggedNodeValue(double start, double change, bool shift);
+// The popup of the picked node's value (its three values in a plate analysis): each typed
+// change applies at once; false when no node is picked or it was dismissed.
+bool editNodalValue();
+// The idle turn: a click that stayed a single click (no second press within the double
+// click time) opens the popup.
+void openDueNodalValuePopup();
 double trackbarPositionToScale(int32_t position);

@@ -2031,3 +2031,132 @@ TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsI
 }
 
 }  // namespace
+
+namespace {
+
+// Nodal values set by hand over the model view: a double click on a node makes the surface
+// that node's shape function, a drag moves the value with the pointer, a click opens the
+// popup whose typed value applies at once.
+class NodalValuesByHand : public TeachingWindowsOverTheModel {
+protected:
+    PixelPoint nodePixel(int k) const {
+        int32_t w[2];
+        projectPointToWindow(nodes[k]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    // "Data assigned to nodes" one entry down: the planar pair, chosen from the keyboard.
+    static void choosePlanarData() {
+        activateWindowForInput(shapeFunctionView);
+        focusDialogItem(shapeFunctionView, 5);
+        pumpFor(50);
+        simulateKey(vkHome);
+        pumpFor(80);
+        simulateKey(vkDown);
+        for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalPlanar; ++wait) pumpFor(50);
+        ASSERT_EQ(shapeFunctions.nodalDataKind, nodalPlanar);
+    }
+    static double typedWhileOpen;
+    static uint16_t popupShown;
+    static int32_t popupNode;
+};
+double NodalValuesByHand::typedWhileOpen = 0.0;
+uint16_t NodalValuesByHand::popupShown = 0;
+int32_t NodalValuesByHand::popupNode = -1;
+
+TEST_F(NodalValuesByHand, ADoubleClickShowsTheNodesShapeFunctionAndTheValueIsDraggedOrTyped) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(shapeFunctions.grids.empty());
+    // The bilinear functions on the parent square, corner k at (sx, sy).
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k : {2, 0}) {
+        SCOPED_TRACE(k);
+        const int index = nodes[k]->index;
+        PixelPoint at = nodePixel(k);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        static int32_t wanted;
+        wanted = index;
+        ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][wanted] == 1.0; },
+                              5000));
+        pumpFor(100);
+        ASSERT_EQ(shapeFunctions.grids.size(), 1u);
+        const ElementSurfaceGrid* grid = shapeFunctions.grids[0];
+        ASSERT_FALSE(grid->points.empty());
+        for (const GridPoint& p : grid->points) {
+            double N = 0.25 * (1 + corners[k][0] * p.natural[0]) * (1 + corners[k][1] * p.natural[1]);
+            EXPECT_NEAR(p.values[0], N, 1e-12) << p.natural[0] << "," << p.natural[1];
+        }
+        for (int other = 0; other < 4; ++other)
+            if (other != k) {
+                EXPECT_EQ(shapeFunctions.nodalData[0][nodes[other]->index], 0.0);
+            }
+        if (k == 2) saveScreenshot(programMainView(), "shape-function-node-double-clicked");
+    }
+    EXPECT_EQ(shapeFunctions.popupDue, 0);   // the double click opened no popup
+
+    // Planar data follow the pointer along x: 2.5 units of the image, in steps of 0.1.
+    ASSERT_NO_FATAL_FAILURE(choosePlanarData());
+    const int index = nodes[1]->index;
+    const double origin[3] = {0, 0, 0}, unit[3] = {shapeFunctions.modelImageScale[0], 0, 0};
+    int32_t a[2], b[2];
+    projectPointToWindow(origin, a);
+    projectPointToWindow(unit, b);
+    const double P = std::hypot(b[0] - a[0], b[1] - a[1]);
+    ASSERT_GT(P, 2.0);
+    PixelPoint from = nodePixel(1);
+    const int dx = (int)std::ceil(2.55 * P);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+    for (int step = 1; step <= 4; ++step)
+        simulateMouseMove(currentViewWindow, from.x + dx * step / 4, from.y, simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x + dx, from.y));
+    static int32_t dragged;
+    dragged = index;
+    EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive() && shapeFunctions.nodalData[0][dragged] != 0.0; }, 5000));
+    EXPECT_NEAR(shapeFunctions.nodalData[0][index], 2.5, 1e-12);
+    EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
+    EXPECT_EQ(shapeFunctions.popupDue, 0);   // a drag opens no popup
+
+    // A click that stays a click opens the popup; the typed value applies before it closes.
+    popupShown = 0;
+    typedWhileOpen = -1.0;
+    popupNode = nodes[3]->index;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        popupShown = number;
+        typeIntoDialogItem(dialog, 3, "-1.25");
+        pumpFor(100);
+        typedWhileOpen = shapeFunctions.nodalData[0][popupNode];
+        simulateKeyIn(dialog, vkReturn);
+    });
+    PixelPoint click = nodePixel(3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, click.x, click.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return popupShown != 0 && shapeFunctions.popupDue == 0; }, 10000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(popupShown, 991);
+    EXPECT_EQ(typedWhileOpen, -1.25);
+    EXPECT_EQ(shapeFunctions.nodalData[0][popupNode], -1.25);
+    saveScreenshot(programMainView(), "shape-function-values-by-hand");
+    closeFromTitleBar("Shape Function");
+}
+
+// The step rule of a dragged value, as one table: steps of 0.1 toward zero; with Shift
+// the next whole number, or the value kept under a tenth.
+TEST(NodalValueDrag, ValuesMoveInTenthsOrWithShiftToWholeNumbers) {
+    const struct {
+        double start, change;
+        bool shift;
+        double value;
+    } cases[] = {
+        {0.0, 0.37, false, 0.3},  {0.0, -0.37, false, -0.3}, {1.0, 0.05, false, 1.0},  {0.2, 2.55, false, 2.7},
+        {0.4, 0.05, true, 0.4},   {0.4, 0.5, true, 1.0},     {0.4, -0.5, true, 0.0},   {0.4, 1.6, true, 2.0},
+        {0.4, -1.6, true, -1.0},  {2.0, 0.1, true, 3.0},     {2.0, -0.1, true, 1.0},   {-0.5, 0.09, true, -0.5},
+        {-2.0, 0.1, true, -1.0},  {-0.5, 0.2, true, 0.0},    {-0.5, -0.2, true, -1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(draggedNodeValue(c.start, c.change, c.shift), c.value, 1e-12)
+            << c.start << " + " << c.change << (c.shift ? " shift" : "");
+}
+
+}  // namespace
