@@ -267,6 +267,11 @@ void pressPanelDefaultButton(WindowRef panel) {
 
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     bool released = (flags & ((intptr_t)1 << 31)) != 0;
+    // While the shape function panel is open the arrow keys move its probe point.
+    if (!released && shapeFunctionView && key >= vkLeft && key <= vkDown) {
+        const int16_t dxi = key == vkLeft ? -1 : key == vkRight ? 1 : 0, deta = key == vkUp ? 1 : key == vkDown ? -1 : 0;
+        if (moveProbePointByArrowKeys(dxi, deta)) return 1;
+    }
     if (!released) return 0;
     // F1 turns the grid subdivision off, F2 to F12 on, before the key's own action.
     if (key == vkF1) subdivisionOn = 0;
@@ -400,6 +405,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng), (word & mouseKeyShift) != 0);
             return 0;
         }
+        if (shapeFunctionView && window == currentViewWindow) trackProbeOverSurfaces(lowWordSigned(lng), highWordSigned(lng));
         if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;

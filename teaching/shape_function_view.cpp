@@ -1,8 +1,8 @@
 // The shape function view: start and close, the "Shape Function" panel and its
 // controls, the nodal data kinds (with the solved displacements), the surface heights
 // and their drawing over the model view, and the logarithmic trackbar scale.
-// LEAST: the plate's slope handles, the value tip and the probe over the surfaces are not
-// built; grids come with the picked elements, the nodes taken by hand and the solved
+// LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
+// not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The mapping picture, function plots and value table of the panel are not drawn yet.
 #include "teaching/shape_function_view.h"
 
@@ -963,5 +963,132 @@ bool editNodalValue() {
     // The node's elements come in when it holds a value.
     if (std::fabs(F.nodalData[0][F.pickedNode]) > 1e-6) addGridsAroundNode(F.pickedNode);
     redrawShapeFunctionView();
+    return true;
+}
+
+// ---- the probe and its readout ----
+
+bool computeMappingReadout(const Element* element, double xi, double eta, MappingReadout* out) {
+    *out = MappingReadout{};
+    if (!element || !isPlaneElement(element)) return false;
+    const int32_t n = element->nodeCount;
+    out->nodeCount = (int16_t)n;
+    for (int32_t i = 0; i < n; ++i) {
+        const double* x = element->nodes[i]->coordinates;
+        out->N[i] = planeShapeComponent(n, i, functionValue, xi, eta);
+        out->dNdxi[i] = planeShapeComponent(n, i, functionDx, xi, eta);
+        out->dNdeta[i] = planeShapeComponent(n, i, functionDy, xi, eta);
+        for (int d = 0; d < 2; ++d) {
+            out->point[d] += out->N[i] * x[d];
+            out->jacobian[d][0] += out->dNdxi[i] * x[d];
+            out->jacobian[d][1] += out->dNdeta[i] * x[d];
+        }
+    }
+    const double (&J)[2][2] = out->jacobian;
+    out->determinant = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    if (!(std::fabs(out->determinant) > 0.0)) return false;
+    const double d = out->determinant;
+    out->inverse[0][0] = J[1][1] / d, out->inverse[0][1] = -J[0][1] / d;
+    out->inverse[1][0] = -J[1][0] / d, out->inverse[1][1] = J[0][0] / d;
+    // (dN/dx, dN/dy) = J^-T (dN/dxi, dN/deta): row k of the inverse holds d(xi, eta)/dx_k.
+    for (int32_t i = 0; i < n; ++i) {
+        out->dNdx[i] = out->inverse[0][0] * out->dNdxi[i] + out->inverse[1][0] * out->dNdeta[i];
+        out->dNdy[i] = out->inverse[0][1] * out->dNdxi[i] + out->inverse[1][1] * out->dNdeta[i];
+    }
+    return true;
+}
+
+// A value that is not a number fails every test and takes the last entry of its ladder.
+void formatMatrixEntry(double v, char* text, size_t capacity) {
+    const char* format = "%-7.4f";
+    if (std::fabs(v) < 0.0001) {
+        snprintf(text, capacity, " 0.0000");
+        return;
+    }
+    if (v > 100000) format = " %-7.1e";
+    else if (v > 10000) format = " %-8.0f";
+    else if (v > 1000) format = " %-7.0f";
+    else if (v > 100) format = " %-7.1f";
+    else if (v > 10) format = " %-7.2f";
+    else if (v > 1) format = " %-7.3f";
+    else if (v > 0) format = " %-7.4f";
+    else if (v < -100000) format = "%-7.1e";
+    else if (v < -10000) format = "%-8.0f";
+    else if (v < -1000) format = "%-7.0f";
+    else if (v < -100) format = "%-7.1f";
+    else if (v < -10) format = "%-7.2f";
+    else if (v < -1) format = "%-7.3f";
+    snprintf(text, capacity, format, v);
+}
+
+void formatDeterminant(double v, char* text, size_t capacity) {
+    const double a = std::fabs(v);
+    const char* format = a > 100000 ? "%-10.4e" : a > 10000 ? "%-8.0f" : a > 1000 ? "%-8.1f" : a > 100 ? "%-8.2f"
+                       : a > 10     ? "%-8.3f"  : a > 1     ? "%-8.4f" : a > 0.1  ? "%-8.5f" : a > 0.01 ? "%-8.6f"
+                       : a > 0.001  ? "%-8.7f"  : nullptr;
+    if (format) snprintf(text, capacity, format, v);
+    else snprintf(text, capacity, " 0.0");
+}
+
+void formatDerivativeValue(double v, char* text, size_t capacity) {
+    const double a = std::fabs(v);
+    const char* format = a > 100000 ? "=%-7.1e" : a > 10000 ? "=%-8.0f" : a > 1000 ? "=%-7.0f" : a > 100 ? "=%-7.1f"
+                       : a > 10     ? "=%-7.2f" : a > 1     ? "=%-7.3f" : a > 0.1  ? "=%-7.4f" : a > 0.0001 ? "=%-7.1e"
+                                                                                                : nullptr;
+    if (format) snprintf(text, capacity, format, v);
+    else snprintf(text, capacity, "= 0.0");
+}
+
+double roundProbeCoordinate(double value) {
+    if (value == 0.0) return 0.0;
+    double moved = value + (value > 0 ? 0.001 : -0.001);
+    return (int16_t)(100.0 * moved) / 100.0;
+}
+
+void trackProbeOverSurfaces(int32_t x, int32_t y) {
+    if (!shapeFunctionView || F.dragMode) return;
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (const GridTriangle& t : grid->triangles) {
+            double p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                int32_t w[2];
+                projectPointToWindow(grid->points[t.v[k]].surface, w);
+                p[k][0] = w[0], p[k][1] = w[1];
+            }
+            double area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+            if (std::fabs(area) < 1e-9) continue;
+            double l1 = ((p[1][0] - x) * (p[2][1] - y) - (p[2][0] - x) * (p[1][1] - y)) / area;
+            double l2 = ((p[2][0] - x) * (p[0][1] - y) - (p[0][0] - x) * (p[2][1] - y)) / area;
+            double l3 = 1.0 - l1 - l2;
+            if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+            const double* a = grid->points[t.v[0]].natural;
+            const double* b = grid->points[t.v[1]].natural;
+            const double* c = grid->points[t.v[2]].natural;
+            F.probeElement = grid->element;
+            F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
+            F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
+            F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
+            return;
+        }
+    F.probeElement = nullptr;
+}
+
+bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
+    if (!shapeFunctionView || !F.probeElement) return false;
+    double& xi = F.probePoint[0];
+    double& eta = F.probePoint[1];
+    if (isTriangleNodeCount(F.probeElement->nodeCount)) {
+        // Area coordinates stay within the triangle; zeta follows.
+        if (dxi > 0 && xi + eta <= 0.99) xi = roundProbeCoordinate(xi + 0.01);
+        else if (dxi < 0 && xi >= 0.01) xi = roundProbeCoordinate(xi - 0.01);
+        else if ((deta > 0 && xi + eta <= 0.99) || (deta < 0 && eta >= 0.01)) eta = roundProbeCoordinate(eta + 0.01 * deta);
+        F.probePoint[2] = 1.0 - xi - eta;
+    } else {
+        for (double* v : {&xi, &eta}) {
+            double step = v == &xi ? dxi : deta;
+            *v = std::clamp(roundProbeCoordinate(*v + 0.01 * step), -1.0, 1.0);
+            if (std::fabs(*v) < 0.001) *v = 0.0;
+        }
+    }
     return true;
 }

@@ -3,6 +3,7 @@
 // the model view, with the "Shape Function" panel that chooses what is drawn and how.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct ShapeFunctionViewState {
     PixelPoint dragStart;
     double dragStartValues[2];
     int32_t popupDue;                   // tick at which a click's popup opens, 0 none
+    // The probe: the element under the pointer in the model view (null none) and the
+    // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
+    const Element* probeElement;
+    double probePoint[3];
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -70,6 +75,29 @@ double draggedNodeValue(double start, double change, bool shift);
 // The popup of the picked node's value (its three values in a plate analysis): each typed
 // change applies at once; false when no node is picked or it was dismissed.
 bool editNodalValue();
+// What the panel reads out at a natural point of a plane element: the physical point, the
+// Jacobian [dx/dxi dx/deta; dy/dxi dy/deta], its inverse and determinant, and each node's
+// function with its natural and Cartesian derivatives. False for a degenerate point.
+struct MappingReadout {
+    int16_t nodeCount;
+    double point[2];
+    double jacobian[2][2], inverse[2][2], determinant;
+    double N[8], dNdxi[8], dNdeta[8], dNdx[8], dNdy[8];
+};
+bool computeMappingReadout(const Element* element, double xi, double eta, MappingReadout* out);
+// The readout's number formats by the magnitude of the value.
+void formatMatrixEntry(double value, char* text, size_t capacity);
+void formatDeterminant(double value, char* text, size_t capacity);
+void formatDerivativeValue(double value, char* text, size_t capacity);
+// A non-zero value moved 0.001 away from zero and cut to two decimals, so that steps of
+// 0.01 do not drift.
+double roundProbeCoordinate(double value);
+// The pointer over the model view (client pixels): the element surface under it and the
+// natural point there become the probe; nothing over no surface.
+void trackProbeOverSurfaces(int32_t x, int32_t y);
+// An arrow key with a probe element: the probe moves by 0.01 in xi (-1, 1) or eta; false
+// without a probe element, so that the key goes on.
+bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta);
 // The idle turn: a click that stayed a single click (no second press within the double
 // click time) opens the popup.
 void openDueNodalValuePopup();

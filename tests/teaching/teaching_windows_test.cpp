@@ -2160,3 +2160,57 @@ TEST(NodalValueDrag, ValuesMoveInTenthsOrWithShiftToWholeNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The probe follows the pointer over the element surface in the model view, reads the
+// rectangle's Jacobian there, and the arrow keys move it by 0.01 on two decimals.
+TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
+    oneQuad();   // 2 x 1: J = diag(1, 0.5) everywhere
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All: the element's grid
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);   // xi = 0.5, eta = -0.5
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    EXPECT_NEAR(shapeFunctions.probePoint[0], 0.5, 0.01);
+    EXPECT_NEAR(shapeFunctions.probePoint[1], -0.5, 0.01);
+    MappingReadout r;
+    ASSERT_TRUE(computeMappingReadout(shapeFunctions.probeElement, shapeFunctions.probePoint[0],
+                                      shapeFunctions.probePoint[1], &r));
+    EXPECT_NEAR(r.jacobian[0][0], 1.0, 1e-12);
+    EXPECT_NEAR(r.jacobian[1][1], 0.5, 1e-12);
+    EXPECT_NEAR(r.jacobian[0][1], 0.0, 1e-12);
+    EXPECT_NEAR(r.determinant, 0.5, 1e-12);
+    EXPECT_NEAR(r.point[0], 1.5, 0.02);
+    EXPECT_NEAR(r.point[1], 0.25, 0.02);
+
+    activateWindowForInput(shapeFunctionView);
+    pumpFor(50);
+    static double before[2];
+    const struct {
+        uint16_t key;
+        double dxi, deta;
+    } steps[] = {{vkRight, 0.01, 0}, {vkRight, 0.01, 0}, {vkUp, 0, 0.01}, {vkLeft, -0.01, 0}, {vkDown, 0, -0.01}};
+    // The first key lands the probe on two decimals; each later one moves it by 0.01.
+    ASSERT_TRUE(simulateKey(vkRight));
+    before[0] = -10;
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(shapeFunctions.probePoint[0] * 100 - std::round(shapeFunctions.probePoint[0] * 100)) < 1e-9; }, 3000));
+    for (const auto& s : steps) {
+        before[0] = shapeFunctions.probePoint[0];
+        before[1] = shapeFunctions.probePoint[1];
+        ASSERT_TRUE(simulateKey(s.key));
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probePoint[0] != before[0] || shapeFunctions.probePoint[1] != before[1]; },
+                              3000));
+        EXPECT_NEAR(shapeFunctions.probePoint[0] - before[0], s.dxi, 1e-12);
+        EXPECT_NEAR(shapeFunctions.probePoint[1] - before[1], s.deta, 1e-12);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(shapeFunctions.probePoint[c] * 100, std::round(shapeFunctions.probePoint[c] * 100), 1e-9);
+    }
+    saveScreenshot(shapeFunctionView, "shape-function-probe-keys");
+    closeFromTitleBar("Shape Function");
+}
+
+}  // namespace
