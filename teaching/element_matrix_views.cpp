@@ -1,6 +1,6 @@
 // Teaching views of element matrices, shape functions and recovery: window handles, start-up and idle turns.
-// LEAST: the element stiffness view's pop-up probe and model marks, the hover of the shape function
-// view and the recovery text window are not built yet: their idle turns do nothing.
+// LEAST: the element stiffness view's pop-up probe and model marks and the hover of the recovery
+// view are not built yet: their idle turns do nothing (the shape function view's opens its popup).
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"

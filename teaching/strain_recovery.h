@@ -60,6 +60,9 @@ struct StrainRecoveryState {
     // What the start changes and the close puts back.
     int16_t savedTool, savedBandCount, savedSmoothingMethod, savedNumberFormat;
     RecoveryListing listing;
+    double pictureScale, pictureX0, pictureY0;  // the fit of the picture drawn last
+    WindowRef textWindow;               // "Recovery Text", null while closed
+    const Element* listedElement;       // the element its tables were built for
 };
 extern StrainRecoveryState strainRecovery;
 
@@ -71,6 +74,11 @@ bool computeRecoveryListing(const Element* element, int16_t method, double xi, d
 // numbers written into the cells; the count of sections.
 int32_t buildRecoveryTables();
 void fillRecoveryTables();
+// A press in the recovery picture (client pixels): the element and natural point under it
+// are listed in the "Recovery Text" window, opened at the first pick; false off the elements.
+bool pickRecoveryPoint(int32_t x, int32_t y);
+void paintRecoveryTextWindow();
+void closeRecoveryTextWindow();
 
 // The component at a natural point of an element from the nodes' displacements; the
 // shear is the engineering shear. False without a property set or for a degenerate element.

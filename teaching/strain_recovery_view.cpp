@@ -28,7 +28,10 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "attributes/records/property_set_records.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/system_equations.h"
+#include "teaching/table_outline.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -42,10 +45,14 @@ OffscreenImage recoveryImage = {nullptr, nullptr, nullptr};
 constexpr uint16_t recoveryTemplate = 5982;
 
 intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+constexpr uint16_t recoveryTextTemplate = 5983;
+intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+OffscreenImage recoveryTextImage = {nullptr, nullptr, nullptr};
 const DialogTemplate recoveryTemplates[] = {
     {recoveryTemplate, "Recovery & Smoothing", 200, 185, nullptr, 0, recoveryProc},
+    {recoveryTextTemplate, "Recovery Text", 200, 230, nullptr, 0, recoveryTextProc},
 };
-DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 1);
+DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 2);
 
 // Menu positions of the "Recovery" menu.
 enum : int16_t {
@@ -107,6 +114,7 @@ void drawRecoveryPicture(const PixelRect& client) {
     fit.scale = std::min((client.right - 40) / width, (client.bottom - 60) / height);
     fit.x0 = client.right / 2.0;
     fit.y0 = client.bottom / 2.0 + 10;
+    R.pictureScale = fit.scale, R.pictureX0 = fit.x0, R.pictureY0 = fit.y0;
     for (size_t g = 0; g < R.grids.size(); ++g) {
         const ElementSurfaceGrid* grid = R.grids[g];
         bool shown = R.allElements || grid->element->selected == 1;
@@ -231,7 +239,7 @@ void rebuildGrids() {
     measureRecoveryElements();
 }
 
-intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag || window != recoveryView) return 0;
     switch (message) {
     case msgInitDialog: return 1;
@@ -239,6 +247,13 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
     case msgSize:
         discardOffscreenImage(&recoveryImage);
         redrawStrainRecoveryView();
+        return 0;
+    case msgLeftButtonDown:
+        pickRecoveryPoint(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgMouseMove:
+        // The held button lists every point it passes.
+        if (word & mouseKeyLeft) pickRecoveryPoint(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgClose:
     case msgCommand:
@@ -248,6 +263,64 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
         return 1;
     default: return 0;
     }
+}
+
+// A press on a toggle opens or closes its node; on a cell it turns that cell alone
+// between its number and its symbol.
+void onRecoveryTextMouseDown(int32_t x, int32_t y) {
+    if (TableNode* node = findToggleAtPoint(x, y)) {
+        if (node->expanded) collapseTableNode(node);
+        else node->expanded = 1;
+    } else if (TableCell* cell = findTableCellAtPoint(x, y)) {
+        cell->symbolMode = cell->symbolMode ? 0 : 1;
+    } else {
+        return;
+    }
+    layoutTableOutline();
+    paintRecoveryTextWindow();
+}
+
+intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag || window != R.textWindow) return 0;
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgPaint: paintRecoveryTextWindow(); return 0;
+    case msgSize:
+        discardOffscreenImage(&recoveryTextImage);
+        paintRecoveryTextWindow();
+        return 0;
+    case msgLeftButtonDown: onRecoveryTextMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgClose:
+    case msgCommand:
+        if (message == msgCommand && lowWord(word) != itemCancel) return 0;
+        closeRecoveryTextWindow();
+        return 1;
+    default: return 0;
+    }
+}
+
+// The element and natural point under a picture pixel, by the triangles of the shown grids.
+bool findRecoveryPointAt(int32_t x, int32_t y, const Element** element, double natural[2]) {
+    PictureFit fit = {R.pictureScale, R.pictureX0, R.pictureY0};
+    for (const ElementSurfaceGrid* grid : R.grids) {
+        if (!(R.allElements || grid->element->selected == 1)) continue;
+        for (const GridTriangle& t : grid->triangles) {
+            PixelPoint p[3];
+            for (int k = 0; k < 3; ++k) p[k] = toWindow(fit, grid->points[t.v[k]].surface);
+            double area = (double)(p[1].x - p[0].x) * (p[2].y - p[0].y) - (double)(p[2].x - p[0].x) * (p[1].y - p[0].y);
+            if (std::fabs(area) < 1e-9) continue;
+            double l1 = ((double)(p[1].x - x) * (p[2].y - y) - (double)(p[2].x - x) * (p[1].y - y)) / area;
+            double l2 = ((double)(p[2].x - x) * (p[0].y - y) - (double)(p[0].x - x) * (p[2].y - y)) / area;
+            double l3 = 1.0 - l1 - l2;
+            if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+            for (int c = 0; c < 2; ++c)
+                natural[c] = l1 * grid->points[t.v[0]].natural[c] + l2 * grid->points[t.v[1]].natural[c] +
+                             l3 * grid->points[t.v[2]].natural[c];
+            *element = grid->element;
+            return true;
+        }
+    }
+    return false;
 }
 
 void afterMenuChange() {
@@ -346,6 +419,7 @@ void startStrainRecoveryView() {
 }
 
 void closeRecoveryView(int16_t) {
+    closeRecoveryTextWindow();
     bool wasOpen = recoveryView != nullptr;
     freeRecoveryGrids();
     removeMenuFromMenuBar(menuRecovery);
@@ -427,4 +501,64 @@ void setDisplayedRecoveryMethodByMenu(int16_t position) {
     if (!recoveryView || position < 1 || position > 3 || R.displayedMethod == position - 1) return;
     R.displayedMethod = (int16_t)(position - 1);
     afterMenuChange();
+}
+
+namespace {
+
+int16_t elementTypeOf(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) set = element->propertySet;
+    return set ? set->elementType : (int16_t)-1;
+}
+
+}  // namespace
+
+bool pickRecoveryPoint(int32_t x, int32_t y) {
+    const Element* element = nullptr;
+    double natural[2];
+    if (!recoveryView || !findRecoveryPointAt(x, y, &element, natural)) return false;
+    if (!computeRecoveryListing(element, getListingRecoveryMethod(true), natural[0], natural[1])) return false;
+    const Element* listed = R.listedElement;
+    // Another element of the same kind keeps the outline, with its open sections.
+    const bool sameKind = R.textWindow && listed && listed->nodeCount == element->nodeCount &&
+                          elementTypeOf(listed) == elementTypeOf(element) && !tableSections.empty();
+    if (!sameKind) {
+        loadRecoveryPictures(elementTypeOf(element));
+        buildRecoveryTables();
+    }
+    R.listedElement = element;
+    fillRecoveryTables();
+    layoutTableOutline();
+    if (!R.textWindow) {
+        R.textWindow = createDialogFromTemplate(recoveryTextTemplate, programMainView(), recoveryTextProc);
+        if (!R.textWindow) return false;
+        PixelRect r = placeTeachingWindowRect(300, 300);
+        moveWindow(R.textWindow, std::max(0, r.left - 320), r.top, 300, 300, false);
+        showWindow(R.textWindow, showNormal);
+    }
+    paintRecoveryTextWindow();
+    return true;
+}
+
+void paintRecoveryTextWindow() {
+    if (!R.textWindow) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&recoveryTextImage, R.textWindow, &client)) return;
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(client);
+    drawTableOutline(0, 0);
+    endTeachingPicture(&recoveryTextImage, R.textWindow, client, 0);
+}
+
+void closeRecoveryTextWindow() {
+    R.listedElement = nullptr;
+    if (R.textWindow) {
+        WindowRef window = R.textWindow;
+        R.textWindow = nullptr;
+        closeWindowQuietly(window);
+        freeTableOutline();
+        freeElementStiffnessPictures();
+    }
+    discardOffscreenImage(&recoveryTextImage);
+    R.listing = RecoveryListing{};
 }

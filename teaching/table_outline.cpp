@@ -430,6 +430,15 @@ void loadElementStiffnessPictures(int16_t kind) {
     }
 }
 
+void loadRecoveryPictures(int16_t kind) {
+    loadElementStiffnessPictures(kind);
+    for (int16_t number = 1201; number <= 1206; ++number) {
+        if (loadedPicture(number)) continue;
+        formulaPictures.numbers.push_back(number);
+        formulaPictures.bitmaps.push_back(drawFormulaPicture(number));
+    }
+}
+
 void freeElementStiffnessPictures() {
     for (BitmapRef bitmap : formulaPictures.bitmaps) deleteGdiObject(bitmap);
     formulaPictures = FormulaPictures{};

@@ -63,6 +63,8 @@ int16_t formulaPictureHeight(int16_t number);
 // The pictures of a view, by its element kind (an element type code): loaded until freed.
 void loadElementStiffnessPictures(int16_t kind);
 void freeElementStiffnessPictures();
+// The same with the strain and stress component symbols of the recovery listing.
+void loadRecoveryPictures(int16_t kind);
 bool isFormulaPictureLoaded(int16_t number);
 // The cell's picture and its height.
 void setCellPicture(TableCell* cell, int16_t number);

@@ -2214,3 +2214,63 @@ TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click in the recovery picture lists the element at that point in the "Recovery Text"
+// window: a 2 x 1 plate in uniform tension by the conjugate method lists its eight sections
+// and the exact strains eps_x = P/(btE), eps_y = -nu eps_x with the stresses D eps.
+TEST_F(TeachingWindows, AClickInTheRecoveryPictureListsTheElementAtThatPoint) {
+    const double E = teaching_models::E, nu = teaching_models::nu, t = teaching_models::thickness, P = 5.0;
+    PropertySet* set = material(elementPlaneStress, E, nu, t);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    nodes[0]->boundarySet = support(3);
+    nodes[3]->boundarySet = support(1);
+    load(loadNodalForce, loadDirectionX, P / 2, loadObjectNodes, {nodes[1], nodes[2]});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryMethod1), 1));   // "Conjugate"
+    pumpFor(300);
+    ASSERT_EQ(strainRecovery.method1, methodConjugate);
+    ASSERT_EQ(strainRecovery.grids.size(), 1u);
+    // The grid point nearest the natural point (0.5, -0.5), where the picture draws it.
+    const ElementSurfaceGrid* grid = strainRecovery.grids[0];
+    const GridPoint* target = &grid->points[0];
+    for (const GridPoint& p : grid->points)
+        if (std::hypot(p.natural[0] - 0.5, p.natural[1] + 0.5) < std::hypot(target->natural[0] - 0.5, target->natural[1] + 0.5))
+            target = &p;
+    const StrainRecoveryState& R = strainRecovery;
+    const int x = (int)std::lround(R.pictureX0 + (target->surface[0] - R.centre[0]) * R.pictureScale);
+    const int y = (int)std::lround(R.pictureY0 - (target->surface[1] - R.centre[1]) * R.pictureScale -
+                                   target->surface[2] * R.pictureScale * 0.5);
+    ASSERT_TRUE(simulateClick(recoveryView, x, y));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textWindow != nullptr; }, 3000));
+    pumpFor(200);
+    EXPECT_EQ(titleOf(strainRecovery.textWindow), "Recovery Text");
+    const RecoveryListing& L = strainRecovery.listing;
+    EXPECT_EQ(L.method, methodConjugate);
+    EXPECT_EQ(tableSections.size(), 8u);
+    EXPECT_NEAR(L.clickedPoint[0], target->natural[0], 0.05);
+    EXPECT_NEAR(L.clickedPoint[1], target->natural[1], 0.05);
+    const double strain = P / (1.0 * t * E);
+    const double want[3] = {strain, -nu * strain, 0.0}, stresses[3] = {P / (1.0 * t), 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(L.clickedStrains[i], want[i], 1e-9) << i;
+        EXPECT_NEAR(L.clickedStresses[i], stresses[i], 1e-6) << i;
+    }
+    // A click on the toggle of the last section opens it, as the user reads the strains.
+    TableNode& last = tableSections.back();
+    ASSERT_TRUE(simulateClick(strainRecovery.textWindow, last.x + 4, last.y + 6));
+    for (int wait = 0; wait < 40 && !last.expanded; ++wait) pumpFor(50);
+    EXPECT_TRUE(last.expanded);
+    EXPECT_NEAR(std::atof(last.children[2].cells[0][0].numberText), strain, 1e-6);
+    saveScreenshot(strainRecovery.textWindow, "recovery-text-conjugate");
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(strainRecovery.textWindow, nullptr);
+    EXPECT_EQ(recoveryView, nullptr);
+}
+
+}  // namespace
