@@ -3,7 +3,8 @@
 // and their drawing over the model view, and the logarithmic trackbar scale.
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
-// displacements. The mapping picture, function plots and value table of the panel are not drawn yet.
+// displacements. The mapping picture, function plots, their labels and the node value table of
+// the panel are not drawn yet; its foot reads out the probe's point and Jacobian only.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -29,6 +30,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
@@ -51,6 +53,9 @@ ShapeFunctionViewState shapeFunctions = {};
 namespace {
 
 ShapeFunctionViewState& F = shapeFunctions;
+// The readout strip at the panel's foot, drawn off screen and copied below the controls.
+OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
+constexpr int32_t readoutStripHeight = 70;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
     itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
@@ -119,7 +124,7 @@ const DialogItemTemplate plateNodalValueItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
 const DialogTemplate shapeTemplates[] = {
-    {shapeFunctionTemplate, "Shape Function", 222, 256, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
+    {shapeFunctionTemplate, "Shape Function", 222, 300, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
      shapePanelProc},
     {nodalValueTemplate, "Nodal Value", 47, 16, nodalValueItems, (int32_t)(sizeof nodalValueItems / sizeof *nodalValueItems),
      nodalValueDialogProc},
@@ -520,6 +525,7 @@ intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
     case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
     case msgClose: onCommand(itemCancel, 0); return 1;
+    case msgPaint: drawMappingReadout(); return 0;
     default: return 0;
     }
 }
@@ -714,6 +720,8 @@ void closeShapeFunctionView(int16_t) {
     F.pickedNode = -1;
     F.dragMode = 0;
     F.popupDue = 0;
+    F.probeElement = nullptr;
+    discardOffscreenImage(&readoutImage);
     freeGrids();
     clearNodalData();
     if (shapeFunctionView) {
@@ -1068,9 +1076,13 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
             F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
             F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
             F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
+            drawMappingReadout();
             return;
         }
-    F.probeElement = nullptr;
+    if (F.probeElement) {
+        F.probeElement = nullptr;
+        drawMappingReadout();
+    }
 }
 
 bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
@@ -1090,5 +1102,33 @@ bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
             if (std::fabs(*v) < 0.001) *v = 0.0;
         }
     }
+    drawMappingReadout();
     return true;
+}
+
+void drawMappingReadout() {
+    for (auto& line : F.readoutLines) line[0] = 0;
+    MappingReadout r;
+    if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+        char e[4][16], v[4][16], det[24];
+        for (int k = 0; k < 4; ++k) {
+            formatMatrixEntry(r.jacobian[k / 2][k % 2], e[k], sizeof e[k]);
+            formatMatrixEntry(r.inverse[k / 2][k % 2], v[k], sizeof v[k]);
+        }
+        formatDeterminant(r.determinant, det, sizeof det);
+        snprintf(F.readoutLines[0], sizeof F.readoutLines[0], "x=%g, y=%g", r.point[0], r.point[1]);
+        snprintf(F.readoutLines[1], sizeof F.readoutLines[1], "[J] = %s %s   [J]\u207b\u00b9 = %s %s", e[0], e[1], v[0], v[1]);
+        snprintf(F.readoutLines[2], sizeof F.readoutLines[2], "      %s %s               %s %s", e[2], e[3], v[2], v[3]);
+        snprintf(F.readoutLines[3], sizeof F.readoutLines[3], "|J| = %s", det);
+    }
+    if (!shapeFunctionView) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
+    const int32_t top = client.bottom - readoutStripHeight;
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(PixelRect{0, top, client.right, client.bottom});
+    selectBlackPenBrushAndText();
+    selectFontArial12();
+    for (int k = 0; k < 4; ++k) drawTextAt(6, top + 14 + 15 * k, F.readoutLines[k]);
+    endTeachingPicture(&readoutImage, shapeFunctionView, client, top);
 }

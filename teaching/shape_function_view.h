@@ -42,6 +42,7 @@ struct ShapeFunctionViewState {
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
     const Element* probeElement;
     double probePoint[3];
+    char readoutLines[4][96];           // the panel's readout of the probe, as drawn last
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -95,6 +96,9 @@ double roundProbeCoordinate(double value);
 // The pointer over the model view (client pixels): the element surface under it and the
 // natural point there become the probe; nothing over no surface.
 void trackProbeOverSurfaces(int32_t x, int32_t y);
+// The readout strip at the panel's foot: the probe's physical point, [J], its inverse and
+// |J| in the readout's formats; empty lines without a probe element.
+void drawMappingReadout();
 // An arrow key with a probe element: the probe moves by 0.01 in xi (-1, 1) or eta; false
 // without a probe element, so that the key goes on.
 bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta);

@@ -2186,6 +2186,27 @@ TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
     EXPECT_NEAR(r.determinant, 0.5, 1e-12);
     EXPECT_NEAR(r.point[0], 1.5, 0.02);
     EXPECT_NEAR(r.point[1], 0.25, 0.02);
+    // The panel's foot reads them out: J = diag(1, 0.5), its inverse diag(1, 2), |J| = 0.5.
+    const std::string line1 = shapeFunctions.readoutLines[1], line2 = shapeFunctions.readoutLines[2];
+    EXPECT_EQ(line1.rfind("[J] =  1.0000   0.0000 ", 0), 0u) << line1;
+    EXPECT_NE(line1.find(" 1.0000   0.0000"), line1.rfind("[J] =  1.0000   0.0000 ", 0)) << line1;
+    EXPECT_NE(line2.find(" 0.5000 "), std::string::npos) << line2;
+    EXPECT_NE(line2.find(" 2.000  "), std::string::npos) << line2;
+    EXPECT_STREQ(shapeFunctions.readoutLines[3], "|J| = 0.50000 ");
+    {
+        PixelRect client;
+        getClientRect(shapeFunctionView, &client);
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = client.bottom - 68; y < client.bottom - 2; ++y)
+            for (int x = 4; x < 200; ++x) {
+                ColorRef colour = getPixelColor(dc, x, y);
+                dark += (colour & 0xff) < 96 && (colour >> 8 & 0xff) < 96 && (colour >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        EXPECT_GT(dark, 50);
+    }
+    saveScreenshot(shapeFunctionView, "shape-function-mapping-readout");
 
     activateWindowForInput(shapeFunctionView);
     pumpFor(50);
