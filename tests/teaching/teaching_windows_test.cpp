@@ -2295,3 +2295,43 @@ TEST_F(TeachingWindows, AClickInTheRecoveryPictureListsTheElementAtThatPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a node of a 4-node plate the popup holds the deflection and the two slopes; the
+// typed slope applies at once.
+TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    popupShown = 0;
+    typedWhileOpen = -1.0;
+    popupNode = nodes[2]->index;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        popupShown = number;
+        typeIntoDialogItem(dialog, 3, "2.5");
+        typeIntoDialogItem(dialog, 4, "abc");   // no number: the slope keeps its value
+        typeIntoDialogItem(dialog, 5, "-0.75");
+        pumpFor(100);
+        typedWhileOpen = shapeFunctions.nodalData[2][popupNode];
+        simulateKeyIn(dialog, vkReturn);
+    });
+    PixelPoint click = nodePixel(2);
+    ASSERT_TRUE(simulateClick(currentViewWindow, click.x, click.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return popupShown != 0 && shapeFunctions.popupDue == 0; }, 10000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(popupShown, 992);
+    EXPECT_EQ(typedWhileOpen, -0.75);
+    EXPECT_EQ(shapeFunctions.nodalData[0][popupNode], 2.5);
+    EXPECT_EQ(shapeFunctions.nodalData[2][popupNode], -0.75);
+    EXPECT_EQ(shapeFunctions.nodalData[1][popupNode], 0.0);
+    EXPECT_EQ(shapeFunctions.grids.size(), 1u);   // a node holding a value brings its element in
+    closeFromTitleBar("Shape Function");
+}
+
+}  // namespace
