@@ -335,6 +335,7 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
     case msgLeftButtonDown: onMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgMouseMove: {
         if (systemEquationsView) trackStiffnessMatrixHover(lowWordSigned(lng), highWordSigned(lng));
+        else trackCellPopup(lowWordSigned(lng), highWordSigned(lng));
         // The shell's hover gives the view its pointer turn and ends the marks beneath it.
         PixelRect client;
         getClientRectOnScreen(window, &client);
@@ -385,6 +386,8 @@ void buildElementStiffnessTables() {
     freeTableOutline();
     S.hoveredCell = nullptr;
     S.titleHovered = 0;
+    S.popupCell = nullptr;
+    S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
     if (teachingRecord) loadElementStiffnessPictures(teachingRecord->elementType);
     if (!teachingRecord || !teachingRecord->active) return;
     if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
@@ -463,6 +466,10 @@ void refreshElementTeachingViewForNode(const Node* node) {
     paintElementStiffnessView();
 }
 
+// The probes' marks over the tables: the hovered entry or matrix outlined beside the
+// system equations, else the pop-up of the cell under the pointer.
+static void drawProbeOverlays(const PixelRect& client);
+
 void paintElementStiffnessView() {
     if (!elementStiffnessView) return;
     PixelRect client;
@@ -473,7 +480,10 @@ void paintElementStiffnessView() {
     else if (state == 0) drawMessage("No element selected.", "Select an element.");
     else if (state == 2) drawMessage("More than one elements selected.", "Select one element only.");
     else if (state == 3) drawMessage("The selected element is not assigned", "with properties.");
-    else drawTableOutline(S.scrollX, S.scrollY);
+    else {
+        drawTableOutline(S.scrollX, S.scrollY);
+        drawProbeOverlays(client);
+    }
     endTeachingPicture(&stiffnessImage, elementStiffnessView, client, 0);
 }
 
@@ -558,15 +568,6 @@ int32_t shownElementIndex() {
     return -1;
 }
 
-// Outlines drawn on the window over its picture; a paint takes them off.
-void outlineInWindow(const std::vector<PixelRect>& rects) {
-    paintElementStiffnessView();
-    beginWindowDrawing(elementStiffnessView, 0);
-    selectBluePenBrushAndText();
-    for (const PixelRect& r : rects) drawRectangleOutline(r.left, r.top, r.right, r.bottom);
-    endWindowDrawing();
-}
-
 PixelRect cellRectInWindow(const TableCell& cell) {
     return PixelRect{cell.x - S.scrollX, cell.y - S.scrollY, cell.x + cell.width - S.scrollX, cell.y + cell.height - S.scrollY};
 }
@@ -576,13 +577,11 @@ PixelRect cellRectInWindow(const TableCell& cell) {
 void outlineMatrix(const TableNode& table) {
     if (table.cells.empty() || table.cells[0].empty()) return;
     PixelRect first = cellRectInWindow(table.cells.front().front()), last = cellRectInWindow(table.cells.back().back());
+    selectBluePenBrushAndText();
     if (systemEquations.storageForm == formSquare) {
-        outlineInWindow({PixelRect{first.left, first.top, last.right, last.bottom}});
+        drawRectangleOutline(first.left, first.top, last.right, last.bottom);
         return;
     }
-    paintElementStiffnessView();
-    beginWindowDrawing(elementStiffnessView, 0);
-    selectBluePenBrushAndText();
     moveToPoint(last.right, last.bottom);
     lineToPoint(last.right, first.top);
     lineToPoint(first.left, first.top);
@@ -591,7 +590,36 @@ void outlineMatrix(const TableNode& table) {
         lineToPoint(d.left, d.bottom);
         lineToPoint(d.right, d.bottom);
     }
-    endWindowDrawing();
+}
+
+// The pop-up of the cell under the pointer at the point, into the picture.
+void drawCellPopup(const TableCell& cell, PixelPoint at, const PixelRect& client) {
+    const char* formula = cell.picture && isFormulaPictureLoaded(cell.picture) ? formulaPictureText(cell.picture) : nullptr;
+    const char* text = cell.symbolMode ? cell.numberText : formula ? formula : cell.labelText;
+    snprintf(S.popupText, sizeof S.popupText, "%s", text);
+    selectFontArial14();
+    int32_t width = 0, height = 0;
+    measureTextExtent(text, &width, &height);
+    width += 6;
+    const int32_t boxHeight = 14;
+    int32_t left = at.x + 10, top = at.y + 10;
+    if (left + width >= client.right) left = client.right - 1 - width;
+    if (top + boxHeight >= client.bottom) top = at.y - 10 - boxHeight;
+    PixelRect box = {left, top, left + width, top + boxHeight};
+    PixelRect outline = cellRectInWindow(cell);
+    BrushRef brush = createSolidBrush(cell.symbolMode ? stockBrushColor(brushLightYellow) : rgbColor(223, 223, 255));
+    BrushRef saved = currentFillBrush;
+    currentFillBrush = brush;
+    fillRectWithCurrentBrush(box);
+    currentFillBrush = saved;
+    deleteGdiObject(brush);
+    selectGreyPen();
+    drawRectangleOutline(box.left, box.top, box.right, box.bottom);
+    drawRectangleOutline(outline.left, outline.top, outline.right, outline.bottom);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(box.left + 2, box.top + 10, text);
+    S.popupRect = PixelRect{std::min(box.left, outline.left) - 1, std::min(box.top, outline.top) - 1,
+                            std::max(box.right, outline.right) + 1, std::max(box.bottom, outline.bottom) + 1};
 }
 
 }  // namespace
@@ -608,7 +636,7 @@ void trackStiffnessMatrixHover(int32_t x, int32_t y) {
         if (S.titleHovered) return;
         S.titleHovered = 1;
         S.hoveredCell = nullptr;
-        outlineMatrix(*table);
+        paintElementStiffnessView();
         probeElementEntry(element, -1, 0);
         return;
     }
@@ -618,8 +646,34 @@ void trackStiffnessMatrixHover(int32_t x, int32_t y) {
             if (S.hoveredCell == &cell) return;
             S.hoveredCell = &cell;
             S.titleHovered = 0;
-            outlineInWindow({cellRectInWindow(cell)});
+            paintElementStiffnessView();
             probeElementEntry(element, cell.column, cell.row);
             return;
         }
+}
+
+void trackCellPopup(int32_t x, int32_t y) {
+    if (!elementStiffnessView || !S.currentElement || !teachingRecord) return;
+    TableCell* cell = findTableCellAtPoint(x + S.scrollX, y + S.scrollY);
+    if (cell == S.popupCell && cell) return;
+    const bool hadPopup = S.popupRect.left > -1000;
+    S.popupCell = cell;
+    S.popupPoint = PixelPoint{x, y};
+    S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
+    if (cell || hadPopup) paintElementStiffnessView();
+}
+
+static void drawProbeOverlays(const PixelRect& client) {
+    if (systemEquationsView) {
+        TableNode* section = stiffnessSection();
+        TableNode* table = section && section->expanded ? globalStiffnessTable(*section) : nullptr;
+        if (table && S.titleHovered) outlineMatrix(*table);
+        if (S.hoveredCell) {
+            PixelRect r = cellRectInWindow(*S.hoveredCell);
+            selectBluePenBrushAndText();
+            drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+        }
+        return;
+    }
+    if (S.popupCell) drawCellPopup(*S.popupCell, S.popupPoint, client);
 }

@@ -33,6 +33,12 @@ struct ElementStiffnessViewState {
     // matrix's title (the whole matrix).
     const TableCell* hoveredCell;
     uint8_t titleHovered;
+    // The pop-up beside the pointer without the system equations: the cell it explains and
+    // the window area it covers (left -1000 none).
+    const TableCell* popupCell;
+    PixelRect popupRect;
+    PixelPoint popupPoint;
+    char popupText[32];
 };
 extern ElementStiffnessViewState elementStiffness;
 
@@ -54,6 +60,9 @@ void paintElementStiffnessView();
 // of the stiffness matrix is outlined here and its global cell shown there; the matrix's
 // title outlines the matrix and shows the element's whole block.
 void trackStiffnessMatrixHover(int32_t x, int32_t y);
+// Without them: the cell under the pointer shows its other face in a pop-up (its number in
+// symbol mode, else its formula picture or label); off the cells the pop-up goes.
+void trackCellPopup(int32_t x, int32_t y);
 // The tables as laid out, whole and unscrolled, on a new bitmap for a printed page; the
 // caller deletes it. Null while no element's tables are shown.
 BitmapRef drawElementStiffnessPage();

@@ -839,6 +839,36 @@ TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsBeamTermsAsFormula
     }
     releaseDc(dc);
     saveScreenshot(elementStiffnessView, "element-stiffness-frame-formulas");
+    // Resting on a cell shows its other face beside the pointer: the number of a symbol, and
+    // once the table is back to numbers, the formula of a number.
+    const TableCell& term = local.cells[1][1];
+    const int px = term.x + 20 - elementStiffness.scrollX, py = term.y + 5 - elementStiffness.scrollY;
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, px, py));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell != &term; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.popupCell, &term);
+    EXPECT_STREQ(elementStiffness.popupText, term.numberText);
+    EXPECT_EQ(elementStiffness.popupRect.left, std::min<int32_t>(px + 10, term.x - elementStiffness.scrollX) - 1);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, px, py));   // back to numbers
+    for (int wait = 0; wait < 40 && local.cells[1][1].symbolMode; ++wait) pumpFor(50);
+    ASSERT_FALSE(local.cells[1][1].symbolMode);
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, px + 2, py + 1));
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, 2, 2));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell == &term; ++wait) pumpFor(50);
+    EXPECT_EQ(elementStiffness.popupRect.left, -1000);   // off the cells: no pop-up
+    // The rows are lower with numbers: the cell is found where it now stands.
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, term.x + 20 - elementStiffness.scrollX,
+                                  term.y + 5 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell != &term; ++wait) pumpFor(50);
+    EXPECT_STREQ(elementStiffness.popupText, "12EI/L\u00b3");
+    {
+        // A light blue box below right of the pointer.
+        const PixelRect& box = elementStiffness.popupRect;
+        DcRef dc = getWindowDc(elementStiffnessView);
+        ColorRef inside = getPixelColor(dc, box.right - 3, box.bottom - 3);
+        releaseDc(dc);
+        EXPECT_EQ(inside, rgbColor(223, 223, 255)) << std::hex << inside;
+    }
+    saveScreenshot(elementStiffnessView, "element-stiffness-cell-popup");
     closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
 }
@@ -2019,6 +2049,12 @@ TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsI
         const bool held = !systemEquations.equationFree[wantColumn] || !systemEquations.equationFree[wantRow];
         EXPECT_EQ(colourOfCell(wantColumn, wantRow, formSquare, held ? salmon : red), held ? salmon : red);
         EXPECT_EQ(elementStiffness.hoveredCell, &cell);
+        // The entry is outlined in the element's window.
+        DcRef dc = getWindowDc(elementStiffnessView);
+        ColorRef edge = getPixelColor(dc, cell.x - elementStiffness.scrollX, cell.y + 3 - elementStiffness.scrollY);
+        releaseDc(dc);
+        EXPECT_GT(edge >> 16 & 0xff, 150u) << std::hex << edge;
+        EXPECT_LT(edge & 0xff, 100u) << std::hex << edge;
     }
     saveScreenshot(systemEquationsView, "system-equations-probed-entry");
     ASSERT_TRUE(simulateMouseMove(elementStiffnessView, section->x + 40 - elementStiffness.scrollX,
