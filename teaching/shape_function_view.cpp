@@ -109,18 +109,18 @@ constexpr int16_t itemValueField = 3, itemCloseBox = 19;
 intptr_t nodalValueDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 const DialogItemTemplate nodalValueItems[] = {
     {11, itemStaticText, "\u03c6", 2, 3, 8, 10, 0},
-    {itemValueField, itemEdit, "", 11, 2, 28, 12, 0},
-    {itemCloseBox, itemPushButton, "\u00d7", 40, 3, 7, 9, 0},
+    {itemValueField, itemEdit, "", 11, 2, 25, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
 const DialogItemTemplate plateNodalValueItems[] = {
     {11, itemStaticText, "w", 2, 3, 8, 10, 0},
     {12, itemStaticText, "\u03b8x", 2, 16, 8, 10, 0},
     {13, itemStaticText, "\u03b8y", 2, 29, 8, 10, 0},
-    {itemValueField, itemEdit, "", 11, 2, 28, 12, 0},
-    {itemValueField + 1, itemEdit, "", 11, 15, 28, 12, 0},
-    {itemValueField + 2, itemEdit, "", 11, 28, 28, 12, 0},
-    {itemCloseBox, itemPushButton, "\u00d7", 40, 3, 7, 9, 0},
+    {itemValueField, itemEdit, "", 11, 2, 25, 12, 0},
+    {itemValueField + 1, itemEdit, "", 11, 15, 25, 12, 0},
+    {itemValueField + 2, itemEdit, "", 11, 28, 25, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
 const DialogTemplate shapeTemplates[] = {
