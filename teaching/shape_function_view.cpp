@@ -3,14 +3,18 @@
 // and their drawing over the model view, and the logarithmic trackbar scale.
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
-// displacements. The mapping picture, function plots, their labels and the node value table of
+// displacements. The function plots' labels and the node value table of
 // the panel are not drawn yet; its foot reads out the probe's point and Jacobian only.
+// The panel's picture draws the element and its parent with node numbers and a wireframe plot
+// of each function; the integration points, axes, plate plots and render styles wait.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/plate_hermite_functions.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/orientation_cube.h"
 #include "graphics/views/selection_tools.h"
 #include "graphics/rendering/stock_pens.h"
 #include "attributes/records/property_set_records.h"
@@ -68,6 +72,9 @@ enum : int16_t {
 constexpr int16_t functionOfRadio[6] = {functionValue, functionDx, functionDy, functionDx2, functionDy2, functionDxDy};
 
 intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+void pressFunctionPlots(int32_t x, int32_t y, uint8_t button);
+void moveFunctionPlots(int32_t x, int32_t y);
+void releaseFunctionPlots(int32_t x, int32_t y);
 const DialogItemTemplate shapeItems[] = {
     {0, itemStaticText, "Displayed function", 4, 2, 112, 9, 0},
     {itemFirstFunction, itemRadioButton, "\u03c6  (Value of the function)", 10, 12, 104, 10, itemStyleGroup},
@@ -124,7 +131,7 @@ const DialogItemTemplate plateNodalValueItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
 const DialogTemplate shapeTemplates[] = {
-    {shapeFunctionTemplate, "Shape Function", 222, 300, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
+    {shapeFunctionTemplate, "Shape Function", 222, 500, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
      shapePanelProc},
     {nodalValueTemplate, "Nodal Value", 47, 16, nodalValueItems, (int32_t)(sizeof nodalValueItems / sizeof *nodalValueItems),
      nodalValueDialogProc},
@@ -525,7 +532,17 @@ intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
     case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
     case msgClose: onCommand(itemCancel, 0); return 1;
-    case msgPaint: drawMappingReadout(); return 0;
+    case msgPaint:
+        drawElementMappingPicture(true);
+        drawMappingReadout();
+        return 0;
+    case msgLeftButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyLeft); return 0;
+    case msgMiddleButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyMiddle); return 0;
+    case msgRightButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyRight); return 0;
+    case msgMouseMove: moveFunctionPlots(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgLeftButtonUp:
+    case msgMiddleButtonUp:
+    case msgRightButtonUp: releaseFunctionPlots(lowWordSigned(lng), highWordSigned(lng)); return 0;
     default: return 0;
     }
 }
@@ -712,6 +729,17 @@ void openShapeFunctionView() {
     redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
     showState();
+    {
+        // The plots seen from the front and above: height mostly up the screen.
+        const double c = 0.5, s = std::sqrt(0.75);
+        const double R[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
+        std::copy(&R[0][0], &R[0][0] + 9, &F.pictureRotation[0][0]);
+        const PixelRect plots = functionPlotArea();
+        F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
+        F.plotSizeFactor = 0.5;
+        F.plotDrag = 0;
+        F.lastPictureElement = nullptr;
+    }
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
     updateTeachingMenus();
 }
@@ -721,6 +749,8 @@ void closeShapeFunctionView(int16_t) {
     F.dragMode = 0;
     F.popupDue = 0;
     F.probeElement = nullptr;
+    F.lastPictureElement = nullptr;
+    F.plotDrag = 0;
     discardOffscreenImage(&readoutImage);
     freeGrids();
     clearNodalData();
@@ -1076,6 +1106,7 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
             F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
             F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
             F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
+            if (F.lastPictureElement != F.probeElement) drawElementMappingPicture(false);
             drawMappingReadout();
             return;
         }
@@ -1132,3 +1163,312 @@ void drawMappingReadout() {
     for (int k = 0; k < 4; ++k) drawTextAt(6, top + 14 + 15 * k, F.readoutLines[k]);
     endTeachingPicture(&readoutImage, shapeFunctionView, client, top);
 }
+
+// ---- the panel's element picture and function plots ----
+
+namespace {
+
+constexpr int32_t pictureStripHeight = 150, elementBoxWidth = 170;
+
+// The top of the panel's picture: just below its last row of controls.
+int32_t pictureTop() { return dialogUnitsToPixelsY(254); }
+
+PixelRect topStripArea() {
+    PixelRect client{};
+    if (shapeFunctionView) getClientRect(shapeFunctionView, &client);
+    const int32_t top = pictureTop();
+    return PixelRect{0, top, client.right, top + pictureStripHeight};
+}
+
+// The reference element of a function plot: natural points at a side of 1.6 plot units,
+// triangles about their centroid.
+void referencePlotPoint(int32_t nodeCount, double s, double t, double p[2]) {
+    if (isTriangleNodeCount(nodeCount)) {
+        p[0] = 1.6 * (s - 1.0 / 3.0), p[1] = 1.6 * (t - 1.0 / 3.0);
+    } else {
+        p[0] = 0.8 * s, p[1] = 0.8 * t;
+    }
+}
+
+// The plot height of function f at (s, t): the panel's function value scale times 0.9 for
+// the value, 0.2 for first and 0.1 for second derivatives.
+double plotHeight(int32_t nodeCount, int32_t f, double s, double t) {
+    const int16_t code = F.displayedFunction;
+    const double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
+    return F.functionValueScale[code] * factor * planeShapeComponent(nodeCount, f, code, s, t);
+}
+
+void projectPlotPoint(const double p[3], const double origin[2], double out[2]) {
+    const double scale = 80.0 * F.plotSizeFactor;
+    const double (&R)[3][3] = F.pictureRotation;
+    out[0] = origin[0] + scale * (p[0] * R[0][0] + p[1] * R[1][0] + p[2] * R[2][0]);
+    out[1] = origin[1] - scale * (p[0] * R[0][1] + p[1] * R[1][1] + p[2] * R[2][1]);
+}
+
+// The grid lines of a plot as polylines in natural coordinates: constant s and t for
+// quadrilaterals, constant xi, eta and zeta for triangles; 8 divisions, 16 steps a line.
+template <class Visit> void forEachPlotLine(int32_t nodeCount, Visit visit) {
+    double line[17][2];
+    for (int k = 0; k <= 8; ++k) {
+        const int families = isTriangleNodeCount(nodeCount) ? 3 : 2;
+        for (int family = 0; family < families; ++family) {
+            for (int j = 0; j <= 16; ++j) {
+                double a, b;
+                if (isTriangleNodeCount(nodeCount)) {
+                    const double c = k / 8.0, u = (1.0 - c) * j / 16.0;
+                    a = family == 0 ? c : family == 1 ? u : 1.0 - c - u;
+                    b = family == 0 ? u : family == 1 ? c : u;
+                    if (family == 2) a = u, b = 1.0 - c - u;
+                } else {
+                    const double c = -1.0 + k / 4.0, u = -1.0 + j / 8.0;
+                    a = family == 0 ? c : u;
+                    b = family == 0 ? u : c;
+                }
+                line[j][0] = a, line[j][1] = b;
+            }
+            visit(line, 17);
+        }
+    }
+}
+
+void measurePlot(int32_t nodeCount, int32_t f, double extent[2]) {
+    const double origin[2] = {0.0, 0.0};
+    extent[0] = 1e300, extent[1] = -1e300;
+    forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
+        for (int j = 0; j < count; ++j) {
+            double p[3], q[2];
+            referencePlotPoint(nodeCount, line[j][0], line[j][1], p);
+            p[2] = plotHeight(nodeCount, f, line[j][0], line[j][1]);
+            projectPlotPoint(p, origin, q);
+            extent[0] = std::min(extent[0], q[1]);
+            extent[1] = std::max(extent[1], q[1]);
+        }
+    });
+}
+
+void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
+    selectBlackPen();
+    forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
+        for (int j = 0; j < count; ++j) {
+            double p[3], q[2];
+            referencePlotPoint(nodeCount, line[j][0], line[j][1], p);
+            p[2] = plotHeight(nodeCount, f, line[j][0], line[j][1]);
+            projectPlotPoint(p, origin, q);
+            if (j == 0) moveToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+            else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+        }
+    });
+    // Node legs in grey, from the base to the surface over each node.
+    selectGreyPen();
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        double s, t, p[3], base[2], top[2];
+        elementNodeNaturalPoint(nodeCount, i, &s, &t);
+        referencePlotPoint(nodeCount, s, t, p);
+        p[2] = 0.0;
+        projectPlotPoint(p, origin, base);
+        p[2] = plotHeight(nodeCount, f, s, t);
+        projectPlotPoint(p, origin, top);
+        moveToPoint((int32_t)std::lround(base[0]), (int32_t)std::lround(base[1]));
+        lineToPoint((int32_t)std::lround(top[0]), (int32_t)std::lround(top[1]));
+    }
+    selectBlackPen();
+}
+
+void drawDigitNear(double x, double y, double cx, double cy, int32_t index) {
+    double dx = x - cx, dy = y - cy, length = std::hypot(dx, dy);
+    if (length > 0) x += 8.0 * dx / length, y += 8.0 * dy / length;
+    drawCharAt((int32_t)x - 2, (int32_t)y + 3, (char)('1' + index));
+}
+
+// The element in its own coordinates in the left box of the top strip: edges traced through
+// its functions (curved where its mid-side nodes are off the chords), nodes and their numbers.
+void drawElementInStrip(const Element* element, const PixelRect& strip) {
+    const int32_t n = element->nodeCount;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int32_t i = 0; i < n; ++i)
+        for (int d = 0; d < 2; ++d) {
+            lo[d] = std::min(lo[d], element->nodes[i]->coordinates[d]);
+            hi[d] = std::max(hi[d], element->nodes[i]->coordinates[d]);
+        }
+    const double centre[2] = {(hi[0] + lo[0]) / 2, (hi[1] + lo[1]) / 2};
+    const double boxHeight = (int32_t)(0.7 * pictureStripHeight);
+    const double spanX = std::max(hi[0] - lo[0], 1e-30), spanY = std::max(hi[1] - lo[1], 1e-30);
+    const double scale = std::min((elementBoxWidth - 10) / spanX, boxHeight / spanY);
+    const double origin[2] = {(double)(int32_t)(elementBoxWidth * 0.5 + 10),
+                              strip.top + (double)(int32_t)(0.45 * pictureStripHeight)};
+    auto place = [&](double s, double t, double out[2]) {
+        double point[3];
+        mapNaturalPointToElement(element, s, t, point);
+        mapElementPointToPicture(point, out, scale, centre, origin);
+    };
+    selectBlackPen();
+    const bool triangle = isTriangleNodeCount(n);
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const double triangleCorners[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    const int sides = triangle ? 3 : 4;
+    for (int side = 0; side < sides; ++side) {
+        const double* a = triangle ? triangleCorners[side] : corners[side];
+        const double* b = triangle ? triangleCorners[(side + 1) % 3] : corners[(side + 1) % 4];
+        for (int j = 0; j <= 8; ++j) {
+            double q[2];
+            place(a[0] + (b[0] - a[0]) * j / 8.0, a[1] + (b[1] - a[1]) * j / 8.0, q);
+            if (j == 0) moveToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+            else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+        }
+    }
+    double mapped[8][2], cx = 0, cy = 0;
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+        const double xy[2] = {element->nodes[i]->coordinates[0], element->nodes[i]->coordinates[1]};
+        mapElementPointToPicture(xy, mapped[i], scale, centre, origin);
+        cx += mapped[i][0] / n, cy += mapped[i][1] / n;
+    }
+    selectFontArial12();
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+        drawPointMarker(PixelPoint{(int32_t)mapped[i][0], (int32_t)mapped[i][1]}, 2);
+        drawDigitNear(mapped[i][0], mapped[i][1], cx, cy, i);
+    }
+}
+
+// The parent element in natural coordinates right of the element: a triangle of side 100 or
+// a square of side 85 resting on the line 120 px below the strip's top, its nodes numbered.
+void drawParentInStrip(int32_t n, const PixelRect& strip) {
+    const bool triangle = isTriangleNodeCount(n);
+    const double ox = triangle ? (strip.right + elementBoxWidth) / 2.0 : strip.right - 85 - 5;
+    const double oy = strip.top + 120;
+    double corner[4][2];
+    const int count = triangle ? 3 : 4;
+    if (triangle) {
+        const double c[3][2] = {{-50, 0}, {50, 0}, {0, -86.67}};
+        for (int k = 0; k < 3; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
+    } else {
+        const double c[4][2] = {{-42.5, 0}, {42.5, 0}, {42.5, -85}, {-42.5, -85}};
+        for (int k = 0; k < 4; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
+    }
+    selectBlackPen();
+    moveToPoint((int32_t)corner[count - 1][0], (int32_t)corner[count - 1][1]);
+    for (int k = 0; k < count; ++k) lineToPoint((int32_t)corner[k][0], (int32_t)corner[k][1]);
+    double cx = 0, cy = 0;
+    for (int k = 0; k < count; ++k) cx += corner[k][0] / count, cy += corner[k][1] / count;
+    selectFontArial12();
+    const bool midSides = n == 6 || n == 8;
+    for (int32_t i = 0; i < n; ++i) {
+        int k = midSides ? i / 2 : i;
+        double x = corner[k][0], y = corner[k][1];
+        if (midSides && i % 2) x = (x + corner[(k + 1) % count][0]) / 2, y = (y + corner[(k + 1) % count][1]) / 2;
+        drawDigitNear(x, y, cx, cy, i);
+    }
+}
+
+}  // namespace
+
+void mapElementPointToPicture(const double point[2], double out[2], double scale, const double centre[2],
+                              const double origin[2]) {
+    out[0] = (point[0] - centre[0]) * scale + origin[0];
+    out[1] = -(point[1] - centre[1]) * scale + origin[1];
+}
+
+double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function) {
+    static const double triangles[3] = {-150, 0, 150}, quads[4] = {-225, -75, 75, 225},
+                        plates[4] = {-210, -70, 70, 210};
+    if (plate) return plates[function % 4];
+    return isTriangleNodeCount(nodeCount) ? triangles[function % 3] : quads[function % 4];
+}
+
+void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
+                        int16_t* rowTop, int16_t* rowBottom) {
+    double start = firstRowStart;
+    for (int32_t first = 0; first < count; first += perRow) {
+        const int32_t last = std::min(count, first + perRow);
+        double lo = 1e300, hi = -1e300;
+        for (int32_t i = first; i < last; ++i) lo = std::min(lo, extents[i][0]), hi = std::max(hi, extents[i][1]);
+        const int16_t top = (int16_t)(start - lo), bottom = (int16_t)(top + hi);
+        for (int32_t i = first; i < last; ++i) rowTop[i] = top, rowBottom[i] = bottom;
+        start = bottom + 45;
+    }
+}
+
+PixelRect functionPlotArea() {
+    if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
+    PixelRect client;
+    getClientRect(shapeFunctionView, &client);
+    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - readoutStripHeight};
+}
+
+void drawElementMappingPicture(bool redrawLast) {
+    const Element* element = F.probeElement ? F.probeElement : redrawLast ? F.lastPictureElement : nullptr;
+    // Off the elements the picture keeps what it shows unless asked to draw it again.
+    if (!shapeFunctionView || (!element && F.lastPictureElement)) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
+    const PixelRect strip = topStripArea(), plots = functionPlotArea();
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(PixelRect{0, strip.top, client.right, plots.bottom});
+    if (element && isPlaneElement(element)) {
+        F.lastPictureElement = element;
+        drawElementInStrip(element, strip);
+        drawParentInStrip(element->nodeCount, strip);
+        // The plots stay within the lower picture however far they are dragged.
+        setClipRect(plots);
+        const int32_t n = element->nodeCount;
+        double extents[20][2];
+        for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
+        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 2.0, extents,
+                           F.functionPlotRowTop, F.functionPlotRowBottom);
+        for (int32_t f = 0; f < n; ++f) {
+            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * F.plotSizeFactor,
+                                      F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
+            drawFunctionPlot(n, f, origin);
+        }
+        restoreClipRegion(nullptr);
+    }
+    selectBlackPen();
+    moveToPoint(0, plots.top);
+    lineToPoint(client.right, plots.top);
+    endTeachingPicture(&readoutImage, shapeFunctionView, client, strip.top);
+}
+
+namespace {
+
+// A press in the lower picture starts a drag of the plots: the middle button turns them;
+// with "Turn" chosen the right button moves them and the others turn, with "Move" the
+// reverse.
+void pressFunctionPlots(int32_t x, int32_t y, uint8_t button) {
+    const PixelRect area = functionPlotArea();
+    if (F.plotDrag || x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+    bool turn = button == mouseKeyMiddle ? true : F.plotDragMode ? button != mouseKeyRight : button == mouseKeyRight;
+    F.plotDrag = turn ? 3 : 2;
+    F.plotDragAnchor = PixelPoint{x, y};
+    F.plotDragOrigin[0] = F.plotBaseOrigin[0], F.plotDragOrigin[1] = F.plotBaseOrigin[1];
+    std::copy(&F.pictureRotation[0][0], &F.pictureRotation[0][0] + 9, &F.plotDragRotation[0][0]);
+}
+
+void moveFunctionPlots(int32_t x, int32_t y) {
+    if (!F.plotDrag) return;
+    const PixelRect area = functionPlotArea();
+    if (F.plotDrag == 2) {
+        F.plotBaseOrigin[0] = F.plotDragOrigin[0] + (x - F.plotDragAnchor.x);
+        F.plotBaseOrigin[1] = F.plotDragOrigin[1] + (y - F.plotDragAnchor.y);
+    } else {
+        const int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+        const int16_t radius = (int16_t)std::sqrt(std::pow((area.right - area.left) / 2.0, 2) +
+                                                  std::pow((area.bottom - area.top) / 2.0, 2));
+        if (distanceFromCentre(PixelPoint{x, y}, PixelPoint{cx, cy}) > radius) return;
+        double turn[3][3];
+        computeArcballRotation(F.plotDragAnchor.x, F.plotDragAnchor.y, x, y, cx, cy, radius, turn);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) {
+                double sum = 0.0;
+                for (int m = 0; m < 3; ++m) sum += F.plotDragRotation[k][m] * turn[m][j];
+                F.pictureRotation[k][j] = sum;
+            }
+    }
+    drawElementMappingPicture(true);
+}
+
+void releaseFunctionPlots(int32_t x, int32_t y) {
+    if (!F.plotDrag) return;
+    moveFunctionPlots(x, y);
+    F.plotDrag = 0;
+}
+
+}  // namespace

@@ -43,6 +43,15 @@ struct ShapeFunctionViewState {
     const Element* probeElement;
     double probePoint[3];
     char readoutLines[4][96];           // the panel's readout of the probe, as drawn last
+    // The panel's picture: the element drawn last (kept while no element is under the
+    // pointer), the plots' base origin in panel pixels, their turn (screen = p R) and size,
+    // and a drag of them: 0 none, 2 moving, 3 turning, from the anchor and what it held.
+    const Element* lastPictureElement;
+    double plotBaseOrigin[2], pictureRotation[3][3], plotSizeFactor;
+    int16_t plotDrag;
+    PixelPoint plotDragAnchor;
+    double plotDragOrigin[2], plotDragRotation[3][3];
+    int16_t functionPlotRowTop[20], functionPlotRowBottom[20];
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -106,3 +115,20 @@ bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta);
 // click time) opens the popup.
 void openDueNodalValuePopup();
 double trackbarPositionToScale(int32_t position);
+
+// The panel's picture below its controls: the element under the probe (or, with redrawLast,
+// the one drawn last) with its node numbers and edges traced through its functions beside
+// its parent element, and over the lower picture a plot of every function of its kind.
+void drawElementMappingPicture(bool redrawLast);
+// (point - centre) scale with y negated, plus origin.
+void mapElementPointToPicture(const double point[2], double out[2], double scale, const double centre[2],
+                              const double origin[2]);
+// The x offset of a function's plot from the base origin, in units of the size factor.
+double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
+// Rows of perRow plots from firstRowStart: each row's top is its start less the smallest
+// projected y of its plots, its bottom the top plus the largest; the next row starts 45 px
+// below. extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
+void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
+                        int16_t* rowTop, int16_t* rowBottom);
+// The lower picture, in the panel's client pixels (empty without the panel).
+PixelRect functionPlotArea();

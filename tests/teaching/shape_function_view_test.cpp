@@ -415,4 +415,53 @@ TEST(MappingReadout, ProbeCoordinatesRoundToTwoDecimals) {
     }
 }
 
+// The panel's picture: an element point to the picture, each plot's slot, and the rows.
+TEST(FunctionPlots, ElementPointsSlotsAndRowsFollowTheirRules) {
+    // (point - centre) scale, y negated, plus origin.
+    const struct {
+        double point[2], scale, centre[2], origin[2], want[2];
+    } points[] = {
+        {{0, 0}, 80, {1, 0.5}, {95, 67}, {15, 107}},
+        {{2, 1}, 80, {1, 0.5}, {95, 67}, {175, 27}},
+        {{-3, 4}, 0.5, {0, 0}, {10, 20}, {8.5, 18}},
+    };
+    for (const auto& c : points) {
+        double out[2];
+        mapElementPointToPicture(c.point, out, c.scale, c.centre, c.origin);
+        EXPECT_DOUBLE_EQ(out[0], c.want[0]);
+        EXPECT_DOUBLE_EQ(out[1], c.want[1]);
+    }
+    const struct {
+        int32_t nodes;
+        bool plate;
+        std::vector<double> offsets;
+    } slots[] = {
+        {3, false, {-150, 0, 150}},
+        {6, false, {-150, 0, 150, -150, 0, 150}},
+        {4, false, {-225, -75, 75, 225}},
+        {8, false, {-225, -75, 75, 225, -225, -75, 75, 225}},
+        {4, true, {-210, -70, 70, 210, -210, -70, 70, 210, -210, -70, 70, 210, -210, -70, 70, 210}},
+    };
+    for (const auto& c : slots)
+        for (size_t f = 0; f < c.offsets.size(); ++f)
+            EXPECT_EQ(functionPlotSlotOffset(c.nodes, c.plate, (int32_t)f), c.offsets[f]) << c.nodes << " " << f;
+
+    // Sixteen plate plots in four rows of four from 160: each row from its start less the
+    // row's smallest y, the next 45 px below the row's bottom.
+    double extents[16][2];
+    for (int f = 0; f < 16; ++f) extents[f][0] = -30 - (f % 4), extents[f][1] = 10 + (f % 4);
+    int16_t tops[16], bottoms[16];
+    layoutFunctionRows(16, 4, 160, extents, tops, bottoms);
+    const int16_t wantTop[4] = {193, 284, 375, 466};   // 160 + 33, then the bottom (top + 13) + 45 + 33
+    for (int f = 0; f < 16; ++f) {
+        EXPECT_EQ(tops[f], wantTop[f / 4]) << f;
+        EXPECT_EQ(bottoms[f], wantTop[f / 4] + 13) << f;
+    }
+    // Rows of three for a 6-node triangle: two rows.
+    layoutFunctionRows(6, 3, 100, extents, tops, bottoms);
+    EXPECT_EQ(tops[0], 132);
+    EXPECT_EQ(tops[2], 132);
+    EXPECT_EQ(tops[3], 132 + 12 + 45 + 33);
+}
+
 }  // namespace

@@ -2270,6 +2270,112 @@ TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
     closeFromTitleBar("Shape Function");
 }
 
+// The panel pictures the element under the probe beside its parent and plots its four
+// functions below; a drag in the plots moves or turns them and leaves the rest alone.
+TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
+    oneQuad();   // 2 x 1: centre (1, 0.5), picture scale min(160 / 2, 105 / 1) = 80
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const PixelRect plots = functionPlotArea();
+    const int32_t stripTop = plots.top - 150;
+    auto darkIn = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                ColorRef c = getPixelColor(dc, x, y);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    auto pixels = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        std::vector<ColorRef> all;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) all.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return all;
+    };
+    // Node 1 (0, 0) lands at (95 - 80, 67 + 40) and node 3 (2, 1) at (95 + 80, 67 - 40).
+    EXPECT_GT(darkIn(13, stripTop + 105, 18, stripTop + 110), 0);
+    EXPECT_GT(darkIn(173, stripTop + 25, 178, stripTop + 30), 0);
+    // The edge y = 0 between them: a dark row at 107 from x 15 to 175.
+    EXPECT_GT(darkIn(40, stripTop + 106, 150, stripTop + 109), 100);
+    // The parent square of side 85 at the strip's right, resting 120 px below its top.
+    PixelRect client;
+    getClientRect(shapeFunctionView, &client);
+    EXPECT_GT(darkIn(client.right - 130, stripTop + 119, client.right - 50, stripTop + 122), 70);
+    const int plotted = darkIn(plots.left, plots.top + 2, plots.right, plots.bottom);
+    EXPECT_GT(plotted, 200);
+    saveScreenshot(shapeFunctionView, "shape-function-element-picture");
+
+    // "Move": a left drag moves the plots by the pointer's travel; the strip above stays.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 22));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
+    const std::vector<ColorRef> stripBefore = pixels(0, stripTop, client.right, plots.top);
+    const std::vector<ColorRef> plotsBefore = pixels(plots.left, plots.top + 1, plots.right, plots.bottom);
+    static double origin[2];
+    origin[0] = shapeFunctions.plotBaseOrigin[0], origin[1] = shapeFunctions.plotBaseOrigin[1];
+    const double probe[2] = {shapeFunctions.probePoint[0], shapeFunctions.probePoint[1]};
+    const int32_t cx = (plots.left + plots.right) / 2, cy = (plots.top + plots.bottom) / 2;
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, cx, cy));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 8, cy + 4, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 20, cy + 10, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, cx + 20, cy + 10));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotBaseOrigin[0] == origin[0] + 20 &&
+                                      shapeFunctions.plotBaseOrigin[1] == origin[1] + 10 &&
+                                      shapeFunctions.plotDrag == 0; }, 3000));
+    EXPECT_TRUE(pixels(0, stripTop, client.right, plots.top) == stripBefore);
+    EXPECT_FALSE(pixels(plots.left, plots.top + 1, plots.right, plots.bottom) == plotsBefore);
+    EXPECT_EQ(shapeFunctions.grids.size(), 1u);
+    EXPECT_EQ(shapeFunctions.probePoint[0], probe[0]);
+    EXPECT_EQ(shapeFunctions.probePoint[1], probe[1]);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-moved");
+
+    // With "Move" the right button turns them: still a rotation, the origin kept.
+    static double before[3][3];
+    std::copy(&shapeFunctions.pictureRotation[0][0], &shapeFunctions.pictureRotation[0][0] + 9, &before[0][0]);
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, cx, cy, simulatedRight));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 15, cy, simulatedRight));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 40, cy + 10, simulatedRight));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, cx + 40, cy + 10, simulatedRight));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0 && shapeFunctions.pictureRotation[0][0] != before[0][0]; },
+                          3000));
+    const double (&R)[3][3] = shapeFunctions.pictureRotation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double dot = 0.0;
+            for (int k = 0; k < 3; ++k) dot += R[i][k] * R[j][k];
+            EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-9) << i << j;
+        }
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 20);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-turned");
+
+    // A press in the top strip drags nothing.
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, 60, stripTop + 60));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, 90, stripTop + 80, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, 90, stripTop + 80));
+    pumpFor(50);
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 20);
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 10);
+
+    // Off the element the picture keeps the element drawn last.
+    const Element* shown = shapeFunctions.lastPictureElement;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement == nullptr; }, 3000));
+    EXPECT_EQ(shapeFunctions.lastPictureElement, shown);
+    EXPECT_GT(darkIn(40, stripTop + 106, 150, stripTop + 109), 100);
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctions.lastPictureElement, nullptr);
+}
+
 }  // namespace
 
 namespace {
