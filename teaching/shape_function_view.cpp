@@ -6,12 +6,14 @@
 // displacements. The function plots' labels and the node value table of
 // the panel are not drawn yet; its foot reads out the probe's point and Jacobian only.
 // The panel's picture draws the element and its parent with node numbers and a wireframe plot
-// of each function; the integration points, axes, plate plots and render styles wait.
+// of each function; the area-coordinate figure, plate plots and render styles of the plots wait.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/integration_points.h"
 #include "analysis/elements/plate_hermite_functions.h"
+#include "attributes/records/integration_scheme.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/views/orientation_cube.h"
@@ -658,6 +660,7 @@ void redrawShapeFunctionView() {
     // The contour style draws in 21 bands; the close puts the user's count back.
     if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
     redrawGraphicView(-1, false, false);
+    drawElementMappingPicture(true);
 }
 
 void setNodalDataKind(int16_t kind) {
@@ -1327,6 +1330,31 @@ void drawElementInStrip(const Element* element, const PixelRect& strip) {
         drawPointMarker(PixelPoint{(int32_t)mapped[i][0], (int32_t)mapped[i][1]}, 2);
         drawDigitNear(mapped[i][0], mapped[i][1], cx, cy, i);
     }
+    // The element's integration points, mapped through its functions, in blue.
+    if (F.showIntegrationPoints && element->propertySet) {
+        integrationPointTable.rulePointCount = getElementIntegrationScheme(element, (int16_t)n);
+        fillIntegrationPointShapeTable((int16_t)n, element->propertySet->elementType, fillRulePoints);
+        selectBluePen();
+        const int16_t points = std::min<int16_t>(integrationPointTable.rulePointCount, integrationTableEntries);
+        for (int16_t q = 0; q < points; ++q) {
+            double at[2];
+            place(integrationPointTable.naturalCoordinates[q][0], integrationPointTable.naturalCoordinates[q][1], at);
+            drawPointMarker(PixelPoint{(int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])}, 4);
+        }
+        selectBlackPen();
+    }
+}
+
+// A blue arrow from (x0, y0) to (x1, y1) with its two head strokes and its label.
+void drawAxisArrow(double x0, double y0, double x1, double y1, const int32_t head[2][2], const char* label,
+                   int32_t lx, int32_t ly) {
+    moveToPoint((int32_t)x0, (int32_t)y0);
+    lineToPoint((int32_t)x1, (int32_t)y1);
+    for (int k = 0; k < 2; ++k) {
+        moveToPoint((int32_t)x1, (int32_t)y1);
+        lineToPoint((int32_t)x1 + head[k][0], (int32_t)y1 + head[k][1]);
+    }
+    drawTextAt((int32_t)x1 + lx, (int32_t)y1 + ly, label);
 }
 
 // The parent element in natural coordinates right of the element: a triangle of side 100 or
@@ -1357,6 +1385,26 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
         if (midSides && i % 2) x = (x + corner[(k + 1) % count][0]) / 2, y = (y + corner[(k + 1) % count][1]) / 2;
         drawDigitNear(x, y, cx, cy, i);
     }
+    // The natural axes in blue.
+    selectBluePen();
+    setTextColor(rgbColor(0, 0, 255));
+    if (triangle) {
+        const int32_t xiHead[2][2] = {{3, -3}, {5, 0}}, etaHead[2][2] = {{-3, -3}, {-5, 0}},
+                      zetaHead[2][2] = {{-2, 4}, {2, 4}};
+        drawAxisArrow(corner[0][0], corner[0][1], corner[0][0] - 12.99, corner[0][1] + 7.5, xiHead, "\u03be", -8, 7);
+        drawAxisArrow(corner[1][0], corner[1][1], corner[1][0] + 12.99, corner[1][1] + 7.5, etaHead, "\u03b7", 2, 7);
+        drawAxisArrow(corner[2][0], corner[2][1], corner[2][0], corner[2][1] - 15, zetaHead, "\u03b6", -3, -5);
+    } else {
+        const int32_t xiHead[2][2] = {{-4, -2}, {-4, 2}}, etaHead[2][2] = {{-2, 4}, {2, 4}};
+        if (F.quadCoordinatesFromMinusOne) {
+            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", 3, 0);
+            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", 0, -3);
+        } else {
+            drawAxisArrow(corner[0][0], corner[0][1], corner[1][0] + 15, corner[1][1], xiHead, "\u03be", 3, 0);
+            drawAxisArrow(corner[0][0], corner[0][1], corner[3][0], corner[3][1] - 15, etaHead, "\u03b7", 0, -3);
+        }
+    }
+    selectBlackPenBrushAndText();
 }
 
 }  // namespace

@@ -2314,6 +2314,25 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     EXPECT_GT(darkIn(client.right - 130, stripTop + 119, client.right - 50, stripTop + 122), 70);
     const int plotted = darkIn(plots.left, plots.top + 2, plots.right, plots.bottom);
     EXPECT_GT(plotted, 200);
+    // "Integration point": the 2 x 2 Gauss points (+-1/sqrt 3) in blue at 95 +- 80/sqrt 3,
+    // 67 -+ 40/sqrt 3.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 20));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.showIntegrationPoints == 1; }, 3000));
+    auto blueNear = [&](double x, double y) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int blue = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                ColorRef c = getPixelColor(dc, (int)std::lround(x) + dx, stripTop + (int)std::lround(y) + dy);
+                blue += (c & 0xff) < 80 && (c >> 8 & 0xff) < 80 && (c >> 16 & 0xff) > 180;
+            }
+        releaseDc(dc);
+        return blue;
+    };
+    const double g = 1.0 / std::sqrt(3.0);
+    for (double sx : {-1.0, 1.0})
+        for (double sy : {-1.0, 1.0}) EXPECT_GT(blueNear(95 + sx * 80 * g, 67 - sy * 40 * g), 0) << sx << " " << sy;
+    EXPECT_EQ(blueNear(95, 67), 0);
     saveScreenshot(shapeFunctionView, "shape-function-element-picture");
 
     // "Move": a left drag moves the plots by the pointer's travel; the strip above stays.
