@@ -190,11 +190,14 @@ void fillCombos() {
         for (int i = 0; i < 4; ++i)
             if (counts[i] == F.wireframeLineCount) setControlSelection(lines, i);
     }
+    // The plots start at half size, so that four of them fit side by side.
     for (int16_t number : {itemDrawingScale, itemDeformationScale})
         if (WindowRef bar = item(number)) {
             setTrackbarRange(bar, 0, 12000);
-            setTrackbarPosition(bar, scaleToTrackbarPosition(1.0));
+            setTrackbarPosition(bar, scaleToTrackbarPosition(number == itemDrawingScale ? 0.5 : 1.0));
         }
+    F.lastPlotSizePosition = scaleToTrackbarPosition(0.5);
+    F.lastDeformationPosition[0] = F.lastDeformationPosition[1] = -1;
     messageSuppressionFlag = 0;
 }
 
@@ -518,12 +521,29 @@ void onCommand(int16_t number, uint16_t notification) {
     redrawShapeFunctionView();
 }
 
+// A trackbar at the position last acted on redraws nothing. The deformation scale of the
+// model image raises the surfaces in the model view; that of the function values and the
+// drawing scale change the panel's plots only.
 void onTrackbar(WindowRef bar) {
     if (!bar) return;
-    double scale = trackbarPositionToScale(getTrackbarPosition(bar));
-    if (bar == item(itemDeformationScale)) {
-        (F.scaleKind == scaleOfModelImage ? F.modelImageScale : F.functionValueScale)[F.displayedFunction] = scale;
-        redrawShapeFunctionView();
+    const int32_t position = getTrackbarPosition(bar);
+    const double scale = trackbarPositionToScale(position);
+    if (bar == item(itemDrawingScale)) {
+        F.plotSizeFactor = scale;
+        if (position == F.lastPlotSizePosition) return;
+        F.lastPlotSizePosition = position;
+        drawElementMappingPicture(true);
+    } else if (bar == item(itemDeformationScale)) {
+        const bool model = F.scaleKind == scaleOfModelImage;
+        if (model) F.modelImageScale[F.displayedFunction] = scale;
+        if (position == F.lastDeformationPosition[model]) return;
+        F.lastDeformationPosition[model] = position;
+        if (model) {
+            redrawShapeFunctionView();
+        } else {
+            F.functionValueScale[F.displayedFunction] = scale;
+            drawElementMappingPicture(true);
+        }
     }
 }
 

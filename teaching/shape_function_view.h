@@ -52,6 +52,9 @@ struct ShapeFunctionViewState {
     PixelPoint plotDragAnchor;
     double plotDragOrigin[2], plotDragRotation[3][3];
     int16_t functionPlotRowTop[20], functionPlotRowBottom[20];
+    // The trackbar positions last acted on: the drawing scale, and the deformation scale
+    // per scale kind (-1 none yet).
+    int32_t lastPlotSizePosition, lastDeformationPosition[2];
 };
 extern ShapeFunctionViewState shapeFunctions;
 

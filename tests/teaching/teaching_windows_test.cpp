@@ -2395,6 +2395,66 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     EXPECT_EQ(shapeFunctions.lastPictureElement, nullptr);
 }
 
+// The drawing scale trackbar sizes the plots and the function value scale their heights,
+// both in the panel only; the model image scale raises the surfaces in the model view.
+TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const int16_t drawingScale = 1, deformationScale = 3;
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, drawingScale)), 5000);
+    EXPECT_EQ(shapeFunctions.plotSizeFactor, 0.5);
+    const PixelRect plots = functionPlotArea();
+    auto darkPlots = [&plots] {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = plots.top + 2; y < plots.bottom; ++y)
+            for (int x = plots.left; x < plots.right; ++x) {
+                ColorRef c = getPixelColor(dc, x, y);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    const int before = darkPlots();
+    // Home: position 0, the scale 2^-6.
+    activateWindowForInput(shapeFunctionView);
+    focusDialogItem(shapeFunctionView, drawingScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 1.0 / 64; }, 3000));
+    EXPECT_LT(darkPlots(), before / 4);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-small");
+    ASSERT_TRUE(simulateKey(vkEnd));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 64.0; }, 3000));
+    focusDialogItem(shapeFunctionView, drawingScale);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 1.0 / 64; }, 3000));
+
+    // "Function value": the value plots' height scale; the model view's scale stays 1.
+    focusDialogItem(shapeFunctionView, deformationScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkEnd));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.functionValueScale[functionValue] == 64.0; }, 3000));
+    EXPECT_EQ(shapeFunctions.modelImageScale[functionValue], 1.0);
+    // "Model image": the surfaces' scale, from the position the bar shows for it.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 33));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.scaleKind == 1; }, 3000));
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, deformationScale)), 6000);
+    focusDialogItem(shapeFunctionView, deformationScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.modelImageScale[functionValue] == 1.0 / 64; }, 3000));
+    EXPECT_EQ(shapeFunctions.functionValueScale[functionValue], 64.0);
+    closeFromTitleBar("Shape Function");
+}
+
 }  // namespace
 
 namespace {
