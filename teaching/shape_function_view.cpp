@@ -3,8 +3,8 @@
 // and their drawing over the model view, and the logarithmic trackbar scale.
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
-// displacements. The function plots' labels and the node value table of
-// the panel are not drawn yet; its foot reads out the probe's point and Jacobian only.
+// displacements. The node value table of
+// the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
 // The panel's picture draws the element and its parent with node numbers and a wireframe plot
 // of each function; the area-coordinate figure, plate plots and render styles of the plots wait.
 #include "teaching/shape_function_view.h"
@@ -51,6 +51,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -133,7 +134,7 @@ const DialogItemTemplate plateNodalValueItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
 const DialogTemplate shapeTemplates[] = {
-    {shapeFunctionTemplate, "Shape Function", 222, 500, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
+    {shapeFunctionTemplate, "Shape Function", 222, 540, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
      shapePanelProc},
     {nodalValueTemplate, "Nodal Value", 47, 16, nodalValueItems, (int32_t)(sizeof nodalValueItems / sizeof *nodalValueItems),
      nodalValueDialogProc},
@@ -1129,12 +1130,13 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
             F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
             F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
             F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
-            if (F.lastPictureElement != F.probeElement) drawElementMappingPicture(false);
+            drawElementMappingPicture(false);
             drawMappingReadout();
             return;
         }
     if (F.probeElement) {
         F.probeElement = nullptr;
+        drawElementMappingPicture(true);
         drawMappingReadout();
     }
 }
@@ -1156,6 +1158,7 @@ bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
             if (std::fabs(*v) < 0.001) *v = 0.0;
         }
     }
+    drawElementMappingPicture(false);
     drawMappingReadout();
     return true;
 }
@@ -1429,6 +1432,69 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
 
 }  // namespace
 
+namespace {
+
+// The subscript of the plotted quantity after the function number.
+const char* const quantitySuffix[6] = {"", ",x", ",y", ",xy", ",xx", ",yy"};
+
+void writeFunctionLabel(int32_t n, int32_t f, const MappingReadout* at) {
+    char (&lines)[5][48] = F.functionLabels[f];
+    for (auto& line : lines) line[0] = 0;
+    if (!at) {
+        char formula[40];
+        writeShapeFunctionFormula(n, f, formula, sizeof formula);
+        snprintf(lines[0], sizeof lines[0], "N%d = %s", f + 1, formula);
+        return;
+    }
+    // The subscript names the plotted quantity; the number is the function's own value.
+    snprintf(lines[0], sizeof lines[0], "N%d%s=%-7.4f", f + 1, quantitySuffix[F.displayedFunction], at->N[f]);
+    const double values[4] = {at->dNdxi[f], at->dNdeta[f], at->dNdx[f], at->dNdy[f]};
+    const char* const names[4] = {"\u03be", "\u03b7", "x", "y"};
+    for (int k = 0; k < 4; ++k) {
+        char v[24];
+        formatDerivativeValue(values[k], v, sizeof v);
+        snprintf(lines[k + 1], sizeof lines[k + 1], "N%d,%s%s", f + 1, names[k], v);
+    }
+}
+
+// Centred under the plot: the label in black, the derivatives in blue below it.
+void drawFunctionLabel(int32_t f, double centreX, double y) {
+    selectFontArial12();
+    for (int k = 0; k < 5; ++k) {
+        const char* line = F.functionLabels[f][k];
+        if (!*line) continue;
+        const int32_t width = (int32_t)strlen(line) * 5;
+        if (k == 1) setTextColor(rgbColor(0, 0, 255));
+        drawTextAt((int32_t)centreX - width / 2, (int32_t)y + 12 * k, line);
+    }
+    selectBlackPenBrushAndText();
+}
+
+}  // namespace
+
+void writeShapeFunctionFormula(int32_t n, int32_t node, char* text, size_t capacity) {
+    double s, t;
+    elementNodeNaturalPoint(n, node, &s, &t);
+    if (isTriangleNodeCount(n)) {
+        static const char* const names[3] = {"\u03be", "\u03b7", "\u03b6"};
+        const double L[3] = {s, t, 1.0 - s - t};
+        int first = -1, second = -1;
+        for (int k = 0; k < 3; ++k)
+            if (L[k] > 0.25) (first < 0 ? first : second) = k;
+        if (n == 3) snprintf(text, capacity, "%s", names[first]);
+        else if (second < 0) snprintf(text, capacity, "%s(2%s-1)", names[first], names[first]);
+        else snprintf(text, capacity, "4%s%s", names[first], names[second]);
+        return;
+    }
+    auto sign = [](double v) { return v > 0 ? "+" : "-"; };
+    if (n == 4) snprintf(text, capacity, "(1%s\u03be)(1%s\u03b7)/4", sign(s), sign(t));
+    else if (s == 0.0) snprintf(text, capacity, "(1-\u03be\u00b2)(1%s\u03b7)/2", sign(t));
+    else if (t == 0.0) snprintf(text, capacity, "(1%s\u03be)(1-\u03b7\u00b2)/2", sign(s));
+    else
+        snprintf(text, capacity, "(1%s\u03be)(1%s\u03b7)(%s\u03be%s\u03b7-1)/4", sign(s), sign(t), s > 0 ? "" : "-",
+                 sign(t));
+}
+
 void mapElementPointToPicture(const double point[2], double out[2], double scale, const double centre[2],
                               const double origin[2]) {
     out[0] = (point[0] - centre[0]) * scale + origin[0];
@@ -1480,12 +1546,18 @@ void drawElementMappingPicture(bool redrawLast) {
         const int32_t n = element->nodeCount;
         double extents[20][2];
         for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
-        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 2.0, extents,
+        // A third of the way down leaves room for the labels under the plots.
+        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 3.0, extents,
                            F.functionPlotRowTop, F.functionPlotRowBottom);
+        MappingReadout at;
+        const bool probed = F.probeElement == element &&
+                            computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);
         for (int32_t f = 0; f < n; ++f) {
             const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * F.plotSizeFactor,
                                       F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
             drawFunctionPlot(n, f, origin);
+            writeFunctionLabel(n, f, probed ? &at : nullptr);
+            drawFunctionLabel(f, origin[0], F.plotBaseOrigin[1] + F.functionPlotRowBottom[f] + 12);
         }
         restoreClipRegion(nullptr);
     }

@@ -55,6 +55,9 @@ struct ShapeFunctionViewState {
     // The trackbar positions last acted on: the drawing scale, and the deformation scale
     // per scale kind (-1 none yet).
     int32_t lastPlotSizePosition, lastDeformationPosition[2];
+    // Under each plot as drawn last: with a probe, "N1=..." and its derivatives by xi, eta,
+    // x and y there; without one, the function's formula (the other lines empty).
+    char functionLabels[20][5][48];
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -133,5 +136,7 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // below. extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
                         int16_t* rowTop, int16_t* rowBottom);
+// The formula of node i's function of a 3-, 4-, 6- or 8-node element, e.g. "(1-\u03be)(1+\u03b7)/4".
+void writeShapeFunctionFormula(int32_t nodeCount, int32_t node, char* text, size_t capacity);
 // The lower picture, in the panel's client pixels (empty without the panel).
 PixelRect functionPlotArea();

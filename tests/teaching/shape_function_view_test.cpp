@@ -464,4 +464,23 @@ TEST(FunctionPlots, ElementPointsSlotsAndRowsFollowTheirRules) {
     EXPECT_EQ(tops[3], 132 + 12 + 45 + 33);
 }
 
+// Each function's formula from its node's place in the parent element.
+TEST(FunctionPlots, FormulasNameEachNodesFunction) {
+    const struct {
+        int32_t nodes, node;
+        const char* want;
+    } cases[] = {
+        {3, 0, "\u03be"}, {3, 1, "\u03b7"}, {3, 2, "\u03b6"},
+        {6, 0, "\u03be(2\u03be-1)"}, {6, 1, "4\u03be\u03b7"}, {6, 3, "4\u03b7\u03b6"}, {6, 5, "4\u03be\u03b6"},
+        {4, 0, "(1-\u03be)(1-\u03b7)/4"}, {4, 1, "(1+\u03be)(1-\u03b7)/4"}, {4, 3, "(1-\u03be)(1+\u03b7)/4"},
+        {8, 0, "(1-\u03be)(1-\u03b7)(-\u03be-\u03b7-1)/4"}, {8, 4, "(1+\u03be)(1+\u03b7)(\u03be+\u03b7-1)/4"},
+        {8, 1, "(1-\u03be\u00b2)(1-\u03b7)/2"}, {8, 7, "(1-\u03be)(1-\u03b7\u00b2)/2"},
+    };
+    for (const auto& c : cases) {
+        char text[64];
+        writeShapeFunctionFormula(c.nodes, c.node, text, sizeof text);
+        EXPECT_STREQ(text, c.want) << c.nodes << " " << c.node;
+    }
+}
+
 }  // namespace

@@ -2314,6 +2314,28 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     EXPECT_GT(darkIn(client.right - 130, stripTop + 119, client.right - 50, stripTop + 122), 70);
     const int plotted = darkIn(plots.left, plots.top + 2, plots.right, plots.bottom);
     EXPECT_GT(plotted, 200);
+    // Under each plot its function at the probe and the derivatives there, against the
+    // bilinear functions on the 2 x 1 rectangle: dN/dx = dN/dxi, dN/dy = 2 dN/deta.
+    {
+        const double xi = shapeFunctions.probePoint[0], eta = shapeFunctions.probePoint[1];
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        auto after = [](const std::string& line, const std::string& key) {
+            size_t at = line.find(key + "=");
+            EXPECT_NE(at, std::string::npos) << line << " / " << key;
+            return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + key.size() + 1, nullptr);
+        };
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const double a = corners[i][0], b = corners[i][1];
+            const double N = (1 + a * xi) * (1 + b * eta) / 4, dxi = a * (1 + b * eta) / 4, deta = b * (1 + a * xi) / 4;
+            const std::string n = "N" + std::to_string(i + 1);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][0], n), N, 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][1], n + ",\u03be"), dxi, std::fabs(dxi) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][2], n + ",\u03b7"), deta, std::fabs(deta) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][3], n + ",x"), dxi, std::fabs(dxi) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][4], n + ",y"), 2 * deta, std::fabs(deta) * 2e-3 + 5e-5);
+        }
+    }
     // "Integration point": the 2 x 2 Gauss points (+-1/sqrt 3) in blue at 95 +- 80/sqrt 3,
     // 67 -+ 40/sqrt 3.
     ASSERT_TRUE(clickItem(shapeFunctionView, 20));
@@ -2391,6 +2413,11 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement == nullptr; }, 3000));
     EXPECT_EQ(shapeFunctions.lastPictureElement, shown);
     EXPECT_GT(darkIn(40, stripTop + 106, 150, stripTop + 109), 100);
+    // Without a probe the labels give the functions' formulas.
+    EXPECT_STREQ(shapeFunctions.functionLabels[0][0], "N1 = (1-\u03be)(1-\u03b7)/4");
+    EXPECT_STREQ(shapeFunctions.functionLabels[2][0], "N3 = (1+\u03be)(1+\u03b7)/4");
+    EXPECT_STREQ(shapeFunctions.functionLabels[2][1], "");
+    saveScreenshot(shapeFunctionView, "shape-function-formulas");
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctions.lastPictureElement, nullptr);
 }
