@@ -62,6 +62,8 @@ struct StrainRecoveryState {
     RecoveryListing listing;
     double pictureScale, pictureX0, pictureY0;  // the fit of the picture drawn last
     WindowRef textWindow;               // "Recovery Text", null while closed
+    PixelPoint textScroll;              // its scroll position over the listing
+    uint8_t textWindowUsedLast;         // the last press went to it, not to the picture
     const Element* listedElement;       // the element its tables were built for
 };
 extern StrainRecoveryState strainRecovery;
@@ -98,6 +100,8 @@ void redrawStrainRecoveryView();
 // The recovery picture drawn anew on a new bitmap for a printed page; the caller deletes
 // it. Null while the view is closed.
 BitmapRef drawStrainRecoveryPage();
+// The whole listing of the "Recovery Text" window on a page; null while it is closed.
+BitmapRef drawRecoveryTextPage();
 void resetStrainRecoveryViewSettings();
 // After a pick: the picture shows the selected elements, or all when none is selected.
 void refreshStrainRecoveryForSelection();

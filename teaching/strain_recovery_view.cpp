@@ -48,9 +48,15 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
 constexpr uint16_t recoveryTextTemplate = 5983;
 intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 OffscreenImage recoveryTextImage = {nullptr, nullptr, nullptr};
+constexpr int16_t textVerticalBar = 760, textHorizontalBar = 761;
+constexpr int32_t textBarThickness = 16;
+const DialogItemTemplate recoveryTextItems[] = {
+    {textVerticalBar, itemScrollBar, "", 0, 0, 10, 40, itemStyleVertical | itemStyleHidden},
+    {textHorizontalBar, itemScrollBar, "", 0, 50, 40, 10, itemStyleHidden},
+};
 const DialogTemplate recoveryTemplates[] = {
     {recoveryTemplate, "Recovery & Smoothing", 200, 185, nullptr, 0, recoveryProc},
-    {recoveryTextTemplate, "Recovery Text", 200, 230, nullptr, 0, recoveryTextProc},
+    {recoveryTextTemplate, "Recovery Text", 200, 230, recoveryTextItems, 2, recoveryTextProc},
 };
 DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 2);
 
@@ -249,6 +255,7 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
         redrawStrainRecoveryView();
         return 0;
     case msgLeftButtonDown:
+        R.textWindowUsedLast = 0;
         pickRecoveryPoint(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgMouseMove:
@@ -265,9 +272,57 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
     }
 }
 
+// A scroll bar along each edge the listing runs past, its range the hidden part; steps of
+// 64 pixels across and 15 down, a page the visible part.
+void setRecoveryTextScrollRange() {
+    if (!R.textWindow) return;
+    PixelRect client;
+    getClientRect(R.textWindow, &client);
+    const int32_t width = client.right - client.left, height = client.bottom - client.top;
+    bool across = tableContentWidth > width, down = tableContentHeight > height;
+    across = across || (down && tableContentWidth > width - textBarThickness);
+    down = down || (across && tableContentHeight > height - textBarThickness);
+    const int32_t visibleWidth = width - (down ? textBarThickness : 0);
+    const int32_t visibleHeight = height - (across ? textBarThickness : 0);
+    struct Bar {
+        int16_t item;
+        bool shown;
+        int32_t hidden, line, page, *offset;
+        PixelRect place;
+    } bars[2] = {
+        {textVerticalBar, down, tableContentHeight - visibleHeight, 15, visibleHeight, &R.textScroll.y,
+         {visibleWidth, 0, width, visibleHeight}},
+        {textHorizontalBar, across, tableContentWidth - visibleWidth, 64, visibleWidth, &R.textScroll.x,
+         {0, visibleHeight, visibleWidth, height}},
+    };
+    for (Bar& b : bars) {
+        *b.offset = b.shown ? std::clamp(*b.offset, 0, b.hidden) : 0;
+        WindowRef bar = getDialogItem(R.textWindow, b.item);
+        if (!bar) continue;
+        if (b.shown) {
+            moveWindow(bar, b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top, false);
+            setTrackbarRange(bar, 0, b.hidden);
+            setScrollBarSteps(bar, b.line, b.page);
+            setTrackbarPosition(bar, *b.offset);
+        }
+        showWindow(bar, b.shown ? showNormal : showHide);
+    }
+}
+
+void onRecoveryTextScroll(WindowRef bar) {
+    if (!bar || !R.textWindow) return;
+    const int32_t position = getTrackbarPosition(bar);
+    if (bar == getDialogItem(R.textWindow, textVerticalBar)) R.textScroll.y = position;
+    else if (bar == getDialogItem(R.textWindow, textHorizontalBar)) R.textScroll.x = position;
+    else return;
+    paintRecoveryTextWindow();
+}
+
 // A press on a toggle opens or closes its node; on a cell it turns that cell alone
 // between its number and its symbol.
 void onRecoveryTextMouseDown(int32_t x, int32_t y) {
+    R.textWindowUsedLast = 1;
+    x += R.textScroll.x, y += R.textScroll.y;
     if (TableNode* node = findToggleAtPoint(x, y)) {
         if (node->expanded) collapseTableNode(node);
         else node->expanded = 1;
@@ -290,6 +345,8 @@ intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, in
         paintRecoveryTextWindow();
         return 0;
     case msgLeftButtonDown: onRecoveryTextMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgVerticalScroll:
+    case msgHorizontalScroll: onRecoveryTextScroll(reinterpret_cast<WindowRef>(lng)); return 0;
     case msgClose:
     case msgCommand:
         if (message == msgCommand && lowWord(word) != itemCancel) return 0;
@@ -532,6 +589,8 @@ bool pickRecoveryPoint(int32_t x, int32_t y) {
     if (!R.textWindow) {
         R.textWindow = createDialogFromTemplate(recoveryTextTemplate, programMainView(), recoveryTextProc);
         if (!R.textWindow) return false;
+        R.textScroll = PixelPoint{0, 0};
+        R.textWindowUsedLast = 0;
         PixelRect r = placeTeachingWindowRect(300, 300);
         moveWindow(R.textWindow, std::max(0, r.left - 320), r.top, 300, 300, false);
         showWindow(R.textWindow, showNormal);
@@ -544,10 +603,22 @@ void paintRecoveryTextWindow() {
     if (!R.textWindow) return;
     PixelRect client;
     if (!beginTeachingPicture(&recoveryTextImage, R.textWindow, &client)) return;
+    setRecoveryTextScrollRange();
     selectWhitePenAndBrush();
     fillRectWithCurrentBrush(client);
-    drawTableOutline(0, 0);
+    drawTableOutline(R.textScroll.x, R.textScroll.y);
     endTeachingPicture(&recoveryTextImage, R.textWindow, client, 0);
+}
+
+BitmapRef drawRecoveryTextPage() {
+    if (!R.textWindow || tableSections.empty()) return nullptr;
+    // The page holds the whole listing, wherever the window is scrolled.
+    return drawTeachingPage(R.textWindow, std::max<int32_t>(tableContentWidth, 1), std::max<int32_t>(tableContentHeight, 1),
+                            [] {
+                                selectWhitePenAndBrush();
+                                fillRectWithCurrentBrush(PixelRect{0, 0, tableContentWidth, tableContentHeight});
+                                drawTableOutline(0, 0);
+                            });
 }
 
 void closeRecoveryTextWindow() {

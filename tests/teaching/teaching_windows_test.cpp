@@ -2486,6 +2486,63 @@ TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
 
 namespace {
 
+// The opened listing runs past the "Recovery Text" window: scroll bars appear, a click in the
+// lower bar scrolls it, a press on a toggle lands where it is drawn, and File > Print puts the
+// whole listing on the page once the user worked in that window last.
+TEST_F(TeachingWindowsOverTheModel, TheRecoveryListingScrollsAndPrints) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    pumpFor(200);
+    ASSERT_FALSE(strainRecovery.grids.empty());
+    const StrainRecoveryState& R = strainRecovery;
+    const GridPoint& p = R.grids[0]->points[R.grids[0]->points.size() / 2];
+    const int x = (int)std::lround(R.pictureX0 + (p.surface[0] - R.centre[0]) * R.pictureScale);
+    const int y = (int)std::lround(R.pictureY0 - (p.surface[1] - R.centre[1]) * R.pictureScale -
+                                   p.surface[2] * R.pictureScale * 0.5);
+    ASSERT_TRUE(simulateClick(recoveryView, x, y));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textWindow != nullptr; }, 3000));
+    WindowRef text = strainRecovery.textWindow;
+    const int16_t verticalBar = 760;
+    // Sections opened from the last up, so that the toggles above keep their places.
+    for (size_t k = tableSections.size(); k-- > 0;) {
+        TableNode& section = tableSections[k];
+        ASSERT_TRUE(simulateClick(text, section.x + 4, section.y + 6));
+        static TableNode* opened;
+        opened = &section;
+        ASSERT_TRUE(pumpUntil([] { return opened->expanded != 0; }, 3000));
+    }
+    PixelRect client;
+    getClientRect(text, &client);
+    ASSERT_GT(tableContentHeight, client.bottom);
+    WindowRef bar = getDialogItem(text, verticalBar);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(isWindowVisible(bar));
+    PixelRect barRect;
+    getClientRect(bar, &barRect);
+    ASSERT_TRUE(simulateClick(bar, barRect.right / 2, barRect.bottom - 24));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textScroll.y > 0; }, 3000));
+    const int32_t scrolled = strainRecovery.textScroll.y;
+    EXPECT_LE(scrolled, tableContentHeight - client.bottom + 16);
+    saveScreenshot(text, "recovery-text-scrolled");
+    // The last section's toggle, where it is drawn now: it closes.
+    TableNode& last = tableSections.back();
+    ASSERT_GT(last.y - scrolled, 0);
+    ASSERT_TRUE(simulateClick(text, last.x + 4, last.y - scrolled + 6));
+    ASSERT_TRUE(pumpUntil([] { return tableSections.back().expanded == 0; }, 3000));
+    EXPECT_EQ(strainRecovery.textWindowUsedLast, 1);
+    printToPdf("recovery-text.pdf", tableContentWidth);
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(strainRecovery.textWindow, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
 // A click in the recovery picture lists the element at that point in the "Recovery Text"
 // window: a 2 x 1 plate in uniform tension by the conjugate method lists its eight sections
 // and the exact strains eps_x = P/(btE), eps_y = -nu eps_x with the stresses D eps.
