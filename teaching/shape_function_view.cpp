@@ -1195,6 +1195,8 @@ void drawMappingReadout() {
 namespace {
 
 constexpr int32_t pictureStripHeight = 150, elementBoxWidth = 170;
+// The lines of a plot's label below its own; the next row keeps clear of them.
+constexpr int32_t labelLineHeight = 12;
 
 // The top of the panel's picture: just below its last row of controls.
 int32_t pictureTop() { return dialogUnitsToPixelsY(254); }
@@ -1465,7 +1467,7 @@ void drawFunctionLabel(int32_t f, double centreX, double y) {
         if (!*line) continue;
         const int32_t width = (int32_t)strlen(line) * 5;
         if (k == 1) setTextColor(rgbColor(0, 0, 255));
-        drawTextAt((int32_t)centreX - width / 2, (int32_t)y + 12 * k, line);
+        drawTextAt((int32_t)centreX - width / 2, (int32_t)y + labelLineHeight * k, line);
     }
     selectBlackPenBrushAndText();
 }
@@ -1509,7 +1511,7 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function) {
 }
 
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
-                        int16_t* rowTop, int16_t* rowBottom) {
+                        int16_t* rowTop, int16_t* rowBottom, int32_t rowGap) {
     double start = firstRowStart;
     for (int32_t first = 0; first < count; first += perRow) {
         const int32_t last = std::min(count, first + perRow);
@@ -1517,7 +1519,7 @@ void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, con
         for (int32_t i = first; i < last; ++i) lo = std::min(lo, extents[i][0]), hi = std::max(hi, extents[i][1]);
         const int16_t top = (int16_t)(start - lo), bottom = (int16_t)(top + hi);
         for (int32_t i = first; i < last; ++i) rowTop[i] = top, rowBottom[i] = bottom;
-        start = bottom + 45;
+        start = bottom + rowGap;
     }
 }
 
@@ -1548,7 +1550,7 @@ void drawElementMappingPicture(bool redrawLast) {
         for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
         // A third of the way down leaves room for the labels under the plots.
         layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 3.0, extents,
-                           F.functionPlotRowTop, F.functionPlotRowBottom);
+                           F.functionPlotRowTop, F.functionPlotRowBottom, 45 + 4 * labelLineHeight);
         MappingReadout at;
         const bool probed = F.probeElement == element &&
                             computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);

@@ -133,9 +133,9 @@ void mapElementPointToPicture(const double point[2], double out[2], double scale
 double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // Rows of perRow plots from firstRowStart: each row's top is its start less the smallest
 // projected y of its plots, its bottom the top plus the largest; the next row starts 45 px
-// below. extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
+// below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
-                        int16_t* rowTop, int16_t* rowBottom);
+                        int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
 // The formula of node i's function of a 3-, 4-, 6- or 8-node element, e.g. "(1-\u03be)(1+\u03b7)/4".
 void writeShapeFunctionFormula(int32_t nodeCount, int32_t node, char* text, size_t capacity);
 // The lower picture, in the panel's client pixels (empty without the panel).

@@ -2422,6 +2422,42 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     EXPECT_EQ(shapeFunctions.lastPictureElement, nullptr);
 }
 
+// A 6-node triangle with a bowed side shows that side curved in the panel's picture: a
+// quarter along it lies at (1.725, 0.725), off the chord's (1.5, 0.5). Box of 2 x 2: scale
+// min(160 / 2, 105 / 2) = 52.5 about the centre (1, 1) at (95, 67).
+TEST_F(NodalValuesByHand, ABowedSideOfASixNodeTriangleIsDrawnCurved) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(2, 0), node(1.3, 1.3), node(0, 2), node(0, 1), node(0, 0), node(1, 0)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(0.5, 0.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    EXPECT_EQ(shapeFunctions.lastPictureElement->nodeCount, 6);
+    const int32_t stripTop = functionPlotArea().top - 150;
+    auto darkNear = [stripTop](double x, double y) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                ColorRef c = getPixelColor(dc, (int)std::lround(x) + dx, stripTop + (int)std::lround(y) + dy);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    EXPECT_GT(darkNear(95 + 0.725 * 52.5, 67 + 0.275 * 52.5), 0);
+    EXPECT_EQ(darkNear(95 + 0.5 * 52.5, 67 + 0.5 * 52.5), 0);
+    // The straight sides keep to their chords: x = 0 at picture x 95 - 52.5.
+    EXPECT_GT(darkNear(95 - 52.5, 67 - 0.25 * 52.5), 0);
+    saveScreenshot(shapeFunctionView, "shape-function-curved-side");
+    closeFromTitleBar("Shape Function");
+}
+
 // The drawing scale trackbar sizes the plots and the function value scale their heights,
 // both in the panel only; the model image scale raises the surfaces in the model view.
 TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
