@@ -75,7 +75,10 @@ void printCommand() {
         page = drawElementStiffnessPage();
         drawnForPage = page != nullptr;
     } else if (isRunningCommand(recoveryCommand) && recoveryView) {
-        page = drawStrainRecoveryPage();
+        // The listing when the user worked in its window last, else the picture: the menu
+        // click itself takes the activation from both.
+        if (strainRecovery.textWindow && strainRecovery.textWindowUsedLast) page = drawRecoveryTextPage();
+        if (!page) page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
     } else if ((page = drawMemberDiagramPage()) != nullptr || (page = drawWireframePage()) != nullptr) {
         drawnForPage = true;

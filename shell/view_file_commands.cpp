@@ -14,6 +14,7 @@
 #include "platform/notices.h"
 #include "session/running_command.h"
 #include "shell/file_types.h"
+#include "teaching/system_equations.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,8 @@ int32_t viewOffsetOfModelFile(FILE* file, bool* swapped, int16_t* version) {
 }  // namespace
 
 void saveUpdatedView() {
+    // The open system equations window keeps its place and scroll for the next session.
+    if (systemEquationsView) saveMatrixWindowSize();
     int32_t offset = modelFileState.modelSectionDirectory[slotViewState];
     if (offset < 1 || !modelFilePath[0]) return;
     FILE* file = openFileStream(modelFilePath, "r+b");

@@ -5,6 +5,8 @@
 #include "session/view_requests.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations_views.h"
+#include "teaching/system_equations.h"
+#include "teaching/shape_function_view.h"
 
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -265,6 +267,11 @@ void pressPanelDefaultButton(WindowRef panel) {
 
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     bool released = (flags & ((intptr_t)1 << 31)) != 0;
+    // While the shape function panel is open the arrow keys move its probe point.
+    if (!released && shapeFunctionView && key >= vkLeft && key <= vkDown) {
+        const int16_t dxi = key == vkLeft ? -1 : key == vkRight ? 1 : 0, deta = key == vkUp ? 1 : key == vkDown ? -1 : 0;
+        if (moveProbePointByArrowKeys(dxi, deta)) return 1;
+    }
     if (!released) return 0;
     // F1 turns the grid subdivision off, F2 to F12 on, before the key's own action.
     if (key == vkF1) subdivisionOn = 0;
@@ -390,6 +397,15 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgMouseMove:
         closePassingNotice();
         recordPointer(lng);
+        if (isEquationDragActive()) {
+            moveEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (isShapeNodeDragActive()) {
+            moveShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng), (word & mouseKeyShift) != 0);
+            return 0;
+        }
+        if (shapeFunctionView && window == currentViewWindow) trackProbeOverSurfaces(lowWordSigned(lng), highWordSigned(lng));
         if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
@@ -397,16 +413,29 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
     case msgLeftButtonDoubleClick:
+        // A double click on a node of the shape function surfaces shows that node's function.
+        if (window == currentViewWindow && viewReadyForPresses && shapeFunctionView &&
+            pressShapeFunctionNode(lowWordSigned(lng), highWordSigned(lng), true))
+            return 0;
         pointerState.doubleClickFlag = 1;
         if (viewReadyForPresses) pressInWindow(window, msgLeftButtonDown, lng);
         return 0;
     case msgLeftButtonDown:
     case msgMiddleButtonDown:
     case msgRightButtonDown:
+        if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses && shapeFunctionView) {
+            recordPointer(lng);
+            if (pressShapeFunctionNode(lowWordSigned(lng), highWordSigned(lng), false)) return 0;
+        }
         // A diagram under the right button is pulled away from its members.
         if (message == msgRightButtonDown && window == currentViewWindow && viewReadyForPresses &&
             beginDiagramDrag(lowWordSigned(lng), highWordSigned(lng)))
             return 0;
+        // In manual assembly an element or a load is picked up and carried to the equations.
+        if (message == msgLeftButtonDown && window == currentViewWindow && viewReadyForPresses) {
+            recordPointer(lng);
+            if (beginEquationDrag(lowWordSigned(lng), highWordSigned(lng))) return 0;
+        }
         if (viewReadyForPresses) pressInWindow(window, message, lng);
         return 0;
     case msgMouseWheel:
@@ -415,6 +444,14 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonUp:
     case msgRightButtonUp:
         recordPointer(lng);
+        if (message == msgLeftButtonUp && isEquationDragActive()) {
+            endEquationDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        if (message == msgLeftButtonUp && isShapeNodeDragActive()) {
+            endShapeNodeDrag(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
         if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgCommand:

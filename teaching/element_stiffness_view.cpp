@@ -3,6 +3,8 @@
 // teaching record while it computes the element.
 #include "teaching/element_stiffness_view.h"
 
+#include "attributes/records/connectivity_sets.h"
+
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/constitutive/constitutive_elastic.h"
 #include "analysis/elements/element_matrices.h"
@@ -123,6 +125,7 @@ void buildGeometryAndPropertySections(const ElementTeachingRecord& r) {
         TableNode* group = &property->children[groups - 1];
         initTableNode(group, "Constitutive matrix", 1, 1, 0, 0, -1, 0, kindProperty);
         matrixTable(&group->children[0], "", 2, r.constitutiveSize, r.constitutiveSize, -1, kindProperty, "  D(%d,%d)");
+        if (!r.lineElement) setConstitutivePictures(&group->children[0], r.elementType);
     }
 }
 
@@ -165,6 +168,9 @@ void buildLineElementSections(const ElementTeachingRecord& r) {
     initTableNode(&stiffness->children[0], "In local coordinates", 1, 1, 0, 0, -1, 0, kindLocalStiffnessSection);
     matrixTable(&stiffness->children[0].children[0], "", 2, r.localDof, r.localDof, -1, kindLocalStiffness,
                 "  k'(%d,%d)");
+    const ConnectivitySet* joint = r.element ? r.element->connectivitySet : nullptr;
+    setLocalStiffnessPictures(&stiffness->children[0].children[0], r.elementType,
+                              joint && joint->endRelease[startReleased], joint && joint->endRelease[endReleased]);
     initTableNode(&stiffness->children[1], "In global coordinates", 1, 1, 0, 0, -1, 0, kindStiffnessSection);
     matrixTable(&stiffness->children[1].children[0], "", 2, d, d, -1, kindStiffnessGlobal, "  K(%d,%d)");
     if (!r.showNodalForces) return;
@@ -311,6 +317,8 @@ void onMouseDown(int32_t x, int32_t y) {
     } else {
         return;
     }
+    S.hoveredCell = nullptr;
+    S.titleHovered = 0;
     layoutTableOutline();
     paintElementStiffnessView();
 }
@@ -326,6 +334,8 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
         return 0;
     case msgLeftButtonDown: onMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgMouseMove: {
+        if (systemEquationsView) trackStiffnessMatrixHover(lowWordSigned(lng), highWordSigned(lng));
+        else trackCellPopup(lowWordSigned(lng), highWordSigned(lng));
         // The shell's hover gives the view its pointer turn and ends the marks beneath it.
         PixelRect client;
         getClientRectOnScreen(window, &client);
@@ -374,6 +384,11 @@ const Element* findSingleSelectedElement() {
 
 void buildElementStiffnessTables() {
     freeTableOutline();
+    S.hoveredCell = nullptr;
+    S.titleHovered = 0;
+    S.popupCell = nullptr;
+    S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
+    if (teachingRecord) loadElementStiffnessPictures(teachingRecord->elementType);
     if (!teachingRecord || !teachingRecord->active) return;
     if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
     else buildContinuumSections(*teachingRecord);
@@ -451,6 +466,10 @@ void refreshElementTeachingViewForNode(const Node* node) {
     paintElementStiffnessView();
 }
 
+// The probes' marks over the tables: the hovered entry or matrix outlined beside the
+// system equations, else the pop-up of the cell under the pointer.
+static void drawProbeOverlays(const PixelRect& client);
+
 void paintElementStiffnessView() {
     if (!elementStiffnessView) return;
     PixelRect client;
@@ -461,7 +480,10 @@ void paintElementStiffnessView() {
     else if (state == 0) drawMessage("No element selected.", "Select an element.");
     else if (state == 2) drawMessage("More than one elements selected.", "Select one element only.");
     else if (state == 3) drawMessage("The selected element is not assigned", "with properties.");
-    else drawTableOutline(S.scrollX, S.scrollY);
+    else {
+        drawTableOutline(S.scrollX, S.scrollY);
+        drawProbeOverlays(client);
+    }
     endTeachingPicture(&stiffnessImage, elementStiffnessView, client, 0);
 }
 
@@ -507,6 +529,7 @@ void closeElementStiffnessView(int16_t newCode) {
     updateTeachingMenus();
     freeTeachingRecord();
     freeTableOutline();
+    freeElementStiffnessPictures();
     setLastCommand(commandElementStiffnessView);
     if (systemEquationsView) {
         setRunningCommand(commandSystemEquationsView);
@@ -519,4 +542,138 @@ void closeElementStiffnessView(int16_t newCode) {
 void resetElementStiffnessView() {
     S = ElementStiffnessViewState{};
     elementStiffnessView = nullptr;
+}
+
+// ---- the probe into the system equations ----
+
+namespace {
+
+// The table of the element's stiffness in global axes and the section that holds it.
+TableNode* stiffnessSection() {
+    for (TableNode& section : tableSections)
+        if (std::strcmp(section.title, "Stiffness matrix") == 0) return &section;
+    return nullptr;
+}
+
+TableNode* globalStiffnessTable(TableNode& node) {
+    if (!node.cells.empty() && !node.cells[0].empty() && node.cells[0][0].sectionKind == kindStiffnessGlobal) return &node;
+    for (TableNode& child : node.children)
+        if (TableNode* found = globalStiffnessTable(child)) return found;
+    return nullptr;
+}
+
+int32_t shownElementIndex() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e] == S.currentElement) return e;
+    return -1;
+}
+
+PixelRect cellRectInWindow(const TableCell& cell) {
+    return PixelRect{cell.x - S.scrollX, cell.y - S.scrollY, cell.x + cell.width - S.scrollX, cell.y + cell.height - S.scrollY};
+}
+
+// The matrix's outline: the whole square for the square form, else the upper triangle
+// with the diagonal in steps along the diagonal cells.
+void outlineMatrix(const TableNode& table) {
+    if (table.cells.empty() || table.cells[0].empty()) return;
+    PixelRect first = cellRectInWindow(table.cells.front().front()), last = cellRectInWindow(table.cells.back().back());
+    selectBluePenBrushAndText();
+    if (systemEquations.storageForm == formSquare) {
+        drawRectangleOutline(first.left, first.top, last.right, last.bottom);
+        return;
+    }
+    moveToPoint(last.right, last.bottom);
+    lineToPoint(last.right, first.top);
+    lineToPoint(first.left, first.top);
+    for (size_t i = 0; i < table.cells.size() && i < table.cells[i].size(); ++i) {
+        PixelRect d = cellRectInWindow(table.cells[i][i]);
+        lineToPoint(d.left, d.bottom);
+        lineToPoint(d.right, d.bottom);
+    }
+}
+
+// The pop-up of the cell under the pointer at the point, into the picture.
+void drawCellPopup(const TableCell& cell, PixelPoint at, const PixelRect& client) {
+    const char* formula = cell.picture && isFormulaPictureLoaded(cell.picture) ? formulaPictureText(cell.picture) : nullptr;
+    const char* text = cell.symbolMode ? cell.numberText : formula ? formula : cell.labelText;
+    snprintf(S.popupText, sizeof S.popupText, "%s", text);
+    selectFontArial14();
+    int32_t width = 0, height = 0;
+    measureTextExtent(text, &width, &height);
+    width += 6;
+    const int32_t boxHeight = 14;
+    int32_t left = at.x + 10, top = at.y + 10;
+    if (left + width >= client.right) left = client.right - 1 - width;
+    if (top + boxHeight >= client.bottom) top = at.y - 10 - boxHeight;
+    PixelRect box = {left, top, left + width, top + boxHeight};
+    PixelRect outline = cellRectInWindow(cell);
+    BrushRef brush = createSolidBrush(cell.symbolMode ? stockBrushColor(brushLightYellow) : rgbColor(223, 223, 255));
+    BrushRef saved = currentFillBrush;
+    currentFillBrush = brush;
+    fillRectWithCurrentBrush(box);
+    currentFillBrush = saved;
+    deleteGdiObject(brush);
+    selectGreyPen();
+    drawRectangleOutline(box.left, box.top, box.right, box.bottom);
+    drawRectangleOutline(outline.left, outline.top, outline.right, outline.bottom);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(box.left + 2, box.top + 10, text);
+    S.popupRect = PixelRect{std::min(box.left, outline.left) - 1, std::min(box.top, outline.top) - 1,
+                            std::max(box.right, outline.right) + 1, std::max(box.bottom, outline.bottom) + 1};
+}
+
+}  // namespace
+
+void trackStiffnessMatrixHover(int32_t x, int32_t y) {
+    TableNode* section = stiffnessSection();
+    if (!S.currentElement || !teachingRecord || !section || !section->expanded) return;
+    TableNode* table = globalStiffnessTable(*section);
+    if (!table) return;
+    const int32_t cx = x + S.scrollX, cy = y + S.scrollY;
+    const int32_t element = shownElementIndex();
+    // The section's title strip, 300 pixels wide and one line high.
+    if (cx >= section->x && cx < section->x + 300 && cy >= section->y && cy < section->y + 15) {
+        if (S.titleHovered) return;
+        S.titleHovered = 1;
+        S.hoveredCell = nullptr;
+        paintElementStiffnessView();
+        probeElementEntry(element, -1, 0);
+        return;
+    }
+    for (auto& row : table->cells)
+        for (TableCell& cell : row) {
+            if (cx < cell.x || cx >= cell.x + cell.width || cy < cell.y || cy >= cell.y + cell.height) continue;
+            if (S.hoveredCell == &cell) return;
+            S.hoveredCell = &cell;
+            S.titleHovered = 0;
+            paintElementStiffnessView();
+            probeElementEntry(element, cell.column, cell.row);
+            return;
+        }
+}
+
+void trackCellPopup(int32_t x, int32_t y) {
+    if (!elementStiffnessView || !S.currentElement || !teachingRecord) return;
+    TableCell* cell = findTableCellAtPoint(x + S.scrollX, y + S.scrollY);
+    if (cell == S.popupCell && cell) return;
+    const bool hadPopup = S.popupRect.left > -1000;
+    S.popupCell = cell;
+    S.popupPoint = PixelPoint{x, y};
+    S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
+    if (cell || hadPopup) paintElementStiffnessView();
+}
+
+static void drawProbeOverlays(const PixelRect& client) {
+    if (systemEquationsView) {
+        TableNode* section = stiffnessSection();
+        TableNode* table = section && section->expanded ? globalStiffnessTable(*section) : nullptr;
+        if (table && S.titleHovered) outlineMatrix(*table);
+        if (S.hoveredCell) {
+            PixelRect r = cellRectInWindow(*S.hoveredCell);
+            selectBluePenBrushAndText();
+            drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+        }
+        return;
+    }
+    if (S.popupCell) drawCellPopup(*S.popupCell, S.popupPoint, client);
 }

@@ -29,6 +29,16 @@ struct ElementStiffnessViewState {
     int16_t selectionState;     // 0 none selected, 1 one, 2 more than one, 3 one without a property set
     int16_t savedTool;
     int32_t scrollX, scrollY;
+    // The probe into the system equations: the stiffness cell under the pointer, or the
+    // matrix's title (the whole matrix).
+    const TableCell* hoveredCell;
+    uint8_t titleHovered;
+    // The pop-up beside the pointer without the system equations: the cell it explains and
+    // the window area it covers (left -1000 none).
+    const TableCell* popupCell;
+    PixelRect popupRect;
+    PixelPoint popupPoint;
+    char popupText[32];
 };
 extern ElementStiffnessViewState elementStiffness;
 
@@ -46,6 +56,13 @@ const Element* findSingleSelectedElement();
 void buildElementStiffnessTables();
 void fillElementStiffnessTables(const Element* element);
 void paintElementStiffnessView();
+// The pointer over the window (client pixels) while the system equations are open: a cell
+// of the stiffness matrix is outlined here and its global cell shown there; the matrix's
+// title outlines the matrix and shows the element's whole block.
+void trackStiffnessMatrixHover(int32_t x, int32_t y);
+// Without them: the cell under the pointer shows its other face in a pop-up (its number in
+// symbol mode, else its formula picture or label); off the cells the pop-up goes.
+void trackCellPopup(int32_t x, int32_t y);
 // The tables as laid out, whole and unscrolled, on a new bitmap for a printed page; the
 // caller deletes it. Null while no element's tables are shown.
 BitmapRef drawElementStiffnessPage();

@@ -648,6 +648,7 @@ void shrinkFrontArea() {
 void resetFrontalStepAssembly() {
     resetFrontalDemonstration();
     std::fill(V.elementAssembled.begin(), V.elementAssembled.end(), 0);
+    V.loadSetAssembled.clear();
     D.markedFrontNode = -1;
     V.marksUpTo = 0;
     V.currentMark = -1;
@@ -661,8 +662,10 @@ bool addElementToFront(int32_t e) {
         return false;
     }
     // The first element brings the whole force vector with it.
-    if (std::none_of(D.elementAssembled.begin(), D.elementAssembled.end(), [](uint8_t a) { return a != 0; }))
+    if (std::none_of(D.elementAssembled.begin(), D.elementAssembled.end(), [](uint8_t a) { return a != 0; })) {
         loadFrontForces();
+        markEveryLoadSetAssembled();
+    }
     if (e < (int32_t)V.elementAssembled.size()) V.elementAssembled[e] = 1;
     V.currentMark = e;
     V.marksUpTo = 0;

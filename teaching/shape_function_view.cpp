@@ -1,15 +1,22 @@
 // The shape function view: start and close, the "Shape Function" panel and its
 // controls, the nodal data kinds (with the solved displacements), the surface heights
 // and their drawing over the model view, and the logarithmic trackbar scale.
-// LEAST: nodal values are not yet dragged with the mouse nor typed into a popup; grids
-// come with the picked elements and with the solved displacements. The mapping picture,
-// function plots and value table of the panel are not drawn yet.
+// LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
+// not built; grids come with the picked elements, the nodes taken by hand and the solved
+// displacements. The node value table of
+// the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
+// The panel's picture draws the element and its parent with node numbers and a wireframe plot
+// of each function; the area-coordinate figure, plate plots and render styles of the plots wait.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/integration_points.h"
 #include "analysis/elements/plate_hermite_functions.h"
+#include "attributes/records/integration_scheme.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/orientation_cube.h"
 #include "graphics/views/selection_tools.h"
 #include "graphics/rendering/stock_pens.h"
 #include "attributes/records/property_set_records.h"
@@ -25,9 +32,12 @@
 #include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
@@ -40,6 +50,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -48,6 +60,9 @@ ShapeFunctionViewState shapeFunctions = {};
 namespace {
 
 ShapeFunctionViewState& F = shapeFunctions;
+// The readout strip at the panel's foot, drawn off screen and copied below the controls.
+OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
+constexpr int32_t readoutStripHeight = 70;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
     itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
@@ -60,6 +75,9 @@ enum : int16_t {
 constexpr int16_t functionOfRadio[6] = {functionValue, functionDx, functionDy, functionDx2, functionDy2, functionDxDy};
 
 intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+void pressFunctionPlots(int32_t x, int32_t y, uint8_t button);
+void moveFunctionPlots(int32_t x, int32_t y);
+void releaseFunctionPlots(int32_t x, int32_t y);
 const DialogItemTemplate shapeItems[] = {
     {0, itemStaticText, "Displayed function", 4, 2, 112, 9, 0},
     {itemFirstFunction, itemRadioButton, "\u03c6  (Value of the function)", 10, 12, 104, 10, itemStyleGroup},
@@ -94,11 +112,36 @@ const DialogItemTemplate shapeItems[] = {
     {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
-const DialogTemplate shapeTemplates[] = {
-    {shapeFunctionTemplate, "Shape Function", 222, 256, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
-     shapePanelProc},
+// The popups of a nodal value: one field, or a plate node's deflection and two slopes.
+// O.K. lies outside the popup, so that Enter closes it.
+constexpr uint16_t nodalValueTemplate = 991, plateNodalValueTemplate = 992;
+constexpr int16_t itemValueField = 3, itemCloseBox = 19;
+intptr_t nodalValueDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+const DialogItemTemplate nodalValueItems[] = {
+    {11, itemStaticText, "\u03c6", 2, 3, 8, 10, 0},
+    {itemValueField, itemEdit, "", 11, 2, 25, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
+    {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
-DialogTemplateTable shapeTemplateTable(shapeTemplates, 1);
+const DialogItemTemplate plateNodalValueItems[] = {
+    {11, itemStaticText, "w", 2, 3, 8, 10, 0},
+    {12, itemStaticText, "\u03b8x", 2, 16, 8, 10, 0},
+    {13, itemStaticText, "\u03b8y", 2, 29, 8, 10, 0},
+    {itemValueField, itemEdit, "", 11, 2, 25, 12, 0},
+    {itemValueField + 1, itemEdit, "", 11, 15, 25, 12, 0},
+    {itemValueField + 2, itemEdit, "", 11, 28, 25, 12, 0},
+    {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
+    {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
+};
+const DialogTemplate shapeTemplates[] = {
+    {shapeFunctionTemplate, "Shape Function", 222, 540, shapeItems, (int32_t)(sizeof shapeItems / sizeof *shapeItems),
+     shapePanelProc},
+    {nodalValueTemplate, "Nodal Value", 47, 16, nodalValueItems, (int32_t)(sizeof nodalValueItems / sizeof *nodalValueItems),
+     nodalValueDialogProc},
+    {plateNodalValueTemplate, "Nodal Value", 47, 40, plateNodalValueItems,
+     (int32_t)(sizeof plateNodalValueItems / sizeof *plateNodalValueItems), nodalValueDialogProc},
+};
+DialogTemplateTable shapeTemplateTable(shapeTemplates, 3);
 
 WindowRef item(int16_t number) { return shapeFunctionView ? getDialogItem(shapeFunctionView, number) : nullptr; }
 
@@ -148,11 +191,14 @@ void fillCombos() {
         for (int i = 0; i < 4; ++i)
             if (counts[i] == F.wireframeLineCount) setControlSelection(lines, i);
     }
+    // The plots start at half size, so that four of them fit side by side.
     for (int16_t number : {itemDrawingScale, itemDeformationScale})
         if (WindowRef bar = item(number)) {
             setTrackbarRange(bar, 0, 12000);
-            setTrackbarPosition(bar, scaleToTrackbarPosition(1.0));
+            setTrackbarPosition(bar, scaleToTrackbarPosition(number == itemDrawingScale ? 0.5 : 1.0));
         }
+    F.lastPlotSizePosition = scaleToTrackbarPosition(0.5);
+    F.lastDeformationPosition[0] = F.lastDeformationPosition[1] = -1;
     messageSuppressionFlag = 0;
 }
 
@@ -476,12 +522,29 @@ void onCommand(int16_t number, uint16_t notification) {
     redrawShapeFunctionView();
 }
 
+// A trackbar at the position last acted on redraws nothing. The deformation scale of the
+// model image raises the surfaces in the model view; that of the function values and the
+// drawing scale change the panel's plots only.
 void onTrackbar(WindowRef bar) {
     if (!bar) return;
-    double scale = trackbarPositionToScale(getTrackbarPosition(bar));
-    if (bar == item(itemDeformationScale)) {
-        (F.scaleKind == scaleOfModelImage ? F.modelImageScale : F.functionValueScale)[F.displayedFunction] = scale;
-        redrawShapeFunctionView();
+    const int32_t position = getTrackbarPosition(bar);
+    const double scale = trackbarPositionToScale(position);
+    if (bar == item(itemDrawingScale)) {
+        F.plotSizeFactor = scale;
+        if (position == F.lastPlotSizePosition) return;
+        F.lastPlotSizePosition = position;
+        drawElementMappingPicture(true);
+    } else if (bar == item(itemDeformationScale)) {
+        const bool model = F.scaleKind == scaleOfModelImage;
+        if (model) F.modelImageScale[F.displayedFunction] = scale;
+        if (position == F.lastDeformationPosition[model]) return;
+        F.lastDeformationPosition[model] = position;
+        if (model) {
+            redrawShapeFunctionView();
+        } else {
+            F.functionValueScale[F.displayedFunction] = scale;
+            drawElementMappingPicture(true);
+        }
     }
 }
 
@@ -492,6 +555,17 @@ intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
     case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
     case msgClose: onCommand(itemCancel, 0); return 1;
+    case msgPaint:
+        drawElementMappingPicture(true);
+        drawMappingReadout();
+        return 0;
+    case msgLeftButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyLeft); return 0;
+    case msgMiddleButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyMiddle); return 0;
+    case msgRightButtonDown: pressFunctionPlots(lowWordSigned(lng), highWordSigned(lng), mouseKeyRight); return 0;
+    case msgMouseMove: moveFunctionPlots(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgLeftButtonUp:
+    case msgMiddleButtonUp:
+    case msgRightButtonUp: releaseFunctionPlots(lowWordSigned(lng), highWordSigned(lng)); return 0;
     default: return 0;
     }
 }
@@ -607,6 +681,7 @@ void redrawShapeFunctionView() {
     // The contour style draws in 21 bands; the close puts the user's count back.
     if (F.renderStyle == shapeContour) ContourSettings.bandCount = 21;
     redrawGraphicView(-1, false, false);
+    drawElementMappingPicture(true);
 }
 
 void setNodalDataKind(int16_t kind) {
@@ -657,6 +732,9 @@ void openShapeFunctionView() {
     F.plotDragMode = 1;
     F.scaleKind = 0;
     F.degenerateShown = 0;
+    F.pickedNode = -1;
+    F.dragMode = 0;
+    F.popupDue = 0;
     // Picks reach the view through the analysis element list.
     setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
@@ -675,11 +753,29 @@ void openShapeFunctionView() {
     redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
     showState();
+    {
+        // The plots seen from the front and above: height mostly up the screen.
+        const double c = 0.5, s = std::sqrt(0.75);
+        const double R[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
+        std::copy(&R[0][0], &R[0][0] + 9, &F.pictureRotation[0][0]);
+        const PixelRect plots = functionPlotArea();
+        F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
+        F.plotSizeFactor = 0.5;
+        F.plotDrag = 0;
+        F.lastPictureElement = nullptr;
+    }
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
     updateTeachingMenus();
 }
 
 void closeShapeFunctionView(int16_t) {
+    F.pickedNode = -1;
+    F.dragMode = 0;
+    F.popupDue = 0;
+    F.probeElement = nullptr;
+    F.lastPictureElement = nullptr;
+    F.plotDrag = 0;
+    discardOffscreenImage(&readoutImage);
     freeGrids();
     clearNodalData();
     if (shapeFunctionView) {
@@ -709,3 +805,812 @@ void initShapeFunctionViewDefaults() {
     F.wireframeLineCount = 10;
     F.quadCoordinatesFromMinusOne = 1;
 }
+
+// ---- nodal values by hand ----
+
+namespace {
+
+constexpr double nodePickPixels = 5.0;
+uint8_t nodalValueDialogStarting = 0;
+
+// The nearest node within the pick radius: the displayed surface points of element nodes
+// first drawn where they stand, then every node of a plane element at its base place.
+int32_t pickShapeNode(PixelPoint at) {
+    double best = nodePickPixels;
+    int32_t found = -1;
+    auto test = [&](const double point[3], int32_t node) {
+        int32_t w[2];
+        projectPointToWindow(point, w);
+        double d = std::hypot((double)(int16_t)(w[0] - at.x), (double)(int16_t)(w[1] - at.y));
+        if (d < best) best = d, found = node;
+    };
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (isPlaneElement(mesh->elements[e]) && !hasGridFor(mesh->elements[e]))
+                for (int32_t a = 0; a < mesh->elements[e]->nodeCount; ++a)
+                    test(mesh->elements[e]->nodes[a]->coordinates, mesh->elements[e]->nodes[a]->index);
+    }
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (size_t a = 0; a < grid->nodePoints.size(); ++a)
+            if (grid->nodePoints[a] >= 0) test(grid->points[grid->nodePoints[a]].surface, grid->element->nodes[a]->index);
+    return found;
+}
+
+// The elements around the node come into the view with their grids; true when any did.
+bool addGridsAroundNode(int32_t node) {
+    bool added = false;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            Element* element = mesh->elements[e];
+            if (!isPlaneElement(element) || hasGridFor(element)) continue;
+            for (int32_t a = 0; a < element->nodeCount; ++a)
+                if (element->nodes[a]->index == node) {
+                    F.grids.push_back(createElementGrid(element, F.wireframeLineCount));
+                    added = true;
+                    break;
+                }
+        }
+    }
+    return added;
+}
+
+const Node* nodeAt(int32_t index) {
+    return index >= 0 && index < modelTables.nodeCount ? modelTables.nodeTable[index] : nullptr;
+}
+
+// Pixels per unit of value along the screen image of a model axis at the node: the
+// surfaces are raised by the model image scale of the value.
+double pixelsPerUnit(const Node* node, int axis, double direction[2]) {
+    double tip[3] = {node->coordinates[0], node->coordinates[1], node->coordinates[2]};
+    tip[axis] += F.modelImageScale[functionValue];
+    int32_t a[2], b[2];
+    projectPointToWindow(node->coordinates, a);
+    projectPointToWindow(tip, b);
+    double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+    direction[0] = length > 0 ? dx / length : 0.0;
+    direction[1] = length > 0 ? dy / length : 0.0;
+    return length;
+}
+
+}  // namespace
+
+double draggedNodeValue(double start, double change, bool shift) {
+    if (!shift) return start + 0.1 * std::trunc(10.0 * change);
+    if (change >= 1.0) return std::trunc(start + change + 0.5);
+    if (change <= -1.0) return std::trunc(start + change - 0.5);
+    // The next whole number up or down; a whole start moves by one (trunc(2 - 1.0001) would skip to 0).
+    if (change >= 0.1) return std::floor(start + 1e-9) + 1.0;
+    if (change <= -0.1) return std::ceil(start - 1e-9) - 1.0;
+    return start;
+}
+
+bool isShapeNodeDragActive() { return F.dragMode != 0; }
+
+bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
+    if (!shapeFunctionView || F.displayedFunction != functionValue || F.nodalDataKind == nodalSolved) return false;
+    int32_t node = pickShapeNode(PixelPoint{x, y});
+    F.popupDue = 0;
+    if (node < 0 || node >= (int32_t)F.nodalData[0].size()) return false;
+    addGridsAroundNode(node);
+    F.pickedNode = node;
+    if (doubleClick) {
+        // The node's own shape function: its value 1, every other displayed node 0.
+        for (const ElementSurfaceGrid* grid : F.grids)
+            for (int32_t a = 0; a < grid->element->nodeCount; ++a) {
+                int32_t k = grid->element->nodes[a]->index;
+                if (k >= 0 && k < (int32_t)F.nodalData[0].size()) F.nodalData[0][k] = F.nodalData[1][k] = 0.0;
+            }
+        F.nodalData[0][node] = 1.0;
+        redrawShapeFunctionView();
+        return true;
+    }
+    F.dragMode = 1;
+    F.dragMoved = 0;
+    F.dragStart = PixelPoint{x, y};
+    F.dragStartValues[0] = F.nodalData[0][node];
+    F.dragStartValues[1] = F.nodalData[1][node];
+    redrawShapeFunctionView();
+    return true;
+}
+
+void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
+    const Node* node = nodeAt(F.pickedNode);
+    if (!F.dragMode || !node) return;
+    if (x == F.dragStart.x && y == F.dragStart.y) return;
+    F.dragMoved = 1;
+    const double moved[2] = {(double)(x - F.dragStart.x), (double)(y - F.dragStart.y)};
+    // Vertical data move along the model's z axis; planar data along x and y, each alone.
+    const bool vertical = F.nodalDataKind == nodalVertical;
+    for (int component = 0; component < (vertical ? 1 : 2); ++component) {
+        double direction[2];
+        double P = pixelsPerUnit(node, vertical ? 2 : component, direction);
+        if (P < (vertical ? 0.005 : 0.05)) continue;
+        double change = (moved[0] * direction[0] + moved[1] * direction[1]) / P;
+        F.nodalData[component][F.pickedNode] = draggedNodeValue(F.dragStartValues[component], change, shift);
+    }
+    redrawShapeFunctionView();
+}
+
+void endShapeNodeDrag(int32_t x, int32_t y) {
+    if (!F.dragMode) return;
+    moveShapeNodeDrag(x, y, false);
+    bool moved = F.dragMoved;
+    F.dragMode = 0;
+    F.dragMoved = 0;
+    // A click that did not move asks for the value, once no second click made it a double one.
+    if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
+}
+
+void openDueNodalValuePopup() {
+    if (!F.popupDue || getTicks() - F.popupDue < 0 || F.dragMode) return;
+    F.popupDue = 0;
+    editNodalValue();
+}
+
+namespace {
+
+bool isPlateNodePopup() {
+    if (!isPlateAnalysis()) return false;
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (int32_t a = 0; a < grid->element->nodeCount; ++a)
+            if (grid->element->nodes[a]->index == F.pickedNode) return grid->element->nodeCount == 4;
+    return true;
+}
+
+void initNodalValueDialog(WindowRef dialog) {
+    PixelRect r, view;
+    getWindowRect(dialog, &r);
+    PixelPoint at = getCursorScreenPosition();
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (WindowRef main = programMainView()) {
+        getClientRectOnScreen(main, &view);
+        if (at.y + height > view.bottom) at.y = view.bottom - height;
+    }
+    moveWindow(dialog, at.x, at.y, width, height, false);
+    const int fields = getDialogItem(dialog, itemValueField + 1) ? 3 : 1;
+    for (int c = 0; c < fields; ++c) {
+        char text[32];
+        snprintf(text, sizeof text, "%g", F.nodalData[c][F.pickedNode]);
+        setDialogItemText(dialog, itemValueField + c, text);
+    }
+}
+
+// A field's text as a value within +-1e29; false when it is none.
+bool readFieldValue(WindowRef dialog, int16_t item, double* value) {
+    char text[dialogTextCapacity];
+    if (!getDialogItemText(dialog, item, text)) return false;
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (end == text || (end && *end) || !std::isfinite(v) || v < -1e29 || v > 1e29) return false;
+    *value = v;
+    return true;
+}
+
+intptr_t handleNodalValueCommand(WindowRef dialog, int16_t item) {
+    if (item == itemOk || item == itemCloseBox) return 1;
+    if (item == itemCancel) return -1;
+    if (item >= itemValueField && item <= itemValueField + 2) {
+        double value;
+        if (readFieldValue(dialog, item, &value)) {
+            F.nodalData[item - itemValueField][F.pickedNode] = value;
+            redrawShapeFunctionView();
+        }
+    }
+    return 0;
+}
+
+intptr_t nodalValueDialogProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        nodalValueDialogStarting = 1;
+        initNodalValueDialog(window);
+        nodalValueDialogStarting = 0;
+        return 1;
+    }
+    if (message != msgCommand || nodalValueDialogStarting) return 0;
+    intptr_t result = handleNodalValueCommand(window, (int16_t)lowWord(word));
+    if (result != 0) endDialog(window, result);
+    return 1;
+}
+
+}  // namespace
+
+bool editNodalValue() {
+    if (!shapeFunctionView || !nodeAt(F.pickedNode) || F.pickedNode >= (int32_t)F.nodalData[0].size()) return false;
+    uint16_t number = isPlateNodePopup() ? plateNodalValueTemplate : nodalValueTemplate;
+    if (runModalDialog(number, shapeFunctionView, nodalValueDialogProc) <= 0) return false;
+    // The node's elements come in when it holds a value.
+    if (std::fabs(F.nodalData[0][F.pickedNode]) > 1e-6) addGridsAroundNode(F.pickedNode);
+    redrawShapeFunctionView();
+    return true;
+}
+
+// ---- the probe and its readout ----
+
+bool computeMappingReadout(const Element* element, double xi, double eta, MappingReadout* out) {
+    *out = MappingReadout{};
+    if (!element || !isPlaneElement(element)) return false;
+    const int32_t n = element->nodeCount;
+    out->nodeCount = (int16_t)n;
+    for (int32_t i = 0; i < n; ++i) {
+        const double* x = element->nodes[i]->coordinates;
+        out->N[i] = planeShapeComponent(n, i, functionValue, xi, eta);
+        out->dNdxi[i] = planeShapeComponent(n, i, functionDx, xi, eta);
+        out->dNdeta[i] = planeShapeComponent(n, i, functionDy, xi, eta);
+        for (int d = 0; d < 2; ++d) {
+            out->point[d] += out->N[i] * x[d];
+            out->jacobian[d][0] += out->dNdxi[i] * x[d];
+            out->jacobian[d][1] += out->dNdeta[i] * x[d];
+        }
+    }
+    const double (&J)[2][2] = out->jacobian;
+    out->determinant = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    if (!(std::fabs(out->determinant) > 0.0)) return false;
+    const double d = out->determinant;
+    out->inverse[0][0] = J[1][1] / d, out->inverse[0][1] = -J[0][1] / d;
+    out->inverse[1][0] = -J[1][0] / d, out->inverse[1][1] = J[0][0] / d;
+    // (dN/dx, dN/dy) = J^-T (dN/dxi, dN/deta): row k of the inverse holds d(xi, eta)/dx_k.
+    for (int32_t i = 0; i < n; ++i) {
+        out->dNdx[i] = out->inverse[0][0] * out->dNdxi[i] + out->inverse[1][0] * out->dNdeta[i];
+        out->dNdy[i] = out->inverse[0][1] * out->dNdxi[i] + out->inverse[1][1] * out->dNdeta[i];
+    }
+    return true;
+}
+
+// A value that is not a number fails every test and takes the last entry of its ladder.
+void formatMatrixEntry(double v, char* text, size_t capacity) {
+    const char* format = "%-7.4f";
+    if (std::fabs(v) < 0.0001) {
+        snprintf(text, capacity, " 0.0000");
+        return;
+    }
+    if (v > 100000) format = " %-7.1e";
+    else if (v > 10000) format = " %-8.0f";
+    else if (v > 1000) format = " %-7.0f";
+    else if (v > 100) format = " %-7.1f";
+    else if (v > 10) format = " %-7.2f";
+    else if (v > 1) format = " %-7.3f";
+    else if (v > 0) format = " %-7.4f";
+    else if (v < -100000) format = "%-7.1e";
+    else if (v < -10000) format = "%-8.0f";
+    else if (v < -1000) format = "%-7.0f";
+    else if (v < -100) format = "%-7.1f";
+    else if (v < -10) format = "%-7.2f";
+    else if (v < -1) format = "%-7.3f";
+    snprintf(text, capacity, format, v);
+}
+
+void formatDeterminant(double v, char* text, size_t capacity) {
+    const double a = std::fabs(v);
+    const char* format = a > 100000 ? "%-10.4e" : a > 10000 ? "%-8.0f" : a > 1000 ? "%-8.1f" : a > 100 ? "%-8.2f"
+                       : a > 10     ? "%-8.3f"  : a > 1     ? "%-8.4f" : a > 0.1  ? "%-8.5f" : a > 0.01 ? "%-8.6f"
+                       : a > 0.001  ? "%-8.7f"  : nullptr;
+    if (format) snprintf(text, capacity, format, v);
+    else snprintf(text, capacity, " 0.0");
+}
+
+void formatDerivativeValue(double v, char* text, size_t capacity) {
+    const double a = std::fabs(v);
+    const char* format = a > 100000 ? "=%-7.1e" : a > 10000 ? "=%-8.0f" : a > 1000 ? "=%-7.0f" : a > 100 ? "=%-7.1f"
+                       : a > 10     ? "=%-7.2f" : a > 1     ? "=%-7.3f" : a > 0.1  ? "=%-7.4f" : a > 0.0001 ? "=%-7.1e"
+                                                                                                : nullptr;
+    if (format) snprintf(text, capacity, format, v);
+    else snprintf(text, capacity, "= 0.0");
+}
+
+double roundProbeCoordinate(double value) {
+    if (value == 0.0) return 0.0;
+    double moved = value + (value > 0 ? 0.001 : -0.001);
+    return (int16_t)(100.0 * moved) / 100.0;
+}
+
+void trackProbeOverSurfaces(int32_t x, int32_t y) {
+    if (!shapeFunctionView || F.dragMode) return;
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (const GridTriangle& t : grid->triangles) {
+            double p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                int32_t w[2];
+                projectPointToWindow(grid->points[t.v[k]].surface, w);
+                p[k][0] = w[0], p[k][1] = w[1];
+            }
+            double area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+            if (std::fabs(area) < 1e-9) continue;
+            double l1 = ((p[1][0] - x) * (p[2][1] - y) - (p[2][0] - x) * (p[1][1] - y)) / area;
+            double l2 = ((p[2][0] - x) * (p[0][1] - y) - (p[0][0] - x) * (p[2][1] - y)) / area;
+            double l3 = 1.0 - l1 - l2;
+            if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+            const double* a = grid->points[t.v[0]].natural;
+            const double* b = grid->points[t.v[1]].natural;
+            const double* c = grid->points[t.v[2]].natural;
+            F.probeElement = grid->element;
+            F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
+            F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
+            F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
+            drawElementMappingPicture(false);
+            drawMappingReadout();
+            return;
+        }
+    if (F.probeElement) {
+        F.probeElement = nullptr;
+        drawElementMappingPicture(true);
+        drawMappingReadout();
+    }
+}
+
+bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
+    if (!shapeFunctionView || !F.probeElement) return false;
+    double& xi = F.probePoint[0];
+    double& eta = F.probePoint[1];
+    if (isTriangleNodeCount(F.probeElement->nodeCount)) {
+        // Area coordinates stay within the triangle; zeta follows.
+        if (dxi > 0 && xi + eta <= 0.99) xi = roundProbeCoordinate(xi + 0.01);
+        else if (dxi < 0 && xi >= 0.01) xi = roundProbeCoordinate(xi - 0.01);
+        else if ((deta > 0 && xi + eta <= 0.99) || (deta < 0 && eta >= 0.01)) eta = roundProbeCoordinate(eta + 0.01 * deta);
+        F.probePoint[2] = 1.0 - xi - eta;
+    } else {
+        for (double* v : {&xi, &eta}) {
+            double step = v == &xi ? dxi : deta;
+            *v = std::clamp(roundProbeCoordinate(*v + 0.01 * step), -1.0, 1.0);
+            if (std::fabs(*v) < 0.001) *v = 0.0;
+        }
+    }
+    drawElementMappingPicture(false);
+    drawMappingReadout();
+    return true;
+}
+
+void drawMappingReadout() {
+    for (auto& line : F.readoutLines) line[0] = 0;
+    MappingReadout r;
+    if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+        char e[4][16], v[4][16], det[24];
+        for (int k = 0; k < 4; ++k) {
+            formatMatrixEntry(r.jacobian[k / 2][k % 2], e[k], sizeof e[k]);
+            formatMatrixEntry(r.inverse[k / 2][k % 2], v[k], sizeof v[k]);
+        }
+        formatDeterminant(r.determinant, det, sizeof det);
+        snprintf(F.readoutLines[0], sizeof F.readoutLines[0], "x=%g, y=%g", r.point[0], r.point[1]);
+        snprintf(F.readoutLines[1], sizeof F.readoutLines[1], "[J] = %s %s   [J]\u207b\u00b9 = %s %s", e[0], e[1], v[0], v[1]);
+        snprintf(F.readoutLines[2], sizeof F.readoutLines[2], "      %s %s               %s %s", e[2], e[3], v[2], v[3]);
+        snprintf(F.readoutLines[3], sizeof F.readoutLines[3], "|J| = %s", det);
+    }
+    if (!shapeFunctionView) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
+    const int32_t top = client.bottom - readoutStripHeight;
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(PixelRect{0, top, client.right, client.bottom});
+    selectBlackPenBrushAndText();
+    selectFontArial12();
+    for (int k = 0; k < 4; ++k) drawTextAt(6, top + 14 + 15 * k, F.readoutLines[k]);
+    endTeachingPicture(&readoutImage, shapeFunctionView, client, top);
+}
+
+// ---- the panel's element picture and function plots ----
+
+namespace {
+
+constexpr int32_t pictureStripHeight = 150, elementBoxWidth = 170;
+// The lines of a plot's label below its own; the next row keeps clear of them.
+constexpr int32_t labelLineHeight = 12;
+
+// The top of the panel's picture: just below its last row of controls.
+int32_t pictureTop() { return dialogUnitsToPixelsY(254); }
+
+PixelRect topStripArea() {
+    PixelRect client{};
+    if (shapeFunctionView) getClientRect(shapeFunctionView, &client);
+    const int32_t top = pictureTop();
+    return PixelRect{0, top, client.right, top + pictureStripHeight};
+}
+
+// The reference element of a function plot: natural points at a side of 1.6 plot units,
+// triangles about their centroid.
+void referencePlotPoint(int32_t nodeCount, double s, double t, double p[2]) {
+    if (isTriangleNodeCount(nodeCount)) {
+        p[0] = 1.6 * (s - 1.0 / 3.0), p[1] = 1.6 * (t - 1.0 / 3.0);
+    } else {
+        p[0] = 0.8 * s, p[1] = 0.8 * t;
+    }
+}
+
+// The plot height of function f at (s, t): the panel's function value scale times 0.9 for
+// the value, 0.2 for first and 0.1 for second derivatives.
+double plotHeight(int32_t nodeCount, int32_t f, double s, double t) {
+    const int16_t code = F.displayedFunction;
+    const double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
+    return F.functionValueScale[code] * factor * planeShapeComponent(nodeCount, f, code, s, t);
+}
+
+void projectPlotPoint(const double p[3], const double origin[2], double out[2]) {
+    const double scale = 80.0 * F.plotSizeFactor;
+    const double (&R)[3][3] = F.pictureRotation;
+    out[0] = origin[0] + scale * (p[0] * R[0][0] + p[1] * R[1][0] + p[2] * R[2][0]);
+    out[1] = origin[1] - scale * (p[0] * R[0][1] + p[1] * R[1][1] + p[2] * R[2][1]);
+}
+
+// The grid lines of a plot as polylines in natural coordinates: constant s and t for
+// quadrilaterals, constant xi, eta and zeta for triangles; 8 divisions, 16 steps a line.
+template <class Visit> void forEachPlotLine(int32_t nodeCount, Visit visit) {
+    double line[17][2];
+    for (int k = 0; k <= 8; ++k) {
+        const int families = isTriangleNodeCount(nodeCount) ? 3 : 2;
+        for (int family = 0; family < families; ++family) {
+            for (int j = 0; j <= 16; ++j) {
+                double a, b;
+                if (isTriangleNodeCount(nodeCount)) {
+                    const double c = k / 8.0, u = (1.0 - c) * j / 16.0;
+                    a = family == 0 ? c : family == 1 ? u : 1.0 - c - u;
+                    b = family == 0 ? u : family == 1 ? c : u;
+                    if (family == 2) a = u, b = 1.0 - c - u;
+                } else {
+                    const double c = -1.0 + k / 4.0, u = -1.0 + j / 8.0;
+                    a = family == 0 ? c : u;
+                    b = family == 0 ? u : c;
+                }
+                line[j][0] = a, line[j][1] = b;
+            }
+            visit(line, 17);
+        }
+    }
+}
+
+void measurePlot(int32_t nodeCount, int32_t f, double extent[2]) {
+    const double origin[2] = {0.0, 0.0};
+    extent[0] = 1e300, extent[1] = -1e300;
+    forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
+        for (int j = 0; j < count; ++j) {
+            double p[3], q[2];
+            referencePlotPoint(nodeCount, line[j][0], line[j][1], p);
+            p[2] = plotHeight(nodeCount, f, line[j][0], line[j][1]);
+            projectPlotPoint(p, origin, q);
+            extent[0] = std::min(extent[0], q[1]);
+            extent[1] = std::max(extent[1], q[1]);
+        }
+    });
+}
+
+void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
+    selectBlackPen();
+    forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
+        for (int j = 0; j < count; ++j) {
+            double p[3], q[2];
+            referencePlotPoint(nodeCount, line[j][0], line[j][1], p);
+            p[2] = plotHeight(nodeCount, f, line[j][0], line[j][1]);
+            projectPlotPoint(p, origin, q);
+            if (j == 0) moveToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+            else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+        }
+    });
+    // Node legs in grey, from the base to the surface over each node.
+    selectGreyPen();
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        double s, t, p[3], base[2], top[2];
+        elementNodeNaturalPoint(nodeCount, i, &s, &t);
+        referencePlotPoint(nodeCount, s, t, p);
+        p[2] = 0.0;
+        projectPlotPoint(p, origin, base);
+        p[2] = plotHeight(nodeCount, f, s, t);
+        projectPlotPoint(p, origin, top);
+        moveToPoint((int32_t)std::lround(base[0]), (int32_t)std::lround(base[1]));
+        lineToPoint((int32_t)std::lround(top[0]), (int32_t)std::lround(top[1]));
+    }
+    selectBlackPen();
+}
+
+void drawDigitNear(double x, double y, double cx, double cy, int32_t index) {
+    double dx = x - cx, dy = y - cy, length = std::hypot(dx, dy);
+    if (length > 0) x += 8.0 * dx / length, y += 8.0 * dy / length;
+    drawCharAt((int32_t)x - 2, (int32_t)y + 3, (char)('1' + index));
+}
+
+// The element in its own coordinates in the left box of the top strip: edges traced through
+// its functions (curved where its mid-side nodes are off the chords), nodes and their numbers.
+void drawElementInStrip(const Element* element, const PixelRect& strip) {
+    const int32_t n = element->nodeCount;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int32_t i = 0; i < n; ++i)
+        for (int d = 0; d < 2; ++d) {
+            lo[d] = std::min(lo[d], element->nodes[i]->coordinates[d]);
+            hi[d] = std::max(hi[d], element->nodes[i]->coordinates[d]);
+        }
+    const double centre[2] = {(hi[0] + lo[0]) / 2, (hi[1] + lo[1]) / 2};
+    const double boxHeight = (int32_t)(0.7 * pictureStripHeight);
+    const double spanX = std::max(hi[0] - lo[0], 1e-30), spanY = std::max(hi[1] - lo[1], 1e-30);
+    const double scale = std::min((elementBoxWidth - 10) / spanX, boxHeight / spanY);
+    const double origin[2] = {(double)(int32_t)(elementBoxWidth * 0.5 + 10),
+                              strip.top + (double)(int32_t)(0.45 * pictureStripHeight)};
+    auto place = [&](double s, double t, double out[2]) {
+        double point[3];
+        mapNaturalPointToElement(element, s, t, point);
+        mapElementPointToPicture(point, out, scale, centre, origin);
+    };
+    selectBlackPen();
+    const bool triangle = isTriangleNodeCount(n);
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const double triangleCorners[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    const int sides = triangle ? 3 : 4;
+    for (int side = 0; side < sides; ++side) {
+        const double* a = triangle ? triangleCorners[side] : corners[side];
+        const double* b = triangle ? triangleCorners[(side + 1) % 3] : corners[(side + 1) % 4];
+        for (int j = 0; j <= 8; ++j) {
+            double q[2];
+            place(a[0] + (b[0] - a[0]) * j / 8.0, a[1] + (b[1] - a[1]) * j / 8.0, q);
+            if (j == 0) moveToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+            else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
+        }
+    }
+    double mapped[8][2], cx = 0, cy = 0;
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+        const double xy[2] = {element->nodes[i]->coordinates[0], element->nodes[i]->coordinates[1]};
+        mapElementPointToPicture(xy, mapped[i], scale, centre, origin);
+        cx += mapped[i][0] / n, cy += mapped[i][1] / n;
+    }
+    selectFontArial12();
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+        drawPointMarker(PixelPoint{(int32_t)mapped[i][0], (int32_t)mapped[i][1]}, 2);
+        drawDigitNear(mapped[i][0], mapped[i][1], cx, cy, i);
+    }
+    // The element's integration points, mapped through its functions, in blue.
+    if (F.showIntegrationPoints && element->propertySet) {
+        integrationPointTable.rulePointCount = getElementIntegrationScheme(element, (int16_t)n);
+        fillIntegrationPointShapeTable((int16_t)n, element->propertySet->elementType, fillRulePoints);
+        selectBluePen();
+        const int16_t points = std::min<int16_t>(integrationPointTable.rulePointCount, integrationTableEntries);
+        for (int16_t q = 0; q < points; ++q) {
+            double at[2];
+            place(integrationPointTable.naturalCoordinates[q][0], integrationPointTable.naturalCoordinates[q][1], at);
+            drawPointMarker(PixelPoint{(int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])}, 4);
+        }
+        selectBlackPen();
+    }
+}
+
+// A blue arrow from (x0, y0) to (x1, y1) with its two head strokes and its label.
+void drawAxisArrow(double x0, double y0, double x1, double y1, const int32_t head[2][2], const char* label,
+                   int32_t lx, int32_t ly) {
+    moveToPoint((int32_t)x0, (int32_t)y0);
+    lineToPoint((int32_t)x1, (int32_t)y1);
+    for (int k = 0; k < 2; ++k) {
+        moveToPoint((int32_t)x1, (int32_t)y1);
+        lineToPoint((int32_t)x1 + head[k][0], (int32_t)y1 + head[k][1]);
+    }
+    drawTextAt((int32_t)x1 + lx, (int32_t)y1 + ly, label);
+}
+
+// The parent element in natural coordinates right of the element: a triangle of side 100 or
+// a square of side 85 resting on the line 120 px below the strip's top, its nodes numbered.
+void drawParentInStrip(int32_t n, const PixelRect& strip) {
+    const bool triangle = isTriangleNodeCount(n);
+    const double ox = triangle ? (strip.right + elementBoxWidth) / 2.0 : strip.right - 85 - 5;
+    const double oy = strip.top + 120;
+    double corner[4][2];
+    const int count = triangle ? 3 : 4;
+    if (triangle) {
+        const double c[3][2] = {{-50, 0}, {50, 0}, {0, -86.67}};
+        for (int k = 0; k < 3; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
+    } else {
+        const double c[4][2] = {{-42.5, 0}, {42.5, 0}, {42.5, -85}, {-42.5, -85}};
+        for (int k = 0; k < 4; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
+    }
+    selectBlackPen();
+    moveToPoint((int32_t)corner[count - 1][0], (int32_t)corner[count - 1][1]);
+    for (int k = 0; k < count; ++k) lineToPoint((int32_t)corner[k][0], (int32_t)corner[k][1]);
+    double cx = 0, cy = 0;
+    for (int k = 0; k < count; ++k) cx += corner[k][0] / count, cy += corner[k][1] / count;
+    selectFontArial12();
+    const bool midSides = n == 6 || n == 8;
+    for (int32_t i = 0; i < n; ++i) {
+        int k = midSides ? i / 2 : i;
+        double x = corner[k][0], y = corner[k][1];
+        if (midSides && i % 2) x = (x + corner[(k + 1) % count][0]) / 2, y = (y + corner[(k + 1) % count][1]) / 2;
+        drawDigitNear(x, y, cx, cy, i);
+    }
+    // The natural axes in blue.
+    selectBluePen();
+    setTextColor(rgbColor(0, 0, 255));
+    if (triangle) {
+        const int32_t xiHead[2][2] = {{3, -3}, {5, 0}}, etaHead[2][2] = {{-3, -3}, {-5, 0}},
+                      zetaHead[2][2] = {{-2, 4}, {2, 4}};
+        drawAxisArrow(corner[0][0], corner[0][1], corner[0][0] - 12.99, corner[0][1] + 7.5, xiHead, "\u03be", -8, 7);
+        drawAxisArrow(corner[1][0], corner[1][1], corner[1][0] + 12.99, corner[1][1] + 7.5, etaHead, "\u03b7", 2, 7);
+        drawAxisArrow(corner[2][0], corner[2][1], corner[2][0], corner[2][1] - 15, zetaHead, "\u03b6", -3, -5);
+    } else {
+        const int32_t xiHead[2][2] = {{-4, -2}, {-4, 2}}, etaHead[2][2] = {{-2, 4}, {2, 4}};
+        if (F.quadCoordinatesFromMinusOne) {
+            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", 3, 0);
+            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", 0, -3);
+        } else {
+            drawAxisArrow(corner[0][0], corner[0][1], corner[1][0] + 15, corner[1][1], xiHead, "\u03be", 3, 0);
+            drawAxisArrow(corner[0][0], corner[0][1], corner[3][0], corner[3][1] - 15, etaHead, "\u03b7", 0, -3);
+        }
+    }
+    selectBlackPenBrushAndText();
+}
+
+}  // namespace
+
+namespace {
+
+// The subscript of the plotted quantity after the function number.
+const char* const quantitySuffix[6] = {"", ",x", ",y", ",xy", ",xx", ",yy"};
+
+void writeFunctionLabel(int32_t n, int32_t f, const MappingReadout* at) {
+    char (&lines)[5][48] = F.functionLabels[f];
+    for (auto& line : lines) line[0] = 0;
+    if (!at) {
+        char formula[40];
+        writeShapeFunctionFormula(n, f, formula, sizeof formula);
+        snprintf(lines[0], sizeof lines[0], "N%d = %s", f + 1, formula);
+        return;
+    }
+    // The subscript names the plotted quantity; the number is the function's own value.
+    snprintf(lines[0], sizeof lines[0], "N%d%s=%-7.4f", f + 1, quantitySuffix[F.displayedFunction], at->N[f]);
+    const double values[4] = {at->dNdxi[f], at->dNdeta[f], at->dNdx[f], at->dNdy[f]};
+    const char* const names[4] = {"\u03be", "\u03b7", "x", "y"};
+    for (int k = 0; k < 4; ++k) {
+        char v[24];
+        formatDerivativeValue(values[k], v, sizeof v);
+        snprintf(lines[k + 1], sizeof lines[k + 1], "N%d,%s%s", f + 1, names[k], v);
+    }
+}
+
+// Centred under the plot: the label in black, the derivatives in blue below it.
+void drawFunctionLabel(int32_t f, double centreX, double y) {
+    selectFontArial12();
+    for (int k = 0; k < 5; ++k) {
+        const char* line = F.functionLabels[f][k];
+        if (!*line) continue;
+        const int32_t width = (int32_t)strlen(line) * 5;
+        if (k == 1) setTextColor(rgbColor(0, 0, 255));
+        drawTextAt((int32_t)centreX - width / 2, (int32_t)y + labelLineHeight * k, line);
+    }
+    selectBlackPenBrushAndText();
+}
+
+}  // namespace
+
+void writeShapeFunctionFormula(int32_t n, int32_t node, char* text, size_t capacity) {
+    double s, t;
+    elementNodeNaturalPoint(n, node, &s, &t);
+    if (isTriangleNodeCount(n)) {
+        static const char* const names[3] = {"\u03be", "\u03b7", "\u03b6"};
+        const double L[3] = {s, t, 1.0 - s - t};
+        int first = -1, second = -1;
+        for (int k = 0; k < 3; ++k)
+            if (L[k] > 0.25) (first < 0 ? first : second) = k;
+        if (n == 3) snprintf(text, capacity, "%s", names[first]);
+        else if (second < 0) snprintf(text, capacity, "%s(2%s-1)", names[first], names[first]);
+        else snprintf(text, capacity, "4%s%s", names[first], names[second]);
+        return;
+    }
+    auto sign = [](double v) { return v > 0 ? "+" : "-"; };
+    if (n == 4) snprintf(text, capacity, "(1%s\u03be)(1%s\u03b7)/4", sign(s), sign(t));
+    else if (s == 0.0) snprintf(text, capacity, "(1-\u03be\u00b2)(1%s\u03b7)/2", sign(t));
+    else if (t == 0.0) snprintf(text, capacity, "(1%s\u03be)(1-\u03b7\u00b2)/2", sign(s));
+    else
+        snprintf(text, capacity, "(1%s\u03be)(1%s\u03b7)(%s\u03be%s\u03b7-1)/4", sign(s), sign(t), s > 0 ? "" : "-",
+                 sign(t));
+}
+
+void mapElementPointToPicture(const double point[2], double out[2], double scale, const double centre[2],
+                              const double origin[2]) {
+    out[0] = (point[0] - centre[0]) * scale + origin[0];
+    out[1] = -(point[1] - centre[1]) * scale + origin[1];
+}
+
+double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function) {
+    static const double triangles[3] = {-150, 0, 150}, quads[4] = {-225, -75, 75, 225},
+                        plates[4] = {-210, -70, 70, 210};
+    if (plate) return plates[function % 4];
+    return isTriangleNodeCount(nodeCount) ? triangles[function % 3] : quads[function % 4];
+}
+
+void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
+                        int16_t* rowTop, int16_t* rowBottom, int32_t rowGap) {
+    double start = firstRowStart;
+    for (int32_t first = 0; first < count; first += perRow) {
+        const int32_t last = std::min(count, first + perRow);
+        double lo = 1e300, hi = -1e300;
+        for (int32_t i = first; i < last; ++i) lo = std::min(lo, extents[i][0]), hi = std::max(hi, extents[i][1]);
+        const int16_t top = (int16_t)(start - lo), bottom = (int16_t)(top + hi);
+        for (int32_t i = first; i < last; ++i) rowTop[i] = top, rowBottom[i] = bottom;
+        start = bottom + rowGap;
+    }
+}
+
+PixelRect functionPlotArea() {
+    if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
+    PixelRect client;
+    getClientRect(shapeFunctionView, &client);
+    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - readoutStripHeight};
+}
+
+void drawElementMappingPicture(bool redrawLast) {
+    const Element* element = F.probeElement ? F.probeElement : redrawLast ? F.lastPictureElement : nullptr;
+    // Off the elements the picture keeps what it shows unless asked to draw it again.
+    if (!shapeFunctionView || (!element && F.lastPictureElement)) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
+    const PixelRect strip = topStripArea(), plots = functionPlotArea();
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(PixelRect{0, strip.top, client.right, plots.bottom});
+    if (element && isPlaneElement(element)) {
+        F.lastPictureElement = element;
+        drawElementInStrip(element, strip);
+        drawParentInStrip(element->nodeCount, strip);
+        // The plots stay within the lower picture however far they are dragged.
+        setClipRect(plots);
+        const int32_t n = element->nodeCount;
+        double extents[20][2];
+        for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
+        // A third of the way down leaves room for the labels under the plots.
+        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 3.0, extents,
+                           F.functionPlotRowTop, F.functionPlotRowBottom, 45 + 4 * labelLineHeight);
+        MappingReadout at;
+        const bool probed = F.probeElement == element &&
+                            computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);
+        for (int32_t f = 0; f < n; ++f) {
+            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * F.plotSizeFactor,
+                                      F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
+            drawFunctionPlot(n, f, origin);
+            writeFunctionLabel(n, f, probed ? &at : nullptr);
+            drawFunctionLabel(f, origin[0], F.plotBaseOrigin[1] + F.functionPlotRowBottom[f] + 12);
+        }
+        restoreClipRegion(nullptr);
+    }
+    selectBlackPen();
+    moveToPoint(0, plots.top);
+    lineToPoint(client.right, plots.top);
+    endTeachingPicture(&readoutImage, shapeFunctionView, client, strip.top);
+}
+
+namespace {
+
+// A press in the lower picture starts a drag of the plots: the middle button turns them;
+// with "Turn" chosen the right button moves them and the others turn, with "Move" the
+// reverse.
+void pressFunctionPlots(int32_t x, int32_t y, uint8_t button) {
+    const PixelRect area = functionPlotArea();
+    if (F.plotDrag || x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+    bool turn = button == mouseKeyMiddle ? true : F.plotDragMode ? button != mouseKeyRight : button == mouseKeyRight;
+    F.plotDrag = turn ? 3 : 2;
+    F.plotDragAnchor = PixelPoint{x, y};
+    F.plotDragOrigin[0] = F.plotBaseOrigin[0], F.plotDragOrigin[1] = F.plotBaseOrigin[1];
+    std::copy(&F.pictureRotation[0][0], &F.pictureRotation[0][0] + 9, &F.plotDragRotation[0][0]);
+}
+
+void moveFunctionPlots(int32_t x, int32_t y) {
+    if (!F.plotDrag) return;
+    const PixelRect area = functionPlotArea();
+    if (F.plotDrag == 2) {
+        F.plotBaseOrigin[0] = F.plotDragOrigin[0] + (x - F.plotDragAnchor.x);
+        F.plotBaseOrigin[1] = F.plotDragOrigin[1] + (y - F.plotDragAnchor.y);
+    } else {
+        const int32_t cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+        const int16_t radius = (int16_t)std::sqrt(std::pow((area.right - area.left) / 2.0, 2) +
+                                                  std::pow((area.bottom - area.top) / 2.0, 2));
+        if (distanceFromCentre(PixelPoint{x, y}, PixelPoint{cx, cy}) > radius) return;
+        double turn[3][3];
+        computeArcballRotation(F.plotDragAnchor.x, F.plotDragAnchor.y, x, y, cx, cy, radius, turn);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) {
+                double sum = 0.0;
+                for (int m = 0; m < 3; ++m) sum += F.plotDragRotation[k][m] * turn[m][j];
+                F.pictureRotation[k][j] = sum;
+            }
+    }
+    drawElementMappingPicture(true);
+}
+
+void releaseFunctionPlots(int32_t x, int32_t y) {
+    if (!F.plotDrag) return;
+    moveFunctionPlots(x, y);
+    F.plotDrag = 0;
+}
+
+}  // namespace

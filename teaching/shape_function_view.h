@@ -3,6 +3,7 @@
 // the model view, with the "Shape Function" panel that chooses what is drawn and how.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,34 @@ struct ShapeFunctionViewState {
     int32_t savedElementCount;
     uint8_t savedGridSwitch;
     uint8_t degenerateShown;            // a degenerate element was met in the last drawing
+    // A nodal value taken in the model view: the node (node table index, -1 none), and
+    // while the button is held (dragMode 1) the press point and the values at the press.
+    int32_t pickedNode;
+    int16_t dragMode;
+    uint8_t dragMoved;
+    PixelPoint dragStart;
+    double dragStartValues[2];
+    int32_t popupDue;                   // tick at which a click's popup opens, 0 none
+    // The probe: the element under the pointer in the model view (null none) and the
+    // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
+    const Element* probeElement;
+    double probePoint[3];
+    char readoutLines[4][96];           // the panel's readout of the probe, as drawn last
+    // The panel's picture: the element drawn last (kept while no element is under the
+    // pointer), the plots' base origin in panel pixels, their turn (screen = p R) and size,
+    // and a drag of them: 0 none, 2 moving, 3 turning, from the anchor and what it held.
+    const Element* lastPictureElement;
+    double plotBaseOrigin[2], pictureRotation[3][3], plotSizeFactor;
+    int16_t plotDrag;
+    PixelPoint plotDragAnchor;
+    double plotDragOrigin[2], plotDragRotation[3][3];
+    int16_t functionPlotRowTop[20], functionPlotRowBottom[20];
+    // The trackbar positions last acted on: the drawing scale, and the deformation scale
+    // per scale kind (-1 none yet).
+    int32_t lastPlotSizePosition, lastDeformationPosition[2];
+    // Under each plot as drawn last: with a probe, "N1=..." and its derivatives by xi, eta,
+    // x and y there; without one, the function's formula (the other lines empty).
+    char functionLabels[20][5][48];
 };
 extern ShapeFunctionViewState shapeFunctions;
 
@@ -48,4 +77,66 @@ void setNodalDataKind(int16_t kind);
 void setWireframeLineCount(int16_t entry);
 // Position = 1000 log2(scale) + 6000, cut toward zero to 16 bits; and back.
 int16_t scaleToTrackbarPosition(double scale);
+// The model view's left button over the surfaces (client pixels): a press on a node takes
+// its elements into the view; a double click makes its value 1 and the others 0, so the
+// surface is the node's shape function; a drag moves the value with the pointer; a click
+// that does not move opens the popup to type it. False when no node was under the press.
+bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick);
+bool isShapeNodeDragActive();
+void moveShapeNodeDrag(int32_t x, int32_t y, bool shift);
+void endShapeNodeDrag(int32_t x, int32_t y);
+// A drag's new value from the value at the press and the change c in value units: steps
+// of 0.1, or with Shift whole numbers (a change under 0.1 keeps it).
+double draggedNodeValue(double start, double change, bool shift);
+// The popup of the picked node's value (its three values in a plate analysis): each typed
+// change applies at once; false when no node is picked or it was dismissed.
+bool editNodalValue();
+// What the panel reads out at a natural point of a plane element: the physical point, the
+// Jacobian [dx/dxi dx/deta; dy/dxi dy/deta], its inverse and determinant, and each node's
+// function with its natural and Cartesian derivatives. False for a degenerate point.
+struct MappingReadout {
+    int16_t nodeCount;
+    double point[2];
+    double jacobian[2][2], inverse[2][2], determinant;
+    double N[8], dNdxi[8], dNdeta[8], dNdx[8], dNdy[8];
+};
+bool computeMappingReadout(const Element* element, double xi, double eta, MappingReadout* out);
+// The readout's number formats by the magnitude of the value.
+void formatMatrixEntry(double value, char* text, size_t capacity);
+void formatDeterminant(double value, char* text, size_t capacity);
+void formatDerivativeValue(double value, char* text, size_t capacity);
+// A non-zero value moved 0.001 away from zero and cut to two decimals, so that steps of
+// 0.01 do not drift.
+double roundProbeCoordinate(double value);
+// The pointer over the model view (client pixels): the element surface under it and the
+// natural point there become the probe; nothing over no surface.
+void trackProbeOverSurfaces(int32_t x, int32_t y);
+// The readout strip at the panel's foot: the probe's physical point, [J], its inverse and
+// |J| in the readout's formats; empty lines without a probe element.
+void drawMappingReadout();
+// An arrow key with a probe element: the probe moves by 0.01 in xi (-1, 1) or eta; false
+// without a probe element, so that the key goes on.
+bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta);
+// The idle turn: a click that stayed a single click (no second press within the double
+// click time) opens the popup.
+void openDueNodalValuePopup();
 double trackbarPositionToScale(int32_t position);
+
+// The panel's picture below its controls: the element under the probe (or, with redrawLast,
+// the one drawn last) with its node numbers and edges traced through its functions beside
+// its parent element, and over the lower picture a plot of every function of its kind.
+void drawElementMappingPicture(bool redrawLast);
+// (point - centre) scale with y negated, plus origin.
+void mapElementPointToPicture(const double point[2], double out[2], double scale, const double centre[2],
+                              const double origin[2]);
+// The x offset of a function's plot from the base origin, in units of the size factor.
+double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
+// Rows of perRow plots from firstRowStart: each row's top is its start less the smallest
+// projected y of its plots, its bottom the top plus the largest; the next row starts 45 px
+// below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
+void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
+                        int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
+// The formula of node i's function of a 3-, 4-, 6- or 8-node element, e.g. "(1-\u03be)(1+\u03b7)/4".
+void writeShapeFunctionFormula(int32_t nodeCount, int32_t node, char* text, size_t capacity);
+// The lower picture, in the panel's client pixels (empty without the panel).
+PixelRect functionPlotArea();

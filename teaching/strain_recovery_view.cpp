@@ -28,7 +28,10 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "attributes/records/property_set_records.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/system_equations.h"
+#include "teaching/table_outline.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -42,10 +45,20 @@ OffscreenImage recoveryImage = {nullptr, nullptr, nullptr};
 constexpr uint16_t recoveryTemplate = 5982;
 
 intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+constexpr uint16_t recoveryTextTemplate = 5983;
+intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+OffscreenImage recoveryTextImage = {nullptr, nullptr, nullptr};
+constexpr int16_t textVerticalBar = 760, textHorizontalBar = 761;
+constexpr int32_t textBarThickness = 16;
+const DialogItemTemplate recoveryTextItems[] = {
+    {textVerticalBar, itemScrollBar, "", 0, 0, 10, 40, itemStyleVertical | itemStyleHidden},
+    {textHorizontalBar, itemScrollBar, "", 0, 50, 40, 10, itemStyleHidden},
+};
 const DialogTemplate recoveryTemplates[] = {
     {recoveryTemplate, "Recovery & Smoothing", 200, 185, nullptr, 0, recoveryProc},
+    {recoveryTextTemplate, "Recovery Text", 200, 230, recoveryTextItems, 2, recoveryTextProc},
 };
-DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 1);
+DialogTemplateTable recoveryTemplateTable(recoveryTemplates, 2);
 
 // Menu positions of the "Recovery" menu.
 enum : int16_t {
@@ -107,6 +120,7 @@ void drawRecoveryPicture(const PixelRect& client) {
     fit.scale = std::min((client.right - 40) / width, (client.bottom - 60) / height);
     fit.x0 = client.right / 2.0;
     fit.y0 = client.bottom / 2.0 + 10;
+    R.pictureScale = fit.scale, R.pictureX0 = fit.x0, R.pictureY0 = fit.y0;
     for (size_t g = 0; g < R.grids.size(); ++g) {
         const ElementSurfaceGrid* grid = R.grids[g];
         bool shown = R.allElements || grid->element->selected == 1;
@@ -231,7 +245,7 @@ void rebuildGrids() {
     measureRecoveryElements();
 }
 
-intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag || window != recoveryView) return 0;
     switch (message) {
     case msgInitDialog: return 1;
@@ -239,6 +253,14 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
     case msgSize:
         discardOffscreenImage(&recoveryImage);
         redrawStrainRecoveryView();
+        return 0;
+    case msgLeftButtonDown:
+        R.textWindowUsedLast = 0;
+        pickRecoveryPoint(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgMouseMove:
+        // The held button lists every point it passes.
+        if (word & mouseKeyLeft) pickRecoveryPoint(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgClose:
     case msgCommand:
@@ -248,6 +270,114 @@ intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr
         return 1;
     default: return 0;
     }
+}
+
+// A scroll bar along each edge the listing runs past, its range the hidden part; steps of
+// 64 pixels across and 15 down, a page the visible part.
+void setRecoveryTextScrollRange() {
+    if (!R.textWindow) return;
+    PixelRect client;
+    getClientRect(R.textWindow, &client);
+    const int32_t width = client.right - client.left, height = client.bottom - client.top;
+    bool across = tableContentWidth > width, down = tableContentHeight > height;
+    across = across || (down && tableContentWidth > width - textBarThickness);
+    down = down || (across && tableContentHeight > height - textBarThickness);
+    const int32_t visibleWidth = width - (down ? textBarThickness : 0);
+    const int32_t visibleHeight = height - (across ? textBarThickness : 0);
+    struct Bar {
+        int16_t item;
+        bool shown;
+        int32_t hidden, line, page, *offset;
+        PixelRect place;
+    } bars[2] = {
+        {textVerticalBar, down, tableContentHeight - visibleHeight, 15, visibleHeight, &R.textScroll.y,
+         {visibleWidth, 0, width, visibleHeight}},
+        {textHorizontalBar, across, tableContentWidth - visibleWidth, 64, visibleWidth, &R.textScroll.x,
+         {0, visibleHeight, visibleWidth, height}},
+    };
+    for (Bar& b : bars) {
+        *b.offset = b.shown ? std::clamp(*b.offset, 0, b.hidden) : 0;
+        WindowRef bar = getDialogItem(R.textWindow, b.item);
+        if (!bar) continue;
+        if (b.shown) {
+            moveWindow(bar, b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top, false);
+            setTrackbarRange(bar, 0, b.hidden);
+            setScrollBarSteps(bar, b.line, b.page);
+            setTrackbarPosition(bar, *b.offset);
+        }
+        showWindow(bar, b.shown ? showNormal : showHide);
+    }
+}
+
+void onRecoveryTextScroll(WindowRef bar) {
+    if (!bar || !R.textWindow) return;
+    const int32_t position = getTrackbarPosition(bar);
+    if (bar == getDialogItem(R.textWindow, textVerticalBar)) R.textScroll.y = position;
+    else if (bar == getDialogItem(R.textWindow, textHorizontalBar)) R.textScroll.x = position;
+    else return;
+    paintRecoveryTextWindow();
+}
+
+// A press on a toggle opens or closes its node; on a cell it turns that cell alone
+// between its number and its symbol.
+void onRecoveryTextMouseDown(int32_t x, int32_t y) {
+    R.textWindowUsedLast = 1;
+    x += R.textScroll.x, y += R.textScroll.y;
+    if (TableNode* node = findToggleAtPoint(x, y)) {
+        if (node->expanded) collapseTableNode(node);
+        else node->expanded = 1;
+    } else if (TableCell* cell = findTableCellAtPoint(x, y)) {
+        cell->symbolMode = cell->symbolMode ? 0 : 1;
+    } else {
+        return;
+    }
+    layoutTableOutline();
+    paintRecoveryTextWindow();
+}
+
+intptr_t recoveryTextProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (messageSuppressionFlag || window != R.textWindow) return 0;
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgPaint: paintRecoveryTextWindow(); return 0;
+    case msgSize:
+        discardOffscreenImage(&recoveryTextImage);
+        paintRecoveryTextWindow();
+        return 0;
+    case msgLeftButtonDown: onRecoveryTextMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgVerticalScroll:
+    case msgHorizontalScroll: onRecoveryTextScroll(reinterpret_cast<WindowRef>(lng)); return 0;
+    case msgClose:
+    case msgCommand:
+        if (message == msgCommand && lowWord(word) != itemCancel) return 0;
+        closeRecoveryTextWindow();
+        return 1;
+    default: return 0;
+    }
+}
+
+// The element and natural point under a picture pixel, by the triangles of the shown grids.
+bool findRecoveryPointAt(int32_t x, int32_t y, const Element** element, double natural[2]) {
+    PictureFit fit = {R.pictureScale, R.pictureX0, R.pictureY0};
+    for (const ElementSurfaceGrid* grid : R.grids) {
+        if (!(R.allElements || grid->element->selected == 1)) continue;
+        for (const GridTriangle& t : grid->triangles) {
+            PixelPoint p[3];
+            for (int k = 0; k < 3; ++k) p[k] = toWindow(fit, grid->points[t.v[k]].surface);
+            double area = (double)(p[1].x - p[0].x) * (p[2].y - p[0].y) - (double)(p[2].x - p[0].x) * (p[1].y - p[0].y);
+            if (std::fabs(area) < 1e-9) continue;
+            double l1 = ((double)(p[1].x - x) * (p[2].y - y) - (double)(p[2].x - x) * (p[1].y - y)) / area;
+            double l2 = ((double)(p[2].x - x) * (p[0].y - y) - (double)(p[0].x - x) * (p[2].y - y)) / area;
+            double l3 = 1.0 - l1 - l2;
+            if (l1 < -1e-9 || l2 < -1e-9 || l3 < -1e-9) continue;
+            for (int c = 0; c < 2; ++c)
+                natural[c] = l1 * grid->points[t.v[0]].natural[c] + l2 * grid->points[t.v[1]].natural[c] +
+                             l3 * grid->points[t.v[2]].natural[c];
+            *element = grid->element;
+            return true;
+        }
+    }
+    return false;
 }
 
 void afterMenuChange() {
@@ -346,6 +476,7 @@ void startStrainRecoveryView() {
 }
 
 void closeRecoveryView(int16_t) {
+    closeRecoveryTextWindow();
     bool wasOpen = recoveryView != nullptr;
     freeRecoveryGrids();
     removeMenuFromMenuBar(menuRecovery);
@@ -427,4 +558,78 @@ void setDisplayedRecoveryMethodByMenu(int16_t position) {
     if (!recoveryView || position < 1 || position > 3 || R.displayedMethod == position - 1) return;
     R.displayedMethod = (int16_t)(position - 1);
     afterMenuChange();
+}
+
+namespace {
+
+int16_t elementTypeOf(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) set = element->propertySet;
+    return set ? set->elementType : (int16_t)-1;
+}
+
+}  // namespace
+
+bool pickRecoveryPoint(int32_t x, int32_t y) {
+    const Element* element = nullptr;
+    double natural[2];
+    if (!recoveryView || !findRecoveryPointAt(x, y, &element, natural)) return false;
+    if (!computeRecoveryListing(element, getListingRecoveryMethod(true), natural[0], natural[1])) return false;
+    const Element* listed = R.listedElement;
+    // Another element of the same kind keeps the outline, with its open sections.
+    const bool sameKind = R.textWindow && listed && listed->nodeCount == element->nodeCount &&
+                          elementTypeOf(listed) == elementTypeOf(element) && !tableSections.empty();
+    if (!sameKind) {
+        loadRecoveryPictures(elementTypeOf(element));
+        buildRecoveryTables();
+    }
+    R.listedElement = element;
+    fillRecoveryTables();
+    layoutTableOutline();
+    if (!R.textWindow) {
+        R.textWindow = createDialogFromTemplate(recoveryTextTemplate, programMainView(), recoveryTextProc);
+        if (!R.textWindow) return false;
+        R.textScroll = PixelPoint{0, 0};
+        R.textWindowUsedLast = 0;
+        PixelRect r = placeTeachingWindowRect(300, 300);
+        moveWindow(R.textWindow, std::max(0, r.left - 320), r.top, 300, 300, false);
+        showWindow(R.textWindow, showNormal);
+    }
+    paintRecoveryTextWindow();
+    return true;
+}
+
+void paintRecoveryTextWindow() {
+    if (!R.textWindow) return;
+    PixelRect client;
+    if (!beginTeachingPicture(&recoveryTextImage, R.textWindow, &client)) return;
+    setRecoveryTextScrollRange();
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(client);
+    drawTableOutline(R.textScroll.x, R.textScroll.y);
+    endTeachingPicture(&recoveryTextImage, R.textWindow, client, 0);
+}
+
+BitmapRef drawRecoveryTextPage() {
+    if (!R.textWindow || tableSections.empty()) return nullptr;
+    // The page holds the whole listing, wherever the window is scrolled.
+    return drawTeachingPage(R.textWindow, std::max<int32_t>(tableContentWidth, 1), std::max<int32_t>(tableContentHeight, 1),
+                            [] {
+                                selectWhitePenAndBrush();
+                                fillRectWithCurrentBrush(PixelRect{0, 0, tableContentWidth, tableContentHeight});
+                                drawTableOutline(0, 0);
+                            });
+}
+
+void closeRecoveryTextWindow() {
+    R.listedElement = nullptr;
+    if (R.textWindow) {
+        WindowRef window = R.textWindow;
+        R.textWindow = nullptr;
+        closeWindowQuietly(window);
+        freeTableOutline();
+        freeElementStiffnessPictures();
+    }
+    discardOffscreenImage(&recoveryTextImage);
+    R.listing = RecoveryListing{};
 }

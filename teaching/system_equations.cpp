@@ -8,6 +8,9 @@
 #include "analysis/drivers/load_vector.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -400,6 +403,7 @@ void removeLastElement() {
 
 void resetStepAssembly() {
     V.elementAssembled.assign(elementCount(), 0);
+    V.loadSetAssembled.assign(attributeSetTables.loadSetCount, 0);
     clearWorkingSystem();
     V.stiffnessComplete = 0;
     V.marksUpTo = 0;
@@ -499,10 +503,100 @@ bool isStiffnessComplete() {
     return true;
 }
 
+// By hand the vector is complete once every load set holding an object is in.
 bool isForceVectorComplete() {
     if (!V.stepAssembly) return true;
-    for (int32_t q = 0; q < V.n; ++q)
-        if (!V.workForceFilled[q]) return false;
+    for (int32_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        const LoadSet* set = attributeSetTables.loadSetTable[s];
+        if (set && set->objectCount > 0 && !isLoadSetAssembled(s)) return false;
+    }
+    return true;
+}
+
+// ---- assembly by hand ----
+
+namespace {
+
+bool nodeHasOpenElement(int32_t node) {
+    for (int32_t e = 0; e < elementCount(); ++e) {
+        if (!isElementAssembled(e) || (e < (int32_t)V.elementAssembled.size() && V.elementAssembled[e])) continue;
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        if (std::find(nodes, nodes + getElementNodeCount(e), node) != nodes + getElementNodeCount(e)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool addElementToWorkMatrix(int32_t e) {
+    if (!V.prepared || e < 0 || e >= elementCount() || !isElementAssembled(e)) return false;
+    if ((int32_t)V.elementAssembled.size() != elementCount()) V.elementAssembled.resize(elementCount(), 0);
+    if (V.elementAssembled[e]) return false;
+    V.elementAssembled[e] = 1;
+    addElement(e);
+    // A node's support goes in with its last element, as the complete assembly adds it
+    // after all of them (a skewed support is scaled by the node's whole diagonal).
+    const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+    for (int32_t a = 0; a < getElementNodeCount(e); ++a)
+        if (std::find(nodes, nodes + a, nodes[a]) == nodes + a && !nodeHasOpenElement(nodes[a])) addNodeSupport(nodes[a]);
+    V.highlightedElement = e;
+    V.currentMark = e;
+    V.stiffnessComplete = isStiffnessComplete() ? 1 : 0;
+    return true;
+}
+
+bool isLoadSetAssembled(int32_t s) { return s >= 0 && s < (int32_t)V.loadSetAssembled.size() && V.loadSetAssembled[s]; }
+
+void markEveryLoadSetAssembled() { V.loadSetAssembled.assign(attributeSetTables.loadSetCount, 1); }
+
+int32_t collectLoadForceEntries(int32_t s) {
+    V.loadEntryEquations.clear();
+    V.loadEntryValues.clear();
+    if (!V.prepared || s < 0 || s >= attributeSetTables.loadSetCount || !solveState.loadVector) return 0;
+    // The set converted alone: the load pass takes only the sets marked for it.
+    std::vector<uint8_t> marks(attributeSetTables.loadSetCount, 0);
+    for (int32_t k = 0; k < attributeSetTables.loadSetCount; ++k)
+        if (LoadSet* set = attributeSetTables.loadSetTable[k]) {
+            marks[k] = set->inLoadPass;
+            set->inLoadPass = k == s;
+        }
+    const int32_t length = solveState.systemVectorLength;
+    std::vector<double> global(solveState.loadVector, solveState.loadVector + length);
+    clearNodalLoads();
+    computeNodalLoads(1);
+    assembleNodalLoadVector();
+    std::vector<double> alone(solveState.loadVector, solveState.loadVector + length);
+    std::copy(global.begin(), global.end(), solveState.loadVector);
+    for (int32_t k = 0; k < attributeSetTables.loadSetCount; ++k)
+        if (LoadSet* set = attributeSetTables.loadSetTable[k]) set->inLoadPass = marks[k];
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        int32_t first = getNodeFirstDofPosition(node);
+        int16_t count = getNodeDofCount(node);
+        bool loaded = false;
+        for (int16_t k = 0; k < count; ++k) loaded = loaded || (first + k < length && std::fabs(alone[first + k]) > 1e-35);
+        if (!loaded) continue;
+        for (int16_t k = 0; k < count && first + k < V.n; ++k) {
+            V.loadEntryEquations.push_back(first + k);
+            V.loadEntryValues.push_back(alone[first + k]);
+        }
+    }
+    return (int32_t)V.loadEntryValues.size();
+}
+
+// The entries grow with the set: none of its components is dropped. The global load
+// vector keeps the complete assembly's loads, so it is not added to again.
+bool addLoadForceEntries(int32_t s) {
+    if (!V.prepared || s < 0 || s >= attributeSetTables.loadSetCount || isLoadSetAssembled(s)) return false;
+    collectLoadForceEntries(s);
+    for (size_t i = 0; i < V.loadEntryEquations.size(); ++i) {
+        int32_t q = V.loadEntryEquations[i];
+        V.workForce[q] += V.loadEntryValues[i];
+        V.workForceFilled[q] = 1;
+    }
+    if ((int32_t)V.loadSetAssembled.size() < attributeSetTables.loadSetCount)
+        V.loadSetAssembled.resize(attributeSetTables.loadSetCount, 0);
+    V.loadSetAssembled[s] = 1;
+    updateForceZeroThreshold();
     return true;
 }
 

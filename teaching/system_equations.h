@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/device_contexts.h"
@@ -21,6 +22,37 @@ enum SystemEquationsCommand : int16_t {
     commandAssembleAll = 61, commandStepBack = 62, commandStepForward = 63, commandRunAssembly = 64,
     commandToggleText = 65, commandManualAssembly = 66, commandPartition = 67, commandDecompose = 68,
     commandBackSubstitute = 69
+};
+
+// A drag of manual assembly: an element or a load set picked up in the model view
+// follows the pointer until the button is let go over the window or elsewhere.
+struct EquationDrag {
+    int16_t kind;                       // dragNone, dragElement, dragLoadSet
+    int32_t element, loadSet;
+    PixelPoint start, offset;           // view pixels of the press; pointer - start
+    uint8_t inside;                     // the pointer stood over the window at the last move
+    std::vector<PixelPoint> pixels;     // the element's nodes, or the set's loaded nodes, at the press
+};
+constexpr int16_t dragNone = 0, dragElement = 1, dragLoadSet = 2;
+
+// The tip of the cell under the resting pointer: its two lines and the window area it covers.
+struct CellTip {
+    PixelRect rect;                     // left -1000 when none is shown
+    PixelPoint last;                    // the pointer (window client) at the last tip
+    char lines[2][32];                  // "K(3,5)" or "F(2)", then the value
+    int32_t column, row;                // the tip's cell
+    int16_t form;
+};
+// The entry of the element stiffness view under the pointer, shown in the global matrix:
+// its two natural equations, or the element's whole block (columnEquation -1).
+struct ProbedEntry {
+    int32_t element;                    // -1 none
+    int32_t columnEquation, rowEquation;
+};
+// The cell picked last, drawn red over the picture until the next command (column -1 none).
+struct PickedCell {
+    int32_t column, row;
+    int16_t form;
 };
 
 struct SystemEquationsView {
@@ -42,6 +74,17 @@ struct SystemEquationsView {
     std::vector<int32_t> equationNode;  // per natural equation: node index
     std::vector<int16_t> equationDof;   // and its DOF
     std::vector<uint8_t> elementAssembled;  // manual assembly marks
+    std::vector<uint8_t> loadSetAssembled;  // per load set: its forces are in the vector
+    std::vector<int32_t> loadEntryEquations;    // the force entries of the last collected load set
+    std::vector<double> loadEntryValues;
+    EquationDrag drag;
+    double selectedValue;               // the value of the cell picked last, 1e99 none
+    uint8_t cellPicking;                // the button went down in the picture and is held
+    CellTip cellTip;
+    PickedCell pickedCell;
+    ProbedEntry probedEntry;
+    uint8_t windowSizeLoaded;           // the window opened with the size file's rectangle
+    PixelRect savedWindowRect;          // that rectangle (screen)
     double matrixZeroThreshold, forceZeroThreshold;
     double displayScale;
     int16_t displayExponent;
@@ -101,6 +144,28 @@ void waitAnimationDelay(int32_t ticks);
 void playElementMatrixFlight(int32_t element);
 // The element's outline flying across the model view toward the window.
 void animateElementFlight(int32_t element);
+// The cell under a point of the window (client pixels): column and row of the picture
+// (row -1 a force cell; column -1 none), its value (kept even for an empty cell in range)
+// and the form whose panel holds it; true when the cell is filled.
+bool findCellAtPoint(int32_t x, int32_t y, int32_t* column, int32_t* row, double* value, int16_t* form);
+// The natural equations of a found cell (-1 for the second of a force cell).
+void findCellEquations(int32_t column, int32_t row, int16_t form, int32_t* first, int32_t* second);
+// Picks the cell under the point: red in the window, "Selected value = " in the readouts,
+// the elements of its equations' nodes selected and the nodes marked in the model view.
+void selectCellAtPoint(int32_t x, int32_t y);
+// The element stiffness view's probe: the global cell of the element's entry (local row
+// and column of its stiffness; column -1 the whole element) in the strong colour.
+void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow);
+// The tip of the cell under the pointer (client pixels); no tip off the cells.
+void showCellTipAt(int32_t x, int32_t y);
+void hideCellTip();
+// The second readout line: "Selected value = " and the value, "" when nothing is picked.
+std::string selectedValueReadout();
+// The window's size file in the settings folder (16 bytes: scroll x, y as int32, then the
+// outer rectangle as int16, little-endian). Loading takes it only when whole and on the screen.
+bool loadMatrixWindowSize();
+void saveMatrixWindowSize();
+void forgetMatrixWindowSize();
 // The readouts above the picture, each a label and a number at their x positions.
 struct SystemEquationsReadout {
     const char* label;
@@ -128,6 +193,25 @@ void runAutomaticAssembly();
 void resetStepAssembly();
 // Manual assembly of the picked elements only: their matrices and the supports of their nodes.
 void assembleSelectedElements();
+// Manual assembly by hand: the element dropped into the working matrix (its supports go
+// in with the last element of each node); false when it is in already.
+bool addElementToWorkMatrix(int32_t element);
+// The force entries of the load set alone: every DOF of each node it loads (a component
+// counts above 1e-35), in node order, into loadEntryEquations and loadEntryValues.
+int32_t collectLoadForceEntries(int32_t loadSet);
+// Adds the collected entries to the working force vector and the global load vector and
+// marks the set assembled; false when it is in already.
+bool addLoadForceEntries(int32_t loadSet);
+bool isLoadSetAssembled(int32_t loadSet);
+// Every load set holding an object counts as assembled (the frontal form's first drop).
+void markEveryLoadSetAssembled();
+// The model view's mouse during manual assembly (client pixels of the view): a press on a
+// load symbol or an element picks it up (false when nothing was picked up), moves carry it,
+// the release over the window drops it, elsewhere it flies back.
+bool beginEquationDrag(int32_t x, int32_t y);
+bool isEquationDragActive();
+void moveEquationDrag(int32_t x, int32_t y);
+void endEquationDrag(int32_t x, int32_t y);
 // After a pick of the element tool: in manual assembly the selected elements are
 // assembled, otherwise their cells are highlighted.
 void onElementsPicked();

@@ -1,5 +1,6 @@
 // Teaching views of the system equations and eigen analysis: window handles, start-up and display turns.
-// LEAST: the hover marks of the system equations window are not built yet.
+// LEAST: the model-view hover highlights of nodes, elements and loads and the DOF arrows of the
+// cell tip are not built yet.
 #include "teaching/system_equations_views.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations.h"

@@ -10,10 +10,14 @@
 #include "analysis/solvers/equation_model.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/load_window.h"
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -28,6 +32,12 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "platform/file_primitives.h"
+#include "platform/settings_folder.h"
+#include "platform/window_wrappers.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "results/contours_animation.h"
 #include "shell/main_loop.h"
 #include "shell/view_menu.h"
 #include "teaching/frontal_demonstration.h"
@@ -37,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -298,6 +309,11 @@ void drawSystemEquationsReadouts(int32_t width) {
         drawTextAt(readouts[i].labelX, readoutTop + 10, readouts[i].label);
         drawTextAt(readouts[i].valueX, readoutTop + 10, value);
     }
+    std::string selected = selectedValueReadout();
+    if (!selected.empty()) {
+        drawTextAt(10, 40, "Selected value = ");
+        drawTextAt(110, 40, selected.c_str() + strlen("Selected value = "));
+    }
     if (V.displayExponent != 0 && !V.pictureMode) {
         static const char* const powers[] = {"0.001", "0.01", "0.1", "", "10", "100", "1000"};
         int16_t e = V.displayExponent;
@@ -314,10 +330,60 @@ void drawSystemEquationsReadouts(int32_t width) {
     selectFontArial13();
 }
 
+// The picked cell in red (white-framed where the cells have no gaps) and the cell tip, over the picture.
+void drawPickedCellAndTip(const PixelRect& client) {
+    const PickedCell& p = V.pickedCell;
+    PixelRect cell;
+    if (p.column >= 0 && computeMatrixCellRect(p.column, p.row, &cell, p.form)) {
+        selectRedPenBrushAndText();
+        fillRectWithCurrentBrush(cell);
+        if (V.cellGapX == 0) {
+            selectWhitePenAndBrush();
+            drawRectangleOutline(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1);
+        }
+    }
+    const ProbedEntry& probe = V.probedEntry;
+    if (probe.element >= 0 && probe.columnEquation >= 0 && V.storageForm != formFrontal) {
+        int32_t column = V.positionOf[probe.columnEquation], row = V.positionOf[probe.rowEquation];
+        if (V.storageForm != formSquare && column < row) std::swap(column, row);
+        bool restrained = !V.equationFree[probe.columnEquation] || !V.equationFree[probe.rowEquation];
+        restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+        drawMatrixCell(column, row);
+    }
+    const CellTip& t = V.cellTip;
+    if (t.rect.left <= -1000) return;
+    if (computeMatrixCellRect(t.column, t.row, &cell, t.form)) {
+        selectBluePenBrushAndText();
+        drawRectangleOutline(cell.left, cell.top, cell.right, cell.bottom);
+    }
+    // The box is measured in its own font: 6 pixels wider than the longer line, 25 high,
+    // 10 pixels right of and below the pointer; near the right edge it moves left, near
+    // the bottom it opens above the pointer.
+    selectFontArial14Third();
+    int32_t w0, w1, h;
+    measureTextExtent(t.lines[0], &w0, &h);
+    measureTextExtent(t.lines[1], &w1, &h);
+    int32_t width = std::max(w0, w1) + 6, left = t.last.x + 10, top = t.last.y + 10;
+    if (left + width >= client.right) left = client.right - 1 - width;
+    if (top + 25 >= client.bottom) top = t.last.y - 10 - 25;
+    PixelRect box = {left, top, left + width, top + 25};
+    V.cellTip.rect = box;
+    selectLightYellowBrush();
+    fillRectWithCurrentBrush(box);
+    selectGreyPen();
+    moveToPoint(box.left, (box.top + box.bottom) / 2);
+    lineToPoint(box.right, (box.top + box.bottom) / 2);
+    drawRectangleOutline(box.left, box.top, box.right, box.bottom);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(box.left + 2, box.top + 10, t.lines[0]);
+    drawTextAt(box.left + 2, box.top + 22, t.lines[1]);
+}
+
 void refreshSystemEquationsWindow() {
     PixelRect client;
     if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
     drawSystemEquationsPicture();
+    drawPickedCellAndTip(client);
     drawSystemEquationsReadouts(client.right);
     endTeachingPicture(&systemEquationsImage, systemEquationsView, client, readoutTop);
 }
@@ -445,7 +511,16 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
         if (window == systemEquationsView && word == 0) refreshSystemEquationsWindow();
         return 0;
     case msgSize:
-        if (window == systemEquationsView) relayoutSystemEquationsView();
+        if (window != systemEquationsView) return 0;
+        // A saved size serves until the window is given another one.
+        if (V.windowSizeLoaded) {
+            PixelRect now;
+            getWindowRect(window, &now);
+            const PixelRect& saved = V.savedWindowRect;
+            if (now.right - now.left != saved.right - saved.left || now.bottom - now.top != saved.bottom - saved.top)
+                forgetMatrixWindowSize();
+        }
+        relayoutSystemEquationsView();
         return 0;
     case msgVerticalScroll:
     case msgHorizontalScroll:
@@ -454,12 +529,28 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgClose:
         if (window == systemEquationsView) closeSystemEquationsWindowByUser();
         return 1;
+    case msgLeftButtonDown:
+        // A press in the picture picks the cell under it, and every cell the held pointer passes.
+        if (window != systemEquationsView || highWordSigned(lng) < pictureTop) return 0;
+        V.cellPicking = 1;
+        hideCellTip();
+        selectCellAtPoint(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgMouseMove:
+        if (window != systemEquationsView) return 0;
+        if (V.cellPicking && (word & mouseKeyLeft)) selectCellAtPoint(lowWordSigned(lng), highWordSigned(lng));
+        else showCellTipAt(lowWordSigned(lng), highWordSigned(lng));
+        return 0;
+    case msgLeftButtonUp:
+        V.cellPicking = 0;
+        return 0;
     case msgCommand: {
         int16_t item = (int16_t)lowWord(word);
         uint16_t notification = highWord(word);
         if (item == storageFormBox || item == numberFormatBox || item == speedBox) {
             onBox(item, notification);
         } else if (item >= commandAssembleAll && item <= commandBackSubstitute) {
+            V.pickedCell = PickedCell{-1, -1, 0};
             runSystemEquationsCommand(item);
             if (systemEquationsView) refreshAll();
             if (item == commandAssembleAll || item == commandStepBack || item == commandStepForward ||
@@ -542,10 +633,16 @@ void createSystemEquationsWindow() {
     systemEquationsView = createDialogFromTemplate(systemEquationsTemplate, owner, systemEquationsProc);
     if (!systemEquationsView) return;
     PixelRect r = V.squareFormsWindowRect;
-    // The strip of boxes and buttons needs the widest window.
-    int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
-    moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
-    keepWindowWithinMainView();
+    V.windowSizeLoaded = loadMatrixWindowSize() ? 1 : 0;
+    if (V.windowSizeLoaded) {
+        const PixelRect& saved = V.savedWindowRect;
+        moveWindow(systemEquationsView, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top, false);
+    } else {
+        // The strip of boxes and buttons needs the widest window.
+        int32_t width = 600, height = std::clamp(r.bottom - r.top, 200, 600);
+        moveWindow(systemEquationsView, std::max(0, r.left), r.top, width, height, false);
+        keepWindowWithinMainView();
+    }
     static const char* const tips[] = {"Pause animation", "One step backward", "One step forward",
                                        "Play animation", "Display text", "Manual assembly mode",
                                        "Partition matrix", "Decompose stiffness matrix", "Back substitute"};
@@ -737,6 +834,12 @@ bool prepareSystemEquations() {
     V.storageForm = formSquare;
     V.pictureScroll = PixelPoint{0, 0};
     V.pendingCommand = 0;
+    V.selectedValue = 1e99;
+    V.cellPicking = 0;
+    V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
+    V.pickedCell = PickedCell{-1, -1, 0};
+    V.probedEntry = ProbedEntry{-1, -1, -1};
+    V.drag = EquationDrag{};
     V.highlightedElement = -1;
     V.selectionHighlighted = 0;
     allocateLoadAndSolutionVectors();
@@ -833,7 +936,8 @@ static void drawAssemblyMarks() {
     bool picked = V.stepAssembly && V.storageForm == formFrontal;
     for (int32_t e = 0; e < equationModel.elementCount; ++e) {
         bool in = e < V.marksUpTo ||
-                  (picked && e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]);
+                  (picked && e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]) ||
+                  (V.stepAssembly && !picked && e < (int32_t)V.elementAssembled.size() && V.elementAssembled[e]);
         if (in && e != V.currentMark) markElementInModelView(e, false);
     }
     markElementInModelView(V.currentMark, true);
@@ -960,4 +1064,449 @@ BitmapRef drawSystemEquationsPage() {
     BitmapRef page = drawTeachingPage(systemEquationsView, end.x, end.y, drawSystemEquationsPicture);
     V.pictureScroll = kept;
     return page;
+}
+
+// ---- manual assembly by dragging ----
+
+namespace {
+
+constexpr int32_t loadPickPixels = 8;
+
+int32_t elementIndexOf(const Element* element) {
+    if (!element) return -1;
+    for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e)
+        if (modelTables.elementTable[e] == element) return e;
+    return -1;
+}
+
+PixelPoint viewPixelOf(const Node* node) {
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    return PixelPoint{p[0], p[1]};
+}
+
+// The shown load set whose symbol stands on the node nearest the point, within a few
+// pixels; its loaded nodes' pixels go to `pixels`. -1 when none.
+int32_t loadSetAtPoint(PixelPoint point, std::vector<PixelPoint>* pixels) {
+    LoadSet* best = nullptr;
+    int32_t bestDistance = loadPickPixels * loadPickPixels + 1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        LoadSet* set = findShownLoadSetOn(node);
+        if (!set) continue;
+        PixelPoint p = viewPixelOf(node);
+        int32_t d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+        if (d < bestDistance) bestDistance = d, best = set;
+    }
+    if (!best) return -1;
+    pixels->clear();
+    if (best->objectKind == loadObjectNodes)
+        for (int32_t k = 0; k < best->objectCount; ++k) pixels->push_back(viewPixelOf(static_cast<Node*>(best->objects[k])));
+    return findLoadSetIndex(best);
+}
+
+// The picked-up load set: a red mark on each of its nodes, moved by the offset.
+void drawDraggedLoad(PixelPoint offset) {
+    WindowRef view = programMainView();
+    presentMainViewImage();
+    if (!view) return;
+    beginWindowDrawing(view, 0);
+    selectRedPenBrushAndText();
+    for (const PixelPoint& p : V.drag.pixels) {
+        int32_t x = p.x + offset.x, y = p.y + offset.y;
+        drawRectangleOutline(x - 5, y - 5, x + 6, y + 6);
+        moveToPoint(x - 5, y);
+        lineToPoint(x + 6, y);
+    }
+    endWindowDrawing();
+}
+
+void drawDraggedItem(PixelPoint offset) {
+    if (V.drag.kind == dragElement) drawFlyingElement(programMainView(), V.drag.pixels, offset.x, offset.y);
+    else drawDraggedLoad(offset);
+}
+
+// The collected force entries flying from the landing point into their cells.
+void drawLoadFlightFrame(PixelPoint landing, int32_t frame) {
+    PixelRect client;
+    if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
+    drawSystemEquationsPicture();
+    selectFontArial10();
+    for (size_t i = 0; i < V.loadEntryEquations.size(); ++i) {
+        int32_t q = V.loadEntryEquations[i];
+        int32_t place = V.storageForm == formFrontal ? q : V.positionOf[q];
+        PixelRect target;
+        if (!computeMatrixCellRect(place, -1, &target, V.storageForm)) continue;
+        int32_t w = target.right - target.left, h = target.bottom - target.top;
+        PixelRect source = {landing.x, landing.y + (int32_t)i * h, landing.x + w, landing.y + (int32_t)(i + 1) * h};
+        V.equationFree[q] ? selectRedPenBrushAndText() : selectSalmonPenBrushAndText();
+        drawCellValue(interpolateFlightRect(target, source, frame, V.flightFrames), -1, V.loadEntryValues[i],
+                      V.forceZeroThreshold);
+    }
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
+}
+
+void playLoadForceFlight(PixelPoint landing) {
+    for (int32_t frame = 0; frame <= V.flightFrames && systemEquationsView && V.prepared; ++frame) {
+        drawLoadFlightFrame(landing, frame);
+        if (frame < V.flightFrames) waitAnimationDelay(1);
+    }
+}
+
+// The pointer (view pixels) over the window: its whole rectangle, tool bar and readouts included.
+bool isOverSystemEquationsWindow(int32_t x, int32_t y, PixelPoint* client) {
+    WindowRef view = programMainView();
+    if (!view || !systemEquationsView) return false;
+    PixelRect viewOnScreen, window, inner;
+    getClientRectOnScreen(view, &viewOnScreen);
+    getWindowRect(systemEquationsView, &window);
+    getClientRectOnScreen(systemEquationsView, &inner);
+    int32_t sx = viewOnScreen.left + x, sy = viewOnScreen.top + y;
+    if (client) *client = PixelPoint{sx - inner.left, sy - inner.top};
+    return sx >= window.left && sx < window.right && sy >= window.top && sy < window.bottom;
+}
+
+void dropDraggedElement(const EquationDrag& drag) {
+    if (V.storageForm == formFrontal) {
+        addElementToFront(drag.element);
+    } else if (addElementToWorkMatrix(drag.element)) {
+        playElementMatrixFlight(drag.element);
+    }
+    V.currentMark = drag.element;
+}
+
+void dropDraggedLoad(const EquationDrag& drag, PixelPoint landing) {
+    if (!addLoadForceEntries(drag.loadSet)) return;
+    playLoadForceFlight(landing);
+}
+
+// Back to its place in `flightFrames` frames, a frame at each animation tick.
+void flyDraggedItemBack(const EquationDrag& drag) {
+    const int32_t frames = std::max<int32_t>(V.flightFrames, 1);
+    EquationDrag& shown = V.drag;
+    shown = drag;
+    for (int32_t s = 1; s <= frames && systemEquationsView && V.prepared; ++s) {
+        waitAnimationDelay(1);
+        double rest = 1.0 - (double)s / frames;
+        drawDraggedItem(PixelPoint{(int32_t)(drag.offset.x * rest), (int32_t)(drag.offset.y * rest)});
+    }
+    shown = EquationDrag{};
+}
+
+}  // namespace
+
+bool isEquationDragActive() { return V.drag.kind != dragNone; }
+
+bool beginEquationDrag(int32_t x, int32_t y) {
+    if (!systemEquationsView || !V.prepared || !V.stepAssembly || V.drag.kind != dragNone) return false;
+    PixelPoint point = {x, y};
+    std::vector<PixelPoint> pixels;
+    int32_t set = loadSetAtPoint(point, &pixels);
+    if (set >= 0) {
+        if (isLoadSetAssembled(set)) {
+            reportNotice("The force has already been assembled.");
+            return true;
+        }
+        V.drag = EquationDrag{dragLoadSet, -1, set, point, PixelPoint{0, 0}, 0, pixels};
+        collectLoadForceEntries(set);
+        drawDraggedLoad(PixelPoint{0, 0});
+        return true;
+    }
+    Element* picked = nullptr;
+    if (equationModel.lineElementModel) {
+        picked = pickLineElementAtPoint(point);
+    } else {
+        int32_t surface = -1, element = -1;
+        if (findSurfaceElementAtPoint(point, &surface, &element)) picked = modelTables.surfaceMeshTable[surface]->elements[element];
+    }
+    int32_t e = elementIndexOf(picked);
+    if (e < 0) return false;
+    const std::vector<uint8_t>& marks = V.storageForm == formFrontal ? frontal.elementAssembled : V.elementAssembled;
+    if (e < (int32_t)marks.size() && marks[e]) {
+        reportNotice("The element has already been assembled.");
+        return true;
+    }
+    for (int32_t a = 0; a < picked->nodeCount; ++a) pixels.push_back(viewPixelOf(picked->nodes[a]));
+    V.drag = EquationDrag{dragElement, e, -1, point, PixelPoint{0, 0}, 0, pixels};
+    drawFlyingElement(programMainView(), pixels, 0, 0);
+    return true;
+}
+
+void moveEquationDrag(int32_t x, int32_t y) {
+    if (V.drag.kind == dragNone) return;
+    V.drag.offset = PixelPoint{x - V.drag.start.x, y - V.drag.start.y};
+    PixelPoint client;
+    bool inside = isOverSystemEquationsWindow(x, y, &client);
+    if (inside) {
+        presentMainViewImage();
+        if (V.drag.kind == dragElement) drawMatrixFlightFrame(planElementMatrixFlight(V.drag.element), 0);
+        else drawLoadFlightFrame(client, 0);
+    } else {
+        if (V.drag.inside) refreshSystemEquationsWindow();
+        drawDraggedItem(V.drag.offset);
+    }
+    V.drag.inside = inside ? 1 : 0;
+}
+
+void endEquationDrag(int32_t x, int32_t y) {
+    if (V.drag.kind == dragNone) return;
+    if (x != V.drag.start.x + V.drag.offset.x || y != V.drag.start.y + V.drag.offset.y) moveEquationDrag(x, y);
+    EquationDrag drag = V.drag;
+    V.drag = EquationDrag{};
+    PixelPoint landing = {10, pictureTop};
+    if (drag.inside) isOverSystemEquationsWindow(x, y, &landing);
+    if (drag.inside && drag.kind == dragElement) dropDraggedElement(drag);
+    else if (drag.inside) dropDraggedLoad(drag, landing);
+    else flyDraggedItemBack(drag);
+    presentMainViewImage();
+    if (systemEquationsView) refreshAll();
+    showAssemblyMarks();
+}
+
+// ---- cells picked and tipped ----
+
+namespace {
+
+const Node* nodeOfEquationNode(int32_t index) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->index == index) return modelTables.nodeTable[i];
+    return nullptr;
+}
+
+bool containsPoint(const PixelRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The entry a matrix cell of the picture stands for, in shown positions; false when none.
+bool cellEntry(int32_t column, int32_t row, int16_t form, int32_t* c, int32_t* r) {
+    if (form == formFrontal) {
+        *c = column, *r = row;
+        return column >= 0 && row >= 0 && column < frontal.frontRowCount && column < frontal.rows && row < V.n;
+    }
+    mapPictureCellToEntry(column, row, form, c, r);
+    return *c >= 0 && *r >= 0;
+}
+
+// The cell's name as the tip writes it: its natural equations counted from 1, row first.
+void nameCell(int32_t column, int32_t row, int16_t form, char* text, size_t capacity) {
+    int32_t first, second;
+    findCellEquations(column, row, form, &first, &second);
+    if (row < 0) snprintf(text, capacity, "F(%d)", first + 1);
+    else snprintf(text, capacity, "K(%d,%d)", second + 1, first + 1);
+}
+
+}  // namespace
+
+bool findCellAtPoint(int32_t x, int32_t y, int32_t* column, int32_t* row, double* value, int16_t* form) {
+    *column = -1, *row = 0, *value = 1e99, *form = V.storageForm;
+    if (!V.prepared) return false;
+    x += V.pictureScroll.x;
+    y += V.pictureScroll.y;
+    int32_t dx = x - 10, dy = y - 52;
+    const int32_t X = V.cellWidth + V.cellGapX, Y = V.cellHeight + V.cellGapY;
+    if (dx < 0 || dy < 0 || X <= 0 || Y <= 0) return false;
+    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel
+                             : V.storageForm == formFrontal        ? V.frontForcePanel
+                                                                   : V.forcePanel;
+    if (V.storageForm == formFrontal ? containsPoint(V.frontPanel, x, y) : containsPoint(V.matrixPanel, x, y)) {
+        *column = dx / X, *row = dy / Y;
+        if (V.storageForm == formSymmetricSkyline) *form = formSymmetric;
+    } else if (V.storageForm == formSymmetricSkyline && containsPoint(V.skylinePanel, x, y)) {
+        *column = (dx - V.secondPanelOffset) / X, *row = dy / Y, *form = formSkyline;
+        if (dx < V.secondPanelOffset) *column = -1;
+    } else if (containsPoint(force, x, y)) {
+        *column = dy / Y, *row = -1;
+    }
+    if (*column < 0) return false;
+    if (*row < 0) {
+        if (*column >= V.n) return false;
+        bool frontalForm = V.storageForm == formFrontal;
+        copyForceForPicture();
+        *value = frontalForm ? V.workForce[*column] : V.shownForce[*column];
+        return frontalForm ? V.workForceFilled[*column] != 0 : V.shownForceFilled[*column] != 0;
+    }
+    int32_t c, r;
+    if (!cellEntry(*column, *row, *form, &c, &r)) {
+        if (*form != formFrontal && (*column >= V.n || *row >= V.n)) *column = -1;
+        return false;
+    }
+    if (*form == formFrontal) {
+        size_t at = (size_t)c * V.n + r;
+        *value = frontal.cells[at];
+        return frontal.filled[at] != 0;
+    }
+    copyMatrixForPicture();
+    *value = V.shownMatrix[(size_t)c * V.n + r];
+    return V.shownFilled[(size_t)c * V.n + r] != 0;
+}
+
+void findCellEquations(int32_t column, int32_t row, int16_t form, int32_t* first, int32_t* second) {
+    *first = *second = -1;
+    if (column < 0) return;
+    if (row < 0) {
+        if (column < V.n) *first = form == formFrontal ? column : V.equationOrder[column];
+        return;
+    }
+    if (form == formFrontal) {
+        decodeFrontCell(column, row, first, second);
+        return;
+    }
+    int32_t c, r;
+    if (!cellEntry(column, row, form, &c, &r)) return;
+    *first = V.equationOrder[c];
+    *second = V.equationOrder[r];
+}
+
+std::string selectedValueReadout() {
+    if (!(V.selectedValue < 1e99)) return "";
+    // The readout writes the value as the contour legend's scientific format does.
+    int16_t kept = ContourSettings.numberFormat;
+    ContourSettings.numberFormat = 9;
+    char text[64];
+    formatContourNumber(V.selectedValue, text, sizeof text);
+    ContourSettings.numberFormat = kept;
+    return std::string("Selected value = ") + text;
+}
+
+void selectCellAtPoint(int32_t x, int32_t y) {
+    int32_t column, row;
+    double value;
+    int16_t form;
+    bool filled = findCellAtPoint(x, y, &column, &row, &value, &form);
+    if (column >= 0) V.selectedValue = value;
+    if (!filled) {
+        refreshSystemEquationsWindow();
+        return;
+    }
+    V.pickedCell = PickedCell{column, row, form};
+    int32_t equations[2];
+    findCellEquations(column, row, form, &equations[0], &equations[1]);
+    int32_t picked[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i)
+        if (equations[i] >= 0 && equations[i] < V.n) picked[i] = V.equationNode[equations[i]];
+    saveAndClearElementSelection();
+    for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e) {
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t a = 0; a < getElementNodeCount(e); ++a)
+            if (nodes[a] == picked[0] || nodes[a] == picked[1]) modelTables.elementTable[e]->selected = 1;
+    }
+    refreshSystemEquationsWindow();
+    showAssemblyMarks();
+    WindowRef view = programMainView();
+    if (!view) return;
+    beginWindowDrawing(view, 0);
+    selectRedPen();
+    for (int i = 0; i < 2; ++i)
+        if (picked[i] >= 0 && (i == 0 || picked[1] != picked[0]))
+            if (const Node* node = nodeOfEquationNode(picked[i])) drawPointHighlightMarker(node->coordinates);
+    selectBlackPenBrushAndText();
+    endWindowDrawing();
+}
+
+void hideCellTip() {
+    if (V.cellTip.rect.left <= -1000) return;
+    V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
+    refreshSystemEquationsWindow();
+}
+
+void showCellTipAt(int32_t x, int32_t y) {
+    if (!systemEquationsView || !V.prepared) return;
+    int32_t column, row;
+    double value;
+    int16_t form;
+    findCellAtPoint(x, y, &column, &row, &value, &form);
+    PixelRect cell;
+    int32_t c, r;
+    bool shown = column >= 0 && y >= pictureTop && computeMatrixCellRect(column, row, &cell, form) &&
+                 (row < 0 || cellEntry(column, row, form, &c, &r));
+    if (!shown) {
+        hideCellTip();
+        return;
+    }
+    CellTip& t = V.cellTip;
+    nameCell(column, row, form, t.lines[0], sizeof t.lines[0]);
+    snprintf(t.lines[1], sizeof t.lines[1], "%-12.4g", value);
+    t.column = column, t.row = row, t.form = form, t.last = PixelPoint{x, y};
+    t.rect = PixelRect{x, y, x, y};   // laid out when drawn
+    refreshSystemEquationsWindow();
+}
+
+// ---- the window's size file ----
+
+namespace {
+
+constexpr const char* matrixWindowSizeFile = "matrixWindowSize";
+constexpr int32_t matrixWindowSizeBytes = 16;
+
+int32_t readLittle(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return bytes == 2 ? (int32_t)(int16_t)v : (int32_t)v;
+}
+
+void writeLittle(unsigned char* p, int32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = (unsigned char)((uint32_t)value >> (8 * i));
+}
+
+}  // namespace
+
+// A short file or a rectangle that does not lie on the screen is not taken: the window
+// would open cut short or where nobody sees it.
+bool loadMatrixWindowSize() {
+    FILE* file = openFileStream(settingsFilePath(matrixWindowSizeFile).c_str(), "rb");
+    if (!file) return false;
+    unsigned char bytes[matrixWindowSizeBytes];
+    size_t read = fread(bytes, 1, sizeof bytes, file);
+    fclose(file);
+    if (read != sizeof bytes) return false;
+    PixelRect r = {readLittle(bytes + 8, 2), readLittle(bytes + 10, 2), readLittle(bytes + 12, 2), readLittle(bytes + 14, 2)};
+    const int32_t screenWidth = getScreenWidth(), screenHeight = getScreenHeight();
+    if (r.left < 0 || r.top < 0 || r.right > screenWidth || r.bottom > screenHeight || r.right - r.left < 200 ||
+        r.bottom - r.top < 100)
+        return false;
+    V.pictureScroll = PixelPoint{readLittle(bytes, 4), readLittle(bytes + 4, 4)};
+    V.savedWindowRect = r;
+    return true;
+}
+
+void saveMatrixWindowSize() {
+    if (!systemEquationsView) return;
+    PixelRect r;
+    getWindowRect(systemEquationsView, &r);
+    unsigned char bytes[matrixWindowSizeBytes];
+    writeLittle(bytes, V.pictureScroll.x, 4);
+    writeLittle(bytes + 4, V.pictureScroll.y, 4);
+    writeLittle(bytes + 8, r.left, 2);
+    writeLittle(bytes + 10, r.top, 2);
+    writeLittle(bytes + 12, r.right, 2);
+    writeLittle(bytes + 14, r.bottom, 2);
+    FILE* file = openFileStream(settingsFilePath(matrixWindowSizeFile).c_str(), "wb");
+    if (!file) return;
+    fwrite(bytes, 1, sizeof bytes, file);
+    fclose(file);
+}
+
+void forgetMatrixWindowSize() {
+    if (!V.windowSizeLoaded) return;
+    V.windowSizeLoaded = 0;
+    if (std::remove(settingsFilePath(matrixWindowSizeFile).c_str()) != 0)
+        reportNotice("Matrix image matrix file does not exist");
+}
+
+void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow) {
+    if (!systemEquationsView || !V.prepared) return;
+    ProbedEntry probe = {-1, -1, -1};
+    if (element >= 0 && element < equationModel.elementCount) {
+        std::vector<int32_t> equations = elementEquationList(element);
+        probe.element = element;
+        if (localColumn >= 0 && localColumn < (int32_t)equations.size() && localRow >= 0 &&
+            localRow < (int32_t)equations.size()) {
+            probe.columnEquation = equations[localColumn];
+            probe.rowEquation = equations[localRow];
+        }
+    }
+    V.probedEntry = probe;
+    // The whole element in the strong colours, or its one entry over the picture.
+    V.highlightedElement = probe.element >= 0 && probe.columnEquation < 0 ? probe.element : -1;
+    refreshSystemEquationsWindow();
 }

@@ -827,3 +827,58 @@ TEST(TableOutline, CollapsingClearsDescendantsAndASymbolClickTurnsTheWholeTable)
 }
 
 }  // namespace
+
+namespace {
+
+// The formula of each cell's picture, by (row, column), for the end releases of a plane
+// frame member and the constitutive matrix of plane stress and plane strain.
+TEST(FormulaPictures, CellsTakeTheFormulasOfTheirEntries) {
+    struct Entry {
+        int row, column;
+        const char* formula;
+    };
+    auto formulaAt = [](const TableNode& table, int row, int column) {
+        return std::string(formulaPictureText(table.cells[row][column].picture));
+    };
+    const struct {
+        const char* name;
+        bool first, second;
+        std::vector<Entry> entries;
+    } releases[] = {
+        {"fixed ends", false, false,
+         {{1, 1, "12EI/L\u00b3"}, {1, 4, "\u221212EI/L\u00b3"}, {2, 4, "\u22126EI/L\u00b2"}, {5, 5, "4EI/L"}, {3, 0, "\u2212EA/L"}}},
+        {"second end pinned", false, true,
+         {{1, 1, "3EI/L\u00b3"}, {2, 2, "3EI/L"}, {1, 2, "3EI/L\u00b2"}, {2, 4, "\u22123EI/L\u00b2"}, {5, 5, "0"}, {3, 3, "EA/L"}}},
+        {"first end pinned", true, false,
+         {{5, 5, "3EI/L"}, {1, 5, "3EI/L\u00b2"}, {4, 5, "\u22123EI/L\u00b2"}, {2, 2, "0"}, {5, 4, "\u22123EI/L\u00b2"}}},
+        {"both pinned", true, true, {{0, 0, "EA/L"}, {1, 1, "0"}, {2, 2, "0"}}},
+    };
+    for (const auto& c : releases) {
+        SCOPED_TRACE(c.name);
+        TableNode table;
+        initTableNode(&table, "", 2, 0, 6, 6, -1, 1, kindLocalStiffness);
+        setLocalStiffnessPictures(&table, elementFrame2d, c.first, c.second);
+        for (const Entry& e : c.entries) EXPECT_EQ(formulaAt(table, e.row, e.column), e.formula) << e.row << "," << e.column;
+        EXPECT_EQ(table.cells[1][1].pictureHeight, pictureTallHeight);
+    }
+    const struct {
+        const char* name;
+        int16_t type, order;
+        std::vector<Entry> entries;
+    } materials[] = {
+        {"plane stress", elementPlaneStress, 3,
+         {{0, 0, "E/(1\u2212\u03bd\u00b2)"}, {1, 0, "E\u03bd/(1\u2212\u03bd\u00b2)"}, {2, 2, "E/(2(1+\u03bd))"}, {0, 2, "0"}}},
+        {"plane strain", elementPlaneStrain, 3,
+         {{1, 1, "E(1\u2212\u03bd)/((1+\u03bd)(1\u22122\u03bd))"}, {0, 1, "E\u03bd/((1+\u03bd)(1\u22122\u03bd))"}, {2, 2, "E/(2(1+\u03bd))"}}},
+        {"solid", elementSolid, 6, {{2, 2, "E(1\u2212\u03bd)/((1+\u03bd)(1\u22122\u03bd))"}, {0, 2, "E\u03bd/((1+\u03bd)(1\u22122\u03bd))"}, {5, 5, "E/(2(1+\u03bd))"}, {3, 4, "0"}}},
+    };
+    for (const auto& c : materials) {
+        SCOPED_TRACE(c.name);
+        TableNode table;
+        initTableNode(&table, "", 2, 0, c.order, c.order, -1, 1, kindProperty);
+        setConstitutivePictures(&table, c.type);
+        for (const Entry& e : c.entries) EXPECT_EQ(formulaAt(table, e.row, e.column), e.formula) << e.row << "," << e.column;
+    }
+}
+
+}  // namespace

@@ -18,7 +18,9 @@
 #include "platform/memory_blocks.h"
 #include "teaching/shape_function_view.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -292,6 +294,192 @@ TEST_F(ShapeFunctionDrawing, BasePlaneEdgesFollowTheirSwitchAndTheRestOfTheMeshS
         EXPECT_EQ(drawnAt(leftBottom), on == 1);
         EXPECT_EQ(drawnAt(leftSide), on == 1);
         for (const double* p : {rightBottom, rightTop, shared}) EXPECT_TRUE(drawnAt(p)) << p[0] << "," << p[1];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The mapping readout against closed forms: a rectangle a x b maps with J = diag(a/2, b/2);
+// a parallelogram with the halves of its edge vectors; dN/dx of the bilinear functions on
+// the rectangle is xi_i (1 + eta_i eta) / (2a); a triangle reproduces x exactly.
+TEST(MappingReadout, JacobiansAndCartesianDerivativesMatchClosedForms) {
+    const double a = 3.0, b = 1.5;
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 2>> nodes;
+        double J[2][2];
+    };
+    const Shape shapes[] = {
+        {"rectangle", {{0, 0}, {a, 0}, {a, b}, {0, b}}, {{a / 2, 0}, {0, b / 2}}},
+        {"parallelogram", {{0, 0}, {2, 0}, {3, 1}, {1, 1}}, {{1, 0.5}, {0, 0.5}}},
+    };
+    const double points[][2] = {{0, 0}, {0.5, -0.25}, {-1, 1}, {0.9, 0.3}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<Node> nodes(4);
+        std::vector<Node*> pointers;
+        for (int i = 0; i < 4; ++i) {
+            nodes[i] = Node{};
+            nodes[i].coordinates[0] = shape.nodes[i][0];
+            nodes[i].coordinates[1] = shape.nodes[i][1];
+            pointers.push_back(&nodes[i]);
+        }
+        Element element{};
+        element.nodeCount = 4;
+        element.nodes = pointers.data();
+        const double det = shape.J[0][0] * shape.J[1][1] - shape.J[0][1] * shape.J[1][0];
+        for (const auto& p : points) {
+            MappingReadout r;
+            ASSERT_TRUE(computeMappingReadout(&element, p[0], p[1], &r));
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) EXPECT_NEAR(r.jacobian[i][j], shape.J[i][j], 1e-12) << i << j;
+            EXPECT_NEAR(r.determinant, det, 1e-12);
+            const double inverse[2][2] = {{shape.J[1][1] / det, -shape.J[0][1] / det}, {-shape.J[1][0] / det, shape.J[0][0] / det}};
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) EXPECT_NEAR(r.inverse[i][j], inverse[i][j], 1e-12) << i << j;
+            if (&shape == &shapes[0])
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_NEAR(r.dNdx[i], corners[i][0] * (1 + corners[i][1] * p[1]) / (2 * a), 1e-12) << i;
+                    EXPECT_NEAR(r.dNdy[i], corners[i][1] * (1 + corners[i][0] * p[0]) / (2 * b), 1e-12) << i;
+                }
+        }
+    }
+    // A triangle: linear completeness, sum of dN/dx x_i = 1 and of dN/dx y_i = 0.
+    std::vector<Node> nodes(3);
+    const double xy[3][2] = {{0.5, 0.2}, {4, 0.7}, {1, 3}};
+    std::vector<Node*> pointers;
+    for (int i = 0; i < 3; ++i) {
+        nodes[i] = Node{};
+        nodes[i].coordinates[0] = xy[i][0];
+        nodes[i].coordinates[1] = xy[i][1];
+        pointers.push_back(&nodes[i]);
+    }
+    Element triangle{};
+    triangle.nodeCount = 3;
+    triangle.nodes = pointers.data();
+    MappingReadout r;
+    ASSERT_TRUE(computeMappingReadout(&triangle, 0.2, 0.3, &r));
+    double sx = 0, sy = 0, syx = 0, syy = 0;
+    for (int i = 0; i < 3; ++i) {
+        sx += r.dNdx[i] * xy[i][0], sy += r.dNdx[i] * xy[i][1];
+        syx += r.dNdy[i] * xy[i][0], syy += r.dNdy[i] * xy[i][1];
+    }
+    EXPECT_NEAR(sx, 1.0, 1e-12);
+    EXPECT_NEAR(sy, 0.0, 1e-12);
+    EXPECT_NEAR(syx, 0.0, 1e-12);
+    EXPECT_NEAR(syy, 1.0, 1e-12);
+    // Twice the area: |det J| of a linear triangle.
+    const double twiceArea = (xy[1][0] - xy[0][0]) * (xy[2][1] - xy[0][1]) - (xy[2][0] - xy[0][0]) * (xy[1][1] - xy[0][1]);
+    EXPECT_NEAR(std::fabs(r.determinant), twiceArea, 1e-12);
+}
+
+// The three formatters at the boundaries of their ladders, and a value that is no number.
+TEST(MappingReadout, NumberFormatsFollowTheirLadders) {
+    const double nan = std::nan("");
+    const struct {
+        char formatter;   // m matrix entry, d determinant, v derivative value
+        double value;
+        const char* text;
+    } cases[] = {
+        {'m', 0.00005, " 0.0000"},   {'m', -0.00005, " 0.0000"}, {'m', 0.5, " 0.5000 "},  {'m', -0.5, "-0.5000"},
+        {'m', 150000, " 1.5e+05"},   {'m', -150000, "-1.5e+05"}, {'m', 1000, " 1000.0 "}, {'m', -1000, "-1000.0"},
+        {'m', 10000, " 10000  "},    {'m', 2.5, " 2.500  "},     {'m', nan, "nan    "},
+        {'d', 0.0005, " 0.0"},       {'d', 0.005, "0.0050000"},  {'d', 2e6, "2.0000e+06"}, {'d', 0.5, "0.50000 "},
+        {'d', nan, " 0.0"},
+        {'v', 0.05, "=5.0e-02"},     {'v', 0.00005, "= 0.0"},    {'v', 0.5, "=0.5000 "},   {'v', -12.5, "=-12.50 "},
+        {'v', nan, "= 0.0"},
+    };
+    for (const auto& c : cases) {
+        char text[32];
+        if (c.formatter == 'm') formatMatrixEntry(c.value, text, sizeof text);
+        else if (c.formatter == 'd') formatDeterminant(c.value, text, sizeof text);
+        else formatDerivativeValue(c.value, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.formatter << " " << c.value;
+    }
+}
+
+// Probe coordinates in steps of 0.01 land on two decimals and do not drift.
+TEST(MappingReadout, ProbeCoordinatesRoundToTwoDecimals) {
+    const struct {
+        double value, rounded;
+    } cases[] = {{0.0, 0.0}, {0.29 + 0.01, 0.30}, {-0.29 - 0.01, -0.30}, {0.999, 1.0}, {0.125, 0.12}, {-0.005, 0.0},
+                 {0.7 + 0.01, 0.71}, {1.0, 1.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundProbeCoordinate(c.value), c.rounded) << c.value;
+    double v = 0.0;
+    for (int step = 1; step <= 100; ++step) {
+        v = roundProbeCoordinate(v + 0.01);
+        EXPECT_DOUBLE_EQ(v, step / 100.0) << step;
+    }
+}
+
+// The panel's picture: an element point to the picture, each plot's slot, and the rows.
+TEST(FunctionPlots, ElementPointsSlotsAndRowsFollowTheirRules) {
+    // (point - centre) scale, y negated, plus origin.
+    const struct {
+        double point[2], scale, centre[2], origin[2], want[2];
+    } points[] = {
+        {{0, 0}, 80, {1, 0.5}, {95, 67}, {15, 107}},
+        {{2, 1}, 80, {1, 0.5}, {95, 67}, {175, 27}},
+        {{-3, 4}, 0.5, {0, 0}, {10, 20}, {8.5, 18}},
+    };
+    for (const auto& c : points) {
+        double out[2];
+        mapElementPointToPicture(c.point, out, c.scale, c.centre, c.origin);
+        EXPECT_DOUBLE_EQ(out[0], c.want[0]);
+        EXPECT_DOUBLE_EQ(out[1], c.want[1]);
+    }
+    const struct {
+        int32_t nodes;
+        bool plate;
+        std::vector<double> offsets;
+    } slots[] = {
+        {3, false, {-150, 0, 150}},
+        {6, false, {-150, 0, 150, -150, 0, 150}},
+        {4, false, {-225, -75, 75, 225}},
+        {8, false, {-225, -75, 75, 225, -225, -75, 75, 225}},
+        {4, true, {-210, -70, 70, 210, -210, -70, 70, 210, -210, -70, 70, 210, -210, -70, 70, 210}},
+    };
+    for (const auto& c : slots)
+        for (size_t f = 0; f < c.offsets.size(); ++f)
+            EXPECT_EQ(functionPlotSlotOffset(c.nodes, c.plate, (int32_t)f), c.offsets[f]) << c.nodes << " " << f;
+
+    // Sixteen plate plots in four rows of four from 160: each row from its start less the
+    // row's smallest y, the next 45 px below the row's bottom.
+    double extents[16][2];
+    for (int f = 0; f < 16; ++f) extents[f][0] = -30 - (f % 4), extents[f][1] = 10 + (f % 4);
+    int16_t tops[16], bottoms[16];
+    layoutFunctionRows(16, 4, 160, extents, tops, bottoms);
+    const int16_t wantTop[4] = {193, 284, 375, 466};   // 160 + 33, then the bottom (top + 13) + 45 + 33
+    for (int f = 0; f < 16; ++f) {
+        EXPECT_EQ(tops[f], wantTop[f / 4]) << f;
+        EXPECT_EQ(bottoms[f], wantTop[f / 4] + 13) << f;
+    }
+    // Rows of three for a 6-node triangle: two rows.
+    layoutFunctionRows(6, 3, 100, extents, tops, bottoms);
+    EXPECT_EQ(tops[0], 132);
+    EXPECT_EQ(tops[2], 132);
+    EXPECT_EQ(tops[3], 132 + 12 + 45 + 33);
+}
+
+// Each function's formula from its node's place in the parent element.
+TEST(FunctionPlots, FormulasNameEachNodesFunction) {
+    const struct {
+        int32_t nodes, node;
+        const char* want;
+    } cases[] = {
+        {3, 0, "\u03be"}, {3, 1, "\u03b7"}, {3, 2, "\u03b6"},
+        {6, 0, "\u03be(2\u03be-1)"}, {6, 1, "4\u03be\u03b7"}, {6, 3, "4\u03b7\u03b6"}, {6, 5, "4\u03be\u03b6"},
+        {4, 0, "(1-\u03be)(1-\u03b7)/4"}, {4, 1, "(1+\u03be)(1-\u03b7)/4"}, {4, 3, "(1-\u03be)(1+\u03b7)/4"},
+        {8, 0, "(1-\u03be)(1-\u03b7)(-\u03be-\u03b7-1)/4"}, {8, 4, "(1+\u03be)(1+\u03b7)(\u03be+\u03b7-1)/4"},
+        {8, 1, "(1-\u03be\u00b2)(1-\u03b7)/2"}, {8, 7, "(1-\u03be)(1-\u03b7\u00b2)/2"},
+    };
+    for (const auto& c : cases) {
+        char text[64];
+        writeShapeFunctionFormula(c.nodes, c.node, text, sizeof text);
+        EXPECT_STREQ(text, c.want) << c.nodes << " " << c.node;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/element_type_codes.h"
 #include "teaching/strain_recovery.h"
+#include "teaching/table_outline.h"
 
 #include <cmath>
 #include <map>
@@ -171,6 +172,137 @@ TEST_F(StrainRecovery, IntegrationPointMarksLieAtTheGaussPointsOfTheElement) {
         EXPECT_NEAR(std::fabs(plane[p * 3] - 3.0), 2.0 / std::sqrt(3.0), 1e-6);
         EXPECT_NEAR(std::fabs(plane[p * 3 + 1] - 2.0), 1.0 / std::sqrt(3.0), 1e-6);
         EXPECT_NEAR(lifted[p * 3 + 2], b * 100.0 * 2.0, 1e-12);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class RecoveryListingOfOneElement : public StrainRecovery {
+protected:
+    void TearDown() override {
+        freeTableOutline();
+        StrainRecovery::TearDown();
+    }
+    static std::vector<std::string> sectionTitles() {
+        std::vector<std::string> titles;
+        for (const TableNode& s : tableSections) titles.push_back(s.title);
+        return titles;
+    }
+};
+
+// A unit square, 2 x 2 points, the conjugate method: the eight sections in their order and
+// the square's extrapolation matrix, 1/4 (1 + 3 xi_n xi_p)(1 + 3 eta_n eta_p).
+TEST_F(RecoveryListingOfOneElement, TheConjugateListingOfASquareHasEightSectionsAndItsExtrapolationMatrix) {
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+    Element* square = elementOf({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, set, 2);
+    surfaceOf({square});
+    imposeLinearField();
+    ASSERT_TRUE(computeRecoveryListing(square, methodConjugate, 0.3, -0.2));
+    EXPECT_EQ(buildRecoveryTables(), 8);
+    fillRecoveryTables();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"Node data", "Property", "Shape function and Jacobian matrix",
+                                                         "Strain-displacement matrix at integration points",
+                                                         "Strains at integration points", "Extrapolation matrix",
+                                                         "Strains at nodes", "Strains and stresses at the clicked point"}));
+    const RecoveryListing& L = strainRecovery.listing;
+    ASSERT_EQ(L.pointCount, 4);
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    // The element library's table holds the Gauss abscissa 1/sqrt(3) to seven digits (0.5773502).
+    const double table = 1e-6;
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 2; ++c) EXPECT_NEAR(std::fabs(L.places[p].natural[c]), 1 / std::sqrt(3.0), table);
+    for (int n = 0; n < 4; ++n)
+        for (int p = 0; p < 4; ++p) {
+            const double* g = L.places[p].natural;
+            const double r = std::sqrt(3.0), sx = corners[n][0] * (g[0] > 0 ? 1 : -1), sy = corners[n][1] * (g[1] > 0 ? 1 : -1);
+            double want = 0.25 * (1 + r * sx) * (1 + r * sy);   // 1 + sqrt(3)/2, -1/2 or 1 - sqrt(3)/2
+            EXPECT_NEAR(L.extrapolation[(size_t)n * 4 + p], want, table) << n << "," << p;
+        }
+    // The 4 x 4 table of the listing holds it; the square's Jacobian is diag(1/2, 1/2).
+    EXPECT_EQ(tableSections[5].children[0].cells.size(), 4u);
+    EXPECT_NEAR(L.places[0].jacobian[0][0], 0.5, 1e-12);
+    EXPECT_NEAR(L.places[0].jacobian[0][1], 0.0, 1e-12);
+    EXPECT_NEAR(L.places[0].inverse[1][1], 2.0, 1e-12);
+}
+
+// Under u = a + bx + cy, v = d + ex + fy every method lists the exact strains at the clicked
+// point, and the stresses are D times them (plane stress, the textbook D).
+TEST_F(RecoveryListingOfOneElement, EveryMethodListsTheExactStrainsAndTheirStresses) {
+    const double E = 1000.0, nu = 0.25;
+    const double k = E / (1 - nu * nu), D[3][3] = {{k, k * nu, 0}, {k * nu, k, 0}, {0, 0, k * (1 - nu) / 2}};
+    const double strains[3] = {b, f, c + e};
+    for (int nodes : {3, 4, 6, 8}) {
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        shared.clear();
+        std::vector<Element*> elements = patch(nodes, set);
+        imposeLinearField();
+        for (int16_t method = methodPointwise; method <= methodNodalSmoothed; ++method) {
+            SCOPED_TRACE(std::to_string(nodes) + " nodes, method " + std::to_string(method));
+            ASSERT_TRUE(computeRecoveryListing(elements[0], method, 0.2, 0.1));
+            const RecoveryListing& L = strainRecovery.listing;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(L.clickedStrains[i], strains[i], 1e-12) << i;
+            for (int i = 0; i < 3; ++i) {
+                double stress = 0.0;
+                for (int j = 0; j < 3; ++j) stress += D[i][j] * strains[j];
+                EXPECT_NEAR(L.clickedStresses[i], stress, 1e-9) << i;
+            }
+            const int sections = buildRecoveryTables();
+            const int want[6] = {0, 5, 8, 9, 6, 7};
+            EXPECT_EQ(sections, want[method]);
+        }
+    }
+}
+
+// Nodal recovery lists no integration-point section and no extrapolation matrix: one
+// shape-function group and one strain-displacement group per node.
+TEST_F(RecoveryListingOfOneElement, TheNodalListingHasNoIntegrationPointSections) {
+    PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+    Element* square = elementOf({node(0, 0), node(2, 0), node(2, 1), node(0, 1)}, set, 2);
+    surfaceOf({square});
+    imposeLinearField();
+    ASSERT_TRUE(computeRecoveryListing(square, methodNodal, 0.0, 0.0));
+    EXPECT_EQ(buildRecoveryTables(), 6);
+    fillRecoveryTables();
+    for (const std::string& title : sectionTitles()) {
+        EXPECT_EQ(title.find("integration point"), std::string::npos) << title;
+        EXPECT_EQ(title.find("Extrapolation"), std::string::npos) << title;
+    }
+    EXPECT_EQ(tableSections[2].children.size(), 4u);
+    EXPECT_EQ(tableSections[3].children.size(), 4u);
+    EXPECT_STREQ(tableSections[2].children[1].title, "Node  2");
+}
+
+// A node shared with an element of another material: the smoothed listing averages only
+// the elements of the picked element's set, as the picture does. Under u = x squared the
+// left square's nodal strain is 1 and the right one's 3.
+TEST_F(RecoveryListingOfOneElement, SmoothingAtAMaterialBoundaryKeepsToThePickedElementsSet) {
+    const struct {
+        const char* name;
+        bool sameSet;
+        double shared;
+    } cases[] = {{"one material", true, 2.0}, {"two materials", false, 1.0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        PropertySet* left = material(elementPlaneStress, 1000.0, 0.25);
+        PropertySet* right = k.sameSet ? left : material(elementPlaneStress, 2000.0, 0.25);
+        Node* n[6] = {node(0, 0), node(1, 0), node(2, 0), node(0, 1), node(1, 1), node(2, 1)};
+        Element* a = elementOf({n[0], n[1], n[4], n[3]}, left, 2);
+        Element* bElement = elementOf({n[1], n[2], n[5], n[4]}, right, 2);
+        surfaceOf({a, bElement});
+        strainRecovery.displacementX.assign(modelTables.nodeCount, 0.0);
+        strainRecovery.displacementY.assign(modelTables.nodeCount, 0.0);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            modelTables.nodeTable[i]->index = i;
+            double x = modelTables.nodeTable[i]->coordinates[0];
+            strainRecovery.displacementX[i] = x * x;
+        }
+        ASSERT_TRUE(computeRecoveryListing(a, methodNodalSmoothed, 0.0, 0.0));
+        const RecoveryListing& L = strainRecovery.listing;
+        EXPECT_NEAR(L.nodeStrains[1 * 3 + 0], 1.0, 1e-12);          // node 2 of the left square lies on x = 1
+        EXPECT_NEAR(L.smoothedNodeStrains[1 * 3 + 0], k.shared, 1e-12);
+        EXPECT_NEAR(L.smoothedNodeStrains[0 * 3 + 0], 1.0, 1e-12);  // x = 0 is the left square's alone
     }
 }
 

@@ -44,11 +44,14 @@
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
+#include "platform/settings_folder.h"
+#include "platform/window_wrappers.h"
 #include "platform/program_hooks.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/view_menu.h"
+#include "shell/view_file_commands.h"
 #include "shell/pointer_polling.h"
 #include "graphics/views/hover_feedback.h"
 #include "teaching/frontal_demonstration.h"
@@ -786,6 +789,106 @@ TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsTransformationAndN
     EXPECT_EQ(teachingRecord, nullptr);
 }
 
+// A click on the local stiffness of a plane frame member turns its table to symbols: the
+// beam terms stand at their cells as formula pictures, beside the numbers they stand for.
+TEST_F(TeachingWindows, ElementStiffnessOfAFrameMemberShowsItsBeamTermsAsFormulas) {
+    useKind(elementFrame2d);
+    const double E = 2.0e5, A = 0.01, I = 3.0e-5, L = 5.0;
+    PropertySet* set = material(elementFrame2d, E, 0.3);
+    set->parameters.sectionArea[0] = A;
+    set->parameters.inertiaZ[0] = I;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_EQ(tableSections.size(), 5u);
+    TableNode& stiffness = tableSections[3];
+    layoutTableOutline();
+    for (TableNode* node : {&stiffness, &stiffness.children[0]}) {
+        ASSERT_TRUE(simulateClick(elementStiffnessView, node->x + 4 - elementStiffness.scrollX,
+                                  node->y + 6 - elementStiffness.scrollY));
+        for (int wait = 0; wait < 40 && !node->expanded; ++wait) pumpFor(50);
+        ASSERT_TRUE(node->expanded);
+    }
+    TableNode& local = stiffness.children[0].children[0];
+    ASSERT_EQ(local.cells.size(), 6u);
+    const TableCell& first = local.cells[0][0];
+    ASSERT_TRUE(simulateClick(elementStiffnessView, first.x + 20 - elementStiffness.scrollX,
+                              first.y + 5 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && !local.cells[0][0].symbolMode; ++wait) pumpFor(50);
+    ASSERT_TRUE(local.cells[2][5].symbolMode);
+    const struct {
+        int row, column;
+        const char* formula;
+        double value;
+    } cases[] = {
+        {0, 0, "EA/L", E * A / L},
+        {0, 3, "\u2212EA/L", -E * A / L},
+        {1, 1, "12EI/L\u00b3", 12 * E * I / (L * L * L)},
+        {1, 2, "6EI/L\u00b2", 6 * E * I / (L * L)},
+        {2, 2, "4EI/L", 4 * E * I / L},
+        {2, 5, "2EI/L", 2 * E * I / L},
+        {4, 5, "\u22126EI/L\u00b2", -6 * E * I / (L * L)},
+        {5, 2, "2EI/L", 2 * E * I / L},   // below the diagonal: the mirror's
+        {0, 1, "0", 0.0},
+    };
+    pumpFor(200);
+    DcRef dc = getWindowDc(elementStiffnessView);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const TableCell& cell = local.cells[c.row][c.column];
+        ASSERT_TRUE(isFormulaPictureLoaded(cell.picture));
+        EXPECT_STREQ(formulaPictureText(cell.picture), c.formula);
+        EXPECT_NEAR(std::atof(cell.numberText), c.value, 1e-4 * E * A / L);
+        PixelRect client;
+        getClientRect(elementStiffnessView, &client);
+        if (cell.x + cell.width - elementStiffness.scrollX > client.right) continue;   // scrolled out of the window
+        int dark = 0;
+        for (int y = cell.y; y < cell.y + cell.height; ++y)
+            for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                ColorRef colour = getPixelColor(dc, x - elementStiffness.scrollX, y - elementStiffness.scrollY);
+                dark += (colour & 0xff) < 96 && (colour >> 8 & 0xff) < 96 && (colour >> 16 & 0xff) < 96;
+            }
+        EXPECT_GT(dark, 0);
+    }
+    releaseDc(dc);
+    saveScreenshot(elementStiffnessView, "element-stiffness-frame-formulas");
+    // Resting on a cell shows its other face beside the pointer: the number of a symbol, and
+    // once the table is back to numbers, the formula of a number.
+    const TableCell& term = local.cells[1][1];
+    const int px = term.x + 20 - elementStiffness.scrollX, py = term.y + 5 - elementStiffness.scrollY;
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, px, py));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell != &term; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.popupCell, &term);
+    EXPECT_STREQ(elementStiffness.popupText, term.numberText);
+    EXPECT_EQ(elementStiffness.popupRect.left, std::min<int32_t>(px + 10, term.x - elementStiffness.scrollX) - 1);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, px, py));   // back to numbers
+    for (int wait = 0; wait < 40 && local.cells[1][1].symbolMode; ++wait) pumpFor(50);
+    ASSERT_FALSE(local.cells[1][1].symbolMode);
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, px + 2, py + 1));
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, 2, 2));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell == &term; ++wait) pumpFor(50);
+    EXPECT_EQ(elementStiffness.popupRect.left, -1000);   // off the cells: no pop-up
+    // The rows are lower with numbers: the cell is found where it now stands.
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, term.x + 20 - elementStiffness.scrollX,
+                                  term.y + 5 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && elementStiffness.popupCell != &term; ++wait) pumpFor(50);
+    EXPECT_STREQ(elementStiffness.popupText, "12EI/L\u00b3");
+    {
+        // A light blue box below right of the pointer.
+        const PixelRect& box = elementStiffness.popupRect;
+        DcRef dc = getWindowDc(elementStiffnessView);
+        ColorRef inside = getPixelColor(dc, box.right - 3, box.bottom - 3);
+        releaseDc(dc);
+        EXPECT_EQ(inside, rgbColor(223, 223, 255)) << std::hex << inside;
+    }
+    saveScreenshot(elementStiffnessView, "element-stiffness-cell-popup");
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
 TEST_F(TeachingWindows, ElementStiffnessOfAThickPlateShowsItsPointTables) {
     useKind(elementPlate);
     PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
@@ -1004,11 +1107,33 @@ TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsBu
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
-// Manual assembly in the frontal form by clicks: "Man" empties the front, and each
-// triangle clicked in the model view enters it (the second triangle first here); the node
+// Manual assembly by drags: a press on an element or a load in the model view, moves with
+// the button held and a release over the system equations window, sent through the
+// frame's own window so that the view keeps the pointer while it leaves it.
+// A view pixel that lies over the middle of the window's picture.
+PixelPoint overTheWindow() {
+    PixelRect view, window;
+    getClientRectOnScreen(currentViewWindow, &view);
+    getClientRectOnScreen(systemEquationsView, &window);
+    return PixelPoint{(window.left + window.right) / 2 - view.left, (window.top + window.bottom) / 2 - view.top};
+}
+
+void dragFromViewTo(PixelPoint from, PixelPoint to) {
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+    for (int step = 1; step <= 4; ++step)
+        simulateMouseMove(currentViewWindow, from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4,
+                          simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, to.x, to.y));
+    pumpFor(100);
+    ASSERT_TRUE(pumpUntil([] { return !isEquationDragActive(); }, 5000));
+    pumpFor(50);
+}
+
+// Manual assembly in the frontal form by drags: "Man" empties the front, and each
+// triangle dragged from the model view into the window enters it (the second triangle first here); the node
 // that only it holds is eliminated at once and stored, blue as taken out. The readouts
 // follow the front; "Sub" then solves as the square form's Gauss elimination does.
-TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTrianglesClickedInTheView) {
+TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTrianglesDraggedIntoTheWindow) {
     twoTriangles();
     ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
@@ -1039,7 +1164,7 @@ TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTriang
     const int n = systemEquations.n;
 
     PixelPoint second = triangleCentre(1);
-    clickInView(second.x, second.y);
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(second, overTheWindow()));
     for (int wait = 0; wait < 60 && !frontal.elementAssembled[1]; ++wait) pumpFor(50);
     ASSERT_TRUE(frontal.elementAssembled[1]);
     pumpFor(200);
@@ -1063,7 +1188,7 @@ TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTriang
     saveScreenshot(systemEquationsView, "system-equations-frontal-manual-first-pick");
 
     PixelPoint first = triangleCentre(0);
-    clickInView(first.x, first.y);
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(first, overTheWindow()));
     for (int wait = 0; wait < 60 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
     ASSERT_TRUE(systemEquations.stiffnessComplete);
     pumpFor(200);
@@ -1537,6 +1662,1033 @@ TEST_F(TeachingWindows, TheRecoveryLegendStandsInItsFixedColumnWithEveryLevel) {
     EXPECT_EQ(inBands, coloured) << "every coloured pixel of the picture is a band colour";
     EXPECT_GE(used.size(), 2u);
     closeFromTitleBar("Recovery & Smoothing");
+}
+
+}  // namespace
+
+namespace {
+
+class HandAssemblyByDrags : public TeachingWindowsOverTheModel {
+protected:
+    // A drop refused with its notice, answered by a click on the box's O.K.
+    static std::string refusedDrop(PixelPoint from) {
+        MessageBoxClick box("OK");
+        simulateMousePress(currentViewWindow, from.x, from.y);
+        for (int wait = 0; wait < 100 && !box.answered(); ++wait) pumpFor(50);
+        simulateMouseRelease(currentViewWindow, from.x, from.y);
+        pumpFor(100);
+        return box.text();
+    }
+    PixelPoint nodePixel(int k) const {
+        int32_t w[2];
+        projectPointToWindow(nodes[k]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    void startManualAssembly(int16_t form) {
+        chooseTeachingItem(2);
+        ASSERT_NE(systemEquationsView, nullptr);
+        ASSERT_NO_FATAL_FAILURE(chooseSpeedByKey(4));   // "Very Fast": one frame per flight
+        ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+        for (int wait = 0; wait < 40 && !systemEquations.stepAssembly; ++wait) pumpFor(50);
+        ASSERT_TRUE(systemEquations.stepAssembly);
+        if (form == formFrontal) {
+            ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+        }
+    }
+    void leaveAndRestartManualAssembly() {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool wanted = turn == 1;
+            ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+            for (int wait = 0; wait < 40 && (systemEquations.stepAssembly != 0) != wanted; ++wait) pumpFor(50);
+            ASSERT_EQ(systemEquations.stepAssembly != 0, wanted);
+        }
+    }
+    // The dense solution of the free equations with the prescribed values moved over,
+    // by Gauss elimination on the textbook matrix.
+    std::vector<double> denseSolution(const std::vector<double>& prescribed) const {
+        const int n = systemEquations.n;
+        std::vector<double> K = handMatrix(), f(n, 0.0), u = prescribed;
+        f[equationOf(1, 0)] = 5.0;
+        f[equationOf(2, 1)] = -3.0;
+        std::vector<int> free;
+        for (int q = 0; q < n; ++q)
+            if (systemEquations.equationFree[q]) free.push_back(q);
+        const int m = (int)free.size();
+        std::vector<double> A((size_t)m * m), b(m);
+        for (int i = 0; i < m; ++i) {
+            b[i] = f[free[i]];
+            for (int q = 0; q < n; ++q)
+                if (!systemEquations.equationFree[q]) b[i] -= K[(size_t)free[i] * n + q] * prescribed[q];
+            for (int j = 0; j < m; ++j) A[(size_t)i * m + j] = K[(size_t)free[i] * n + free[j]];
+        }
+        for (int p = 0; p < m; ++p)
+            for (int r = p + 1; r < m; ++r) {
+                double g = A[(size_t)r * m + p] / A[(size_t)p * m + p];
+                for (int c = p; c < m; ++c) A[(size_t)r * m + c] -= g * A[(size_t)p * m + c];
+                b[r] -= g * b[p];
+            }
+        for (int p = m - 1; p >= 0; --p) {
+            double s = b[p];
+            for (int c = p + 1; c < m; ++c) s -= A[(size_t)p * m + c] * u[free[c]];
+            u[free[p]] = s / A[(size_t)p * m + p];
+        }
+        return u;
+    }
+};
+
+// Elements and loads dropped in any order give the textbook matrix and the applied
+// forces entry by entry; a second drop of either is refused with its notice.
+TEST_F(HandAssemblyByDrags, ElementsAndLoadsDroppedInAnyOrderGiveTheCompleteSystem) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formSquare));
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    std::vector<double> F(n, 0.0);
+    F[equationOf(1, 0)] = 5.0;
+    F[equationOf(2, 1)] = -3.0;
+    double scale = 0.0;
+    for (double a : K) scale = std::max(scale, std::fabs(a));
+    // Triangles by number, loads by their node: 1 (pulled along x) and 2 (pushed down).
+    struct Drop {
+        bool load;
+        int index;
+    };
+    const struct {
+        const char* name;
+        std::vector<Drop> drops;
+    } cases[] = {
+        {"elements first", {{false, 0}, {false, 1}, {true, 1}, {true, 2}}},
+        {"loads between", {{true, 2}, {false, 1}, {true, 1}, {false, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Drop& d : c.drops) {
+            EXPECT_FALSE(isStiffnessComplete() && isForceVectorComplete());
+            ASSERT_NO_FATAL_FAILURE(dragFromViewTo(d.load ? nodePixel(d.index) : triangleCentre(d.index), overTheWindow()));
+        }
+        EXPECT_TRUE(isStiffnessComplete());
+        EXPECT_TRUE(isForceVectorComplete());
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b)
+                EXPECT_NEAR(systemEquations.workMatrix[(size_t)a * n + b], K[(size_t)a * n + b], 1e-12 * scale) << a << "," << b;
+            EXPECT_NEAR(systemEquations.workForce[a], F[a], 1e-12) << a;
+        }
+        if (&c == &cases[0]) {
+            saveScreenshot(systemEquationsView, "system-equations-hand-assembly");
+            EXPECT_EQ(refusedDrop(triangleCentre(0)), "The element has already been assembled.");
+            EXPECT_EQ(refusedDrop(nodePixel(2)), "The force has already been assembled.");
+        }
+        ASSERT_NO_FATAL_FAILURE(leaveAndRestartManualAssembly());
+    }
+    // Released over the model itself, the element flies back and nothing is added.
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(0), triangleCentre(1)));
+    EXPECT_FALSE(systemEquations.elementAssembled[0]);
+    for (double a : systemEquations.workMatrix) EXPECT_EQ(a, 0.0);
+    closeFromTitleBar("System Equations");
+}
+
+// In the frontal form each drop eliminates what it completes; in any order, back
+// substitution gives the dense solution with the settled support; the first drop
+// brings the whole force vector, so a load cannot be dropped after it.
+TEST_F(HandAssemblyByDrags, FrontalDropsInAnyOrderSolveWithASettlement) {
+    twoTriangles();
+    const double settlement[7] = {0.002, 0, 0, 0, 0, 0, 0};
+    nodes[3]->boundarySet = support(1, settlement);
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formFrontal));
+    const int n = systemEquations.n;
+    std::vector<double> prescribed(n, 0.0);
+    prescribed[equationOf(3, 0)] = 0.002;
+    const std::vector<double> dense = denseSolution(prescribed);
+    const std::vector<std::vector<int>> orders = {{1, 0}, {0, 1}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0]);
+        for (int e : order) ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(e), overTheWindow()));
+        EXPECT_TRUE(systemEquations.stiffnessComplete);
+        if (&order == &orders[0]) {
+            EXPECT_EQ(refusedDrop(nodePixel(1)), "The force has already been assembled.");
+        }
+        ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
+        for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
+        ASSERT_TRUE(systemEquations.solved);
+        for (int q = 0; q < n; ++q) EXPECT_NEAR(systemEquations.workForce[q], dense[q], 1e-12) << q;
+        if (&order == &orders[0]) saveScreenshot(systemEquationsView, "system-equations-frontal-drops-solved");
+        ASSERT_NO_FATAL_FAILURE(leaveAndRestartManualAssembly());
+    }
+    closeFromTitleBar("System Equations");
+}
+
+// A material of negative stiffness: the drop that completes a node meets a pivot that is
+// not positive and is refused as ill conditioned.
+TEST_F(HandAssemblyByDrags, ASingularDropIsRefusedAsIllConditioned) {
+    twoTriangles(-teaching_models::E);
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_NO_FATAL_FAILURE(startManualAssembly(formFrontal));
+    MessageBoxClick box("OK");
+    ASSERT_NO_FATAL_FAILURE(dragFromViewTo(triangleCentre(1), overTheWindow()));
+    for (int wait = 0; wait < 100 && !box.answered(); ++wait) pumpFor(50);
+    EXPECT_EQ(box.text(),
+              "Equations are ill conditioned! Check boundary conditions, element properties and integration order.");
+    EXPECT_FALSE(systemEquations.stiffnessComplete);
+    closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's cells under the user's pointer: a click picks a cell, the pointer resting
+// on one shows its tip; the window's size file in the settings folder.
+class CellsUnderThePointer : public TeachingWindowsOverTheModel {
+protected:
+    static PixelPoint centreOfCell(int column, int row) {
+        PixelRect r;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &r, systemEquations.storageForm));
+        return PixelPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    std::vector<int> selectedElements() const {
+        std::vector<int> picked;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->selected) picked.push_back(e);
+        return picked;
+    }
+    static void writeSizeFile(const std::vector<unsigned char>& bytes) {
+        FILE* file = fopen(settingsFilePath("matrixWindowSize").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    static std::vector<unsigned char> sizeFileBytes(int32_t sx, int32_t sy, int16_t l, int16_t t, int16_t r, int16_t b) {
+        std::vector<unsigned char> bytes;
+        for (int32_t v : {sx, sy})
+            for (int i = 0; i < 4; ++i) bytes.push_back((unsigned char)((uint32_t)v >> (8 * i)));
+        for (int16_t v : {l, t, r, b})
+            for (int i = 0; i < 2; ++i) bytes.push_back((unsigned char)((uint16_t)v >> (8 * i)));
+        return bytes;
+    }
+};
+
+// A click on a stiffness cell turns it red, reads its value out and selects the elements
+// that hold its equations' node; a force cell selects its node's elements only.
+TEST_F(CellsUnderThePointer, APickedCellIsRedAndSelectsTheElementsOfItsEquations) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    const ColorRef red = stockBrushColor(brushRed);
+    const struct {
+        const char* name;
+        int column, row;   // natural equations; row -1 a force cell
+        double value;
+        std::vector<int> elements;
+    } cases[] = {
+        {"node 1 x with its y", equationOf(1, 0), equationOf(1, 1), K[(size_t)equationOf(1, 0) * n + equationOf(1, 1)], {0}},
+        {"node 3 x with node 2 y", equationOf(3, 0), equationOf(2, 1), K[(size_t)equationOf(3, 0) * n + equationOf(2, 1)], {0, 1}},
+        {"node 3 x with its y", equationOf(3, 0), equationOf(3, 1), K[(size_t)equationOf(3, 0) * n + equationOf(3, 1)], {1}},
+        {"the force of node 1 x", equationOf(1, 0), -1, 5.0, {0}},
+        {"the force of node 3 y", equationOf(3, 1), -1, 0.0, {1}},
+    };
+    EXPECT_EQ(selectedValueReadout(), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateClick(systemEquationsView, at.x, at.y));
+        for (int wait = 0; wait < 40 && (systemEquations.pickedCell.row != c.row ||
+                                         systemEquations.pickedCell.column != c.column); ++wait)
+            pumpFor(50);
+        EXPECT_EQ(systemEquations.pickedCell.column, c.column);
+        EXPECT_EQ(colourOfCell(c.column, c.row, systemEquations.storageForm, red), red);
+        EXPECT_NEAR(systemEquations.selectedValue, c.value, 1e-12 * std::max(1.0, std::fabs(c.value)));
+        char want[64];
+        snprintf(want, sizeof want, "Selected value = %.4E", c.value);
+        EXPECT_EQ(selectedValueReadout(), want);
+        EXPECT_EQ(selectedElements(), c.elements);
+    }
+    saveScreenshot(systemEquationsView, "system-equations-picked-cell");
+    closeFromTitleBar("System Equations");
+}
+
+// The pointer resting on a cell names it by its natural equations, row first, with its value.
+TEST_F(CellsUnderThePointer, ARestingPointerShowsTheCellsNameAndValue) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const int n = systemEquations.n;
+    const std::vector<double> K = handMatrix();
+    ASSERT_EQ(equationOf(1, 0), 2);
+    ASSERT_EQ(equationOf(2, 0), 4);
+    const struct {
+        int column, row;
+        const char* name;
+        double value;
+    } cases[] = {
+        {4, 2, "K(3,5)", K[(size_t)4 * n + 2]},
+        {1, -1, "F(2)", 0.0},
+        {2, -1, "F(3)", 5.0},
+    };
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, at.x, at.y));
+        for (int wait = 0; wait < 40 && systemEquations.cellTip.rect.left <= -1000; ++wait) pumpFor(50);
+        ASSERT_GT(systemEquations.cellTip.rect.left, -1000);
+        EXPECT_STREQ(systemEquations.cellTip.lines[0], c.name);
+        char value[32];
+        snprintf(value, sizeof value, "%-12.4g", c.value);
+        EXPECT_STREQ(systemEquations.cellTip.lines[1], value);
+        const PixelRect& box = systemEquations.cellTip.rect;
+        DcRef dc = getWindowDc(systemEquationsView);
+        EXPECT_EQ(getPixelColor(dc, box.right - 2, box.top + 3), yellow);
+        releaseDc(dc);
+        if (c.row >= 0) saveScreenshot(systemEquationsView, "system-equations-cell-tip");
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, 2, 22));   // the readout strip: no cell
+        for (int wait = 0; wait < 40 && systemEquations.cellTip.rect.left > -1000; ++wait) pumpFor(50);
+        EXPECT_LE(systemEquations.cellTip.rect.left, -1000);
+    }
+    closeFromTitleBar("System Equations");
+}
+
+// A size file cut short or holding a rectangle off the screen is not taken: the window
+// opens at its default place, on the screen; a whole one on the screen gives its rectangle.
+TEST_F(CellsUnderThePointer, TheSizeFileIsTakenOnlyWhenWholeAndOnTheScreen) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    const std::vector<unsigned char> good = sizeFileBytes(0, 0, 40, 60, 660, 420);
+    std::vector<unsigned char> shortFile(good.begin(), good.begin() + 10);
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool taken;
+    } cases[] = {
+        {"cut short", shortFile, false},
+        {"off the screen", sizeFileBytes(0, 0, 5000, 60, 5600, 420), false},
+        {"negative corner", sizeFileBytes(0, 0, -700, -300, -100, 100), false},
+        {"whole and on the screen", good, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(writeSizeFile(c.bytes));
+        chooseTeachingItem(2);
+        ASSERT_NE(systemEquationsView, nullptr);
+        EXPECT_EQ(systemEquations.windowSizeLoaded != 0, c.taken) << getScreenWidth() << "x" << getScreenHeight();
+        PixelRect r;
+        getWindowRect(systemEquationsView, &r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, getScreenWidth());
+        EXPECT_LE(r.bottom, getScreenHeight());
+        EXPECT_GE(r.right - r.left, 200);
+        if (c.taken) {
+            EXPECT_EQ(r.right - r.left, 620);
+            EXPECT_EQ(r.bottom - r.top, 360);
+            // Storing the view stores the window's rectangle and scroll with it.
+            saveUpdatedView();
+            FILE* saved = fopen(settingsFilePath("matrixWindowSize").c_str(), "rb");
+            ASSERT_NE(saved, nullptr);
+            std::vector<unsigned char> bytes(32, 0);
+            bytes.resize(fread(bytes.data(), 1, bytes.size(), saved));
+            fclose(saved);
+            EXPECT_EQ(bytes, sizeFileBytes(systemEquations.pictureScroll.x, systemEquations.pictureScroll.y,
+                                           (int16_t)r.left, (int16_t)r.top, (int16_t)r.right, (int16_t)r.bottom));
+            // Sized by the user, the window forgets the file: the next opening is the default.
+            ASSERT_TRUE(simulateWindowSizing(systemEquationsView, 560, 300));
+            for (int wait = 0; wait < 40 && systemEquations.windowSizeLoaded; ++wait) pumpFor(50);
+            EXPECT_FALSE(systemEquations.windowSizeLoaded);
+            FILE* file = fopen(settingsFilePath("matrixWindowSize").c_str(), "rb");
+            EXPECT_EQ(file, nullptr);
+            if (file) fclose(file);
+        }
+        closeFromTitleBar("System Equations");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With both views open, the pointer on an entry of the element's stiffness outlines it and
+// shows its place in the global matrix; on the matrix's title, the element's whole block.
+TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsItsGlobalCell) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    PixelPoint centre = triangleCentre(0);
+    clickInView(centre.x, centre.y);
+    for (int wait = 0; wait < 60 && elementStiffness.currentElement != modelTables.elementTable[0]; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.currentElement, modelTables.elementTable[0]);
+    layoutTableOutline();
+    TableNode* section = nullptr;
+    for (TableNode& s : tableSections)
+        if (std::strcmp(s.title, "Stiffness matrix") == 0) section = &s;
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(simulateClick(elementStiffnessView, section->x + 4 - elementStiffness.scrollX,
+                              section->y + 6 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && !section->expanded; ++wait) pumpFor(50);
+    ASSERT_TRUE(section->expanded);
+    TableNode& table = section->children[0];
+    ASSERT_EQ(table.cells.size(), 6u);
+
+    double xy[3][2];
+    for (int i = 0; i < 3; ++i)
+        for (int d = 0; d < 2; ++d) xy[i][d] = nodes[triangles[0][i]]->coordinates[d];
+    const std::vector<double> k = teaching_models::triangleStiffness(xy);
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon);
+    const struct {
+        int row, column;   // of the element's table
+        int rowNode, rowDof, columnNode, columnDof;
+    } cases[] = {
+        {1, 4, 0, 1, 2, 0},   // node 0 is held: its cells are salmon
+        {2, 3, 1, 0, 1, 1},
+        {3, 3, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        const TableCell& cell = table.cells[c.row][c.column];
+        EXPECT_NEAR(std::atof(cell.numberText), k[c.row * 6 + c.column], 1e-5 * std::fabs(k[0]));
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell.x + 20 - elementStiffness.scrollX,
+                                      cell.y + 5 - elementStiffness.scrollY));
+        const int wantColumn = equationOf(triangles[0][c.columnNode], c.columnDof);
+        const int wantRow = equationOf(triangles[0][c.rowNode], c.rowDof);
+        for (int wait = 0; wait < 40 && (systemEquations.probedEntry.columnEquation != wantColumn ||
+                                         systemEquations.probedEntry.rowEquation != wantRow); ++wait)
+            pumpFor(50);
+        EXPECT_EQ(systemEquations.probedEntry.columnEquation, wantColumn);
+        EXPECT_EQ(systemEquations.probedEntry.rowEquation, wantRow);
+        const bool held = !systemEquations.equationFree[wantColumn] || !systemEquations.equationFree[wantRow];
+        EXPECT_EQ(colourOfCell(wantColumn, wantRow, formSquare, held ? salmon : red), held ? salmon : red);
+        EXPECT_EQ(elementStiffness.hoveredCell, &cell);
+        // The entry is outlined in the element's window.
+        DcRef dc = getWindowDc(elementStiffnessView);
+        ColorRef edge = getPixelColor(dc, cell.x - elementStiffness.scrollX, cell.y + 3 - elementStiffness.scrollY);
+        releaseDc(dc);
+        EXPECT_GT(edge >> 16 & 0xff, 150u) << std::hex << edge;
+        EXPECT_LT(edge & 0xff, 100u) << std::hex << edge;
+    }
+    saveScreenshot(systemEquationsView, "system-equations-probed-entry");
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, section->x + 40 - elementStiffness.scrollX,
+                                  section->y + 7 - elementStiffness.scrollY));
+    for (int wait = 0; wait < 40 && systemEquations.highlightedElement != 0; ++wait) pumpFor(50);
+    EXPECT_EQ(systemEquations.highlightedElement, 0);
+    EXPECT_EQ(systemEquations.probedEntry.columnEquation, -1);
+    closeFromTitleBar("Element Stiffness");
+    closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// Nodal values set by hand over the model view: a double click on a node makes the surface
+// that node's shape function, a drag moves the value with the pointer, a click opens the
+// popup whose typed value applies at once.
+class NodalValuesByHand : public TeachingWindowsOverTheModel {
+protected:
+    PixelPoint nodePixel(int k) const {
+        int32_t w[2];
+        projectPointToWindow(nodes[k]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    }
+    // "Data assigned to nodes" one entry down: the planar pair, chosen from the keyboard.
+    static void choosePlanarData() {
+        activateWindowForInput(shapeFunctionView);
+        focusDialogItem(shapeFunctionView, 5);
+        pumpFor(50);
+        simulateKey(vkHome);
+        pumpFor(80);
+        simulateKey(vkDown);
+        for (int wait = 0; wait < 40 && shapeFunctions.nodalDataKind != nodalPlanar; ++wait) pumpFor(50);
+        ASSERT_EQ(shapeFunctions.nodalDataKind, nodalPlanar);
+    }
+    static double typedWhileOpen;
+    static uint16_t popupShown;
+    static int32_t popupNode;
+};
+double NodalValuesByHand::typedWhileOpen = 0.0;
+uint16_t NodalValuesByHand::popupShown = 0;
+int32_t NodalValuesByHand::popupNode = -1;
+
+TEST_F(NodalValuesByHand, ADoubleClickShowsTheNodesShapeFunctionAndTheValueIsDraggedOrTyped) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(shapeFunctions.grids.empty());
+    // The bilinear functions on the parent square, corner k at (sx, sy).
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k : {2, 0}) {
+        SCOPED_TRACE(k);
+        const int index = nodes[k]->index;
+        PixelPoint at = nodePixel(k);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        static int32_t wanted;
+        wanted = index;
+        ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][wanted] == 1.0; },
+                              5000));
+        pumpFor(100);
+        ASSERT_EQ(shapeFunctions.grids.size(), 1u);
+        const ElementSurfaceGrid* grid = shapeFunctions.grids[0];
+        ASSERT_FALSE(grid->points.empty());
+        for (const GridPoint& p : grid->points) {
+            double N = 0.25 * (1 + corners[k][0] * p.natural[0]) * (1 + corners[k][1] * p.natural[1]);
+            EXPECT_NEAR(p.values[0], N, 1e-12) << p.natural[0] << "," << p.natural[1];
+        }
+        for (int other = 0; other < 4; ++other)
+            if (other != k) {
+                EXPECT_EQ(shapeFunctions.nodalData[0][nodes[other]->index], 0.0);
+            }
+        if (k == 2) saveScreenshot(programMainView(), "shape-function-node-double-clicked");
+    }
+    EXPECT_EQ(shapeFunctions.popupDue, 0);   // the double click opened no popup
+
+    // Planar data follow the pointer along x: 2.5 units of the image, in steps of 0.1.
+    ASSERT_NO_FATAL_FAILURE(choosePlanarData());
+    const int index = nodes[1]->index;
+    const double origin[3] = {0, 0, 0}, unit[3] = {shapeFunctions.modelImageScale[0], 0, 0};
+    int32_t a[2], b[2];
+    projectPointToWindow(origin, a);
+    projectPointToWindow(unit, b);
+    const double P = std::hypot(b[0] - a[0], b[1] - a[1]);
+    ASSERT_GT(P, 2.0);
+    PixelPoint from = nodePixel(1);
+    const int dx = (int)std::ceil(2.55 * P);
+    ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+    for (int step = 1; step <= 4; ++step)
+        simulateMouseMove(currentViewWindow, from.x + dx * step / 4, from.y, simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x + dx, from.y));
+    static int32_t dragged;
+    dragged = index;
+    EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive() && shapeFunctions.nodalData[0][dragged] != 0.0; }, 5000));
+    EXPECT_NEAR(shapeFunctions.nodalData[0][index], 2.5, 1e-12);
+    EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
+    EXPECT_EQ(shapeFunctions.popupDue, 0);   // a drag opens no popup
+
+    // A click that stays a click opens the popup; the typed value applies before it closes.
+    popupShown = 0;
+    typedWhileOpen = -1.0;
+    popupNode = nodes[3]->index;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        popupShown = number;
+        typeIntoDialogItem(dialog, 3, "-1.25");
+        pumpFor(100);
+        typedWhileOpen = shapeFunctions.nodalData[0][popupNode];
+        simulateKeyIn(dialog, vkReturn);
+    });
+    PixelPoint click = nodePixel(3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, click.x, click.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return popupShown != 0 && shapeFunctions.popupDue == 0; }, 10000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(popupShown, 991);
+    EXPECT_EQ(typedWhileOpen, -1.25);
+    EXPECT_EQ(shapeFunctions.nodalData[0][popupNode], -1.25);
+    saveScreenshot(programMainView(), "shape-function-values-by-hand");
+    closeFromTitleBar("Shape Function");
+}
+
+// The step rule of a dragged value, as one table: steps of 0.1 toward zero; with Shift
+// the next whole number, or the value kept under a tenth.
+TEST(NodalValueDrag, ValuesMoveInTenthsOrWithShiftToWholeNumbers) {
+    const struct {
+        double start, change;
+        bool shift;
+        double value;
+    } cases[] = {
+        {0.0, 0.37, false, 0.3},  {0.0, -0.37, false, -0.3}, {1.0, 0.05, false, 1.0},  {0.2, 2.55, false, 2.7},
+        {0.4, 0.05, true, 0.4},   {0.4, 0.5, true, 1.0},     {0.4, -0.5, true, 0.0},   {0.4, 1.6, true, 2.0},
+        {0.4, -1.6, true, -1.0},  {2.0, 0.1, true, 3.0},     {2.0, -0.1, true, 1.0},   {-0.5, 0.09, true, -0.5},
+        {-2.0, 0.1, true, -1.0},  {-0.5, 0.2, true, 0.0},    {-0.5, -0.2, true, -1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(draggedNodeValue(c.start, c.change, c.shift), c.value, 1e-12)
+            << c.start << " + " << c.change << (c.shift ? " shift" : "");
+}
+
+}  // namespace
+
+namespace {
+
+// The probe follows the pointer over the element surface in the model view, reads the
+// rectangle's Jacobian there, and the arrow keys move it by 0.01 on two decimals.
+TEST_F(NodalValuesByHand, TheProbeFollowsThePointerAndTheArrowKeys) {
+    oneQuad();   // 2 x 1: J = diag(1, 0.5) everywhere
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All: the element's grid
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);   // xi = 0.5, eta = -0.5
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    EXPECT_NEAR(shapeFunctions.probePoint[0], 0.5, 0.01);
+    EXPECT_NEAR(shapeFunctions.probePoint[1], -0.5, 0.01);
+    MappingReadout r;
+    ASSERT_TRUE(computeMappingReadout(shapeFunctions.probeElement, shapeFunctions.probePoint[0],
+                                      shapeFunctions.probePoint[1], &r));
+    EXPECT_NEAR(r.jacobian[0][0], 1.0, 1e-12);
+    EXPECT_NEAR(r.jacobian[1][1], 0.5, 1e-12);
+    EXPECT_NEAR(r.jacobian[0][1], 0.0, 1e-12);
+    EXPECT_NEAR(r.determinant, 0.5, 1e-12);
+    EXPECT_NEAR(r.point[0], 1.5, 0.02);
+    EXPECT_NEAR(r.point[1], 0.25, 0.02);
+    // The panel's foot reads them out: J = diag(1, 0.5), its inverse diag(1, 2), |J| = 0.5.
+    const std::string line1 = shapeFunctions.readoutLines[1], line2 = shapeFunctions.readoutLines[2];
+    EXPECT_EQ(line1.rfind("[J] =  1.0000   0.0000 ", 0), 0u) << line1;
+    EXPECT_NE(line1.find(" 1.0000   0.0000"), line1.rfind("[J] =  1.0000   0.0000 ", 0)) << line1;
+    EXPECT_NE(line2.find(" 0.5000 "), std::string::npos) << line2;
+    EXPECT_NE(line2.find(" 2.000  "), std::string::npos) << line2;
+    EXPECT_STREQ(shapeFunctions.readoutLines[3], "|J| = 0.50000 ");
+    {
+        PixelRect client;
+        getClientRect(shapeFunctionView, &client);
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = client.bottom - 68; y < client.bottom - 2; ++y)
+            for (int x = 4; x < 200; ++x) {
+                ColorRef colour = getPixelColor(dc, x, y);
+                dark += (colour & 0xff) < 96 && (colour >> 8 & 0xff) < 96 && (colour >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        EXPECT_GT(dark, 50);
+    }
+    saveScreenshot(shapeFunctionView, "shape-function-mapping-readout");
+
+    activateWindowForInput(shapeFunctionView);
+    pumpFor(50);
+    static double before[2];
+    const struct {
+        uint16_t key;
+        double dxi, deta;
+    } steps[] = {{vkRight, 0.01, 0}, {vkRight, 0.01, 0}, {vkUp, 0, 0.01}, {vkLeft, -0.01, 0}, {vkDown, 0, -0.01}};
+    // The first key lands the probe on two decimals; each later one moves it by 0.01.
+    ASSERT_TRUE(simulateKey(vkRight));
+    before[0] = -10;
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(shapeFunctions.probePoint[0] * 100 - std::round(shapeFunctions.probePoint[0] * 100)) < 1e-9; }, 3000));
+    for (const auto& s : steps) {
+        before[0] = shapeFunctions.probePoint[0];
+        before[1] = shapeFunctions.probePoint[1];
+        ASSERT_TRUE(simulateKey(s.key));
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probePoint[0] != before[0] || shapeFunctions.probePoint[1] != before[1]; },
+                              3000));
+        EXPECT_NEAR(shapeFunctions.probePoint[0] - before[0], s.dxi, 1e-12);
+        EXPECT_NEAR(shapeFunctions.probePoint[1] - before[1], s.deta, 1e-12);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(shapeFunctions.probePoint[c] * 100, std::round(shapeFunctions.probePoint[c] * 100), 1e-9);
+    }
+    saveScreenshot(shapeFunctionView, "shape-function-probe-keys");
+    closeFromTitleBar("Shape Function");
+}
+
+// The panel pictures the element under the probe beside its parent and plots its four
+// functions below; a drag in the plots moves or turns them and leaves the rest alone.
+TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
+    oneQuad();   // 2 x 1: centre (1, 0.5), picture scale min(160 / 2, 105 / 1) = 80
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const PixelRect plots = functionPlotArea();
+    const int32_t stripTop = plots.top - 150;
+    auto darkIn = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                ColorRef c = getPixelColor(dc, x, y);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    auto pixels = [](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        std::vector<ColorRef> all;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) all.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return all;
+    };
+    // Node 1 (0, 0) lands at (95 - 80, 67 + 40) and node 3 (2, 1) at (95 + 80, 67 - 40).
+    EXPECT_GT(darkIn(13, stripTop + 105, 18, stripTop + 110), 0);
+    EXPECT_GT(darkIn(173, stripTop + 25, 178, stripTop + 30), 0);
+    // The edge y = 0 between them: a dark row at 107 from x 15 to 175.
+    EXPECT_GT(darkIn(40, stripTop + 106, 150, stripTop + 109), 100);
+    // The parent square of side 85 at the strip's right, resting 120 px below its top.
+    PixelRect client;
+    getClientRect(shapeFunctionView, &client);
+    EXPECT_GT(darkIn(client.right - 130, stripTop + 119, client.right - 50, stripTop + 122), 70);
+    const int plotted = darkIn(plots.left, plots.top + 2, plots.right, plots.bottom);
+    EXPECT_GT(plotted, 200);
+    // Under each plot its function at the probe and the derivatives there, against the
+    // bilinear functions on the 2 x 1 rectangle: dN/dx = dN/dxi, dN/dy = 2 dN/deta.
+    {
+        const double xi = shapeFunctions.probePoint[0], eta = shapeFunctions.probePoint[1];
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        auto after = [](const std::string& line, const std::string& key) {
+            size_t at = line.find(key + "=");
+            EXPECT_NE(at, std::string::npos) << line << " / " << key;
+            return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + key.size() + 1, nullptr);
+        };
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const double a = corners[i][0], b = corners[i][1];
+            const double N = (1 + a * xi) * (1 + b * eta) / 4, dxi = a * (1 + b * eta) / 4, deta = b * (1 + a * xi) / 4;
+            const std::string n = "N" + std::to_string(i + 1);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][0], n), N, 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][1], n + ",\u03be"), dxi, std::fabs(dxi) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][2], n + ",\u03b7"), deta, std::fabs(deta) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][3], n + ",x"), dxi, std::fabs(dxi) * 1e-3 + 5e-5);
+            EXPECT_NEAR(after(shapeFunctions.functionLabels[i][4], n + ",y"), 2 * deta, std::fabs(deta) * 2e-3 + 5e-5);
+        }
+    }
+    // "Integration point": the 2 x 2 Gauss points (+-1/sqrt 3) in blue at 95 +- 80/sqrt 3,
+    // 67 -+ 40/sqrt 3.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 20));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.showIntegrationPoints == 1; }, 3000));
+    auto blueNear = [&](double x, double y) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int blue = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                ColorRef c = getPixelColor(dc, (int)std::lround(x) + dx, stripTop + (int)std::lround(y) + dy);
+                blue += (c & 0xff) < 80 && (c >> 8 & 0xff) < 80 && (c >> 16 & 0xff) > 180;
+            }
+        releaseDc(dc);
+        return blue;
+    };
+    const double g = 1.0 / std::sqrt(3.0);
+    for (double sx : {-1.0, 1.0})
+        for (double sy : {-1.0, 1.0}) EXPECT_GT(blueNear(95 + sx * 80 * g, 67 - sy * 40 * g), 0) << sx << " " << sy;
+    EXPECT_EQ(blueNear(95, 67), 0);
+    saveScreenshot(shapeFunctionView, "shape-function-element-picture");
+
+    // "Move": a left drag moves the plots by the pointer's travel; the strip above stays.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 22));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
+    const std::vector<ColorRef> stripBefore = pixels(0, stripTop, client.right, plots.top);
+    const std::vector<ColorRef> plotsBefore = pixels(plots.left, plots.top + 1, plots.right, plots.bottom);
+    static double origin[2];
+    origin[0] = shapeFunctions.plotBaseOrigin[0], origin[1] = shapeFunctions.plotBaseOrigin[1];
+    const double probe[2] = {shapeFunctions.probePoint[0], shapeFunctions.probePoint[1]};
+    const int32_t cx = (plots.left + plots.right) / 2, cy = (plots.top + plots.bottom) / 2;
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, cx, cy));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 8, cy + 4, simulatedLeft));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 20, cy + 10, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, cx + 20, cy + 10));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotBaseOrigin[0] == origin[0] + 20 &&
+                                      shapeFunctions.plotBaseOrigin[1] == origin[1] + 10 &&
+                                      shapeFunctions.plotDrag == 0; }, 3000));
+    EXPECT_TRUE(pixels(0, stripTop, client.right, plots.top) == stripBefore);
+    EXPECT_FALSE(pixels(plots.left, plots.top + 1, plots.right, plots.bottom) == plotsBefore);
+    EXPECT_EQ(shapeFunctions.grids.size(), 1u);
+    EXPECT_EQ(shapeFunctions.probePoint[0], probe[0]);
+    EXPECT_EQ(shapeFunctions.probePoint[1], probe[1]);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-moved");
+
+    // With "Move" the right button turns them: still a rotation, the origin kept.
+    static double before[3][3];
+    std::copy(&shapeFunctions.pictureRotation[0][0], &shapeFunctions.pictureRotation[0][0] + 9, &before[0][0]);
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, cx, cy, simulatedRight));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 15, cy, simulatedRight));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, cx + 40, cy + 10, simulatedRight));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, cx + 40, cy + 10, simulatedRight));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0 && shapeFunctions.pictureRotation[0][0] != before[0][0]; },
+                          3000));
+    const double (&R)[3][3] = shapeFunctions.pictureRotation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double dot = 0.0;
+            for (int k = 0; k < 3; ++k) dot += R[i][k] * R[j][k];
+            EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-9) << i << j;
+        }
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 20);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-turned");
+
+    // A press in the top strip drags nothing.
+    ASSERT_TRUE(simulateMousePress(shapeFunctionView, 60, stripTop + 60));
+    ASSERT_TRUE(simulateMouseMove(shapeFunctionView, 90, stripTop + 80, simulatedLeft));
+    ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, 90, stripTop + 80));
+    pumpFor(50);
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 20);
+    EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 10);
+
+    // Off the element the picture keeps the element drawn last.
+    const Element* shown = shapeFunctions.lastPictureElement;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement == nullptr; }, 3000));
+    EXPECT_EQ(shapeFunctions.lastPictureElement, shown);
+    EXPECT_GT(darkIn(40, stripTop + 106, 150, stripTop + 109), 100);
+    // Without a probe the labels give the functions' formulas.
+    EXPECT_STREQ(shapeFunctions.functionLabels[0][0], "N1 = (1-\u03be)(1-\u03b7)/4");
+    EXPECT_STREQ(shapeFunctions.functionLabels[2][0], "N3 = (1+\u03be)(1+\u03b7)/4");
+    EXPECT_STREQ(shapeFunctions.functionLabels[2][1], "");
+    saveScreenshot(shapeFunctionView, "shape-function-formulas");
+    closeFromTitleBar("Shape Function");
+    EXPECT_EQ(shapeFunctions.lastPictureElement, nullptr);
+}
+
+// A 6-node triangle with a bowed side shows that side curved in the panel's picture: a
+// quarter along it lies at (1.725, 0.725), off the chord's (1.5, 0.5). Box of 2 x 2: scale
+// min(160 / 2, 105 / 2) = 52.5 about the centre (1, 1) at (95, 67).
+TEST_F(NodalValuesByHand, ABowedSideOfASixNodeTriangleIsDrawnCurved) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(2, 0), node(1.3, 1.3), node(0, 2), node(0, 1), node(0, 0), node(1, 0)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(0.5, 0.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    EXPECT_EQ(shapeFunctions.lastPictureElement->nodeCount, 6);
+    const int32_t stripTop = functionPlotArea().top - 150;
+    auto darkNear = [stripTop](double x, double y) {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                ColorRef c = getPixelColor(dc, (int)std::lround(x) + dx, stripTop + (int)std::lround(y) + dy);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    EXPECT_GT(darkNear(95 + 0.725 * 52.5, 67 + 0.275 * 52.5), 0);
+    EXPECT_EQ(darkNear(95 + 0.5 * 52.5, 67 + 0.5 * 52.5), 0);
+    // The straight sides keep to their chords: x = 0 at picture x 95 - 52.5.
+    EXPECT_GT(darkNear(95 - 52.5, 67 - 0.25 * 52.5), 0);
+    saveScreenshot(shapeFunctionView, "shape-function-curved-side");
+    closeFromTitleBar("Shape Function");
+}
+
+// The drawing scale trackbar sizes the plots and the function value scale their heights,
+// both in the panel only; the model image scale raises the surfaces in the model view.
+TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const int16_t drawingScale = 1, deformationScale = 3;
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, drawingScale)), 5000);
+    EXPECT_EQ(shapeFunctions.plotSizeFactor, 0.5);
+    const PixelRect plots = functionPlotArea();
+    auto darkPlots = [&plots] {
+        DcRef dc = getWindowDc(shapeFunctionView);
+        int dark = 0;
+        for (int y = plots.top + 2; y < plots.bottom; ++y)
+            for (int x = plots.left; x < plots.right; ++x) {
+                ColorRef c = getPixelColor(dc, x, y);
+                dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+            }
+        releaseDc(dc);
+        return dark;
+    };
+    const int before = darkPlots();
+    // Home: position 0, the scale 2^-6.
+    activateWindowForInput(shapeFunctionView);
+    focusDialogItem(shapeFunctionView, drawingScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 1.0 / 64; }, 3000));
+    EXPECT_LT(darkPlots(), before / 4);
+    saveScreenshot(shapeFunctionView, "shape-function-plots-small");
+    ASSERT_TRUE(simulateKey(vkEnd));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 64.0; }, 3000));
+    focusDialogItem(shapeFunctionView, drawingScale);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotSizeFactor == 1.0 / 64; }, 3000));
+
+    // "Function value": the value plots' height scale; the model view's scale stays 1.
+    focusDialogItem(shapeFunctionView, deformationScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkEnd));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.functionValueScale[functionValue] == 64.0; }, 3000));
+    EXPECT_EQ(shapeFunctions.modelImageScale[functionValue], 1.0);
+    // "Model image": the surfaces' scale, from the position the bar shows for it.
+    ASSERT_TRUE(clickItem(shapeFunctionView, 33));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.scaleKind == 1; }, 3000));
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(shapeFunctionView, deformationScale)), 6000);
+    focusDialogItem(shapeFunctionView, deformationScale);
+    pumpFor(50);
+    ASSERT_TRUE(simulateKey(vkHome));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.modelImageScale[functionValue] == 1.0 / 64; }, 3000));
+    EXPECT_EQ(shapeFunctions.functionValueScale[functionValue], 64.0);
+    closeFromTitleBar("Shape Function");
+}
+
+}  // namespace
+
+namespace {
+
+// The opened listing runs past the "Recovery Text" window: scroll bars appear, a click in the
+// lower bar scrolls it, a press on a toggle lands where it is drawn, and File > Print puts the
+// whole listing on the page once the user worked in that window last.
+TEST_F(TeachingWindowsOverTheModel, TheRecoveryListingScrollsAndPrints) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    pumpFor(200);
+    ASSERT_FALSE(strainRecovery.grids.empty());
+    const StrainRecoveryState& R = strainRecovery;
+    const GridPoint& p = R.grids[0]->points[R.grids[0]->points.size() / 2];
+    const int x = (int)std::lround(R.pictureX0 + (p.surface[0] - R.centre[0]) * R.pictureScale);
+    const int y = (int)std::lround(R.pictureY0 - (p.surface[1] - R.centre[1]) * R.pictureScale -
+                                   p.surface[2] * R.pictureScale * 0.5);
+    ASSERT_TRUE(simulateClick(recoveryView, x, y));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textWindow != nullptr; }, 3000));
+    WindowRef text = strainRecovery.textWindow;
+    const int16_t verticalBar = 760;
+    // Sections opened from the last up, so that the toggles above keep their places.
+    for (size_t k = tableSections.size(); k-- > 0;) {
+        TableNode& section = tableSections[k];
+        ASSERT_TRUE(simulateClick(text, section.x + 4, section.y + 6));
+        static TableNode* opened;
+        opened = &section;
+        ASSERT_TRUE(pumpUntil([] { return opened->expanded != 0; }, 3000));
+    }
+    PixelRect client;
+    getClientRect(text, &client);
+    ASSERT_GT(tableContentHeight, client.bottom);
+    WindowRef bar = getDialogItem(text, verticalBar);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(isWindowVisible(bar));
+    PixelRect barRect;
+    getClientRect(bar, &barRect);
+    ASSERT_TRUE(simulateClick(bar, barRect.right / 2, barRect.bottom - 24));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textScroll.y > 0; }, 3000));
+    const int32_t scrolled = strainRecovery.textScroll.y;
+    EXPECT_LE(scrolled, tableContentHeight - client.bottom + 16);
+    saveScreenshot(text, "recovery-text-scrolled");
+    // The last section's toggle, where it is drawn now: it closes.
+    TableNode& last = tableSections.back();
+    ASSERT_GT(last.y - scrolled, 0);
+    ASSERT_TRUE(simulateClick(text, last.x + 4, last.y - scrolled + 6));
+    ASSERT_TRUE(pumpUntil([] { return tableSections.back().expanded == 0; }, 3000));
+    EXPECT_EQ(strainRecovery.textWindowUsedLast, 1);
+    printToPdf("recovery-text.pdf", tableContentWidth);
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(strainRecovery.textWindow, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A click in the recovery picture lists the element at that point in the "Recovery Text"
+// window: a 2 x 1 plate in uniform tension by the conjugate method lists its eight sections
+// and the exact strains eps_x = P/(btE), eps_y = -nu eps_x with the stresses D eps.
+TEST_F(TeachingWindows, AClickInTheRecoveryPictureListsTheElementAtThatPoint) {
+    const double E = teaching_models::E, nu = teaching_models::nu, t = teaching_models::thickness, P = 5.0;
+    PropertySet* set = material(elementPlaneStress, E, nu, t);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    nodes[0]->boundarySet = support(3);
+    nodes[3]->boundarySet = support(1);
+    load(loadNodalForce, loadDirectionX, P / 2, loadObjectNodes, {nodes[1], nodes[2]});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryMethod1), 1));   // "Conjugate"
+    pumpFor(300);
+    ASSERT_EQ(strainRecovery.method1, methodConjugate);
+    ASSERT_EQ(strainRecovery.grids.size(), 1u);
+    // The grid point nearest the natural point (0.5, -0.5), where the picture draws it.
+    const ElementSurfaceGrid* grid = strainRecovery.grids[0];
+    const GridPoint* target = &grid->points[0];
+    for (const GridPoint& p : grid->points)
+        if (std::hypot(p.natural[0] - 0.5, p.natural[1] + 0.5) < std::hypot(target->natural[0] - 0.5, target->natural[1] + 0.5))
+            target = &p;
+    const StrainRecoveryState& R = strainRecovery;
+    const int x = (int)std::lround(R.pictureX0 + (target->surface[0] - R.centre[0]) * R.pictureScale);
+    const int y = (int)std::lround(R.pictureY0 - (target->surface[1] - R.centre[1]) * R.pictureScale -
+                                   target->surface[2] * R.pictureScale * 0.5);
+    ASSERT_TRUE(simulateClick(recoveryView, x, y));
+    ASSERT_TRUE(pumpUntil([] { return strainRecovery.textWindow != nullptr; }, 3000));
+    pumpFor(200);
+    EXPECT_EQ(titleOf(strainRecovery.textWindow), "Recovery Text");
+    const RecoveryListing& L = strainRecovery.listing;
+    EXPECT_EQ(L.method, methodConjugate);
+    EXPECT_EQ(tableSections.size(), 8u);
+    EXPECT_NEAR(L.clickedPoint[0], target->natural[0], 0.05);
+    EXPECT_NEAR(L.clickedPoint[1], target->natural[1], 0.05);
+    const double strain = P / (1.0 * t * E);
+    const double want[3] = {strain, -nu * strain, 0.0}, stresses[3] = {P / (1.0 * t), 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(L.clickedStrains[i], want[i], 1e-9) << i;
+        EXPECT_NEAR(L.clickedStresses[i], stresses[i], 1e-6) << i;
+    }
+    // A click on the toggle of the last section opens it, as the user reads the strains.
+    TableNode& last = tableSections.back();
+    ASSERT_TRUE(simulateClick(strainRecovery.textWindow, last.x + 4, last.y + 6));
+    for (int wait = 0; wait < 40 && !last.expanded; ++wait) pumpFor(50);
+    EXPECT_TRUE(last.expanded);
+    EXPECT_NEAR(std::atof(last.children[2].cells[0][0].numberText), strain, 1e-6);
+    saveScreenshot(strainRecovery.textWindow, "recovery-text-conjugate");
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(strainRecovery.textWindow, nullptr);
+    EXPECT_EQ(recoveryView, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// At a node of a 4-node plate the popup holds the deflection and the two slopes; the
+// typed slope applies at once.
+TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    popupShown = 0;
+    typedWhileOpen = -1.0;
+    popupNode = nodes[2]->index;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        popupShown = number;
+        typeIntoDialogItem(dialog, 3, "2.5");
+        typeIntoDialogItem(dialog, 4, "abc");   // no number: the slope keeps its value
+        typeIntoDialogItem(dialog, 5, "-0.75");
+        pumpFor(100);
+        typedWhileOpen = shapeFunctions.nodalData[2][popupNode];
+        simulateKeyIn(dialog, vkReturn);
+    });
+    PixelPoint click = nodePixel(2);
+    ASSERT_TRUE(simulateClick(currentViewWindow, click.x, click.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return popupShown != 0 && shapeFunctions.popupDue == 0; }, 10000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(popupShown, 992);
+    EXPECT_EQ(typedWhileOpen, -0.75);
+    EXPECT_EQ(shapeFunctions.nodalData[0][popupNode], 2.5);
+    EXPECT_EQ(shapeFunctions.nodalData[2][popupNode], -0.75);
+    EXPECT_EQ(shapeFunctions.nodalData[1][popupNode], 0.0);
+    EXPECT_EQ(shapeFunctions.grids.size(), 1u);   // a node holding a value brings its element in
+    closeFromTitleBar("Shape Function");
 }
 
 }  // namespace
