@@ -11,7 +11,12 @@
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
+#include "geometry/geometry_menus.h"
+#include "geometry/whole_model_transforms.h"
+#include "mesh/mesh_menus.h"
+#include "session/selection_state.h"
 #include "model/project_setup_dialog.h"
 #include "model/stage_table.h"
 #include "analysis/drivers/seepage_slope.h"
@@ -188,8 +193,34 @@ void fillGeotechnicalLines(WindowRef dialog) {
     setDialogItemText(dialog, 47, listed(updates, 3, g->geometryUpdateScheme));
 }
 
+// Whether records deleted but kept for Undo sit behind a table's live count.
+template <typename Record>
+bool parkedBehind(Record* const* table, int32_t count, int32_t capacity) {
+    return table && count < capacity && table[count];
+}
+
+// The parked records go; Undo, which would have brought them back, goes with them.
+void purgeParkedRecords() {
+    const ModelTables& t = modelTables;
+    if (!parkedBehind(t.curveTable, t.curveCount, t.curveCapacity) &&
+        !parkedBehind(t.surfaceMeshTable, t.surfaceMeshCount, t.surfaceMeshCapacity) &&
+        !parkedBehind(t.volumeMeshTable, t.volumeMeshCount, t.volumeMeshCapacity) &&
+        !parkedBehind(t.surfacePrimitiveTable, t.surfacePrimitiveCount, t.surfacePrimitiveCapacity))
+        return;
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    purgeDiscardedSurfacePrimitives();
+    coordinateConversion.axis.undoable = coordinateConversion.axis.redoable = 0;
+    forgetMeshSteps();
+    forgetEditSteps();
+    selectionState.undoAvailable = 0;
+    selectionState.redoStepCount = 0;
+}
+
 void fillProjectInformation(WindowRef dialog) {
     informationWindow.filling = true;
+    purgeParkedRecords();
     collectAnalysisElements();
     const InvalidCoordinateCounts invalid = countInvalidCoordinates();
     setNumber(dialog, 4, modelTables.nodeCount);

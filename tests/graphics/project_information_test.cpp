@@ -16,6 +16,8 @@
 #include "analysis/drivers/seepage_slope.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "platform/product_variants.h"
+#include "session/tool_state.h"
+#include "tests/support/test_support.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "shell/program_entry.h"
@@ -296,4 +298,31 @@ TEST_F(ProjectInformation, TheDistributorFormShowsSeepageRainfallAndTheWaterTabl
     freeWaterTableData();
     productVariant = keptVariant;
     analysisSettings = kept;
+}
+
+// Opening the window purges the records kept for Undo: the deleted curves are gone for
+// good, and Undo, which could no longer bring them back, is withdrawn.
+TEST_F(ProjectInformation, OpeningItPurgesTheDeletedCurvesAndWithdrawsTheirUndo) {
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount > 0 && modelTables.curveTable[0]->selected; }, 3000));
+    const int32_t curves = modelTables.curveCount;
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+        pumpProgramUntil([] { return modelTables.curveCount == 0; }, 3000);
+    }
+    ASSERT_LT(modelTables.curveCount, curves);
+    const int32_t left = modelTables.curveCount;
+    ASSERT_NE(modelTables.curveTable[left], nullptr) << "the deleted curves are kept for Undo";
+    ASSERT_FALSE(menuItemState(mainFrameWindow, "Edit", "Undo") & menuEntryGrayed);
+
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownItems[9], std::to_string(left));
+    EXPECT_TRUE(modelTables.curveCapacity <= left || modelTables.curveTable[left] == nullptr);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Edit", "Undo") & menuEntryGrayed);
+    chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, left);
+    capture("project-information-after-purge.png");
 }
