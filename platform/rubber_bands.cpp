@@ -8,7 +8,9 @@
 #include "platform/program_hooks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 RubberBandWindow rubberBandWindow = {windowModeNone, {0, 0, 0, 0}};
 
@@ -71,6 +73,24 @@ int16_t trackZoomRectangle(PixelRect* rect) {
     if (isClick(start, end)) return 0;
     *rect = orderedRect(start, end);
     return isKeyDown(keyControl) ? -1 : 1;
+}
+
+PixelRect captureFlashRect(const PixelRect& rect, int32_t step) {
+    const int32_t dx = (rect.right - rect.left) * step / (2 * captureFlashSteps);
+    const int32_t dy = (rect.bottom - rect.top) * step / (2 * captureFlashSteps);
+    return PixelRect{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
+}
+
+void flashWindowRectangle(WindowRef window, const PixelRect& rect) {
+    if (!window) return;
+    for (int32_t step = 0; step < captureFlashSteps; ++step) {
+        const PixelRect r = captureFlashRect(rect, step);
+        toggleBand(window, {r.left, r.top}, {r.right, r.bottom});
+        flushWindowDrawing();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        toggleBand(window, {r.left, r.top}, {r.right, r.bottom});
+    }
+    flushWindowDrawing();
 }
 
 void makeNormalizedRect(PixelRect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

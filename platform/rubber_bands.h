@@ -26,6 +26,13 @@ bool trackRubberBandRectangle();
 // The zoom tool's rectangle: 0 for a click, -1 when Ctrl was down at the release, else +1.
 int16_t trackZoomRectangle(PixelRect* rect);
 
+// The confirmation of a capture: twenty XOR rectangles shrinking from the rectangle
+// toward its centre, each shown 10 ms and taken off, so the picture is left as it was.
+constexpr int32_t captureFlashSteps = 20;
+void flashWindowRectangle(WindowRef window, const PixelRect& rect);
+// Step 0 is the rectangle itself; each later one is inset by step/20 of its half sizes.
+PixelRect captureFlashRect(const PixelRect& rect, int32_t step);
+
 // left = the smaller x, top = the smaller y, right and bottom the larger ones.
 void makeNormalizedRect(PixelRect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // left <= x <= right and top <= y <= bottom, all as 16-bit values.

@@ -5,6 +5,7 @@
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/qt_bridge.h"
+#include "platform/tool_tips.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -115,7 +116,7 @@ protected:
         if (e->type() == QEvent::ToolTip) {
             char text[256];
             auto* help = static_cast<QHelpEvent*>(e);
-            if (requestToolTipText(bar_, command_, text, sizeof text))
+            if (tipsEnabledFor(commandTarget(bar_)) && requestToolTipText(bar_, command_, text, sizeof text))
                 QToolTip::showText(help->globalPos(), QString::fromUtf8(text), this);
             else
                 QToolTip::hideText();

@@ -2,3 +2,5 @@
 #include "platform/tool_tips.h"
 
 uint8_t toolTipsEnabled = 1;
+
+bool tipsEnabledFor(WindowRef) { return toolTipsEnabled != 0; }

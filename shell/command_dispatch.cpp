@@ -188,8 +188,6 @@ void runCoordinateConversion(int16_t position) {
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
-// "&Open Image..." and "S&ave Image..." of the post-processing menus.
-constexpr int16_t postprocessingOpenImage = 17, postprocessingSaveImage = 18;
 constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSeparatePosition = 12,
                   editEdgeToCurvePosition = 15,
                   editSelectAllPosition = 22,
@@ -477,8 +475,8 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
         break;
     case menuPostprocessing: case menuSolidShellPostprocessing: case menuSeepagePostprocessing:
         postprocessingSelection = 100;
-        if (position == postprocessingOpenImage) openImageIntoView();
-        else if (position == postprocessingSaveImage) saveViewImage();
+        if (position == openImageMenuPosition) openImageIntoView();
+        else if (position == saveImageMenuPosition) saveViewImage();
         else handlePostprocessingMenu(position);
         break;
     case menuTrussDiagram: handleTrussDiagramMenu(position); break;

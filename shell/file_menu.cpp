@@ -9,6 +9,7 @@
 #include "shell/frame_window.h"
 
 #include "exchange/append_solved_data.h"
+#include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -238,6 +239,14 @@ void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool en
 
 }  // namespace
 
+// "Get Info": the geotechnical edition's form shows its Project Setting as well.
+static void showProjectInformationOfEdition() {
+    const GeotechnicalProjectSettingRecord& g = GeotechnicalProjectSetting;
+    const GeotechnicalSettingLines lines{g.analysisType, g.solverType, g.outOfBalanceScheme, g.maximumIterations,
+                                        g.geometryUpdateScheme, g.tolerance};
+    showProjectInformation(isGeotechnicalVariant() ? &lines : nullptr);
+}
+
 void handleFileMenu(int16_t position) {
     switch (position) {
     case 1: newModelByMenu(); break;
@@ -248,7 +257,7 @@ void handleFileMenu(int16_t position) {
     case 11: exportByMenu(); break;
     case 13: projectSetupByMenu(); break;
     case 15: updateFileStatus(); break;
-    case 16: showProjectInformation(); break;
+    case 16: showProjectInformationOfEdition(); break;
     case 18: runPageSetup(mainFrameWindow); break;
     case 19: printCommand(); break;
     case 21: closeModelByMenu(); break;

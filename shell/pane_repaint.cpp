@@ -157,6 +157,7 @@ void closeWindowByRole(WindowRef window) {
         return;
     }
     if (window == animationPlayerWindow()) closeAnimationPlayer();
+    else if (window && window == viewImageWindow()) closeImageWindow();
     else if (window == objectListWindow) closeObjectListWindow(0);
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(commandNone);

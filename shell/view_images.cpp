@@ -10,12 +10,15 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/file_references.h"
+#include "platform/menu_primitives.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/rubber_bands.h"
 #include "session/running_command.h"
 #include "session/view_requests.h"
 #include "shell/file_types.h"
 #include "shell/frame_window.h"
+#include "shell/menu_states.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +37,7 @@ struct ViewImageState {
     WindowRef imageWindow = nullptr;
     OffscreenImage imageWindowPicture = {};
     uint8_t captureRegionArmed = 0;         // "On Selected Part": the next press drags the part
+    MenuRef greyedPostMenu = nullptr;       // the menu whose "Open Image..." waits for the window to close
 };
 ViewImageState viewImages;
 
@@ -100,6 +104,14 @@ void showInNewWindow(const PicturePixels& picture, const char* title) {
         return;
     writePictureInto(viewImages.imageWindowPicture.bitmap, picture, placeReplacing);
     copyDcToWindow(viewImages.imageWindowPicture.dc, viewImages.imageWindow);
+    // One picture window at a time: no other opens until this one is closed.
+    viewImages.greyedPostMenu = menuHandles.currentPost;
+    disableMenuItemAt(viewImages.greyedPostMenu, openImageMenuPosition);
+}
+
+// The capture's confirmation over the whole view.
+void flashWholeView(const PicturePixels& view) {
+    flashWindowRectangle(programMainView(), PixelRect{0, 0, view.width - 1, view.height - 1});
 }
 
 bool writeViewFile(const std::string& path) {
@@ -191,8 +203,11 @@ void handleCopyCommand(int16_t position) {
     viewImages.captureRegionArmed = 0;
     PicturePixels picture;
     if (!readViewPixels(&picture)) return;
-    if (!putPictureOnClipboard(picture.width, picture.height, picture.pixels.data()))
+    if (!putPictureOnClipboard(picture.width, picture.height, picture.pixels.data())) {
         showNotice("Clipboard error!   Clipboard is already opened by another process.");
+        return;
+    }
+    flashWholeView(picture);
 }
 
 bool takePressForViewCapture() {
@@ -212,8 +227,11 @@ bool takePressForViewCapture() {
     for (int32_t y = 0; y < part.height; ++y)
         for (int32_t x = 0; x < part.width; ++x)
             part.pixels[(size_t)y * part.width + x] = view.pixels[(size_t)(top + y) * view.width + left + x];
-    if (!putPictureOnClipboard(part.width, part.height, part.pixels.data()))
+    if (!putPictureOnClipboard(part.width, part.height, part.pixels.data())) {
         showNotice("Clipboard error!   Clipboard is already opened by another process.");
+        return true;
+    }
+    flashWindowRectangle(programMainView(), PixelRect{left, top, right, bottom});
     return true;
 }
 
@@ -235,6 +253,8 @@ void saveViewAsNumberedBmp() {
         showNotice("File opening error 2!");
         return;
     }
+    PicturePixels shown;
+    if (readViewPixels(&shown)) flashWholeView(shown);
     ++viewImages.quickSaveCounter;
 }
 
@@ -250,4 +270,6 @@ void closeImageWindow() {
     viewImages.imageWindowPicture = OffscreenImage{};
     if (viewImages.imageWindow && isWindow(viewImages.imageWindow)) destroyWindow(viewImages.imageWindow);
     viewImages.imageWindow = nullptr;
+    if (viewImages.greyedPostMenu) enableMenuItemAt(viewImages.greyedPostMenu, openImageMenuPosition);
+    viewImages.greyedPostMenu = nullptr;
 }

@@ -11,6 +11,8 @@
 
 // "Image Placement Option": 1 New window, 2 Replace, 3 Overlay, 4 Overlay Reverse.
 constexpr uint16_t imagePlacementDialog = 620;
+// "&Open Image..." and "S&ave Image..." in the post-processing menus.
+constexpr int16_t openImageMenuPosition = 17, saveImageMenuPosition = 18;
 constexpr int16_t placeInNewWindow = 1, placeReplacing = 2, placeOverlay = 3, placeOverlayReverse = 4;
 
 // A file name counts as BMP when its extension begins with b, m, p (either case).
@@ -32,6 +34,7 @@ bool isViewCaptureArmed();
 // F12: <model name up to its first dot><count>.BMP in the current folder, the count
 // going on from 1 over the whole run.
 void saveViewAsNumberedBmp();
+// Closes the picture's window and gives "Open Image..." back.
 void closeImageWindow();
 // The window of the picture placed "New window"; null when none.
 WindowRef viewImageWindow();

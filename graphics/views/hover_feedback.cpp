@@ -345,6 +345,21 @@ void forgetPrimitivePickMarker() {
     primitivePickMarkerOnWindow = false;
 }
 
+bool formatCoordinateTipText(char text[64], const double* coordinates, int16_t dimension, const double* viewAngles) {
+    const int16_t dims = dimension == 2 ? 2 : 3;
+    for (int16_t k = 0; k < dims; ++k)
+        if (!(std::fabs(coordinates[k]) <= 1e10)) return false;
+    // A flat model seen square on has no depth to show.
+    auto small = [](double degrees) {
+        double a = std::fabs(std::fmod(degrees, 360.0));
+        return a <= 1 || 360 - a <= 1;
+    };
+    const bool square = small(viewAngles[0]) && small(viewAngles[1]);
+    if (dims == 2 && square) snprintf(text, 64, "%g,%g", coordinates[0], coordinates[1]);
+    else snprintf(text, 64, "%g,%g,%g", coordinates[0], coordinates[1], coordinates[2]);
+    return true;
+}
+
 void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
     removeObjectTip();
     coordinateTipShown = false;
@@ -352,17 +367,8 @@ void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
         updateRulerMarks(true, nullptr);
         return;
     }
-    int16_t dims = getModelDimension() == 2 ? 2 : 3;
-    for (int16_t k = 0; k < dims; ++k)
-        if (!(std::fabs(coordinates[k]) <= 1e10)) return;
-    // A flat model seen square on has no depth to show.
-    auto small = [](double degrees) {
-        double a = std::fabs(std::fmod(degrees, 360.0));
-        return a <= 1 || 360 - a <= 1;
-    };
-    bool square = small(ViewState.viewAngles[0]) && small(ViewState.viewAngles[1]);
-    if (dims == 2 && square) snprintf(tipText[0], 64, "%g,%g", coordinates[0], coordinates[1]);
-    else snprintf(tipText[0], 64, "%g,%g,%g", coordinates[0], coordinates[1], coordinates[2]);
+    if (!formatCoordinateTipText(tipText[0], coordinates, getModelDimension() == 2 ? 2 : 3, ViewState.viewAngles))
+        return;
     tipLineCount = 1;
     coordinateTipAt = PixelPoint{x, y};
     for (int k = 0; k < 3; ++k) coordinateTipPoint[k] = coordinates[k];

@@ -114,6 +114,10 @@ void forgetPrimitivePickMarker();
 // subdivision lines of the grid cell around the point; x below -900, or a coordinate
 // beyond 1e10, only removes the shown tip.
 void showCoordinateTip(int32_t x, int32_t y, const double* coordinates);
+// The coordinate tip's text: "%g,%g" for a 2-D model whose first two view angles are
+// within 1 degree of square, else "%g,%g,%g"; false (no tip) when a coordinate the model
+// has lies beyond 1e10 in magnitude, the mark of a missing value.
+bool formatCoordinateTipText(char text[64], const double* coordinates, int16_t dimension, const double* viewAngles);
 // A light-yellow box of text lines anchored at the point, with the window pixels under
 // it saved first; the box, or left -1000 when it does not fit.
 PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count);

@@ -1,6 +1,5 @@
-// The model summary window and the counts it shows.
-// LEAST: the geotechnical and distributor templates are not built: those editions show
-// the standard one.
+// The model summary window and the counts it shows, in the standard, distributor and
+// geotechnical editions' forms.
 #include "graphics/views/project_information.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -12,11 +11,19 @@
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
+#include "geometry/geometry_menus.h"
+#include "geometry/whole_model_transforms.h"
+#include "mesh/mesh_menus.h"
+#include "session/selection_state.h"
+#include "model/project_setup_dialog.h"
 #include "model/stage_table.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
+#include "platform/product_variants.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +31,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -68,14 +76,53 @@ const DialogItemTemplate informationItems[] = {
     {-1, itemStaticText, "Comment", 8, 308, 50, 10, 0}, {itemComment, itemEdit, "", 60, 306, 160, 24, itemStyleMultiline},
     {itemOk, itemDefaultButton, "O.K.", 90, 336, 50, 14, 0},
 };
-const DialogTemplate informationTemplates[] = {
-    {projectInformationDialog, "Project Information", 230, 356, informationItems,
-     (int32_t)(sizeof informationItems / sizeof informationItems[0]), nullptr},
+constexpr int32_t informationItemCount = (int32_t)(sizeof informationItems / sizeof informationItems[0]);
+
+// The standard form with some row labels renamed and items added.
+struct LabelChange {
+    const char* from;
+    const char* to;
 };
-DialogTemplateTable informationTemplateTable(informationTemplates, 1);
+std::vector<DialogItemTemplate> informationItemsWith(std::initializer_list<LabelChange> changes,
+                                                     std::initializer_list<DialogItemTemplate> added) {
+    std::vector<DialogItemTemplate> items(informationItems, informationItems + informationItemCount);
+    for (DialogItemTemplate& item : items)
+        for (const LabelChange& c : changes)
+            if (item.number < 0 && std::strcmp(item.text, c.from) == 0) item.text = c.to;
+    items.insert(items.end(), added);
+    return items;
+}
+
+// The distributor edition is about seepage: its rows name it, and rainfall and the water
+// table take the dynamic motion and member joint rows.
+const std::vector<DialogItemTemplate> distributorItems = informationItemsWith(
+    {{"Heat property", "Seepage property"}, {"Heat boundary", "Seepage boundary"}, {"Dynamic motion", "Rainfall"},
+     {"Member joint", "WaterTable"}},
+    {});
+// The geotechnical edition's Project Setting stands in a column of its own.
+const std::vector<DialogItemTemplate> geotechnicalItems = informationItemsWith(
+    {{"Heat boundary", "Pore Pressure boundary"}},
+    {{-1, itemStaticText, "Project Setting", 232, 20, 150, 10, 0},
+     {-1, itemStaticText, "Analysis type", 232, 34, 60, 10, 0}, {41, itemStaticText, "", 294, 34, 110, 10, 0},
+     {-1, itemStaticText, "Solver", 232, 46, 60, 10, 0}, {42, itemStaticText, "", 294, 46, 110, 10, 0},
+     {-1, itemStaticText, "Units", 232, 58, 60, 10, 0}, {43, itemStaticText, "", 294, 58, 110, 10, 0},
+     {-1, itemStaticText, "Out-of-balance", 232, 70, 60, 10, 0}, {44, itemStaticText, "", 294, 70, 110, 20, 0},
+     {-1, itemStaticText, "Max. iterations", 232, 92, 60, 10, 0}, {45, itemStaticText, "", 294, 92, 110, 10, 0},
+     {-1, itemStaticText, "Tolerance", 232, 104, 60, 10, 0}, {46, itemStaticText, "", 294, 104, 110, 10, 0},
+     {-1, itemStaticText, "Geometry", 232, 116, 60, 10, 0}, {47, itemStaticText, "", 294, 116, 110, 20, 0}});
+
+const DialogTemplate informationTemplates[] = {
+    {projectInformationDialog, "Project Information", 230, 356, informationItems, informationItemCount, nullptr},
+    {distributorInformationDialog, "Project Information", 230, 356, distributorItems.data(),
+     (int32_t)distributorItems.size(), nullptr},
+    {geotechnicalInformationDialog, "Project Information", 412, 356, geotechnicalItems.data(),
+     (int32_t)geotechnicalItems.size(), nullptr},
+};
+DialogTemplateTable informationTemplateTable(informationTemplates, 3);
 
 struct InformationWindowState {
     bool filling = false;
+    const GeotechnicalSettingLines* geotechnical = nullptr;   // while the geotechnical form is shown
 };
 InformationWindowState informationWindow;
 
@@ -116,8 +163,64 @@ std::string dateWithVersion(int64_t time, double version) {
     return out;
 }
 
+// The text of a code from its list; empty for a code off the list.
+const char* listed(const char* const* names, int32_t count, int32_t code, int32_t first = 0) {
+    return code >= first && code < first + count ? names[code - first] : "";
+}
+
+void fillGeotechnicalLines(WindowRef dialog) {
+    static const char* const kinds[] = {"Plane Srain", "Axisymmetric", "", "", "3-dimensional Solid"};
+    setDialogItemText(dialog, 2, listed(kinds, 5, analysisSettings.structuralKind, 1));
+    setDialogItemText(dialog, 3, "");
+    const GeotechnicalSettingLines* g = informationWindow.geotechnical;
+    if (!g) return;
+    static const char* const types[] = {"Drained", "Drained/Undrained", "Consolidation"};
+    static const char* const solvers[] = {"Auto Select", "Frontal",     "MJ-PCG",        "MJ-SQMR",     "GJ-SQMR",
+                                          "GJ-SQMR-SP",  "MSSOR-SQMR-SP", "GJ-BiCGStab", "GJ-GMRES(m)"};
+    static const char* const balances[] = {"No correcting load applied", "Apply correcting load in next increment",
+                                           "Newton-Raphson's scheme"};
+    static const char* const updates[] = {"Coordinates not updated", "Coordinates updated",
+                                          "Apply Updated Lagrangian scheme"};
+    setDialogItemText(dialog, 41, listed(types, 3, g->analysisType, 1));
+    setDialogItemText(dialog, 42, listed(solvers, 9, g->solverType));
+    setUnitsLabel(dialog, 43, false);
+    setDialogItemText(dialog, 44, listed(balances, 3, g->outOfBalanceScheme));
+    char text[48];
+    std::snprintf(text, sizeof text, " %d", g->maximumIterations);
+    setDialogItemText(dialog, 45, text);
+    std::snprintf(text, sizeof text, " %g", g->tolerance);
+    setDialogItemText(dialog, 46, text);
+    setDialogItemText(dialog, 47, listed(updates, 3, g->geometryUpdateScheme));
+}
+
+// Whether records deleted but kept for Undo sit behind a table's live count.
+template <typename Record>
+bool parkedBehind(Record* const* table, int32_t count, int32_t capacity) {
+    return table && count < capacity && table[count];
+}
+
+// The parked records go; Undo, which would have brought them back, goes with them.
+void purgeParkedRecords() {
+    const ModelTables& t = modelTables;
+    if (!parkedBehind(t.curveTable, t.curveCount, t.curveCapacity) &&
+        !parkedBehind(t.surfaceMeshTable, t.surfaceMeshCount, t.surfaceMeshCapacity) &&
+        !parkedBehind(t.volumeMeshTable, t.volumeMeshCount, t.volumeMeshCapacity) &&
+        !parkedBehind(t.surfacePrimitiveTable, t.surfacePrimitiveCount, t.surfacePrimitiveCapacity))
+        return;
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    purgeDiscardedSurfacePrimitives();
+    coordinateConversion.axis.undoable = coordinateConversion.axis.redoable = 0;
+    forgetMeshSteps();
+    forgetEditSteps();
+    selectionState.undoAvailable = 0;
+    selectionState.redoStepCount = 0;
+}
+
 void fillProjectInformation(WindowRef dialog) {
     informationWindow.filling = true;
+    purgeParkedRecords();
     collectAnalysisElements();
     const InvalidCoordinateCounts invalid = countInvalidCoordinates();
     setNumber(dialog, 4, modelTables.nodeCount);
@@ -131,8 +234,19 @@ void fillProjectInformation(WindowRef dialog) {
     setInvalid(dialog, 12, invalid.points);
     setNumber(dialog, 13, modelTables.surfacePrimitiveCount);
     const AnalysisTypeLines analysis = describeAnalysisType();
-    setDialogItemText(dialog, 2, analysis.kind);
-    setDialogItemText(dialog, 3, analysis.options);
+    if (isGeotechnicalVariant()) {
+        fillGeotechnicalLines(dialog);
+    } else if (isDistributorVariant()) {
+        char field[48] = "";
+        formatAnalysisTypeName(field, analysisSettings.fieldKind);
+        setDialogItemText(dialog, 2, field);
+        std::string options = analysisSettings.transient ? " transient" : " steady state";
+        if (analysisSettings.staged) options += ", sequentially staged";
+        setDialogItemText(dialog, 3, options.c_str());
+    } else {
+        setDialogItemText(dialog, 2, analysis.kind);
+        setDialogItemText(dialog, 3, analysis.options);
+    }
     // A heat or seepage model's own sets stand on the field's row.
     const bool fieldMain = analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
     const SetUse second = analysisSettings.coupled ? countSecondFieldPropertySetUse() : SetUse{0, 0};
@@ -141,8 +255,20 @@ void fillProjectInformation(WindowRef dialog) {
     setUse(dialog, 18, countBoundarySetUse());
     setUse(dialog, 20, countFieldBoundarySetUse());
     setUse(dialog, 22, countLoadSetUse());
-    setUse(dialog, 24, countDynamicMotionSetUse());
-    setUse(dialog, 26, countConnectivitySetUse());
+    if (isDistributorVariant()) {
+        const WaterTableData& data = waterTable.waterTableData;
+        bool stageRainfall = false, stageWaterTable = false;
+        for (int32_t i = 0; i < data.rainfallCount && data.rainfalls; ++i) stageRainfall |= data.rainfalls[i].defined != 0;
+        for (int32_t i = 0; i < data.waterTableCount && data.waterTables; ++i)
+            stageWaterTable |= data.waterTables[i].flagA != 0;
+        setNumber(dialog, 24, data.rainfallOn ? 1 : 0);
+        setNumber(dialog, 25, stageRainfall ? 1 : 0);
+        setNumber(dialog, 26, waterTable.waterTableDefined ? 1 : 0);
+        setNumber(dialog, 27, waterTable.waterTableDefined && stageWaterTable ? 1 : 0);
+    } else {
+        setUse(dialog, 24, countDynamicMotionSetUse());
+        setUse(dialog, 26, countConnectivitySetUse());
+    }
     setNumber(dialog, 28, attributeSetTables.loadCombinationCount);
     setNumber(dialog, 29, stageTables.stageCount);
     // Over the meshes' own elements: the analysis list leaves the unassigned ones out.
@@ -340,6 +466,11 @@ AnalysisTypeLines describeAnalysisType() {
     return lines;
 }
 
-void showProjectInformation() {
-    runModalDialog(projectInformationDialog, currentViewWindow ? currentViewWindow : nullptr, projectInformationProc);
+void showProjectInformation(const GeotechnicalSettingLines* geotechnical) {
+    const uint16_t number = isGeotechnicalVariant()  ? geotechnicalInformationDialog
+                            : isDistributorVariant() ? distributorInformationDialog
+                                                     : projectInformationDialog;
+    informationWindow.geotechnical = geotechnical;
+    runModalDialog(number, currentViewWindow ? currentViewWindow : nullptr, projectInformationProc);
+    informationWindow.geotechnical = nullptr;
 }

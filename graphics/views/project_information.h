@@ -7,6 +7,9 @@
 #include <cstdint>
 
 constexpr uint16_t projectInformationDialog = 430;
+// The distributor edition's form (seepage rows, rainfall and water table) and the
+// geotechnical edition's (its Project Setting beside the counts).
+constexpr uint16_t distributorInformationDialog = 432, geotechnicalInformationDialog = 435;
 // The generation of this program, which picks the version offset of a format version.
 constexpr int16_t programGeneration = 5;
 
@@ -42,6 +45,13 @@ struct AnalysisTypeLines {
 };
 AnalysisTypeLines describeAnalysisType();
 
-// Shows the dialog over the view; O.K. keeps a typed comment (an emptied field keeps the
-// comment it had).
-void showProjectInformation();
+// The geotechnical Project Setting as the geotechnical form shows it: analysis type 1
+// drained, 2 drained/undrained, 3 consolidation; solver 0 to 8; out-of-balance scheme
+// and geometry update 0 to 2.
+struct GeotechnicalSettingLines {
+    int16_t analysisType, solverType, outOfBalanceScheme, maximumIterations, geometryUpdateScheme;
+    double tolerance;
+};
+// Shows the edition's form over the view; O.K. keeps a typed comment (an emptied field
+// keeps the comment it had). The geotechnical form shows the setting given.
+void showProjectInformation(const GeotechnicalSettingLines* geotechnical = nullptr);

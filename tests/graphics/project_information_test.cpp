@@ -13,6 +13,11 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "exchange/geotechnical_project_setting.h"
+#include "platform/product_variants.h"
+#include "session/tool_state.h"
+#include "tests/support/test_support.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "shell/program_entry.h"
@@ -79,18 +84,22 @@ TEST(AnalysisTypeLines, EachFamilyNamesItsKindAndItsOptions) {
 namespace {
 
 std::map<int16_t, std::string> shownItems;
+uint16_t shownForm = 0;
 std::string typedComment;
 bool typeComment = false;
 
 void answerInformation(WindowRef dialog, uint16_t number) {
-    if (number != projectInformationDialog) return;
+    if (number != projectInformationDialog && number != distributorInformationDialog &&
+        number != geotechnicalInformationDialog)
+        return;
     shownItems.clear();
-    for (int16_t item = 2; item <= 34; ++item) {
+    shownForm = number;
+    for (int16_t item = 2; item <= 47; ++item) {
         char text[300] = "";
         getDialogItemText(dialog, item, text);
         shownItems[item] = text;
     }
-    saveWindowImage(dialog, testArtifactPath("project-information.png").c_str());
+    saveWindowImage(dialog, testArtifactPath(("project-information-" + std::to_string(number) + ".png").c_str()).c_str());
     if (typeComment) {
         // Cleared by the keys, a dozen characters a round, then typed over.
         char text[300] = "";
@@ -208,4 +217,112 @@ TEST_F(ProjectInformation, TheAnalysisLinesAndTheMotionAndFieldBoundaryRows) {
     modelTables.nodeTable[1]->fieldSetA = nullptr;
     modelTables.curveTable[0]->fieldSetA = nullptr;
     analysisSettings = kept;
+}
+
+// The geotechnical edition's form names the solid kind and shows its Project Setting.
+TEST_F(ProjectInformation, TheGeotechnicalFormShowsTheProjectSetting) {
+    const AnalysisSettings kept = analysisSettings;
+    const GeotechnicalProjectSettingRecord keptSetting = GeotechnicalProjectSetting;
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGeotechnical;
+    GeotechnicalProjectSetting.analysisType = consolidationType;
+    GeotechnicalProjectSetting.solverType = 6;
+    GeotechnicalProjectSetting.outOfBalanceScheme = 2;
+    GeotechnicalProjectSetting.geometryUpdateScheme = 2;
+    GeotechnicalProjectSetting.maximumIterations = 50;
+    GeotechnicalProjectSetting.tolerance = 0.001;
+    struct Case {
+        int16_t kind;
+        const char* name;
+    } const kinds[] = {{elementPlaneStrain, "Plane Srain"}, {elementAxisymmetric, "Axisymmetric"},
+                       {elementSolid, "3-dimensional Solid"}, {elementPlaneStress, ""}};
+    for (const Case& c : kinds) {
+        analysisSettings.structuralKind = c.kind;
+        ASSERT_TRUE(showByMenu()) << c.name;
+        EXPECT_EQ(shownForm, geotechnicalInformationDialog);
+        EXPECT_EQ(shownItems[2], c.name);
+    }
+    EXPECT_EQ(shownItems[41], "Consolidation");
+    EXPECT_EQ(shownItems[42], "MSSOR-SQMR-SP");
+    EXPECT_NE(shownItems[43], "");
+    EXPECT_EQ(shownItems[44], "Newton-Raphson's scheme");
+    EXPECT_EQ(shownItems[45], " 50");
+    EXPECT_EQ(shownItems[46], " 0.001");
+    EXPECT_EQ(shownItems[47], "Apply Updated Lagrangian scheme");
+    GeotechnicalProjectSetting.analysisType = drainedUndrainedType;
+    GeotechnicalProjectSetting.solverType = 0;
+    GeotechnicalProjectSetting.outOfBalanceScheme = GeotechnicalProjectSetting.geometryUpdateScheme = 0;
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownItems[41], "Drained/Undrained");
+    EXPECT_EQ(shownItems[42], "Auto Select");
+    EXPECT_EQ(shownItems[44], "No correcting load applied");
+    EXPECT_EQ(shownItems[47], "Coordinates not updated");
+    productVariant = keptVariant;
+    GeotechnicalProjectSetting = keptSetting;
+    analysisSettings = kept;
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownForm, projectInformationDialog);
+}
+
+// The distributor edition's form: the seepage kind and its options, then rainfall and the
+// water table in place of the dynamic motion and member joint rows.
+TEST_F(ProjectInformation, TheDistributorFormShowsSeepageRainfallAndTheWaterTable) {
+    const AnalysisSettings kept = analysisSettings;
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantDistributor;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.transient = 1, analysisSettings.staged = 1;
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownForm, distributorInformationDialog);
+    EXPECT_EQ(shownItems[2], "plane seepage");
+    EXPECT_EQ(shownItems[3], " transient, sequentially staged");
+    for (int16_t item = 24; item <= 27; ++item) EXPECT_EQ(shownItems[item], "0") << item;
+    // Rainfall switched on and kept by the second stage; a water table applied.
+    ASSERT_TRUE(sizeWaterTableData(2, 2));
+    waterTable.waterTableData.rainfallOn = 1;
+    waterTable.waterTableData.rainfalls[1].defined = 1;
+    waterTable.waterTableDefined = 1;
+    analysisSettings.transient = 0, analysisSettings.staged = 0;
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownItems[3], " steady state");
+    for (int16_t item = 24; item <= 27; ++item) EXPECT_EQ(shownItems[item], "1") << item;
+    // No stage applies its water table.
+    for (int32_t i = 0; i < waterTable.waterTableData.waterTableCount; ++i)
+        waterTable.waterTableData.waterTables[i].flagA = 0;
+    waterTable.waterTableData.rainfalls[1].defined = 0;
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownItems[24], "1");
+    EXPECT_EQ(shownItems[25], "0");
+    EXPECT_EQ(shownItems[26], "1");
+    EXPECT_EQ(shownItems[27], "0");
+    freeWaterTableData();
+    productVariant = keptVariant;
+    analysisSettings = kept;
+}
+
+// Opening the window purges the records kept for Undo: the deleted curves are gone for
+// good, and Undo, which could no longer bring them back, is withdrawn.
+TEST_F(ProjectInformation, OpeningItPurgesTheDeletedCurvesAndWithdrawsTheirUndo) {
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount > 0 && modelTables.curveTable[0]->selected; }, 3000));
+    const int32_t curves = modelTables.curveCount;
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+        pumpProgramUntil([] { return modelTables.curveCount == 0; }, 3000);
+    }
+    ASSERT_LT(modelTables.curveCount, curves);
+    const int32_t left = modelTables.curveCount;
+    ASSERT_NE(modelTables.curveTable[left], nullptr) << "the deleted curves are kept for Undo";
+    ASSERT_FALSE(menuItemState(mainFrameWindow, "Edit", "Undo") & menuEntryGrayed);
+
+    ASSERT_TRUE(showByMenu());
+    EXPECT_EQ(shownItems[9], std::to_string(left));
+    EXPECT_TRUE(modelTables.curveCapacity <= left || modelTables.curveTable[left] == nullptr);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Edit", "Undo") & menuEntryGrayed);
+    chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, left);
+    capture("project-information-after-purge.png");
 }

@@ -76,3 +76,32 @@ TEST(SelectionRectangle, NormalisedRectanglesAndInclusivePointTests) {
     EXPECT_TRUE(isPointInRect(10, 5, 30, 25, PixelPoint{30, 25}));
     EXPECT_FALSE(isPointInRect(10, 5, 30, 25, PixelPoint{31, 25}));
 }
+
+// The capture confirmation: step k is inset by k/20 of the half sizes (integer pixels),
+// so the rectangles close in on the centre and stay centred on it.
+TEST(CaptureFlash, TwentyRectanglesShrinkTowardTheCentre) {
+    struct Case {
+        PixelRect rect;
+        int32_t step;
+        PixelRect want;
+    } const cases[] = {
+        {{0, 0, 799, 599}, 0, {0, 0, 799, 599}},
+        {{0, 0, 799, 599}, 10, {199, 149, 600, 450}},    // half way: a quarter in from each side
+        {{0, 0, 799, 599}, 19, {379, 284, 420, 315}},    // 799 * 19 / 40 = 379.5, 599 * 19 / 40 = 284.5
+        {{100, 50, 140, 90}, 4, {104, 54, 136, 86}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect r = captureFlashRect(c.rect, c.step);
+        EXPECT_EQ(r.left, c.want.left) << c.step;
+        EXPECT_EQ(r.top, c.want.top) << c.step;
+        EXPECT_EQ(r.right, c.want.right) << c.step;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.step;
+    }
+    const PixelRect view{0, 0, 639, 479};
+    for (int32_t k = 1; k < captureFlashSteps; ++k) {
+        const PixelRect a = captureFlashRect(view, k - 1), b = captureFlashRect(view, k);
+        EXPECT_TRUE(b.left >= a.left && b.top >= a.top && b.right <= a.right && b.bottom <= a.bottom) << k;
+        EXPECT_EQ(b.left + b.right, view.left + view.right) << k;
+        EXPECT_EQ(b.top + b.bottom, view.top + view.bottom) << k;
+    }
+}

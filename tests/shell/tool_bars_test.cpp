@@ -25,6 +25,8 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/dialog_item_tips.h"
+#include "platform/tool_tips.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -280,6 +282,38 @@ TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinat
 
 // Alt-clicks on the zoom pad switch the zoom-window tool on and back to the tool that
 // was current before it; a plain click only grabs the ruler and changes no tool.
+// A pointer resting on a tool button brings its tip while the tool tips are on, and none
+// while they are off.
+TEST_F(ToolButtonsInView, AButtonTipShowsOnlyWhileTheToolTipsAreOn) {
+    const PixelRect r = toolButtonRect(11);
+    WindowRef bar = toolBarWindowOfButton(11);
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    // Tips come only in the active window, as they do for a user.
+    auto restOn = [&] {
+        activateWindowForInput(bar);
+        simulateMouseMove(bar, x - 3, y);
+        simulateMouseMove(bar, x, y);
+    };
+    auto leave = [&] {
+        simulateMouseMove(bar, r.right + 200, y);
+        updateToolTipForWindow(bar, -1);
+        pumpProgramUntil([] { return !isToolTipShown(); }, 3000);
+    };
+    ASSERT_TRUE(tipsEnabledFor(bar));
+    restOn();
+    ASSERT_TRUE(pumpProgramUntil([] { return isToolTipShown(); }, 5000));
+    saveScreenshot(toolBarWindow, "tool-tip-shown");
+    leave();
+    toolTipsEnabled = 0;
+    EXPECT_FALSE(tipsEnabledFor(bar));
+    restOn();
+    // The tip above came within Qt's hover delay; three seconds bring none now.
+    pumpProgramFor(3000);
+    EXPECT_FALSE(isToolTipShown());
+    toolTipsEnabled = 1;
+    leave();
+}
+
 TEST_F(ToolButtonsInView, AltClicksOnTheZoomPadSwitchTheZoomToolOnAndBack) {
     auto clickPad = [](uint32_t modifiers) {
         PixelRect pad;

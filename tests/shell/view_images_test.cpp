@@ -173,6 +173,19 @@ TEST_F(ViewImages, OnWholeWindowPutsTheViewOnTheClipboard) {
     EXPECT_EQ(width, shown.width);
     EXPECT_EQ(height, shown.height);
     EXPECT_TRUE(pixels == shown.pixels);
+    // The confirming rectangles are taken off again: the window shows the view as before.
+    const Picture before = windowPicture(currentViewWindow);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Capture Image",
+                                          menuHandleById(menuCaptureImage), "On Whole Window"));
+    pumpFor(100);
+    capture("view-captured-after-flash.png");
+    const Picture after = windowPicture(currentViewWindow);
+    ASSERT_EQ(after.width(), before.width());
+    ASSERT_EQ(after.height(), before.height());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < after.height(); ++y)
+        for (int32_t x = 0; x < after.width(); ++x) differing += after.at(x, y) != before.at(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 // "On Selected Part": the rectangle dragged next in the view goes to the clipboard 1:1,
@@ -326,6 +339,15 @@ TEST_F(ViewImages, OverlaysPutOnlyThePictureMarksOverTheViewAndNewWindowShowsItA
                                                         (small.pixels[(size_t)y * small.width + x] >> 16 & 0xffu) |
                                                         (small.pixels[(size_t)y * small.width + x] & 0xffu) << 16);
     EXPECT_EQ(differing, 0);
+    // One picture window at a time: "Open Image..." is greyed until the user closes it.
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Postpro", "Open Image...") & menuEntryGrayed);
+    sendMessage(viewImageWindow(), msgClose, 0, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return viewImageWindow() == nullptr; }, 5000));
+    EXPECT_FALSE(menuItemState(mainFrameWindow, "Postpro", "Open Image...") & menuEntryGrayed);
+    placementItem = 3;
+    ASSERT_TRUE(openImage(path));   // and it opens again
+    ASSERT_NE(viewImageWindow(), nullptr);
     closeImageWindow();
+    EXPECT_FALSE(menuItemState(mainFrameWindow, "Postpro", "Open Image...") & menuEntryGrayed);
     placementItem = 4;
 }

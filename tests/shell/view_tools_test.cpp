@@ -382,6 +382,34 @@ TEST(ObjectTips, NameTheObjectByToolFromOneWithTheElementsPropertySet) {
     EXPECT_EQ(objectTipLines(toolZoomIn, 0, 0, nullptr, lines), 0);
 }
 
+// The coordinate tip: two numbers for a flat model seen square on (within 1 degree, also
+// just short of a full turn), three once it is turned further or the model is solid; none
+// for the marks of a missing value.
+TEST(CoordinateTips, AFlatModelSeenSquareShowsTwoNumbersElseThree) {
+    const double point[3] = {1.5, -0.25, 1e-07};
+    struct Case {
+        int16_t dimension;
+        double angleX, angleY;
+        const char* text;
+    } const cases[] = {
+        {2, 0, 0, "1.5,-0.25"},          {2, 1, -1, "1.5,-0.25"},         {2, 359.5, 0, "1.5,-0.25"},
+        {2, 1.5, 0, "1.5,-0.25,1e-07"},  {2, 0, -30, "1.5,-0.25,1e-07"}, {3, 0, 0, "1.5,-0.25,1e-07"},
+    };
+    for (const Case& c : cases) {
+        char text[64] = "";
+        const double angles[3] = {c.angleX, c.angleY, 0};
+        ASSERT_TRUE(formatCoordinateTipText(text, point, c.dimension, angles)) << c.text;
+        EXPECT_STREQ(text, c.text) << c.dimension << " " << c.angleX << " " << c.angleY;
+    }
+    const double angles[3] = {0, 0, 0};
+    char text[64] = "";
+    const double missing[3] = {1, 2e10, 0};
+    EXPECT_FALSE(formatCoordinateTipText(text, missing, 2, angles));
+    const double deepOnly[3] = {1, 2, 1e99};   // a flat model has no third coordinate to test
+    EXPECT_TRUE(formatCoordinateTipText(text, deepOnly, 2, angles));
+    EXPECT_FALSE(formatCoordinateTipText(text, deepOnly, 3, angles));
+}
+
 TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     chooseTool(toolSelectNode);
     Node* node = loneNodeInView();
