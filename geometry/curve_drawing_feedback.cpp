@@ -326,6 +326,16 @@ void stepBackInCurveTool() {
     }
 }
 
+bool canStepBackInCurveTool() {
+    const DrawingToolState& tool = DrawingTool;
+    int32_t count = modelTables.curveCount;
+    return tool.pickCount > 0 || (count > 0 && count == tool.completedCount) || count > tool.toolStartCount;
+}
+
+bool canStepForwardInCurveTool() {
+    return modelTables.curveCount < firstNewCurveIndex - 1 || DrawingTool.pickCount < DrawingTool.pickHighWater;
+}
+
 void repickNextPoint() {
     DrawingToolState& tool = DrawingTool;
     ModelPoint* next = tool.pickedPoints[tool.pickCount];

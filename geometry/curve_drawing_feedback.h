@@ -74,6 +74,10 @@ void drawAxisLine(const Curve* curve);
 
 void stepBackInCurveTool();
 void stepForwardInCurveTool();
+// Whether a step back or forward of the drawing tool has something to act on: Edit > Undo
+// and Redo are usable while it has.
+bool canStepBackInCurveTool();
+bool canStepForwardInCurveTool();
 void reopenLastCurve();
 void dropLastPick();
 void repickNextPoint();

@@ -287,10 +287,12 @@ void handleConvertCoordinateMenu(int16_t position) { reportChosenItemNotAvailabl
 void updateEditItemStates() {}
 void updateDivideMenuState() { updateDivideMenu(); }
 bool isUndoAvailable() {
+    if (isDrawingTool(toolState[wordCurrentTool]) && canStepBackInCurveTool()) return true;
     return lastEditStep == EditStep::curvesDeleted || lastEditStep == EditStep::primitivesDeleted ||
            (lastEditStep == EditStep::curvesPasted && canUndoPaste());
 }
 bool isEditRedoAvailable() {
+    if (isDrawingTool(toolState[wordCurrentTool]) && canStepForwardInCurveTool()) return true;
     return lastEditStep == EditStep::curvesRestored || lastEditStep == EditStep::primitivesRestored ||
            (lastEditStep == EditStep::pasteUndone && canRedoPaste());
 }

@@ -26,7 +26,7 @@ PixelPoint anchorBottomRight = {0, 0};
 PixelPoint anchorBottomLeft = {0, 0};
 PixelPoint anchorRightOfViewAtPoint = {0, 0};
 
-DialogPlacementPoint dialogPlacementPoint = {0, 0};
+DialogPlacementPoint dialogPlacementPoint = {0, 0, nullptr};
 char dialogTextLines[4][255];
 
 namespace {
@@ -107,8 +107,32 @@ int32_t rightOfViewX(int32_t width) {
     return x;
 }
 
+bool placeByAnchorRule(WindowRef dialog, PixelPoint* anchor);
+
+// A panel placed by a rule over the picked objects moves beside them.
+void keepPickedObjectsInSight(WindowRef dialog) {
+    PixelRect picked, own, area;
+    if (!dialogPlacementPoint.pickedObjectsOnScreen || !dialogPlacementPoint.pickedObjectsOnScreen(&picked)) return;
+    getWindowRect(dialog, &own);
+    getDisplayWorkArea(&area);
+    // Never over the frame's title bar and its buttons.
+    if (WindowRef frame = programFrameWindow()) {
+        PixelRect inside;
+        getClientRectOnScreen(frame, &inside);
+        area.top = std::max(area.top, inside.top);
+    }
+    PixelRect moved = panelBesideObject(own, picked, area);
+    if (moved.left != own.left || moved.top != own.top) moveAndPresent(dialog, moved.left, moved.top);
+}
+
 // The rule the anchor names, or the anchor as a point. Answers whether it was a point.
 bool placeByAnchor(WindowRef dialog, PixelPoint* anchor) {
+    bool point = placeByAnchorRule(dialog, anchor);
+    if (!point && anchor) keepPickedObjectsInSight(dialog);
+    return point;
+}
+
+bool placeByAnchorRule(WindowRef dialog, PixelPoint* anchor) {
     if (anchor == &anchorCentred) {
         placeDialogCentred(dialog);
     } else if (anchor == &anchorTopLeft) {
@@ -179,6 +203,24 @@ int32_t destroyWindowIfAny(WindowRef window) {
 
 // ---------------------------------------------------------------------------
 // Placement
+
+PixelRect panelBesideObject(const PixelRect& panel, const PixelRect& object, const PixelRect& area) {
+    auto overlaps = [](const PixelRect& a, const PixelRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    if (!overlaps(panel, object)) return panel;
+    const int32_t w = panel.right - panel.left, h = panel.bottom - panel.top, gap = 8;
+    auto at = [&](int32_t x, int32_t y) {
+        x = std::max(area.left, std::min(x, area.right - w));
+        y = std::max(area.top, std::min(y, area.bottom - h));
+        return PixelRect{x, y, x + w, y + h};
+    };
+    const PixelRect sides[] = {at(object.right + gap, panel.top), at(object.left - gap - w, panel.top),
+                               at(panel.left, object.bottom + gap), at(panel.left, object.top - gap - h)};
+    for (const PixelRect& side : sides)
+        if (!overlaps(side, object)) return side;
+    return panel;
+}
 
 void placeDialogCentred(WindowRef dialog) {
     if (!dialog) return;
@@ -367,7 +409,10 @@ void showPassingNotice(const char* firstLine, const char* secondLine, PixelPoint
     WindowRef notice = createDialogFromTemplate(passingNoticeDialog, programMainView(), passingNoticeProcedure);
     if (!notice) return;
     passingNoticeWindow = notice;
-    if (placeByAnchor(notice, point)) dialogPlacementPoint = DialogPlacementPoint{(int16_t)point->x, (int16_t)point->y};
+    if (placeByAnchor(notice, point)) {
+        dialogPlacementPoint.x = (int16_t)point->x;
+        dialogPlacementPoint.y = (int16_t)point->y;
+    }
     fillNoticeLines(notice, firstLine, secondLine);
     placeDialogBottomRight(notice);
     setItemHeadlineFont(notice, noticeFirstLine);

@@ -25,6 +25,9 @@ extern PixelPoint anchorRightOfViewAtPoint;   // right of the view, 20 pixels be
 // The last point at which a passing notice was placed by point.
 struct DialogPlacementPoint {
     int16_t x, y;
+    // The screen rectangle of what is picked in the view (false: nothing is): a panel
+    // placed by a rule moves beside it rather than over it.
+    bool (*pickedObjectsOnScreen)(PixelRect* rect);
 };
 extern DialogPlacementPoint dialogPlacementPoint;
 
@@ -37,6 +40,11 @@ intptr_t passiveDialogProcedure(WindowRef dialog, uint32_t message, uintptr_t wo
 // Destroy the window (null does nothing and gives 0); the first with messageSuppressionFlag set.
 int32_t closeWindowQuietly(WindowRef window);
 int32_t destroyWindowIfAny(WindowRef window);
+
+// Where a panel at `panel` goes to leave `object` in sight: beside it on the right, else
+// on the left, below or above, wholly within `area`; as it was when it covers nothing of
+// the object or no side has room.
+PixelRect panelBesideObject(const PixelRect& panel, const PixelRect& object, const PixelRect& area);
 
 // Placement rules; each moves the dialog without activating it, then presents it.
 void placeDialogCentred(WindowRef dialog);

@@ -10,7 +10,12 @@
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_bar_controls.h"
+#include "geometry/curve_display_points.h"
 #include "graphics/views/camera_view.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "session/view_requests.h"
 #include "graphics/views/working_planes.h"
 #include "results/clip_section_diagram.h"
 #include "results/frame_section_panel.h"
@@ -27,6 +32,7 @@
 #include "shell/tool_button_states.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -138,6 +144,40 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     default:
         return 0;
     }
+}
+
+bool selectedCurvesOnScreen(PixelRect* rect) {
+    if (!currentViewWindow) return false;
+    PixelRect view;
+    getClientRectOnScreen(currentViewWindow, &view);
+    bool any = false;
+    PixelRect r{0, 0, 0, 0};
+    auto take = [&](const double* p) {
+        double screen[3];
+        projectPointToScreen(p, screen, 2);
+        int32_t x = view.left + (int32_t)std::floor(screen[0]), y = view.top + (int32_t)std::floor(screen[1]);
+        if (!any) r = PixelRect{x, y, x + 1, y + 1};
+        r = PixelRect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+        any = true;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve || !curve->selected) continue;
+        for (const Curve* segment = curve; segment; segment = segment->next) {
+            CurvePointBuffer.pointCount = 0;
+            tessellateCurve(segment);
+            for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) take(CurvePointBuffer.points[i]);
+            for (const ModelPoint* end : segment->endPoints)
+                if (end) take(end->coordinates);
+        }
+    }
+    if (!any) return false;
+    // Only the part inside the view can be covered there.
+    r = PixelRect{std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
+                  std::min(r.bottom, view.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return false;
+    *rect = r;
+    return true;
 }
 
 WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor) {
@@ -316,7 +356,8 @@ intptr_t sectionNotify(ModalProcedureSpec* spec, const NotifyHeader* header) {
 intptr_t sectionPointer(WindowRef window, const ModalProcedureSpec* spec, intptr_t lng) {
     if (!spec->sectionMode || *spec->sectionMode != 2) return 0;
     int16_t x = lowWordSigned(lng), y = highWordSigned(lng);
-    dialogPlacementPoint = DialogPlacementPoint{x, y};
+    dialogPlacementPoint.x = x;
+    dialogPlacementPoint.y = y;
     PixelRect client, canvas;
     getClientRectOnScreen(window, &client);
     getDialogItemScreenRect(window, sectionCanvasItem, &canvas);

@@ -22,6 +22,9 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
 // Creates the panel from the template, owned by currentViewWindow with
 // toolWindowProc, titles it, places it by the anchor (platform/modeless_dialogs.h
 // or anchorToolPanel) and shows it.
+// The screen rectangle of the selected curves, as far as the view shows them; false when
+// none is selected or shown. Panels placed by a rule stay clear of it.
+bool selectedCurvesOnScreen(PixelRect* rect);
 WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title, PixelPoint* anchor);
 // An up-down control (item 6, 1 to 1000) at the right end of the edit item; null
 // when the dialog has no such item.

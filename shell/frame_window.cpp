@@ -14,6 +14,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
+#include "shell/dialog_procedures.h"
 #include "platform/printing.h"
 #include "platform/product_variants.h"
 #include "results/clipping_plane.h"
@@ -95,6 +96,7 @@ static void runCreationSteps(WindowRef window) {
     destroyAcceleratorTable(acceleratorTable);
     acceleratorTable = loadAcceleratorTable("KestrelAccelerators");
     setKeyboardHook(keyboardHookProc);
+    dialogPlacementPoint.pickedObjectsOnScreen = selectedCurvesOnScreen;
     // The private heap and the first brush and pen serve the whole run, however often
     // the frame is made.
     if (!privateHeap) privateHeap = createPrivateHeap(systemPageSize());

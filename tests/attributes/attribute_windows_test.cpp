@@ -955,3 +955,32 @@ TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
 }
 
 }  // namespace
+
+namespace {
+const SurfaceMesh* wantedSurface;
+bool wantedSurfaceSelected() { return wantedSurface->selected != 0; }
+}  // namespace
+
+// A value typed into the property window and ended with Return, then a click in the view as
+// a person makes it (through the window system, which moves the focus out of the window): the click picks
+// the surface at once and Assign gives it the set.
+TEST_F(AttributeWindows, AClickInTheViewRightAfterTypingAValuePicksAsAnyClickDoes) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_TRUE(typeIntoDialogItem(window, 31, "2.1E5"));
+    simulateKey(vkReturn);
+    pumpProgramFor(100);
+    EXPECT_FALSE(isKeyDown(keyShift));
+    EXPECT_FALSE(isKeyDown(keyControl));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentPropertySet->parameters.modulusX[0] == 2.1e5; }, 3000));
+    wantedSurface = surface(0);
+    PixelPoint p = pixelOf(0.5, 0.5);
+    ASSERT_TRUE(simulateClick(currentViewWindow, p.x, p.y));
+    EXPECT_TRUE(pumpProgramUntil(wantedSurfaceSelected, 3000));
+    saveScreenshot(mainFrameWindow, "click-in-the-view-after-typing-a-value");
+    press(window, attributeAssign);
+    EXPECT_EQ(setsOf(surface(0)), std::vector<PropertySet*>(4, set));
+    EXPECT_EQ(setsOf(surface(1)), std::vector<PropertySet*>(4, nullptr));
+}

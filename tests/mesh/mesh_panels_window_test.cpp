@@ -18,6 +18,8 @@
 #include "platform/menus.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -870,6 +872,60 @@ TEST_F(MeshPanels, TheTriangleArrangementsChooseTheDiagonalsOfTheCells) {
     EXPECT_EQ(longOf[1], 2);                 // Union Jack
     EXPECT_EQ(longOf[2] + longOf[3], 4);     // Left and Right
     EXPECT_TRUE(longOf[2] == 0 || longOf[2] == 4);
+}
+
+// Edges picked first, then Mesh > "2 Edges": the panel opens beside the picked edges, not
+// over them, and below the frame's title bar. With no picks to keep in sight it stands
+// right of the view as before, over the beam's free end.
+TEST_F(MeshPanels, ThePanelOpensBesideThePickedEdgesNotOverThem) {
+    auto overlaps = [](const PixelRect& a, const PixelRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_EQ(lower->selected, 1);
+    ASSERT_EQ(upper->selected, 1);
+    PixelRect edges;
+    ASSERT_TRUE(selectedCurvesOnScreen(&edges));
+    // The edges' rectangle reaches from the fixed end to the free end of the beam.
+    PixelRect view;
+    getClientRectOnScreen(currentViewWindow, &view);
+    PixelPoint freeEnd = pixelOf(L, h / 2), fixedEnd = pixelOf(0, -h / 2);
+    EXPECT_NEAR(edges.right - 1, view.left + freeEnd.x, 1);
+    EXPECT_NEAR(edges.left, view.left + fixedEnd.x, 1);
+    EXPECT_NEAR(edges.top, view.top + freeEnd.y, 1);
+
+    auto keep = dialogPlacementPoint.pickedObjectsOnScreen;
+    dialogPlacementPoint.pickedObjectsOnScreen = nullptr;
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    PixelRect placed;
+    getWindowRect(panel, &placed);
+    dialogPlacementPoint.pickedObjectsOnScreen = keep;
+    // The panel closed from its title bar; the edges are picked again.
+    X11TopWindow top = findTopWindowByTitle("2 Edge Surf", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpUntil([] { return activeMeshPanel == nullptr; }, 3000));
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickCurve(lower, false);
+    clickCurve(upper, true);
+    ASSERT_EQ(upper->selected, 1);
+    ASSERT_TRUE(selectedCurvesOnScreen(&edges));
+    panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(lower->selected, 1);
+    PixelRect beside, frameClient;
+    getWindowRect(panel, &beside);
+    getClientRectOnScreen(mainFrameWindow, &frameClient);
+    pumpFor(100);
+    saveWindowScreenshot(rootWindow(), "two-edge-panel-beside-the-picked-edges");
+    EXPECT_TRUE(overlaps(placed, edges)) << "the rule alone no longer covers the edges";
+    EXPECT_FALSE(overlaps(beside, edges));
+    EXPECT_GE(beside.top, frameClient.top);
+    EXPECT_EQ(beside.right - beside.left, placed.right - placed.left);
 }
 
 }  // namespace

@@ -348,3 +348,28 @@ TEST_F(PlacedDialogs, WindowWrappersMoveSizeAndConvert) {
 }
 
 }  // namespace
+
+// A panel over the picked objects goes beside them: right first, then left, below and
+// above, kept within the area; one that covers nothing, or has no side with room, stays.
+TEST(PanelBesideObject, TakesTheFirstSideWithRoomWithinTheArea) {
+    const PixelRect area{0, 20, 1000, 800};
+    struct Case {
+        const char* what;
+        PixelRect panel, object, expected;
+    } cases[] = {
+        {"covers nothing", {700, 40, 900, 140}, {100, 300, 600, 320}, {700, 40, 900, 140}},
+        {"right of the object", {500, 40, 700, 140}, {100, 100, 600, 160}, {608, 40, 808, 140}},
+        {"left when the right has no room", {800, 40, 1000, 140}, {300, 100, 950, 160}, {92, 40, 292, 140}},
+        {"below when neither side has room", {800, 40, 1000, 140}, {50, 100, 980, 160}, {800, 168, 1000, 268}},
+        {"above when below has no room", {800, 600, 1000, 700}, {50, 560, 980, 760}, {800, 452, 1000, 552}},
+        {"stays when the object fills the area", {800, 40, 1000, 140}, {0, 20, 1000, 800}, {800, 40, 1000, 140}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelRect r = panelBesideObject(c.panel, c.object, area);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+}

@@ -2705,3 +2705,32 @@ TEST_F(CurveDrawing, TheAerialViewFitsTheCurvesAndMapsTheMainViewIntoIt) {
     EXPECT_EQ(aerialWindow, nullptr);
     EXPECT_EQ(aerialViewOpen, 0);
 }
+
+// Edit > Undo and Ctrl+Z take back the curves just drawn, the newest first, and Redo
+// brings them back. The items were greyed while a drawing tool was current, so a click
+// on Undo did nothing.
+TEST_F(CurveDrawing, EditUndoAndControlZTakeBackDrawnCurves) {
+    useTool(toolStraightLine);
+    static int32_t before;
+    before = modelTables.curveCount;
+    clickNear(0, 0);
+    clickNear(4, 0);
+    clickNear(4, 4);
+    clickNear(8, 4);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == before + 2; }, 3000));
+    saveScreenshot(mainFrameWindow, "two-lines-drawn-before-undo");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    // The second line reopens with its first pick; one more Undo drops that pick.
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == before + 1; }, 3000));
+    activateWindowForInput(mainFrameWindow);
+    simulateKey('Z', simulatedControl);
+    ASSERT_TRUE(pumpProgramUntil([] { return DrawingTool.pickCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, before + 1);
+    simulateKey('Z', simulatedControl);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == before; }, 3000));
+    saveScreenshot(mainFrameWindow, "drawn-lines-taken-back-by-undo");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == before + 1; }, 3000));
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0, 0);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 4, 0);
+}
