@@ -56,6 +56,8 @@ bool orientVolumeElement(Element* element, int16_t sense) {
     if (!element || !element->nodes) return false;
     for (const SenseRule& rule : rules) {
         if (rule.nodeCount != element->nodeCount) continue;
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            if (!element->nodes[k]) return false;
         double direction[3] = {0, 0, 0}, normal[3];
         if (rule.fromCentroid) {
             double centre[3] = {0, 0, 0};

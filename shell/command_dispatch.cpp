@@ -40,9 +40,9 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
-#include "mesh/volume_quality.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
+#include "model/solid_node_senses.h"
 #include "model/stage_list_window.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_window.h"
@@ -381,7 +381,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuSeepageResult: handleSeepageResultMenu(position); break;
     case menuElementOrientation:
         if (position == orientationRightHandPosition || position == orientationLeftHandPosition) {
-            orientAllVolumeMeshes(position == orientationRightHandPosition ? rightHandSense : leftHandSense);
+            orientAllVolumeMeshes(position == orientationRightHandPosition ? senseAlongNormal : senseAgainstNormal);
             modelFileState.modelModifiedFlag = 1;
             requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
         } else if (!showSurfaceOrientationByMenu(position) && !showElementAxesByMenu(position)) {

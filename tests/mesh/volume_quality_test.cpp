@@ -4,6 +4,7 @@
 
 #include "mesh/volume_meshing.h"
 #include "mesh/volume_quality.h"
+#include "model/solid_node_senses.h"
 #include "tests/mesh/closed_surfaces.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -230,10 +231,10 @@ TEST_F(VolumeQuality, TheHandOfEveryVolumeElementKindFollowsTheChosenSense) {
         for (size_t k = 0; k < c.points.size(); ++k) e->nodes[k] = node(c.points[k][0], c.points[k][1], c.points[k][2]);
         const std::vector<Node*> first(e->nodes, e->nodes + e->nodeCount);
         ASSERT_GT(cornerTripleProduct(e, c.corner), 0);
-        EXPECT_FALSE(orientVolumeElementHand(e, rightHandSense));
+        EXPECT_FALSE(orientVolumeElement(e, senseAlongNormal));
         EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
 
-        EXPECT_TRUE(orientVolumeElementHand(e, leftHandSense));
+        EXPECT_TRUE(orientVolumeElement(e, senseAgainstNormal));
         EXPECT_EQ(e->nodes[0], first[0]);
         // The corner edges now run the other way round about node 1.
         const std::array<int, 4> swapped = {c.corner[0], c.corner[2], c.corner[1], c.corner[3]};
@@ -244,8 +245,8 @@ TEST_F(VolumeQuality, TheHandOfEveryVolumeElementKindFollowsTheChosenSense) {
                 EXPECT_DOUBLE_EQ(e->nodes[m[0]]->coordinates[j],
                                  (e->nodes[m[1]]->coordinates[j] + e->nodes[m[2]]->coordinates[j]) / 2)
                     << "mid-side node " << m[0] + 1;
-        EXPECT_FALSE(orientVolumeElementHand(e, leftHandSense));
-        EXPECT_TRUE(orientVolumeElementHand(e, rightHandSense));
+        EXPECT_FALSE(orientVolumeElement(e, senseAgainstNormal));
+        EXPECT_TRUE(orientVolumeElement(e, senseAlongNormal));
         EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
     }
 }
@@ -256,8 +257,8 @@ TEST_F(VolumeQuality, AFlatTetrahedronAndAnUnlistedNodeCountKeepTheirOrder) {
     for (int k = 0; k < 13; ++k) odd->nodes[k] = node(k, k % 3, k % 5);
     for (Element* e : {flat, odd}) {
         const std::vector<Node*> first(e->nodes, e->nodes + e->nodeCount);
-        for (int16_t sense : {rightHandSense, leftHandSense}) {
-            EXPECT_FALSE(orientVolumeElementHand(e, sense));
+        for (int16_t sense : {senseAlongNormal, senseAgainstNormal}) {
+            EXPECT_FALSE(orientVolumeElement(e, sense));
             EXPECT_EQ(std::vector<Node*>(e->nodes, e->nodes + e->nodeCount), first);
         }
     }
