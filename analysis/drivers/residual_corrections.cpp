@@ -123,30 +123,6 @@ void subtractAtNode(double* residual, const Node* node, const double* forces, in
     for (int16_t m = 0; m < dofs; ++m) residual[first + m] -= forces[m];
 }
 
-// K u of one element from its stiffness, at its DOFs.
-void subtractElementForces(double* residual, int32_t e) {
-    int32_t local = getElementLocalDofCount(e);
-    if (local <= 0) return;
-    std::vector<double> stiffness((size_t)local * (local + 1) / 2, 0.0);
-    equationModel.computeElementStiffness(e, 0, stiffness.data());
-    int32_t nodes = getElementNodeCount(e);
-    int16_t perNode = getElementDofPerNode(e), perNodeExtra = getElementDofPerNodeExtra(e);
-    const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
-    for (int32_t j = 0; j < nodes; ++j) {
-        int32_t rowFirst = getNodeFirstDofPosition(list[j]);
-        for (int16_t a = 0; a < perNode; ++a) {
-            double sum = 0.0;
-            for (int32_t k = 0; k < nodes; ++k) {
-                int32_t columnFirst = getNodeFirstDofPosition(list[k]);
-                for (int16_t b = 0; b < perNode; ++b)
-                    sum += stiffness[packedSymmetricIndex(j * perNodeExtra + a, k * perNodeExtra + b)] *
-                           solveState.loadVector[columnFirst + b];
-            }
-            residual[rowFirst + a] -= sum;
-        }
-    }
-}
-
 }  // namespace
 
 bool isErrorReductionSolve() {
@@ -226,11 +202,13 @@ void computeErrorReductionResidual(double* residual, bool withThermal) {
     }
     smoothNodalValuesByGroup(&table, table.componentCount);
     clearConstitutiveCache();
+    std::vector<double> stiffness;
     for (int32_t e = 0; e < elements; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!isElementAssembled(e)) continue;
         if (!smoothed[e]) {
-            subtractElementForces(residual, e);
+            // K u of the element from its stiffness, at its DOFs.
+            addElementNodalForces(residual, e, -1.0, stiffness);
             continue;
         }
         LibraryElement* view = getSolveElementView(e);

@@ -42,31 +42,35 @@ bool computeNodeSupportSpringForces(int32_t node, double* forces) {
                                                   : supportSpringForces(node, forces);
 }
 
+void addElementNodalForces(double* target, int32_t e, double sign, std::vector<double>& stiffness) {
+    int32_t local = getElementLocalDofCount(e);
+    if (local <= 0) return;
+    stiffness.assign((size_t)local * (local + 1) / 2, 0.0);
+    equationModel.computeElementStiffness(e, 0, stiffness.data());
+    int32_t nodes = getElementNodeCount(e);
+    int16_t perNode = getElementDofPerNode(e), perNodeExtra = getElementDofPerNodeExtra(e);
+    const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
+    for (int32_t j = 0; j < nodes; ++j) {
+        int32_t rowFirst = getNodeFirstDofPosition(list[j]);
+        for (int16_t a = 0; a < perNode; ++a) {
+            double sum = 0.0;
+            for (int32_t k = 0; k < nodes; ++k) {
+                int32_t columnFirst = getNodeFirstDofPosition(list[k]);
+                for (int16_t b = 0; b < perNode; ++b)
+                    sum += stiffness[packedSymmetricIndex(j * perNodeExtra + a, k * perNodeExtra + b)] *
+                           solveState.loadVector[columnFirst + b];
+            }
+            target[rowFirst + a] += sign * sum;
+        }
+    }
+}
+
 void computeNodalReactions() {
     if (!solveState.reactionOutput || !solveState.reactionVector || !solveState.loadVector) return;
     clearConstitutiveCache();
     std::vector<double> stiffness;
-    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
-        int32_t local = getElementLocalDofCount(e);
-        stiffness.assign(local * (local + 1) / 2, 0.0);
-        equationModel.computeElementStiffness(e, 0, stiffness.data());
-        int32_t nodes = getElementNodeCount(e);
-        int16_t perNode = getElementDofPerNode(e), perNodeExtra = getElementDofPerNodeExtra(e);
-        const int32_t* list = equationModel.elementNodes + equationModel.elementNodeStart[e];
-        for (int32_t j = 0; j < nodes; ++j) {
-            int32_t rowFirst = getNodeFirstDofPosition(list[j]);
-            for (int16_t a = 0; a < perNode; ++a) {
-                double sum = 0.0;
-                for (int32_t k = 0; k < nodes; ++k) {
-                    int32_t columnFirst = getNodeFirstDofPosition(list[k]);
-                    for (int16_t b = 0; b < perNode; ++b)
-                        sum += stiffness[packedSymmetricIndex(j * perNodeExtra + a, k * perNodeExtra + b)] *
-                               solveState.loadVector[columnFirst + b];
-                }
-                solveState.reactionVector[rowFirst + a] += sum;
-            }
-        }
-    }
+    for (int32_t e = 0; e < equationModel.elementCount; ++e)
+        addElementNodalForces(solveState.reactionVector, e, 1.0, stiffness);
     double forces[maxNodeDofComponents];
     for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
         if (!computeNodeSupportSpringForces(node, forces)) continue;

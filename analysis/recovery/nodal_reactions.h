@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Adds the nodal forces of the solution (in loadVector) to reactionVector; nothing
 // unless reactionOutput is on. Extra DOFs (pore pressure) receive none.
 void computeNodalReactions();
+// Adds sign times one element's stiffness times the solution (loadVector) at its DOFs to
+// target; stiffness is the caller's work array.
+void addElementNodalForces(double* target, int32_t e, double sign, std::vector<double>& stiffness);
 // The support's spring forces of the solution at a node of the solve (one per DOF
 // component); false when the node has none.
 bool computeNodeSupportSpringForces(int32_t node, double* forces);
