@@ -40,20 +40,30 @@ namespace {
 
 // Model axes of the arrows: the tangents along s and t at the centre, or rows X and Y of
 // the local triad.
-bool computeModelAxes(const Element* element, int16_t kind, double axes[2][3]) {
-    int32_t n = element->nodeCount;
+// The element as the library sees it, over copies of its node coordinates; false for a
+// node count out of range or a missing node.
+bool resolveElementView(const Element* element, LibraryNode (&nodes)[20], LibraryElement* view) {
+    const int32_t n = element ? element->nodeCount : 0;
     if (n <= 0 || n > 20) return false;
-    LibraryNode nodes[20] = {};
     for (int32_t k = 0; k < n; ++k) {
+        if (!element->nodes[k]) return false;
         std::memcpy(nodes[k].coordinates, element->nodes[k]->coordinates, sizeof nodes[k].coordinates);
         nodes[k].firstDof = -1;
     }
-    LibraryElement view = {};
-    view.nodeCount = (int16_t)n;
-    view.nodes = nodes;
-    view.links = element;
-    view.localAxisSet = element->localAxisSet;
-    resolveLibraryElement(&view);
+    *view = LibraryElement{};
+    view->nodeCount = (int16_t)n;
+    view->nodes = nodes;
+    view->links = element;
+    view->localAxisSet = element->localAxisSet;
+    resolveLibraryElement(view);
+    return true;
+}
+
+bool computeModelAxes(const Element* element, int16_t kind, double axes[2][3]) {
+    const int32_t n = element->nodeCount;
+    LibraryNode nodes[20] = {};
+    LibraryElement view;
+    if (!resolveElementView(element, nodes, &view)) return false;
     if (kind == localAxisSurface) {
         const PropertySet* set = view.objectPropertySet;
         if (!set) return false;
@@ -79,20 +89,9 @@ bool computeModelAxes(const Element* element, int16_t kind, double axes[2][3]) {
 }  // namespace
 
 bool computeElementTriad(const Element* element, double triad[3][3]) {
-    if (!element || element->nodeCount <= 0 || element->nodeCount > 20) return false;
-    const int32_t n = element->nodeCount;
     LibraryNode nodes[20] = {};
-    for (int32_t k = 0; k < n; ++k) {
-        if (!element->nodes[k]) return false;
-        std::memcpy(nodes[k].coordinates, element->nodes[k]->coordinates, sizeof nodes[k].coordinates);
-        nodes[k].firstDof = -1;
-    }
-    LibraryElement view = {};
-    view.nodeCount = (int16_t)n;
-    view.nodes = nodes;
-    view.links = element;
-    view.localAxisSet = element->localAxisSet;
-    resolveLibraryElement(&view);
+    LibraryElement view;
+    if (!resolveElementView(element, nodes, &view)) return false;
     computeElementLocalAxes(&view, view.propertySet, triad);
     return true;
 }
