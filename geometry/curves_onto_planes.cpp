@@ -1,4 +1,4 @@
-#include "geometry/plane_projection.h"
+#include "geometry/curves_onto_planes.h"
 
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"

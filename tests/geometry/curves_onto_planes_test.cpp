@@ -5,7 +5,7 @@
 
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
-#include "geometry/plane_projection.h"
+#include "geometry/curves_onto_planes.h"
 #include "graphics/views/view_projection.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
