@@ -210,17 +210,17 @@ bool orientVolumeElementHand(Element* element, int16_t sense) {
     return true;
 }
 
-int32_t orientVolumeMeshElements(VolumeMesh* volume, int16_t sense) {
+int32_t orientVolumeMeshHands(VolumeMesh* volume, int16_t sense) {
     int32_t turned = 0;
     for (int32_t e = 0; volume && e < volume->elementCount; ++e)
         if (orientVolumeElementHand(volume->elements[e], sense)) ++turned;
     return turned;
 }
 
-int32_t orientAllVolumeMeshes(int16_t sense) {
+int32_t orientAllVolumeMeshHands(int16_t sense) {
     int32_t turned = 0;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        turned += orientVolumeMeshElements(modelTables.volumeMeshTable[v], sense);
+        turned += orientVolumeMeshHands(modelTables.volumeMeshTable[v], sense);
     return turned;
 }
 

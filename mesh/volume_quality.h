@@ -22,8 +22,8 @@ void orientTetrahedron(Element* element);
 // plane, stay. True when an element was turned.
 bool orientVolumeElementHand(Element* element, int16_t sense);
 // Every element of the mesh, or of every volume mesh; the number turned.
-int32_t orientVolumeMeshElements(VolumeMesh* volume, int16_t sense);
-int32_t orientAllVolumeMeshes(int16_t sense);
+int32_t orientVolumeMeshHands(VolumeMesh* volume, int16_t sense);
+int32_t orientAllVolumeMeshHands(int16_t sense);
 constexpr int16_t rightHandSense = 1, leftHandSense = 0;
 // Volume / (multiple x L^3), L the largest node distance; the volume is signed for
 // tetrahedra (positive in the order orientTetrahedron gives), so an inverted one rates

@@ -381,7 +381,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuSeepageResult: handleSeepageResultMenu(position); break;
     case menuElementOrientation:
         if (position == orientationRightHandPosition || position == orientationLeftHandPosition) {
-            orientAllVolumeMeshes(position == orientationRightHandPosition ? rightHandSense : leftHandSense);
+            orientAllVolumeMeshHands(position == orientationRightHandPosition ? rightHandSense : leftHandSense);
             modelFileState.modelModifiedFlag = 1;
             requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
         } else if (!showSurfaceOrientationByMenu(position) && !showElementAxesByMenu(position)) {

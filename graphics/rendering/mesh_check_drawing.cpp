@@ -5,6 +5,7 @@
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
+#include "mesh/closure_aid.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -67,6 +68,17 @@ void drawOpenSurfaceEdges() {
     drawOpenEdgeLines();
     setCurrentDrawingDc(saved);
     copyDcToWindow(ViewCanvas.dc, view);
+}
+
+void drawUnclosedSurfaceGaps() {
+    const SelectionAidState& aid = selectionAid();
+    if (!aid.aidOn || !aid.markGaps || aid.gapCurves.empty()) return;
+    selectWideLightRedPen();
+    for (Curve* curve : aid.gapCurves)
+        for (const Curve* c = curve; c; c = c->next)
+            for (int32_t k = 0; k + 1 < c->nodeCount; ++k)
+                if (c->nodes[k] && c->nodes[k + 1]) lineBetween(c->nodes[k]->coordinates, c->nodes[k + 1]->coordinates);
+    selectContrastPen();
 }
 
 void highlightMismatchingEnds(const std::vector<RegionNode*>& ends) {
