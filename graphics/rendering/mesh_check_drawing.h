@@ -13,6 +13,8 @@ extern Curve* highlightedCurve;
 void drawOpenSurfaceEdges();
 // The open boundary curves of the volume panel's closing-set aid, thick and red, while it marks them.
 void drawUnclosedSurfaceGaps();
+// The same lines into the drawing under way (the selected surfaces' highlight, which covers them).
+void drawUnclosedSurfaceGapLines();
 // The highlighted curve in red, with its 1-based position in the curve table beside its first node.
 void highlightCurveWithNumber();
 // The suspected curve ends of the region mesher, pink markers at their model positions.
