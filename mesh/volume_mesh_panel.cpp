@@ -1,9 +1,10 @@
 // The "Auto Mesh(Volume)" panel: pick the closing surface meshes, choose the options,
 // press "Generate Mesh". The panel is a mesh command panel
-// of its own: the Mesh menu finds it by its code.
-// LEAST: no selection aid (items 15-26).
+// of its own: the Mesh menu finds it by its code. Its lower part, shown while
+// "Use <Surface Selection Aid>" is on, is the closing-set aid (mesh/closure_aid.h).
 #include "mesh/volume_mesh_panel.h"
 
+#include "mesh/closure_aid.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/step_pause.h"
 #include "graphics/views/selection.h"
@@ -24,6 +25,8 @@
 #include "session/view_requests.h"
 #include "shell/frame_window.h"
 
+#include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -31,6 +34,18 @@ namespace {
 const DialogItemTemplate panelItems[] = {
     {volumeGenerateItem, itemDefaultButton, "Generate Mesh", 6, 6, 70, 14, 0},
     {volumeOptionsItem, itemPushButton, "Options", 82, 6, 50, 14, 0},
+    {aidBox, itemCheckBox, "Use <Surface Selection Aid>", 6, 24, 140, 10, 0},
+    {selectedCountText, itemStaticText, "", 6, 38, 150, 10, 0},
+    {selectedOnlyBox, itemCheckBox, "Display the selected surface(s) only", 6, 50, 150, 10, 0},
+    {markGapsBox, itemCheckBox, "Mark the unclosed suface gap", 6, 62, 150, 10, 0},
+    {adjacentBox, itemCheckBox, "Display the surface(s) adjacent to the gap", 6, 74, 160, 10, 0},
+    {reservedShownRadio, itemRadioButton, "Display the reserved surface(s)", 6, 90, 150, 10, itemStyleGroup},
+    {reservedOnlyRadio, itemRadioButton, "Display the reserved surface(s) only", 6, 102, 150, 10, 0},
+    {reservedHiddenRadio, itemRadioButton, "Hide the reserved surface(s)", 6, 114, 150, 10, 0},
+    {reserveButton, itemPushButton, "Reserve the selected surface(s)", 6, 130, 160, 14, 0},
+    {excludeButton, itemPushButton, "Exclude from reservation", 6, 148, 160, 14, 0},
+    {clearReservationButton, itemPushButton, "Clear the reservation", 6, 166, 160, 14, 0},
+    {reservedCountText, itemStaticText, "", 6, 184, 150, 10, 0},
 };
 const DialogItemTemplate optionsItems[] = {
     {11, itemGroupBox, "", 4, 2, 150, 46, 0},
@@ -54,7 +69,7 @@ const DialogItemTemplate optionsItems[] = {
     {itemCancel, itemPushButton, "Cancel", 84, 160, 44, 14, 0},
 };
 const DialogTemplate volumeMeshTemplates[] = {
-    {autoMeshVolumePanel, "Auto Mesh(Volume)", 138, 26, DIALOG_ITEMS(panelItems), nullptr},
+    {autoMeshVolumePanel, "Auto Mesh(Volume)", 172, 198, DIALOG_ITEMS(panelItems), nullptr},
     {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 178, DIALOG_ITEMS(optionsItems), nullptr},
 };
 DialogTemplateTable volumeMeshTemplateTable(volumeMeshTemplates, (int32_t)(sizeof volumeMeshTemplates / sizeof volumeMeshTemplates[0]));
@@ -123,15 +138,81 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     return 1;
 }
 
-// Generate needs at least one picked surface.
+void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
+
+// The panel's sizes as opened: full, and folded to just below the aid's check box.
+void measureSelectionAidPanel(WindowRef panel) {
+    SelectionAidState& aid = selectionAid();
+    PixelRect outer{}, box{};
+    getWindowRect(panel, &outer);
+    getWindowRect(getDialogItem(panel, aidBox), &box);
+    aid.fullWidth = outer.right - outer.left;
+    aid.fullHeight = outer.bottom - outer.top;
+    aid.foldedHeight = box.bottom - outer.top + 15;
+}
+
+void fitSelectionAidPanel(WindowRef panel) {
+    const SelectionAidState& aid = selectionAid();
+    resizeWindow(panel, (int16_t)aid.fullWidth, (int16_t)(aid.aidOn ? aid.fullHeight : aid.foldedHeight), 1);
+}
+
+void enableItems(WindowRef panel, std::initializer_list<int16_t> items, bool on) {
+    for (int16_t item : items) on ? enableDialogItem(panel, item) : disableDialogItem(panel, item);
+}
+
+void updateSelectionAidCounts(WindowRef panel) {
+    SelectionAidState& aid = selectionAid();
+    if (!aid.aidOn) return;
+    SelectionAidCounts n = countSelectionAid();
+    char text[64];
+    std::snprintf(text, sizeof text, "Number of selected surface(s): %5d", (int)n.selected);
+    setDialogItemText(panel, selectedCountText, text);
+    std::snprintf(text, sizeof text, "Number of reserved surface(s): %5d", (int)n.reserved);
+    setDialogItemText(panel, reservedCountText, text);
+    enableItems(panel, {selectedOnlyBox, markGapsBox, adjacentBox, reserveButton}, n.selected > 0);
+    if (n.selected == 0) {
+        aid.selectedOnly = 0;
+        setCheckBox(panel, selectedOnlyBox, false);
+    }
+    enableItems(panel, {reservedShownRadio, reservedOnlyRadio, reservedHiddenRadio, clearReservationButton}, n.reserved > 0);
+    enableItems(panel, {excludeButton}, n.marked > 0 && n.reserved > 0);
+}
+
+// Generate needs at least one surface to mesh: picked, or reserved while the aid is on.
+void enableGenerate(WindowRef panel) {
+    SelectionAidCounts n = countSelectionAid();
+    bool some = selectionState.pickedSurfaceCount > 0 || (selectionAid().aidOn && n.reserved > 0);
+    some ? enableDefaultButton(panel) : disableDefaultButton(panel);
+}
+
+void refreshAid(WindowRef panel) {
+    markUnclosedSurfaceGaps();
+    applySelectionAidFilter();
+    updateSelectionAidCounts(panel);
+    enableGenerate(panel);
+    redrawModel();
+}
+
 void afterSurfacePick(WindowRef panel) {
+    // A reserved surface picked while the aid is on is marked for exclusion, not selected.
+    if (selectionAid().aidOn)
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            SurfaceAidFlags& f = aidFlags(surface);
+            f.marked = f.reserved && surface->selected;
+            if (f.reserved) surface->selected = 0;
+        }
     collectSelectedSurfaces();
-    if (selectionState.pickedSurfaceCount > 0) enableDefaultButton(panel);
-    else disableDefaultButton(panel);
+    if (selectionAid().aidOn) refreshAid(panel);
+    else enableGenerate(panel);
 }
 
 // The surfaces picked before the panel opened stay picked across the tool change.
 void initialisePanel(WindowRef panel) {
+    resetSelectionAid();
+    measureSelectionAidPanel(panel);
+    fitSelectionAidPanel(panel);
+    checkRadioButton(panel, reservedShownRadio, reservedHiddenRadio, reservedShownRadio);
     std::vector<uint8_t> kept;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) kept.push_back(modelTables.surfaceMeshTable[s]->selected);
     selectTool(toolSelectSurfaceMesh);
@@ -141,18 +222,62 @@ void initialisePanel(WindowRef panel) {
 
 MeshCommandPanel autoVolumePanel = {};
 
-void handlePanelControl(WindowRef, int16_t item, int16_t notification) {
+// The aid goes off before a run: the reserved surfaces are meshed with the selected ones.
+void leaveSelectionAid(WindowRef panel) {
+    if (!selectionAid().aidOn) return;
+    switchSelectionAid(false);
+    setCheckBox(panel, aidBox, false);
+    fitSelectionAidPanel(panel);
+    collectSelectedSurfaces();
+}
+
+void handlePanelControl(WindowRef panel, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
+    SelectionAidState& aid = selectionAid();
+    switch (item) {
     // The generator's checks report their own refusals.
-    if (item == volumeGenerateItem) {
+    case volumeGenerateItem:
+        leaveSelectionAid(panel);
         runMeshGeneration(&autoVolumePanel, generateVolumeMesh, nullptr);
-    } else if (item == volumeOptionsItem) runVolumeMeshOptionsDialog();
+        clearSurfaceReservation();
+        return;
+    case volumeOptionsItem: runVolumeMeshOptionsDialog(); return;
+    case aidBox:
+        switchSelectionAid(isCheckBoxChecked(panel, aidBox));
+        fitSelectionAidPanel(panel);
+        collectSelectedSurfaces();
+        refreshAid(panel);
+        return;
+    case selectedOnlyBox: aid.selectedOnly = isCheckBoxChecked(panel, item); break;
+    case markGapsBox: aid.markGaps = isCheckBoxChecked(panel, item); break;
+    case adjacentBox: aid.adjacent = isCheckBoxChecked(panel, item); break;
+    case reservedShownRadio: case reservedOnlyRadio: case reservedHiddenRadio:
+        aid.reservedMode = (int16_t)(item - reservedShownRadio);
+        checkRadioButton(panel, reservedShownRadio, reservedHiddenRadio, item);
+        break;
+    case reserveButton:
+        reserveSelectedSurfaces();
+        setCheckBox(panel, selectedOnlyBox, false);
+        break;
+    case excludeButton: excludeMarkedFromReservation(); break;
+    case clearReservationButton: clearSurfaceReservation(); break;
+    default: return;
+    }
+    if (!aid.aidOn) return;
+    collectSelectedSurfaces();
+    refreshAid(panel);
+}
+
+// Closing the panel gives the reserved surfaces back to the selection.
+void cleanUpPanel(int16_t) {
+    if (selectionAid().aidOn) switchSelectionAid(false);
+    resetSelectionAid();
 }
 
 struct RegisterAutoVolumePanel {
     RegisterAutoVolumePanel() {
         autoVolumePanel = {meshAutoVolume, autoMeshVolumePanel, "Auto Mesh(Volume)", 0, true, false,
-                           initialisePanel, handlePanelControl, afterSurfacePick, nullptr, nullptr};
+                           initialisePanel, handlePanelControl, afterSurfacePick, cleanUpPanel, nullptr};
         registerMeshCommandPanel(&autoVolumePanel);
     }
 } registerAutoVolumePanel;

@@ -8,6 +8,12 @@
 enum : uint16_t { autoMeshVolumePanel = 600, volumeMeshOptionsDialog = 604 };
 // Items of the panel.
 enum : int16_t { volumeGenerateItem = 1, volumeOptionsItem = 27 };
+// Items of the panel's closing-set aid.
+enum : int16_t {
+    aidBox = 15, selectedCountText = 16, selectedOnlyBox = 17, markGapsBox = 18, adjacentBox = 19,
+    reservedShownRadio = 20, reservedOnlyRadio = 21, reservedHiddenRadio = 22,
+    reserveButton = 23, excludeButton = 24, clearReservationButton = 25, reservedCountText = 26
+};
 // Items of the options dialog.
 enum : int16_t {
     interferenceBox = 3, aspectRatioBox = 4, visualizeBox = 5, keepFrontBox = 6,

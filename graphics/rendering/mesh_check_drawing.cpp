@@ -5,6 +5,7 @@
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
+#include "mesh/closure_aid.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -50,23 +51,49 @@ void drawOpenEdgeLines() {
 
 }  // namespace
 
-void drawOpenSurfaceEdges() {
-    WindowRef view = programMainView();
-    if (generatorExchange.openEdgeCount == 0 || !view) return;
+namespace {
+
+// Straight onto the view, and into its image as well when it keeps one, so that a repaint
+// (the closing question leaves one pending) shows the lines until the view is drawn anew.
+template <class Draw> void drawOverView(WindowRef view, Draw draw) {
     if (!isImageAllocated(&ViewCanvas)) {
         beginWindowDrawing(view, 0);
-        drawOpenEdgeLines();
+        draw();
         endWindowDrawing();
         return;
     }
-    // Into the view's image as well, so that a repaint (the closing question leaves one
-    // pending) shows the edges until the view is drawn anew.
     DcRef saved = nullptr;
     getCurrentDrawingDc(&saved);
     setCurrentDrawingDc(ViewCanvas.dc);
-    drawOpenEdgeLines();
+    draw();
     setCurrentDrawingDc(saved);
     copyDcToWindow(ViewCanvas.dc, view);
+}
+
+}  // namespace
+
+void drawOpenSurfaceEdges() {
+    WindowRef view = programMainView();
+    if (generatorExchange.openEdgeCount == 0 || !view) return;
+    drawOverView(view, drawOpenEdgeLines);
+}
+
+void drawUnclosedSurfaceGapLines() {
+    const SelectionAidState& aid = selectionAid();
+    if (!aid.aidOn || !aid.markGaps) return;
+    selectWideLightRedPen();
+    for (Curve* curve : aid.gapCurves)
+        for (const Curve* c = curve; c; c = c->next)
+            for (int32_t k = 0; k + 1 < c->nodeCount; ++k)
+                if (c->nodes[k] && c->nodes[k + 1]) lineBetween(c->nodes[k]->coordinates, c->nodes[k + 1]->coordinates);
+    selectContrastPen();
+}
+
+void drawUnclosedSurfaceGaps() {
+    const SelectionAidState& aid = selectionAid();
+    WindowRef view = programMainView();
+    if (!aid.aidOn || !aid.markGaps || aid.gapCurves.empty() || !view) return;
+    drawOverView(view, drawUnclosedSurfaceGapLines);
 }
 
 void highlightMismatchingEnds(const std::vector<RegionNode*>& ends) {

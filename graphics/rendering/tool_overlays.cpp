@@ -2,6 +2,7 @@
 // LEAST: the drawing tools' rubber bands, the view box, the section planes and the
 // result probes are not built: their windows never open, so their overlays draw
 // nothing. The selection highlight is the views' own.
+#include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/rendering/tool_overlays.h"
 
 #include "attributes/windows/attribute_windows.h"
@@ -66,6 +67,7 @@ void drawActiveToolOverlays() {
     }
     if (showNodesOnCurves && !curvesOut) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
+    drawUnclosedSurfaceGaps();
     drawFloatingCubeIntoView();
     if (dischargePanel) drawDischargeOverlay();
     if (flowPathPanel) drawFlowPathOverlay();

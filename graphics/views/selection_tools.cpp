@@ -7,6 +7,7 @@
 // information windows, the coordinate bar and the attribute windows' hooks are not
 // built, so nobody is told of a pick; the surface-primitive tool (12) selects by
 // Select All, Undo and Redo only; element numbers by key-in are not built.
+#include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection_tools.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/rendering/primitive_region_preview.h"
@@ -988,6 +989,7 @@ void redrawSelectedSurfacesHighlight(uint8_t restore) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface->selected && isSurfaceMeshDisplayed(surface)) drawSurfaceHighlight(surface);
     }
+    drawUnclosedSurfaceGapLines();
     endSelectionHighlight();
 }
 

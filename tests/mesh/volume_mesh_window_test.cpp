@@ -10,6 +10,8 @@
 #include "graphics/views/view_aids.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/display_filters.h"
+#include "mesh/closure_aid.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/tetgen_exchange.h"
 #include "mesh/volume_mesh_panel.h"
@@ -31,6 +33,7 @@
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/closed_surfaces.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -253,6 +256,120 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     EXPECT_EQ(modelTables.nodeCount, nodesAfter);
     for (int16_t i = 0; i < stageTables.stageCount; ++i)
         EXPECT_TRUE(stageHoldsVolumeMesh(stageTables.stageTable[i], modelTables.volumeMeshTable[0]));
+}
+
+// The closing-set aid as a user reaches it: its check box grows the panel, the open rim of a
+// box of five faces is drawn red where the rim's four edges lie, and the reserved faces,
+// hidden, are neither drawn nor picked.
+int32_t panelHeight() {
+    PixelRect r{};
+    getWindowRect(findMeshCommandPanel(meshAutoVolume)->window, &r);
+    return r.bottom - r.top;
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// Red pen within two pixels of the model point, where the earlier picture had none.
+bool turnedRed(const Picture& before, const Picture& after, const double* at) {
+    int32_t p[2];
+    projectPointToWindow(at, p);
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            if (isReddish(after.at(p[0] + dx, p[1] + dy)) && !isReddish(before.at(p[0] + dx, p[1] + dy))) return true;
+    return false;
+}
+
+TEST_F(VolumeMeshWindow, SelectionAidMarksTheOpenRimAndHidesReservedFaces) {
+    openBox(5, "aid-open-box.mtr");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 5);
+    openPanelAndPickFaces();
+    WindowRef panel = panelWindow();
+    const int32_t folded = panelHeight();
+    ASSERT_TRUE(clickDialogItem(panel, aidBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().aidOn != 0 && panelHeight() > selectionAid().foldedHeight; }, 2000));
+    EXPECT_GT(panelHeight(), folded);
+    EXPECT_EQ(panelHeight(), selectionAid().fullHeight);
+    EXPECT_EQ(itemText(panel, selectedCountText), "Number of selected surface(s):     5");
+    EXPECT_EQ(itemText(panel, reservedCountText), "Number of reserved surface(s):     0");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, excludeButton)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, clearReservationButton)));
+
+    pumpFor(50);
+    Picture before = windowPicture(currentViewWindow);
+    ASSERT_TRUE(clickDialogItem(panel, markGapsBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().markGaps != 0; }, 2000));
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "volume-aid-open-rim");
+    // The box [0,2]^3 without its top: the rim is the four edges at z = 2; their middles,
+    // and the middle of a vertical edge that two faces close, at known model points.
+    ASSERT_EQ(selectionAid().gapCurves.size(), 4u);
+    const double rimMiddles[4][3] = {{1, 0, 2}, {1, 2, 2}, {0, 1, 2}, {2, 1, 2}};
+    int32_t red = 0;
+    for (const auto& m : rimMiddles) red += turnedRed(before, after, m);
+    EXPECT_EQ(red, 4);
+    for (Curve* c : selectionAid().gapCurves) {
+        EXPECT_NEAR(c->nodes[0]->coordinates[2], 2.0, 1e-12);
+        EXPECT_NEAR(c->nodes[c->nodeCount - 1]->coordinates[2], 2.0, 1e-12);
+    }
+    const double closedEdge[3] = {0, 0, 1};
+    EXPECT_FALSE(turnedRed(before, after, closedEdge));
+
+    // Reserved, then hidden: no face drawn, and a click on a face's middle picks nothing.
+    ASSERT_TRUE(clickDialogItem(panel, reserveButton));
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().reserved == 5; }, 2000));
+    EXPECT_EQ(itemText(panel, reservedCountText), "Number of reserved surface(s):     5");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, reserveButton)));
+    ASSERT_TRUE(clickDialogItem(panel, reservedHiddenRadio));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().reservedMode == reservedHidden; }, 2000));
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        EXPECT_FALSE(isSurfaceMeshDisplayed(modelTables.surfaceMeshTable[s])) << s;
+        EXPECT_FALSE(isSurfacePickableForAid(modelTables.surfaceMeshTable[s])) << s;
+    }
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "volume-aid-reserved-hidden");
+    const double frontMiddle[3] = {1, 0, 1};
+    int32_t p[2];
+    projectPointToWindow(frontMiddle, p);
+    clickInView(p[0], p[1]);
+    pumpFor(100);
+    SelectionAidCounts n = countSelectionAid();
+    EXPECT_EQ(n.selected, 0);
+    EXPECT_EQ(n.marked, 0);
+
+    // Switched off, the reservation joins the selection and the panel folds again.
+    ASSERT_TRUE(clickDialogItem(panel, aidBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().aidOn == 0; }, 2000));
+    EXPECT_EQ(panelHeight(), folded);
+    int32_t picked = 0;
+    ASSERT_TRUE(countSelectedSurfaces(&picked));
+    EXPECT_EQ(picked, 5);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        EXPECT_TRUE(isSurfaceMeshDisplayed(modelTables.surfaceMeshTable[s])) << s;
+}
+
+TEST_F(VolumeMeshWindow, SelectionAidMarksNoGapOnAClosedBox) {
+    openBox(-1, "aid-closed-box.mtr");
+    openPanelAndPickFaces();
+    WindowRef panel = panelWindow();
+    ASSERT_TRUE(clickDialogItem(panel, aidBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().aidOn != 0; }, 2000));
+    pumpFor(50);
+    Picture before = windowPicture(currentViewWindow);
+    ASSERT_TRUE(clickDialogItem(panel, markGapsBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().markGaps != 0; }, 2000));
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture after = windowPicture(currentViewWindow);
+    EXPECT_TRUE(selectionAid().gapCurves.empty());
+    const double edgeMiddles[3][3] = {{1, 0, 2}, {0, 0, 1}, {2, 1, 0}};
+    for (const auto& m : edgeMiddles) EXPECT_FALSE(turnedRed(before, after, m));
 }
 
 }  // namespace
