@@ -991,8 +991,10 @@ TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacem
     Pixel cornerB = pixelOf(numberedLineElements[1]->nodes[0]->coordinates);
     EXPECT_NEAR(std::abs(lastDiagramEndPixel(1, 4, 0, 0) - cornerB.x), std::fabs(sway) * 0.5 * ViewState.mainScale, 1.5);
 
+    // The moment added: the view widens for the displacement at 0.5, so the rest point is
+    // found where the view now projects it.
     chooseDiagram(2, true);
-    EXPECT_TRUE(drawnNear(capture("portal-displacement-and-moment.png"), rest));
+    EXPECT_TRUE(drawnNear(capture("portal-displacement-and-moment.png"), pixelOf(restPoint)));
     ASSERT_TRUE(pressDialogItem(diagramScalePanel, 5));
     pumpFor(50);
     EXPECT_EQ(showUndeformedShape, 1);
