@@ -24,6 +24,7 @@
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_navigation.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -226,6 +227,9 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     setLatestCategory(menu);
     syncDiagramMenuChecks(menu, count);
     refreshDiagramView();
+    // The view was fitted to the members alone; a diagram at its automatic scale stands
+    // out from them by a share of the model's size, so the view widens to show it whole.
+    if (fitViewToTakeInBox(diagramDisplayOrder.drawnBox)) refreshDiagramView();
     syncScalePanelControls(diagramScalePanel);
 }
 

@@ -79,6 +79,7 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     DiagramDisplayOrder hidden{};
     for (int16_t k = 0; k < diagramKindCount; ++k) hidden.order[k] = hidden.previousOrder[k] = -1;
     hidden.latestCategory = -1;
+    for (int c = 0; c < 3; ++c) hidden.drawnBox[0][c] = 1e300, hidden.drawnBox[1][c] = -1e300;
     hidden.draggedKinds[0] = hidden.draggedKinds[1] = hidden.placedKinds[0] = hidden.placedKinds[1] = -1;
     return hidden;
 }();
@@ -107,6 +108,7 @@ namespace {
 constexpr double automaticOrdinateShare = 0.15;
 // The largest displacement of a deformed shape takes this share of the model's size.
 constexpr double deformationShare = 0.1;
+void growBox(double box[2][3], const double p[3]);
 // Samples along a member on screen, pixels.
 constexpr double samplePixels = 4.0;
 constexpr int32_t maxSamples = 4096;
@@ -818,6 +820,7 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             double v[3], value, p[3];
             if (!computeMemberDeflection(e, xs[k], v, &value)) break;
             for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * xs[k] + v[i] * scale;
+            growBox(diagramDisplayOrder.drawnBox, p);
             int32_t w[2];
             projectPointToWindow(p, w);
             if (k == 0) moveToPoint(w[0], w[1]);
@@ -1595,6 +1598,7 @@ void growDiagramBox(int16_t kind, const double p[3]);
 }  // namespace
 
 void drawMemberDiagramPass() {
+    for (int c = 0; c < 3; ++c) diagramDisplayOrder.drawnBox[0][c] = 1e300, diagramDisplayOrder.drawnBox[1][c] = -1e300;
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
@@ -1697,6 +1701,7 @@ void drawMemberDiagramPass() {
                 double p[3];
                 for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale * reversed;
                 growDiagramBox(kinds[s], p);
+                growBox(diagramDisplayOrder.drawnBox, p);
                 projectPointToWindow(p, out);
             };
             int32_t base0[2], base1[2], w[2], axisPixel[2];

@@ -45,6 +45,7 @@ struct DiagramDisplayOrder {
     int16_t placedKinds[2];
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
     DiagramDragState drag;
+    double drawnBox[2][3];   // model box of every diagram point the last pass drew; empty: [0] > [1]
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
 // Every diagram lies on its members again.

@@ -84,21 +84,55 @@ void computeProjectedModelBounds(double min[2], double max[2]) {
         takePrimitiveIntoScreenBounds(modelTables.surfacePrimitiveTable[i], min, max);
 }
 
-void fitViewToModel() {
+namespace {
+
+// The window box of the model and, when given, of the eight corners of a box in model units.
+void computeProjectedBoundsWith(const double (*box)[3], double min[2], double max[2]) {
+    computeProjectedModelBounds(min, max);
+    for (int corner = 0; box && corner < 8; ++corner) {
+        double p[3] = {box[corner & 1][0], box[(corner >> 1) & 1][1], box[(corner >> 2) & 1][2]}, screen[3];
+        projectPointToScreen(p, screen, 2);
+        takeIntoBounds(screen, min, max);
+    }
+}
+
+void fitViewToBounds(const double (*box)[3]) {
     PixelRect& r = ViewState.windowRect;
     getWindowContentRect(&r, currentViewWindow);
     int16_t w = (int16_t)(r.right - r.left), h = (int16_t)(r.bottom - r.top);
     if (w <= 0 || h <= 0) return;
     double min[2], max[2];
-    computeProjectedModelBounds(min, max);
+    computeProjectedBoundsWith(box, min, max);
     double ratio = std::max((max[0] - min[0]) / w, (max[1] - min[1]) / h);
     if (!(ratio >= smallestFitRatio) || ratio > 1e20) return;
     ViewState.zoom = ViewState.zoom / ratio * fitMargin;
     applyZoomFactor();
     updateScaledViewMatrix();
-    computeProjectedModelBounds(min, max);
+    computeProjectedBoundsWith(box, min, max);
     ViewState.panOffset[0] += (r.left + r.right) / 2.0 - (min[0] + max[0]) / 2;
     ViewState.panOffset[1] += (r.top + r.bottom) / 2.0 - (min[1] + max[1]) / 2;
+}
+
+}  // namespace
+
+void fitViewToModel() { fitViewToBounds(nullptr); }
+
+bool fitViewToTakeInBox(const double box[2][3]) {
+    if (!currentViewWindow || !(box[0][0] <= box[1][0])) return false;
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    bool inside = true;
+    for (int corner = 0; corner < 8 && inside; ++corner) {
+        double p[3] = {box[corner & 1][0], box[(corner >> 1) & 1][1], box[(corner >> 2) & 1][2]}, screen[3];
+        projectPointToScreen(p, screen, 2);
+        inside = screen[0] >= r.left && screen[0] < r.right && screen[1] >= r.top && screen[1] < r.bottom;
+    }
+    if (inside) return false;
+    snapshotIfNone();
+    fitViewToBounds(box);
+    updateScaledViewMatrix();
+    setPixelOrthoProjection();
+    return true;
 }
 
 void zoomToFitCommand() {

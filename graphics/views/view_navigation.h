@@ -17,6 +17,10 @@ void applyZoomFactor();
 // The window box of the grid box (when shown), every node and every model point.
 void computeProjectedModelBounds(double min[2], double max[2]);
 void fitViewToModel();
+// A result drawn at its automatic scale reaches past the model: when a corner of its box
+// (model units) falls outside the view, the view is fitted to the model and the box
+// together and true returned; the caller redraws.
+bool fitViewToTakeInBox(const double box[2][3]);
 void zoomToFitCommand();
 void centreModelInView();
 void zoomOutOneStep();

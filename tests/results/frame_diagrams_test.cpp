@@ -991,13 +991,66 @@ TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacem
     Pixel cornerB = pixelOf(numberedLineElements[1]->nodes[0]->coordinates);
     EXPECT_NEAR(std::abs(lastDiagramEndPixel(1, 4, 0, 0) - cornerB.x), std::fabs(sway) * 0.5 * ViewState.mainScale, 1.5);
 
+    // The moment added: the view widens for the displacement at 0.5, so the rest point is
+    // found where the view now projects it.
     chooseDiagram(2, true);
-    EXPECT_TRUE(drawnNear(capture("portal-displacement-and-moment.png"), rest));
+    EXPECT_TRUE(drawnNear(capture("portal-displacement-and-moment.png"), pixelOf(restPoint)));
     ASSERT_TRUE(pressDialogItem(diagramScalePanel, 5));
     pumpFor(50);
     EXPECT_EQ(showUndeformedShape, 1);
     sendMessage(diagramScalePanel, msgCommand, itemCancel, 0);
     pumpFor(50);
+}
+
+// The view is fitted to the members with a twentieth of its side left at each edge, while
+// the moment ordinates stand out from them by 15 % of the span and the sway by 10 %: both
+// are drawn whole inside the view at their automatic scales (they once ran past its edges).
+TEST_F(FrameDiagramView, TheMomentDiagramAndTheDeformedShapeAtTheirAutomaticScaleLieInsideTheView) {
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(lineElementCount, 3);
+    Picture moment = capture("portal-moment-diagram-inside-the-view.png");
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    const double scale = -0.15 * span / largest;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double axes[3][3], L;
+            computeLineElementGeometry(numberedLineElements[e], axes, &L);
+            double x = end ? L : 0.0, value = moments[2 * e + end], p[3];
+            ASSERT_NEAR(computeMemberDiagramValue(e, 2, x, end == 0), value, 1e-5 * largest) << e << " " << end;
+            const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+            for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
+            Pixel tip = pixelOf(p);
+            EXPECT_TRUE(inside(moment, tip)) << "member " << e << " end " << end << " at " << tip.x << ", " << tip.y;
+            EXPECT_TRUE(moment.near(tip.x, tip.y, 1, rgbColor(255, 0, 0))) << e << " " << end;
+        }
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        EXPECT_TRUE(inside(moment, pixelOf(modelTables.nodeTable[n]->coordinates))) << "node " << n;
+
+    // The deformed shape: the beam's ends carried by the sway at the automatic scale,
+    // which draws the largest displacement at a tenth of the span.
+    chooseDiagram(4, false);
+    ASSERT_EQ(diagramDisplayOrder.latestCategory, diagramDisplacement);
+    Picture shape = capture("portal-deformed-shape-inside-the-view.png");
+    double sway = solvePortalBySlopeDeflection().sway, factor = deformedShapeScale();
+    EXPECT_LE(factor * std::fabs(sway), 0.1 * span * (1 + 1e-9));
+    EXPECT_GE(factor * std::fabs(sway), 0.09 * span);
+    for (const Node* corner : {numberedLineElements[1]->nodes[0], numberedLineElements[1]->nodes[1]}) {
+        double p[3] = {corner->coordinates[0] + sway * factor, corner->coordinates[1], 0.0};
+        Pixel moved = pixelOf(p);
+        EXPECT_TRUE(inside(shape, moved)) << moved.x << ", " << moved.y;
+        EXPECT_TRUE(drawnNear(shape, moved)) << moved.x << ", " << moved.y;
+    }
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            Pixel drawn{lastDiagramEndPixel(e, 4, end, 0), lastDiagramEndPixel(e, 4, end, 1)};
+            EXPECT_TRUE(inside(shape, drawn)) << e << " " << end << " at " << drawn.x << ", " << drawn.y;
+        }
 }
 
 // "Redraw Diagram" after a change solves the model again and shows the diagrams it
