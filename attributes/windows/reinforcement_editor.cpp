@@ -256,15 +256,7 @@ bool renderPlot() {
         currentFillBrush = picked ? blueFill : greyFill;
         int32_t x, y;
         toPixel(b.centre, &x, &y);
-        if (b.shape == barCircle) {
-            const int32_t r = std::max(1, (int32_t)(b.size[0] * bars.plotScale * 0.5));
-            fillEllipse(x - r, y - r, x + r, y + r);
-        } else {
-            const int32_t w = std::max(1, (int32_t)(b.size[0] * bars.plotScale)), h = std::max(1, (int32_t)(b.size[1] * bars.plotScale));
-            PixelRect rect;
-            setPixelRect(&rect, x - w / 2, y - h / 2, x + w - w / 2, y + h - h / 2);
-            fillRectWithCurrentBrush(rect);
-        }
+        fillBarAtPixel(b, x, y, bars.plotScale);
     }
     // The position marker: a cross at the place the fields name.
     selectPen(black);
@@ -605,6 +597,18 @@ intptr_t editorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t
 }
 
 }  // namespace
+
+void fillBarAtPixel(const ReinforcementBar& bar, int32_t x, int32_t y, double scale) {
+    if (bar.shape == barCircle) {
+        const int32_t r = std::max(1, (int32_t)(bar.size[0] * scale * 0.5));
+        fillEllipse(x - r, y - r, x + r, y + r);
+        return;
+    }
+    const int32_t w = std::max(1, (int32_t)(bar.size[0] * scale)), h = std::max(1, (int32_t)(bar.size[1] * scale));
+    PixelRect rect;
+    setPixelRect(&rect, x - w / 2, y - h / 2, x + w - w / 2, y + h - h / 2);
+    fillRectWithCurrentBrush(rect);
+}
 
 intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation) {
     bars.list = list;

@@ -7,6 +7,7 @@
 
 #include "platform/window_system.h"
 
+struct ReinforcementBar;
 struct ReinforcementList;
 
 constexpr uint16_t reinforcementEditorDialog = 522, duplicateReinforcementDialog = 521,
@@ -20,6 +21,9 @@ enum : int16_t {
     barOffsetZField = 3, barOffsetYField = 4, barSetsField = 5
 };
 
+// Fills one bar about the pixel, its sizes times the scale (pixels per model unit), in the
+// current brush.
+void fillBarAtPixel(const ReinforcementBar& bar, int32_t x, int32_t y, double scale);
 // Runs the editor over the list of a geometric shape (bars in the shape's frame about its
 // centroid); the list is turned by the orientation while the editor is open. 1 O.K., -1
 // Cancel, which puts the list back as it was.

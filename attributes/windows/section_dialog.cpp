@@ -191,15 +191,7 @@ void drawSectionPreview() {
             if (b.shape != barCircle && (editor.orientation == 3 || editor.orientation == 4)) std::swap(b.size[0], b.size[1]);
             int32_t x, y;
             previewToPixel(b.centre, &x, &y);
-            if (b.shape == barCircle) {
-                const int32_t r = std::max(1, (int32_t)(b.size[0] * preview.scale * 0.5));
-                fillEllipse(x - r, y - r, x + r, y + r);
-            } else {
-                const int32_t w = std::max(1, (int32_t)(b.size[0] * preview.scale)), h = std::max(1, (int32_t)(b.size[1] * preview.scale));
-                PixelRect rect;
-                setPixelRect(&rect, x - w / 2, y - h / 2, x + w - w / 2, y + h - h / 2);
-                fillRectWithCurrentBrush(rect);
-            }
+            fillBarAtPixel(b, x, y, preview.scale);
         }
     }
     selectFont(keptFont);
