@@ -263,9 +263,9 @@ TEST_F(VolumeMeshing, TheGeneratorGetsCornerFacetsWithTheirPositionsAsMarkers) {
     int32_t before = modelTables.nodeCount;
     ASSERT_EQ(meshRegionWithNeighbours(&region), 1);
     EXPECT_EQ(lastGeneratorRun.switches, "pq1.1egnnY");
-    EXPECT_GE(region.allCount, 5);
+    EXPECT_GE(region.allTetrahedronCount, 5);
     EXPECT_GE(modelTables.nodeCount, before);
-    for (int32_t t = 0; t < region.allCount; ++t) destroyElementRecord(region.allTetrahedra[t]);
+    for (int32_t t = 0; t < region.allTetrahedronCount; ++t) destroyElementRecord(region.allTetrahedra[t]);
     freeBlock(region.allTetrahedra);
 }
 
@@ -273,26 +273,28 @@ TEST_F(VolumeMeshing, RemeshingPutsTheNewTetrahedraBeforeTheKeptOnes) {
     Node* n[4] = {node(5, 5, 5), node(6, 5, 5), node(5, 6, 5), node(5, 5, 6)};
     Element* kept[2] = {loose(elementOver({n[0], n[1], n[2], n[3]}, nullptr, 3)),
                         loose(elementOver({n[0], n[2], n[1], n[3]}, nullptr, 3))};
-    RemeshRegion region{kept, 2, nullptr, 0};
+    RemeshRegion region{};
+    region.keptTetrahedra = kept;
+    region.keptCount = 2;
 
     // No cut triangle: false, and the generator is not run.
     pickSurfaces({});
     lastGeneratorRun.switches = "not run";
     EXPECT_FALSE(remeshRegionWithGenerator(&region));
     EXPECT_EQ(lastGeneratorRun.switches, "not run");
-    EXPECT_EQ(region.allCount, 0);
+    EXPECT_EQ(region.allTetrahedronCount, 0);
 
     pickSurfaces(BoxBuilder(1, {0, 0, 0}, 1, false, false).build());
     ReportRecorder recorder;
     ASSERT_TRUE(remeshRegionWithGenerator(&region));
-    ASSERT_GT(region.allCount, 2);
-    EXPECT_EQ(region.allTetrahedra[region.allCount - 2], kept[0]);
-    EXPECT_EQ(region.allTetrahedra[region.allCount - 1], kept[1]);
+    ASSERT_GT(region.allTetrahedronCount, 2);
+    EXPECT_EQ(region.allTetrahedra[region.allTetrahedronCount - 2], kept[0]);
+    EXPECT_EQ(region.allTetrahedra[region.allTetrahedronCount - 1], kept[1]);
     double sum = 0;
-    for (int32_t t = 0; t < region.allCount - 2; ++t) sum += std::fabs(signedTetraVolume(region.allTetrahedra[t]));
+    for (int32_t t = 0; t < region.allTetrahedronCount - 2; ++t) sum += std::fabs(signedTetraVolume(region.allTetrahedra[t]));
     EXPECT_NEAR(sum, 1.0, 1e-12);
     EXPECT_EQ(selectionState.pickedSurfaceCount, 0);
-    for (int32_t t = 0; t < region.allCount - 2; ++t) destroyElementRecord(region.allTetrahedra[t]);
+    for (int32_t t = 0; t < region.allTetrahedronCount - 2; ++t) destroyElementRecord(region.allTetrahedra[t]);
     freeBlock(region.allTetrahedra);
 }
 
