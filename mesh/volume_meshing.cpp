@@ -580,7 +580,9 @@ bool meshVolumeRecursively() {
 // scratch word, is borrowed, and only inside one call.
 namespace {
 
-using CornerFace = std::array<const Node*, 3>;
+// A face by its nodes: the three corners, then the three mid-side nodes of a quadratic
+// face (null on a linear one), each three sorted, so that quadratic faces match on all six.
+using CornerFace = std::array<const Node*, 6>;
 
 struct CornerFaceHash {
     size_t operator()(const CornerFace& f) const {
@@ -591,9 +593,11 @@ struct CornerFaceHash {
 };
 using CornerFaceSet = std::unordered_set<CornerFace, CornerFaceHash>;
 
-CornerFace sortedFace(const Node* a, const Node* b, const Node* c) {
-    CornerFace f{a, b, c};
-    std::sort(f.begin(), f.end());
+CornerFace sortedFace(const Node* a, const Node* b, const Node* c, const Node* ab = nullptr, const Node* bc = nullptr,
+                      const Node* ca = nullptr) {
+    CornerFace f{a, b, c, ab, bc, ca};
+    std::sort(f.begin(), f.begin() + 3);
+    std::sort(f.begin() + 3, f.end());
     return f;
 }
 
@@ -603,20 +607,24 @@ Node* tetraCorner(const Element* t, int k) {
     return t->nodes[t->nodeCount == 10 ? quadratic[k] : k];
 }
 
-// The faces by corner, each turning so that its normal points into a positively
-// oriented tetrahedron; the mid-side node between two corners of a 10-node one.
+// The faces by corner, each turning so that its normal points into a tetrahedron with
+// its fourth corner in front of the first face; the mid-side node between two corners
+// of a 10-node one.
 constexpr int tetraFaces[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}};
 constexpr int tetraMidNode[4][4] = {{-1, 1, 5, 6}, {1, -1, 3, 7}, {5, 3, -1, 8}, {6, 7, 8, -1}};
 
 CornerFace tetraFaceKey(const Element* t, int f) {
-    return sortedFace(tetraCorner(t, tetraFaces[f][0]), tetraCorner(t, tetraFaces[f][1]), tetraCorner(t, tetraFaces[f][2]));
+    const int* c = tetraFaces[f];
+    if (t->nodeCount != 10) return sortedFace(tetraCorner(t, c[0]), tetraCorner(t, c[1]), tetraCorner(t, c[2]));
+    return sortedFace(tetraCorner(t, c[0]), tetraCorner(t, c[1]), tetraCorner(t, c[2]), t->nodes[tetraMidNode[c[0]][c[1]]],
+                      t->nodes[tetraMidNode[c[1]][c[2]]], t->nodes[tetraMidNode[c[2]][c[0]]]);
 }
 
 int surfaceCornerStep(const Element* e) { return e->nodeCount >= 6 ? 2 : 1; }
 
 CornerFace triangleKey(const Element* e) {
-    const int s = surfaceCornerStep(e);
-    return sortedFace(e->nodes[0], e->nodes[s], e->nodes[2 * s]);
+    if (e->nodeCount == 6) return sortedFace(e->nodes[0], e->nodes[2], e->nodes[4], e->nodes[1], e->nodes[3], e->nodes[5]);
+    return sortedFace(e->nodes[0], e->nodes[1], e->nodes[2]);
 }
 
 // Reverses a surface element's turning: the first and third node of a triangle change
@@ -1091,7 +1099,6 @@ void assembleRegionVolumes(RemeshRegion* first, RemeshRegion* second, RemeshRegi
                 parent[(size_t)std::max(a, b)] = std::min(a, b);
             }
         }
-    const int32_t firstNew = modelTables.volumeMeshCount;
     std::vector<bool> done(all.size(), false);
     for (size_t g = 0; g < all.size(); ++g) {
         if (done[g]) continue;
@@ -1130,9 +1137,22 @@ void assembleRegionVolumes(RemeshRegion* first, RemeshRegion* second, RemeshRegi
             generatedElementList[t] = members[t];
         }
         generatedElementCount = (int32_t)members.size();
+        // The commit gives every element the current set; kept tetrahedra keep their own.
+        struct Attributes {
+            Element* element;
+            PropertySet* propertySet;
+            FieldConditionSet* fieldSets[3];
+        };
+        std::vector<Attributes> own;
+        for (Element* t : members)
+            if (t->propertySet || t->fieldSetA || t->fieldSetB || t->fieldSetC)
+                own.push_back({t, t->propertySet, {t->fieldSetA, t->fieldSetB, t->fieldSetC}});
         commitGeneratedVolumeMesh();
+        for (const Attributes& a : own) {
+            a.element->propertySet = a.propertySet;
+            a.element->fieldSetA = a.fieldSets[0], a.element->fieldSetB = a.fieldSets[1], a.element->fieldSetC = a.fieldSets[2];
+        }
     }
-    (void)firstNew;
     // The tetrahedra belong to the new volume meshes now; the lists and new faces go here.
     for (RemeshRegion* r : regions) {
         freeBlock(r->allTetrahedra);

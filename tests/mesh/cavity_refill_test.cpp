@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/volume_meshing.h"
+#include "model/element_type_codes.h"
 #include "model/stage_table.h"
 #include "platform/progress_panel.h"
 #include "session/selection_state.h"
@@ -201,12 +202,17 @@ TEST_F(CavityModel, PointLocationFollowsListOrderAndThePlaneTolerance) {
 
 TEST_F(CutCube, LinearTetrahedraFillTheCutSideWithAClosedOutwardBoundary) {
     build();
+    PropertySet* own = propertySet(elementSolid);
+    for (Element* t : kept) t->propertySet = own;
     const VolumeMesh* v = remeshAndAssemble();
     ASSERT_NE(v, nullptr);
     expectSoundCutVolume(v);
-    // The kept tetrahedra are in the new mesh as they were.
+    // The kept tetrahedra are in the new mesh with their own property set.
     std::set<Element*> elements(v->elements, v->elements + v->elementCount);
-    for (Element* t : kept) EXPECT_EQ(elements.count(t), 1u);
+    for (Element* t : kept) {
+        EXPECT_EQ(elements.count(t), 1u);
+        EXPECT_EQ(t->propertySet, own);
+    }
 }
 
 TEST_F(CutCube, QuadraticTetrahedraFillItWithMidSideNodesAtTheMidpoints) {
