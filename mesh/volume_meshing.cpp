@@ -798,7 +798,7 @@ bool isSurfaceInsideOtherVolume(const SurfaceMesh* surface, const VolumeMesh* vo
         for (int a = 0; a < 3; ++a) centroid[a] += first->nodes[k]->coordinates[a] / first->nodeCount;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
         double natural[3];
-        if (locatePointInElement(volume->elements[e], centroid, natural, false)) return true;
+        if (locatePointInElementByModelCoordinates(volume->elements[e], centroid, natural)) return true;
     }
     return false;
 }

@@ -429,3 +429,81 @@ TEST_F(StagedCutCube, ASingleStageListsTheNewMeshesAfterwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CavityModel, InteriorCurvesAndSurfacesAreDroppedAndBoundingOnesKept) {
+    Node* a = node(0, 0, 0);
+    Node* b = node(1, 0, 0);
+    Node* c = node(0, 1, 0);
+    Node* d = node(1, 1, 0);
+    // Two triangles sharing the edge a-d: a curve along it lies inside the surface.
+    SurfaceMesh* sheet = triangulatedSurface({triangle(a, b, d), triangle(a, d, c)});
+    Curve* inner = chainCurve({a, d}, 2);
+    Curve* rim = chainCurve({a, b}, 2);
+    Curve* empty = createCurveRecord();
+    appendCurve(empty);
+    EXPECT_TRUE(isCurveInteriorToSurface(sheet, inner));
+    EXPECT_FALSE(isCurveInteriorToSurface(sheet, rim));
+    EXPECT_FALSE(isCurveInteriorToSurface(sheet, empty));
+    sheet->curves = allocateArray<Curve*>(3);
+    sheet->curves[0] = rim, sheet->curves[1] = inner, sheet->curves[2] = empty;
+    sheet->curveCount = 3;
+    inner->inUse = rim->inUse = 1;
+    dropInteriorBoundaryCurves(sheet);
+    ASSERT_EQ(sheet->curveCount, 2);
+    EXPECT_EQ(sheet->curves[0], rim);
+    EXPECT_EQ(sheet->curves[1], empty);
+    EXPECT_EQ(inner->inUse, 0);
+    EXPECT_EQ(rim->inUse, 1);
+
+    // Two tetrahedra sharing the face a-b-c: a surface on it lies inside the volume.
+    Element* above = tetra(a, b, c, node(0, 0, 1));
+    Element* below = tetra(a, b, c, node(0, 0, -1));
+    SurfaceMesh* shared = triangulatedSurface({triangle(a, b, c)});
+    SurfaceMesh* side = triangulatedSurface({triangle(a, b, above->nodes[3])});
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elements = allocateArray<Element*>(2);
+    volume->elements[0] = above, volume->elements[1] = below;
+    volume->elementCount = 2;
+    volume->surfaces = allocateArray<SurfaceMesh*>(2);
+    volume->surfaces[0] = shared, volume->surfaces[1] = side;
+    volume->surfaceCount = 2;
+    appendVolumeMesh(volume);
+    shared->inVolume = side->inVolume = 1;
+    EXPECT_TRUE(isSurfaceInteriorToVolume(volume, shared));
+    EXPECT_FALSE(isSurfaceInteriorToVolume(volume, side));
+    dropInteriorBoundingSurfaces(volume);
+    ASSERT_EQ(volume->surfaceCount, 1);
+    EXPECT_EQ(volume->surfaces[0], side);
+    EXPECT_EQ(shared->inVolume, 0);
+}
+
+TEST_F(CavityModel, ASurfacePieceIsInsideByItsFirstNodeOffTheCutLinesElseByItsCentroid) {
+    Element* tet = loose(tetra(node(0, 0, 0), node(2, 0, 0), node(0, 2, 0), node(0, 0, 2)));
+    Element* elsewhere = loose(tetra(node(5, 0, 0), node(6, 0, 0), node(5, 1, 0), node(5, 0, 1)));
+    VolumeMesh volume{};
+    Element* list[1] = {tet};
+    volume.elements = list;
+    volume.elementCount = 1;
+    SurfaceMesh* piece = triangulatedSurface({triangle(node(0.2, 0.2, 0.2), node(0.6, 0.2, 0.2), node(0.2, 0.6, 0.2))});
+    SurfaceMesh* outside = triangulatedSurface({triangle(node(3, 3, 3), node(4, 3, 3), node(3, 4, 3))});
+    struct Case {
+        const char* what;
+        SurfaceMesh* surface;
+        std::vector<Element*> containing;
+        std::vector<uint8_t> onCutLines;
+        bool inside;
+    } cases[] = {
+        {"first node held by the volume", piece, {tet, nullptr, nullptr}, {0, 0, 0}, true},
+        {"first node held by another volume", piece, {elsewhere, tet, tet}, {0, 0, 0}, false},
+        {"first node unlocated", piece, {nullptr, tet, tet}, {0, 0, 0}, false},
+        {"first off the cut lines is the second", piece, {nullptr, tet, nullptr}, {1, 0, 0}, true},
+        {"all on the cut lines, centroid inside", piece, {nullptr, nullptr, nullptr}, {1, 1, 1}, true},
+        {"all on the cut lines, centroid outside", outside, {tet, tet, tet}, {1, 1, 1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isSurfaceInsideOtherVolume(c.surface, &volume, c.containing.data(), c.onCutLines.data()), c.inside) << c.what;
+}
+
+}  // namespace
