@@ -9,6 +9,7 @@
 #include "shell/frame_window.h"
 
 #include "exchange/append_solved_data.h"
+#include "exchange/dxf_import.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
 
@@ -301,7 +302,14 @@ void handleGreenhouseFileMenu(int16_t position) {
     }
 }
 
-void handleImportMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleImportMenu(int16_t position) {
+    if (position == 3) {
+        leaveCurrentCommand(commandNone);
+        importDxfDrawing();
+        return;
+    }
+    reportChosenItemNotAvailable(position);
+}
 
 bool exportStiffnessReport() {
     leaveCurrentCommand(commandNone);
