@@ -37,9 +37,9 @@ def corner_volume(kind, pts):
     return sum(tet_volume(*t) for t in ((a, b, d, e), (b, c, d, g), (b, e, f, g), (d, e, g, h), (b, d, e, g)))
 
 
-def own_order(alt):
+def own_order(alt, surface):
     n = len(alt)
-    if n not in P:
+    if n not in ((6, 8) if surface else (10, 15, 20)):
         return list(alt)
     return [alt[P[n][i]] for i in range(n)]
 
@@ -52,9 +52,9 @@ def write(path, points, surfaces, volumes, own):
     lines = [num(33), num(len(points)) + num(len(surfaces)) + num(len(volumes))]
     for i, p in enumerate(points):
         lines.append(num(i + 1) + "".join(real(c) for c in p))
-    for records in (surfaces, volumes):
+    for surface, records in ((True, surfaces), (False, volumes)):
         for i, (group, alt) in enumerate(records):
-            nodes = own_order(alt) if own else alt
+            nodes = own_order(alt, surface) if own else alt
             lines.append(num(i + 1) + num(group) + num(len(nodes)) + "".join(num(k + 1) for k in nodes))
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
