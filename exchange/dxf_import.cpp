@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/coincidence_grid.h"
 #include "exchange/dxf_parse.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
@@ -30,43 +31,24 @@ static_assert(curveStraightLine == 1 && curveAcuteArc == 10 && curveClockwiseArc
               curveClockwiseCircle == 16 && curveQuarterEllipse == 21 && curveHalfEllipse == 22 &&
               curveFullEllipse == 23 && curveBSpline == 32 && curvePolyline == 36);
 
-// Points of the model within CoincidenceTolerance on every axis are one point. The cells are
-// as wide as twice the tolerance, so a match lies in one of the 27 cells about a point.
+// Points of the model within CoincidenceTolerance on every axis are one point.
 class PointMerger {
 public:
-    PointMerger() {
-        tolerance_ = CoincidenceTolerance > 1e-12 ? CoincidenceTolerance : 1e-12;
-        for (int32_t i = 0; i < modelTables.pointCount; ++i) remember(modelTables.pointTable[i]);
+    PointMerger() : grid_(CoincidenceTolerance) {
+        for (int32_t i = 0; i < modelTables.pointCount; ++i) grid_.add(modelTables.pointTable[i]);
     }
     ModelPoint* find(const DxfVector& p) {
         double c[3] = {p[0], p[1], p[2]};
-        long long cell[3];
-        for (int k = 0; k < 3; ++k) cell[k] = (long long)std::floor(c[k] / (2 * tolerance_));
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    auto range = cells_.equal_range(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
-                    for (auto it = range.first; it != range.second; ++it)
-                        if (isSamePoint(it->second->coordinates, c, CoincidenceTolerance)) return it->second;
-                }
+        if (ModelPoint* found = grid_.find(c)) return found;
         for (int k = 0; k < 3; ++k) scratchPoint->coordinates[k] = c[k];
         ModelPoint* point = scratchPoint;
         commitScratchPoint();
-        remember(point);
+        grid_.add(point);
         return point;
     }
 
 private:
-    static size_t key(long long x, long long y, long long z) {
-        return (size_t)(x * 73856093LL) ^ (size_t)(y * 19349663LL) ^ (size_t)(z * 83492791LL);
-    }
-    void remember(ModelPoint* point) {
-        long long cell[3];
-        for (int k = 0; k < 3; ++k) cell[k] = (long long)std::floor(point->coordinates[k] / (2 * tolerance_));
-        cells_.emplace(key(cell[0], cell[1], cell[2]), point);
-    }
-    double tolerance_;
-    std::unordered_multimap<size_t, ModelPoint*> cells_;
+    CoincidenceGrid<ModelPoint> grid_;
 };
 
 void setPoint(double* out, const DxfVector& p) {
