@@ -10,6 +10,7 @@
 
 #include "exchange/append_solved_data.h"
 #include "exchange/dxf_import.h"
+#include "exchange/flac3d_export.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
 
@@ -324,7 +325,10 @@ bool exportStiffnessReport() {
 }
 void handleSaveAsTextMenu(int16_t position) {
     if (position == 1) exportResultsReport();
-    else reportChosenItemNotAvailable(position);
+    else if (position == 3 && isFlac3dExportAvailable()) {
+        leaveCurrentCommand(commandNone);
+        exportFlac3dGrid();
+    } else reportChosenItemNotAvailable(position);
 }
 // Item 1 is the field session of a coupled model, item 2 the structural one.
 void handleSwitchSessionMenu(int16_t position) {
