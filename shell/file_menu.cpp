@@ -11,6 +11,7 @@
 #include "exchange/append_solved_data.h"
 #include "exchange/dxf_import.h"
 #include "exchange/flac3d_export.h"
+#include "exchange/text_mesh_dialogs.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
 
@@ -304,9 +305,10 @@ void handleGreenhouseFileMenu(int16_t position) {
 }
 
 void handleImportMenu(int16_t position) {
-    if (position == 3) {
+    if (position == 2 || position == 3) {
         leaveCurrentCommand(commandNone);
-        importDxfDrawing();
+        if (position == 2) showMeshTextImportDialog();
+        else importDxfDrawing();
         return;
     }
     reportChosenItemNotAvailable(position);
@@ -325,7 +327,10 @@ bool exportStiffnessReport() {
 }
 void handleSaveAsTextMenu(int16_t position) {
     if (position == 1) exportResultsReport();
-    else if (position == 3 && isFlac3dExportAvailable()) {
+    else if (position == 2) {
+        leaveCurrentCommand(commandNone);
+        showMeshTextExportDialog();
+    } else if (position == 3 && isFlac3dExportAvailable()) {
         leaveCurrentCommand(commandNone);
         exportFlac3dGrid();
     } else reportChosenItemNotAvailable(position);
