@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 #include "geometry/vector_math.h"
@@ -14,18 +15,25 @@ class CoincidenceGrid {
 public:
     explicit CoincidenceGrid(double tolerance) : tolerance_(tolerance > 1e-12 ? tolerance : 1e-12) {}
 
+    // A match lies in the point's own cell or, on each axis, in the neighbour on the side
+    // of the cell's nearer half: eight cells.
     Record* find(const double* c) const {
-        long long cell[3];
-        cellOf(c, cell);
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    auto range = cells_.equal_range(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
-                    for (auto it = range.first; it != range.second; ++it)
-                        if (isSamePoint(it->second->coordinates, c, tolerance_)) return it->second;
-                }
+        long long cell[3], side[3];
+        for (int k = 0; k < 3; ++k) {
+            double scaled = c[k] / (2 * tolerance_);
+            cell[k] = (long long)std::floor(scaled);
+            side[k] = scaled - (double)cell[k] < 0.5 ? -1 : 1;
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            auto range = cells_.equal_range(key(cell[0] + ((corner & 1) ? side[0] : 0),
+                                                cell[1] + ((corner & 2) ? side[1] : 0),
+                                                cell[2] + ((corner & 4) ? side[2] : 0)));
+            for (auto it = range.first; it != range.second; ++it)
+                if (isSamePoint(it->second->coordinates, c, tolerance_)) return it->second;
+        }
         return nullptr;
     }
+    void reserve(size_t count) { cells_.reserve(count); }
     void add(Record* record) {
         long long cell[3];
         cellOf(record->coordinates, cell);
@@ -36,8 +44,14 @@ private:
     void cellOf(const double* c, long long* cell) const {
         for (int k = 0; k < 3; ++k) cell[k] = (long long)std::floor(c[k] / (2 * tolerance_));
     }
+    static size_t mix(uint64_t x) {
+        x += 0x9e3779b97f4a7c15ULL;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        return (size_t)(x ^ (x >> 31));
+    }
     static size_t key(long long x, long long y, long long z) {
-        return (size_t)(x * 73856093LL) ^ (size_t)(y * 19349663LL) ^ (size_t)(z * 83492791LL);
+        return mix((uint64_t)x ^ mix((uint64_t)y ^ mix((uint64_t)z)));
     }
     double tolerance_;
     std::unordered_multimap<size_t, Record*> cells_;

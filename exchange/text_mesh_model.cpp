@@ -77,10 +77,16 @@ CornerKey keyOf(std::vector<Node*> corners) {
 }
 
 struct CornerKeyHash {
+    static uint64_t mix(uint64_t x) {
+        x += 0x9e3779b97f4a7c15ULL;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    }
     size_t operator()(const CornerKey& k) const {
-        size_t h = 0;
-        for (Node* n : k) h = h * 1000003u ^ std::hash<Node*>()(n);
-        return h;
+        uint64_t h = 0;
+        for (Node* n : k) h = mix(h ^ (uint64_t)(uintptr_t)n);
+        return (size_t)h;
     }
 };
 
@@ -127,6 +133,7 @@ std::vector<std::vector<int32_t>> piecesOf(int32_t count, KeysOf keysOf) {
     std::vector<int32_t> parent((size_t)count);
     for (int32_t i = 0; i < count; ++i) parent[(size_t)i] = i;
     std::unordered_map<CornerKey, int32_t, CornerKeyHash> first;
+    first.reserve((size_t)count * 4);
     for (int32_t i = 0; i < count; ++i)
         for (const CornerKey& k : keysOf(i)) {
             auto [it, fresh] = first.emplace(k, i);
@@ -472,12 +479,6 @@ std::vector<std::vector<Element*>> byGroup(const std::vector<ReadElement>& list)
     return groups;
 }
 
-std::vector<CornerKey> faceKeysOf(const Element* e) {
-    std::vector<CornerKey> keys;
-    for (const auto& f : volumeFaces((size_t)e->nodeCount)) keys.push_back(keyOf(cornersOf(ringOf(e, f))));
-    return keys;
-}
-
 void destroySurfaceAt(SurfaceMesh* s) {
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
         if (modelTables.surfaceMeshTable[i] == s) {
@@ -496,7 +497,9 @@ void addTextMeshToModel(const TextMesh& mesh, const TextMeshImportChoices& choic
     const int32_t firstSurface = modelTables.surfaceMeshCount;
     // Nodes: a record at the position of another (the model's included) is that node.
     CoincidenceGrid<Node> grid(CoincidenceTolerance);
+    grid.reserve((size_t)modelTables.nodeCount + mesh.nodes.size());
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) grid.add(modelTables.nodeTable[i]);
+    ensureNodeTableCapacity(modelTables.nodeCount + (int32_t)mesh.nodes.size());
     std::vector<Node*> nodes(mesh.nodes.size());
     for (size_t i = 0; i < mesh.nodes.size(); ++i) {
         double c[3] = {mesh.nodes[i][0], mesh.nodes[i][1], mesh.nodes[i][2]};
@@ -536,31 +539,47 @@ void addTextMeshToModel(const TextMesh& mesh, const TextMeshImportChoices& choic
     bool wholeGroups = choices.includeAllBoundarySurfaces && choices.layout.surfaces && choices.layout.volumes;
     std::vector<VolumeMesh*> volumes;
     for (auto& group : byGroup(volumeElements)) {
-        auto pieces = wholeGroups ? std::vector<std::vector<int32_t>>{[&] {
-            std::vector<int32_t> all(group.size());
-            for (size_t i = 0; i < all.size(); ++i) all[i] = (int32_t)i;
-            return all;
-        }()}
-                                  : piecesOf((int32_t)group.size(), [&](int32_t i) { return faceKeysOf(group[(size_t)i]); });
-        for (const auto& piece : pieces) {
-            std::vector<Element*> elements;
-            for (int32_t i : piece) elements.push_back(group[(size_t)i]);
-            std::vector<SurfaceMesh*> boundaries;
-            if (!wholeGroups) {
-                // Faces no second element of the piece shares.
-                std::unordered_map<CornerKey, int32_t, CornerKeyHash> uses;
-                for (Element* e : elements)
-                    for (const CornerKey& k : faceKeysOf(e)) ++uses[k];
-                std::vector<Face> faces;
-                for (Element* e : elements)
-                    for (const auto& f : volumeFaces((size_t)e->nodeCount)) {
-                        std::vector<Node*> ring = ringOf(e, f);
-                        if (uses[keyOf(cornersOf(ring))] == 1) faces.push_back({ring, nullptr});
-                    }
-                boundaries = surfaceMeshesFromFaces(faces, choices.limitAngle, false);
-            }
-            volumes.push_back(makeVolumeMesh(elements, boundaries));
+        if (wholeGroups) {
+            volumes.push_back(makeVolumeMesh(group, {}));
+            continue;
         }
+        // Every face of the group sorted by its corners: a face met twice joins its two
+        // elements into one piece, a face met once bounds its element's piece.
+        struct FaceEntry {
+            CornerKey key;
+            int32_t element;
+            int16_t face;
+        };
+        std::vector<FaceEntry> entries;
+        entries.reserve(group.size() * 6);
+        for (size_t i = 0; i < group.size(); ++i) {
+            const FaceList& faces = volumeFaces((size_t)group[i]->nodeCount);
+            for (size_t f = 0; f < faces.size(); ++f)
+                entries.push_back({keyOf(cornersOf(ringOf(group[i], faces[f]))), (int32_t)i, (int16_t)f});
+        }
+        std::sort(entries.begin(), entries.end(), [](const FaceEntry& a, const FaceEntry& b) {
+            return a.key != b.key ? a.key < b.key : a.element < b.element;
+        });
+        std::vector<int32_t> parent(group.size());
+        for (size_t i = 0; i < parent.size(); ++i) parent[i] = (int32_t)i;
+        std::vector<const FaceEntry*> bounding;
+        for (size_t a = 0; a < entries.size();) {
+            size_t b = a + 1;
+            while (b < entries.size() && entries[b].key == entries[a].key) ++b;
+            if (b - a == 1) bounding.push_back(&entries[a]);
+            for (size_t k = a + 1; k < b; ++k) join(parent, entries[a].element, entries[k].element);
+            a = b;
+        }
+        std::map<int32_t, std::vector<Element*>> pieces;
+        for (size_t i = 0; i < group.size(); ++i) pieces[findRoot(parent, (int32_t)i)].push_back(group[i]);
+        std::map<int32_t, std::vector<Face>> pieceFaces;
+        for (const FaceEntry* e : bounding) {
+            const Element* el = group[(size_t)e->element];
+            pieceFaces[findRoot(parent, e->element)].push_back(
+                {ringOf(el, volumeFaces((size_t)el->nodeCount)[(size_t)e->face]), nullptr});
+        }
+        for (auto& [root, elements] : pieces)
+            volumes.push_back(makeVolumeMesh(elements, surfaceMeshesFromFaces(pieceFaces[root], choices.limitAngle, false)));
     }
     // A face two volume meshes share is one surface mesh, listed by both.
     for (int32_t r = modelTables.surfaceMeshCount - 1; r > firstSurface; --r) {
