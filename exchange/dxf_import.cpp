@@ -9,6 +9,7 @@
 
 #include "exchange/coincidence_grid.h"
 #include "exchange/dxf_parse.h"
+#include "exchange/text_mesh_model.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -134,6 +135,7 @@ void addFaceSurfaces(const DxfDrawing& d, std::vector<Node*>& made) {
         SurfaceMesh* s = createSurfaceMesh(0, (int32_t)elements.size(), (int32_t)nodes.size(), 0, 0);
         for (size_t i = 0; i < elements.size(); ++i) s->elements[i] = elements[i];
         for (size_t i = 0; i < nodes.size(); ++i) s->nodes[i] = nodes[i];
+        buildImportedSurfaceEdges(s);
         initSurfaceMeshFlags(s, 1);
         appendSurfaceMesh(s);
         ++importRecord.surfacesAdded;

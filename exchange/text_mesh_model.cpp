@@ -160,6 +160,32 @@ std::vector<CornerKey> edgeKeysOf(const std::vector<Node*>& ring) {
     return keys;
 }
 
+}  // namespace
+
+void buildImportedSurfaceEdges(SurfaceMesh* s) {
+    std::vector<std::pair<Node*, Node*>> order;
+    std::unordered_map<CornerKey, int32_t, CornerKeyHash> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* el = s->elements[e];
+        std::vector<Node*> c = cornersOf(std::vector<Node*>(el->nodes, el->nodes + el->nodeCount));
+        for (size_t k = 0; k < c.size(); ++k) {
+            Node* a = c[k];
+            Node* b = c[(k + 1) % c.size()];
+            if (uses[keyOf({a, b})]++ == 0) order.emplace_back(a, b);
+        }
+    }
+    freeBlock(s->edges);
+    s->edgeCount = (int32_t)order.size();
+    s->edges = allocateArray<SurfaceEdge*>(s->edgeCount);
+    for (size_t i = 0; i < order.size(); ++i) {
+        SurfaceEdge* edge = createSurfaceEdgeRecord(order[i].first, order[i].second);
+        edge->boundaryMark = uses[keyOf({order[i].first, order[i].second})] == 1 ? 1 : 0;
+        s->edges[i] = edge;
+    }
+}
+
+namespace {
+
 SurfaceMesh* makeSurfaceMesh(const std::vector<const Face*>& faces, bool standalone) {
     std::vector<Node*> nodes;
     std::unordered_map<Node*, bool> seen;
@@ -174,6 +200,7 @@ SurfaceMesh* makeSurfaceMesh(const std::vector<const Face*>& faces, bool standal
         s->elements[i] = e;
     }
     for (size_t i = 0; i < nodes.size(); ++i) s->nodes[i] = nodes[i];
+    buildImportedSurfaceEdges(s);
     initSurfaceMeshFlags(s, standalone ? 1 : 0);
     appendSurfaceMesh(s);
     ++importCounts.surfaces;

@@ -21,6 +21,10 @@ struct TextMeshImportCounts {
 };
 const TextMeshImportCounts& lastTextMeshImport();
 
+struct SurfaceMesh;
+// The surface mesh's edge list: one record per distinct element side, marked on the border.
+void buildImportedSurfaceEdges(SurfaceMesh* surface);
+
 void addTextMeshToModel(const TextMesh& mesh, const TextMeshImportChoices& choices);
 void addTextCurvesToModel(const TextCurves& curves, const TextMeshLayout& layout);
 // Reads and adds the file; a file that cannot be read or is damaged gets a notice and the

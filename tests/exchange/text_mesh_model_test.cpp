@@ -84,6 +84,12 @@ TEST_F(TextMeshModel, ASquareHasFourOutlineCurvesAndAFinePolygonOne) {
     EXPECT_EQ(modelTables.curveCount, 4);
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 4);
     for (int32_t i = 0; i < modelTables.curveCount; ++i) EXPECT_EQ(modelTables.curveTable[i]->nodeCount, 3);
+    // Its edge list: twelve element sides, the eight on the border marked.
+    const SurfaceMesh* s = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(s->edgeCount, 12);
+    int border = 0;
+    for (int32_t e = 0; e < s->edgeCount; ++e) border += s->edges[e]->boundaryMark;
+    EXPECT_EQ(border, 8);
 
     startFreshModel();
     TextMesh disc;
