@@ -1,6 +1,7 @@
 // Records (points or nodes: anything with `coordinates`) found by position within a
-// per-axis tolerance in constant time: cells twice the tolerance wide, so a match lies in
-// one of the 27 cells about a position. Imports merge thousands of records this way.
+// per-axis tolerance in constant time: cells sixteen tolerances wide, so a match lies in the
+// position's own cell or, on an axis where it is within the tolerance of a cell face, in the
+// neighbour across that face. Imports merge millions of records this way.
 #pragma once
 
 #include <cmath>
@@ -15,16 +16,16 @@ class CoincidenceGrid {
 public:
     explicit CoincidenceGrid(double tolerance) : tolerance_(tolerance > 1e-12 ? tolerance : 1e-12) {}
 
-    // A match lies in the point's own cell or, on each axis, in the neighbour on the side
-    // of the cell's nearer half: eight cells.
     Record* find(const double* c) const {
         long long cell[3], side[3];
         for (int k = 0; k < 3; ++k) {
-            double scaled = c[k] / (2 * tolerance_);
+            double scaled = c[k] / (cellTolerances * tolerance_);
             cell[k] = (long long)std::floor(scaled);
-            side[k] = scaled - (double)cell[k] < 0.5 ? -1 : 1;
+            double within = scaled - (double)cell[k];
+            side[k] = within * cellTolerances <= 1.0 ? -1 : within * cellTolerances >= cellTolerances - 1.0 ? 1 : 0;
         }
         for (int corner = 0; corner < 8; ++corner) {
+            if (((corner & 1) && !side[0]) || ((corner & 2) && !side[1]) || ((corner & 4) && !side[2])) continue;
             auto range = cells_.equal_range(key(cell[0] + ((corner & 1) ? side[0] : 0),
                                                 cell[1] + ((corner & 2) ? side[1] : 0),
                                                 cell[2] + ((corner & 4) ? side[2] : 0)));
@@ -42,7 +43,7 @@ public:
 
 private:
     void cellOf(const double* c, long long* cell) const {
-        for (int k = 0; k < 3; ++k) cell[k] = (long long)std::floor(c[k] / (2 * tolerance_));
+        for (int k = 0; k < 3; ++k) cell[k] = (long long)std::floor(c[k] / (cellTolerances * tolerance_));
     }
     static size_t mix(uint64_t x) {
         x += 0x9e3779b97f4a7c15ULL;
@@ -53,6 +54,7 @@ private:
     static size_t key(long long x, long long y, long long z) {
         return mix((uint64_t)x ^ mix((uint64_t)y ^ mix((uint64_t)z)));
     }
+    static constexpr double cellTolerances = 16.0;
     double tolerance_;
     std::unordered_multimap<size_t, Record*> cells_;
 };

@@ -108,6 +108,26 @@ TEST_F(TextMeshModel, ASquareHasFourOutlineCurvesAndAFinePolygonOne) {
     EXPECT_EQ(c->endPoints[0], c->endPoints[1]);   // closed
 }
 
+TEST_F(TextMeshModel, NodesWithinTheToleranceAreOneNodeWhereverTheyLie) {
+    // Tolerance 0.001: pairs 0.0006 apart merge, 0.0011 apart do not, on every axis and
+    // either side of any cell boundary of the search.
+    TextMesh mesh;
+    for (double base : {0.0159, 0.0317, -0.0004, 1.0}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            std::array<double, 3> a{0.5, 0.5, 0.5}, b = a, c = a;
+            a[(size_t)axis] = base;
+            b[(size_t)axis] = base + 0.0006;
+            c[(size_t)axis] = base + 0.0017;
+            mesh.nodes.push_back(a);
+            mesh.nodes.push_back(b);
+            mesh.nodes.push_back(c);
+        }
+    }
+    TextMeshImportChoices choices;
+    addTextMeshToModel(mesh, choices);
+    EXPECT_EQ(modelTables.nodeCount, 4 * 3 * 2);
+}
+
 TEST_F(TextMeshModel, PropertyNumbersThreeThenOneMakeTwoSets) {
     TextMesh mesh;
     addCube(mesh, 0, 0, 0, 1, 3);
