@@ -9,6 +9,9 @@
 #include "shell/frame_window.h"
 
 #include "exchange/append_solved_data.h"
+#include "exchange/dxf_import.h"
+#include "exchange/flac3d_export.h"
+#include "exchange/text_mesh_dialogs.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
 
@@ -301,7 +304,15 @@ void handleGreenhouseFileMenu(int16_t position) {
     }
 }
 
-void handleImportMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleImportMenu(int16_t position) {
+    if (position == 2 || position == 3) {
+        leaveCurrentCommand(commandNone);
+        if (position == 2) showMeshTextImportDialog();
+        else importDxfDrawing();
+        return;
+    }
+    reportChosenItemNotAvailable(position);
+}
 
 bool exportStiffnessReport() {
     leaveCurrentCommand(commandNone);
@@ -316,7 +327,13 @@ bool exportStiffnessReport() {
 }
 void handleSaveAsTextMenu(int16_t position) {
     if (position == 1) exportResultsReport();
-    else reportChosenItemNotAvailable(position);
+    else if (position == 2) {
+        leaveCurrentCommand(commandNone);
+        showMeshTextExportDialog();
+    } else if (position == 3 && isFlac3dExportAvailable()) {
+        leaveCurrentCommand(commandNone);
+        exportFlac3dGrid();
+    } else reportChosenItemNotAvailable(position);
 }
 // Item 1 is the field session of a coupled model, item 2 the structural one.
 void handleSwitchSessionMenu(int16_t position) {

@@ -463,9 +463,9 @@ TEST_F(MenuBar, OpeningAPopupBringsTheMenusUpToDate) {
     enableMenuItemAt(saveAsText, 3);
     sendMessage(mainFrameWindow, msgInitMenuPopup, (uintptr_t)menuHandleById(menuFile), 0);
     EXPECT_EQ(lastPopupMenu, menuHandleById(menuFile));
-    // This installation offers no FLAC3D export: its item is greyed.
-    EXPECT_TRUE(getMenuEntryState(saveAsText, 2) & menuEntryGrayed);
-    EXPECT_EQ(entryText(saveAsText, 2), "External Solver Data");
+    // This installation offers the FLAC3D export under its own name.
+    EXPECT_FALSE(getMenuEntryState(saveAsText, 2) & menuEntryGrayed);
+    EXPECT_EQ(entryText(saveAsText, 2), "Flac3D Data");
 }
 
 TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {

@@ -1,0 +1,27 @@
+// A DXF drawing brought into the open model: its curves on merged points, its faces as
+// surface meshes (one per connected group), its polygon meshes as one volume mesh of
+// 8-node solids; and File > Import > "DXF (2D/3D)".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DxfDrawing;
+
+// What the last import read, for the import's messages.
+struct DxfImportRecord {
+    std::string fileName;
+    std::string versionLabel = "(No version number)";
+    int32_t drawingUnits = 0;
+    int32_t curvesAdded = 0, surfacesAdded = 0, volumesAdded = 0;
+};
+const DxfImportRecord& lastDxfImport();
+
+// Appends the drawing to the model tables; end points merge with the model's points within
+// CoincidenceTolerance.
+void addDxfDrawingToModel(const DxfDrawing& drawing);
+// Reads the file and adds it. A file that cannot be read or is damaged is refused with a
+// notice and leaves the model as it was; false then.
+bool importDxfFile(const char* path);
+// The menu command: asks for the file, then imports it.
+void importDxfDrawing();
