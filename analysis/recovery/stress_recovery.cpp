@@ -138,6 +138,9 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         }
         computeElasticPointStress(view, valueSet, mechanical, stress);
     }
+    // A dynamic run's response adds to the ground's initial stresses; the points of a
+    // nonlinear run began from them already.
+    if (!pointStates) addInitialStressAtPoints(view, cs, points, rows.stress);
     // A stage's solution is its displacement change: its stresses add to the stage before's.
     bool staged = isStagedStressAccumulation();
     if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress, pointStates);
