@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -143,6 +144,7 @@ TEST_F(PlateShearSolveMenu, TheEdgeShearOfASimplySupportedSquarePlateIsTheSeries
     // Thin 4-node plates, 16 and 32 elements along the quarter's side.
     double coarse = solvedLargestShear({4, 16, false, false, 0.1});
     double fine = solvedLargestShear({4, 32, false, false, 0.1});
+    std::printf("largest Qx / (q a): %.4f on 16 x 16, %.4f on 32 x 32 (series 0.338)\n", coarse / 10.0, fine / 10.0);
     EXPECT_NEAR(fine, expected, 0.03 * expected) << "coarse mesh " << coarse;
     EXPECT_LT(std::fabs(fine - expected), std::fabs(coarse - expected) + 1e-12);
     // Contour offers the block by its names.
