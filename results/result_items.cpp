@@ -162,6 +162,9 @@ void plateList() {
     if (has(resultSkinStrains)) boundary(), add("Skin Strain X", 18, 0), add("Skin Strain Y", 18, 1), add("Skin Strain XY", 18, 2);
     if (has(resultPrincipalStresses)) boundary(), add("Princ Moment 1", 4, 0), add("Princ Moment 2", 4, 1);
     if (has(resultPrincipalStrains)) boundary(), add("Princ Curvature 1", 5, 0), add("Princ Curvature 2", 5, 1);
+    if (has(resultShellTransverseShear))
+        boundary(), add("Transverse Shear Force Sx", resultShellTransverseShear, 0),
+            add("Transverse Shear Force Sy", resultShellTransverseShear, 1);
     plasticGroups();
     displacements(elementPlate);
     motions(elementPlate);

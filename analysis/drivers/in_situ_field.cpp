@@ -4,6 +4,7 @@
 #include "analysis/elements/destroyed_elements.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/recovery/nodal_extrapolation.h"
 #include "analysis/recovery/point_recovery.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/constitutive/yield_functions.h"
@@ -11,6 +12,7 @@
 #include "attributes/records/element_pore_pressures.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/point_location.h"
 #include "model/analysis_kind.h"
@@ -599,4 +601,21 @@ int16_t computeInSituPointStress(LibraryElement* view, int16_t p, double* stress
         break;
     }
     return column;
+}
+
+bool addInitialStressAtPoints(LibraryElement* view, int16_t count, int16_t points, double* rows) {
+    if (!isDynamicStructural() || !view || !view->links || !view->propertySet) return false;
+    if (isElementDestroyed(view->links) || isUnassignedProperty(view->links, 1)) return false;
+    const InSituStressField& f = inSituStress.inSituStressField;
+    bool levels = (f.method == elevationTable || f.method == depthTable) && analysisSettings.inSituStressDefined &&
+                  analysisSettings.inSituStressApplied;
+    bool imported = f.method == importedStresses && inSituStress.inSituStressesImported &&
+                    inSituStress.importedInSituStresses.stresses;
+    if (!levels && !imported) return false;
+    for (int16_t p = 0; p < points; ++p) {
+        double initial[pointValueStride] = {};
+        computeInSituPointStress(view, p, initial);
+        for (int16_t c = 0; c < count && c < pointValueStride; ++c) rows[p * pointValueStride + c] += initial[c];
+    }
+    return true;
 }

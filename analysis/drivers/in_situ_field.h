@@ -39,3 +39,9 @@ struct InSituCamClayValues {
 // With "Variables for CamClay" a table's state values at the point go into camClay.
 int16_t computeInSituPointStress(LibraryElement* element, int16_t p, double* stress,
                                  InSituCamClayValues* camClay = nullptr);
+// A dynamic run solves for the response to its dynamic loads alone: the stress tables
+// and imported in-situ stresses are added to the first count components of the
+// element's point rows (pointValueStride a point) so that it reports total stresses.
+// False, rows untouched, for static runs, destroyed elements, elements without a set
+// in the current stage, and the other in-situ methods.
+bool addInitialStressAtPoints(LibraryElement* view, int16_t count, int16_t points, double* rows);

@@ -11,6 +11,7 @@
 #include "analysis/elements/member_loads.h"
 #include "analysis/recovery/pore_pressures.h"
 #include "analysis/drivers/seepage_slope.h"
+#include "analysis/drivers/solve_command.h"
 #include "analysis/solvers/skyline_solver.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/drivers/staged_construction.h"
@@ -62,11 +63,16 @@ void addStagePorePressureForceChange() {
     if (takeRecordPorePressures(now)) addImportedPorePressureForces(now, 1.0);
 }
 
-// The load sets, or combination 1 when combinations are on and defined.
+// The load sets, or combination 1 when combinations are on and defined; a nonlinear run
+// of the combinations one by one takes the one it is solving.
 void convertLoadSetsOrCombination(bool staged = false) {
     prepareLineElementResults();
     clearNodalLoads();
-    if (hasLoadCombinations()) computeCombinationNodalLoads(attributeSetTables.loadCombinations[0]);
+    int16_t c = isNonlinearLoadCombination() && currentCombinationIndex > 0 &&
+                        currentCombinationIndex < attributeSetTables.loadCombinationCount
+                    ? currentCombinationIndex
+                    : 0;
+    if (hasLoadCombinations()) computeCombinationNodalLoads(attributeSetTables.loadCombinations[c]);
     else computeNodalLoads(0);
     if (coupledSeepageForcesOn) {
         addCoupledSeepageForces();

@@ -6,6 +6,7 @@
 
 #include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/combination_increments.h"
 #include "analysis/drivers/fluid_flow_driver.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/options/buckling_analysis_options.h"
@@ -271,6 +272,10 @@ void runDriver() {
         runLinearLoadCombinationAnalysis();
         return;
     }
+    if (isNonlinearLoadCombination() && !isDynamicStructural() && !bucklingAnalysisActive) {
+        runNonlinearLoadCombinations();
+        return;
+    }
     if (bucklingAnalysisActive) {
         runBucklingAnalysis();
         return;
@@ -310,11 +315,26 @@ void setRunRange() {
             runRangeFirst = q.startStage;
     }
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(attributeSetTables.loadCombinationCount - 1);
+    else if (isNonlinearLoadCombination()) {
+        // A run in several parts solves the combinations "From" .. "to" of its options.
+        const SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        runRangeLast = (int16_t)(attributeSetTables.loadCombinationCount - 1);
+        if (q.continuation) {
+            runRangeFirst = std::min<int16_t>(q.startStage, runRangeLast);
+            runRangeLast = std::max<int16_t>(runRangeFirst, std::min<int16_t>(q.endStage, runRangeLast));
+        }
+    }
 }
 
 // The combination catalogue holds a step per combination before the result area is written.
 void sizeCombinationCatalogue() {
     ResultStepList* list = &resultArea.resultStepCatalogue[combinationStepList];
+    if (isNonlinearLoadCombination() && !isDynamicStructural()) {
+        // Entries are written as the combinations are solved; the area keeps room for all.
+        resizeResultStepList(list, attributeSetTables.loadCombinationCount);
+        list->position = 0;
+        return;
+    }
     if (!isLinearLoadCombinationMode()) {
         resizeResultStepList(list, 0);
         return;

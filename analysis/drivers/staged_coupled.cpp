@@ -308,7 +308,12 @@ int16_t runCoupledStageSteady(int16_t s) {
 
 int16_t runCoupledStageTransient(int16_t s) {
     StageTimeSteps steps = stageTimeSteps(s);
-    if (steps.count < 1) return statusSolved;
+    // A stage without time steps has no structural pass, yet what it digs away is
+    // released in the next stage all the same.
+    if (steps.count < 1) {
+        computeStageExcavationForces(s);
+        return statusSolved;
+    }
     uint8_t savedReuse = solveState.reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     keepMatrixForReanalysis = 0;
     double keptFactor = timeIncrementFactor;

@@ -25,6 +25,7 @@
 #include "analysis/solvers/solve_model_view.h"
 #include "analysis/drivers/staged_construction.h"
 #include "analysis/recovery/stress_result_blocks.h"
+#include "analysis/recovery/surface_shear_recovery.h"
 #include "attributes/records/element_pore_pressures.h"
 #include "attributes/records/integration_scheme.h"
 #include "attributes/records/property_kinds.h"
@@ -137,6 +138,9 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         }
         computeElasticPointStress(view, valueSet, mechanical, stress);
     }
+    // A dynamic run's response adds to the ground's initial stresses; the points of a
+    // nonlinear run began from them already.
+    if (!pointStates) addInitialStressAtPoints(view, cs, points, rows.stress);
     // A stage's solution is its displacement change: its stresses add to the stage before's.
     bool staged = isStagedStressAccumulation();
     if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress, pointStates);
@@ -361,7 +365,9 @@ void recoverAndSmoothStresses() {
     smoothNodalValuesByGroup(&t.principalStress, t.P);
     reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
-    if (!writeStructuralResultBlocks(t) || !recoverPorePressures(t.principalStress)) stressRecoveryStoppedForDisk = true;
+    if (!writeStructuralResultBlocks(t) || (stressWanted && !recoverTransverseShearFromMomentGradients(t.stress)) ||
+        !recoverPorePressures(t.principalStress))
+        stressRecoveryStoppedForDisk = true;
     if (energyError.components && !stressRecoveryStoppedForDisk && !writeEnergyErrorBlock(energyError))
         stressRecoveryStoppedForDisk = true;
     freeElementNodeTable(&energyError);

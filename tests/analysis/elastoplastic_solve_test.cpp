@@ -95,6 +95,100 @@ TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
     EXPECT_NEAR(bore[1], bore[0], 1e-9 * expected);
 }
 
+// Load combinations of a nonlinear run are solved one by one, each from zero.
+struct CombinationFactors {
+    double bore, outer;
+};
+
+class NonlinearCombinations : public Elastoplastic {
+protected:
+    // The cylinder with a second load set, a pressure on its outer face, and one
+    // combination per row of factors.
+    QuadraticMesh cylinderWithCombinations(PropertySet* set, const std::vector<CombinationFactors>& rows) {
+        QuadraticMesh ring = cylinder(set, 1.0);
+        load(loadUniform, loadNormalToCurve, -1.0, loadObjectCurves, {edge(ring.column(24), 3)});
+        clearLoadCombinations();
+        for (const CombinationFactors& f : rows) {
+            LoadCombination* c = addLoadCombination();
+            const double factors[2] = {f.bore, f.outer};
+            for (int k = 0; k < 2; ++k) c->loadSetUsed[k] = factors[k] != 0.0, c->loadSetFactors[k] = factors[k];
+        }
+        attributeSetTables.loadCombinationsOn = 1;
+        return ring;
+    }
+    // The bore's radial displacement of the step stored at offset.
+    double boreAt(const QuadraticMesh& ring, int32_t offset) {
+        FILE* file = fopen(path().c_str(), "rb");
+        EXPECT_NE(file, nullptr);
+        if (!file) return 0.0;
+        EXPECT_TRUE(readResultDirectory(file, offset));
+        fclose(file);
+        return radialDisplacement(ring.at(0, 1));
+    }
+};
+
+TEST_F(NonlinearCombinations, ARunOverCombinationsTwoToFourSolvesEachFromZeroAsTheFactoredSum) {
+    const double E = 1000.0, nu = 0.3;
+    const std::vector<CombinationFactors> rows = {{1.0, 0.0}, {0.0, 1.0}, {0.5, 2.0}, {1.5, -1.0}, {2.0, 0.5}};
+    // The single loads, each a linear combination case.
+    analysisSettings.materialNonlinear = 0;
+    QuadraticMesh ring = cylinderWithCombinations(plastic(elementAxisymmetric, materialLinearElastic, E, nu, 0.0),
+                                                  {rows[0], rows[1]});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& linear = resultArea.resultStepCatalogue[combinationStepList];
+    ASSERT_EQ(linear.count, 2);
+    const double single[2] = {boreAt(ring, linear.offsets[0]), boreAt(ring, linear.offsets[1])};
+    // Lame, plane strain, bore pressure alone: u(a) = (1 + nu) p a ((1 - 2 nu) a^2 + b^2) / (E (b^2 - a^2)).
+    const double lame = (1 + nu) * 1.0 / (E * 3.0) * ((1 - 2 * nu) + 4.0);
+    EXPECT_NEAR(single[0], lame, 0.01 * lame);
+
+    clearModelTables();
+    analysisSettings.materialNonlinear = 1;
+    ring = cylinderWithCombinations(plastic(elementAxisymmetric, materialTresca, E, nu, 1.0e6), rows);
+    analysisSetup.sequentialProcessing.continuation = 1;
+    analysisSetup.sequentialProcessing.startStage = 2;
+    analysisSetup.sequentialProcessing.endStage = 4;
+    solve();
+    analysisSetup.sequentialProcessing = SequentialProcessing{};
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
+    ASSERT_EQ(steps.count, 5);
+    EXPECT_EQ(steps.position, 5);
+    std::vector<int32_t> offsets(steps.offsets, steps.offsets + 5);
+    EXPECT_LT(offsets[2], offsets[3]);
+    EXPECT_LT(offsets[3], offsets[4]);
+    for (int c = 2; c <= 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(steps.stepNumbers[c], c);
+        EXPECT_EQ(steps.stepFlags[c], 0);
+        EXPECT_NEAR(steps.factors[c], 1.0, 1e-12);
+        ASSERT_GT(offsets[c], 0);
+        double expected = rows[c].bore * single[0] + rows[c].outer * single[1];
+        EXPECT_NEAR(boreAt(ring, offsets[c]), expected, 1e-8 * std::fabs(expected));
+    }
+}
+
+// One combination past the Tresca cylinder's limit pressure sigma_y ln 2: its entry
+// says an increment failed and keeps the factor of the last one that converged.
+TEST_F(NonlinearCombinations, ACombinationPastTheLimitStopsBelowItAndKeepsItsLastConvergedFactor) {
+    const double yield = 1.0, limit = std::log(2.0) * yield;
+    QuadraticMesh ring = cylinderWithCombinations(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, yield),
+                                                  {{0.5 * limit, 0.0}, {1.2 * limit, 0.0}});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
+    ASSERT_EQ(steps.count, 2);
+    EXPECT_NE(steps.stepFlags[0], 2);
+    EXPECT_NEAR(steps.factors[0], 1.0, 1e-12);
+    EXPECT_EQ(steps.stepFlags[1], 2);
+    double carried = steps.factors[1] * 1.2 * limit;
+    EXPECT_LT(carried, limit);
+    EXPECT_GT(carried, 0.85 * limit);
+    // The factor is that of a whole increment (tenths), the last before failure.
+    EXPECT_NEAR(steps.factors[1] * 10.0, std::round(steps.factors[1] * 10.0), 1e-9);
+}
+
 // Every iteration reforms the stiffness: four times the increments write about four
 // times the records, yet the store holds one model's worth in memory and in the file.
 TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWorth) {
@@ -442,6 +536,44 @@ void keepIntermediateStepsAndAccept(WindowRef dialog, uint16_t number) {
 }
 
 using ElastoplasticSolveMenu = InRunningFrame<Elastoplastic>;
+
+// Solve from the menu with load combinations on: the options dialog of the combination
+// run is answered and every combination gets its entry, the safety-factor choice kept.
+uint16_t combinationDialogSeen = 0;
+void acceptCombinationOptions(WindowRef dialog, uint16_t number) {
+    if (number != nonlinearCombinationOptions) return;
+    combinationDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(ElastoplasticSolveMenu, NonlinearCombinationsSolvedFromTheMenuEachGetTheirEntry) {
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, std::log(2.0));
+    clearLoadCombinations();
+    for (double f : {0.3, 0.6, 1.2}) {
+        LoadCombination* c = addLoadCombination();
+        c->loadSetUsed[0] = 1, c->loadSetFactors[0] = f;
+    }
+    attributeSetTables.loadCombinationsOn = 1;
+    analysisSettings.safetyFactorAnalysis = 1;
+    saveModel();
+    combinationDialogSeen = 0;
+    setModalDialogObserver(acceptCombinationOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(combinationDialogSeen, nonlinearCombinationOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
+    ASSERT_EQ(steps.count, 3);
+    EXPECT_NE(steps.stepFlags[0], 2);
+    EXPECT_NE(steps.stepFlags[1], 2);
+    EXPECT_EQ(steps.stepFlags[2], 2);
+    EXPECT_LT(steps.factors[2] * 1.2, 1.0);
+    EXPECT_EQ(analysisSettings.safetyFactorAnalysis, 1);
+    saveScreenshot(mainFrameWindow, "nonlinear-combinations-solved-from-menu");
+}
 
 TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasticFailure) {
     solverPreferences.noticeOfCompletion = 1;

@@ -294,6 +294,39 @@ TEST_F(StagedField, AConditionAssignedInTheSecondStageActsFromThatStageOn) {
     currentFieldSet = nullptr;
 }
 
+// Seepage: the base's head rises from h1 to h2 in stage 2 while the interface holds h0 in
+// both; the lower layer carries k (h - h0) / L1 in each stage, the upper one (impervious
+// top, in stage 2 only) stands still at h0.
+TEST_F(StagedField, RaisingTheUpstreamHeadGivesEachStageItsOwnDarcyFlux) {
+    const double k = 2e-3, L1 = 2.0, L2 = 1.5, h1 = 14.0, h2 = 17.5, h0 = 9.0;
+    buildColumn(elementPlaneSeepage, k, k, L1, L2, 4, 3);
+    timeStepCount = 0;
+    conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h1),
+               appendFieldConditionSet(0, seepageConfinedHead, h2));
+    FieldConditionSet* held = appendFieldConditionSet(0, seepageConfinedHead, h0);
+    conditions(middle, held, held);
+    chooseSolve("staged-seepage-raised-head");
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const double heads[2] = {h1, h2};
+    for (int32_t stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage + 1);
+        for (int j = 0; j <= cells1 + cells2; ++j) {
+            double wanted = j <= cells1 ? heads[stage] + (h0 - heads[stage]) * y(j) / L1 : (stage == 0 ? 0.0 : h0);
+            EXPECT_NEAR(stored(stage, left[j]), wanted, 1e-8 * h2) << j;
+        }
+        std::vector<double> vy = component(resultFluxes, 1);
+        ASSERT_FALSE(vy.empty());
+        int32_t carrying = 0;
+        for (double v : vy)
+            if (std::fabs(v) > 1e-12) {
+                ++carrying;
+                EXPECT_NEAR(v, k * (heads[stage] - h0) / L1, 1e-8 * k * (h2 - h0) / L1);
+            }
+        // The lower layer's element nodes, four a cell.
+        EXPECT_EQ(carrying, 4 * cells1);
+    }
+}
+
 // u = h - h1 after the base steps from h0 to h1 under an impervious top:
 // u(y, t) = (h0 - h1) sum 2 / M sin(M y / L) exp(-M^2 c t / L^2), M = (2m + 1) pi / 2.
 double diffusionSeries(double y, double t, double L, double c) {

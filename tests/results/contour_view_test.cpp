@@ -8715,10 +8715,10 @@ TEST_F(SolidContours, TheDeformedHiddenLinesOverTheShadedMeshAreHiddenInsideTheU
     pumpFor(30);
 }
 
-// A material nonlinear run with two load combinations, solved from the Solve menu, stores
-// its increments and no step per combination: Save As Text then reports the current
-// increment in one block with no combination banners, under its solution type.
-TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStepsReportsTheIncrement) {
+// A material nonlinear run with two load combinations, solved from the Solve menu, solves
+// and stores each combination as a step of its own: Save As Text then reports each under
+// its combination banner, under its solution type.
+TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunReportsEachCombination) {
     load(loadUniform, loadDirectionX, P / h, loadObjectCurves, {edge(beam.column(40), 3)});
     clearLoadCombinations();
     LoadCombination* a = addLoadCombination();
@@ -8738,8 +8738,7 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStep
         acceptRunOptionsAsTheyOpen(false);
     }
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 0);
-    ASSERT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
+    ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 2);
     setModalDialogObserver(answerDialog);
     ReportOptions = ReportOptionsRecord{};
     ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
@@ -8755,9 +8754,11 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStep
     attributeSetTables.loadCombinationsOn = 0;
     analysisSettings.materialNonlinear = 0;
     EXPECT_NE(text.find(" SOLUTION TYPE: Material nonlinear, load combination\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("LOAD COMBINATION"), std::string::npos);
-    EXPECT_EQ(text.find("STEP"), std::string::npos);
-    const size_t table = text.find(" NODAL DISPLACEMENTS:");
-    ASSERT_NE(table, std::string::npos);
-    EXPECT_EQ(text.find(" NODAL DISPLACEMENTS:", table + 1), std::string::npos);
+    auto occurrences = [&](const std::string& what) {
+        int count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        return count;
+    };
+    EXPECT_EQ(occurrences("LOAD COMBINATION"), 2) << text;
+    EXPECT_EQ(occurrences(" NODAL DISPLACEMENTS:"), 2) << text;
 }

@@ -1,0 +1,193 @@
+// Transverse shear forces of plates and shells from the gradients of the smoothed
+// moments. Both equilibrium terms are taken (the twisting moment's as well): the
+// shear of a plate whose moments vary in both directions needs them. Derivatives are
+// taken at the element's own rule points and carried to the nodes with its
+// extrapolation table; the thin 6- and 8-node forms, whose points belong to four
+// sub-elements, are differentiated at the Gauss points of the whole element (3 or 2 x 2)
+// and carried to the nodes linearly (bilinearly).
+#include "analysis/recovery/surface_shear_recovery.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/elements/shape_functions.h"
+#include "analysis/elements/surface_frames.h"
+#include "analysis/recovery/nodal_extrapolation.h"
+#include "analysis/recovery/point_recovery.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_groups.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool isCompositeThinForm(const PropertySet* set, int16_t nodes) {
+    return isThinPlateOrShellProperty(set) && (nodes == 6 || nodes == 8);
+}
+
+// Derivatives along the frame's first two axes at one natural point.
+void differentiateAt(const LibraryElement* element, const double natural[3], int16_t column, double dx[20][27],
+                     double dy[20][27]) {
+    int16_t n = element->nodeCount;
+    ShapeFunctionRecord record = {};
+    if (!evaluateShapeFunctionsByType(elementShell, n, natural, 0, &record)) return;
+    double g[2][3] = {};
+    for (int16_t i = 0; i < n; ++i)
+        for (int16_t k = 0; k < 3; ++k) {
+            g[0][k] += record.entries[i][1] * element->nodes[i].coordinates[k];
+            g[1][k] += record.entries[i][2] * element->nodes[i].coordinates[k];
+        }
+    // Plates lie in the model's x-y plane and keep their moments in its axes.
+    double frame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (element->propertySet->elementType == elementShell) computeSurfaceFrameFromRecord(element, &record, frame);
+    double G[2][2];
+    for (int16_t r = 0; r < 2; ++r)
+        for (int16_t c = 0; c < 2; ++c) G[r][c] = g[r][0] * frame[0][c] + g[r][1] * frame[1][c] + g[r][2] * frame[2][c];
+    double det = G[0][0] * G[1][1] - G[0][1] * G[1][0];
+    if (det == 0.0) return;
+    for (int16_t i = 0; i < n; ++i) {
+        double s = record.entries[i][1], t = record.entries[i][2];
+        dx[i][column] = (G[1][1] * s - G[0][1] * t) / det;
+        dy[i][column] = (-G[1][0] * s + G[0][0] * t) / det;
+    }
+}
+
+// The whole element's Gauss points of the composite forms: the corners of the linear
+// element drawn towards the centre c by lambda (1/2 for triangles, 1/sqrt 3 for quads).
+constexpr double triangleCentre = 1.0 / 3.0, triangleShrink = 0.5, quadShrink = 0.57735026918962576;
+
+void compositePoint(int16_t n, int16_t j, double point[3]) {
+    const double tri3[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    const double quad4[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    bool triangle = n == 6;
+    double c = triangle ? triangleCentre : 0.0, lambda = triangle ? triangleShrink : quadShrink;
+    const double* corner = triangle ? tri3[j] : quad4[j];
+    point[0] = c + lambda * (corner[0] - c), point[1] = c + lambda * (corner[1] - c), point[2] = 0.0;
+}
+
+// Node values of the composite forms from their Gauss points' values (stride pointValueStride).
+void extrapolateCompositeToNodes(int16_t n, int16_t component, const double* rows, double* out) {
+    double positions[20][3];
+    int16_t count = getFamilyNodePositions(elementShell, n, positions);
+    bool triangle = n == 6;
+    double c = triangle ? triangleCentre : 0.0, lambda = triangle ? triangleShrink : quadShrink;
+    for (int16_t i = 0; i < count; ++i) {
+        double s = c + (positions[i][0] - c) / lambda, t = c + (positions[i][1] - c) / lambda, sum = 0.0;
+        for (int16_t j = 0; j < (triangle ? 3 : 4); ++j)
+            sum += (triangle ? evaluateTriangle3ShapeComponent(j, componentValue, s, t)
+                             : evaluateQuad4ShapeComponent(j, componentValue, s, t)) *
+                   rows[j * pointValueStride + component];
+        out[i] = sum;
+    }
+}
+
+struct ShearSource {
+    const ElementNodeTable* table;
+    const std::vector<int32_t>* slotElement;
+    const std::vector<uint8_t>* wrote;
+};
+
+double shearValue(int32_t component, int32_t index, bool* widens, void* context) {
+    const ShearSource& s = *static_cast<const ShearSource*>(context);
+    *widens = (*s.wrote)[(*s.slotElement)[index]] != 0;
+    return s.table->components[component][index];
+}
+
+}  // namespace
+
+int16_t computeShellPointShapeDerivatives(const LibraryElement* element, double dx[20][27], double dy[20][27]) {
+    const PropertySet* set = element->propertySet;
+    int16_t n = element->nodeCount;
+    std::memset(dx, 0, sizeof(double) * 20 * 27);
+    std::memset(dy, 0, sizeof(double) * 20 * 27);
+    if (!set || n > 20) return 0;
+    if (isCompositeThinForm(set, n)) {
+        double positions[3];
+        int16_t count = n == 6 ? 3 : 4;
+        for (int16_t j = 0; j < count; ++j) {
+            compositePoint(n, j, positions);
+            differentiateAt(element, positions, j, dx, dy);
+        }
+        return count;
+    }
+    clearConstitutiveCache();
+    prepareElementConstitutiveData(element, 1, 1);
+    int16_t points = integrationPointTable.rulePointCount;
+    if (points > extrapolationPointColumns) points = extrapolationPointColumns;
+    for (int16_t j = 0; j < points; ++j) differentiateAt(element, integrationPointTable.naturalCoordinates[j], j, dx, dy);
+    return points;
+}
+
+int32_t differentiateMomentsOverElements(const ElementNodeTable& A, ElementNodeTable* out, uint8_t* wrote) {
+    int32_t elements = modelTables.elementCount, count = 0;
+    double dx[20][27], dy[20][27];
+    for (int32_t e = 0; e < elements; ++e) {
+        wrote[e] = 0;
+        Element* element = modelTables.elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!set || !isPlateOrShellType(set->elementType) || isElementDestroyed(element) ||
+            isUnassignedProperty(element, 1) || !isRecoveredSurfaceElement(set, element->nodeCount))
+            continue;
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet) continue;
+        int16_t a = set->elementType == elementPlate ? 0 : 5;
+        if (a + 2 >= A.componentCount) continue;
+        int16_t n = element->nodeCount;
+        int16_t positions = computeShellPointShapeDerivatives(view, dx, dy);
+        if (positions <= 0) continue;
+        const double *mx = elementNodeValues(A, a, e), *my = elementNodeValues(A, (int16_t)(a + 1), e),
+                     *mxy = elementNodeValues(A, (int16_t)(a + 2), e);
+        double rows[extrapolationPointColumns * pointValueStride] = {};
+        for (int16_t j = 0; j < positions; ++j) {
+            double qx = 0.0, qy = 0.0;
+            for (int16_t i = 0; i < n; ++i) {
+                qx += mx[i] * dx[i][j] + mxy[i] * dy[i][j];
+                qy += mxy[i] * dx[i][j] + my[i] * dy[i][j];
+            }
+            rows[j * pointValueStride] = qx;
+            rows[j * pointValueStride + 1] = qy;
+        }
+        double* q[2] = {elementNodeValues(*out, 0, e), elementNodeValues(*out, 1, e)};
+        for (int16_t c = 0; c < 2; ++c) {
+            if (isCompositeThinForm(set, n)) extrapolateCompositeToNodes(n, c, rows, q[c]);
+            else extrapolatePointValuesToNodes(n, c, rows, q[c]);
+        }
+        wrote[e] = 1;
+        ++count;
+    }
+    clearConstitutiveCache();
+    return count;
+}
+
+bool recoverTransverseShearFromMomentGradients(const ElementNodeTable& A) {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind != elementPlate && kind != elementShell && !shellsInSolidModel) return true;
+    ElementNodeTable out = allocateElementNodeTable(2);
+    int32_t elements = modelTables.elementCount;
+    std::vector<uint8_t> wrote(elements + 1, 0);
+    differentiateMomentsOverElements(A, &out, wrote.data());
+    smoothNodalValuesByGroup(&out, 2);
+
+    bool written = true;
+    if (isResultFileOpen()) {
+        std::vector<int32_t> slotElement(elementNodeSlotCount + 1, 0);
+        for (int32_t e = 0; e < elements; ++e)
+            for (int32_t s = elementNodeSlotStart[e]; s < elementNodeSlotStart[e + 1]; ++s) slotElement[s] = e;
+        ShearSource source = {&out, &slotElement, &wrote};
+        written = writeResultGroupBlock(resultShellTransverseShear, 2, elementNodeSlotCount, 1, resultAtElementNodes,
+                                        resultPrecisionOption != 0, false, shearValue, &source);
+    }
+    freeElementNodeTable(&out);
+    return written;
+}

@@ -1,0 +1,20 @@
+// The transverse shear forces of plates and shells, differentiated from the smoothed
+// moments: Qx = dMx/dx + dMxy/dy and Qy = dMxy/dx + dMy/dy in the element's local axes.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/recovery/nodal_smoothing.h"
+
+struct LibraryElement;
+
+// Row i, column j: the derivative of node i's shape function along the local x (dx)
+// and local y (dy) axis at rule point j of the element's own rule; the point count.
+int16_t computeShellPointShapeDerivatives(const LibraryElement* element, double dx[20][27], double dy[20][27]);
+// The shear forces at the element nodes, before averaging, from the stress table's
+// moments; wrote[e] is 1 for the elements that took values. The count of those.
+int32_t differentiateMomentsOverElements(const ElementNodeTable& smoothed, ElementNodeTable* out, uint8_t* wrote);
+// Writes the two-component element-node block of the shear forces from the driver's
+// smoothed stress table; nothing outside plate and shell analyses (and solids holding
+// shells). False when the write stopped for lack of disk space.
+bool recoverTransverseShearFromMomentGradients(const ElementNodeTable& smoothed);
