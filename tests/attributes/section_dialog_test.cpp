@@ -486,19 +486,22 @@ void typePoint(WindowRef dialog, double z, double y) {
     ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
 }
 
-// The box of the outline's dark pixels inside the canvas's frame; the count of them.
+// The box of the outline's pixels (drawn in blue, apart from the black dimension labels)
+// inside the canvas's frame; the count of them.
 int32_t darkBox(WindowRef dialog, const char* name, int32_t box[4], int32_t* width, int32_t* height) {
-    const std::vector<uint8_t> grey = dialogItemGreyLevels(dialog, freeformCanvasItem, name, width);
-    *height = *width > 0 ? (int32_t)grey.size() / *width : 0;
+    const std::vector<uint32_t> colours = dialogItemColours(dialog, freeformCanvasItem, name, width);
+    *height = *width > 0 ? (int32_t)colours.size() / *width : 0;
     box[0] = box[1] = 1 << 30, box[2] = box[3] = -1;
     int32_t dark = 0;
     for (int32_t y = 3; y < *height - 3; ++y)
-        for (int32_t x = 3; x < *width - 3; ++x)
-            if (grey[(size_t)(y * *width + x)] < 80) {
+        for (int32_t x = 3; x < *width - 3; ++x) {
+            const uint32_t c = colours[(size_t)(y * *width + x)];
+            if ((c >> 16) > 150 && (c & 0xff) < 100 && ((c >> 8) & 0xff) < 100) {
                 ++dark;
                 box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
                 box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
             }
+        }
     return dark;
 }
 
