@@ -1608,3 +1608,238 @@ TEST_F(TypedBeam, AnIShapeTypedInTheDialogCarriesTheSimplySupportedBeam) {
     const double sag = 5 * w * L * L * L * L / (384 * E * Iz);
     EXPECT_NEAR(nodalDisplacementsOf(middle->numberedNodeIndex)[1], -sag, 1e-10 * sag);
 }
+
+namespace {
+
+// The freeform form as a user draws in it: a square with a square hole typed with the
+// line tool, its dimension lines, the grid scale, a crossing rectangle shown as not
+// valid and refused, then picked and deleted, and a corner dragged with the reshape tool.
+struct DrawnRun {
+    bool shown = false, crossingRefused = false, stayedOpen = false, selectLabels = false, deleteCleared = false;
+    std::string area, scaledArea, reshapedArea, crossedArea, undoText;
+    int32_t dimensionRow = 0, dimensionColumn = 0, notValidRed = 0, redAfterDelete = -1;
+    int32_t span = 0;
+};
+DrawnRun drawnRun;
+
+bool isDimensionGrey(uint32_t c) {
+    return (c & 0xff) == freeformDimensionRed && ((c >> 8) & 0xff) == freeformDimensionGreen && (c >> 16) == freeformDimensionBlue;
+}
+bool isRed(uint32_t c) { return (c & 0xff) > 200 && ((c >> 8) & 0xff) < 80 && (c >> 16) < 80; }
+
+int32_t countColour(const std::vector<uint32_t>& colours, bool (*test)(uint32_t)) {
+    int32_t n = 0;
+    for (uint32_t c : colours) n += test(c) ? 1 : 0;
+    return n;
+}
+
+void pressCanvasPoint(WindowRef dialog, double z, double y) {
+    int32_t x, py;
+    const double p[2] = {z, y};
+    ASSERT_TRUE(freeformCanvasPixel(p, &x, &py));
+    WindowRef canvas = getDialogItem(dialog, freeformCanvasItem);
+    ASSERT_TRUE(simulateMousePress(canvas, x, py));
+    pumpFor(40);
+    ASSERT_TRUE(simulateMouseRelease(canvas, x, py));
+    pumpFor(40);
+}
+
+// Cancels the form when a step of the run failed, so that the test ends rather than waits.
+struct CancelUnlessDone {
+    WindowRef dialog;
+    bool done = false;
+    ~CancelUnlessDone() {
+        if (!done) clickDialogButton(getDialogItem(dialog, itemCancel));
+    }
+};
+
+void typeChain(WindowRef dialog, const std::vector<std::array<double, 2>>& points) {
+    for (const auto& p : points) typePoint(dialog, p[0], p[1]);
+}
+
+void drawSquareWithHole(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    DrawnRun& run = drawnRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    typeChain(dialog, {{0, 0}, {0.4, 0}, {0.4, 0.4}, {0, 0.4}, {0, 0}});
+    typeChain(dialog, {{0.1, 0.1}, {0.3, 0.1}, {0.3, 0.3}, {0.1, 0.3}, {0.1, 0.1}});
+    waitForText(dialog, freeformAreaValue, "0.12");
+    run.area = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformFitButton));
+    // The width's line 15 pixels below the square, the height's 15 right of it.
+    int32_t left, bottom, right, top, width = 0;
+    const double low[2] = {0, 0}, high[2] = {0.4, 0.4};
+    ASSERT_TRUE(freeformCanvasPixel(low, &left, &bottom));
+    ASSERT_TRUE(freeformCanvasPixel(high, &right, &top));
+    run.span = right - left;
+    const std::vector<uint32_t> colours = dialogItemColours(dialog, freeformCanvasItem, "freeform-square-with-hole", &width);
+    const int32_t height = width > 0 ? (int32_t)colours.size() / width : 0;
+    for (int32_t x = left; x <= right && bottom + 15 < height; ++x)
+        run.dimensionRow += isDimensionGrey(colours[(size_t)((bottom + 15) * width + x)]) ? 1 : 0;
+    for (int32_t y = top; y <= bottom && right + 15 < width; ++y)
+        run.dimensionColumn += isDimensionGrey(colours[(size_t)(y * width + right + 15)]) ? 1 : 0;
+    // Twice the grid step: twice every length, four times the area.
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.1"));
+    waitForText(dialog, freeformAreaValue, "0.48");
+    run.scaledArea = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.05"));
+    waitForText(dialog, freeformAreaValue, "0.12");
+    // A rectangle across the square's corner: not valid, and O.K. refuses it.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0.35, 0.35);
+    typePoint(dialog, 0.6, 0.6);
+    pumpFor(60);
+    run.crossedArea = itemText(dialog, freeformAreaValue);
+    run.notValidRed = countColour(dialogItemColours(dialog, freeformCanvasItem, "freeform-crossing-loops"), isRed);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        run.crossingRefused = !boxes.boxes().empty() && boxes.boxes()[0].text == "Improperly defined section dimension(s)!";
+    }
+    run.stayedOpen = isWindowVisible(dialog);
+    // Picked with the select tool and deleted.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformSelectTool));
+    run.selectLabels = itemText(dialog, freeformXLabel) == "No" && !isWindowVisible(getDialogItem(dialog, freeformYEdit)) &&
+                       itemText(dialog, freeformUndoButton) == "Del";
+    pressCanvasPoint(dialog, 0.43, 0.35);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    pumpFor(60);
+    run.redAfterDelete = countColour(dialogItemColours(dialog, freeformCanvasItem, "freeform-crossing-deleted"), isRed);
+    // The square's top right corner dragged a grid step and a half to the right.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReshapeTool));
+    run.undoText = itemText(dialog, freeformUndoButton);
+    int32_t x0, y0, x1, y1;
+    const double from[2] = {0.4, 0.4}, to[2] = {0.5, 0.4};
+    ASSERT_TRUE(freeformCanvasPixel(from, &x0, &y0));
+    ASSERT_TRUE(freeformCanvasPixel(to, &x1, &y1));
+    dragOnCanvas(dialog, x0, y0, x1 - x0, y1 - y0, simulatedLeft);
+    waitForText(dialog, freeformAreaValue, "0.14");
+    run.reshapedArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-square-reshaped");
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+// A half disc of a line and an arc drawn with the arc tool, then a closed curve through
+// four points of a circle, symmetric both ways.
+struct RoundRun {
+    bool shown = false;
+    double halfDiscArea = 0, curveArea = 0, curveZ = 1, curveY = 1, curveIz = 0, curveIy = 0;
+};
+RoundRun roundRun;
+
+void drawArcAndCurve(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) return;
+    RoundRun& run = roundRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    // The set's two loops come back as curves 1 and 2, picked by number and deleted.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformSelectTool));
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(typeIntoDialogItem(dialog, freeformXEdit, k == 1 ? "1" : "2"));
+        ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
+    }
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    typePoint(dialog, -0.1, 0);
+    typePoint(dialog, 0.1, 0);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformArcTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.1, 0);
+    typePoint(dialog, -0.1, 0);
+    pumpFor(60);
+    run.halfDiscArea = shownValue(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-half-disc-arc");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformCurveTool));
+    typeChain(dialog, {{0, 0.2}, {-0.2, 0}, {0, -0.2}, {0.2, 0}, {0, 0.2}});
+    pumpFor(60);
+    run.curveArea = shownValue(dialog, freeformAreaValue);
+    run.curveZ = shownValue(dialog, freeformCentroidZValue);
+    run.curveY = shownValue(dialog, freeformCentroidYValue);
+    run.curveIz = shownValue(dialog, freeformInertiaZValue);
+    run.curveIy = shownValue(dialog, freeformInertiaYValue);
+    saveScreenshot(dialog, "freeform-closed-curve");
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, AFreeformSquareWithAHoleIsDrawnDimensionedPickedAndReshaped) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    drawnRun = DrawnRun();
+    setModalDialogObserver(drawSquareWithHole);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const DrawnRun& run = drawnRun;
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.area, "0.12") << "0.4 squared less 0.2 squared";
+    EXPECT_GT(run.span, 100);
+    EXPECT_GE(run.dimensionRow, run.span / 2) << "the width's dimension line";
+    EXPECT_GE(run.dimensionColumn, run.span / 2) << "the height's dimension line";
+    EXPECT_EQ(run.scaledArea, "0.48");
+    EXPECT_EQ(run.crossedArea, "0.12") << "the constants stay while the outline is not valid";
+    EXPECT_GT(run.notValidRed, 50) << "\"The frame section is not valid.\"";
+    EXPECT_TRUE(run.crossingRefused);
+    EXPECT_TRUE(run.stayedOpen);
+    EXPECT_TRUE(run.selectLabels);
+    EXPECT_EQ(run.redAfterDelete, 0) << "the picked rectangle deleted, the outline valid again";
+    EXPECT_EQ(run.undoText, "Undo");
+    EXPECT_EQ(run.reshapedArea, "0.14") << "a trapezoid of 0.18 less the hole";
+
+    // The set's loops: the outline counter-clockwise at depth 0, the hole clockwise at 1.
+    ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+    ASSERT_EQ(set->outlineCount, 2);
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    double signedAreas[2] = {0, 0};
+    for (int16_t k = 0; k < 2; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int16_t n = set->outlineSizes[k];
+        for (int16_t i = 0, j = (int16_t)(n - 1); i < n; j = i++)
+            signedAreas[k] += 0.5 * (ring[2 * j] * ring[2 * i + 1] - ring[2 * i] * ring[2 * j + 1]);
+    }
+    EXPECT_NEAR(signedAreas[0], 0.18, 1e-12);
+    EXPECT_NEAR(signedAreas[1], -0.04, 1e-12);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.14, 1e-12);
+
+    roundRun = RoundRun();
+    setModalDialogObserver(drawArcAndCurve);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(roundRun.shown);
+    // The arc's half turn is 80 equal steps: A = 80 r^2 sin(pi / 80) / 2, r = 0.1.
+    const double r = 0.1, halfDisc = 80 * r * r * std::sin(pi / 80) / 2;
+    EXPECT_NEAR(roundRun.halfDiscArea, halfDisc, 1e-5 * halfDisc);
+    // The closed curve lies between the square of its points and their circle, centred on
+    // the origin with equal moments about both axes.
+    EXPECT_GT(roundRun.curveArea, 2 * 0.2 * 0.2);
+    EXPECT_LT(roundRun.curveArea, pi * 0.2 * 0.2);
+    EXPECT_NEAR(roundRun.curveZ, 0.0, 1e-9);
+    EXPECT_NEAR(roundRun.curveY, 0.0, 1e-9);
+    EXPECT_NEAR(roundRun.curveIz, roundRun.curveIy, 1e-5 * roundRun.curveIz);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.14, 1e-12) << "Cancel keeps the set";
+}
