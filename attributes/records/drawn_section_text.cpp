@@ -154,7 +154,7 @@ DrawnSectionReading readDrawnSectionText(FILE* file, DrawnSection* section, Rein
     read.curves.resize((size_t)curveCount);
     for (DrawnCurve& c : read.curves) {
         int index = 0, kind = 0, count = 0;
-        if (fscanf(file, "%d %d %d", &index, &kind, &count) != 3 || count < 0 || count > pointCount)
+        if (fscanf(file, "%d %d %d", &index, &kind, &count) != 3 || count < 0 || count > drawnSectionPointLimit)
             return DrawnSectionReading::damaged;
         c.kind = (int16_t)kind;
         c.points.resize((size_t)count);

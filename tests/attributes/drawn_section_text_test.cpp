@@ -143,7 +143,8 @@ TEST_F(LoopCrossing, ALoopOfFortyLinesIsOneLoop) {
 DrawnSection sampleSection() {
     DrawnSection s;
     s.points = {{0.1, 0.2}, {0.3 + 1e-16, 0.2}, {0.3, 0.7 / 3}, {0.2, 0.7 / 3}, {1.0 / 7, 0.25}};
-    s.curves = {{curveStraightLine, {0, 1}}, {curveCounterClockwiseArc, {1, 3, 2}}, {curveCubicSpline, {3, 4, 0}}};
+    s.curves = {{curveStraightLine, {0, 1}}, {curveCounterClockwiseArc, {1, 3, 2}}, {curveCubicSpline, {3, 4, 0}},
+                {curvePolyline, {0, 1, 2, 3, 4, 0}}};
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/drawn_section_text.h"
 #include "attributes/windows/freeform_section_page.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/loads.h"
@@ -24,6 +25,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/results/member_models.h"
+#include "geometry/geometry_kinds.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "session/running_command.h"
@@ -34,6 +36,7 @@
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1842,4 +1845,179 @@ TEST_F(SectionedCantilever, AFreeformSquareWithAHoleIsDrawnDimensionedPickedAndR
     EXPECT_NEAR(roundRun.curveY, 0.0, 1e-9);
     EXPECT_NEAR(roundRun.curveIz, roundRun.curveIy, 1e-5 * roundRun.curveIz);
     EXPECT_NEAR(set->parameters.sectionArea[0], 0.14, 1e-12) << "Cancel keeps the set";
+}
+
+namespace {
+
+// A rolled I of 300 x 150, web 7.1, flanges 10.7 and root radius 15 mm (in metres),
+// standing on its lower flange: twelve straight lines and four clockwise quarter arcs.
+DrawnSection rolledI() {
+    const double h = 0.3, b = 0.15, tw = 0.0071, tf = 0.0107, r = 0.015, w = tw / 2;
+    DrawnSection s;
+    s.points = {{-b / 2, 0},          {b / 2, 0},          {b / 2, tf},          {w + r, tf},
+                {w, tf + r},          {w, h - tf - r},     {w + r, h - tf},      {b / 2, h - tf},
+                {b / 2, h},           {-b / 2, h},         {-b / 2, h - tf},     {-w - r, h - tf},
+                {-w, h - tf - r},     {-w, tf + r},        {-w - r, tf},         {-b / 2, tf},
+                {w + r, tf + r},      {w + r, h - tf - r}, {-w - r, h - tf - r}, {-w - r, tf + r}};
+    auto line = [&](int32_t a, int32_t c) { s.curves.push_back({curveStraightLine, {a, c}}); };
+    auto arc = [&](int32_t a, int32_t c, int32_t centre) { s.curves.push_back({curveClockwiseArc, {a, c, centre}}); };
+    line(0, 1), line(1, 2), line(2, 3), arc(3, 4, 16), line(4, 5), arc(5, 6, 17), line(6, 7), line(7, 8);
+    line(8, 9), line(9, 10), line(10, 11), arc(11, 12, 18), line(12, 13), arc(13, 14, 19), line(14, 15), line(15, 0);
+    return s;
+}
+
+// A 300 x 500 rectangle with three 20 mm bars of ratio 8, 50 mm above its base.
+constexpr double barDiameter = 0.02, barRatio = 8.0, barHeight = 0.05;
+DrawnSection barredRectangle(ReinforcementList* bars) {
+    DrawnSection s;
+    s.points = {{0, 0}, {0.3, 0}, {0.3, 0.5}, {0, 0.5}};
+    s.curves = {{curvePolyline, {0, 1, 2, 3, 0}}};
+    for (double z : {-0.1, 0.0, 0.1})
+        appendReinforcement(bars, ReinforcementBar{barCircle, {barDiameter, barDiameter}, barRatio, {z, barHeight - 0.25}});
+    bars->enabled = 1;
+    return s;
+}
+
+struct ExchangeRun {
+    bool shown = false, originalChecked = false, barsSwitchShown = false, exported = false;
+    std::string wrongNotice, plainArea;
+    double iArea = 0, iIz = 0, iIy = 0, barredArea = 0, barredIz = 0;
+    std::string wrongPath, iPath, barsPath, exportPath;
+};
+ExchangeRun exchangeRun;
+const FileDialogTyping* typist;
+WindowRef exchangeDialog;
+std::string awaitedArea;
+
+bool typedAndAreaShown() {
+    return typist->typed() && itemText(exchangeDialog, freeformAreaValue) != awaitedArea;
+}
+
+// Imports the file through the file dialog; true once the area shown changes.
+bool importByDialog(WindowRef dialog, const std::string& path) {
+    FileDialogTyping typing(path);
+    typist = &typing;
+    exchangeDialog = dialog;
+    awaitedArea = itemText(dialog, freeformAreaValue);
+    if (!pressDialogItem(dialog, freeformImportButton)) return false;
+    return pumpProgramUntil(typedAndAreaShown, 10000);
+}
+
+bool exportedFileWritten() { return typist->typed() && std::filesystem::exists(exchangeRun.exportPath); }
+
+void importAndExport(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    ExchangeRun& run = exchangeRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(importByDialog(dialog, run.wrongPath)) << "nothing drawn from another kind of file";
+        if (!boxes.boxes().empty()) run.wrongNotice = boxes.boxes()[0].text;
+    }
+    ASSERT_TRUE(importByDialog(dialog, run.iPath));
+    run.originalChecked = getButtonCheckState(getDialogItem(dialog, 55)) == 1;
+    run.iArea = shownValue(dialog, freeformAreaValue);
+    run.iIz = shownValue(dialog, freeformInertiaZValue);
+    run.iIy = shownValue(dialog, freeformInertiaYValue);
+    saveScreenshot(dialog, "freeform-rolled-i-imported");
+    ASSERT_TRUE(importByDialog(dialog, run.barsPath));
+    run.barsSwitchShown = getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1;
+    run.barredArea = shownValue(dialog, freeformAreaValue);
+    run.barredIz = shownValue(dialog, freeformInertiaZValue);
+    {
+        FileDialogTyping typing(run.exportPath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformExportButton));
+        run.exported = pumpProgramUntil(exportedFileWritten, 10000);
+    }
+    // Switched off, the bars go and the bare rectangle remains.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReinforcementBox));
+    waitForText(dialog, freeformAreaValue, "0.15");
+    run.plainArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-barred-rectangle-imported");
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+std::string wholeFile(const std::string& path) {
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;) text.push_back((char)c);
+        fclose(file);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Outlines come in and go out as mesh data text files: another file's code is named and
+// changes nothing; a rolled I with its root radii gives the published table's constants;
+// a rectangle with bars gives the transformed section, and goes out to the same bytes.
+TEST_F(SectionedCantilever, FreeformOutlinesAreImportedAndExportedWithTheirBars) {
+    ExchangeRun& run = exchangeRun;
+    run = ExchangeRun();
+    const std::string folder = testSettingsFolder() + "/freeform-exchange";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    run.wrongPath = folder + "/terrain.txt", run.iPath = folder + "/rolled-i.txt";
+    run.barsPath = folder + "/barred.txt", run.exportPath = folder + "/exported.txt";
+    {
+        FILE* file = fopen(run.wrongPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("34\n2 1\n1 0 0\n2 1 0\n1 1 2 1 2\n 0\n", file);
+        fclose(file);
+    }
+    ReinforcementList none, bars;
+    ASSERT_TRUE(saveDrawnSectionFile(run.iPath, rolledI(), none));
+    const DrawnSection rectangle = barredRectangle(&bars);
+    ASSERT_TRUE(saveDrawnSectionFile(run.barsPath, rectangle, bars));
+    clearReinforcements(&bars);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    int32_t viewWidth = 0, afterWidth = 0;
+    const std::vector<uint32_t> viewBefore = windowColours(currentViewWindow, "freeform-exchange-view-before", &viewWidth);
+    setModalDialogObserver(importAndExport);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(run.shown);
+    const std::vector<uint32_t> viewAfter = windowColours(currentViewWindow, "freeform-exchange-view-after", &afterWidth);
+    EXPECT_EQ(afterWidth, viewWidth);
+    EXPECT_TRUE(viewAfter == viewBefore) << "the main view is as it was";
+
+    EXPECT_EQ(run.wrongNotice, "Not a mesh data file. The file type code should be 33 instead of 34.");
+    EXPECT_TRUE(run.originalChecked) << "an imported outline starts in its original orientation";
+    // The published table's values of this rolled I: A 53.81 cm2, 8356 cm4 about the axis
+    // parallel to the flanges (the form's Iz) and 603.8 cm4 about the web's (its Iy).
+    EXPECT_NEAR(run.iArea, 53.81e-4, 0.002 * 53.81e-4);
+    EXPECT_NEAR(run.iIz, 8356e-8, 0.002 * 8356e-8);
+    EXPECT_NEAR(run.iIy, 603.8e-8, 0.002 * 603.8e-8);
+
+    // The transformed section: A = b h + (n - 1) As, and Iz by the parallel-axis theorem
+    // about the shifted centroid, each bar with its own pi d^4 / 64.
+    const double b = 0.3, h = 0.5, as = pi * barDiameter * barDiameter / 4, extra = (barRatio - 1) * 3 * as;
+    const double area = b * h + extra, ybar = extra * (barHeight - h / 2) / area;
+    const double iz = b * h * h * h / 12 + b * h * ybar * ybar +
+                      (barRatio - 1) * 3 * (as * (barHeight - h / 2 - ybar) * (barHeight - h / 2 - ybar) +
+                                            pi * std::pow(barDiameter, 4) / 64);
+    EXPECT_TRUE(run.barsSwitchShown);
+    EXPECT_NEAR(run.barredArea, area, 1e-5 * area);
+    EXPECT_NEAR(run.barredIz, iz, 1e-5 * iz);
+    EXPECT_EQ(run.plainArea, "0.15");
+    ASSERT_TRUE(run.exported);
+    EXPECT_EQ(wholeFile(run.exportPath), wholeFile(run.barsPath)) << "exported as it was imported, bars and all";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 4u) << "no temporary file left beside the export";
 }
