@@ -10,6 +10,8 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/section_constant_units.h"
 #include "attributes/records/section_constants.h"
+#include "attributes/windows/reinforcement_editor.h"
+#include "attributes/windows/section_dialog.h"
 #include "attributes/windows/standard_section_page.h"
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
@@ -79,6 +81,8 @@ const DialogItemTemplate freeformItems[] = {
     {37, itemStaticText, "Units", 300, 198, 24, 10, 0},
     {freeformUnitsList, itemComboBox, "", 326, 196, 56, 80, 0},
     {freeformReinforcementBox, itemCheckBox, "Reinforcement", 300, 214, 80, 10, 0},
+    {freeformPreviewToggle, itemPushButton, "<", 396, 36, 10, 200, 0},
+    {freeformPreviewPanel, itemCanvas, "", 410, 36, 150, 200, 0},
     {54, itemGroupBox, "Section Orientation", 6, 242, 390, 40, 0},
     {55, itemRadioButton, "Original", 12, 254, 90, 10, itemStyleGroup},
     {56, itemRadioButton, "Flip Vertical", 130, 254, 90, 10, 0},
@@ -90,7 +94,7 @@ const DialogItemTemplate freeformItems[] = {
     {itemCancel, itemPushButton, "Cancel", 210, 288, 60, 14, 0},
 };
 const DialogTemplate freeformTemplate[] = {
-    {freeformSectionDialog, "Section Properties", 400, 308, DIALOG_ITEMS(freeformItems), nullptr}};
+    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr}};
 DialogTemplateTable freeformTemplates(freeformTemplate, 1);
 
 constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolCurve = 4, toolRectangle = 5, toolArc = 6,
@@ -119,6 +123,9 @@ struct FreeformPage {
     FreeformSectionConstants constants{};
     ReinforcementList bars;   // the section's, edited; handed back on O.K.
     OffscreenImage image{};
+    bool previewOpen = true;
+    OffscreenImage previewImage{};
+    double previewScale = 0.0, previewCentre[2] = {0, 0}, previewMiddle[2] = {0, 0};
 };
 FreeformPage page;
 
@@ -390,8 +397,134 @@ bool renderCanvas() {
     return true;
 }
 
+// The preview's pixel of a point of the loops' frame, turned by the orientation.
+void previewPixelOf(const double loopPoint[2], int32_t* x, int32_t* y) {
+    double p[2] = {loopPoint[0], loopPoint[1]};
+    orientSectionPointBy(page.orientation, p);
+    *x = (int32_t)std::lround(page.previewCentre[0] + (p[0] - page.previewMiddle[0]) * page.previewScale);
+    *y = (int32_t)std::lround(page.previewCentre[1] - (p[1] - page.previewMiddle[1]) * page.previewScale);
+}
+
+// The loops turned by the orientation, filled by depth (material at even depths, holes
+// white, the smaller painting over the larger), outlined, with the centroidal axes and
+// the bars; a section that is not valid leaves the panel white in its frame.
+void drawPreview() {
+    WindowRef panel = freeformPageDialog ? getDialogItem(freeformPageDialog, freeformPreviewPanel) : nullptr;
+    if (!panel || !page.previewOpen) return;
+    PixelRect content{0, 0, 0, 0};
+    getClientRect(panel, &content);
+    if (content.right <= 0 || content.bottom <= 0) return;
+    if (!isImageAllocated(&page.previewImage) &&
+        !createOffscreenImage(&page.previewImage, panel, 0, 0, content.right - 1, content.bottom - 1))
+        return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&page.previewImage, nullptr, &content, true);
+    eraseRectToWhite(0, 0, content.right, content.bottom);
+    PenRef black = createSolidPen(1, rgbColor(0, 0, 0)), blue = createSolidPen(1, rgbColor(0, 0, 255));
+    const uint32_t fillColour = rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue);
+    PenRef fillEdge = createSolidPen(1, fillColour), whiteEdge = createSolidPen(1, rgbColor(255, 255, 255));
+    BrushRef fill = createSolidBrush(fillColour), white = createSolidBrush(rgbColor(255, 255, 255)),
+             grey = createSolidBrush(rgbColor(128, 128, 128));
+    PenRef keptPen = selectPen(black);
+    BrushRef keptBrush = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    drawRectangleOutline(0, 0, content.right - 1, content.bottom - 1);
+    FontRef font = createFontObject("arial", 13, 400, false);
+    FontRef keptFont = selectFont(font);
+    const PropertySet* d = page.drawn;
+    page.previewScale = 0.0;
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    if (page.valid)
+        for (int16_t k = 0; k < d->outlineCount; ++k)
+            for (int16_t i = 0; i < d->outlineSizes[k]; ++i) {
+                double p[2] = {freeformLoopPoints(d, k)[2 * i], freeformLoopPoints(d, k)[2 * i + 1]};
+                orientSectionPointBy(page.orientation, p);
+                for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+            }
+    if (page.valid && high[0] > low[0] && high[1] > low[1]) {
+        const double W = content.right, H = content.bottom;
+        page.previewScale = 0.8 * std::min(W / (high[0] - low[0]), H / (high[1] - low[1]));
+        page.previewCentre[0] = W * 0.5, page.previewCentre[1] = H * 0.5;
+        for (int a = 0; a < 2; ++a) page.previewMiddle[a] = 0.5 * (low[a] + high[a]);
+        const auto* depth = static_cast<const uint8_t*>(d->outlineFlags);
+        for (int16_t k = 0; k < d->outlineCount; ++k) {
+            std::vector<PixelPoint> pixels;
+            for (int16_t i = 0; i < d->outlineSizes[k]; ++i) {
+                int32_t x, y;
+                previewPixelOf(freeformLoopPoints(d, k) + 2 * i, &x, &y);
+                pixels.push_back(PixelPoint{x, y});
+            }
+            const bool material = depth[k] % 2 == 0;
+            currentFillBrush = material ? fill : white;
+            currentEdgePen = material ? fillEdge : whiteEdge;
+            fillPolygon(pixels.data(), (int32_t)pixels.size());
+            selectPen(black);
+            moveToPoint(pixels.back().x, pixels.back().y);
+            for (const PixelPoint& p : pixels) lineToPoint(p.x, p.y);
+        }
+        // The bars stand about the bare centroid; the axes go through the transformed one.
+        const FreeformSectionConstants& f = page.constants;
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(f.area, bare, f.inertiaZ, f.inertiaY, page.bars);
+        const double centroid[2] = {f.centroid[0] + t.centroid[0], f.centroid[1] + t.centroid[1]};
+        int32_t cx, cy;
+        previewPixelOf(centroid, &cx, &cy);
+        selectPen(blue);
+        setTransparentBackground(true);
+        moveToPoint(cx, cy), lineToPoint(content.right - 20, cy);
+        moveToPoint(cx, cy), lineToPoint(cx, 12);
+        drawTextAt(content.right - 15, cy + 3, "zo");
+        drawTextAt(cx + 4, 14, "yo");
+        selectPen(black);
+        double turned[2] = {centroid[0], centroid[1]};
+        orientSectionPointBy(page.orientation, turned);
+        char text[64];
+        const int32_t lx = (int32_t)std::lround(page.previewCentre[0] + (low[0] - page.previewMiddle[0]) * page.previewScale);
+        const int32_t ly = (int32_t)std::lround(page.previewCentre[1] - (low[1] - page.previewMiddle[1]) * page.previewScale);
+        const int n = snprintf(text, sizeof text, "(%.4g,%.4g)", 0.0, 0.0);
+        drawTextAt(lx - n, ly + 12, text);
+        const int m = snprintf(text, sizeof text, "(%.4g,%.4g)", turned[0] - low[0], turned[1] - low[1]);
+        drawTextAt(cx - 3 * m, cy + 12, text);
+        currentFillBrush = grey;
+        selectBrush(grey);
+        for (int32_t k = 0; k < page.bars.count; ++k) {
+            ReinforcementBar b = page.bars.bars[k];
+            b.centre[0] += f.centroid[0], b.centre[1] += f.centroid[1];
+            if (b.shape != barCircle && (page.orientation == 3 || page.orientation == 4)) std::swap(b.size[0], b.size[1]);
+            int32_t x, y;
+            previewPixelOf(b.centre, &x, &y);
+            fillBarAtPixel(b, x, y, page.previewScale);
+        }
+    }
+    selectFont(keptFont);
+    selectPen(keptPen);
+    currentFillBrush = keptBrush;
+    currentEdgePen = keptEdge;
+    selectBrush(keptBrush);
+    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)fillEdge, (GdiRef)whiteEdge, (GdiRef)fill, (GdiRef)white,
+                          (GdiRef)grey, (GdiRef)font})
+        deleteGdiObject(object);
+    setCurrentDrawingDc(previous);
+    copyDcToWindow(page.previewImage.dc, panel);
+}
+
+// Open, the dialog ends 15 pixels past the panel; folded, 15 pixels past the toggle.
+void layOutPreview() {
+    WindowRef d = freeformPageDialog;
+    PixelRect item, outer, client;
+    getDialogItemClientRect(d, page.previewOpen ? freeformPreviewPanel : freeformPreviewToggle, &item);
+    getWindowRect(d, &outer);
+    getClientRect(d, &client);
+    const int32_t frame = (outer.right - outer.left) - (client.right - client.left);
+    setWindowSize(d, item.right + 15 + frame, outer.bottom - outer.top);
+    FillingPage filling;
+    setDialogItemText(d, freeformPreviewToggle, page.previewOpen ? "<" : ">");
+}
+
 void drawCanvas() {
     if (renderCanvas()) copyDcToWindow(page.image.dc, getDialogItem(freeformPageDialog, freeformCanvasItem));
+    drawPreview();
 }
 
 void afterEdit() {
@@ -803,6 +936,7 @@ void initFreeformPage(WindowRef dialog) {
     showSpacing();
     rebuildOutline();
     showConstants();
+    layOutPreview();
 }
 
 bool acceptOutline() {
@@ -819,8 +953,13 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 1;
     }
     if (message == msgPaint) {
-        if ((int16_t)(word & 0xffff) == freeformCanvasItem && (isImageAllocated(&page.image) || renderCanvas()))
+        const int16_t painted = (int16_t)(word & 0xffff);
+        if (painted == freeformCanvasItem && (isImageAllocated(&page.image) || renderCanvas()))
             copyDcToWindow(page.image.dc, (WindowRef)lng);
+        if (painted == freeformPreviewPanel) {
+            if (isImageAllocated(&page.previewImage)) copyDcToWindow(page.previewImage.dc, (WindowRef)lng);
+            else drawPreview();
+        }
         return 0;
     }
     if (message == msgLeftButtonDown) {
@@ -847,6 +986,7 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         page.orientation = (int16_t)(item - 55);
         checkRadioButton(dialog, 55, 60, item);
         showConstants();
+        drawPreview();
         return 1;
     }
     switch (item) {
@@ -861,6 +1001,12 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         if (getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1) page.bars.enabled = 1;
         else clearReinforcements(&page.bars);
         showConstants();
+        drawPreview();
+        return 1;
+    case freeformPreviewToggle:
+        page.previewOpen = !page.previewOpen;
+        layOutPreview();
+        drawPreview();
         return 1;
     case itemOk:
         if (acceptOutline()) endDialog(dialog, 1);
@@ -927,6 +1073,15 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
 
 FreeformCanvasView freeformCanvasView() { return FreeformCanvasView{page.scale, {page.pan[0], page.pan[1]}}; }
 
+bool freeformPreviewPixel(const double point[2], int32_t* x, int32_t* y) {
+    if (!freeformPageDialog || !page.previewOpen || page.previewScale <= 0.0) return false;
+    double corner[2];
+    drawingCorner(corner);
+    const double loopPoint[2] = {point[0] - corner[0], point[1] - corner[1]};
+    previewPixelOf(loopPoint, x, y);
+    return true;
+}
+
 bool freeformCanvasPixel(const double point[2], int32_t* x, int32_t* y) {
     if (!freeformPageDialog) return false;
     const PixelPoint p = toPixel(point);
@@ -947,6 +1102,7 @@ intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, Pr
     forgetSectionConstantUnits(freeformPageDialog);
     freeformPageDialog = nullptr;
     if (isImageAllocated(&page.image)) deleteOffscreenImage(&page.image);
+    if (isImageAllocated(&page.previewImage)) deleteOffscreenImage(&page.previewImage);
     if (result == 1) {
         *orientation = page.orientation;
         *constants = shownConstants();

@@ -6,7 +6,8 @@
 // right-button drag), zooms by steps of the square root of 2 about its centre, fits the
 // drawing into 80 per cent of itself and dimensions the outer loop. "Export" and
 // "Import" exchange the curves and the section's bars as a mesh data text file.
-// Loops that cross or touch are "not valid" and O.K. refuses them.
+// Loops that cross or touch are "not valid" and O.K. refuses them. The preview beside
+// the constants fills the turned section by depth, holes white, and folds away.
 // Loops a set keeps without curves are shown read-only: the drawing items are disabled
 // and "Undo" reads "Delete", which drops them so that a new section can be drawn.
 // LEAST: the page draws with tools of its own rather than the main view's curve tools;
@@ -28,7 +29,7 @@ enum : int16_t {
     freeformEllipseTool = 33, freeformCurveTool = 34, freeformRectangleTool = 35, freeformSelectTool = 36,
     freeformReshapeTool = 37, freeformArcTool = 30, freeformPanTool = 38, freeformZoomOutButton = 39,
     freeformXLabel = 92, freeformYLabel = 93, freeformImportButton = 3, freeformExportButton = 4,
-    freeformReinforcementBox = 86,
+    freeformReinforcementBox = 86, freeformPreviewToggle = 88, freeformPreviewPanel = 89,
     freeformZoomInButton = 40, freeformFitButton = 41,
     freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
     freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,
@@ -56,5 +57,8 @@ struct FreeformCanvasView {
     double scale, pan[2];   // pixels per unit; the pixel of the origin
 };
 FreeformCanvasView freeformCanvasView();
+// The preview panel's pixel of a drawing point (as typed), turned by the orientation;
+// false while the page is closed, the panel folded or the section not valid.
+bool freeformPreviewPixel(const double point[2], int32_t* x, int32_t* y);
 // The canvas pixel of a drawing point; false while the page is closed.
 bool freeformCanvasPixel(const double point[2], int32_t* x, int32_t* y);

@@ -2021,3 +2021,128 @@ TEST_F(SectionedCantilever, FreeformOutlinesAreImportedAndExportedWithTheirBars)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left.size(), 4u) << "no temporary file left beside the export";
 }
+
+namespace {
+
+// The freeform preview: a square with a square hole holding a smaller square island off
+// its centre. The island is filled again (depth 2) and the hole around it white; "Rotate
+// Left" turns the picture a quarter counter-clockwise; crossing loops leave the panel
+// empty; folding narrows the form to 15 pixels beyond the toggle.
+struct IslandRun {
+    bool shown = false;
+    std::string area;
+    uint32_t island = 0, hole = 0, ring = 0, turnedIsland = 0, turnedHole = 0;
+    int32_t filledWhenCrossing = -1, foldedWidth = 0, toggleRight = 0, openWidth = 0, panelRight = 0;
+};
+IslandRun islandRun;
+
+bool isPreviewFill(uint32_t c) {
+    return (c & 0xff) == sectionPreviewFillRed && ((c >> 8) & 0xff) == sectionPreviewFillGreen && (c >> 16) == sectionPreviewFillBlue;
+}
+
+uint32_t previewColourAt(const std::vector<uint32_t>& colours, int32_t width, const std::array<int32_t, 2>& pixel) {
+    return colours[(size_t)(pixel[1] * width + pixel[0])];
+}
+
+void drawIsland(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    IslandRun& run = islandRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    for (auto [a, b] : {std::pair{0.0, 0.6}, std::pair{0.1, 0.5}, std::pair{0.15, 0.25}}) {
+        typePoint(dialog, a, a);
+        typePoint(dialog, b, b);
+    }
+    waitForText(dialog, freeformAreaValue, "0.21");
+    run.area = itemText(dialog, freeformAreaValue);
+    // Where the island, the hole and the ring lie, and where a quarter turn about the
+    // square's centre (0.3, 0.3) takes the island, (0.2, 0.2) -> (0.4, 0.2).
+    std::array<int32_t, 2> island, hole, ring, turned;
+    const double islandPoint[2] = {0.2, 0.2}, holePoint[2] = {0.4, 0.4}, ringPoint[2] = {0.05, 0.3}, turnedPoint[2] = {0.4, 0.2};
+    ASSERT_TRUE(freeformPreviewPixel(islandPoint, &island[0], &island[1]));
+    ASSERT_TRUE(freeformPreviewPixel(holePoint, &hole[0], &hole[1]));
+    ASSERT_TRUE(freeformPreviewPixel(ringPoint, &ring[0], &ring[1]));
+    ASSERT_TRUE(freeformPreviewPixel(turnedPoint, &turned[0], &turned[1]));
+    int32_t width = 0;
+    std::vector<uint32_t> colours = dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-island", &width);
+    ASSERT_GT(width, 0);
+    run.island = previewColourAt(colours, width, island);
+    run.hole = previewColourAt(colours, width, hole);
+    run.ring = previewColourAt(colours, width, ring);
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    colours = dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-island-turned", &width);
+    run.turnedIsland = previewColourAt(colours, width, turned);
+    run.turnedHole = previewColourAt(colours, width, island);
+    // A rectangle across the outline: nothing filled.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0.5, 0.5);
+    typePoint(dialog, 0.8, 0.8);
+    pumpFor(60);
+    run.filledWhenCrossing =
+        countColour(dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-not-valid"), isPreviewFill);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    PixelRect client, item;
+    ASSERT_TRUE(pressDialogItem(dialog, freeformPreviewToggle));
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, freeformPreviewToggle, &item);
+    run.foldedWidth = client.right - client.left, run.toggleRight = item.right;
+    saveScreenshot(dialog, "freeform-preview-folded");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformPreviewToggle));
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, freeformPreviewPanel, &item);
+    run.openWidth = client.right - client.left, run.panelRight = item.right;
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, TheFreeformPreviewFillsAnIslandInAHoleAndTurnsWithTheOrientation) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    islandRun = IslandRun();
+    setModalDialogObserver(drawIsland);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const IslandRun& run = islandRun;
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.area, "0.21") << "0.36 less 0.16 and the island's 0.01 again";
+    EXPECT_TRUE(isPreviewFill(run.island)) << std::hex << run.island;
+    EXPECT_EQ(run.hole, 0xffffffu) << std::hex << run.hole;
+    EXPECT_TRUE(isPreviewFill(run.ring)) << std::hex << run.ring;
+    EXPECT_TRUE(isPreviewFill(run.turnedIsland)) << "the island a quarter turn on";
+    EXPECT_EQ(run.turnedHole, 0xffffffu) << "hole where the island was";
+    EXPECT_EQ(run.filledWhenCrossing, 0);
+    EXPECT_EQ(run.foldedWidth, run.toggleRight + 15);
+    EXPECT_EQ(run.openWidth, run.panelRight + 15);
+    // The set keeps its loops as drawn, with the turn beside them.
+    ASSERT_EQ(set->outlineCount, 3);
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    EXPECT_EQ(depth[2], 2);
+    EXPECT_EQ(set->directionCode, 3);
+    double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
+    for (int16_t i = 0; i < set->outlineSizes[2]; ++i)
+        for (int a = 0; a < 2; ++a)
+            low[a] = std::min(low[a], freeformLoopPoints(set, 2)[2 * i + a]), high[a] = std::max(high[a], freeformLoopPoints(set, 2)[2 * i + a]);
+    EXPECT_NEAR(low[0], 0.15, 1e-12) << "the island where it was drawn, not turned";
+    EXPECT_NEAR(low[1], 0.15, 1e-12);
+    EXPECT_NEAR(high[0], 0.25, 1e-12);
+}
