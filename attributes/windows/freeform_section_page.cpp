@@ -80,7 +80,8 @@ const DialogItemTemplate freeformItems[] = {
     CONSTANT(51, freeformPlasticZValue, "Sz =", 8), CONSTANT(52, freeformPlasticYValue, "Sy =", 9),
     {37, itemStaticText, "Units", 300, 198, 24, 10, 0},
     {freeformUnitsList, itemComboBox, "", 326, 196, 56, 80, 0},
-    {freeformReinforcementBox, itemCheckBox, "Reinforcement", 300, 214, 80, 10, 0},
+    {freeformReinforcementBox, itemCheckBox, "Reinforcement", 300, 214, 64, 10, 0},
+    {freeformReinforcementEdit, itemPushButton, "Edit", 366, 212, 26, 14, 0},
     {freeformPreviewToggle, itemPushButton, "<", 396, 36, 10, 200, 0},
     {freeformPreviewPanel, itemCanvas, "", 410, 36, 150, 200, 0},
     {54, itemGroupBox, "Section Orientation", 6, 242, 390, 40, 0},
@@ -903,6 +904,30 @@ void importOutline(WindowRef dialog) {
     afterEdit();
 }
 
+// The bar editor over the drawn loops, about their bare centroid.
+void editBars() {
+    if (!page.valid) {
+        beepWarning();
+        return;
+    }
+    const PropertySet* d = page.drawn;
+    SectionRings rings;
+    for (int16_t k = 0; k < d->outlineCount; ++k) {
+        std::vector<std::array<double, 2>> ring;
+        for (int16_t i = 0; i < d->outlineSizes[k]; ++i)
+            ring.push_back({freeformLoopPoints(d, k)[2 * i] - page.constants.centroid[0],
+                            freeformLoopPoints(d, k)[2 * i + 1] - page.constants.centroid[1]});
+        rings.push_back(std::move(ring));
+    }
+    const FreeformSectionConstants& f = page.constants;
+    const SectionConstants bare = {f.area, f.torsionConstant, f.inertiaZ, f.inertiaY,
+                                   f.elasticModulusZ, f.elasticModulusY, f.plasticModulusZ, f.plasticModulusY};
+    openReinforcementEditorOverOutline(&page.bars, rings, bare, page.orientation);
+    showReinforcementSwitch();
+    showConstants();
+    drawPreview();
+}
+
 void exportOutline(WindowRef dialog) {
     if (page.drawing.curves.empty()) {
         showNotice("There is no curve to export.");
@@ -997,12 +1022,18 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         drawCanvas();
         return 1;
     case freeformReinforcementBox:
-        // Switched off, the bars go.
-        if (getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1) page.bars.enabled = 1;
-        else clearReinforcements(&page.bars);
+        // Switched on without bars, the editor opens; switched off, the bars go.
+        if (getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1) {
+            page.bars.enabled = 1;
+            if (page.bars.count == 0) editBars();
+        } else {
+            clearReinforcements(&page.bars);
+        }
+        showReinforcementSwitch();
         showConstants();
         drawPreview();
         return 1;
+    case freeformReinforcementEdit: editBars(); return 1;
     case freeformPreviewToggle:
         page.previewOpen = !page.previewOpen;
         layOutPreview();

@@ -11,7 +11,7 @@
 // Loops a set keeps without curves are shown read-only: the drawing items are disabled
 // and "Undo" reads "Delete", which drops them so that a new section can be drawn.
 // LEAST: the page draws with tools of its own rather than the main view's curve tools;
-// bars are read, written, switched off and counted, but placed only in geometric shapes.
+// bars are placed in the shared bar editor over the drawn loops; not in standard sections.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ enum : int16_t {
     freeformEllipseTool = 33, freeformCurveTool = 34, freeformRectangleTool = 35, freeformSelectTool = 36,
     freeformReshapeTool = 37, freeformArcTool = 30, freeformPanTool = 38, freeformZoomOutButton = 39,
     freeformXLabel = 92, freeformYLabel = 93, freeformImportButton = 3, freeformExportButton = 4,
-    freeformReinforcementBox = 86, freeformPreviewToggle = 88, freeformPreviewPanel = 89,
+    freeformReinforcementBox = 86, freeformReinforcementEdit = 87, freeformPreviewToggle = 88, freeformPreviewPanel = 89,
     freeformZoomInButton = 40, freeformFitButton = 41,
     freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
     freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,

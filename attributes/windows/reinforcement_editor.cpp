@@ -84,6 +84,8 @@ struct ReinforcementEditor {
     ReinforcementList* list = nullptr;
     ReinforcementList backup;
     SectionRings rings;   // oriented
+    bool outlineGiven = false;      // rings and bare constants given, not a shape's
+    SectionConstants bareConstants{};
     int16_t shape = shapeRectangle, orientation = 0;
     double dimensions[6] = {0, 0, 0, 0, 0, 0};
     double low[2] = {0, 0}, high[2] = {0, 0};
@@ -123,7 +125,7 @@ void fromPixel(int32_t x, int32_t y, double p[2]) {
 
 // The constants of the oriented shape with the bars as they stand in the editor.
 TransformedSection shownSection() {
-    SectionConstants c = computeShapeConstants(bars.shape, bars.dimensions);
+    SectionConstants c = bars.outlineGiven ? bars.bareConstants : computeShapeConstants(bars.shape, bars.dimensions);
     swapConstantsForRotation(bars.orientation, &c);
     const double origin[2] = {0.0, 0.0};
     return addReinforcementToConstants(c.area, origin, c.inertiaZ, c.inertiaY, *bars.list);
@@ -610,14 +612,14 @@ void fillBarAtPixel(const ReinforcementBar& bar, int32_t x, int32_t y, double sc
     fillRectWithCurrentBrush(rect);
 }
 
-intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation) {
+namespace {
+
+// Runs the editor over bars.rings (turned by the orientation here).
+intptr_t runReinforcementEditor(ReinforcementList* list, int16_t orientation) {
     bars.list = list;
-    bars.shape = shape;
     bars.orientation = orientation;
-    for (int k = 0; k < 6; ++k) bars.dimensions[k] = dimensions[k];
     bars.backup = copyReinforcements(*list);
     list->selected.assign((size_t)list->count, 0);
-    bars.rings = geometricShapeRings(shape, dimensions);
     for (auto& ring : bars.rings)
         for (auto& p : ring) orientSectionPointBy(orientation, p.data());
     orientReinforcements(list, orientation, false);
@@ -638,7 +640,26 @@ intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const d
     }
     list->selected.assign((size_t)list->count, 0);
     bars.list = nullptr;
+    bars.outlineGiven = false;
     return result;
+}
+
+}  // namespace
+
+intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation) {
+    bars.shape = shape;
+    for (int k = 0; k < 6; ++k) bars.dimensions[k] = dimensions[k];
+    bars.outlineGiven = false;
+    bars.rings = geometricShapeRings(shape, dimensions);
+    return runReinforcementEditor(list, orientation);
+}
+
+intptr_t openReinforcementEditorOverOutline(ReinforcementList* list, const SectionRings& rings,
+                                            const SectionConstants& bare, int16_t orientation) {
+    bars.outlineGiven = true;
+    bars.bareConstants = bare;
+    bars.rings = rings;
+    return runReinforcementEditor(list, orientation);
 }
 
 bool reinforcementPlotPixel(const double point[2], int32_t* x, int32_t* y) {

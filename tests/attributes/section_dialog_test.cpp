@@ -2146,3 +2146,88 @@ TEST_F(SectionedCantilever, TheFreeformPreviewFillsAnIslandInAHoleAndTurnsWithTh
     EXPECT_NEAR(low[1], 0.15, 1e-12);
     EXPECT_NEAR(high[0], 0.25, 1e-12);
 }
+
+namespace {
+
+// Bars placed in the shared editor over a drawn 0.3 x 0.5 rectangle: three 20 mm bars of
+// ratio 8, 50 mm above its base, counted as the transformed section.
+struct DrawnBarsRun {
+    bool shown = false, editorShown = false, switchShown = false;
+    double area = 0, inertiaZ = 0;
+};
+DrawnBarsRun drawnBarsRun;
+
+void placeBarsInDrawnRectangle(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number == reinforcementEditorDialog) {
+        drawnBarsRun.editorShown = true;
+        CancelUnlessDone guard{dialog};
+        pumpFor(100);
+        addThreeBars(dialog);
+        saveScreenshot(dialog, "freeform-bars-editor");
+        guard.done = true;
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    DrawnBarsRun& run = drawnBarsRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.3, 0.5);
+    waitForText(dialog, freeformAreaValue, "0.15");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReinforcementEdit));
+    pumpFor(100);
+    run.switchShown = getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1;
+    run.area = shownValue(dialog, freeformAreaValue);
+    run.inertiaZ = shownValue(dialog, freeformInertiaZValue);
+    saveScreenshot(dialog, "freeform-bars-placed");
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, BarsPlacedInADrawnSectionGiveTheTransformedSection) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    drawnBarsRun = DrawnBarsRun();
+    setModalDialogObserver(placeBarsInDrawnRectangle);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const DrawnBarsRun& run = drawnBarsRun;
+    ASSERT_TRUE(run.shown);
+    ASSERT_TRUE(run.editorShown);
+    EXPECT_TRUE(run.switchShown);
+    const double b = 0.3, h = 0.5, as = pi * barDiameter * barDiameter / 4, extra = (barRatio - 1) * 3 * as;
+    const double area = b * h + extra, ybar = extra * (barHeight - h / 2) / area;
+    const double iz = b * h * h * h / 12 + b * h * ybar * ybar +
+                      (barRatio - 1) * 3 * (as * (barHeight - h / 2 - ybar) * (barHeight - h / 2 - ybar) +
+                                            pi * std::pow(barDiameter, 4) / 64);
+    EXPECT_NEAR(run.area, area, 1e-5 * area);
+    EXPECT_NEAR(run.inertiaZ, iz, 1e-5 * iz);
+    EXPECT_NEAR(set->parameters.sectionArea[0], area, 1e-10 * area);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], iz, 1e-10 * iz);
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(set->sectionPartsSwitch, 1);
+    const auto* stored = static_cast<const ReinforcementBar*>(set->sectionParts);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(stored[k].centre[1], barHeight - h / 2, 1e-12) << "about the bare centroid";
+        EXPECT_NEAR(stored[k].centre[0], -0.1 + 0.1 * k, 1e-12);
+    }
+}
