@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -101,6 +102,10 @@ struct ReinforcementEditor {
     int32_t sets = 1;
     // The rubber band of a drag on empty plot.
     bool banding = false, pickedOnPress = false;
+    // A drag of the display axes: the pixel and the origin where they were grabbed.
+    bool movingAxes = false;
+    int32_t axesGrab[2] = {0, 0};
+    double originAtGrab[2] = {0, 0};
     int32_t bandStart[2] = {0, 0}, bandEnd[2] = {0, 0};
     OffscreenImage image{};
 };
@@ -444,9 +449,53 @@ void placeCandidateAt(int32_t x, int32_t y, bool doubleClick) {
     redrawPlot();
 }
 
+// A press within 3 pixels of a shown display axis grabs the axes.
+bool grabAxes(int32_t x, int32_t y) {
+    if (bars.originOption == 2) return false;
+    int32_t ox, oy;
+    toPixel(bars.displayOrigin, &ox, &oy);
+    if (std::abs(x - ox) >= 3 && std::abs(y - oy) >= 3) return false;
+    bars.movingAxes = true;
+    bars.axesGrab[0] = x, bars.axesGrab[1] = y;
+    bars.originAtGrab[0] = bars.displayOrigin[0], bars.originAtGrab[1] = bars.displayOrigin[1];
+    return true;
+}
+
+void followAxes(int32_t x, int32_t y) {
+    bars.displayOrigin[0] = bars.originAtGrab[0] + (x - bars.axesGrab[0]) / bars.plotScale;
+    bars.displayOrigin[1] = bars.originAtGrab[1] - (y - bars.axesGrab[1]) / bars.plotScale;
+}
+
+// Released, the origin lands on the outline point nearest to it; moved, it is a corner
+// origin and the position fields count from it.
+void dropAxes(int32_t x, int32_t y) {
+    bars.movingAxes = false;
+    followAxes(x, y);
+    double best = 1e300;
+    double nearest[2] = {bars.displayOrigin[0], bars.displayOrigin[1]};
+    for (const auto& ring : bars.rings)
+        for (const auto& p : ring) {
+            const double d = std::hypot(p[0] - bars.displayOrigin[0], p[1] - bars.displayOrigin[1]);
+            if (d < best) best = d, nearest[0] = p[0], nearest[1] = p[1];
+        }
+    bars.displayOrigin[0] = nearest[0], bars.displayOrigin[1] = nearest[1];
+    if (std::hypot(nearest[0] - bars.originAtGrab[0], nearest[1] - bars.originAtGrab[1]) > 1e-5) {
+        bars.originOption = 4;
+        Quiet quiet;
+        checkRadioButton(bars.dialog, barOriginLeftBottom, barOriginCorners, barOriginCorners);
+        for (int a = 0; a < 2; ++a) {
+            bars.position[a] = bars.candidate[a] - bars.displayOrigin[a];
+            if (std::fabs(bars.position[a]) < 1e-12) bars.position[a] = 0.0;
+        }
+        showPosition();
+    }
+    redrawPlot();
+}
+
 void pressPlot(intptr_t position, uintptr_t keys, bool doubleClick) {
     int32_t x, y;
     if (!plotPixel(position, &x, &y)) return;
+    if (!doubleClick && barAtPixel(x, y) < 0 && grabAxes(x, y)) return;
     if (!(keys & mouseKeyShift))
         for (uint8_t& s : bars.list->selected) s = 0;
     const int32_t picked = barAtPixel(x, y);
@@ -465,6 +514,12 @@ void pressPlot(intptr_t position, uintptr_t keys, bool doubleClick) {
 }
 
 void dragPlot(intptr_t position) {
+    if (bars.movingAxes) {
+        int32_t x, y;
+        if (plotPixel(position, &x, &y)) followAxes(x, y);
+        if (renderPlot()) copyDcToWindow(bars.image.dc, getDialogItem(bars.dialog, barPlotItem));
+        return;
+    }
     if (!bars.banding) return;
     PixelRect plot;
     getDialogItemClientRect(bars.dialog, barPlotItem, &plot);
@@ -472,7 +527,13 @@ void dragPlot(intptr_t position) {
     if (renderPlot()) copyDcToWindow(bars.image.dc, getDialogItem(bars.dialog, barPlotItem));
 }
 
-void releasePlot() {
+void releasePlot(intptr_t position) {
+    if (bars.movingAxes) {
+        int32_t x, y;
+        plotPixel(position, &x, &y);
+        dropAxes(x, y);
+        return;
+    }
     if (!bars.banding) return;
     bars.banding = false;
     const int32_t x0 = std::min(bars.bandStart[0], bars.bandEnd[0]), x1 = std::max(bars.bandStart[0], bars.bandEnd[0]);
@@ -537,7 +598,7 @@ intptr_t editorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t
         return 0;
     }
     if (message == msgLeftButtonUp) {
-        releasePlot();
+        releasePlot(lng);
         return 0;
     }
     if (message != msgCommand || messageSuppressionFlag || bars.initialising) return message == msgCommand;
@@ -627,6 +688,7 @@ intptr_t runReinforcementEditor(ReinforcementList* list, int16_t orientation) {
     intptr_t result = runModalDialog(reinforcementEditorDialog, owner, editorProc);
     bars.dialog = nullptr;
     bars.banding = false;
+    bars.movingAxes = false;
     if (isImageAllocated(&bars.image)) deleteOffscreenImage(&bars.image);
     if (result == 1) {
         orientReinforcements(list, orientation, true);

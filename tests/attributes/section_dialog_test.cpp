@@ -2231,3 +2231,74 @@ TEST_F(SectionedCantilever, BarsPlacedInADrawnSectionGiveTheTransformedSection) 
         EXPECT_NEAR(stored[k].centre[0], -0.1 + 0.1 * k, 1e-12);
     }
 }
+
+namespace {
+
+// The display axes of the bar editor dragged from the lower left corner of a 0.3 x 0.5
+// rectangle to near its lower right corner: the origin lands on that corner and
+// "Corners" is checked.
+struct AxesRun {
+    bool editorShown = false, cornersChecked = false;
+    double before[2] = {1, 1}, after[2] = {1, 1};
+};
+AxesRun axesRun;
+
+void dragEditorAxes(WindowRef dialog, uint16_t number) {
+    if (number == reinforcementEditorDialog) {
+        AxesRun& run = axesRun;
+        run.editorShown = true;
+        CancelUnlessDone guard{dialog};
+        pumpFor(100);
+        ASSERT_TRUE(reinforcementDisplayOrigin(run.before));
+        int32_t x0, y0, x1, y1;
+        const double corner[2] = {0.14, -0.24};   // near the lower right corner, about the centroid
+        ASSERT_TRUE(reinforcementPlotPixel(run.before, &x0, &y0));
+        ASSERT_TRUE(reinforcementPlotPixel(corner, &x1, &y1));
+        // Grabbed on the y axis, half-way up the rectangle.
+        const int32_t grabY = y0 - 60;
+        WindowRef plot = getDialogItem(dialog, barPlotItem);
+        ASSERT_TRUE(simulateMousePress(plot, x0, grabY));
+        pumpFor(40);
+        for (int step = 1; step <= 4; ++step) {
+            ASSERT_TRUE(simulateMouseMove(plot, x0 + (x1 - x0) * step / 4, grabY + (y1 - y0) * step / 4, simulatedLeft));
+            pumpFor(30);
+        }
+        ASSERT_TRUE(simulateMouseRelease(plot, x1, grabY + (y1 - y0)));
+        pumpFor(60);
+        ASSERT_TRUE(reinforcementDisplayOrigin(run.after));
+        run.cornersChecked = getButtonCheckState(getDialogItem(dialog, barOriginCorners)) == 1;
+        saveScreenshot(dialog, "reinforcement-axes-dragged");
+        return;   // the guard cancels
+    }
+    if (number != sectionPropertiesDialog) return;
+    CancelUnlessDone guard{dialog};
+    pumpFor(100);
+    for (auto [item, text] : {std::pair{(int16_t)sectionFirstDimension, "0.3"}, std::pair{(int16_t)(sectionFirstDimension + 1), "0.5"}}) {
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        waitForText(dialog, item, text);
+    }
+    waitForText(dialog, sectionAreaValue, "0.15");
+    ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+    pumpFor(100);
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, TheBarEditorsAxesDraggedToACornerMoveTheOriginThere) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    axesRun = AxesRun();
+    setModalDialogObserver(dragEditorAxes);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const AxesRun& run = axesRun;
+    ASSERT_TRUE(run.editorShown);
+    EXPECT_NEAR(run.before[0], -0.15, 1e-12) << "left bottom to start with";
+    EXPECT_NEAR(run.before[1], -0.25, 1e-12);
+    EXPECT_NEAR(run.after[0], 0.15, 1e-12) << "the lower right corner";
+    EXPECT_NEAR(run.after[1], -0.25, 1e-12);
+    EXPECT_TRUE(run.cornersChecked);
+}
