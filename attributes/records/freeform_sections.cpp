@@ -113,8 +113,6 @@ bool isPointInFreeformSection(const PropertySet* set, const double point[2]) {
 bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count) {
     releaseFreeformSectionLoops(set);
     if (!set || !curves || count <= 0) return false;
-    // A loop takes as many curves as chain into it.
-    constexpr size_t curvesPerLoop = (size_t)1 << 30;
     auto startOf = [&](int16_t c) { return curves[c].points; };
     auto endOf = [&](int16_t c) { return curves[c].points + 2 * (curves[c].pointCount - 1); };
     auto same = [](const double* a, const double* b) { return isSamePoint2D(a, b, CoincidenceTolerance); };
@@ -128,9 +126,10 @@ bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves
         std::vector<std::pair<int16_t, bool>> members = {{first, false}};
         int16_t startNumber = curves[first].firstPoint, endNumber = curves[first].lastPoint;
         const double *start = startOf(first), *end = endOf(first);
-        for (bool added = true; added && members.size() < curvesPerLoop;) {
+        // A loop takes as many curves as chain into it.
+        for (bool added = true; added;) {
             added = false;
-            for (int16_t c = (int16_t)(first + 1); c < count && members.size() < curvesPerLoop; ++c) {
+            for (int16_t c = (int16_t)(first + 1); c < count; ++c) {
                 if (chained[c] || curves[c].pointCount < 1) continue;
                 if (same(startOf(c), end) || same(endOf(c), end)) {
                     const bool reversed = !same(startOf(c), end);
