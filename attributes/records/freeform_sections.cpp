@@ -113,7 +113,6 @@ bool isPointInFreeformSection(const PropertySet* set, const double point[2]) {
 bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count) {
     releaseFreeformSectionLoops(set);
     if (!set || !curves || count <= 0) return false;
-    constexpr size_t curvesPerLoop = 20;
     auto startOf = [&](int16_t c) { return curves[c].points; };
     auto endOf = [&](int16_t c) { return curves[c].points + 2 * (curves[c].pointCount - 1); };
     auto same = [](const double* a, const double* b) { return isSamePoint2D(a, b, CoincidenceTolerance); };
@@ -127,9 +126,10 @@ bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves
         std::vector<std::pair<int16_t, bool>> members = {{first, false}};
         int16_t startNumber = curves[first].firstPoint, endNumber = curves[first].lastPoint;
         const double *start = startOf(first), *end = endOf(first);
-        for (bool added = true; added && members.size() < curvesPerLoop;) {
+        // A loop takes as many curves as chain into it.
+        for (bool added = true; added;) {
             added = false;
-            for (int16_t c = (int16_t)(first + 1); c < count && members.size() < curvesPerLoop; ++c) {
+            for (int16_t c = (int16_t)(first + 1); c < count; ++c) {
                 if (chained[c] || curves[c].pointCount < 1) continue;
                 if (same(startOf(c), end) || same(endOf(c), end)) {
                     const bool reversed = !same(startOf(c), end);
@@ -183,6 +183,62 @@ bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves
     }
     setFreeformSectionLoops(set, (int16_t)pointCounts.size(), pointCounts.data(), points.data(), nullptr);
     return true;
+}
+
+namespace {
+
+// The sign of the turn a, b, c, zero within the tolerance.
+int turnSign(const double* a, const double* b, const double* c, double tolerance) {
+    const double t = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    return t > tolerance ? 1 : t < -tolerance ? -1 : 0;
+}
+
+bool withinBox(const double* a, const double* b, const double* p, double slack) {
+    return p[0] >= std::min(a[0], b[0]) - slack && p[0] <= std::max(a[0], b[0]) + slack &&
+           p[1] >= std::min(a[1], b[1]) - slack && p[1] <= std::max(a[1], b[1]) + slack;
+}
+
+// Closed segments ab and cd meet: they cross, or one's end lies on the other.
+bool segmentsMeet(const double* a, const double* b, const double* c, const double* d, double tolerance, double slack) {
+    if (std::max(a[0], b[0]) < std::min(c[0], d[0]) - slack || std::max(c[0], d[0]) < std::min(a[0], b[0]) - slack ||
+        std::max(a[1], b[1]) < std::min(c[1], d[1]) - slack || std::max(c[1], d[1]) < std::min(a[1], b[1]) - slack)
+        return false;
+    const int d1 = turnSign(c, d, a, tolerance), d2 = turnSign(c, d, b, tolerance);
+    const int d3 = turnSign(a, b, c, tolerance), d4 = turnSign(a, b, d, tolerance);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    return (d1 == 0 && withinBox(c, d, a, slack)) || (d2 == 0 && withinBox(c, d, b, slack)) ||
+           (d3 == 0 && withinBox(a, b, c, slack)) || (d4 == 0 && withinBox(a, b, d, slack));
+}
+
+}  // namespace
+
+bool freeformLoopsCross(const PropertySet* set) {
+    if (!hasFreeformSection(set)) return false;
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (int16_t k = 0; k < set->outlineCount; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        for (int16_t i = 0; i < set->outlineSizes[k]; ++i)
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], ring[2 * i + a]), high[a] = std::max(high[a], ring[2 * i + a]);
+    }
+    const double extent = std::max(high[0] - low[0], high[1] - low[1]);
+    const double slack = extent * 1e-9, tolerance = extent * extent * 1e-12;
+    for (int16_t k = 0; k < set->outlineCount; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int32_t n = set->outlineSizes[k];
+        for (int16_t l = k; l < set->outlineCount; ++l) {
+            const double* other = freeformLoopPoints(set, l);
+            const int32_t m = set->outlineSizes[l];
+            for (int32_t i = 0; i < n; ++i) {
+                const double *a = ring + 2 * i, *b = ring + 2 * ((i + 1) % n);
+                for (int32_t j = l == k ? i + 1 : 0; j < m; ++j) {
+                    // A loop's edge meets its neighbours at their shared corner.
+                    if (l == k && (j == i + 1 || (i == 0 && j == n - 1))) continue;
+                    if (segmentsMeet(a, b, other + 2 * j, other + 2 * ((j + 1) % m), tolerance, slack)) return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 FreeformSectionConstants computeOutlineProperties(const PropertySet* set) {

@@ -38,6 +38,9 @@ struct FreeformSectionCurve {
 // corner is (0, 0), ordered by size, depths and windings found. False when the curves
 // give no loop; the set then holds none.
 bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count);
+// True when two of the set's loops cross or touch, or a loop crosses or touches itself
+// away from its neighbouring edges: such loops bound no sound section.
+bool freeformLoopsCross(const PropertySet* set);
 
 // The constants of the loops, about the centroidal axes: Iz of (y - ybar)^2, Iy of (z - zbar)^2.
 // Zz and Zy divide by the farthest edge of the loops' box from the centroid; Sz and Sy

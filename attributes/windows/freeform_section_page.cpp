@@ -1,14 +1,20 @@
-// The freeform page of the section dialog: straight lines, circles, ellipses and
-// rectangles drawn on the canvas (snapped to the grid) or typed, chained into the
-// section's loops; the canvas pans, zooms and fits the drawing.
+// The freeform page of the section dialog: straight lines, circles, arcs, ellipses,
+// curves and rectangles drawn on the canvas (snapped to the grid) or typed, chained into
+// the section's loops; curves selected and deleted, points dragged; the canvas pans,
+// zooms, fits the drawing and dimensions it; the drawing exchanged as a text file.
 #include "attributes/windows/freeform_section_page.h"
 
+#include "attributes/records/drawn_section_text.h"
 #include "attributes/records/freeform_sections.h"
+#include "attributes/records/reinforcement_bars.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/section_constant_units.h"
 #include "attributes/records/section_constants.h"
+#include "attributes/windows/reinforcement_editor.h"
+#include "attributes/windows/section_dialog.h"
 #include "attributes/windows/standard_section_page.h"
 #include "geometry/curve_construction.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_item_count.h"
@@ -16,6 +22,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
@@ -25,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 WindowRef freeformPageDialog = nullptr;
@@ -42,21 +50,27 @@ const DialogItemTemplate freeformItems[] = {
     {7, itemRadioButton, "Standard sections", 100, 20, 90, 10, 0},
     {8, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, 0},
     {freeformLineTool, itemRadioButton, "Create a straight line", 6, 36, 100, 10, itemStyleGroup},
-    {freeformCircleTool, itemRadioButton, "Create a circle", 6, 47, 100, 10, 0},
-    {freeformEllipseTool, itemRadioButton, "Create an ellipse", 6, 58, 100, 10, 0},
-    {freeformRectangleTool, itemRadioButton, "Create a rectangle", 6, 69, 100, 10, 0},
-    {freeformPanTool, itemRadioButton, "Pan image", 6, 80, 100, 10, 0},
-    {92, itemStaticText, "X", 6, 96, 12, 10, 0},
-    {freeformXEdit, itemEdit, "", 20, 94, 80, 12, 0},
-    {93, itemStaticText, "Y", 6, 111, 12, 10, 0},
-    {freeformYEdit, itemEdit, "", 20, 109, 80, 12, 0},
-    {freeformEnterButton, itemPushButton, "Enter", 6, 126, 46, 14, 0},
-    {freeformUndoButton, itemPushButton, "Undo", 56, 126, 46, 14, 0},
-    {91, itemStaticText, "Grid Scale", 6, 148, 50, 10, 0},
-    {freeformGridEdit, itemEdit, "", 56, 146, 46, 12, 0},
-    {freeformZoomOutButton, itemPushButton, "Zoom out", 6, 166, 46, 14, 0},
-    {freeformZoomInButton, itemPushButton, "Zoom in", 56, 166, 46, 14, 0},
-    {freeformFitButton, itemPushButton, "Fit", 6, 184, 96, 14, 0},
+    {freeformCircleTool, itemRadioButton, "Create a circle", 6, 46, 100, 10, 0},
+    {freeformArcTool, itemRadioButton, "Create an arc", 6, 56, 100, 10, 0},
+    {freeformEllipseTool, itemRadioButton, "Create an ellipse", 6, 66, 100, 10, 0},
+    {freeformCurveTool, itemRadioButton, "Create a curve", 6, 76, 100, 10, 0},
+    {freeformRectangleTool, itemRadioButton, "Create a rectangle", 6, 86, 100, 10, 0},
+    {freeformSelectTool, itemRadioButton, "Select curve", 6, 96, 100, 10, 0},
+    {freeformReshapeTool, itemRadioButton, "Reshape curve", 6, 106, 100, 10, 0},
+    {freeformPanTool, itemRadioButton, "Pan image", 6, 116, 100, 10, 0},
+    {freeformXLabel, itemStaticText, "X", 6, 130, 12, 10, 0},
+    {freeformXEdit, itemEdit, "", 20, 128, 80, 12, 0},
+    {freeformYLabel, itemStaticText, "Y", 6, 144, 12, 10, 0},
+    {freeformYEdit, itemEdit, "", 20, 142, 80, 12, 0},
+    {freeformEnterButton, itemPushButton, "Enter", 6, 158, 46, 14, 0},
+    {freeformUndoButton, itemPushButton, "Undo", 56, 158, 46, 14, 0},
+    {91, itemStaticText, "Grid Scale", 6, 178, 50, 10, 0},
+    {freeformGridEdit, itemEdit, "", 56, 176, 46, 12, 0},
+    {freeformZoomOutButton, itemPushButton, "Zoom out", 6, 192, 46, 14, 0},
+    {freeformZoomInButton, itemPushButton, "Zoom in", 56, 192, 46, 14, 0},
+    {freeformFitButton, itemPushButton, "Fit", 6, 208, 96, 14, 0},
+    {freeformImportButton, itemPushButton, "Import", 6, 224, 46, 14, 0},
+    {freeformExportButton, itemPushButton, "Export", 56, 224, 46, 14, 0},
     {freeformCanvasItem, itemCanvas, "", 110, 36, 180, 180, 0},
     {42, itemStaticText, "Section Constants", 300, 36, 90, 10, 0},
     CONSTANT(43, freeformCentroidZValue, "z\xcc\x84 =", 0), CONSTANT(44, freeformCentroidYValue, "y\xcc\x84 =", 1),
@@ -66,47 +80,53 @@ const DialogItemTemplate freeformItems[] = {
     CONSTANT(51, freeformPlasticZValue, "Sz =", 8), CONSTANT(52, freeformPlasticYValue, "Sy =", 9),
     {37, itemStaticText, "Units", 300, 198, 24, 10, 0},
     {freeformUnitsList, itemComboBox, "", 326, 196, 56, 80, 0},
-    {54, itemGroupBox, "Section Orientation", 6, 220, 390, 40, 0},
-    {55, itemRadioButton, "Original", 12, 232, 90, 10, itemStyleGroup},
-    {56, itemRadioButton, "Flip Vertical", 130, 232, 90, 10, 0},
-    {57, itemRadioButton, "Flip Horizontal", 250, 232, 100, 10, 0},
-    {58, itemRadioButton, "Rotate Left", 12, 245, 90, 10, 0},
-    {59, itemRadioButton, "Rotate Right", 130, 245, 90, 10, 0},
-    {60, itemRadioButton, "Rotate 180 Degree", 250, 245, 100, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 130, 266, 60, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 210, 266, 60, 14, 0},
+    {freeformReinforcementBox, itemCheckBox, "Reinforcement", 300, 214, 64, 10, 0},
+    {freeformReinforcementEdit, itemPushButton, "Edit", 366, 212, 26, 14, 0},
+    {freeformPreviewToggle, itemPushButton, "<", 396, 36, 10, 200, 0},
+    {freeformPreviewPanel, itemCanvas, "", 410, 36, 150, 200, 0},
+    {54, itemGroupBox, "Section Orientation", 6, 242, 390, 40, 0},
+    {55, itemRadioButton, "Original", 12, 254, 90, 10, itemStyleGroup},
+    {56, itemRadioButton, "Flip Vertical", 130, 254, 90, 10, 0},
+    {57, itemRadioButton, "Flip Horizontal", 250, 254, 100, 10, 0},
+    {58, itemRadioButton, "Rotate Left", 12, 267, 90, 10, 0},
+    {59, itemRadioButton, "Rotate Right", 130, 267, 90, 10, 0},
+    {60, itemRadioButton, "Rotate 180 Degree", 250, 267, 100, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 130, 288, 60, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 210, 288, 60, 14, 0},
 };
 const DialogTemplate freeformTemplate[] = {
-    {freeformSectionDialog, "Section Properties", 400, 286, DIALOG_ITEMS(freeformItems), nullptr}};
+    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr}};
 DialogTemplateTable freeformTemplates(freeformTemplate, 1);
 
-constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolRectangle = 5, toolPan = 99;
+constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolCurve = 4, toolRectangle = 5, toolArc = 6,
+                  toolSelect = 11, toolReshape = 19, toolPan = 99;
 constexpr double zoomStep = 1.41421356237;
-constexpr double gridPixels = 20.0;   // pixels per grid step on an empty canvas
-
-// A drawn curve: its points (indices into the point table) in drawing order; a rectangle
-// comes back to its first point.
-struct DrawnCurve {
-    std::vector<int16_t> points;
-};
+constexpr double gridPixels = 20.0;     // pixels per grid step on an empty canvas
+constexpr int32_t pickPixels = 5;       // how near a curve or point a click must land
+const char* const lengthUnitTexts[] = {"m", "cm", "mm", "ft", "in"};
 
 struct FreeformPage {
     const PropertySet* set;
     PropertySet* drawn;
-    std::vector<std::array<double, 2>> points;
-    std::vector<DrawnCurve> curves;
-    std::vector<int16_t> pending;   // points entered for the curve being drawn
-    int16_t chainStart = -1;        // the first point of the line chain being drawn
+    DrawnSection drawing;
+    std::vector<uint8_t> selected;   // one mark per curve
+    std::vector<int32_t> pending;    // points entered for the curve being drawn
+    int32_t chainStart = -1;         // the first point of the line chain being drawn
+    int32_t reshaped = -1;           // the point the reshape tool is dragging
     int16_t tool = toolLine, orientation = 0;
     int16_t forceUnit = 10, lengthUnit = 10;   // the section's own
     double spacing = 0.05, scale = gridPixels / 0.05, pan[2] = {0, 0};
     bool valid = false;
     bool readOnly = false;   // the set's loops came without curves: shown, not drawn on
-    bool panning = false;   // a drag of the canvas is under way
+    bool panning = false;    // a drag of the canvas is under way
     int32_t dragStart[2] = {0, 0};
     double panStart[2] = {0, 0};
     FreeformSectionConstants constants{};
+    ReinforcementList bars;   // the section's, edited; handed back on O.K.
     OffscreenImage image{};
+    bool previewOpen = true;
+    OffscreenImage previewImage{};
+    double previewScale = 0.0, previewCentre[2] = {0, 0}, previewMiddle[2] = {0, 0};
 };
 FreeformPage page;
 
@@ -123,41 +143,71 @@ PixelRect canvasRect() {
 }
 
 // The same place twice is one point, so that chains join and close.
-int16_t pointAt(const double p[2]) {
-    for (size_t k = 0; k < page.points.size(); ++k)
-        if (isSamePoint2D(page.points[k].data(), p, CoincidenceTolerance)) return (int16_t)k;
-    page.points.push_back({p[0], p[1]});
-    return (int16_t)(page.points.size() - 1);
+int32_t pointAt(const double p[2]) {
+    std::vector<std::array<double, 2>>& points = page.drawing.points;
+    for (size_t k = 0; k < points.size(); ++k)
+        if (isSamePoint2D(points[k].data(), p, CoincidenceTolerance)) return (int32_t)k;
+    points.push_back({p[0], p[1]});
+    return (int32_t)(points.size() - 1);
 }
 
-// The loops of the drawn curves, into the scratch set, and their constants.
+int32_t firstPointOf(const DrawnCurve& c) { return c.points.front(); }
+int32_t lastPointOf(const DrawnCurve& c) {
+    return c.kind == curveClockwiseArc || c.kind == curveCounterClockwiseArc ? c.points[1] : c.points.back();
+}
+
+void addCurve(int16_t kind, std::vector<int32_t> points) {
+    page.drawing.curves.push_back(DrawnCurve{kind, std::move(points)});
+    page.selected.push_back(0);
+}
+
+// The loops of the drawn curves, into the scratch set, and their constants; loops that
+// cross or touch make no sound section.
 void rebuildOutline() {
-    std::vector<std::vector<double>> coordinates(page.curves.size());
+    const DrawnSection& d = page.drawing;
+    std::vector<std::vector<double>> shapes(d.curves.size());
     std::vector<FreeformSectionCurve> curves;
-    for (size_t c = 0; c < page.curves.size(); ++c) {
-        const std::vector<int16_t>& ids = page.curves[c].points;
-        for (int16_t id : ids) coordinates[c].push_back(page.points[id][0]), coordinates[c].push_back(page.points[id][1]);
-        curves.push_back({ids.front(), ids.back(), (int32_t)ids.size(), coordinates[c].data()});
+    for (size_t c = 0; c < d.curves.size(); ++c) {
+        shapes[c] = drawnCurveDisplayPoints(d, d.curves[c]);
+        if (shapes[c].empty()) continue;
+        curves.push_back({(int16_t)firstPointOf(d.curves[c]), (int16_t)lastPointOf(d.curves[c]),
+                          (int32_t)(shapes[c].size() / 2), shapes[c].data()});
     }
     PropertySet* drawn = page.drawn;
     drawn->sectionMode = sectionModeFreeform;
     const bool built = rebuildFreeformSection(drawn, curves.data(), (int16_t)curves.size());
-    page.constants = built ? computeOutlineProperties(drawn) : FreeformSectionConstants{};
-    page.valid = built && page.constants.area >= 1e-15;
+    const bool sound = built && !freeformLoopsCross(drawn);
+    page.constants = sound ? computeOutlineProperties(drawn) : FreeformSectionConstants{};
+    page.valid = sound && page.constants.area >= 1e-15;
+}
+
+// The box of every display point; false with nothing drawn.
+bool drawingExtent(double low[2], double high[2]) {
+    low[0] = low[1] = 1e29, high[0] = high[1] = -1e29;
+    for (const DrawnCurve& c : page.drawing.curves) {
+        const std::vector<double> shape = drawnCurveDisplayPoints(page.drawing, c);
+        for (size_t i = 0; i < shape.size(); i += 2)
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], shape[i + a]), high[a] = std::max(high[a], shape[i + a]);
+    }
+    return low[0] <= high[0];
 }
 
 // The drawing's lowest corner, which the loops were moved by.
 void drawingCorner(double corner[2]) {
-    corner[0] = corner[1] = 1e29;
-    for (const DrawnCurve& c : page.curves)
-        for (int16_t id : c.points) corner[0] = std::min(corner[0], page.points[id][0]), corner[1] = std::min(corner[1], page.points[id][1]);
-    if (page.curves.empty()) corner[0] = corner[1] = 0.0;
+    double high[2];
+    if (!drawingExtent(corner, high)) corner[0] = corner[1] = 0.0;
 }
 
 SectionConstants shownConstants() {
     const FreeformSectionConstants& f = page.constants;
     SectionConstants c = {f.area, f.torsionConstant, f.inertiaZ, f.inertiaY,
                           f.elasticModulusZ, f.elasticModulusY, f.plasticModulusZ, f.plasticModulusY};
+    if (page.bars.enabled) {
+        // The bars stand about the bare centroid, before the orientation.
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(c.area, bare, c.inertiaZ, c.inertiaY, page.bars);
+        c.area = t.area, c.inertiaZ = t.inertiaZ, c.inertiaY = t.inertiaY;
+    }
     swapConstantsForRotation(page.orientation, &c);
     return c;
 }
@@ -187,17 +237,8 @@ void showConstants() {
     }
 }
 
-PixelPoint toPixel(const std::array<double, 2>& p) {
+PixelPoint toPixel(const double* p) {
     return PixelPoint{(int32_t)std::lround(page.pan[0] + p[0] * page.scale), (int32_t)std::lround(page.pan[1] - p[1] * page.scale)};
-}
-
-// The box of every drawn point; false with nothing drawn.
-bool drawingExtent(double low[2], double high[2]) {
-    low[0] = low[1] = 1e29, high[0] = high[1] = -1e29;
-    for (const DrawnCurve& c : page.curves)
-        for (int16_t id : c.points)
-            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], page.points[id][a]), high[a] = std::max(high[a], page.points[id][a]);
-    return !page.curves.empty();
 }
 
 // The outline filling 80 per cent of the canvas, centred; an empty canvas has its origin
@@ -247,6 +288,52 @@ void showSpacing() {
     setDialogItemText(freeformPageDialog, freeformGridEdit, text);
 }
 
+// The width and height of the outermost loop, drawn below and right of it with their
+// values (and the section's length unit).
+void drawDimensionLines(PenRef dimensionPen) {
+    if (!page.valid || !page.drawn->outlineCount) return;
+    const double* ring = freeformLoopPoints(page.drawn, 0);
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (int16_t i = 0; i < page.drawn->outlineSizes[0]; ++i)
+        for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], ring[2 * i + a]), high[a] = std::max(high[a], ring[2 * i + a]);
+    // The loops stand moved to the drawing's lowest corner.
+    double corner[2];
+    drawingCorner(corner);
+    const double minimum[2] = {low[0] + corner[0], low[1] + corner[1]}, maximum[2] = {high[0] + corner[0], high[1] + corner[1]};
+    const PixelPoint lb = toPixel(minimum), rt = toPixel(maximum);
+    const int32_t left = lb.x, bottom = lb.y, right = rt.x, top = rt.y;
+    const bool units = page.lengthUnit >= 0 && page.lengthUnit < 5;
+    const char* unit = units ? lengthUnitTexts[page.lengthUnit] : "";
+    char width[64], height[64];
+    const int32_t c = snprintf(width, sizeof width, "%g %s", high[0] - low[0], unit);
+    const int32_t h = snprintf(height, sizeof height, "%g", high[1] - low[1]);
+    const int32_t g = 5 * c - 5, mx = (left + right) / 2, my = (top + bottom) / 2, gap = units ? 15 : 10;
+    PenRef kept = selectPen(dimensionPen);
+    const int32_t yb = bottom + 15, xr = right + 15;
+    moveToPoint(left, yb), lineToPoint(mx - g, yb);
+    moveToPoint(mx + g, yb), lineToPoint(right, yb);
+    moveToPoint(xr, top), lineToPoint(xr, my - gap);
+    moveToPoint(xr, my + gap), lineToPoint(xr, bottom);
+    moveToPoint(left, bottom + 5), lineToPoint(left, bottom + 20);
+    moveToPoint(right, bottom + 5), lineToPoint(right, bottom + 20);
+    moveToPoint(right + 5, bottom), lineToPoint(right + 20, bottom);
+    moveToPoint(right + 5, top), lineToPoint(right + 20, top);
+    FontRef font = createFontObject("arial", 14, 400, false);
+    FontRef keptFont = selectFont(font);
+    setTextColor(rgbColor(0, 0, 0));
+    setTransparentBackground(true);
+    drawTextAt(mx - g + 5, bottom + 20, width);
+    if (units) {
+        drawTextAt(right + 20 - 4 * h, my - 2, height);
+        drawTextAt(right + 15, my + 8, unit);
+    } else {
+        drawTextAt(right + 20 - 4 * h, my + 3, height);
+    }
+    selectFont(keptFont);
+    deleteGdiObject(font);
+    selectPen(kept);
+}
+
 // Draws the canvas image; drawCanvas also shows it.
 bool renderCanvas() {
     WindowRef canvas = getDialogItem(freeformPageDialog, freeformCanvasItem);
@@ -268,26 +355,35 @@ bool renderCanvas() {
                 setPixelRgb((int32_t)std::lround(page.pan[0] + i * step), (int32_t)std::lround(page.pan[1] + j * step), 160, 160, 160);
     }
     PenRef black = createSolidPen(1, rgbColor(0, 0, 0)), blue = createSolidPen(2, rgbColor(0, 0, 255));
+    PenRef chosen = createSolidPen(2, rgbColor(255, 0, 0));
+    PenRef dimension = createSolidPen(1, rgbColor(freeformDimensionRed, freeformDimensionGreen, freeformDimensionBlue));
     PenRef kept = selectPen(black);
     drawRectangleOutline(0, 0, content.right - 1, content.bottom - 1);
-    selectPen(blue);
-    for (const DrawnCurve& c : page.curves)
-        for (size_t k = 0; k < c.points.size(); ++k) {
-            PixelPoint p = toPixel(page.points[c.points[k]]);
-            if (k == 0) moveToPoint(p.x, p.y);
+    for (size_t k = 0; k < page.drawing.curves.size(); ++k) {
+        selectPen(page.selected[k] ? chosen : blue);
+        const std::vector<double> shape = drawnCurveDisplayPoints(page.drawing, page.drawing.curves[k]);
+        for (size_t i = 0; i < shape.size(); i += 2) {
+            const PixelPoint p = toPixel(&shape[i]);
+            if (i == 0) moveToPoint(p.x, p.y);
             else lineToPoint(p.x, p.y);
         }
+    }
+    drawDimensionLines(dimension);
     BrushRef red = createSolidBrush(rgbColor(255, 0, 0));
     BrushRef keptBrush = currentFillBrush;
     currentFillBrush = red;
-    for (int16_t id : page.pending) {
-        PixelPoint p = toPixel(page.points[id]);
+    std::vector<int32_t> marked = page.pending;
+    // The reshape tool shows the points it can move.
+    if (page.tool == toolReshape)
+        for (const DrawnCurve& c : page.drawing.curves) marked.insert(marked.end(), c.points.begin(), c.points.end());
+    for (int32_t id : marked) {
+        PixelPoint p = toPixel(page.drawing.points[(size_t)id].data());
         PixelRect mark;
         setPixelRect(&mark, p.x - 2, p.y - 2, p.x + 3, p.y + 3);
         fillRectWithCurrentBrush(mark);
     }
     currentFillBrush = keptBrush;
-    if (!page.curves.empty() && !page.valid) {
+    if (!page.drawing.curves.empty() && !page.valid) {
         FontRef font = createFontObject("arial", 18, 400, false);
         FontRef keptFont = selectFont(font);
         setTextColor(rgbColor(255, 0, 0));
@@ -297,13 +393,139 @@ bool renderCanvas() {
         deleteGdiObject(font);
     }
     selectPen(kept);
-    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)red}) deleteGdiObject(object);
+    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)chosen, (GdiRef)dimension, (GdiRef)red}) deleteGdiObject(object);
     setCurrentDrawingDc(previous);
     return true;
 }
 
+// The preview's pixel of a point of the loops' frame, turned by the orientation.
+void previewPixelOf(const double loopPoint[2], int32_t* x, int32_t* y) {
+    double p[2] = {loopPoint[0], loopPoint[1]};
+    orientSectionPointBy(page.orientation, p);
+    *x = (int32_t)std::lround(page.previewCentre[0] + (p[0] - page.previewMiddle[0]) * page.previewScale);
+    *y = (int32_t)std::lround(page.previewCentre[1] - (p[1] - page.previewMiddle[1]) * page.previewScale);
+}
+
+// The loops turned by the orientation, filled by depth (material at even depths, holes
+// white, the smaller painting over the larger), outlined, with the centroidal axes and
+// the bars; a section that is not valid leaves the panel white in its frame.
+void drawPreview() {
+    WindowRef panel = freeformPageDialog ? getDialogItem(freeformPageDialog, freeformPreviewPanel) : nullptr;
+    if (!panel || !page.previewOpen) return;
+    PixelRect content{0, 0, 0, 0};
+    getClientRect(panel, &content);
+    if (content.right <= 0 || content.bottom <= 0) return;
+    if (!isImageAllocated(&page.previewImage) &&
+        !createOffscreenImage(&page.previewImage, panel, 0, 0, content.right - 1, content.bottom - 1))
+        return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&page.previewImage, nullptr, &content, true);
+    eraseRectToWhite(0, 0, content.right, content.bottom);
+    PenRef black = createSolidPen(1, rgbColor(0, 0, 0)), blue = createSolidPen(1, rgbColor(0, 0, 255));
+    const uint32_t fillColour = rgbColor(sectionPreviewFillRed, sectionPreviewFillGreen, sectionPreviewFillBlue);
+    PenRef fillEdge = createSolidPen(1, fillColour), whiteEdge = createSolidPen(1, rgbColor(255, 255, 255));
+    BrushRef fill = createSolidBrush(fillColour), white = createSolidBrush(rgbColor(255, 255, 255)),
+             grey = createSolidBrush(rgbColor(128, 128, 128));
+    PenRef keptPen = selectPen(black);
+    BrushRef keptBrush = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    drawRectangleOutline(0, 0, content.right - 1, content.bottom - 1);
+    FontRef font = createFontObject("arial", 13, 400, false);
+    FontRef keptFont = selectFont(font);
+    const PropertySet* d = page.drawn;
+    page.previewScale = 0.0;
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    if (page.valid)
+        for (int16_t k = 0; k < d->outlineCount; ++k)
+            for (int16_t i = 0; i < d->outlineSizes[k]; ++i) {
+                double p[2] = {freeformLoopPoints(d, k)[2 * i], freeformLoopPoints(d, k)[2 * i + 1]};
+                orientSectionPointBy(page.orientation, p);
+                for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+            }
+    if (page.valid && high[0] > low[0] && high[1] > low[1]) {
+        const double W = content.right, H = content.bottom;
+        page.previewScale = 0.8 * std::min(W / (high[0] - low[0]), H / (high[1] - low[1]));
+        page.previewCentre[0] = W * 0.5, page.previewCentre[1] = H * 0.5;
+        for (int a = 0; a < 2; ++a) page.previewMiddle[a] = 0.5 * (low[a] + high[a]);
+        const auto* depth = static_cast<const uint8_t*>(d->outlineFlags);
+        for (int16_t k = 0; k < d->outlineCount; ++k) {
+            std::vector<PixelPoint> pixels;
+            for (int16_t i = 0; i < d->outlineSizes[k]; ++i) {
+                int32_t x, y;
+                previewPixelOf(freeformLoopPoints(d, k) + 2 * i, &x, &y);
+                pixels.push_back(PixelPoint{x, y});
+            }
+            const bool material = depth[k] % 2 == 0;
+            currentFillBrush = material ? fill : white;
+            currentEdgePen = material ? fillEdge : whiteEdge;
+            fillPolygon(pixels.data(), (int32_t)pixels.size());
+            selectPen(black);
+            moveToPoint(pixels.back().x, pixels.back().y);
+            for (const PixelPoint& p : pixels) lineToPoint(p.x, p.y);
+        }
+        // The bars stand about the bare centroid; the axes go through the transformed one.
+        const FreeformSectionConstants& f = page.constants;
+        const double bare[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(f.area, bare, f.inertiaZ, f.inertiaY, page.bars);
+        const double centroid[2] = {f.centroid[0] + t.centroid[0], f.centroid[1] + t.centroid[1]};
+        int32_t cx, cy;
+        previewPixelOf(centroid, &cx, &cy);
+        selectPen(blue);
+        setTransparentBackground(true);
+        moveToPoint(cx, cy), lineToPoint(content.right - 20, cy);
+        moveToPoint(cx, cy), lineToPoint(cx, 12);
+        drawTextAt(content.right - 15, cy + 3, "zo");
+        drawTextAt(cx + 4, 14, "yo");
+        selectPen(black);
+        double turned[2] = {centroid[0], centroid[1]};
+        orientSectionPointBy(page.orientation, turned);
+        char text[64];
+        const int32_t lx = (int32_t)std::lround(page.previewCentre[0] + (low[0] - page.previewMiddle[0]) * page.previewScale);
+        const int32_t ly = (int32_t)std::lround(page.previewCentre[1] - (low[1] - page.previewMiddle[1]) * page.previewScale);
+        const int n = snprintf(text, sizeof text, "(%.4g,%.4g)", 0.0, 0.0);
+        drawTextAt(lx - n, ly + 12, text);
+        const int m = snprintf(text, sizeof text, "(%.4g,%.4g)", turned[0] - low[0], turned[1] - low[1]);
+        drawTextAt(cx - 3 * m, cy + 12, text);
+        currentFillBrush = grey;
+        selectBrush(grey);
+        for (int32_t k = 0; k < page.bars.count; ++k) {
+            ReinforcementBar b = page.bars.bars[k];
+            b.centre[0] += f.centroid[0], b.centre[1] += f.centroid[1];
+            if (b.shape != barCircle && (page.orientation == 3 || page.orientation == 4)) std::swap(b.size[0], b.size[1]);
+            int32_t x, y;
+            previewPixelOf(b.centre, &x, &y);
+            fillBarAtPixel(b, x, y, page.previewScale);
+        }
+    }
+    selectFont(keptFont);
+    selectPen(keptPen);
+    currentFillBrush = keptBrush;
+    currentEdgePen = keptEdge;
+    selectBrush(keptBrush);
+    for (GdiRef object : {(GdiRef)black, (GdiRef)blue, (GdiRef)fillEdge, (GdiRef)whiteEdge, (GdiRef)fill, (GdiRef)white,
+                          (GdiRef)grey, (GdiRef)font})
+        deleteGdiObject(object);
+    setCurrentDrawingDc(previous);
+    copyDcToWindow(page.previewImage.dc, panel);
+}
+
+// Open, the dialog ends 15 pixels past the panel; folded, 15 pixels past the toggle.
+void layOutPreview() {
+    WindowRef d = freeformPageDialog;
+    PixelRect item, outer, client;
+    getDialogItemClientRect(d, page.previewOpen ? freeformPreviewPanel : freeformPreviewToggle, &item);
+    getWindowRect(d, &outer);
+    getClientRect(d, &client);
+    const int32_t frame = (outer.right - outer.left) - (client.right - client.left);
+    setWindowSize(d, item.right + 15 + frame, outer.bottom - outer.top);
+    FillingPage filling;
+    setDialogItemText(d, freeformPreviewToggle, page.previewOpen ? "<" : ">");
+}
+
 void drawCanvas() {
     if (renderCanvas()) copyDcToWindow(page.image.dc, getDialogItem(freeformPageDialog, freeformCanvasItem));
+    drawPreview();
 }
 
 void afterEdit() {
@@ -316,36 +538,92 @@ void afterEdit() {
 // curve tools sample a full turn, starting on the z axis and closing on its first point.
 void addEllipse(const std::array<double, 2>& centre, double a, double b) {
     const int32_t count = roundPointCount(2 * piValue) - 1;
-    DrawnCurve round;
+    std::vector<int32_t> points;
     for (int32_t i = 0; i < count; ++i) {
         const double t = 2 * piValue * i / count;
         const double p[2] = {centre[0] + a * std::cos(t), centre[1] + b * std::sin(t)};
-        round.points.push_back(pointAt(p));
+        points.push_back(pointAt(p));
     }
-    round.points.push_back(round.points.front());
-    page.curves.push_back(round);
+    points.push_back(points.front());
+    addCurve(curvePolyline, std::move(points));
+}
+
+void clearPending() {
+    page.pending.clear();
+    page.chainStart = -1;
+}
+
+// The curve nearest the pixel within the pick distance; -1 none.
+int32_t curveNearPixel(int32_t x, int32_t y) {
+    int32_t nearest = -1;
+    double best = pickPixels + 0.5;
+    for (size_t k = 0; k < page.drawing.curves.size(); ++k) {
+        const std::vector<double> shape = drawnCurveDisplayPoints(page.drawing, page.drawing.curves[k]);
+        for (size_t i = 0; i + 3 < shape.size(); i += 2) {
+            const PixelPoint a = toPixel(&shape[i]), b = toPixel(&shape[i + 2]);
+            const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+            const double t = length2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+            if (d < best) best = d, nearest = (int32_t)k;
+        }
+    }
+    return nearest;
+}
+
+// The point of a curve nearest the pixel within the pick distance; -1 none.
+int32_t pointNearPixel(int32_t x, int32_t y) {
+    int32_t nearest = -1;
+    double best = pickPixels + 0.5;
+    for (const DrawnCurve& c : page.drawing.curves)
+        for (int32_t id : c.points) {
+            const PixelPoint p = toPixel(page.drawing.points[(size_t)id].data());
+            const double d = std::hypot(p.x - x, p.y - y);
+            if (d < best) best = d, nearest = id;
+        }
+    return nearest;
 }
 
 // The next point of the current tool: lines chain from point to point until the chain
 // comes back to its start; a rectangle takes two opposite corners; a circle its centre
-// and a point on it; an ellipse its centre and a corner of its box.
+// and a point on it; an arc its centre, start and end, turning counter-clockwise; an
+// ellipse its centre and a corner of its box; a curve runs through its points until one
+// lands on its first point or on a point of another curve.
 void enterPoint(const double p[2]) {
     if (!(std::isfinite(p[0]) && std::isfinite(p[1]))) return;
-    if (page.tool == toolPan) return;
-    const int16_t id = pointAt(p);
+    if (page.tool == toolPan || page.tool == toolSelect || page.tool == toolReshape) return;
+    const size_t known = page.drawing.points.size();
+    const int32_t id = pointAt(p);
+    const std::vector<std::array<double, 2>>& points = page.drawing.points;
     if (page.tool == toolCircle || page.tool == toolEllipse) {
         if (page.pending.empty()) {
             page.pending.push_back(id);
             afterEdit();
             return;
         }
-        const std::array<double, 2> c = page.points[page.pending[0]];
+        const std::array<double, 2> c = points[(size_t)page.pending[0]];
         const double dz = p[0] - c[0], dy = p[1] - c[1];
+        const int32_t centre = page.pending[0];
         page.pending.clear();
-        const double a = page.tool == toolCircle ? std::hypot(dz, dy) : std::fabs(dz);
-        const double b = page.tool == toolCircle ? a : std::fabs(dy);
-        if (a > 0 && b > 0) addEllipse(c, a, b);
-        else beepWarning();
+        if (page.tool == toolCircle && id != centre) {
+            addCurve(curveCounterClockwiseArc, {id, id, centre});
+        } else if (page.tool == toolEllipse && dz != 0 && dy != 0) {
+            addEllipse(c, std::fabs(dz), std::fabs(dy));
+        } else {
+            beepWarning();
+        }
+        afterEdit();
+        return;
+    }
+    if (page.tool == toolArc) {
+        if (std::find(page.pending.begin(), page.pending.end(), id) != page.pending.end()) {
+            beepWarning();
+            return;
+        }
+        page.pending.push_back(id);
+        if (page.pending.size() == 3) {
+            addCurve(curveCounterClockwiseArc, {page.pending[1], page.pending[2], page.pending[0]});
+            page.pending.clear();
+        }
         afterEdit();
         return;
     }
@@ -353,18 +631,30 @@ void enterPoint(const double p[2]) {
         if (page.pending.empty()) {
             page.pending.push_back(id);
         } else {
-            const std::array<double, 2> a = page.points[page.pending[0]];
-            const std::array<double, 2> b = page.points[id];
+            const std::array<double, 2> a = points[(size_t)page.pending[0]];
+            const std::array<double, 2> b = points[(size_t)id];
             page.pending.clear();
             if (a[0] == b[0] || a[1] == b[1]) {
                 afterEdit();
                 return;
             }
             const double corners[4][2] = {{a[0], a[1]}, {b[0], a[1]}, {b[0], b[1]}, {a[0], b[1]}};
-            DrawnCurve rectangle;
-            for (const auto& c : corners) rectangle.points.push_back(pointAt(c));
-            rectangle.points.push_back(rectangle.points.front());
-            page.curves.push_back(rectangle);
+            std::vector<int32_t> ids;
+            for (const auto& c : corners) ids.push_back(pointAt(c));
+            ids.push_back(ids.front());
+            addCurve(curvePolyline, std::move(ids));
+        }
+        afterEdit();
+        return;
+    }
+    if (page.tool == toolCurve) {
+        if (!page.pending.empty() && id == page.pending.back()) return;
+        const bool onOther = id < (int32_t)known && std::find(page.pending.begin(), page.pending.end(), id) == page.pending.end();
+        page.pending.push_back(id);
+        const bool closed = page.pending.size() > 3 && id == page.pending.front();
+        if (page.pending.size() >= 2 && (closed || (onOther && page.pending.size() > 1 && id != page.pending.front()))) {
+            addCurve(curveCubicSpline, page.pending);
+            page.pending.clear();
         }
         afterEdit();
         return;
@@ -373,21 +663,35 @@ void enterPoint(const double p[2]) {
         page.pending.push_back(id);
         page.chainStart = id;
     } else if (id != page.pending.back()) {
-        page.curves.push_back(DrawnCurve{{page.pending.back(), id}});
+        addCurve(curveStraightLine, {page.pending.back(), id});
         page.pending.assign(1, id);
         // Back at its start the chain is closed and the next point starts another.
-        if (id == page.chainStart) page.pending.clear(), page.chainStart = -1;
+        if (id == page.chainStart) clearPending();
     }
     afterEdit();
 }
 
-// The last point entered for the curve being drawn, else the last curve.
+void removeCurve(size_t k) {
+    page.drawing.curves.erase(page.drawing.curves.begin() + (std::ptrdiff_t)k);
+    page.selected.erase(page.selected.begin() + (std::ptrdiff_t)k);
+}
+
+// The last point entered for the curve being drawn, else the last curve; with the select
+// tool, the selected curves.
 void undoLast() {
-    if (!page.pending.empty()) {
+    if (page.tool == toolSelect) {
+        bool removed = false;
+        for (size_t k = page.drawing.curves.size(); k-- > 0;)
+            if (page.selected[k]) removeCurve(k), removed = true;
+        if (!removed) {
+            beepWarning();
+            return;
+        }
+    } else if (!page.pending.empty()) {
         page.pending.pop_back();
         if (page.pending.empty()) page.chainStart = -1;
-    } else if (!page.curves.empty()) {
-        page.curves.pop_back();
+    } else if (!page.drawing.curves.empty()) {
+        removeCurve(page.drawing.curves.size() - 1);
     } else {
         beepWarning();
         return;
@@ -403,6 +707,12 @@ bool canvasPixel(intptr_t position, int32_t* x, int32_t* y) {
     return *x >= 0 && *y >= 0 && *x < canvas.right - canvas.left && *y < canvas.bottom - canvas.top;
 }
 
+// The grid point under the pixel.
+void gridPointAt(int32_t x, int32_t y, double p[2]) {
+    const double z = (x - page.pan[0]) / page.scale, v = (page.pan[1] - y) / page.scale;
+    p[0] = std::round(z / page.spacing) * page.spacing, p[1] = std::round(v / page.spacing) * page.spacing;
+}
+
 // The pan tool's drag, or a drag with the right button whatever the tool: the drawing
 // follows the pointer until the button is released.
 void startPanning(int32_t x, int32_t y) {
@@ -412,7 +722,7 @@ void startPanning(int32_t x, int32_t y) {
 }
 
 void dragCanvas(intptr_t position, uintptr_t buttons) {
-    if (!page.panning) return;
+    if (!page.panning && page.reshaped < 0) return;
     if (!(buttons & (mouseKeyLeft | mouseKeyRight))) {
         page.panning = false;
         return;
@@ -420,9 +730,24 @@ void dragCanvas(intptr_t position, uintptr_t buttons) {
     PixelRect canvas;
     getDialogItemClientRect(freeformPageDialog, freeformCanvasItem, &canvas);
     const int32_t x = lowWordSigned(position) - canvas.left, y = highWordSigned(position) - canvas.top;
+    if (page.reshaped >= 0) {
+        // The dragged point follows the pointer on the grid; the curves through it follow.
+        double p[2];
+        gridPointAt(x, y, p);
+        page.drawing.points[(size_t)page.reshaped] = {p[0], p[1]};
+        drawCanvas();
+        return;
+    }
     page.pan[0] = page.panStart[0] + (x - page.dragStart[0]);
     page.pan[1] = page.panStart[1] + (y - page.dragStart[1]);
     drawCanvas();
+}
+
+void releaseCanvas() {
+    page.panning = false;
+    if (page.reshaped < 0) return;
+    page.reshaped = -1;
+    afterEdit();
 }
 
 void pressCanvas(intptr_t position) {
@@ -432,9 +757,19 @@ void pressCanvas(intptr_t position) {
         startPanning(x, y);
         return;
     }
+    if (page.tool == toolSelect) {
+        const int32_t k = curveNearPixel(x, y);
+        if (k >= 0) page.selected[(size_t)k] = !page.selected[(size_t)k];
+        drawCanvas();
+        return;
+    }
+    if (page.tool == toolReshape) {
+        page.reshaped = pointNearPixel(x, y);
+        return;
+    }
     // Points land on the grid.
-    const double z = (x - page.pan[0]) / page.scale, v = (page.pan[1] - y) / page.scale;
-    const double p[2] = {std::round(z / page.spacing) * page.spacing, std::round(v / page.spacing) * page.spacing};
+    double p[2];
+    gridPointAt(x, y, p);
     enterPoint(p);
 }
 
@@ -444,36 +779,49 @@ void changeGridScale() {
     if (!getDialogItemReal(freeformPageDialog, freeformGridEdit, &value) || !(value > 0 && value < 1e29)) return;
     const double r = value / page.spacing;
     if (r == 1.0) return;
-    for (auto& p : page.points) p[0] *= r, p[1] *= r;
+    for (auto& p : page.drawing.points) p[0] *= r, p[1] *= r;
     page.scale /= r;
     page.spacing = value;
     afterEdit();
 }
 
+// With the select tool the first field takes a curve's number and the second is hidden.
+void showToolFields() {
+    FillingPage filling;
+    WindowRef d = freeformPageDialog;
+    const bool selecting = page.tool == toolSelect;
+    setDialogItemText(d, freeformXLabel, selecting ? "No" : "X");
+    if (selecting) hideDialogItem(d, freeformYLabel), hideDialogItem(d, freeformYEdit);
+    else showDialogItem(d, freeformYLabel), showDialogItem(d, freeformYEdit);
+    if (!page.readOnly) setDialogItemText(d, freeformUndoButton, selecting ? "Del" : "Undo");
+}
+
 void chooseTool(int16_t tool, int16_t radio) {
     page.tool = tool;
-    page.pending.clear();
-    page.chainStart = -1;
-    checkRadioButton(freeformPageDialog, freeformLineTool, freeformPanTool, radio);
+    clearPending();
+    page.reshaped = -1;
+    checkRadioButton(freeformPageDialog, freeformArcTool, freeformPanTool, radio);
+    showToolFields();
     drawCanvas();
 }
 
-// The set's stored loops come back as closed curves to edit.
+// The set's stored loops come back as closed polylines to edit.
 void loadStoredLoops(const PropertySet* set) {
     if (!hasFreeformSection(set)) return;
     for (int16_t k = 0; k < set->outlineCount; ++k) {
         const double* ring = freeformLoopPoints(set, k);
-        DrawnCurve loop;
-        for (int16_t i = 0; i < set->outlineSizes[k]; ++i) loop.points.push_back(pointAt(ring + 2 * i));
-        loop.points.push_back(loop.points.front());
-        page.curves.push_back(loop);
+        std::vector<int32_t> loop;
+        for (int16_t i = 0; i < set->outlineSizes[k]; ++i) loop.push_back(pointAt(ring + 2 * i));
+        loop.push_back(loop.front());
+        addCurve(curvePolyline, std::move(loop));
     }
 }
 
 // The items that draw; held while the outline is read-only.
-constexpr int16_t drawingItems[] = {freeformLineTool, freeformCircleTool, freeformEllipseTool, freeformRectangleTool,
-                                    freeformPanTool,  freeformXEdit,      freeformYEdit,       freeformEnterButton,
-                                    freeformGridEdit};
+constexpr int16_t drawingItems[] = {freeformLineTool,   freeformCircleTool,  freeformArcTool,       freeformEllipseTool,
+                                    freeformCurveTool,  freeformRectangleTool, freeformSelectTool, freeformReshapeTool,
+                                    freeformPanTool,    freeformXEdit,       freeformYEdit,         freeformEnterButton,
+                                    freeformGridEdit,   freeformExportButton};
 
 void setDrawingItemsEnabled(bool enabled) {
     for (int16_t item : drawingItems) {
@@ -483,17 +831,111 @@ void setDrawingItemsEnabled(bool enabled) {
     setDialogItemText(freeformPageDialog, freeformUndoButton, enabled ? "Undo" : "Delete");
 }
 
-// "Delete" of a read-only outline: the loops go, and drawing starts anew with the line tool.
-void deleteReadOnlyOutline() {
+void restartDrawing() {
     page.readOnly = false;
-    page.curves.clear();
-    page.points.clear();
-    page.pending.clear();
-    page.chainStart = -1;
     setDrawingItemsEnabled(true);
     page.tool = toolLine;
-    checkRadioButton(freeformPageDialog, freeformLineTool, freeformPanTool, freeformLineTool);
+    checkRadioButton(freeformPageDialog, freeformArcTool, freeformPanTool, freeformLineTool);
+    showToolFields();
+}
+
+// "Delete" of a read-only outline: the loops go, and drawing starts anew with the line tool.
+void deleteReadOnlyOutline() {
+    page.drawing = DrawnSection{};
+    page.selected.clear();
+    clearPending();
+    restartDrawing();
     afterEdit();
+}
+
+void showReinforcementSwitch() {
+    FillingPage filling;
+    setButtonCheckState(getDialogItem(freeformPageDialog, freeformReinforcementBox), page.bars.enabled ? 1 : 0);
+}
+
+// Reads an outline file: its curves take the drawing's place when they make a sound
+// section, with the file's bars and the original orientation; otherwise the drawing
+// stays as it was.
+void importOutline(WindowRef dialog) {
+    const std::string path = chooseFilePath(false, dialog, "Mesh Data in Text {*.txt}\0*.txt\0", "txt", "", 0);
+    if (path.empty()) return;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) {
+        showNotice("The file cannot be opened.");
+        return;
+    }
+    DrawnSection read;
+    ReinforcementList bars = copyReinforcements(page.bars);
+    int32_t code = 0;
+    const DrawnSectionReading reading = readDrawnSectionText(file, &read, &bars, &code);
+    fclose(file);
+    if (reading == DrawnSectionReading::wrongCode) {
+        showNoticeFormat("Not a mesh data file. The file type code should be %d instead of %d.", (int)drawnSectionFileCode,
+                         (int)code);
+    } else if (reading == DrawnSectionReading::damaged) {
+        showNotice("The mesh data file is damaged.");
+    }
+    if (reading != DrawnSectionReading::read || read.curves.empty()) {
+        clearReinforcements(&bars);
+        return;
+    }
+    DrawnSection kept = std::move(page.drawing);
+    std::vector<uint8_t> keptSelection = std::move(page.selected);
+    page.drawing = std::move(read);
+    page.selected.assign(page.drawing.curves.size(), 0);
+    rebuildOutline();
+    if (!page.valid) {
+        page.drawing = std::move(kept);
+        page.selected = std::move(keptSelection);
+        clearReinforcements(&bars);
+        afterEdit();
+        return;
+    }
+    clearReinforcements(&page.bars);
+    page.bars = bars;
+    clearPending();
+    if (page.readOnly) restartDrawing();
+    page.orientation = 0;
+    checkRadioButton(dialog, 55, 60, 55);
+    showReinforcementSwitch();
+    fitCanvasToOutline();
+    chooseGridSpacing();
+    showSpacing();
+    afterEdit();
+}
+
+// The bar editor over the drawn loops, about their bare centroid.
+void editBars() {
+    if (!page.valid) {
+        beepWarning();
+        return;
+    }
+    const PropertySet* d = page.drawn;
+    SectionRings rings;
+    for (int16_t k = 0; k < d->outlineCount; ++k) {
+        std::vector<std::array<double, 2>> ring;
+        for (int16_t i = 0; i < d->outlineSizes[k]; ++i)
+            ring.push_back({freeformLoopPoints(d, k)[2 * i] - page.constants.centroid[0],
+                            freeformLoopPoints(d, k)[2 * i + 1] - page.constants.centroid[1]});
+        rings.push_back(std::move(ring));
+    }
+    const FreeformSectionConstants& f = page.constants;
+    const SectionConstants bare = {f.area, f.torsionConstant, f.inertiaZ, f.inertiaY,
+                                   f.elasticModulusZ, f.elasticModulusY, f.plasticModulusZ, f.plasticModulusY};
+    openReinforcementEditorOverOutline(&page.bars, rings, bare, page.orientation);
+    showReinforcementSwitch();
+    showConstants();
+    drawPreview();
+}
+
+void exportOutline(WindowRef dialog) {
+    if (page.drawing.curves.empty()) {
+        showNotice("There is no curve to export.");
+        return;
+    }
+    const std::string path = chooseFilePath(true, dialog, "Mesh Data in Text {*.txt}\0*.txt\0", "txt", "untitled.txt", 0);
+    if (path.empty()) return;
+    if (!saveDrawnSectionFile(path, page.drawing, page.bars)) showNotice("The file cannot be written.");
 }
 
 void initFreeformPage(WindowRef dialog) {
@@ -501,7 +943,7 @@ void initFreeformPage(WindowRef dialog) {
     FillingPage filling;
     setItemHeadlineFont(dialog, itemHeadline);
     checkRadioButton(dialog, 6, 8, 8);
-    checkRadioButton(dialog, freeformLineTool, freeformPanTool, freeformLineTool);
+    checkRadioButton(dialog, freeformArcTool, freeformPanTool, freeformLineTool);
     checkRadioButton(dialog, 55, 60, (int16_t)(55 + page.orientation));
     fillSectionUnitsList(dialog, freeformUnitsList, page.lengthUnit);
     for (int16_t k = 0; k < 10; ++k) hideDialogItem(dialog, (int16_t)(freeformCentroidZValue + k + sectionUnitItemOffset));
@@ -512,20 +954,19 @@ void initFreeformPage(WindowRef dialog) {
     loadStoredLoops(page.set);
     page.readOnly = hasFreeformSection(page.set) && page.set->outlineWithoutCurves;
     if (page.readOnly) setDrawingItemsEnabled(false);
+    showToolFields();
+    showReinforcementSwitch();
     fitCanvasToOutline();
     chooseGridSpacing();
     showSpacing();
     rebuildOutline();
     showConstants();
+    layOutPreview();
 }
 
 bool acceptOutline() {
-    if (page.curves.empty() || !page.drawn->outlineCount) {
+    if (page.drawing.curves.empty() || !page.drawn->outlineCount || !page.valid) {
         showNotice("Improperly defined section dimension(s)!");
-        return false;
-    }
-    if (!page.valid) {
-        showNotice("Section area cannot be determined.");
         return false;
     }
     return true;
@@ -537,8 +978,13 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 1;
     }
     if (message == msgPaint) {
-        if ((int16_t)(word & 0xffff) == freeformCanvasItem && (isImageAllocated(&page.image) || renderCanvas()))
+        const int16_t painted = (int16_t)(word & 0xffff);
+        if (painted == freeformCanvasItem && (isImageAllocated(&page.image) || renderCanvas()))
             copyDcToWindow(page.image.dc, (WindowRef)lng);
+        if (painted == freeformPreviewPanel) {
+            if (isImageAllocated(&page.previewImage)) copyDcToWindow(page.previewImage.dc, (WindowRef)lng);
+            else drawPreview();
+        }
         return 0;
     }
     if (message == msgLeftButtonDown) {
@@ -555,7 +1001,7 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 0;
     }
     if (message == msgLeftButtonUp || message == msgRightButtonUp) {
-        page.panning = false;
+        releaseCanvas();
         return 0;
     }
     if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
@@ -565,6 +1011,7 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         page.orientation = (int16_t)(item - 55);
         checkRadioButton(dialog, 55, 60, item);
         showConstants();
+        drawPreview();
         return 1;
     }
     switch (item) {
@@ -572,6 +1019,25 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         if (notification != notifySelectionChange) return 1;
         page.lengthUnit = sectionUnitsListChoice(dialog, freeformUnitsList);
         showConstants();
+        drawCanvas();
+        return 1;
+    case freeformReinforcementBox:
+        // Switched on without bars, the editor opens; switched off, the bars go.
+        if (getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1) {
+            page.bars.enabled = 1;
+            if (page.bars.count == 0) editBars();
+        } else {
+            clearReinforcements(&page.bars);
+        }
+        showReinforcementSwitch();
+        showConstants();
+        drawPreview();
+        return 1;
+    case freeformReinforcementEdit: editBars(); return 1;
+    case freeformPreviewToggle:
+        page.previewOpen = !page.previewOpen;
+        layOutPreview();
+        drawPreview();
         return 1;
     case itemOk:
         if (acceptOutline()) endDialog(dialog, 1);
@@ -591,14 +1057,30 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 1;
     case freeformLineTool: chooseTool(toolLine, item); return 1;
     case freeformCircleTool: chooseTool(toolCircle, item); return 1;
+    case freeformArcTool: chooseTool(toolArc, item); return 1;
     case freeformEllipseTool: chooseTool(toolEllipse, item); return 1;
+    case freeformCurveTool: chooseTool(toolCurve, item); return 1;
     case freeformRectangleTool: chooseTool(toolRectangle, item); return 1;
+    case freeformSelectTool: chooseTool(toolSelect, item); return 1;
+    case freeformReshapeTool: chooseTool(toolReshape, item); return 1;
     case freeformPanTool: chooseTool(toolPan, item); return 1;
     case freeformZoomInButton: zoomCanvas(zoomStep); drawCanvas(); return 1;
     case freeformZoomOutButton: zoomCanvas(1 / zoomStep); drawCanvas(); return 1;
     case freeformFitButton: fitCanvasToOutline(); drawCanvas(); return 1;
+    case freeformImportButton: importOutline(dialog); return 1;
+    case freeformExportButton: exportOutline(dialog); return 1;
     case freeformEnterButton: {
         double p[2];
+        if (page.tool == toolSelect) {
+            // The typed number picks that curve.
+            if (!getDialogItemReal(dialog, freeformXEdit, &p[0]) || p[0] < 1 || p[0] > (double)page.drawing.curves.size()) {
+                beepWarning();
+                return 1;
+            }
+            page.selected[(size_t)p[0] - 1] = 1;
+            drawCanvas();
+            return 1;
+        }
         if (!getDialogItemReal(dialog, freeformXEdit, &p[0]) || !getDialogItemReal(dialog, freeformYEdit, &p[1]) ||
             !(std::fabs(p[0]) < 1e29 && std::fabs(p[1]) < 1e29)) {
             beepWarning();
@@ -622,23 +1104,47 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
 
 FreeformCanvasView freeformCanvasView() { return FreeformCanvasView{page.scale, {page.pan[0], page.pan[1]}}; }
 
+bool freeformPreviewPixel(const double point[2], int32_t* x, int32_t* y) {
+    if (!freeformPageDialog || !page.previewOpen || page.previewScale <= 0.0) return false;
+    double corner[2];
+    drawingCorner(corner);
+    const double loopPoint[2] = {point[0] - corner[0], point[1] - corner[1]};
+    previewPixelOf(loopPoint, x, y);
+    return true;
+}
+
+bool freeformCanvasPixel(const double point[2], int32_t* x, int32_t* y) {
+    if (!freeformPageDialog) return false;
+    const PixelPoint p = toPixel(point);
+    *x = p.x, *y = p.y;
+    return true;
+}
+
 intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, PropertySet* drawn,
-                                SectionConstants* constants, int16_t* forceUnit, int16_t* lengthUnit) {
+                                SectionConstants* constants, int16_t* forceUnit, int16_t* lengthUnit,
+                                ReinforcementList* bars) {
     page = FreeformPage{};
     page.set = set;
     page.drawn = drawn;
     page.orientation = *orientation;
     page.forceUnit = *forceUnit, page.lengthUnit = *lengthUnit;
+    page.bars = copyReinforcements(*bars);
     intptr_t result = runModalDialog(freeformSectionDialog, programFrameWindow(), freeformPageProc);
     forgetSectionConstantUnits(freeformPageDialog);
     freeformPageDialog = nullptr;
     if (isImageAllocated(&page.image)) deleteOffscreenImage(&page.image);
+    if (isImageAllocated(&page.previewImage)) deleteOffscreenImage(&page.previewImage);
     if (result == 1) {
         *orientation = page.orientation;
         *constants = shownConstants();
         *lengthUnit = page.lengthUnit;
         // Kept read-only, the set's own loops stay as they came.
         drawn->outlineWithoutCurves = page.readOnly ? 1 : 0;
+        clearReinforcements(bars);
+        *bars = page.bars;
+    } else {
+        clearReinforcements(&page.bars);
     }
+    page.bars = ReinforcementList{};
     return result;
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -84,6 +85,8 @@ struct ReinforcementEditor {
     ReinforcementList* list = nullptr;
     ReinforcementList backup;
     SectionRings rings;   // oriented
+    bool outlineGiven = false;      // rings and bare constants given, not a shape's
+    SectionConstants bareConstants{};
     int16_t shape = shapeRectangle, orientation = 0;
     double dimensions[6] = {0, 0, 0, 0, 0, 0};
     double low[2] = {0, 0}, high[2] = {0, 0};
@@ -99,6 +102,10 @@ struct ReinforcementEditor {
     int32_t sets = 1;
     // The rubber band of a drag on empty plot.
     bool banding = false, pickedOnPress = false;
+    // A drag of the display axes: the pixel and the origin where they were grabbed.
+    bool movingAxes = false;
+    int32_t axesGrab[2] = {0, 0};
+    double originAtGrab[2] = {0, 0};
     int32_t bandStart[2] = {0, 0}, bandEnd[2] = {0, 0};
     OffscreenImage image{};
 };
@@ -123,7 +130,7 @@ void fromPixel(int32_t x, int32_t y, double p[2]) {
 
 // The constants of the oriented shape with the bars as they stand in the editor.
 TransformedSection shownSection() {
-    SectionConstants c = computeShapeConstants(bars.shape, bars.dimensions);
+    SectionConstants c = bars.outlineGiven ? bars.bareConstants : computeShapeConstants(bars.shape, bars.dimensions);
     swapConstantsForRotation(bars.orientation, &c);
     const double origin[2] = {0.0, 0.0};
     return addReinforcementToConstants(c.area, origin, c.inertiaZ, c.inertiaY, *bars.list);
@@ -442,9 +449,53 @@ void placeCandidateAt(int32_t x, int32_t y, bool doubleClick) {
     redrawPlot();
 }
 
+// A press within 3 pixels of a shown display axis grabs the axes.
+bool grabAxes(int32_t x, int32_t y) {
+    if (bars.originOption == 2) return false;
+    int32_t ox, oy;
+    toPixel(bars.displayOrigin, &ox, &oy);
+    if (std::abs(x - ox) >= 3 && std::abs(y - oy) >= 3) return false;
+    bars.movingAxes = true;
+    bars.axesGrab[0] = x, bars.axesGrab[1] = y;
+    bars.originAtGrab[0] = bars.displayOrigin[0], bars.originAtGrab[1] = bars.displayOrigin[1];
+    return true;
+}
+
+void followAxes(int32_t x, int32_t y) {
+    bars.displayOrigin[0] = bars.originAtGrab[0] + (x - bars.axesGrab[0]) / bars.plotScale;
+    bars.displayOrigin[1] = bars.originAtGrab[1] - (y - bars.axesGrab[1]) / bars.plotScale;
+}
+
+// Released, the origin lands on the outline point nearest to it; moved, it is a corner
+// origin and the position fields count from it.
+void dropAxes(int32_t x, int32_t y) {
+    bars.movingAxes = false;
+    followAxes(x, y);
+    double best = 1e300;
+    double nearest[2] = {bars.displayOrigin[0], bars.displayOrigin[1]};
+    for (const auto& ring : bars.rings)
+        for (const auto& p : ring) {
+            const double d = std::hypot(p[0] - bars.displayOrigin[0], p[1] - bars.displayOrigin[1]);
+            if (d < best) best = d, nearest[0] = p[0], nearest[1] = p[1];
+        }
+    bars.displayOrigin[0] = nearest[0], bars.displayOrigin[1] = nearest[1];
+    if (std::hypot(nearest[0] - bars.originAtGrab[0], nearest[1] - bars.originAtGrab[1]) > 1e-5) {
+        bars.originOption = 4;
+        Quiet quiet;
+        checkRadioButton(bars.dialog, barOriginLeftBottom, barOriginCorners, barOriginCorners);
+        for (int a = 0; a < 2; ++a) {
+            bars.position[a] = bars.candidate[a] - bars.displayOrigin[a];
+            if (std::fabs(bars.position[a]) < 1e-12) bars.position[a] = 0.0;
+        }
+        showPosition();
+    }
+    redrawPlot();
+}
+
 void pressPlot(intptr_t position, uintptr_t keys, bool doubleClick) {
     int32_t x, y;
     if (!plotPixel(position, &x, &y)) return;
+    if (!doubleClick && barAtPixel(x, y) < 0 && grabAxes(x, y)) return;
     if (!(keys & mouseKeyShift))
         for (uint8_t& s : bars.list->selected) s = 0;
     const int32_t picked = barAtPixel(x, y);
@@ -463,6 +514,12 @@ void pressPlot(intptr_t position, uintptr_t keys, bool doubleClick) {
 }
 
 void dragPlot(intptr_t position) {
+    if (bars.movingAxes) {
+        int32_t x, y;
+        if (plotPixel(position, &x, &y)) followAxes(x, y);
+        if (renderPlot()) copyDcToWindow(bars.image.dc, getDialogItem(bars.dialog, barPlotItem));
+        return;
+    }
     if (!bars.banding) return;
     PixelRect plot;
     getDialogItemClientRect(bars.dialog, barPlotItem, &plot);
@@ -470,7 +527,13 @@ void dragPlot(intptr_t position) {
     if (renderPlot()) copyDcToWindow(bars.image.dc, getDialogItem(bars.dialog, barPlotItem));
 }
 
-void releasePlot() {
+void releasePlot(intptr_t position) {
+    if (bars.movingAxes) {
+        int32_t x, y;
+        plotPixel(position, &x, &y);
+        dropAxes(x, y);
+        return;
+    }
     if (!bars.banding) return;
     bars.banding = false;
     const int32_t x0 = std::min(bars.bandStart[0], bars.bandEnd[0]), x1 = std::max(bars.bandStart[0], bars.bandEnd[0]);
@@ -535,7 +598,7 @@ intptr_t editorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t
         return 0;
     }
     if (message == msgLeftButtonUp) {
-        releasePlot();
+        releasePlot(lng);
         return 0;
     }
     if (message != msgCommand || messageSuppressionFlag || bars.initialising) return message == msgCommand;
@@ -610,14 +673,14 @@ void fillBarAtPixel(const ReinforcementBar& bar, int32_t x, int32_t y, double sc
     fillRectWithCurrentBrush(rect);
 }
 
-intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation) {
+namespace {
+
+// Runs the editor over bars.rings (turned by the orientation here).
+intptr_t runReinforcementEditor(ReinforcementList* list, int16_t orientation) {
     bars.list = list;
-    bars.shape = shape;
     bars.orientation = orientation;
-    for (int k = 0; k < 6; ++k) bars.dimensions[k] = dimensions[k];
     bars.backup = copyReinforcements(*list);
     list->selected.assign((size_t)list->count, 0);
-    bars.rings = geometricShapeRings(shape, dimensions);
     for (auto& ring : bars.rings)
         for (auto& p : ring) orientSectionPointBy(orientation, p.data());
     orientReinforcements(list, orientation, false);
@@ -625,6 +688,7 @@ intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const d
     intptr_t result = runModalDialog(reinforcementEditorDialog, owner, editorProc);
     bars.dialog = nullptr;
     bars.banding = false;
+    bars.movingAxes = false;
     if (isImageAllocated(&bars.image)) deleteOffscreenImage(&bars.image);
     if (result == 1) {
         orientReinforcements(list, orientation, true);
@@ -638,7 +702,26 @@ intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const d
     }
     list->selected.assign((size_t)list->count, 0);
     bars.list = nullptr;
+    bars.outlineGiven = false;
     return result;
+}
+
+}  // namespace
+
+intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation) {
+    bars.shape = shape;
+    for (int k = 0; k < 6; ++k) bars.dimensions[k] = dimensions[k];
+    bars.outlineGiven = false;
+    bars.rings = geometricShapeRings(shape, dimensions);
+    return runReinforcementEditor(list, orientation);
+}
+
+intptr_t openReinforcementEditorOverOutline(ReinforcementList* list, const SectionRings& rings,
+                                            const SectionConstants& bare, int16_t orientation) {
+    bars.outlineGiven = true;
+    bars.bareConstants = bare;
+    bars.rings = rings;
+    return runReinforcementEditor(list, orientation);
 }
 
 bool reinforcementPlotPixel(const double point[2], int32_t* x, int32_t* y) {

@@ -1,14 +1,17 @@
-// The "Section Reinforcement" editor (dialog 522) of a geometric frame section: bars
+// The "Section Reinforcement" editor (dialog 522) of a geometric or drawn frame section: bars
 // added from typed or clicked places, picked, duplicated (521) and moved (520) on a
 // plot of the oriented outline, with the transformed section's values beneath it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/window_system.h"
 
 struct ReinforcementBar;
 struct ReinforcementList;
+struct SectionConstants;
 
 constexpr uint16_t reinforcementEditorDialog = 522, duplicateReinforcementDialog = 521,
                    moveReinforcementDialog = 520;
@@ -28,6 +31,11 @@ void fillBarAtPixel(const ReinforcementBar& bar, int32_t x, int32_t y, double sc
 // centroid); the list is turned by the orientation while the editor is open. 1 O.K., -1
 // Cancel, which puts the list back as it was.
 intptr_t openReinforcementEditor(ReinforcementList* list, int16_t shape, const double* dimensions, int16_t orientation);
+// The same over a drawn outline: its rings (material at even nesting, about the bare
+// centroid, before the orientation) and its bare constants.
+intptr_t openReinforcementEditorOverOutline(ReinforcementList* list,
+                                            const std::vector<std::vector<std::array<double, 2>>>& rings,
+                                            const SectionConstants& bare, int16_t orientation);
 
 // The plot's pixel (client coordinates of the plot item) of a point in the oriented frame,
 // for whoever clicks on it; false while the editor is closed.

@@ -444,7 +444,11 @@ intptr_t editFreeformSection(PropertySet* set) {
     SectionConstants constants{};
     int16_t forceUnit, lengthUnit;
     sectionUnitsOf(set, &forceUnit, &lengthUnit);
-    intptr_t result = runFreeformSectionPage(set, &orientation, &drawn, &constants, &forceUnit, &lengthUnit);
+    // A drawn section keeps its bars; another form's are not carried over.
+    ReinforcementList bars = set->sectionMode == sectionModeFreeform ? copySetReinforcements(set) : ReinforcementList{};
+    intptr_t result = runFreeformSectionPage(set, &orientation, &drawn, &constants, &forceUnit, &lengthUnit, &bars);
+    if (result == 1 && drawn.outlineCount > 0) giveReinforcementsToSet(set, &bars);
+    clearReinforcements(&bars);
     if (result == 1 && drawn.outlineCount > 0) {
         // The stored centroid is computed from the loops of a freeform set.
         set->sectionMode = sectionModeFreeform;
@@ -518,7 +522,7 @@ bool editFrameSection() {
         sectionLibrary.folderNoticeShown = false;
         if (type == sectionModeFreeform || type == sectionModeStandard) {
             intptr_t result = type == sectionModeFreeform ? editFreeformSection(set) : editStandardSection(set);
-            if (result == 1 && leftGeometric) {
+            if (result == 1 && leftGeometric && type != sectionModeFreeform) {
                 ReinforcementList none;
                 giveReinforcementsToSet(set, &none);
             }

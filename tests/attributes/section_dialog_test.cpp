@@ -9,6 +9,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/drawn_section_text.h"
 #include "attributes/windows/freeform_section_page.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/loads.h"
@@ -24,6 +25,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/results/member_models.h"
+#include "geometry/geometry_kinds.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "session/running_command.h"
@@ -34,6 +36,7 @@
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -486,19 +489,22 @@ void typePoint(WindowRef dialog, double z, double y) {
     ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
 }
 
-// The box of the outline's dark pixels inside the canvas's frame; the count of them.
+// The box of the outline's pixels (drawn in blue, apart from the black dimension labels)
+// inside the canvas's frame; the count of them.
 int32_t darkBox(WindowRef dialog, const char* name, int32_t box[4], int32_t* width, int32_t* height) {
-    const std::vector<uint8_t> grey = dialogItemGreyLevels(dialog, freeformCanvasItem, name, width);
-    *height = *width > 0 ? (int32_t)grey.size() / *width : 0;
+    const std::vector<uint32_t> colours = dialogItemColours(dialog, freeformCanvasItem, name, width);
+    *height = *width > 0 ? (int32_t)colours.size() / *width : 0;
     box[0] = box[1] = 1 << 30, box[2] = box[3] = -1;
     int32_t dark = 0;
     for (int32_t y = 3; y < *height - 3; ++y)
-        for (int32_t x = 3; x < *width - 3; ++x)
-            if (grey[(size_t)(y * *width + x)] < 80) {
+        for (int32_t x = 3; x < *width - 3; ++x) {
+            const uint32_t c = colours[(size_t)(y * *width + x)];
+            if ((c >> 16) > 150 && (c & 0xff) < 100 && ((c >> 8) & 0xff) < 100) {
                 ++dark;
                 box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
                 box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
             }
+        }
     return dark;
 }
 
@@ -1604,4 +1610,695 @@ TEST_F(TypedBeam, AnIShapeTypedInTheDialogCarriesTheSimplySupportedBeam) {
     ASSERT_EQ(middle->coordinates[0], L / 2);
     const double sag = 5 * w * L * L * L * L / (384 * E * Iz);
     EXPECT_NEAR(nodalDisplacementsOf(middle->numberedNodeIndex)[1], -sag, 1e-10 * sag);
+}
+
+namespace {
+
+// The freeform form as a user draws in it: a square with a square hole typed with the
+// line tool, its dimension lines, the grid scale, a crossing rectangle shown as not
+// valid and refused, then picked and deleted, and a corner dragged with the reshape tool.
+struct DrawnRun {
+    bool shown = false, crossingRefused = false, stayedOpen = false, selectLabels = false, deleteCleared = false;
+    std::string area, scaledArea, reshapedArea, crossedArea, undoText;
+    int32_t dimensionRow = 0, dimensionColumn = 0, notValidRed = 0, redAfterDelete = -1;
+    int32_t span = 0;
+};
+DrawnRun drawnRun;
+
+bool isDimensionGrey(uint32_t c) {
+    return (c & 0xff) == freeformDimensionRed && ((c >> 8) & 0xff) == freeformDimensionGreen && (c >> 16) == freeformDimensionBlue;
+}
+bool isRed(uint32_t c) { return (c & 0xff) > 200 && ((c >> 8) & 0xff) < 80 && (c >> 16) < 80; }
+
+int32_t countColour(const std::vector<uint32_t>& colours, bool (*test)(uint32_t)) {
+    int32_t n = 0;
+    for (uint32_t c : colours) n += test(c) ? 1 : 0;
+    return n;
+}
+
+void pressCanvasPoint(WindowRef dialog, double z, double y) {
+    int32_t x, py;
+    const double p[2] = {z, y};
+    ASSERT_TRUE(freeformCanvasPixel(p, &x, &py));
+    WindowRef canvas = getDialogItem(dialog, freeformCanvasItem);
+    ASSERT_TRUE(simulateMousePress(canvas, x, py));
+    pumpFor(40);
+    ASSERT_TRUE(simulateMouseRelease(canvas, x, py));
+    pumpFor(40);
+}
+
+// Cancels the form when a step of the run failed, so that the test ends rather than waits.
+struct CancelUnlessDone {
+    WindowRef dialog;
+    bool done = false;
+    ~CancelUnlessDone() {
+        if (!done) clickDialogButton(getDialogItem(dialog, itemCancel));
+    }
+};
+
+void typeChain(WindowRef dialog, const std::vector<std::array<double, 2>>& points) {
+    for (const auto& p : points) typePoint(dialog, p[0], p[1]);
+}
+
+void drawSquareWithHole(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    DrawnRun& run = drawnRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    typeChain(dialog, {{0, 0}, {0.4, 0}, {0.4, 0.4}, {0, 0.4}, {0, 0}});
+    typeChain(dialog, {{0.1, 0.1}, {0.3, 0.1}, {0.3, 0.3}, {0.1, 0.3}, {0.1, 0.1}});
+    waitForText(dialog, freeformAreaValue, "0.12");
+    run.area = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformFitButton));
+    // The width's line 15 pixels below the square, the height's 15 right of it.
+    int32_t left, bottom, right, top, width = 0;
+    const double low[2] = {0, 0}, high[2] = {0.4, 0.4};
+    ASSERT_TRUE(freeformCanvasPixel(low, &left, &bottom));
+    ASSERT_TRUE(freeformCanvasPixel(high, &right, &top));
+    run.span = right - left;
+    const std::vector<uint32_t> colours = dialogItemColours(dialog, freeformCanvasItem, "freeform-square-with-hole", &width);
+    const int32_t height = width > 0 ? (int32_t)colours.size() / width : 0;
+    for (int32_t x = left; x <= right && bottom + 15 < height; ++x)
+        run.dimensionRow += isDimensionGrey(colours[(size_t)((bottom + 15) * width + x)]) ? 1 : 0;
+    for (int32_t y = top; y <= bottom && right + 15 < width; ++y)
+        run.dimensionColumn += isDimensionGrey(colours[(size_t)(y * width + right + 15)]) ? 1 : 0;
+    // Twice the grid step: twice every length, four times the area.
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.1"));
+    waitForText(dialog, freeformAreaValue, "0.48");
+    run.scaledArea = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.05"));
+    waitForText(dialog, freeformAreaValue, "0.12");
+    // A rectangle across the square's corner: not valid, and O.K. refuses it.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0.35, 0.35);
+    typePoint(dialog, 0.6, 0.6);
+    pumpFor(60);
+    run.crossedArea = itemText(dialog, freeformAreaValue);
+    run.notValidRed = countColour(dialogItemColours(dialog, freeformCanvasItem, "freeform-crossing-loops"), isRed);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        run.crossingRefused = !boxes.boxes().empty() && boxes.boxes()[0].text == "Improperly defined section dimension(s)!";
+    }
+    run.stayedOpen = isWindowVisible(dialog);
+    // Picked with the select tool and deleted.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformSelectTool));
+    run.selectLabels = itemText(dialog, freeformXLabel) == "No" && !isWindowVisible(getDialogItem(dialog, freeformYEdit)) &&
+                       itemText(dialog, freeformUndoButton) == "Del";
+    pressCanvasPoint(dialog, 0.43, 0.35);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    pumpFor(60);
+    run.redAfterDelete = countColour(dialogItemColours(dialog, freeformCanvasItem, "freeform-crossing-deleted"), isRed);
+    // The square's top right corner dragged a grid step and a half to the right.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReshapeTool));
+    run.undoText = itemText(dialog, freeformUndoButton);
+    int32_t x0, y0, x1, y1;
+    const double from[2] = {0.4, 0.4}, to[2] = {0.5, 0.4};
+    ASSERT_TRUE(freeformCanvasPixel(from, &x0, &y0));
+    ASSERT_TRUE(freeformCanvasPixel(to, &x1, &y1));
+    dragOnCanvas(dialog, x0, y0, x1 - x0, y1 - y0, simulatedLeft);
+    waitForText(dialog, freeformAreaValue, "0.14");
+    run.reshapedArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-square-reshaped");
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+// A half disc of a line and an arc drawn with the arc tool, then a closed curve through
+// four points of a circle, symmetric both ways.
+struct RoundRun {
+    bool shown = false;
+    double halfDiscArea = 0, curveArea = 0, curveZ = 1, curveY = 1, curveIz = 0, curveIy = 0;
+};
+RoundRun roundRun;
+
+void drawArcAndCurve(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) return;
+    RoundRun& run = roundRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    // The set's two loops come back as curves 1 and 2, picked by number and deleted.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformSelectTool));
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(typeIntoDialogItem(dialog, freeformXEdit, k == 1 ? "1" : "2"));
+        ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
+    }
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    typePoint(dialog, -0.1, 0);
+    typePoint(dialog, 0.1, 0);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformArcTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.1, 0);
+    typePoint(dialog, -0.1, 0);
+    pumpFor(60);
+    run.halfDiscArea = shownValue(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-half-disc-arc");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformCurveTool));
+    typeChain(dialog, {{0, 0.2}, {-0.2, 0}, {0, -0.2}, {0.2, 0}, {0, 0.2}});
+    pumpFor(60);
+    run.curveArea = shownValue(dialog, freeformAreaValue);
+    run.curveZ = shownValue(dialog, freeformCentroidZValue);
+    run.curveY = shownValue(dialog, freeformCentroidYValue);
+    run.curveIz = shownValue(dialog, freeformInertiaZValue);
+    run.curveIy = shownValue(dialog, freeformInertiaYValue);
+    saveScreenshot(dialog, "freeform-closed-curve");
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, AFreeformSquareWithAHoleIsDrawnDimensionedPickedAndReshaped) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    drawnRun = DrawnRun();
+    setModalDialogObserver(drawSquareWithHole);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const DrawnRun& run = drawnRun;
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.area, "0.12") << "0.4 squared less 0.2 squared";
+    EXPECT_GT(run.span, 100);
+    EXPECT_GE(run.dimensionRow, run.span / 2) << "the width's dimension line";
+    EXPECT_GE(run.dimensionColumn, run.span / 2) << "the height's dimension line";
+    EXPECT_EQ(run.scaledArea, "0.48");
+    EXPECT_EQ(run.crossedArea, "0.12") << "the constants stay while the outline is not valid";
+    EXPECT_GT(run.notValidRed, 50) << "\"The frame section is not valid.\"";
+    EXPECT_TRUE(run.crossingRefused);
+    EXPECT_TRUE(run.stayedOpen);
+    EXPECT_TRUE(run.selectLabels);
+    EXPECT_EQ(run.redAfterDelete, 0) << "the picked rectangle deleted, the outline valid again";
+    EXPECT_EQ(run.undoText, "Undo");
+    EXPECT_EQ(run.reshapedArea, "0.14") << "a trapezoid of 0.18 less the hole";
+
+    // The set's loops: the outline counter-clockwise at depth 0, the hole clockwise at 1.
+    ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+    ASSERT_EQ(set->outlineCount, 2);
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    double signedAreas[2] = {0, 0};
+    for (int16_t k = 0; k < 2; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int16_t n = set->outlineSizes[k];
+        for (int16_t i = 0, j = (int16_t)(n - 1); i < n; j = i++)
+            signedAreas[k] += 0.5 * (ring[2 * j] * ring[2 * i + 1] - ring[2 * i] * ring[2 * j + 1]);
+    }
+    EXPECT_NEAR(signedAreas[0], 0.18, 1e-12);
+    EXPECT_NEAR(signedAreas[1], -0.04, 1e-12);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.14, 1e-12);
+
+    roundRun = RoundRun();
+    setModalDialogObserver(drawArcAndCurve);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(roundRun.shown);
+    // The arc's half turn is 80 equal steps: A = 80 r^2 sin(pi / 80) / 2, r = 0.1.
+    const double r = 0.1, halfDisc = 80 * r * r * std::sin(pi / 80) / 2;
+    EXPECT_NEAR(roundRun.halfDiscArea, halfDisc, 1e-5 * halfDisc);
+    // The closed curve lies between the square of its points and their circle, centred on
+    // the origin with equal moments about both axes.
+    EXPECT_GT(roundRun.curveArea, 2 * 0.2 * 0.2);
+    EXPECT_LT(roundRun.curveArea, pi * 0.2 * 0.2);
+    EXPECT_NEAR(roundRun.curveZ, 0.0, 1e-9);
+    EXPECT_NEAR(roundRun.curveY, 0.0, 1e-9);
+    EXPECT_NEAR(roundRun.curveIz, roundRun.curveIy, 1e-5 * roundRun.curveIz);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.14, 1e-12) << "Cancel keeps the set";
+}
+
+namespace {
+
+// A rolled I of 300 x 150, web 7.1, flanges 10.7 and root radius 15 mm (in metres),
+// standing on its lower flange: twelve straight lines and four clockwise quarter arcs.
+DrawnSection rolledI() {
+    const double h = 0.3, b = 0.15, tw = 0.0071, tf = 0.0107, r = 0.015, w = tw / 2;
+    DrawnSection s;
+    s.points = {{-b / 2, 0},          {b / 2, 0},          {b / 2, tf},          {w + r, tf},
+                {w, tf + r},          {w, h - tf - r},     {w + r, h - tf},      {b / 2, h - tf},
+                {b / 2, h},           {-b / 2, h},         {-b / 2, h - tf},     {-w - r, h - tf},
+                {-w, h - tf - r},     {-w, tf + r},        {-w - r, tf},         {-b / 2, tf},
+                {w + r, tf + r},      {w + r, h - tf - r}, {-w - r, h - tf - r}, {-w - r, tf + r}};
+    auto line = [&](int32_t a, int32_t c) { s.curves.push_back({curveStraightLine, {a, c}}); };
+    auto arc = [&](int32_t a, int32_t c, int32_t centre) { s.curves.push_back({curveClockwiseArc, {a, c, centre}}); };
+    line(0, 1), line(1, 2), line(2, 3), arc(3, 4, 16), line(4, 5), arc(5, 6, 17), line(6, 7), line(7, 8);
+    line(8, 9), line(9, 10), line(10, 11), arc(11, 12, 18), line(12, 13), arc(13, 14, 19), line(14, 15), line(15, 0);
+    return s;
+}
+
+// A 300 x 500 rectangle with three 20 mm bars of ratio 8, 50 mm above its base.
+constexpr double barDiameter = 0.02, barRatio = 8.0, barHeight = 0.05;
+DrawnSection barredRectangle(ReinforcementList* bars) {
+    DrawnSection s;
+    s.points = {{0, 0}, {0.3, 0}, {0.3, 0.5}, {0, 0.5}};
+    s.curves = {{curvePolyline, {0, 1, 2, 3, 0}}};
+    for (double z : {-0.1, 0.0, 0.1})
+        appendReinforcement(bars, ReinforcementBar{barCircle, {barDiameter, barDiameter}, barRatio, {z, barHeight - 0.25}});
+    bars->enabled = 1;
+    return s;
+}
+
+struct ExchangeRun {
+    bool shown = false, originalChecked = false, barsSwitchShown = false, exported = false;
+    std::string wrongNotice, plainArea;
+    double iArea = 0, iIz = 0, iIy = 0, barredArea = 0, barredIz = 0;
+    std::string wrongPath, iPath, barsPath, exportPath;
+};
+ExchangeRun exchangeRun;
+const FileDialogTyping* typist;
+WindowRef exchangeDialog;
+std::string awaitedArea;
+
+bool typedAndAreaShown() {
+    return typist->typed() && itemText(exchangeDialog, freeformAreaValue) != awaitedArea;
+}
+
+// Imports the file through the file dialog; true once the area shown changes.
+bool importByDialog(WindowRef dialog, const std::string& path) {
+    FileDialogTyping typing(path);
+    typist = &typing;
+    exchangeDialog = dialog;
+    awaitedArea = itemText(dialog, freeformAreaValue);
+    if (!pressDialogItem(dialog, freeformImportButton)) return false;
+    return pumpProgramUntil(typedAndAreaShown, 10000);
+}
+
+bool exportedFileWritten() { return typist->typed() && std::filesystem::exists(exchangeRun.exportPath); }
+
+void importAndExport(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    ExchangeRun& run = exchangeRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(importByDialog(dialog, run.wrongPath)) << "nothing drawn from another kind of file";
+        if (!boxes.boxes().empty()) run.wrongNotice = boxes.boxes()[0].text;
+    }
+    ASSERT_TRUE(importByDialog(dialog, run.iPath));
+    run.originalChecked = getButtonCheckState(getDialogItem(dialog, 55)) == 1;
+    run.iArea = shownValue(dialog, freeformAreaValue);
+    run.iIz = shownValue(dialog, freeformInertiaZValue);
+    run.iIy = shownValue(dialog, freeformInertiaYValue);
+    saveScreenshot(dialog, "freeform-rolled-i-imported");
+    ASSERT_TRUE(importByDialog(dialog, run.barsPath));
+    run.barsSwitchShown = getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1;
+    run.barredArea = shownValue(dialog, freeformAreaValue);
+    run.barredIz = shownValue(dialog, freeformInertiaZValue);
+    {
+        FileDialogTyping typing(run.exportPath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformExportButton));
+        run.exported = pumpProgramUntil(exportedFileWritten, 10000);
+    }
+    // Switched off, the bars go and the bare rectangle remains.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReinforcementBox));
+    waitForText(dialog, freeformAreaValue, "0.15");
+    run.plainArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-barred-rectangle-imported");
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+std::string wholeFile(const std::string& path) {
+    std::string text;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        for (int c; (c = fgetc(file)) != EOF;) text.push_back((char)c);
+        fclose(file);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Outlines come in and go out as mesh data text files: another file's code is named and
+// changes nothing; a rolled I with its root radii gives the published table's constants;
+// a rectangle with bars gives the transformed section, and goes out to the same bytes.
+TEST_F(SectionedCantilever, FreeformOutlinesAreImportedAndExportedWithTheirBars) {
+    ExchangeRun& run = exchangeRun;
+    run = ExchangeRun();
+    const std::string folder = testSettingsFolder() + "/freeform-exchange";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    run.wrongPath = folder + "/terrain.txt", run.iPath = folder + "/rolled-i.txt";
+    run.barsPath = folder + "/barred.txt", run.exportPath = folder + "/exported.txt";
+    {
+        FILE* file = fopen(run.wrongPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("34\n2 1\n1 0 0\n2 1 0\n1 1 2 1 2\n 0\n", file);
+        fclose(file);
+    }
+    ReinforcementList none, bars;
+    ASSERT_TRUE(saveDrawnSectionFile(run.iPath, rolledI(), none));
+    const DrawnSection rectangle = barredRectangle(&bars);
+    ASSERT_TRUE(saveDrawnSectionFile(run.barsPath, rectangle, bars));
+    clearReinforcements(&bars);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    int32_t viewWidth = 0, afterWidth = 0;
+    const std::vector<uint32_t> viewBefore = windowColours(currentViewWindow, "freeform-exchange-view-before", &viewWidth);
+    setModalDialogObserver(importAndExport);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(run.shown);
+    const std::vector<uint32_t> viewAfter = windowColours(currentViewWindow, "freeform-exchange-view-after", &afterWidth);
+    EXPECT_EQ(afterWidth, viewWidth);
+    EXPECT_TRUE(viewAfter == viewBefore) << "the main view is as it was";
+
+    EXPECT_EQ(run.wrongNotice, "Not a mesh data file. The file type code should be 33 instead of 34.");
+    EXPECT_TRUE(run.originalChecked) << "an imported outline starts in its original orientation";
+    // The published table's values of this rolled I: A 53.81 cm2, 8356 cm4 about the axis
+    // parallel to the flanges (the form's Iz) and 603.8 cm4 about the web's (its Iy).
+    EXPECT_NEAR(run.iArea, 53.81e-4, 0.002 * 53.81e-4);
+    EXPECT_NEAR(run.iIz, 8356e-8, 0.002 * 8356e-8);
+    EXPECT_NEAR(run.iIy, 603.8e-8, 0.002 * 603.8e-8);
+
+    // The transformed section: A = b h + (n - 1) As, and Iz by the parallel-axis theorem
+    // about the shifted centroid, each bar with its own pi d^4 / 64.
+    const double b = 0.3, h = 0.5, as = pi * barDiameter * barDiameter / 4, extra = (barRatio - 1) * 3 * as;
+    const double area = b * h + extra, ybar = extra * (barHeight - h / 2) / area;
+    const double iz = b * h * h * h / 12 + b * h * ybar * ybar +
+                      (barRatio - 1) * 3 * (as * (barHeight - h / 2 - ybar) * (barHeight - h / 2 - ybar) +
+                                            pi * std::pow(barDiameter, 4) / 64);
+    EXPECT_TRUE(run.barsSwitchShown);
+    EXPECT_NEAR(run.barredArea, area, 1e-5 * area);
+    EXPECT_NEAR(run.barredIz, iz, 1e-5 * iz);
+    EXPECT_EQ(run.plainArea, "0.15");
+    ASSERT_TRUE(run.exported);
+    EXPECT_EQ(wholeFile(run.exportPath), wholeFile(run.barsPath)) << "exported as it was imported, bars and all";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 4u) << "no temporary file left beside the export";
+}
+
+namespace {
+
+// The freeform preview: a square with a square hole holding a smaller square island off
+// its centre. The island is filled again (depth 2) and the hole around it white; "Rotate
+// Left" turns the picture a quarter counter-clockwise; crossing loops leave the panel
+// empty; folding narrows the form to 15 pixels beyond the toggle.
+struct IslandRun {
+    bool shown = false;
+    std::string area;
+    uint32_t island = 0, hole = 0, ring = 0, turnedIsland = 0, turnedHole = 0;
+    int32_t filledWhenCrossing = -1, foldedWidth = 0, toggleRight = 0, openWidth = 0, panelRight = 0;
+};
+IslandRun islandRun;
+
+bool isPreviewFill(uint32_t c) {
+    return (c & 0xff) == sectionPreviewFillRed && ((c >> 8) & 0xff) == sectionPreviewFillGreen && (c >> 16) == sectionPreviewFillBlue;
+}
+
+uint32_t previewColourAt(const std::vector<uint32_t>& colours, int32_t width, const std::array<int32_t, 2>& pixel) {
+    return colours[(size_t)(pixel[1] * width + pixel[0])];
+}
+
+void drawIsland(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    IslandRun& run = islandRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    for (auto [a, b] : {std::pair{0.0, 0.6}, std::pair{0.1, 0.5}, std::pair{0.15, 0.25}}) {
+        typePoint(dialog, a, a);
+        typePoint(dialog, b, b);
+    }
+    waitForText(dialog, freeformAreaValue, "0.21");
+    run.area = itemText(dialog, freeformAreaValue);
+    // Where the island, the hole and the ring lie, and where a quarter turn about the
+    // square's centre (0.3, 0.3) takes the island, (0.2, 0.2) -> (0.4, 0.2).
+    std::array<int32_t, 2> island, hole, ring, turned;
+    const double islandPoint[2] = {0.2, 0.2}, holePoint[2] = {0.4, 0.4}, ringPoint[2] = {0.05, 0.3}, turnedPoint[2] = {0.4, 0.2};
+    ASSERT_TRUE(freeformPreviewPixel(islandPoint, &island[0], &island[1]));
+    ASSERT_TRUE(freeformPreviewPixel(holePoint, &hole[0], &hole[1]));
+    ASSERT_TRUE(freeformPreviewPixel(ringPoint, &ring[0], &ring[1]));
+    ASSERT_TRUE(freeformPreviewPixel(turnedPoint, &turned[0], &turned[1]));
+    int32_t width = 0;
+    std::vector<uint32_t> colours = dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-island", &width);
+    ASSERT_GT(width, 0);
+    run.island = previewColourAt(colours, width, island);
+    run.hole = previewColourAt(colours, width, hole);
+    run.ring = previewColourAt(colours, width, ring);
+    ASSERT_TRUE(pressDialogItem(dialog, 58));   // "Rotate Left"
+    colours = dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-island-turned", &width);
+    run.turnedIsland = previewColourAt(colours, width, turned);
+    run.turnedHole = previewColourAt(colours, width, island);
+    // A rectangle across the outline: nothing filled.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0.5, 0.5);
+    typePoint(dialog, 0.8, 0.8);
+    pumpFor(60);
+    run.filledWhenCrossing =
+        countColour(dialogItemColours(dialog, freeformPreviewPanel, "freeform-preview-not-valid"), isPreviewFill);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    PixelRect client, item;
+    ASSERT_TRUE(pressDialogItem(dialog, freeformPreviewToggle));
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, freeformPreviewToggle, &item);
+    run.foldedWidth = client.right - client.left, run.toggleRight = item.right;
+    saveScreenshot(dialog, "freeform-preview-folded");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformPreviewToggle));
+    getClientRect(dialog, &client);
+    getDialogItemClientRect(dialog, freeformPreviewPanel, &item);
+    run.openWidth = client.right - client.left, run.panelRight = item.right;
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, TheFreeformPreviewFillsAnIslandInAHoleAndTurnsWithTheOrientation) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    islandRun = IslandRun();
+    setModalDialogObserver(drawIsland);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const IslandRun& run = islandRun;
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.area, "0.21") << "0.36 less 0.16 and the island's 0.01 again";
+    EXPECT_TRUE(isPreviewFill(run.island)) << std::hex << run.island;
+    EXPECT_EQ(run.hole, 0xffffffu) << std::hex << run.hole;
+    EXPECT_TRUE(isPreviewFill(run.ring)) << std::hex << run.ring;
+    EXPECT_TRUE(isPreviewFill(run.turnedIsland)) << "the island a quarter turn on";
+    EXPECT_EQ(run.turnedHole, 0xffffffu) << "hole where the island was";
+    EXPECT_EQ(run.filledWhenCrossing, 0);
+    EXPECT_EQ(run.foldedWidth, run.toggleRight + 15);
+    EXPECT_EQ(run.openWidth, run.panelRight + 15);
+    // The set keeps its loops as drawn, with the turn beside them.
+    ASSERT_EQ(set->outlineCount, 3);
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    EXPECT_EQ(depth[2], 2);
+    EXPECT_EQ(set->directionCode, 3);
+    double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
+    for (int16_t i = 0; i < set->outlineSizes[2]; ++i)
+        for (int a = 0; a < 2; ++a)
+            low[a] = std::min(low[a], freeformLoopPoints(set, 2)[2 * i + a]), high[a] = std::max(high[a], freeformLoopPoints(set, 2)[2 * i + a]);
+    EXPECT_NEAR(low[0], 0.15, 1e-12) << "the island where it was drawn, not turned";
+    EXPECT_NEAR(low[1], 0.15, 1e-12);
+    EXPECT_NEAR(high[0], 0.25, 1e-12);
+}
+
+namespace {
+
+// Bars placed in the shared editor over a drawn 0.3 x 0.5 rectangle: three 20 mm bars of
+// ratio 8, 50 mm above its base, counted as the transformed section.
+struct DrawnBarsRun {
+    bool shown = false, editorShown = false, switchShown = false;
+    double area = 0, inertiaZ = 0;
+};
+DrawnBarsRun drawnBarsRun;
+
+void placeBarsInDrawnRectangle(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number == reinforcementEditorDialog) {
+        drawnBarsRun.editorShown = true;
+        CancelUnlessDone guard{dialog};
+        pumpFor(100);
+        addThreeBars(dialog);
+        saveScreenshot(dialog, "freeform-bars-editor");
+        guard.done = true;
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    DrawnBarsRun& run = drawnBarsRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.3, 0.5);
+    waitForText(dialog, freeformAreaValue, "0.15");
+    ASSERT_TRUE(pressDialogItem(dialog, freeformReinforcementEdit));
+    pumpFor(100);
+    run.switchShown = getButtonCheckState(getDialogItem(dialog, freeformReinforcementBox)) == 1;
+    run.area = shownValue(dialog, freeformAreaValue);
+    run.inertiaZ = shownValue(dialog, freeformInertiaZValue);
+    saveScreenshot(dialog, "freeform-bars-placed");
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, BarsPlacedInADrawnSectionGiveTheTransformedSection) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    drawnBarsRun = DrawnBarsRun();
+    setModalDialogObserver(placeBarsInDrawnRectangle);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const DrawnBarsRun& run = drawnBarsRun;
+    ASSERT_TRUE(run.shown);
+    ASSERT_TRUE(run.editorShown);
+    EXPECT_TRUE(run.switchShown);
+    const double b = 0.3, h = 0.5, as = pi * barDiameter * barDiameter / 4, extra = (barRatio - 1) * 3 * as;
+    const double area = b * h + extra, ybar = extra * (barHeight - h / 2) / area;
+    const double iz = b * h * h * h / 12 + b * h * ybar * ybar +
+                      (barRatio - 1) * 3 * (as * (barHeight - h / 2 - ybar) * (barHeight - h / 2 - ybar) +
+                                            pi * std::pow(barDiameter, 4) / 64);
+    EXPECT_NEAR(run.area, area, 1e-5 * area);
+    EXPECT_NEAR(run.inertiaZ, iz, 1e-5 * iz);
+    EXPECT_NEAR(set->parameters.sectionArea[0], area, 1e-10 * area);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], iz, 1e-10 * iz);
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(set->sectionPartsSwitch, 1);
+    const auto* stored = static_cast<const ReinforcementBar*>(set->sectionParts);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(stored[k].centre[1], barHeight - h / 2, 1e-12) << "about the bare centroid";
+        EXPECT_NEAR(stored[k].centre[0], -0.1 + 0.1 * k, 1e-12);
+    }
+}
+
+namespace {
+
+// The display axes of the bar editor dragged from the lower left corner of a 0.3 x 0.5
+// rectangle to near its lower right corner: the origin lands on that corner and
+// "Corners" is checked.
+struct AxesRun {
+    bool editorShown = false, cornersChecked = false;
+    double before[2] = {1, 1}, after[2] = {1, 1};
+};
+AxesRun axesRun;
+
+void dragEditorAxes(WindowRef dialog, uint16_t number) {
+    if (number == reinforcementEditorDialog) {
+        AxesRun& run = axesRun;
+        run.editorShown = true;
+        CancelUnlessDone guard{dialog};
+        pumpFor(100);
+        ASSERT_TRUE(reinforcementDisplayOrigin(run.before));
+        int32_t x0, y0, x1, y1;
+        const double corner[2] = {0.14, -0.24};   // near the lower right corner, about the centroid
+        ASSERT_TRUE(reinforcementPlotPixel(run.before, &x0, &y0));
+        ASSERT_TRUE(reinforcementPlotPixel(corner, &x1, &y1));
+        // Grabbed on the y axis, half-way up the rectangle.
+        const int32_t grabY = y0 - 60;
+        WindowRef plot = getDialogItem(dialog, barPlotItem);
+        ASSERT_TRUE(simulateMousePress(plot, x0, grabY));
+        pumpFor(40);
+        for (int step = 1; step <= 4; ++step) {
+            ASSERT_TRUE(simulateMouseMove(plot, x0 + (x1 - x0) * step / 4, grabY + (y1 - y0) * step / 4, simulatedLeft));
+            pumpFor(30);
+        }
+        ASSERT_TRUE(simulateMouseRelease(plot, x1, grabY + (y1 - y0)));
+        pumpFor(60);
+        ASSERT_TRUE(reinforcementDisplayOrigin(run.after));
+        run.cornersChecked = getButtonCheckState(getDialogItem(dialog, barOriginCorners)) == 1;
+        saveScreenshot(dialog, "reinforcement-axes-dragged");
+        return;   // the guard cancels
+    }
+    if (number != sectionPropertiesDialog) return;
+    CancelUnlessDone guard{dialog};
+    pumpFor(100);
+    for (auto [item, text] : {std::pair{(int16_t)sectionFirstDimension, "0.3"}, std::pair{(int16_t)(sectionFirstDimension + 1), "0.5"}}) {
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        waitForText(dialog, item, text);
+    }
+    waitForText(dialog, sectionAreaValue, "0.15");
+    ASSERT_TRUE(pressDialogItem(dialog, sectionReinforcementEdit));
+    pumpFor(100);
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, TheBarEditorsAxesDraggedToACornerMoveTheOriginThere) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    axesRun = AxesRun();
+    setModalDialogObserver(dragEditorAxes);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const AxesRun& run = axesRun;
+    ASSERT_TRUE(run.editorShown);
+    EXPECT_NEAR(run.before[0], -0.15, 1e-12) << "left bottom to start with";
+    EXPECT_NEAR(run.before[1], -0.25, 1e-12);
+    EXPECT_NEAR(run.after[0], 0.15, 1e-12) << "the lower right corner";
+    EXPECT_NEAR(run.after[1], -0.25, 1e-12);
+    EXPECT_TRUE(run.cornersChecked);
 }

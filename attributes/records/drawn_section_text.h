@@ -1,0 +1,48 @@
+// The curves of a freeform section as its page draws them: numbered points and curves
+// of a few kinds over them, the display points each kind is traced with, and the text
+// file they are exchanged in (the mesh data code, the points, the curves, then the
+// section's bar block).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ReinforcementList;
+
+constexpr int16_t drawnSectionFileCode = 33;
+// Counts above these are refused when a file is read: it is outside input.
+constexpr int32_t drawnSectionPointLimit = 200000, drawnSectionCurveLimit = 20000;
+
+// The curve's points, by kind (geometry/geometry_kinds.h): a straight line its two ends;
+// an arc (clockwise or counter-clockwise) its start, end and centre, a start equal to the
+// end making a whole circle; a cubic spline the points it passes through (closed when
+// the last is the first); a polyline its corners.
+struct DrawnCurve {
+    int16_t kind = 0;
+    std::vector<int32_t> points;
+};
+struct DrawnSection {
+    std::vector<std::array<double, 2>> points;
+    std::vector<DrawnCurve> curves;
+};
+
+// True for the kinds above with a sound count of points.
+bool isDrawnCurveSound(const DrawnSection& section, const DrawnCurve& curve);
+// The curve's display points as (z, y) pairs, from its first point to its last; the ends
+// are the stored points themselves, so that curves sharing a point join exactly.
+std::vector<double> drawnCurveDisplayPoints(const DrawnSection& section, const DrawnCurve& curve);
+
+// Writes the file: false with no curve (nothing written) or when the file fails. Reals
+// are written so that they read back to the same doubles.
+bool writeDrawnSectionText(FILE* file, const DrawnSection& section, const ReinforcementList& bars);
+// Writes the file at the path through a temporary file of its own beside it, so that a
+// failed write leaves the chosen file as it was.
+bool saveDrawnSectionFile(const std::string& path, const DrawnSection& section, const ReinforcementList& bars);
+
+enum class DrawnSectionReading { read, wrongCode, damaged };
+// Reads a whole file into *section and *bars (both left alone unless it is read): the
+// code first (*code, 0 when none), then the points, curves and, when present, the bar block.
+DrawnSectionReading readDrawnSectionText(FILE* file, DrawnSection* section, ReinforcementList* bars, int32_t* code);
