@@ -64,6 +64,7 @@ void resetGreenhouseDefinition() {
     d.sunshineDateStep = 17, d.sunshineTimeStep = 36, d.sunshineDuration = 720;
     d.sunshineUsesRegionLatitude = 1;
     d.instantUpdate = 1;
+    d.undergroundRafterDepth = 0.5;
     GreenhouseLoadFactors& f = d.loadFactors;
     f.windPressureConversionFactor = 0.604, f.snowUnitWeight = 10, f.standardRoofSlope = 22;
     const double flatter[6] = {-0.4, -0.2, -0.5, -0.7, -0.6, 0.8}, steeper[6] = {0.4, -0.2, -0.4, -0.6, -0.5, -0.8};

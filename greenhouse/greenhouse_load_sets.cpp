@@ -22,15 +22,15 @@
 #include <vector>
 
 const GreenhouseWindCase singleSpanWindCases[6] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},       {'B', loadUniform, 6, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.5, leftRoofList}, {'D', loadUniformPart, 3, 0.5, 0, leftRoofList},
-    {'E', loadUniformPart, 4, 0.5, 0, rightRoofList}, {'F', loadUniformPart, 5, 0, 0.5, rightRoofList}};
+    {'A', loadUniform, 1, 0, 0, leftWallRole},       {'B', loadUniform, 6, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.5, leftRoofRole}, {'D', loadUniformPart, 3, 0.5, 0, leftRoofRole},
+    {'E', loadUniformPart, 4, 0.5, 0, rightRoofRole}, {'F', loadUniformPart, 5, 0, 0.5, rightRoofRole}};
 
 const GreenhouseWindCase uniformWindCases[14] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},
-    {'B', loadUniform, 14, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.5, leftRoofList},
-    {'D', loadUniformPart, 3, 0.5, 0, leftRoofList},
+    {'A', loadUniform, 1, 0, 0, leftWallRole},
+    {'B', loadUniform, 14, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.5, leftRoofRole},
+    {'D', loadUniformPart, 3, 0.5, 0, leftRoofRole},
     {'E', loadUniformPart, 4, 0.5, 0, innerListBase},
     {'F', loadUniformPart, 5, 0, 0.5, innerListBase},
     {'G', loadUniformPart, 6, 0, 0.5, innerListBase + 1},
@@ -43,11 +43,11 @@ const GreenhouseWindCase uniformWindCases[14] = {
     {'N', loadUniformPart, 13, 0, 0.5, perColumnListBase + 2}};
 
 const GreenhouseWindCase nonUniformWindCases[17] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},
-    {'B', loadUniform, 14, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.389, leftRoofList},
-    {'D', loadUniformPart, 3, 0.611, 0.222, leftRoofList},
-    {'E', loadUniformPart, 4, 0.778, 0, leftRoofList},
+    {'A', loadUniform, 1, 0, 0, leftWallRole},
+    {'B', loadUniform, 14, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.389, leftRoofRole},
+    {'D', loadUniformPart, 3, 0.611, 0.222, leftRoofRole},
+    {'E', loadUniformPart, 4, 0.778, 0, leftRoofRole},
     {'F', loadUniformPart, 4, 0.722, 0, innerListBase},
     {'G', loadUniformPart, 5, 0, 0.278, innerListBase},
     {'H', loadUniformPart, 6, 0, 0.556, innerListBase + 1},
@@ -118,7 +118,7 @@ void addSingleSpanWind(const GreenhouseFrameGroups& groups, const std::vector<in
                 set->values[2] = w.startRatio, set->values[3] = w.endRatio;
             }
             for (int16_t k = 0; k < f.frameCount; ++k)
-                if (frameGroup[(size_t)k] == g) appendLoadSetObject(set, f.frameMembers[w.list][k]);
+                if (frameGroup[(size_t)k] == g) appendLoadSetObject(set, f.frameMembers[memberListOf(w.list)][k]);
         }
     }
 }
@@ -133,7 +133,7 @@ void addSingleSpanSnow(const GreenhouseFrameGroups& groups, const std::vector<in
         for (int16_t k = 0; k < f.frameCount; ++k)
             if (frameGroup[(size_t)k] == g) {
                 appendLoadSetObject(set, f.frameMembers[leftRoofList][k]);
-                appendLoadSetObject(set, f.frameMembers[rightRoofList][k]);
+                appendLoadSetObject(set, f.frameMembers[f.rightRoofList][k]);
             }
     }
 }
@@ -227,7 +227,7 @@ void computeGreenhouseLoadSets() {
         LoadSet* set = newGeneratedSet(deadWeightName, loadBodyForce, loadDirectionY, loadClassDeadWeight, -1.0);
         for (int32_t i = 0; i < modelTables.curveCount; ++i) appendLoadSetObject(set, modelTables.curveTable[i]);
     }
-    const bool singleSpan = houseSetup.spanCount <= 1 && framed && f.memberListCount >= 4;
+    const bool singleSpan = simpleArchHouse && framed && f.memberListCount >= 4;
     if (windLoadOn && singleSpan) {
         addSingleSpanWind(groups, frameGroup, false);
         if (windDirection >= sideWindFrom) addSingleSpanWind(groups, frameGroup, true);
