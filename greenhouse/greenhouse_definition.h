@@ -89,6 +89,8 @@ struct GreenhouseDefinition {
     // Not stored either: how deep the underground extensions of the rafters reach.
     double undergroundRafterDepth;
 };
+// The default wind and snow factors; the low-house force coefficients keep their values.
+void resetGreenhouseLoadFactors(GreenhouseLoadFactors& factors);
 // The stored section record k (file order) of the definition.
 SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k);
 extern GreenhouseDefinition greenhouseDefinition;

@@ -454,10 +454,9 @@ void buildGreenhouseFrameGeometry() {
     // The planned counts take in the inner spans, which the multi-span builder adds.
     f.plannedFrameCurveCount = (int16_t)(d.rafterCount * f.memberListCount);
     const int16_t roofPurlins = (int16_t)((d.archPurlinsPerSide * 2 + 2) * spans);
-    f.plannedLongitudinalCurveCount =
-        (int16_t)(roofPurlins + (!single && houseSetup.multiSpanHouseType != 1 ? (d.sidePurlinsPerSide + 1) * 2
-                                                                              : d.sidePurlinsPerSide * 2) +
-                  1 + (purlinsUnderground ? 2 : 0));
+    const bool eaveAndSides = !single && houseSetup.multiSpanHouseType != multiSpanTenMultiOne;
+    const int16_t sidePurlins = (int16_t)(eaveAndSides ? (d.sidePurlinsPerSide + 1) * 2 : d.sidePurlinsPerSide * 2);
+    f.plannedLongitudinalCurveCount = (int16_t)(roofPurlins + sidePurlins + 1 + (purlinsUnderground ? 2 : 0));
     f.plannedCurveCount = (int16_t)(f.plannedFrameCurveCount + f.plannedLongitudinalCurveCount);
     for (int16_t list = 0; list < f.memberListCount; ++list) resizeFrameList(list, f.frameCount);
 
@@ -559,7 +558,7 @@ void buildGreenhouseFrameGeometry() {
         int16_t k = 0;
         for (int16_t j = 0; j < f.sideDivisionCount; ++j) {
             const bool last = j == f.sideDivisionCount - 1;
-            if (houseSetup.multiSpanHouseType == 2 && last) {
+            if (houseSetup.multiSpanHouseType == multiSpanTwelveMultiOne && last) {
                 appendLongitudinal(leftWallList, purlin(f.trussTopWallX[0], f.trussTopLevel, memberLeftSidePurlin, k));
                 appendLongitudinal(f.rightWallList,
                                    purlin(f.trussTopWallX[1], f.trussTopLevel, memberLeftSidePurlin, k));
