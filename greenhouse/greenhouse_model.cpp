@@ -20,7 +20,6 @@
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
-#include "shell/document_commands.h"
 #include "shell/view_menu.h"
 
 #include <cstdio>
@@ -91,10 +90,6 @@ bool isGreenhouseHouseFilePath(const char* path) {
 }
 
 bool openGreenhouseHouseFile(const char* path) {
-    // The file is read whole and checked before the open model goes: a refused one
-    // leaves it as it was. Read again into the emptied program, it becomes the model.
-    if (!readGreenhouseModelFile(path)) return false;
-    closeAllForQuit();
     if (!readGreenhouseModelFile(path)) return false;
     installHouseFile(path);
     return true;

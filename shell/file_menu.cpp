@@ -283,9 +283,15 @@ static void openGreenhouseByMenu() {
     if (getOpenFileName(&spec)) path = spec.path;
     releaseFileSpecBuffers(&spec);
     if (path.empty()) return;
-    const bool opened = isGreenhouseHouseFilePath(path.c_str()) ? openGreenhouseHouseFile(path.c_str())
-                                                                  : openModelFile(path.c_str());
-    if (!opened) return;
+    if (!isGreenhouseHouseFilePath(path.c_str())) {
+        if (!openModelFile(path.c_str())) return;
+    } else {
+        // The file is read whole and checked before the open model goes: a refused one
+        // leaves it as it was. Read again into the emptied program, it becomes the model.
+        if (!readGreenhouseModelFile(path.c_str())) return;
+        closeAllForQuit();
+        if (!openGreenhouseHouseFile(path.c_str())) return;
+    }
     modelFileState.modelModifiedFlag = 0;
     showModelUnderItsFile();
 }
