@@ -469,6 +469,12 @@ void buildGreenhouseFrameGeometry() {
         f.halfOuterWidth = d.baseWidth / 2;
     }
     f.halfCrestWidth = d.crestWidth / 2;
+    // Column lines that do not rise across the house (a house set up but never given its
+    // lines) stand a base width apart about the centre line.
+    bool rising = true;
+    for (int16_t i = 0; i < spans; ++i) rising = rising && d.columnPositions[i + 2] > d.columnPositions[i + 1];
+    if (!single && !rising)
+        for (int16_t i = 0; i <= spans; ++i) d.columnPositions[i + 1] = (i - spans / 2.0) * d.baseWidth;
     double columns[frameSpanCapacity + 1];
     for (int16_t i = 0; i <= spans; ++i)
         columns[i] = single ? (i == 0 ? -d.crestWidth / 2 : d.crestWidth / 2) : d.columnPositions[i + 1];

@@ -320,4 +320,18 @@ TEST(GreenhouseGeometry, AnAutomaticShieldRoundsItsWidthUpToTheNextTenth) {
                 std::hypot(eave[0] - centre[0], eave[1] - centre[1]), 1e-12);
 }
 
+
+TEST(GreenhouseGeometry, AHouseOfSpansWithoutItsColumnLinesGetsThemABaseWidthApart) {
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    for (double& x : greenhouseDefinition.columnPositions) x = 0;
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 5);
+    EXPECT_NEAR(at(f.frameMembers[leftRoofList][0]->endPoints[0])[0], -10.5, 1e-12);
+    EXPECT_NEAR(at(f.frameMembers[f.rightRoofList][0]->endPoints[0])[0], 10.5, 1e-12);
+    for (int16_t i = 0; i < 3; ++i) EXPECT_NEAR(f.spanWidths[i], 7.0, 1e-12);
+    startFreshModel();
+    resetGreenhouseDefinition();
+}
+
 }  // namespace
