@@ -24,6 +24,16 @@ constexpr int16_t builtInPipeCount = (int16_t)(sizeof builtInPipes / sizeof buil
 
 }  // namespace
 
+void resetGreenhouseLoadFactors(GreenhouseLoadFactors& f) {
+    f.windPressureConversionFactor = 0.604, f.snowUnitWeight = 10, f.standardRoofSlope = 22;
+    const double flatter[6] = {-0.4, -0.2, -0.5, -0.7, -0.6, 0.8}, steeper[6] = {0.4, -0.2, -0.4, -0.6, -0.5, -0.8};
+    const double reduction[6] = {1.0, 0.9, 0.75, 0.5, 0.25, 0.0}, shape[4] = {0.8, 0.4, 1.6, 0.8};
+    const double high[14] = {0.9, 0.6, -1.2, -1.4, -0.6, -0.4, -0.4, -1.1, -0.5, -0.32, -0.32, -0.72, -0.38, -0.5};
+    std::copy(flatter, flatter + 6, f.windFactorsFlatter), std::copy(steeper, steeper + 6, f.windFactorsSteeper);
+    std::copy(reduction, reduction + 6, f.snowReductionFactors), std::copy(shape, shape + 4, f.snowShapeFactors);
+    std::copy(high, high + 14, f.windForceCoefficientsHigh);
+}
+
 SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k) {
     return k == rafterSectionRecord ? d.rafterSection : k == purlinSectionRecord ? d.purlinSection : d.memberSections[k];
 }
@@ -64,14 +74,8 @@ void resetGreenhouseDefinition() {
     d.sunshineDateStep = 17, d.sunshineTimeStep = 36, d.sunshineDuration = 720;
     d.sunshineUsesRegionLatitude = 1;
     d.instantUpdate = 1;
-    GreenhouseLoadFactors& f = d.loadFactors;
-    f.windPressureConversionFactor = 0.604, f.snowUnitWeight = 10, f.standardRoofSlope = 22;
-    const double flatter[6] = {-0.4, -0.2, -0.5, -0.7, -0.6, 0.8}, steeper[6] = {0.4, -0.2, -0.4, -0.6, -0.5, -0.8};
-    const double reduction[6] = {1.0, 0.9, 0.75, 0.5, 0.25, 0.0}, shape[4] = {0.8, 0.4, 1.6, 0.8};
-    const double high[14] = {0.9, 0.6, -1.2, -1.4, -0.6, -0.4, -0.4, -1.1, -0.5, -0.32, -0.32, -0.72, -0.38, -0.5};
-    std::copy(flatter, flatter + 6, f.windFactorsFlatter), std::copy(steeper, steeper + 6, f.windFactorsSteeper);
-    std::copy(reduction, reduction + 6, f.snowReductionFactors), std::copy(shape, shape + 4, f.snowShapeFactors);
-    std::copy(high, high + 14, f.windForceCoefficientsHigh);
+    d.undergroundRafterDepth = 0.5;
+    resetGreenhouseLoadFactors(d.loadFactors);
     greenhouseBusy = 0;
     greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
     greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;

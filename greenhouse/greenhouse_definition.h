@@ -86,7 +86,11 @@ struct GreenhouseDefinition {
     // Settings of the running program, not stored: "Instant Update" of the definition bar,
     // and the multi-span wind distribution (0 quarter division, 1 non-uniform).
     uint8_t instantUpdate, windLoadNonUniform;
+    // Not stored either: how deep the underground extensions of the rafters reach.
+    double undergroundRafterDepth;
 };
+// The default wind and snow factors; the low-house force coefficients keep their values.
+void resetGreenhouseLoadFactors(GreenhouseLoadFactors& factors);
 // The stored section record k (file order) of the definition.
 SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k);
 extern GreenhouseDefinition greenhouseDefinition;

@@ -23,9 +23,12 @@
 
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
+#include "platform/notices.h"
 #include "shell/view_menu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -163,26 +166,6 @@ Point3 crossing(const Curve* frame, const Curve* purlin) {
     return {{p[0], p[1], frame->endPoints[0]->coordinates[2]}};
 }
 
-void meshFrameCurvesOfList(int16_t list, bool withStart) {
-    const GreenhouseFrameLists& f = greenhouseFrames;
-    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
-        Curve* frame = f.frameMembers[list][i];
-        std::vector<Point3> points;
-        if (withStart) points.push_back({{frame->endPoints[0]->coordinates[0], frame->endPoints[0]->coordinates[1],
-                                          frame->endPoints[0]->coordinates[2]}});
-        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j)
-            points.push_back(crossing(frame, f.longitudinalMembers[list][j]));
-        meshMemberAtPoints(frame, points);
-    }
-}
-
-void meshPurlinOverFrames(int16_t list, int16_t purlin, int16_t nodeIndex) {
-    const GreenhouseFrameLists& f = greenhouseFrames;
-    std::vector<Node*> nodes;
-    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) nodes.push_back(f.frameMembers[list][i]->nodes[nodeIndex]);
-    meshMemberCurve(f.longitudinalMembers[list][purlin], nodes);
-}
-
 const char* const memberKindSetNames[memberKindSetCount][2] = {
     {"Rafter", "서까래"}, {"Subsidiary Rafter", "보조 서까래"}, {"Purlin", "도리"}, {"Eave Purlin", "지붕 도리"},
     {"PortalH", "출입문수평"}, {"PortalV", "출입문수직"}, {"Brace", "보강재"}, {"Column", "기둥"},
@@ -210,8 +193,9 @@ void giveCurveSet(Curve* curve, PropertySet* set) {
 int16_t greenhouseSpanCount() { return simpleArchHouse ? 1 : houseSetup.spanCount; }
 
 SpanFrameLines selectSpanFrameLines(int16_t span) {
-    if (span != 0 || greenhouseFrames.memberListCount < 4) return {-1, -1, -1, -1};
-    return {leftWallList, rightWallList, leftRoofList, rightRoofList};
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (span != 0 || f.memberListCount < 4) return {-1, -1, -1, -1};
+    return {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
 }
 
 void computeRoofArcCentre(double w, double* offset, double* height) {
@@ -327,104 +311,430 @@ double getRoofCoverOffset() {
     return std::fmax(sectionRadiusOf(memberKindSets[rafterSetEntry]), sectionRadiusOf(memberKindSets[purlinSetEntry]));
 }
 
+bool isFrameMemberKind(int16_t kind) { return kind >= memberLeftSide && kind <= memberRightUnderground; }
+
+bool isUndergroundRafterExtended() {
+    return greenhouseDefinition.undergroundRafterOn && simpleArchHouse;
+}
+
+int16_t memberListOf(int16_t role) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    switch (role) {
+    case leftWallRole: return leftWallList;
+    case leftRoofRole: return leftRoofList;
+    case rightRoofRole: return f.memberListCount ? f.rightRoofList : (int16_t)2;
+    case rightWallRole: return f.memberListCount ? f.rightWallList : (int16_t)3;
+    case leftUndergroundRole: return f.memberListCount ? f.leftUndergroundList : (int16_t)-1;
+    case rightUndergroundRole: return f.memberListCount ? f.rightUndergroundList : (int16_t)-1;
+    default: return -1;
+    }
+}
+
+void computeWallArcCentre(const double foot[2], const double eave[2], double centre[2]) {
+    const double dx = std::fabs(foot[0] - eave[0]), dy = std::fabs(eave[1] - foot[1]);
+    // A wall without width is straight: its centre lies far off at foot level.
+    const double r = dx > 0 ? (dx * dx + dy * dy) / (2 * dx) : 1e12;
+    centre[0] = foot[0] >= 0 ? foot[0] - r : foot[0] + r;
+    centre[1] = foot[1];
+}
+
+void recentreWallArc(const double foot[2], const double eave[2], double centre[2]) {
+    // The point eave + s (centre - eave) as far from the foot as from the eave:
+    // |u + s v|^2 = s^2 |v|^2 with u = eave - foot, v = centre - eave.
+    const double ux = eave[0] - foot[0], uy = eave[1] - foot[1];
+    const double vx = centre[0] - eave[0], vy = centre[1] - eave[1];
+    const double uv = ux * vx + uy * vy;
+    if (uv == 0) return;
+    const double s = -(ux * ux + uy * uy) / (2 * uv);
+    centre[0] = eave[0] + s * vx, centre[1] = eave[1] + s * vy;
+}
+
+void fitWallArcToRoofCentre(double foot[2], const double eave[2], double centre[2]) {
+    const double rise = centre[1] - eave[1];
+    if (rise == 0) return;
+    const double t = std::fabs((eave[1] - foot[1]) / rise);
+    const double vx = centre[0] - eave[0], vy = centre[1] - eave[1];
+    centre[0] = eave[0] + t * vx, centre[1] = eave[1] + t * vy;
+    const double rho = t * std::hypot(vx, vy);
+    const double side = foot[0] <= 0 ? -1.0 : 1.0;
+    foot[0] = centre[0] + side * rho;
+    // The shield's width goes up to the next tenth.
+    const double d = std::fabs(foot[0] - eave[0]);
+    foot[0] = eave[0] + side * std::floor(10 * d + 1) / 10;
+    recentreWallArc(foot, eave, centre);
+}
+
+bool computeButtressPurlinHeights(int16_t buttresses, int16_t purlins, const double b[3], double H, double h[4]) {
+    auto put = [&](std::initializer_list<double> v) {
+        int k = 0;
+        for (double x : v) h[k++] = x;
+        return true;
+    };
+    if (buttresses == 1) {
+        switch (purlins) {
+        case 1: return put({b[0]});
+        case 2: return put({b[0], (b[0] + H) * 0.5});
+        case 3: return put({b[0] * 0.5, b[0], (b[0] + H) * 0.5});
+        case 4: return put({b[0] * 0.5, b[0], b[0] * 0.6666667 + H * 0.3333333, b[0] * 0.3333333 + H * 0.6666667});
+        default: return false;
+        }
+    }
+    if (buttresses == 2) {
+        switch (purlins) {
+        case 1: return put({b[1]});
+        case 2: return put({b[0], b[1]});
+        case 3: return put({b[0], b[1], (b[1] + H) * 0.5});
+        case 4: return put({b[0], (b[0] + b[1]) * 0.5, b[1], (b[1] + H) * 0.5});
+        default: break;
+        }
+    } else if (buttresses == 3) {
+        switch (purlins) {
+        case 1: return put({b[1]});
+        case 2: return put({b[0], b[1]});
+        case 3: return put({b[0], b[1], b[2]});
+        case 4: return put({b[0], b[1], b[2], (b[2] + H) * 0.5});
+        default: break;
+        }
+    } else {
+        return false;
+    }
+    showNotice("Improper number of purlins on wind shield.");
+    return false;
+}
+
+namespace {
+
+// The x of a frame member at height y: along a line, or on an arc the point of the
+// arc's side of its centre (the side its start lies on).
+double curveXAtHeight(const Curve* c, double y) {
+    const double *a = c->endPoints[0]->coordinates, *b = c->endPoints[1]->coordinates;
+    if (c->kind != curveAcuteArc) return b[1] == a[1] ? a[0] : a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]);
+    const double* centre = c->controlPoints[0];
+    const double r = c->geometryValues[curveFirstRadius], dy = y - centre[1];
+    const double dx = std::sqrt(std::fmax(0.0, r * r - dy * dy));
+    return a[0] < centre[0] ? centre[0] - dx : centre[0] + dx;
+}
+
+void resizeFrameList(int16_t list, int16_t frames) {
+    greenhouseFrames.frameMembers[list] = allocateArray<Curve*>(frames);
+}
+
+}  // namespace
+
 void buildGreenhouseFrameGeometry() {
     clearModelTables();
     // The user's load sets went with the tables.
     clearUserLoadSets();
     clearGreenhouseMembers();
     releaseFrameLists();
-    const GreenhouseDefinition& d = greenhouseDefinition;
-    // LEAST: only the single span of the simple arch is generated.
-    if (!simpleArchHouse || d.rafterCount < 1) return;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const bool single = simpleArchHouse;
+    const int16_t spans = single ? (int16_t)1 : houseSetup.spanCount;
+    if (d.rafterCount < 1 || spans < 1 || spans > frameSpanCapacity) return;
+    const bool extended = isUndergroundRafterExtended();
     GreenhouseFrameLists& f = greenhouseFrames;
-    f.memberListCount = 4;
+    f.spanCount = spans;
     f.frameCount = d.rafterCount;
     greenhouseRafterCount = d.rafterCount;
-    for (int16_t list = 0; list < f.memberListCount; ++list) f.frameMembers[list] = allocateArray<Curve*>(f.frameCount);
-    const double w = d.crestWidth, x0 = -w / 2, xn = w / 2;
-    const double foot = (d.baseWidth - d.crestWidth) / 2;
-    double offset, height;
-    computeRoofArcCentre(w, &offset, &height);
+    f.effectiveButtressCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;
+    f.frameListsPerFrame = extended ? 6 : 4;
+    f.memberListCount = (int16_t)(2 * spans + 2 + (extended ? 2 : 0));
+    f.leftUndergroundList = extended ? (int16_t)2 : (int16_t)-1;
+    f.firstInnerList = extended ? 3 : 2;
+    f.rightRoofList = (int16_t)(2 * spans + (extended ? 1 : 0));
+    f.rightWallList = (int16_t)(f.rightRoofList + 1);
+    f.rightUndergroundList = extended ? (int16_t)(f.rightWallList + 1) : (int16_t)-1;
+    f.sideDivisionCount = (int16_t)(d.sidePurlinsPerSide + 1);
+    f.roofDivisionCount = (int16_t)(d.archPurlinsPerSide + 1);
+    const bool purlinsUnderground = extended && d.undergroundPurlinOn;
+    f.undergroundPurlinDepth = d.undergroundPurlinOn ? d.undergroundPurlinPosition /
+                                                           (d.undergroundRafterMiddleNodeCount + 1.0) *
+                                                           d.undergroundRafterDepth
+                                                     : 0;
+    // The planned counts take in the inner spans, which the multi-span builder adds.
+    f.plannedFrameCurveCount = (int16_t)(d.rafterCount * f.memberListCount);
+    const int16_t roofPurlins = (int16_t)((d.archPurlinsPerSide * 2 + 2) * spans);
+    const bool eaveAndSides = !single && houseSetup.multiSpanHouseType != multiSpanTenMultiOne;
+    const int16_t sidePurlins = (int16_t)(eaveAndSides ? (d.sidePurlinsPerSide + 1) * 2 : d.sidePurlinsPerSide * 2);
+    f.plannedLongitudinalCurveCount = (int16_t)(roofPurlins + sidePurlins + 1 + (purlinsUnderground ? 2 : 0));
+    f.plannedCurveCount = (int16_t)(f.plannedFrameCurveCount + f.plannedLongitudinalCurveCount);
+    for (int16_t list = 0; list < f.memberListCount; ++list) resizeFrameList(list, f.frameCount);
+
+    // Widths: a house that is not single-span has spans of its base width between its
+    // column lines, and its walls outside them.
+    if (!single) {
+        d.crestWidth = d.baseWidth;
+        f.halfOuterWidth = d.baseWidth / 2 + d.windShieldWidth;
+    } else {
+        f.halfOuterWidth = d.baseWidth / 2;
+    }
+    f.halfCrestWidth = d.crestWidth / 2;
+    // Column lines that do not rise across the house (a house set up but never given its
+    // lines) stand a base width apart about the centre line.
+    bool rising = true;
+    for (int16_t i = 0; i < spans; ++i) rising = rising && d.columnPositions[i + 2] > d.columnPositions[i + 1];
+    if (!single && !rising)
+        for (int16_t i = 0; i <= spans; ++i) d.columnPositions[i + 1] = (i - spans / 2.0) * d.baseWidth;
+    double columns[frameSpanCapacity + 1];
+    for (int16_t i = 0; i <= spans; ++i)
+        columns[i] = single ? (i == 0 ? -d.crestWidth / 2 : d.crestWidth / 2) : d.columnPositions[i + 1];
+    for (int16_t i = 0; i < spans; ++i) {
+        f.spanWidths[i] = columns[i + 1] - columns[i];
+        computeRoofArcCentre(f.spanWidths[i], &f.roofArcCentreOffsets[i], &f.roofArcCentreHeights[i]);
+    }
+    const double X0 = columns[0], Xn = columns[spans];
+    const double W0 = f.spanWidths[0], Wn = f.spanWidths[spans - 1];
+    const double O0 = f.roofArcCentreOffsets[0], On = f.roofArcCentreOffsets[spans - 1];
+    const double H0 = f.roofArcCentreHeights[0], Hn = f.roofArcCentreHeights[spans - 1];
+    const double footOffset = single ? f.halfOuterWidth - f.halfCrestWidth : d.windShieldWidth;
+    double leftFoot[2] = {X0 - footOffset, 0}, rightFoot[2] = {Xn + footOffset, 0};
+    const double leftEave[2] = {X0, d.sideHeight}, rightEave[2] = {Xn, d.sideHeight};
+    double leftCentre[2] = {0, 0}, rightCentre[2] = {0, 0};
+    if (!single) {
+        if (!d.isAutomaticShieldWidth) {
+            computeWallArcCentre(leftFoot, leftEave, leftCentre);
+            computeWallArcCentre(rightFoot, rightEave, rightCentre);
+        } else {
+            leftCentre[0] = X0 + W0 / 2 - O0, leftCentre[1] = H0;
+            rightCentre[0] = Xn - Wn / 2 + On, rightCentre[1] = Hn;
+            fitWallArcToRoofCentre(leftFoot, leftEave, leftCentre);
+            fitWallArcToRoofCentre(rightFoot, rightEave, rightCentre);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        f.wallFeet[0][k] = leftFoot[k], f.wallFeet[1][k] = rightFoot[k];
+        f.wallCentres[0][k] = leftCentre[k], f.wallCentres[1][k] = rightCentre[k];
+    }
+
+    // Frames, in the order other steps find them in the curve table.
     for (int16_t i = 0; i < f.frameCount; ++i) {
         const double z = i * d.rafterInterval;
-        const double leftFoot[3] = {x0 - foot, 0, z}, leftEave[3] = {x0, d.sideHeight, z};
-        const double rightFoot[3] = {xn + foot, 0, z}, rightEave[3] = {xn, d.sideHeight, z};
-        const double crest[3] = {x0 + w / 2, d.crestHeight, z};
-        const double leftCentre[3] = {x0 + w / 2 - offset, height, z}, rightCentre[3] = {xn - w / 2 + offset, height, z};
-        f.frameMembers[leftWallList][i] = memberLine(leftFoot, leftEave, memberLeftSide, i);
-        f.frameMembers[rightWallList][i] = memberLine(rightFoot, rightEave, memberRightSide, i);
-        f.frameMembers[leftRoofList][i] = memberArc(leftEave, crest, leftCentre, memberLeftRoof, i);
-        f.frameMembers[rightRoofList][i] = memberArc(rightEave, crest, rightCentre, memberRightRoof, i);
+        const double lf[3] = {leftFoot[0], 0, z}, le[3] = {X0, d.sideHeight, z};
+        const double rf[3] = {rightFoot[0], 0, z}, re[3] = {Xn, d.sideHeight, z};
+        if (single) {
+            f.frameMembers[leftWallList][i] = memberLine(lf, le, memberLeftSide, i);
+            f.frameMembers[f.rightWallList][i] = memberLine(rf, re, memberRightSide, i);
+        } else {
+            const double lc[3] = {leftCentre[0], leftCentre[1], z}, rc[3] = {rightCentre[0], rightCentre[1], z};
+            f.frameMembers[leftWallList][i] = memberArc(lf, le, lc, memberLeftRoof, i);
+            f.frameMembers[f.rightWallList][i] = memberArc(rf, re, rc, memberLeftRoof, i);
+        }
+        const double leftCrest[3] = {X0 + W0 / 2, d.crestHeight, z}, rightCrest[3] = {Xn - Wn / 2, d.crestHeight, z};
+        const double lrc[3] = {X0 + W0 / 2 - O0, H0, z}, rrc[3] = {Xn - Wn / 2 + On, Hn, z};
+        f.frameMembers[leftRoofList][i] = memberArc(le, leftCrest, lrc, memberLeftRoof, i);
+        f.frameMembers[f.rightRoofList][i] = memberArc(re, rightCrest, rrc, memberRightRoof, i);
+        if (extended) {
+            const double depth = d.undergroundRafterDepth;
+            const double slope = d.concretePedestalOn || d.sideHeight <= 0 ? 0 : footOffset * depth / d.sideHeight;
+            const double lu[3] = {leftFoot[0] - slope, -depth, z}, ru[3] = {rightFoot[0] + slope, -depth, z};
+            f.frameMembers[f.leftUndergroundList][i] = memberLine(lf, lu, memberLeftUnderground, i);
+            f.frameMembers[f.rightUndergroundList][i] = memberLine(rf, ru, memberRightUnderground, i);
+        }
     }
-    for (int16_t list = 0; list < f.memberListCount; ++list) f.frameMemberCounts[list] = f.frameCount;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        if (list == leftWallList || list == leftRoofList || list == f.rightRoofList || list == f.rightWallList ||
+            list == f.leftUndergroundList || list == f.rightUndergroundList)
+            f.frameMemberCounts[list] = f.frameCount;
+
     const double lastZ = (f.frameCount - 1) * d.rafterInterval;
     auto purlin = [&](double x, double y, int16_t kind, int16_t index) {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
         return memberLine(a, b, kind, index);
     };
-    // Side purlins from the foot upward; the last one lies at the eave.
-    const int16_t sideDivisions = (int16_t)(d.sidePurlinsPerSide + 1);
-    for (int16_t j = 1; j <= sideDivisions; ++j) {
-        const double t = (double)j / sideDivisions;
-        appendLongitudinal(leftWallList, purlin((1 - t) * (x0 - foot) + t * x0, t * d.sideHeight, memberLeftSidePurlin,
-                                                (int16_t)(j - 1)));
-        appendLongitudinal(rightWallList, purlin((1 - t) * (xn + foot) + t * xn, t * d.sideHeight,
-                                                 memberRightSidePurlin, (int16_t)(j - 1)));
-    }
-    // The eave purlins are also the first purlins of the roof halves.
-    appendLongitudinal(leftRoofList, f.longitudinalMembers[leftWallList][sideDivisions - 1]);
-    appendLongitudinal(rightRoofList, f.longitudinalMembers[rightWallList][sideDivisions - 1]);
-    // Roof purlins at equal angles from the eave toward the crest.
-    const Curve* leftRoof = f.frameMembers[leftRoofList][0];
-    const double* centre = leftRoof->controlPoints[0];
-    const double radius = leftRoof->geometryValues[curveFirstRadius];
-    const int16_t roofDivisions = (int16_t)(d.archPurlinsPerSide + 1);
-    if (roofDivisions > 1 && radius > 0) {
-        const double step = leftRoof->geometryValues[curveSweepAngle] / roofDivisions;
-        const double first = std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - centre[1]) / radius)));
-        const double rightCentreX = f.frameMembers[rightRoofList][0]->controlPoints[0][0];
-        for (int16_t j = 0; j + 2 <= roofDivisions; ++j) {
-            const double theta = first + step * (j + 1);
-            const double y = centre[1] + radius * std::sin(theta);
-            appendLongitudinal(leftRoofList, purlin(centre[0] - radius * std::cos(theta), y, memberLeftRoofPurlin, j));
-            appendLongitudinal(rightRoofList,
-                               purlin(rightCentreX + radius * std::cos(theta), y, memberRightRoofPurlin, j));
+    const Curve* w0 = f.frameMembers[leftWallList][0];
+    const Curve* wn = f.frameMembers[f.rightWallList][0];
+    if (single) {
+        // Side purlins from the foot upward; the last one lies at the eave.
+        for (int16_t j = 1; j <= f.sideDivisionCount; ++j) {
+            const double t = (double)j / f.sideDivisionCount;
+            appendLongitudinal(leftWallList, purlin((1 - t) * leftFoot[0] + t * X0, t * d.sideHeight,
+                                                    memberLeftSidePurlin, (int16_t)(j - 1)));
+            appendLongitudinal(f.rightWallList, purlin((1 - t) * rightFoot[0] + t * Xn, t * d.sideHeight,
+                                                       memberRightSidePurlin, (int16_t)(j - 1)));
+        }
+    } else {
+        f.trussTopLevel = d.sideHeight - d.trussTopSpace;
+        f.trussBottomLevel = f.trussTopLevel - d.trussHeight;
+        f.trussTopWallX[0] = curveXAtHeight(w0, f.trussTopLevel);
+        f.trussTopWallX[1] = curveXAtHeight(wn, f.trussTopLevel);
+        double heights[4] = {0, 0, 0, 0};
+        const bool slantHeights = !d.isHorizontalButtress &&
+                                  computeButtressPurlinHeights(d.buttressCount, d.sidePurlinsPerSide,
+                                                               d.buttressHeights, d.sideHeight, heights);
+        int16_t k = 0;
+        for (int16_t j = 0; j < f.sideDivisionCount; ++j) {
+            const bool last = j == f.sideDivisionCount - 1;
+            if (houseSetup.multiSpanHouseType == multiSpanTwelveMultiOne && last) {
+                appendLongitudinal(leftWallList, purlin(f.trussTopWallX[0], f.trussTopLevel, memberLeftSidePurlin, k));
+                appendLongitudinal(f.rightWallList,
+                                   purlin(f.trussTopWallX[1], f.trussTopLevel, memberLeftSidePurlin, k));
+                ++k;
+            }
+            double lx, rx, ly, ry;
+            if (last) {
+                lx = X0, rx = Xn, ly = ry = d.sideHeight;
+            } else if (d.isHorizontalButtress) {
+                // Equal angles along each wall arc from its foot.
+                auto onArc = [&](const Curve* wall, double side, double* x, double* y) {
+                    const double* c = wall->controlPoints[0];
+                    const double r = wall->geometryValues[curveFirstRadius];
+                    const double step = wall->geometryValues[curveSweepAngle] / f.sideDivisionCount;
+                    const double theta = std::asin(std::fmax(-1.0, std::fmin(1.0, (0 - c[1]) / r))) + step * (j + 1);
+                    *x = c[0] + side * r * std::cos(theta), *y = c[1] + r * std::sin(theta);
+                };
+                onArc(w0, -1, &lx, &ly);
+                onArc(wn, 1, &rx, &ry);
+            } else {
+                // LEAST: a slant-buttress house of more than four side purlins, which has no
+                // table of heights, gets them evenly up the wall.
+                ly = ry = slantHeights ? heights[j] : d.sideHeight * (j + 1) / f.sideDivisionCount;
+                lx = curveXAtHeight(w0, ly), rx = curveXAtHeight(wn, ry);
+            }
+            appendLongitudinal(leftWallList, purlin(lx, ly, memberLeftSidePurlin, k));
+            appendLongitudinal(f.rightWallList, purlin(rx, ry, memberRightSidePurlin, k));
+            ++k;
         }
     }
-    Curve* crestPurlin = purlin(x0 + w / 2, d.crestHeight, memberCrestPurlin, roofDivisions);
-    appendLongitudinal(rightRoofList, crestPurlin);
-    appendLongitudinal(leftRoofList, crestPurlin);
+    // The eave purlins are also the first purlins of the roof halves.
+    appendLongitudinal(leftRoofList, f.longitudinalMembers[leftWallList][f.longitudinalMemberCounts[leftWallList] - 1]);
+    appendLongitudinal(f.rightRoofList,
+                       f.longitudinalMembers[f.rightWallList][f.longitudinalMemberCounts[f.rightWallList] - 1]);
+    // Roof purlins at equal angles from the eave toward the crest.
+    const Curve* r0 = f.frameMembers[leftRoofList][0];
+    const Curve* rn = f.frameMembers[f.rightRoofList][0];
+    if (f.roofDivisionCount > 1) {
+        auto angles = [&](const Curve* roof, double* first, double* step) {
+            const double* c = roof->controlPoints[0];
+            const double r = roof->geometryValues[curveFirstRadius];
+            *step = roof->geometryValues[curveSweepAngle] / f.roofDivisionCount;
+            *first = r > 0 ? std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - c[1]) / r))) : 0;
+        };
+        double lFirst, lStep, rFirst, rStep;
+        angles(r0, &lFirst, &lStep);
+        angles(rn, &rFirst, &rStep);
+        const double *lc = r0->controlPoints[0], *rc = rn->controlPoints[0];
+        const double lr = r0->geometryValues[curveFirstRadius], rr = rn->geometryValues[curveFirstRadius];
+        for (int16_t j = 0; j + 2 <= f.roofDivisionCount; ++j) {
+            const double lt = lFirst + lStep * (j + 1), rt = rFirst + rStep * (j + 1);
+            appendLongitudinal(leftRoofList,
+                               purlin(lc[0] - lr * std::cos(lt), lc[1] + lr * std::sin(lt), memberLeftRoofPurlin, j));
+            appendLongitudinal(f.rightRoofList,
+                               purlin(rc[0] + rr * std::cos(rt), rc[1] + rr * std::sin(rt), memberRightRoofPurlin, j));
+        }
+    }
+    const double* leftTop = r0->endPoints[1]->coordinates;
+    if (single) {
+        Curve* crestPurlin = purlin(leftTop[0], leftTop[1], memberCrestPurlin, f.roofDivisionCount);
+        appendLongitudinal(f.rightRoofList, crestPurlin);
+        appendLongitudinal(leftRoofList, crestPurlin);
+        f.crestPurlins[0] = crestPurlin;
+    } else {
+        const double* rightTop = rn->endPoints[1]->coordinates;
+        Curve* left = purlin(leftTop[0], leftTop[1], memberCrestPurlin, f.roofDivisionCount);
+        appendLongitudinal(leftRoofList, left);
+        Curve* right = purlin(rightTop[0], rightTop[1], memberCrestPurlin, f.roofDivisionCount);
+        appendLongitudinal(f.rightRoofList, right);
+        f.crestPurlins[0] = left, f.crestPurlins[spans - 1] = right;
+    }
+    if (purlinsUnderground) {
+        const double t = d.undergroundPurlinPosition / (d.undergroundRafterMiddleNodeCount + 1.0);
+        auto along = [&](const Curve* c, int16_t kind, int16_t list) {
+            const double *a = c->endPoints[0]->coordinates, *b = c->endPoints[1]->coordinates;
+            appendLongitudinal(list, purlin((1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], kind, 0));
+        };
+        along(f.frameMembers[f.leftUndergroundList][0], memberLeftUndergroundPurlin, f.leftUndergroundList);
+        along(f.frameMembers[f.rightUndergroundList][0], memberRightUndergroundPurlin, f.rightUndergroundList);
+    }
+    f.footprintWidth = 2 * std::fabs(w0->endPoints[0]->coordinates[0]);
 }
+
+namespace {
+
+// The frame curves of a list meshed at their cross points with the list's purlins, in
+// order from the curve's start; with the start itself when no purlin is there.
+void meshFrameCurvesAtPurlins(int16_t list, bool withStart) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
+        Curve* frame = f.frameMembers[list][i];
+        const double* s = frame->endPoints[0]->coordinates;
+        std::vector<Point3> points;
+        if (withStart) points.push_back({{s[0], s[1], s[2]}});
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j)
+            points.push_back(crossing(frame, f.longitudinalMembers[list][j]));
+        // Purlins of a list come from the foot or eave upward, but a truss-top purlin may
+        // sit above the last side purlin below the eave.
+        std::stable_sort(points.begin() + (withStart ? 1 : 0), points.end(), [&](const Point3& a, const Point3& b) {
+            return std::hypot(a.x[0] - s[0], a.x[1] - s[1]) < std::hypot(b.x[0] - s[0], b.x[1] - s[1]);
+        });
+        meshMemberAtPoints(frame, points);
+    }
+}
+
+// An extension meshed at equal steps from its foot, the underground purlin at one of them.
+void meshExtensions(int16_t list, int16_t steps) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (list < 0) return;
+    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
+        Curve* c = f.frameMembers[list][i];
+        const double *a = c->endPoints[0]->coordinates, *b = c->endPoints[1]->coordinates;
+        std::vector<Point3> points;
+        for (int16_t k = 0; k <= steps; ++k) {
+            const double t = (double)k / steps;
+            points.push_back({{(1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], (1 - t) * a[2] + t * b[2]}});
+        }
+        meshMemberAtPoints(c, points);
+    }
+}
+
+// A purlin over the nodes where it crosses the frames of its list.
+void meshPurlinAcrossFrames(int16_t list, Curve* purlin) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    std::vector<Node*> nodes;
+    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
+        const Point3 p = crossing(f.frameMembers[list][i], purlin);
+        nodes.push_back(addNodeMergedAt(p.x));
+    }
+    meshMemberCurve(purlin, nodes);
+}
+
+}  // namespace
 
 void generateGreenhouseMembers() {
     GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
+    const GreenhouseDefinition& d = greenhouseDefinition;
     // Frame curves at their cross points: the sides from their foot, the roof halves from
-    // the eave purlin to the crest purlin.
-    meshFrameCurvesOfList(leftWallList, true);
-    meshFrameCurvesOfList(rightWallList, true);
-    meshFrameCurvesOfList(leftRoofList, false);
-    meshFrameCurvesOfList(rightRoofList, false);
-    // Purlins over the frames' nodes; the eave purlins with the sides, the crest purlin
-    // (shared by both halves) with the left half.
-    for (int16_t list : {leftWallList, rightWallList})
-        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) meshPurlinOverFrames(list, j, (int16_t)(j + 1));
-    for (int16_t j = 1; j < f.longitudinalMemberCounts[leftRoofList]; ++j) meshPurlinOverFrames(leftRoofList, j, j);
-    for (int16_t j = 1; j + 1 < f.longitudinalMemberCounts[rightRoofList]; ++j) meshPurlinOverFrames(rightRoofList, j, j);
-    // Middle nodes.
+    // the eave purlin to the crest purlin, the extensions from the foot down.
+    meshFrameCurvesAtPurlins(leftWallList, true);
+    meshFrameCurvesAtPurlins(f.rightWallList, true);
+    meshFrameCurvesAtPurlins(leftRoofList, false);
+    meshFrameCurvesAtPurlins(f.rightRoofList, false);
+    const int16_t undergroundSteps = (int16_t)(d.undergroundRafterMiddleNodeCount + 1);
+    meshExtensions(f.leftUndergroundList, undergroundSteps);
+    meshExtensions(f.rightUndergroundList, undergroundSteps);
+    // Each purlin once, over the frames of the first list it is in.
+    std::vector<std::pair<Curve*, int16_t>> purlins;
+    std::unordered_set<const Curve*> meshed;
+    const int16_t lists[] = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList, f.leftUndergroundList,
+                             f.rightUndergroundList};
+    for (int16_t list : lists) {
+        if (list < 0) continue;
+        const bool underground = list == f.leftUndergroundList || list == f.rightUndergroundList;
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            Curve* p = f.longitudinalMembers[list][j];
+            if (!meshed.insert(p).second) continue;
+            meshPurlinAcrossFrames(list, p);
+            purlins.push_back({p, underground ? d.undergroundPurlinMiddleNodeCount : middleNodesOnPurlin});
+        }
+    }
+    // Middle nodes, the frames' first.
     for (int16_t i = 0; i < f.frameCount; ++i) {
         insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide);
-        insertMiddleNodes(f.frameMembers[rightWallList][i], middleNodesOnSide);
+        insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide);
         insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount());
-        insertMiddleNodes(f.frameMembers[rightRoofList][i], roofMiddleNodeCount());
+        insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount());
     }
-    for (int16_t list : {leftWallList, rightWallList})
-        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j)
-            insertMiddleNodes(f.longitudinalMembers[list][j], middleNodesOnPurlin);
-    for (int16_t j = 1; j < f.longitudinalMemberCounts[leftRoofList]; ++j)
-        insertMiddleNodes(f.longitudinalMembers[leftRoofList][j], middleNodesOnPurlin);
-    for (int16_t j = 1; j + 1 < f.longitudinalMemberCounts[rightRoofList]; ++j)
-        insertMiddleNodes(f.longitudinalMembers[rightRoofList][j], middleNodesOnPurlin);
+    for (const auto& [p, n] : purlins) insertMiddleNodes(p, n);
 }
 
 void assignRafterPropertySets() {

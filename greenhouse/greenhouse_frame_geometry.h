@@ -8,24 +8,48 @@
 struct Curve;
 struct PropertySet;
 
-// Member kinds of the frame builder (stored per curve through greenhouse_members).
+// Member kinds of the frame builder (stored per curve through greenhouse_members). The
+// walls of a house that is not single-span are arcs of the left roof kind.
 enum : int16_t {
     memberLeftSide = 0, memberRightSide = 1, memberLeftRoof = 2, memberRightRoof = 3,
+    memberLeftUnderground = 4, memberRightUnderground = 5,
     memberLeftSidePurlin = 6, memberRightSidePurlin = 7, memberLeftRoofPurlin = 8, memberRightRoofPurlin = 9,
-    memberCrestPurlin = 10
+    memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12
 };
+bool isFrameMemberKind(int16_t kind);
 
-// Member list ids of a single-span house.
-constexpr int16_t leftWallList = 0, leftRoofList = 1, rightRoofList = 2, rightWallList = 3;
-constexpr int16_t memberListCapacity = 8;
+// The first two member lists; the others follow the span count and the underground part
+// (the ids of the build are in its record).
+constexpr int16_t leftWallList = 0, leftRoofList = 1;
+// Roles of the member lists, as tables name them; memberListOf gives the build's id.
+enum MemberListRole : int16_t {
+    leftWallRole = 0, leftRoofRole = 1, rightRoofRole = 2, rightWallRole = 3, leftUndergroundRole = 4,
+    rightUndergroundRole = 5
+};
+// Two lists a span, the two walls and the two underground lists.
+constexpr int16_t memberListCapacity = 2 * 40 + 4;
+constexpr int16_t frameSpanCapacity = 40;
 
 struct GreenhouseFrameLists {
     int16_t memberListCount;
     int16_t frameCount;                                // frames along the house
+    int16_t frameListsPerFrame;                        // 4, or 6 with the underground part
+    int16_t rightRoofList, rightWallList;
+    int16_t leftUndergroundList, rightUndergroundList; // -1 without the underground part
+    int16_t firstInnerList;                            // the roof halves of inner spans from here
     Curve** frameMembers[memberListCapacity];          // per list, one curve per frame
     int16_t frameMemberCounts[memberListCapacity];
     Curve** longitudinalMembers[memberListCapacity];   // per list, from the foot or eave upward
     int16_t longitudinalMemberCounts[memberListCapacity];
+    // What the build worked out, for the later steps.
+    int16_t spanCount, sideDivisionCount, roofDivisionCount, effectiveButtressCount;
+    double spanWidths[frameSpanCapacity], roofArcCentreOffsets[frameSpanCapacity],
+        roofArcCentreHeights[frameSpanCapacity];
+    double halfOuterWidth, halfCrestWidth, footprintWidth;
+    double wallFeet[2][2], wallCentres[2][2];          // left, right: x and y of frame 0's walls
+    double trussTopLevel, trussBottomLevel, trussTopWallX[2], undergroundPurlinDepth;
+    Curve* crestPurlins[frameSpanCapacity];
+    int16_t plannedFrameCurveCount, plannedLongitudinalCurveCount, plannedCurveCount;
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -67,8 +91,28 @@ void getCurveSectionDimensions(const Curve* curve, double dimensions[4]);
 double getFrameCoverOffset();
 double getRoofCoverOffset();
 
-// Empties the model and builds the frames of the definition (a single span of the simple
-// arch; LEAST: framed and multi-span houses are not generated).
+// The id of a member list role in the current build (-1 where it has none).
+int16_t memberListOf(int16_t role);
+// Frames get underground extensions: single-span houses with the underground rafter on.
+bool isUndergroundRafterExtended();
+
+// The wall arc of a specified shield: centre at foot level, so that the wall rises
+// vertically from the foot and passes through the eave. Points are (x, y).
+void computeWallArcCentre(const double foot[2], const double eave[2], double centre[2]);
+// The wall arc of an automatic shield, from the centre of the roof arc beside it: the
+// centre moves along the line eave - roof centre to foot level, the foot to the arc there
+// (its distance from the eave rounded up to the next tenth), then the centre to where it
+// is as far from the new foot as from the eave. Wall and roof so share their tangent.
+void fitWallArcToRoofCentre(double foot[2], const double eave[2], double centre[2]);
+void recentreWallArc(const double foot[2], const double eave[2], double centre[2]);
+// Heights of the side purlins on a wall with slant buttresses; false (and nothing
+// written) for a combination of buttress and purlin counts without a table.
+bool computeButtressPurlinHeights(int16_t buttresses, int16_t purlins, const double buttressHeights[3],
+                                  double sideHeight, double heights[4]);
+
+// Empties the model and builds the frames of the definition: the outer spans of the house
+// (the walls, the first and the last roof arcs, their purlins) and its underground part.
+// LEAST: the roof halves of inner spans and the truss members are not generated.
 void buildGreenhouseFrameGeometry();
 void generateGreenhouseMembers();
 void assignRafterPropertySets();

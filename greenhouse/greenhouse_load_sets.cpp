@@ -14,7 +14,10 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "greenhouse/sunshine_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +25,15 @@
 #include <vector>
 
 const GreenhouseWindCase singleSpanWindCases[6] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},       {'B', loadUniform, 6, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.5, leftRoofList}, {'D', loadUniformPart, 3, 0.5, 0, leftRoofList},
-    {'E', loadUniformPart, 4, 0.5, 0, rightRoofList}, {'F', loadUniformPart, 5, 0, 0.5, rightRoofList}};
+    {'A', loadUniform, 1, 0, 0, leftWallRole},       {'B', loadUniform, 6, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.5, leftRoofRole}, {'D', loadUniformPart, 3, 0.5, 0, leftRoofRole},
+    {'E', loadUniformPart, 4, 0.5, 0, rightRoofRole}, {'F', loadUniformPart, 5, 0, 0.5, rightRoofRole}};
 
 const GreenhouseWindCase uniformWindCases[14] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},
-    {'B', loadUniform, 14, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.5, leftRoofList},
-    {'D', loadUniformPart, 3, 0.5, 0, leftRoofList},
+    {'A', loadUniform, 1, 0, 0, leftWallRole},
+    {'B', loadUniform, 14, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.5, leftRoofRole},
+    {'D', loadUniformPart, 3, 0.5, 0, leftRoofRole},
     {'E', loadUniformPart, 4, 0.5, 0, innerListBase},
     {'F', loadUniformPart, 5, 0, 0.5, innerListBase},
     {'G', loadUniformPart, 6, 0, 0.5, innerListBase + 1},
@@ -43,11 +46,11 @@ const GreenhouseWindCase uniformWindCases[14] = {
     {'N', loadUniformPart, 13, 0, 0.5, perColumnListBase + 2}};
 
 const GreenhouseWindCase nonUniformWindCases[17] = {
-    {'A', loadUniform, 1, 0, 0, leftWallList},
-    {'B', loadUniform, 14, 0, 0, rightWallList},
-    {'C', loadUniformPart, 2, 0, 0.389, leftRoofList},
-    {'D', loadUniformPart, 3, 0.611, 0.222, leftRoofList},
-    {'E', loadUniformPart, 4, 0.778, 0, leftRoofList},
+    {'A', loadUniform, 1, 0, 0, leftWallRole},
+    {'B', loadUniform, 14, 0, 0, rightWallRole},
+    {'C', loadUniformPart, 2, 0, 0.389, leftRoofRole},
+    {'D', loadUniformPart, 3, 0.611, 0.222, leftRoofRole},
+    {'E', loadUniformPart, 4, 0.778, 0, leftRoofRole},
     {'F', loadUniformPart, 4, 0.722, 0, innerListBase},
     {'G', loadUniformPart, 5, 0, 0.278, innerListBase},
     {'H', loadUniformPart, 6, 0, 0.556, innerListBase + 1},
@@ -118,7 +121,7 @@ void addSingleSpanWind(const GreenhouseFrameGroups& groups, const std::vector<in
                 set->values[2] = w.startRatio, set->values[3] = w.endRatio;
             }
             for (int16_t k = 0; k < f.frameCount; ++k)
-                if (frameGroup[(size_t)k] == g) appendLoadSetObject(set, f.frameMembers[w.list][k]);
+                if (frameGroup[(size_t)k] == g) appendLoadSetObject(set, f.frameMembers[memberListOf(w.list)][k]);
         }
     }
 }
@@ -133,8 +136,103 @@ void addSingleSpanSnow(const GreenhouseFrameGroups& groups, const std::vector<in
         for (int16_t k = 0; k < f.frameCount; ++k)
             if (frameGroup[(size_t)k] == g) {
                 appendLoadSetObject(set, f.frameMembers[leftRoofList][k]);
-                appendLoadSetObject(set, f.frameMembers[rightRoofList][k]);
+                appendLoadSetObject(set, f.frameMembers[f.rightRoofList][k]);
             }
+    }
+}
+
+// The lists a case of the multi-span tables reaches for one frame: a role, an inner list
+// F + k, or F + 2j + k for every inner column line j = 1 .. spans - 2.
+std::vector<int16_t> caseLists(int16_t list) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    std::vector<int16_t> lists;
+    if (list < innerListBase) {
+        lists.push_back(memberListOf(list));
+    } else if (list < perColumnListBase) {
+        lists.push_back((int16_t)(f.firstInnerList + list - innerListBase));
+    } else {
+        for (int16_t j = 1; j <= f.spanCount - 2; ++j)
+            lists.push_back((int16_t)(f.firstInnerList + 2 * j + list - perColumnListBase));
+    }
+    return lists;
+}
+
+// The members of the lists for every frame of group g, frame by frame; a list the build
+// has not filled gives none.
+void appendGroupMembers(LoadSet* set, const std::vector<int16_t>& lists, const std::vector<int16_t>& frameGroup,
+                        int16_t g) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    for (int16_t k = 0; k < f.frameCount; ++k) {
+        if (frameGroup[(size_t)k] != g) continue;
+        for (int16_t list : lists)
+            if (list >= 0 && list < f.memberListCount && k < f.frameMemberCounts[list])
+                appendLoadSetObject(set, f.frameMembers[list][k]);
+    }
+}
+
+void addMultiSpanWind(const GreenhouseFrameGroups& groups, const std::vector<int16_t>& frameGroup) {
+    const bool nonUniform = greenhouseDefinition.windLoadNonUniform != 0;
+    const GreenhouseWindCase* cases = nonUniform ? nonUniformWindCases : uniformWindCases;
+    const bool inner = greenhouseFrames.spanCount > 2;
+    const int16_t caseCount = nonUniform ? (inner ? 17 : 12) : (inner ? 14 : 10);
+    const double* factors = greenhouseDefinition.loadFactors.windForceCoefficientsHigh;
+    const double q = computeFrontWindPressure();
+    for (int16_t g = 0; g < groups.groupCount; ++g) {
+        const double base = q * groups.widths[g];
+        for (int16_t c = 0; c < caseCount; ++c) {
+            const GreenhouseWindCase& w = cases[c];
+            char name[64];
+            std::snprintf(name, sizeof name, "풍하중-%d-%c", g + 1, w.letter);
+            const double value = base * factors[w.coefficient - 1];
+            LoadSet* set = newGeneratedSet(name, w.loadKind, c < 2 ? loadDirectionX : loadNormalToCurve, loadClassWind,
+                                           c == 0 ? value : -value);
+            set->arrowTowardObject = c == 0;
+            if (w.loadKind == loadUniformPart) {
+                set->locationMode = 1;
+                set->values[2] = w.startRatio, set->values[3] = w.endRatio;
+            }
+            appendGroupMembers(set, caseLists(w.list), frameGroup, g);
+        }
+    }
+}
+
+void addMultiSpanSnow(const GreenhouseFrameGroups& groups, const std::vector<int16_t>& frameGroup) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const double* shape = greenhouseDefinition.loadFactors.snowShapeFactors;
+    const double s = computeSnowLoad();
+    for (int16_t g = 0; g < groups.groupCount; ++g) {
+        const double t = groups.widths[g];
+        const double S0 = -shape[0] * t * s, S1 = -(shape[0] + shape[1]) * t * s;
+        const double S2 = -(shape[0] + shape[2]) * t * s, S3 = -(shape[0] + shape[3]) * t * s;
+        const struct {
+            char letter;
+            double first, second, start, end;
+            int16_t list;
+        } cases[4] = {{'A', S0, S1, 0, 0.5, leftRoofList},
+                      {'B', S1, S0, 0.5, 0, leftRoofList},
+                      {'C', S0, S3, 0, 0.5, f.rightRoofList},
+                      {'D', S3, S0, 0.5, 0, f.rightRoofList}};
+        char name[64];
+        for (const auto& c : cases) {
+            std::snprintf(name, sizeof name, "설하중-%d-%c", g + 1, c.letter);
+            LoadSet* set = newGeneratedSet(name, loadLinearPart, loadDirectionY, loadClassSnow, c.first);
+            set->values[1] = c.second;
+            set->locationMode = 1;
+            set->values[2] = c.start, set->values[3] = c.end;
+            set->arrowTowardObject = 1;
+            appendGroupMembers(set, {c.list}, frameGroup, g);
+        }
+        if (f.spanCount <= 2) continue;
+        std::snprintf(name, sizeof name, "설하중-%d-E", g + 1);
+        LoadSet* set = newGeneratedSet(name, loadLinear, loadDirectionY, loadClassSnow, S2);
+        set->values[1] = S0;
+        set->arrowTowardObject = 1;
+        std::vector<int16_t> lists;
+        for (int16_t j = 0; j <= f.spanCount - 2; ++j) {
+            lists.push_back((int16_t)(f.firstInnerList + 2 * j));
+            lists.push_back((int16_t)(f.firstInnerList + 2 * j + 1));
+        }
+        appendGroupMembers(set, lists, frameGroup, g);
     }
 }
 
@@ -227,12 +325,15 @@ void computeGreenhouseLoadSets() {
         LoadSet* set = newGeneratedSet(deadWeightName, loadBodyForce, loadDirectionY, loadClassDeadWeight, -1.0);
         for (int32_t i = 0; i < modelTables.curveCount; ++i) appendLoadSetObject(set, modelTables.curveTable[i]);
     }
-    const bool singleSpan = houseSetup.spanCount <= 1 && framed && f.memberListCount >= 4;
+    const bool singleSpan = f.spanCount <= 1 && framed && f.memberListCount >= 4;
+    const bool multiSpan = f.spanCount > 1 && framed && f.memberListCount >= 4;
     if (windLoadOn && singleSpan) {
         addSingleSpanWind(groups, frameGroup, false);
         if (windDirection >= sideWindFrom) addSingleSpanWind(groups, frameGroup, true);
     }
+    if (windLoadOn && multiSpan) addMultiSpanWind(groups, frameGroup);
     if (snowLoadOn && singleSpan) addSingleSpanSnow(groups, frameGroup);
+    if (snowLoadOn && multiSpan) addMultiSpanSnow(groups, frameGroup);
     if (groundSupportKind == groundSolidModel) {
         LoadSet* set = newGeneratedSet(groundWeightName, loadBodyForce, loadDirectionY, loadClassGround, -1.0);
         set->objectKind = loadObjectVolumes;
@@ -247,4 +348,24 @@ void computeGreenhouseLoadSets() {
         t.loadSetTable[t.loadSetCount++] = set;
     }
     t.currentLoadSet = t.loadSetCount > 0 ? t.loadSetTable[0] : nullptr;
+}
+
+void resetGreenhouseLoadSettings() {
+    clearUserLoadSets();
+    clearLoadSets();
+    resetGreenhouseLoadSwitches();
+    windSpeed = 1, snowDepth = 1;
+    siteLatitude = 37, siteLongitude = 127;
+    resetGreenhouseLoadFactors(greenhouseDefinition.loadFactors);
+    regionIndex = subzoneIndex = 0;
+    applySubzone(0, 0);
+}
+
+void deleteGreenhouseLoadSets() {
+    if (userLoadSetCount == 0) return;
+    showNotice(greenhouseKoreanTexts ? "외부 하중 세트가 삭제되었습니다." : "External load sets are deleted.");
+    // The sets stand in the load-set table, which owns them: forgotten here, they go with
+    // the table when the generated sets are made again.
+    clearUserLoadSets();
+    computeGreenhouseLoadSets();
 }

@@ -34,9 +34,15 @@ struct GreenhouseFrameGroups {
 bool groupGreenhouseFrames(GreenhouseFrameGroups* groups, int16_t* frameGroups, int16_t frameCapacity);
 
 // Empties the load-set table and fills it again from the definition; the user's own sets
-// follow the generated ones. LEAST: the multi-span generators wait for the multi-span
-// frames; such a house gets only its dead weight and ground sets.
+// follow the generated ones. A house of more than one span gets the multi-span wind and
+// snow cases (quarter or non-uniform division of the roofs); cases on inner roof lists
+// the build has not filled get no members.
 void computeGreenhouseLoadSets();
+// The load settings of a new house: no sets, the wind alone from the front, the default
+// factors, speed and depth 1, the site at 37 N 127 E, then the first subzone's loads.
+void resetGreenhouseLoadSettings();
+// Deletes the user's own load sets, saying so when there were any.
+void deleteGreenhouseLoadSets();
 
 // A wind case of a generator: its letter, load kind, coefficient (1-based), the part of
 // the member curve it covers (start ratio from the start, end ratio from the end) and the

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
@@ -53,12 +54,10 @@ void initGreenhouseModelState() {
 void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}
-bool openGreenhouseModelAtStart(const char* commandLine) {
-    char path[4096];
-    if (!startupGreenhousePath(commandLine, path, sizeof path)) return false;
-    // A file that is refused leaves the program up with no house opened: the start-up
-    // dialog follows, as after a start without a file.
-    if (!readGreenhouseModelFile(path)) return false;
+namespace {
+
+// The house of a .kvm file read and installed as the working model under that file.
+void installHouseFile(const char* path) {
     // The house's frames are made from what was read; Save writes the house to its file.
     clearModelTables();
     const char* slash = std::strrchr(path, '/');
@@ -71,8 +70,31 @@ bool openGreenhouseModelAtStart(const char* commandLine) {
     }
     newGreenhouseModel();
     modelFileState.modelModifiedFlag = 0;
+}
+
+}  // namespace
+
+bool openGreenhouseModelAtStart(const char* commandLine) {
+    char path[4096];
+    if (!startupGreenhousePath(commandLine, path, sizeof path)) return false;
+    // A file that is refused leaves the program up with no house opened: the start-up
+    // dialog follows, as after a start without a file.
+    if (!readGreenhouseModelFile(path)) return false;
+    installHouseFile(path);
     return true;
 }
+
+bool isGreenhouseHouseFilePath(const char* path) {
+    const size_t n = std::strlen(path);
+    return n > 4 && strcasecmp(path + n - 4, ".kvm") == 0;
+}
+
+bool openGreenhouseHouseFile(const char* path) {
+    if (!readGreenhouseModelFile(path)) return false;
+    installHouseFile(path);
+    return true;
+}
+
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     replaceGreenhouseDefinitionBars();

@@ -25,6 +25,11 @@ void createMultiSpanBar();
 void disableInapplicableDefinitionItems();
 void replaceGreenhouseDefinitionBars();
 bool openGreenhouseModelAtStart(const char* commandLine);
+// A path of a house file (ending in .kvm in any case).
+bool isGreenhouseHouseFilePath(const char* path);
+// Reads a house file and installs it as the model under that file; a refused file
+// changes nothing of the house.
+bool openGreenhouseHouseFile(const char* path);
 // Installs the house just read or set up as the working model: the single-span switch,
 // the definition bars, the member results stored with the model, the view drawn again.
 void newGreenhouseModel();

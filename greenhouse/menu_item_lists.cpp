@@ -59,9 +59,15 @@ struct Reader {
 // The preset value of a real list at its default entry.
 double atDefault(const MenuItemList& l) { return l.values[l.defaultEntry]; }
 
+// The preset of the current house kind, as the defaults file names it: a house of one
+// span or more is the single-span kind (a house kind not chosen yet counts as one span).
+DefinitionPreset& currentPreset() {
+    return houseSetup.spanCount >= 1 ? menuItems.singleSpanPreset : menuItems.multiSpanPreset;
+}
+
 void applyPresets() {
     GreenhouseMenuItems& m = menuItems;
-    DefinitionPreset& p = houseSetup.spanCount >= 1 ? m.singleSpanPreset : m.multiSpanPreset;
+    DefinitionPreset& p = currentPreset();
     const MenuItemList* l = m.lists;
     p.baseWidth = atDefault(l[0]), p.crestWidth = atDefault(l[1]), p.windShieldWidth = atDefault(l[2]);
     p.sideHeight = atDefault(l[3]), p.crestHeight = atDefault(l[4]), p.roofArcRadius = atDefault(l[5]);
@@ -154,7 +160,55 @@ bool loadGreenhouseDefaultsFrom(const char* path) {
     return true;
 }
 
+namespace {
+
+// The start-up values of a house kind: those of a new simple arch house.
+DefinitionPreset startUpPreset() {
+    DefinitionPreset p = {};
+    p.baseWidth = defaultSimpleArchBaseWidth, p.crestWidth = 5.4, p.windShieldWidth = 0;
+    p.sideHeight = 1.5, p.crestHeight = 3.3, p.rafterInterval = 1.0, p.roofArcRadius = 3.0;
+    p.rafterCount = 11, p.sidePurlinCount = 1, p.archPurlinCount = 3;
+    p.rafterSection = p.purlinSection = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    return p;
+}
+
+struct PresetsAtStart {
+    PresetsAtStart() { resetDefinitionPresets(); }
+} presetsAtStart;
+
+}  // namespace
+
+void resetDefinitionPresets() {
+    menuItems.singleSpanPreset = menuItems.multiSpanPreset = startUpPreset();
+    menuItems.presetRafterIntervals.assign((size_t)menuItems.singleSpanPreset.rafterCount,
+                                           menuItems.singleSpanPreset.rafterInterval);
+}
+
+void applyDefinitionPreset() {
+    const GreenhouseMenuItems& m = menuItems;
+    const DefinitionPreset& p = currentPreset();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.baseWidth = d.inputBaseWidth = p.baseWidth;
+    d.crestWidth = d.inputCrestWidth = p.crestWidth;
+    d.windShieldWidth = p.windShieldWidth;
+    d.sideHeight = d.inputSideHeight = p.sideHeight;
+    d.crestHeight = d.inputCrestHeight = p.crestHeight;
+    d.rafterInterval = d.inputRafterInterval = p.rafterInterval;
+    d.roofArcRadius = d.inputRoofArcRadius = p.roofArcRadius;
+    // Counts the bar could not build from stay as they were.
+    if (p.rafterCount >= 2) d.rafterCount = p.rafterCount;
+    if (p.sidePurlinCount >= 0) d.sidePurlinsPerSide = p.sidePurlinCount;
+    if (p.archPurlinCount >= 0) d.archPurlinsPerSide = p.archPurlinCount;
+    // The sections are those of the single-span preset, which the defaults file gives.
+    d.rafterSection = m.singleSpanPreset.rafterSection;
+    d.purlinSection = m.singleSpanPreset.purlinSection;
+    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    d.houseLength = d.rafterInterval * (d.rafterCount - 1);
+}
+
 void loadGreenhouseDefaults() {
     resetMenuItemListsToBuiltIn();
-    loadGreenhouseDefaultsFrom(greenhouseDefaultsPath().c_str());
+    resetDefinitionPresets();
+    // The house the program starts with is a new house: it takes the file's defaults.
+    if (loadGreenhouseDefaultsFrom(greenhouseDefaultsPath().c_str())) applyDefinitionPreset();
 }

@@ -51,3 +51,7 @@ bool saveGreenhouseDefaults(const char* path);
 // entry past its count, changes nothing; a file that ends early keeps the lists it held
 // whole and leaves the presets.
 bool loadGreenhouseDefaultsFrom(const char* path);
+// Both presets at the values of a new simple arch house.
+void resetDefinitionPresets();
+// A new house takes the preset of its kind: sizes, counts, sections and rafter intervals.
+void applyDefinitionPreset();

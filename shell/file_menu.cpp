@@ -31,6 +31,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
@@ -269,11 +270,77 @@ void handleFileMenu(int16_t position) {
     }
 }
 
-// A house opened from its .kvm file is saved to it; any other model by the model file.
+// The greenhouse edition's Open and Save As go through its house file (.kvm); another
+// file chosen in their dialogs is a model file as in the other editions.
+static void openGreenhouseByMenu() {
+    leaveCurrentCommand(commandOpenModel);
+    if (!confirmCloseModel()) return;
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = mainFrameWindow;
+    spec.filter = "Arbolet files {*.kvm}\0*.kvm\0All files {*.*}\0*.*\0";
+    spec.filterIndex = 1;
+    spec.defaultExtension = "kvm";
+    spec.title = "Open";
+    std::string path;
+    if (getOpenFileName(&spec)) path = spec.path;
+    releaseFileSpecBuffers(&spec);
+    if (path.empty()) return;
+    if (!isGreenhouseHouseFilePath(path.c_str())) {
+        if (!openModelFile(path.c_str())) return;
+    } else {
+        // The file is read whole and checked before the open model goes: a refused one
+        // leaves it as it was. Read again into the emptied program, it becomes the model.
+        if (!readGreenhouseModelFile(path.c_str())) return;
+        closeAllForQuit();
+        if (!openGreenhouseHouseFile(path.c_str())) return;
+    }
+    modelFileState.modelModifiedFlag = 0;
+    showModelUnderItsFile();
+}
+
+static bool saveGreenhouseAsByMenu() {
+    leaveCurrentCommand(commandSaveModelAs);
+    char offered[300];
+    composeModelBasedFileName(".kvm", offered, sizeof offered);
+    FileTypeEntry entry;
+    if (!getFileTypeEntry(81, &entry)) return false;
+    FileSpec record;
+    prepareOpenFileRecord(&record);
+    record.owner = mainFrameWindow;
+    record.filter = entry.filter;
+    record.filterIndex = 1;
+    record.defaultExtension = entry.defaultExtension;
+    record.title = "Save As";
+    record.flags = fileDialogAskOverwrite | fileDialogHideReadOnly;
+    copyFilePathBounded(record.path, offered);
+    std::string chosen;
+    if (getSaveFileName(&record)) chosen = record.path;
+    releaseFileSpecBuffers(&record);
+    if (chosen.empty()) return false;
+    if (!isGreenhouseHouseFilePath(chosen.c_str())) {
+        if (!saveModelToPath(chosen.c_str())) return false;
+    } else {
+        // The old file is replaced only by a whole new one; a failure says so and keeps it.
+        if (!saveGreenhouseModelFile(chosen.c_str())) return false;
+        snprintf(modelFilePath, sizeof modelFilePath, "%s", chosen.c_str());
+    }
+    const size_t slash = chosen.find_last_of('/');
+    snprintf(modelFileName, sizeof modelFileName, "%s",
+             slash == std::string::npos ? chosen.c_str() : chosen.c_str() + slash + 1);
+    modelFileState.modelModifiedFlag = 0;
+    showModelUnderItsFile();
+    return true;
+}
+
+// A house opened from its .kvm file is saved to it; an untitled one is saved as; any
+// other model by the model file.
 static void saveGreenhouseByMenu() {
-    const size_t length = strlen(modelFilePath);
-    const bool houseFile = length > 4 && strcasecmp(modelFilePath + length - 4, ".kvm") == 0;
-    if (!houseFile) {
+    if (!modelFileName[0] || !modelFilePath[0]) {
+        saveGreenhouseAsByMenu();
+        return;
+    }
+    if (!isGreenhouseHouseFilePath(modelFilePath)) {
         saveByMenu();
         return;
     }
@@ -283,11 +350,10 @@ static void saveGreenhouseByMenu() {
 
 void handleGreenhouseFileMenu(int16_t position) {
     switch (position) {
-    // Open and Save As use the model file; a house opened from its .kvm file saves to it.
     case 1: newModelByMenu(); break;
-    case 2: openModelByMenu(); break;
+    case 2: openGreenhouseByMenu(); break;
     case 5: saveGreenhouseByMenu(); break;
-    case 6: saveAsByMenu(); break;
+    case 6: saveGreenhouseAsByMenu(); break;
     case 7:
         leaveCurrentCommand(commandExportModel);
         saveGreenhouseAsStandardModel();

@@ -23,6 +23,7 @@
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "greenhouse/menu_item_lists.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -213,6 +214,56 @@ TEST_F(DefinitionBar, AdvancedSettingRebuildsLoadsForAFactorAndTheHouseForANodeC
     EXPECT_EQ(greenhouseDefinition.loadFactors.snowUnitWeight, 10.0);
     runAdvancedSheet({3, sideMiddleNodeItem, "4", itemCancel});
     EXPECT_EQ(middleNodesOnSide, 0);
+}
+
+
+// The defaults file's default entries reach a new house: saved with the eighth base width
+// (7.2) and the fifth rafter count (10) as defaults, the program's New Project builds ten
+// frames 1.0 apart on a 7.2 base and the bar shows them.
+TEST(DefinitionPresets, ANewHouseStartsFromTheDefaultEntriesOfTheDefaultsFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    GreenhouseMenuItems& m = greenhouseMenuItems();
+    m.lists[0].defaultEntry = 7;
+    m.lists[7].defaultEntry = 4;
+    m.lists[6].defaultEntry = 6;
+    // The section lists have no built-in entries: the pipes of the bar's lists.
+    for (int16_t code : {11, 12}) {
+        MenuItemList& l = m.lists[code - 1];
+        l.count = mainFrameSectionChoiceCount, l.defaultEntry = 3;
+        for (int16_t i = 0; i < l.count; ++i)
+            l.values[i] = mainFrameSectionChoices[i].dimensions[0], l.secondValues[i] = mainFrameSectionChoices[i].dimensions[2];
+    }
+    ASSERT_DOUBLE_EQ(m.lists[0].values[7], 7.0);
+    ASSERT_EQ(m.lists[7].counts[4], 10);
+    ASSERT_DOUBLE_EQ(m.lists[6].values[6], 1.0);
+    const std::string path = greenhouseDefaultsPath();
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    resetMenuItemDefaultIndices();
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(pressStart);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    std::remove(path.c_str());
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.baseWidth, 7.0);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, 10);
+    EXPECT_EQ(greenhouseFrames.frameCount, 10);
+    EXPECT_NEAR(lastFrameZ(), 9.0, 1e-12);
+    EXPECT_NEAR(firstFootX(), -3.5, 1e-12);
+    EXPECT_EQ(fieldText(barRafterCountItem), "10");
+    EXPECT_EQ(fieldText(barBaseWidthItem), "7");
+    // The rafter takes the fourth pipe of the list, 25.4 x 1.2.
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.rafterSection.dimensions[0], 25.4);
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.rafterSection.dimensions[2], 1.2);
+    saveScreenshot(mainFrameWindow, "greenhouse-new-house-from-defaults-file");
+    endStartedProgram();
+    resetDefinitionPresets();
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    resetGreenhouseDefinition();
 }
 
 }  // namespace

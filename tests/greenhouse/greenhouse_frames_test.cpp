@@ -1401,7 +1401,7 @@ TEST(GreenhouseFrames, SidePurlinsDivideTheSidesAndTheEavePurlinOpensTheRoof) {
         const int n = c.sidePurlins + 1;
         ASSERT_EQ(f.longitudinalMemberCounts[leftWallList], n);
         EXPECT_EQ(f.longitudinalMembers[leftRoofList][0], f.longitudinalMembers[leftWallList][n - 1]);
-        EXPECT_EQ(f.longitudinalMembers[rightRoofList][0], f.longitudinalMembers[rightWallList][n - 1]);
+        EXPECT_EQ(f.longitudinalMembers[f.rightRoofList][0], f.longitudinalMembers[f.rightWallList][n - 1]);
         const Curve* side = f.frameMembers[leftWallList][frames - 1];
         ASSERT_EQ(side->nodeCount, n + 1);
         const double footX = -c.base / 2, eaveX = -crestWidth / 2, z = (frames - 1) * interval;

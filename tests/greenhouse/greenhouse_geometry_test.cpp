@@ -6,12 +6,14 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -47,7 +49,7 @@ TEST(GreenhouseGeometry, SingleSpanHousesMeetTheirClosedForms) {
         ASSERT_EQ(f.frameCount, h.rafters);
         for (int16_t i = 0; i < f.frameCount; ++i) {
             const double z = i * h.interval;
-            for (int16_t list : {leftRoofList, rightRoofList}) {
+            for (int16_t list : {leftRoofList, f.rightRoofList}) {
                 const Curve* roof = f.frameMembers[list][i];
                 ASSERT_EQ(roof->kind, curveAcuteArc);
                 const double* c = roof->controlPoints[0];
@@ -62,7 +64,7 @@ TEST(GreenhouseGeometry, SingleSpanHousesMeetTheirClosedForms) {
                 EXPECT_NEAR(std::hypot(crest[0] - c[0], crest[1] - c[1]), h.radius, 1e-12);
                 EXPECT_NEAR(eave[2], z, 1e-12);
             }
-            for (int16_t list : {leftWallList, rightWallList}) {
+            for (int16_t list : {leftWallList, f.rightWallList}) {
                 const Curve* wall = f.frameMembers[list][i];
                 const double sign = list == leftWallList ? -1 : 1;
                 EXPECT_NEAR(at(wall->endPoints[0])[0], sign * h.base / 2, 1e-12);
@@ -83,6 +85,251 @@ TEST(GreenhouseGeometry, SingleSpanHousesMeetTheirClosedForms) {
                 EXPECT_NEAR(a[1], b[1], 1e-12);
             }
     }
+    startFreshModel();
+    resetGreenhouseDefinition();
+}
+
+
+// Houses beyond the single-span arch: spans of the base width between column lines, arc
+// walls of a specified or automatic shield, side purlins of level or slant buttresses, and
+// the underground part of a single-span house.
+struct WideHouse {
+    const char* what;
+    int16_t spans, variant, frameType;
+    double base, side, top, radius, shield;
+    uint8_t automatic, level;
+    int16_t buttresses, sidePurlins, archPurlins;
+    uint8_t underground, pedestal;
+    double crest;   // single-span only
+};
+
+double distance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+void setUpWideHouse(const WideHouse& h) {
+    startFreshModel();
+    resetGreenhouseDefinition();
+    houseSetup.houseVariant = h.variant, houseSetup.spanCount = h.spans, houseSetup.multiSpanHouseType = h.frameType;
+    houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    simpleArchHouse = h.spans == 1 && h.variant == 0;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.baseWidth = h.base, d.crestWidth = h.spans == 1 && h.variant == 0 ? h.crest : h.base;
+    d.sideHeight = h.side, d.crestHeight = h.top, d.roofArcRadius = h.radius;
+    d.windShieldWidth = h.shield, d.isAutomaticShieldWidth = h.automatic, d.isHorizontalButtress = h.level;
+    d.buttressCount = h.buttresses;
+    const double b[3] = {0.3 * h.side, 0.55 * h.side, 0.8 * h.side};
+    for (int k = 0; k < 3; ++k) d.buttressHeights[k] = b[k];
+    d.sidePurlinsPerSide = h.sidePurlins, d.archPurlinsPerSide = h.archPurlins;
+    d.rafterCount = 5, d.rafterInterval = 1.5;
+    d.trussTopSpace = 0.2, d.trussHeight = 0.5;
+    d.undergroundRafterOn = d.undergroundPurlinOn = h.underground, d.concretePedestalOn = h.pedestal;
+    d.undergroundRafterDepth = 0.6, d.undergroundPurlinPosition = 4, d.undergroundRafterMiddleNodeCount = 7;
+    for (int16_t i = 0; i <= h.spans; ++i) d.columnPositions[i + 1] = (i - h.spans / 2.0) * h.base;
+}
+
+TEST(GreenhouseGeometry, WiderHousesMeetTheirClosedForms) {
+    const WideHouse houses[] = {
+        {"three spans, specified shield, level buttresses", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0},
+        {"three spans, automatic shield, level buttresses", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 1, 1, 3, 3, 1, 0, 0, 0},
+        {"three spans, specified shield, three slant buttresses", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 1.0, 0, 0, 3, 3, 2, 0, 0, 0},
+        {"three spans, automatic shield, two slant buttresses, truss tops", 3, 0, 2, 8.0, 3.5, 5.0, 6.0, 1.0, 1, 0, 2, 4,
+         3, 0, 0, 0},
+        {"one span of the three-quarter kind", 1, 1, 1, 7.0, 3.0, 4.5, 5.0, 0.9, 0, 1, 3, 1, 1, 0, 0, 0},
+        {"single span with its underground part", 1, 0, 1, 6.0, 1.5, 3.3, 3.0, 0, 0, 1, 3, 1, 3, 1, 0, 5.4},
+        {"single span underground on pedestals", 1, 0, 1, 6.0, 1.5, 3.3, 3.0, 0, 0, 1, 3, 2, 1, 1, 1, 5.4},
+        {"single span, base as wide as the crest, underground", 1, 0, 1, 5.4, 1.5, 3.3, 3.0, 0, 0, 1, 3, 1, 2, 1, 0,
+         5.4},
+    };
+    for (const WideHouse& h : houses) {
+        SCOPED_TRACE(h.what);
+        setUpWideHouse(h);
+        regenerateGreenhouseModel(4);
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const bool single = h.spans == 1 && h.variant == 0;
+        const bool below = single && h.underground;
+        ASSERT_EQ(f.frameCount, 5);
+        EXPECT_EQ(f.memberListCount, 2 * h.spans + 2 + (below ? 2 : 0));
+        EXPECT_EQ(f.rightRoofList, 2 * h.spans + (below ? 1 : 0));
+        EXPECT_EQ(f.rightWallList, f.rightRoofList + 1);
+        // Frames: two walls and two roof halves (two extensions below ground); side purlins
+        // with the eave purlin (and the truss-top pair) per side, arch purlins per side, one
+        // crest purlin, or one for each outer span, and the underground purlins.
+        const int frameCurves = 5 * (below ? 6 : 4);
+        const int longitudinal = 2 * (h.sidePurlins + 1) + (!single && h.frameType == 2 ? 2 : 0) +
+                                 2 * h.archPurlins + (single ? 1 : 2) + (below ? 2 : 0);
+        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal);
+        // Frame i owns the table from i x its members a frame.
+        for (int16_t i = 0; i < 5; ++i)
+            EXPECT_EQ(modelTables.curveTable[i * f.frameListsPerFrame], f.frameMembers[leftWallList][i]);
+
+        const double X0 = single ? -h.crest / 2 : -h.spans * h.base / 2, Xn = -X0;
+        const double W = single ? h.crest : h.base;
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const double z = i * 1.5;
+            const struct {
+                int16_t list;
+                double eaveX, crestX;
+            } roofs[] = {{leftRoofList, X0, X0 + W / 2}, {f.rightRoofList, Xn, Xn - W / 2}};
+            for (const auto& r : roofs) {
+                const Curve* roof = f.frameMembers[r.list][i];
+                ASSERT_EQ(roof->kind, curveAcuteArc);
+                const double *c = roof->controlPoints[0], *eave = at(roof->endPoints[0]), *crest = at(roof->endPoints[1]);
+                EXPECT_NEAR(eave[0], r.eaveX, 1e-12);
+                EXPECT_NEAR(eave[1], h.side, 1e-12);
+                EXPECT_NEAR(crest[0], r.crestX, 1e-12);
+                EXPECT_NEAR(crest[1], h.top, 1e-12);
+                EXPECT_NEAR(distance(eave, c), h.radius, 1e-12);
+                EXPECT_NEAR(distance(crest, c), h.radius, 1e-12);
+                EXPECT_NEAR(eave[2], z, 1e-12);
+            }
+            for (int16_t side : {0, 1}) {
+                const Curve* wall = f.frameMembers[side == 0 ? leftWallList : f.rightWallList][i];
+                const Curve* roof = f.frameMembers[side == 0 ? leftRoofList : f.rightRoofList][i];
+                const double sign = side == 0 ? -1 : 1;
+                const double *foot = at(wall->endPoints[0]), *eave = at(wall->endPoints[1]);
+                EXPECT_NEAR(foot[1], 0.0, 1e-12);
+                EXPECT_NEAR(eave[0], sign * Xn, 1e-12);
+                EXPECT_NEAR(eave[1], h.side, 1e-12);
+                if (single) {
+                    EXPECT_EQ(wall->kind, curveStraightLine);
+                    EXPECT_NEAR(foot[0], sign * h.base / 2, 1e-12);
+                    continue;
+                }
+                ASSERT_EQ(wall->kind, curveAcuteArc);
+                const double* c = wall->controlPoints[0];
+                // The foot lies outside the eave by the shield's width.
+                EXPECT_NEAR(distance(foot, c), distance(eave, c), 1e-12);
+                EXPECT_NEAR(distance(foot, c), wall->geometryValues[curveFirstRadius], 1e-12);
+                const double width = std::fabs(foot[0] - eave[0]);
+                if (!h.automatic) {
+                    EXPECT_NEAR(width, h.shield, 1e-12);
+                    // Vertical at the foot: the radius there is level.
+                    EXPECT_NEAR(c[1], 0.0, 1e-12);
+                } else {
+                    // A width of whole tenths; tangent to the roof at the eave: the eave and
+                    // both centres on one line.
+                    EXPECT_NEAR(width * 10, std::round(width * 10), 1e-9);
+                    const double* rc = roof->controlPoints[0];
+                    const double cross = (c[0] - eave[0]) * (rc[1] - eave[1]) - (c[1] - eave[1]) * (rc[0] - eave[0]);
+                    EXPECT_NEAR(cross / (distance(c, eave) * distance(rc, eave)), 0.0, 1e-12);
+                    // Both centres on the same side of the eave: the curves continue each other.
+                    EXPECT_GT((c[0] - eave[0]) * (rc[0] - eave[0]) + (c[1] - eave[1]) * (rc[1] - eave[1]), 0);
+                }
+            }
+            if (below) {
+                for (int16_t side : {0, 1}) {
+                    const Curve* ext = f.frameMembers[side == 0 ? f.leftUndergroundList : f.rightUndergroundList][i];
+                    const Curve* wall = f.frameMembers[side == 0 ? leftWallList : f.rightWallList][i];
+                    const double sign = side == 0 ? -1 : 1;
+                    const double *top = at(ext->endPoints[0]), *end = at(ext->endPoints[1]);
+                    EXPECT_EQ(ext->endPoints[0], wall->endPoints[0]);
+                    EXPECT_NEAR(end[1], -0.6, 1e-12);
+                    // The wall's slope carried on below ground, or straight down on a pedestal.
+                    const double run = h.pedestal ? 0 : (h.base - h.crest) / 2 * 0.6 / h.side;
+                    EXPECT_NEAR(end[0], top[0] + sign * run, 1e-12);
+                }
+            }
+        }
+        const double last = 4 * 1.5;
+        for (int16_t list = 0; list < f.memberListCount; ++list)
+            for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+                const Curve* p = f.longitudinalMembers[list][j];
+                const double *a = at(p->endPoints[0]), *b = at(p->endPoints[1]);
+                EXPECT_NEAR(a[2], 0.0, 1e-12);
+                EXPECT_NEAR(b[2], last, 1e-12);
+                EXPECT_NEAR(a[0], b[0], 1e-12);
+                EXPECT_NEAR(a[1], b[1], 1e-12);
+            }
+        // Side purlins on the wall: level buttresses at equal angles from the foot, slant
+        // ones at the buttress heights of their table; the last one at the eave.
+        if (!single)
+            for (int16_t side : {0, 1}) {
+                const int16_t list = side == 0 ? leftWallList : f.rightWallList;
+                const Curve* wall = f.frameMembers[list][0];
+                const double* c = wall->controlPoints[0];
+                const double r = wall->geometryValues[curveFirstRadius];
+                const double footAngle = std::atan2(at(wall->endPoints[0])[1] - c[1], at(wall->endPoints[0])[0] - c[0]);
+                std::vector<const Curve*> sides;
+                for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+                    const Curve* p = f.longitudinalMembers[list][j];
+                    EXPECT_NEAR(distance(at(p->endPoints[0]), c), r, 1e-12);
+                    const double y = at(p->endPoints[0])[1];
+                    if (h.frameType == 2 && std::fabs(y - (h.side - 0.2)) < 1e-12) continue;
+                    sides.push_back(p);
+                }
+                ASSERT_EQ((int)sides.size(), h.sidePurlins + 1);
+                EXPECT_NEAR(at(sides.back()->endPoints[0])[1], h.side, 1e-12);
+                for (int16_t j = 0; j < h.sidePurlins; ++j) {
+                    const double* p = at(sides[(size_t)j]->endPoints[0]);
+                    if (h.level) {
+                        const double turned = std::fabs(std::remainder(std::atan2(p[1] - c[1], p[0] - c[0]) - footAngle,
+                                                                       2 * M_PI));
+                        EXPECT_NEAR(turned, wall->geometryValues[curveSweepAngle] * (j + 1) / (h.sidePurlins + 1),
+                                    1e-12);
+                    } else {
+                        const double b1 = 0.3 * h.side, b2 = 0.55 * h.side, b3 = 0.8 * h.side;
+                        const double three[3] = {b1, b2, b3}, two[4] = {b1, (b1 + b2) * 0.5, b2, (b2 + h.side) * 0.5};
+                        EXPECT_NEAR(p[1], h.buttresses == 3 ? three[j] : two[j], 1e-12);
+                    }
+                }
+                if (h.frameType == 2) {
+                    ASSERT_EQ(f.longitudinalMemberCounts[list], h.sidePurlins + 2);
+                    EXPECT_NEAR(at(f.longitudinalMembers[list][h.sidePurlins]->endPoints[0])[1], h.side - 0.2, 1e-12);
+                }
+            }
+        if (below) {
+            // The underground purlins at 4 of 8 steps down each extension of frame 0.
+            for (int16_t side : {0, 1}) {
+                const int16_t list = side == 0 ? f.leftUndergroundList : f.rightUndergroundList;
+                ASSERT_EQ(f.longitudinalMemberCounts[list], 1);
+                const double *top = at(f.frameMembers[list][0]->endPoints[0]), *end = at(f.frameMembers[list][0]->endPoints[1]);
+                const double* p = at(f.longitudinalMembers[list][0]->endPoints[0]);
+                EXPECT_NEAR(p[0], (top[0] + end[0]) / 2, 1e-12);
+                EXPECT_NEAR(p[1], -0.3, 1e-12);
+            }
+        }
+    }
+    startFreshModel();
+    resetGreenhouseDefinition();
+}
+
+TEST(GreenhouseGeometry, ButtressHeightsFollowTheirTableAndRefuseOtherCounts) {
+    const double b[3] = {1, 2, 2.5}, H = 3;
+    double h[4] = {9, 9, 9, 9};
+    ASSERT_TRUE(computeButtressPurlinHeights(1, 4, b, H, h));
+    EXPECT_DOUBLE_EQ(h[2], 0.6666667 + 3 * 0.3333333);
+    EXPECT_DOUBLE_EQ(h[3], 0.3333333 + 3 * 0.6666667);
+    ASSERT_TRUE(computeButtressPurlinHeights(2, 1, b, H, h));
+    EXPECT_DOUBLE_EQ(h[0], 2);
+    ASSERT_TRUE(computeButtressPurlinHeights(3, 4, b, H, h));
+    EXPECT_DOUBLE_EQ(h[3], (2.5 + 3) * 0.5);
+    // Five purlins have no table: nothing written.
+    double untouched[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(computeButtressPurlinHeights(1, 5, b, H, untouched));
+    EXPECT_EQ(untouched[0], 9);
+}
+
+TEST(GreenhouseGeometry, AnAutomaticShieldRoundsItsWidthUpToTheNextTenth) {
+    // Roof centre straight below a point 3 right of the eave: the wall's centre at foot level
+    // is 3 x 3 / 4 from the eave along that line, its foot 3.75 - 2.25 = 1.5 left of the eave
+    // before rounding, 1.6 after.
+    double foot[2] = {-10, 0}, centre[2] = {-5 + 3, 3 - 4};
+    const double eave[2] = {-5, 3};
+    fitWallArcToRoofCentre(foot, eave, centre);
+    EXPECT_NEAR(foot[0], -5 - 1.6, 1e-12);
+    EXPECT_NEAR(std::hypot(foot[0] - centre[0], foot[1] - centre[1]),
+                std::hypot(eave[0] - centre[0], eave[1] - centre[1]), 1e-12);
+}
+
+
+TEST(GreenhouseGeometry, AHouseOfSpansWithoutItsColumnLinesGetsThemABaseWidthApart) {
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    for (double& x : greenhouseDefinition.columnPositions) x = 0;
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 5);
+    EXPECT_NEAR(at(f.frameMembers[leftRoofList][0]->endPoints[0])[0], -10.5, 1e-12);
+    EXPECT_NEAR(at(f.frameMembers[f.rightRoofList][0]->endPoints[0])[0], 10.5, 1e-12);
+    for (int16_t i = 0; i < 3; ++i) EXPECT_NEAR(f.spanWidths[i], 7.0, 1e-12);
     startFreshModel();
     resetGreenhouseDefinition();
 }

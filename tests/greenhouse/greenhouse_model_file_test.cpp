@@ -17,6 +17,9 @@
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
@@ -580,6 +583,120 @@ TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
     for (const RecordedBox& b : boxes->boxes()) shown |= b.text.find("This data file is not a Arbolet file.") != std::string::npos;
     EXPECT_TRUE(shown);
     saveScreenshot(mainFrameWindow, "greenhouse-foreign-file-at-start");
+}
+
+
+// File > Open, Save As and Save of the edition go through the house file: a house opened
+// from its dialog is built and named after its file; Save As writes the edited house to a
+// new file and takes its name; a refused file leaves the open house; a Save As that cannot
+// replace the old file says so and leaves it byte for byte; another extension is a model.
+TEST_F(GreenhouseStartup, OpenSaveAsAndSaveGoThroughTheHouseFile) {
+    startAfresh();
+    def().rafterCount = 7, def().rafterInterval = 1.5, def().archPurlinsPerSide = 2;
+    def().rafterIntervals.assign(7, 1.5);
+    const std::string first = dir.path() + "/seven rafters.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(first.c_str()));
+    startAfresh();
+    {
+        ClosedStartupProjectDialog closed;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        pumpFor(50);
+    }
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* file = korean ? "파일" : "File";
+    static FileDialogTyping* typingNow;
+    auto command = [&](const char* item, const std::string& path, const char* title) {
+        FileDialogTyping typing(path);
+        typingNow = &typing;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, item));
+        pumpUntil([] { return typingNow->typed(); }, 10000);
+        EXPECT_TRUE(typing.typed()) << item;
+        EXPECT_EQ(typing.dialogTitle(), title);
+    };
+    command(korean ? "열기(O)..." : "Open...", first, "Open");
+    pumpUntil([] { return std::string(modelFileName) == "seven rafters.kvm" && modelTables.curveCount > 0; }, 10000);
+    EXPECT_EQ(std::string(modelFileName), "seven rafters.kvm");
+    EXPECT_EQ(def().rafterCount, 7);
+    // Seven frames of four curves; per side a side purlin with the eave purlin and two arch
+    // purlins; the shared crest purlin.
+    EXPECT_EQ(modelTables.curveCount, 7 * 4 + 2 * 2 + 2 * 2 + 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    saveScreenshot(mainFrameWindow, "greenhouse-opened-by-file-open");
+
+    // An edit on the bar, then Save As under a new name.
+    typeIntoDialogItem(definitionBar, barLengthItem, "12");
+    pumpUntil([] { return def().houseLength == 12.0; }, 5000);
+    const std::string second = dir.path() + "/longer.kvm";
+    command(korean ? "다른 이름으로 저장..." : "Save As...", second, "Save As");
+    static std::string awaited;
+    awaited = second;
+    pumpUntil([] { return std::filesystem::exists(awaited) && std::string(modelFileName) == "longer.kvm"; }, 10000);
+    EXPECT_EQ(std::string(modelFileName), "longer.kvm");
+    EXPECT_EQ(std::string(modelFilePath), second);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    const std::vector<uint8_t> firstBytes = fileBytes(first);
+    {
+        // The new file holds the edit; the first one is as it was.
+        const GreenhouseDefinition kept = def();
+        ASSERT_TRUE(readGreenhouseModelFile(second.c_str()));
+        EXPECT_EQ(def().houseLength, 12.0);
+        ASSERT_TRUE(readGreenhouseModelFile(first.c_str()));
+        EXPECT_NE(def().houseLength, 12.0);
+        def() = kept;
+    }
+
+    // A foreign file: its notice, and the open house stays under its name.
+    const std::string foreign = dir.path() + "/foreign.kvm";
+    writeBytes(foreign, std::vector<uint8_t>(600, 7));
+    // One answerer at a time: the old one goes first.
+    boxes.reset();
+    boxes = std::make_unique<AnsweredMessageBoxes>();
+    static AnsweredMessageBoxes* shown;
+    shown = boxes.get();
+    command(korean ? "열기(O)..." : "Open...", foreign, "Open");
+    pumpUntil([] { return !shown->boxes().empty(); }, 10000);
+    ASSERT_FALSE(boxes->boxes().empty());
+    EXPECT_NE(boxes->boxes()[0].text.find("This data file is not a Arbolet file."), std::string::npos);
+    EXPECT_EQ(std::string(modelFileName), "longer.kvm");
+    EXPECT_EQ(def().houseLength, 12.0);
+    EXPECT_EQ(modelTables.curveCount, 7 * 4 + 2 * 2 + 2 * 2 + 1);
+
+    // Save As over a file of a folder where no work file can be made (permissions do not
+    // stop the superuser: a folder in the work file's place does).
+    const std::string locked = dir.path() + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    const std::string target = locked + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(target.c_str()));
+    const std::vector<uint8_t> old = fileBytes(target);
+    typeIntoDialogItem(definitionBar, barLengthItem, "15");
+    pumpUntil([] { return def().houseLength == 15.0; }, 5000);
+    const std::string work = locked + "/" + greenhouseWorkFileName;
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    if (geteuid() != 0) chmod(locked.c_str(), 0555);
+    boxes.reset();
+    boxes = std::make_unique<AnsweredMessageBoxes>(answerYes);
+    shown = boxes.get();
+    command(korean ? "다른 이름으로 저장..." : "Save As...", target, "Save As");
+    pumpUntil([] { return !shown->boxes().empty() && shown->boxes().back().text == "File error in saving the data!"; },
+              10000);
+    chmod(locked.c_str(), 0755);
+    rmdir(work.c_str());
+    ASSERT_FALSE(boxes->boxes().empty());
+    EXPECT_EQ(boxes->boxes().back().text, "File error in saving the data!");
+    EXPECT_EQ(fileBytes(target), old);
+    EXPECT_EQ(std::string(modelFileName), "longer.kvm") << "a failed Save As keeps the old name";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "greenhouse-save-as-refused");
+
+    // Save writes the house to its own file.
+    boxes.reset();
+    boxes = std::make_unique<AnsweredMessageBoxes>();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, file, korean ? "저장(S)" : "Save"));
+    pumpUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    EXPECT_EQ(fileBytes(first), firstBytes);
+    ASSERT_TRUE(readGreenhouseModelFile(second.c_str()));
+    EXPECT_EQ(def().houseLength, 15.0);
 }
 
 }  // namespace
