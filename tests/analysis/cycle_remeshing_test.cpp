@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "mesh/cycle_remeshing.h"
+#include "analysis/drivers/adaptive_solution.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
 #include "analysis/recovery/energy_error_estimate.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
@@ -48,7 +51,21 @@ protected:
     }
     void TearDown() override {
         analysisSettings.adaptiveAnalysis = 0;
+        analysisSettings.adaptiveCycles = 0;
+        analysisSettings.adaptiveByError = 0;
+        setAdaptiveRemesher(nullptr);
         SolvedModel::TearDown();
+    }
+    // Solve runs the adaptive cycles as the settings say.
+    void runCycles(int16_t cycles, uint8_t keptModels) {
+        analysisSettings.adaptiveCycles = cycles;
+        analysisSettings.intermediateModels = keptModels;
+        setAdaptiveRemesher(remeshRegionsForNextCycle);
+        solve();
+    }
+    static const ResultStepList& cycles() { return resultArea.resultStepCatalogue[adaptiveStepList]; }
+    static std::vector<int32_t> storedOffsets() {
+        return std::vector<int32_t>(cycles().offsets, cycles().offsets + cycles().count);
     }
     static Curve* line(double x0, double y0, double x1, double y1, BoundarySet* set, int divisions) {
         double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
@@ -195,6 +212,80 @@ TEST_F(CycleRemeshing, RegionLoadsFollowTheirRegionAndLoadsOnElementsAreRefused)
     EXPECT_STREQ(modelTables.surfaceMeshTable[0]->name, "ring");
     solve();
     EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+}
+
+TEST_F(CycleRemeshing, SolveRunsTheCyclesAndKeepsTheOriginalAndTheFinalModels) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    runCycles(4, 2);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<int32_t> offsets = storedOffsets();
+    ASSERT_EQ(offsets.size(), 4u);
+    EXPECT_EQ(offsets[0], 0);
+    EXPECT_EQ(offsets[1], -1);
+    EXPECT_EQ(offsets[2], -1);
+    EXPECT_GT(offsets[3], 0);
+    EXPECT_EQ(currentAdaptiveCycle(), 3);
+    // The final mesh is current with its own results.
+    const int32_t finalNodes = modelTables.nodeCount;
+    EXPECT_GT(finalNodes, initialNodes);
+    const double finalError = measuredError();
+
+    ReportRecorder recorder;
+    EXPECT_FALSE(showAdaptiveCycleModel(2));
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The model of this adaptive cycle is not stored."});
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+
+    ASSERT_TRUE(showAdaptiveCycleModel(0));
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    EXPECT_GT(measuredError(), finalError);
+    ASSERT_TRUE(showAdaptiveCycleModel(3));
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+    // The read-back model keeps its supports and its pressure on the inner arc.
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+    int32_t held = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) held += modelTables.nodeTable[i]->boundarySet != nullptr;
+    EXPECT_GT(held, 0);
+}
+
+TEST_F(CycleRemeshing, EveryKeptCycleReadsBackWithAnErrorBelowTheOneBefore) {
+    buildRing();
+    runCycles(3, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<int32_t> offsets = storedOffsets();
+    ASSERT_EQ(offsets.size(), 3u);
+    EXPECT_EQ(offsets[0], 0);
+    EXPECT_GT(offsets[1], 0);
+    EXPECT_GT(offsets[2], offsets[1]);
+    double before = 1e30;
+    for (int16_t c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(showAdaptiveCycleModel(c));
+        double error = measuredError();
+        EXPECT_LT(error, before);
+        before = error;
+        // The stored estimate is within the bounds the remeshing test sets against the Lame error.
+        EXPECT_GT(cycles().stepValues[c] / error, 0.7);
+        EXPECT_LT(cycles().stepValues[c] / error, 1.5);
+    }
+}
+
+TEST_F(CycleRemeshing, AnErrorBelowTheTargetEndsTheRunAndOneCycleMeansNoRemeshing) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.adaptiveByError = 1;
+    analysisSettings.adaptiveErrorPercent = 99.0;
+    runCycles(5, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(storedOffsets(), std::vector<int32_t>{0});
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    analysisSettings.adaptiveByError = 0;
+    runCycles(1, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(storedOffsets(), std::vector<int32_t>{0});
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
 }
 
 }  // namespace
