@@ -4,6 +4,7 @@
 // choice (no menu reaches it), are still to come.
 #include "results/result_steps.h"
 
+#include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
@@ -450,10 +451,11 @@ bool loadLoadCombinationResults(int32_t record) {
 }
 
 bool loadAdaptiveCycleResults() {
-    // LEAST: a cycle's whole model is not read back; only its result directory is.
+    // A cycle's results belong to its own mesh: the cycle's whole model is read back.
     int32_t cycle = CurrentResultStep.adaptiveCycle;
     const ResultStepList& list = catalogue(adaptiveStepList);
-    if (!loadResultStep(adaptiveStepList, cycle)) return false;
+    if (cycle < 0 || cycle >= list.count) return false;
+    if (cycle != currentAdaptiveCycle() && !showAdaptiveCycleModel((int16_t)cycle)) return false;
     CurrentResultStep.loadedRecord = (int16_t)cycle;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[cycle] & 0xff) : 0;
     CurrentResultStep.loadFactor = 1.0;

@@ -29,6 +29,7 @@
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/reporting.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -159,6 +160,7 @@ void runAdaptiveAnalysis() {
             failed = true;
             break;
         }
+        requestRedraw(viewRedrawModel);
         bool kept = keepAll || i == count - 1 || targetReached();
         recordCycle(i, kept ? keptEnd : -1);
         if (kept) {
@@ -247,6 +249,7 @@ bool loadAdaptiveCycleModel(const char* path, int16_t cycle) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     collectAnalysisElements();
     runState.cycle = cycle;
+    requestRedraw(viewRedrawModel);
     return true;
 }
 
