@@ -1,0 +1,27 @@
+// A destructive transient heat run under mesh elimination: after every solved step the
+// criterion removes the burnt elements, the nodes no standing element uses leave the
+// equations, and the nodes of the boundary the destruction opens take the field value the
+// old boundary held there, which the next step prescribes.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+
+// The run eliminates burnt elements: the "Destructive" switch with mesh elimination
+// without boundary reshaping (the methods that move or remake the mesh are not built).
+bool isEliminatingHeatRun();
+// A run's start: no element destroyed, no value carried to any node.
+void beginEliminatingHeatRun();
+// After the step solved at analysis time t (-1 for the initial state): the boundary of
+// the standing mesh, the criterion, the values of the newly exposed nodes. True when an
+// element was destroyed.
+bool eliminateBurntElements(double time);
+// While the step's prescribed values are set: the nodes held by a field condition are
+// noted (they give their value to the boundary the destruction opens), and every other
+// node of the opened boundary is held at the value carried to it.
+void prescribeCarriedFieldValues();
+// The value carried to the node by the last destruction; false when none.
+bool carriedFieldValue(const Node* node, double* value);
+// The run's end: its work arrays go.
+void endEliminatingHeatRun();
