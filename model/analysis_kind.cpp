@@ -431,11 +431,8 @@ int16_t mapElementDofIndex(int32_t elementIndex, int16_t nodeIndex, int16_t comp
 
 // ---- Numbering ---------------------------------------------------------------------
 
-// A destructive run's burnt elements keep their nodes' places, so that every step's
-// results share one layout; the solvers leave them out of the equations.
 static bool isCountedElement(const Element* element) {
-    bool removed = isElementDestroyed(element) && (isStageExclusionOn() || !analysisSettings.destructive);
-    return !removed && !isBarrierOrUnassignedProperty(element, true);
+    return !isElementDestroyed(element) && !isBarrierOrUnassignedProperty(element, true);
 }
 
 static void markEmbeddedFrameHosts() {

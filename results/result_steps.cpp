@@ -5,6 +5,7 @@
 #include "results/result_steps.h"
 
 #include "analysis/drivers/adaptive_solution.h"
+#include "analysis/drivers/burnt_boundary.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
@@ -433,6 +434,8 @@ bool loadDynamicStepResults(int32_t record) {
 bool loadTransientStepResults(int32_t record) {
     const ResultStepList& list = catalogue(transientStepList);
     if (!loadResultStep(transientStepList, record)) return false;
+    // A step of a run that burnt elements is read on the mesh it was solved on.
+    if (isEliminatingHeatRun()) readElementSurvivalBlock(modelFilePath);
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;

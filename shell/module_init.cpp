@@ -215,7 +215,8 @@ void initAllModules() {
     RUN(initShapeFunctionView());
     RUN(initRecoveryView());
     RUN(initAdaptiveProcessWindow());
-    RUN(setAdaptiveRemesher(remeshRegionsForNextCycle));
+    // The adaptive runs of the analysis remesh through the meshers (no start-up step of its own).
+    setAdaptiveRemesher(remeshRegionsForNextCycle);
     RUN(initElementStiffnessDispatch());
     RUN(resetCustomViewsAndNumbers());
     RUN(initCurveDivisionDefaults());

@@ -162,7 +162,8 @@ void runAdaptiveAnalysis() {
         }
         requestRedraw(viewRedrawModel);
         bool kept = keepAll || i == count - 1 || targetReached();
-        recordCycle(i, kept ? keptEnd : -1);
+        // A silent run stores nothing: no cycle can be read back.
+        recordCycle(i, kept && writing ? keptEnd : -1);
         if (kept) {
             keptEnd = resultStepEndPosition;
             lastKept = i;

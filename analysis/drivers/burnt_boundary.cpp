@@ -15,6 +15,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/file_primitives.h"
 
 #include <vector>
 
@@ -146,6 +147,31 @@ bool carriedFieldValue(const Node* node, double* value) {
     int32_t i = node->index;
     if (i < 0 || i >= (int32_t)s.carried.size() || !s.carried[i]) return false;
     *value = s.carriedValue[i];
+    return true;
+}
+
+bool writeElementSurvivalBlock(FILE* file) {
+    long at = ftell(file);
+    if (at < 0) return false;
+    resultArea.resultDirectory[survivalDirectoryEntry] = (int32_t)at;
+    std::vector<uint8_t> standing(modelTables.elementCount > 0 ? modelTables.elementCount : 1, 1);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) standing[e] = modelTables.elementTable[e]->destroyed ? 0 : 1;
+    return modelTables.elementCount == 0 ||
+           fwrite(standing.data(), 1, (size_t)modelTables.elementCount, file) == (size_t)modelTables.elementCount;
+}
+
+bool readElementSurvivalBlock(const char* path) {
+    int32_t at = resultArea.resultDirectory[survivalDirectoryEntry];
+    if (at <= 0 || modelTables.elementCount <= 0 || !path || !path[0]) return false;
+    FILE* file = openFileStream(path, "rb");
+    if (!file) return false;
+    std::vector<uint8_t> standing(modelTables.elementCount, 1);
+    bool sound = fseek(file, at, SEEK_SET) == 0 &&
+                 fread(standing.data(), 1, standing.size(), file) == standing.size();
+    fclose(file);
+    if (!sound) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->destroyed = standing[e] ? 0 : 1;
+    assignNodeDofCounts();
     return true;
 }
 

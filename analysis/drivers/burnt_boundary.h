@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct Node;
 
@@ -25,3 +26,12 @@ void prescribeCarriedFieldValues();
 bool carriedFieldValue(const Node* node, double* value);
 // The run's end: its work arrays go.
 void endEliminatingHeatRun();
+
+// The step's state: one byte per element of the table (1 standing, 0 burnt), written at
+// the file's position, which directory entry 50 of the step records.
+constexpr int32_t survivalDirectoryEntry = 50;
+bool writeElementSurvivalBlock(FILE* file);
+// A stored step shown: its elements stand or are burnt as when it was solved, and the
+// node DOFs are counted for that mesh, so that its results are read in their own layout.
+// False (nothing changed) when the step holds no such block or it cannot be read.
+bool readElementSurvivalBlock(const char* path);

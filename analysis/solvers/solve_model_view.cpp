@@ -280,9 +280,7 @@ void buildSolveModelView() {
     m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
     m.elementSkipped = v.elementSkipped;
     m.nodeThirdFieldSet = v.nodeThirdFieldSets;
-    // Burnt elements of a destructive run, and the nodes only they use, leave the
-    // equations as a stage's absent ones do; the nodes keep their places in the results.
-    if (isStageExclusionOn() || analysisSettings.destructive) {
+    if (isStageExclusionOn()) {
         v.elementDestroyed = allocateArray<uint8_t>(modelTables.elementCount);
         v.nodeOrphaned = allocateArray<uint8_t>(modelTables.nodeCount);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) v.nodeOrphaned[i] = 1;

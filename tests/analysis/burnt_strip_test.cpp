@@ -5,7 +5,8 @@
 // element each time the rule allows: with "Temperature" at every step, with the sustaining
 // time 10 and steps of 4 at t = 16, 32, ... (the start is recorded at the step the element
 // is exposed, t - start + 1e-6 >= 10 holds first 12 later). The fire's value moves to every
-// exposed edge, and the nodes that only burnt elements used leave the equations.
+// exposed edge, the nodes that only burnt elements used leave the equations, and every
+// stored step is read back on the mesh it was solved on.
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/burnt_boundary.h"
@@ -13,6 +14,7 @@
 #include "analysis/drivers/field_time_stepping.h"
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
+#include "results/result_steps.h"
 #include "tests/analysis/field_models.h"
 
 #include <cmath>
@@ -90,18 +92,21 @@ TEST_F(BurntStrip, TheExposedEdgeIsHeldAtTheFireValueAndTheBurntNodesLeaveTheEqu
     const ResultStepList& steps = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(steps.count, 4);
     for (int step = 1; step <= 3; ++step) {
-        ASSERT_TRUE(selectTransientStep(step));
+        ASSERT_TRUE(loadTransientStepResults(step));
         for (int j : {0, 2}) {
             EXPECT_NEAR(value(g.node(2 * (step - 1), j)), 1000.0, 1e-9) << "step " << step << ", " << j;
             // Its right side, not yet exposed, stays cool.
             EXPECT_LT(value(g.node(2 * step, j)), 499.0) << "step " << step << ", " << j;
         }
     }
-    // At step 3 only burnt elements use the nodes left of x = 2: they have no equations
-    // and no value, the fire condition on the left end included.
-    ASSERT_TRUE(selectTransientStep(3));
-    for (int i : {0, 2})
-        for (int j : {0, 2}) EXPECT_EQ(value(g.node(i, j)), 0.0) << i << ", " << j;
+    // Each stored step is read on the mesh it was solved on: at step k the elements before
+    // the k-th are burnt, and the nodes only they use have no equations.
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(loadTransientStepResults(step));
+        for (int e = 0; e < 5; ++e) EXPECT_EQ(g.elements[e]->destroyed != 0, e < step - 1) << step << ": " << e;
+        for (int i = 0; i <= 10; i += 2)
+            EXPECT_EQ(g.node(i, 0)->dofCount, i < 2 * (step - 1) ? 0 : 1) << step << ": x = " << i / 2;
+    }
 }
 
 }  // namespace
