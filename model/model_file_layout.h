@@ -252,6 +252,9 @@ struct ModelFileState {
     // modelDirectorySize - 1: the end of the model data.
     int16_t sectionEndSlot = sectionDirectoryCapacity - 1;
     int16_t adaptiveCycleIndex;         // reading: 0 for the base model
+    // Reading a stored adaptive cycle's model into fresh tables: its sets are the open
+    // model's, its load sets its own.
+    bool readingStoredCycle;
     int16_t appendedModelIndex;         // writing: 0 for the main model
     // How the file stores values: its byte order differs from the machine's (multi-byte
     // values are reversed), and reals are 8-byte doubles (else 4-byte floats widened on

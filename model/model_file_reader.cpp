@@ -860,7 +860,8 @@ static bool readStagesStepsAndWaterTables() {
 
 bool readModelSections() {
     const int32_t* w = headerWords;
-    bool base = modelFileState.adaptiveCycleIndex == 0;
+    bool base = modelFileState.adaptiveCycleIndex == 0 && !modelFileState.readingStoredCycle;
+    const bool loads = base || modelFileState.readingStoredCycle;
     const bool oldSwitches = modelFileState.modelFileVersion < firstAnalysisOptionsVersion;
     if (!position(slotModelHeader) || !readModelHeader()) return false;
     int64_t times[2] = {modelFileState.modelCreationTime, modelFileState.modelSaveTime};
@@ -957,7 +958,7 @@ bool readModelSections() {
     if (w[17] > 0 && !readSection(slotSurfaceMeshes, [&] { return readSurfaceMeshSection(); })) return false;
     if (w[18] > 0 && !readSection(slotVolumeMeshes, [&] { return readVolumeMeshSection(w[18]); })) return false;
     settleReadFaceMarks();
-    if (base && (w[7] > 0 || w[13] > 0) && !readSection(slotLoadSets, [&] { return readLoadSection(w[7], w[13]); }))
+    if (loads && (w[7] > 0 || w[13] > 0) && !readSection(slotLoadSets, [&] { return readLoadSection(w[7], w[13]); }))
         return false;
     if (base && w[10] + w[29] + w[70] > 0 &&
         !readSection(slotFieldConditionSets, [&] { return readFieldConditionSetSection(); }))

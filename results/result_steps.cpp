@@ -4,6 +4,8 @@
 // choice (no menu reaches it), are still to come.
 #include "results/result_steps.h"
 
+#include "analysis/drivers/adaptive_solution.h"
+#include "analysis/drivers/burnt_boundary.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
@@ -432,6 +434,8 @@ bool loadDynamicStepResults(int32_t record) {
 bool loadTransientStepResults(int32_t record) {
     const ResultStepList& list = catalogue(transientStepList);
     if (!loadResultStep(transientStepList, record)) return false;
+    // A step of a run that burnt elements is read on the mesh it was solved on.
+    if (isEliminatingHeatRun()) readElementSurvivalBlock(modelFilePath);
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
@@ -450,10 +454,11 @@ bool loadLoadCombinationResults(int32_t record) {
 }
 
 bool loadAdaptiveCycleResults() {
-    // LEAST: a cycle's whole model is not read back; only its result directory is.
+    // A cycle's results belong to its own mesh: the cycle's whole model is read back.
     int32_t cycle = CurrentResultStep.adaptiveCycle;
     const ResultStepList& list = catalogue(adaptiveStepList);
-    if (!loadResultStep(adaptiveStepList, cycle)) return false;
+    if (cycle < 0 || cycle >= list.count) return false;
+    if (cycle != currentAdaptiveCycle() && !showAdaptiveCycleModel((int16_t)cycle)) return false;
     CurrentResultStep.loadedRecord = (int16_t)cycle;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[cycle] & 0xff) : 0;
     CurrentResultStep.loadFactor = 1.0;

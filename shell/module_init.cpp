@@ -2,6 +2,7 @@
 // prepareShellForModel: plain ordered lists of calls into every subsystem.
 #include "shell/module_init.h"
 
+#include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/element_library.h"
@@ -41,6 +42,7 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/cycle_remeshing.h"
 #include "mesh/defining_line.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mapped_meshing.h"
@@ -213,6 +215,8 @@ void initAllModules() {
     RUN(initShapeFunctionView());
     RUN(initRecoveryView());
     RUN(initAdaptiveProcessWindow());
+    // The adaptive runs of the analysis remesh through the meshers (no start-up step of its own).
+    setAdaptiveRemesher(remeshRegionsForNextCycle);
     RUN(initElementStiffnessDispatch());
     RUN(resetCustomViewsAndNumbers());
     RUN(initCurveDivisionDefaults());

@@ -5,6 +5,8 @@
 // with its quadratic shape functions), so that a body at the ambient temperature stays there.
 #include "analysis/drivers/field_loads.h"
 
+#include "analysis/drivers/burnt_boundary.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/destroyed_elements.h"
@@ -273,6 +275,8 @@ void applyPrescribedFieldValues() {
     }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         prescribeFromSet(modelTables.nodeTable[i], modelTables.nodeTable[i]->fieldSetA);
+    // The boundary a destruction opened holds the value the burnt one held.
+    prescribeCarriedFieldValues();
 }
 
 void collectConvectionSides() {

@@ -3,6 +3,8 @@
 // every later step is a backward-Euler solve with the capacity over the step.
 #include "analysis/drivers/heat_driver.h"
 
+#include "analysis/drivers/burnt_boundary.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/field_loads.h"
@@ -83,6 +85,8 @@ bool isHeatIterationConverged() {
 
 void runHeatAnalysis() {
     currentTimeIncrement = initialTimeStep;
+    // The burnt elements of an earlier run stand again before the DOFs are counted.
+    if (isTransientFieldAnalysis() && runRangeFirst == 0 && isEliminatingHeatRun()) beginEliminatingHeatRun();
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = isTransientFieldAnalysis() ? runTransientHeatSteps() : solveSteadyHeat();
@@ -118,6 +122,7 @@ int16_t runTransientHeatSteps() {
     collectAnalysisElements();
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
+    const bool eliminating = runRangeFirst == 0 && isEliminatingHeatRun();
     if (!prepareTransientHeatStart(runRangeFirst, initial)) return statusRunRefused;
     int16_t status = statusSolved;
     timeStepInProgress = 0;
@@ -148,6 +153,7 @@ int16_t runTransientHeatSteps() {
     if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);
     solveState.reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
+    if (eliminating) endEliminatingHeatRun();
     return status;
 }
 
@@ -186,5 +192,8 @@ int16_t solveTransientHeatStep(bool output) {
         finishSolutionStep(status);
     }
     endHeatStep();
+    // The burnt elements go once the step's results are stored; the field pass of a
+    // coupled run leaves the structure's turn alone.
+    if (status == statusSolved && !coupledRun) eliminateBurntElements(elapsedTime);
     return status;
 }

@@ -21,6 +21,7 @@
 #include "analysis/recovery/pore_pressures.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/heat_driver.h"
+#include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/nonlinear_dynamic_driver.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
@@ -292,6 +293,10 @@ void runDriver() {
         runGeometricNonlinearAnalysis();
         return;
     }
+    if (isAdaptiveRun()) {
+        runAdaptiveAnalysis();
+        return;
+    }
     runLinearStaticAnalysis();
 }
 
@@ -357,6 +362,7 @@ bool prepareRunResultOutput() {
     // The lists of result items laid out here take the shells' groups of a solid model.
     detectShellsInSolidModel();
     sizeCombinationCatalogue();
+    sizeAdaptiveCatalogue();
     if (isDynamicStructural()) sizeDynamicResultCatalogue();
     // An incremental run stores at most one step per increment; the area keeps room for them.
     if ((isMaterialNonlinearStatic() || isGeometricNonlinear()) && !isDynamicStructural())
@@ -442,6 +448,12 @@ void saveOrRestoreNodeBoundaryLinks(bool save) {
     }
 }
 
+void renumberForChosenSolver() {
+    if (analysisSetup.solverKind == solverFrontal && optimizeElementNumbersOption) optimizeElementNumbering(false);
+    if (analysisSetup.solverKind == solverSkyline && optimizeNodeNumbersOption) optimizeNodeNumbering(false);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+}
+
 void runSolveCommand() {
     applySolverPreferences();
     // The buckling panel stays open over its runs.
@@ -462,6 +474,8 @@ void runSolveCommand() {
         reportNotice("This analysis is not available in this version of the program yet.");
         return;
     }
+    // Every adaptive run starts from the initial model the file holds.
+    if (isAdaptiveRun() && !solveState.silentSolveFlag) returnToInitialAdaptiveModel();
     openSolutionStatusWindow();
     if (analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear || analysisSettings.dynamic ||
         analysisSettings.staged)
@@ -558,7 +572,10 @@ void runSolveCommand() {
         if (!solveState.silentSolveFlag) commitStageRunFiles(isSolutionAvailable(), storedRuns);
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.
-        if (isSolutionAvailable() && !solveState.silentSolveFlag) openStoredResultArea(modelFilePath);
+        if (isSolutionAvailable() && !solveState.silentSolveFlag) {
+            openStoredResultArea(modelFilePath);
+            showCurrentCycleResults();
+        }
         releaseSolveModelView();
         if (isSolutionAvailable() && showEndDialogOption && !solveState.silentSolveFlag) {
             closeSolutionStatusWindow();

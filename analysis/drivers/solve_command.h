@@ -22,6 +22,9 @@ extern uint8_t showEndDialogOption;
 extern int16_t currentStepIndex, currentIterationIndex, nextOutputIndex, currentCombinationIndex;
 
 void runSolveCommand();
+// The renumbering the chosen solver's options ask for, done silently, every element's
+// index its position after it.
+void renumberForChosenSolver();
 // The run options of a new model: solver, renumbering and run switches.
 void resetRunOptions();
 // Field analyses borrow the nodes' structural boundary links during a run.

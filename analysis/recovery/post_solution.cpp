@@ -4,6 +4,8 @@
 // A block whose disk-space check the user stopped aborts the step with status 6.
 #include "analysis/recovery/post_solution.h"
 
+#include "analysis/drivers/burnt_boundary.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/drivers/analysis_element_list.h"
@@ -99,6 +101,8 @@ bool writeSolvedStep() {
         fseek(openResultFile, resultWritePosition, SEEK_SET);
         std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
         if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
+        // The elements that stood when this step was solved, for showing it on its own mesh.
+        if (!writesAborted && isEliminatingHeatRun() && !writeElementSurvivalBlock(openResultFile)) writesAborted = true;
     }
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;

@@ -1,0 +1,37 @@
+// A destructive transient heat run under mesh elimination: after every solved step the
+// criterion removes the burnt elements, the nodes no standing element uses leave the
+// equations, and the nodes of the boundary the destruction opens take the field value the
+// old boundary held there, which the next step prescribes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct Node;
+
+// The run eliminates burnt elements: the "Destructive" switch with mesh elimination
+// without boundary reshaping (the methods that move or remake the mesh are not built).
+bool isEliminatingHeatRun();
+// A run's start: no element destroyed, no value carried to any node.
+void beginEliminatingHeatRun();
+// After the step solved at analysis time t (-1 for the initial state): the boundary of
+// the standing mesh, the criterion, the values of the newly exposed nodes. True when an
+// element was destroyed.
+bool eliminateBurntElements(double time);
+// While the step's prescribed values are set: the nodes held by a field condition are
+// noted (they give their value to the boundary the destruction opens), and every other
+// node of the opened boundary is held at the value carried to it.
+void prescribeCarriedFieldValues();
+// The value carried to the node by the last destruction; false when none.
+bool carriedFieldValue(const Node* node, double* value);
+// The run's end: its work arrays go.
+void endEliminatingHeatRun();
+
+// The step's state: one byte per element of the table (1 standing, 0 burnt), written at
+// the file's position, which directory entry 50 of the step records.
+constexpr int32_t survivalDirectoryEntry = 50;
+bool writeElementSurvivalBlock(FILE* file);
+// A stored step shown: its elements stand or are burnt as when it was solved, and the
+// node DOFs are counted for that mesh, so that its results are read in their own layout.
+// False (nothing changed) when the step holds no such block or it cannot be read.
+bool readElementSurvivalBlock(const char* path);
