@@ -104,7 +104,14 @@ bool getDialogItemText(WindowRef dialog, int32_t number, char* buffer) {
     return getItemWindowText(item(dialog, number), buffer, dialogTextCapacity) > 0;
 }
 
-void setDialogItemText(WindowRef dialog, int32_t number, const char* text) { setTextQuietly(dialog, number, text); }
+void setDialogItemText(WindowRef dialog, int32_t number, const char* text) {
+    setTextQuietly(dialog, number, text);
+    double value;
+    int32_t whole;
+    if (!text || !text[0]) return;
+    if (!parseRealField(text, &value)) markNumberField(item(dialog, number), NumberFieldKind::none);
+    else if (!parseIntField(text, &whole)) markNumberField(item(dialog, number), NumberFieldKind::real);
+}
 void setControlText(WindowRef dialog, int32_t number, const char* text) { setTextQuietly(dialog, number, text); }
 void clearDialogItemText(WindowRef dialog, int32_t number) { setTextQuietly(dialog, number, ""); }
 
@@ -234,6 +241,7 @@ void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
 bool getDialogItemInt(WindowRef dialog, int32_t number, int32_t* value) {
     Quietly quietly;
     char text[dialogTextCapacity];
+    markNumberField(item(dialog, number), NumberFieldKind::whole);
     getItemWindowText(item(dialog, number), text, sizeof text);
     return parseIntField(text, value);
 }
@@ -242,11 +250,13 @@ void setDialogItemInt(WindowRef dialog, int32_t number, int32_t value) {
     char text[16];
     snprintf(text, sizeof text, "%d", (int)value);
     setTextQuietly(dialog, number, text);
+    markNumberField(item(dialog, number), NumberFieldKind::whole);
 }
 
 bool getDialogItemReal(WindowRef dialog, int32_t number, double* value) {
     Quietly quietly;
     char text[dialogTextCapacity];
+    markNumberField(item(dialog, number), NumberFieldKind::real);
     getItemWindowText(item(dialog, number), text, sizeof text);
     return parseRealField(text, value);
 }
@@ -255,12 +265,14 @@ void setDialogItemReal(WindowRef dialog, int32_t number, double value) {
     char text[32];
     formatRealField(value, text);
     setTextQuietly(dialog, number, text);
+    markNumberField(item(dialog, number), NumberFieldKind::real);
 }
 
 void setDialogItemRealDecimals(WindowRef dialog, int32_t number, double value, int16_t decimals) {
     char text[32];
     formatRealFieldDecimals(value, decimals, text);
     setTextQuietly(dialog, number, text);
+    markNumberField(item(dialog, number), NumberFieldKind::real);
 }
 
 void selectComboItem(WindowRef comboBox, int16_t position) {

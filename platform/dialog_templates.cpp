@@ -7,6 +7,7 @@
 #include "platform/device_contexts.h"
 #include "platform/dialog_default_button.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_validators.h"
 #include "platform/font_cache.h"
 #include "platform/qt_bridge.h"
 
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,6 +83,9 @@ struct ItemRecord {
     QImage picture;
     const void* pictureSource = nullptr;
     bool scrollsWatched = false;
+    NumberFieldKind numberKind = NumberFieldKind::none;
+    bool numberBounded = false;
+    double numberMinimum = 0, numberMaximum = 0;
 };
 
 struct DialogRecord {
@@ -508,6 +513,57 @@ intptr_t itemWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     }
 }
 
+// The text of the label before the item in the dialog's order, without its
+// mnemonic mark and closing colon; "This field" when there is none.
+std::string fieldLabel(DialogRecord* d, ItemRecord* field) {
+    std::string label;
+    for (ItemRecord* item : d->items) {
+        if (item == field) break;
+        if (item->itemClass != itemStaticText) continue;
+        char text[dialogTextCapacity] = "";
+        getItemWindowText(item->window, text, sizeof text);
+        if (text[0]) label = text;
+    }
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+    return label.empty() ? std::string("This field") : label;
+}
+
+// A shown, enabled number field whose text is no number: its notice is given and the
+// field takes the focus. An empty field stands for no value and passes.
+bool refuseFieldThatIsNoNumber(DialogRecord* d) {
+    for (ItemRecord* item : d->items) {
+        if (item->numberKind == NumberFieldKind::none || item->numberKind == NumberFieldKind::checkedByDialog ||
+            item->itemClass != itemEdit ||
+            (item->style & itemStyleReadOnly) || !isWindowVisible(item->window) || !isWindowEnabled(item->window))
+            continue;
+        char text[dialogTextCapacity] = "";
+        getItemWindowText(item->window, text, sizeof text);
+        const char* start = text;
+        while (*start == ' ' || *start == '\t') ++start;
+        if (!*start) continue;
+        double real;
+        int32_t whole;
+        bool number = item->numberKind == NumberFieldKind::whole ? parseIntField(text, &whole) : parseRealField(text, &real);
+        if (number && item->numberBounded) {
+            double v = item->numberKind == NumberFieldKind::whole ? (double)whole : real;
+            if (v < item->numberMinimum || v > item->numberMaximum) {
+                if (item->numberKind == NumberFieldKind::whole)
+                    reportCountOutOfBounds(fieldLabel(d, item).c_str(), (int32_t)item->numberMinimum,
+                                           (int32_t)item->numberMaximum);
+                else reportValueOutOfBounds(fieldLabel(d, item).c_str(), item->numberMinimum, item->numberMaximum);
+                focusDialogItem(d->window, item->number);
+                return true;
+            }
+        }
+        if (number) continue;
+        reportRefusedNumber(fieldLabel(d, item).c_str(), text);
+        focusDialogItem(d->window, item->number);
+        return true;
+    }
+    return false;
+}
+
 intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgCreate) {
         auto* d = reinterpret_cast<DialogRecord*>(lng);
@@ -516,6 +572,15 @@ intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, int
     }
     DialogRecord* d = findDialog(window);
     if (!d) return 0;
+    if (message == msgCommand && (word & 0xffff) == (uintptr_t)itemOk && (word >> 16) == notifyClicked) {
+        if (refuseFieldThatIsNoNumber(d)) return 0;
+        // The pages of a sheet are dialogs of their own within it.
+        std::vector<DialogRecord*> pages;
+        for (DialogRecord* page : dialogs)
+            if (page != d && page->window && getParentWindow(page->window) == window) pages.push_back(page);
+        for (DialogRecord* page : pages)
+            if (refuseFieldThatIsNoNumber(page)) return 0;
+    }
     intptr_t answer = d->procedure(window, message, word, lng);
     if (message == msgDestroy) {
         if (d->done) *d->done = true;
@@ -811,6 +876,23 @@ void setModalDialogObserver(ModalDialogObserver observer) { modalObserver = obse
 
 // ---------------------------------------------------------------------------
 // Items
+
+void markNumberField(WindowRef control, NumberFieldKind kind) {
+    ItemRecord* item = findItem(control);
+    if (!item) return;
+    // A field read or filled both ways is checked as the looser real.
+    if (kind == NumberFieldKind::whole && item->numberKind == NumberFieldKind::real) return;
+    if (item->numberKind == NumberFieldKind::checkedByDialog) return;
+    item->numberKind = kind;
+}
+
+void setNumberFieldBounds(WindowRef control, double minimum, double maximum) {
+    ItemRecord* item = findItem(control);
+    if (!item) return;
+    item->numberBounded = true;
+    item->numberMinimum = minimum;
+    item->numberMaximum = maximum;
+}
 
 WindowRef getDialogItem(WindowRef dialog, int32_t item) {
     DialogRecord* d = findDialog(dialog);

@@ -173,6 +173,16 @@ int16_t getFocusedDialogItem(WindowRef dialog);
 
 // Items.
 WindowRef getDialogItem(WindowRef dialog, int32_t item);   // null when the dialog has no such item
+// A field the program fills or reads as a number: O.K. refuses a text in it that is
+// no number (or no whole number), naming the field, and the dialog stays open. A text
+// the program puts in that is no number takes the mark off.
+// A field whose dialog names and refuses a wrong text itself is marked checkedByDialog,
+// which no later read or fill changes.
+enum class NumberFieldKind : uint8_t { none, whole, real, checkedByDialog };
+void markNumberField(WindowRef control, NumberFieldKind kind);
+// The bounds the program reads the field within (both included): O.K. refuses a number
+// outside them.
+void setNumberFieldBounds(WindowRef control, double minimum, double maximum);
 int16_t getDialogItemNumber(WindowRef control);             // 0 for a window that is no item
 WindowRef getItemDialog(WindowRef control);
 int32_t getDialogItemClass(WindowRef control);              // DialogItemClass, -1 for no item

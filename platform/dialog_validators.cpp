@@ -2,6 +2,7 @@
 #include "platform/dialog_validators.h"
 
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/reporting.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@ void resetMeshTraceSwitches() {
 bool getDialogIntInRange(WindowRef dialog, int16_t item, int16_t minimum, int16_t maximum, int16_t* value) {
     if (item < 0) return false;
     int32_t read;
+    setNumberFieldBounds(getDialogItem(dialog, item), minimum, maximum);
     if (!getDialogItemInt(dialog, item, &read)) return false;
     if (read < minimum || read > maximum) return false;
     *value = (int16_t)read;
@@ -29,6 +31,7 @@ bool getDialogIntInRange(WindowRef dialog, int16_t item, int16_t minimum, int16_
 bool getDialogRealInRange(WindowRef dialog, int16_t item, double minimum, double maximum, double* value) {
     if (item < 0) return false;
     double read;
+    setNumberFieldBounds(getDialogItem(dialog, item), minimum, maximum);
     if (!getDialogItemReal(dialog, item, &read)) return false;
     if (read < minimum || read > maximum) return false;
     *value = read;
@@ -44,6 +47,10 @@ void reportCountOutOfBounds(const char* fieldName, int32_t minimum, int32_t maxi
                        (int)maximum);
 }
 
+void reportValueOutOfBounds(const char* fieldName, double minimum, double maximum) {
+    reportNoticeFormat("%s takes a value from %g to %g. The value is kept.", fieldName, minimum, maximum);
+}
+
 TypedNumber readTypedReal(WindowRef dialog, int32_t item, const char* fieldName, double kept, double* value) {
     char text[dialogTextCapacity] = "";
     getDialogItemText(dialog, item, text);
@@ -56,6 +63,7 @@ TypedNumber readTypedReal(WindowRef dialog, int32_t item, const char* fieldName,
 
 bool readCountForCommand(WindowRef dialog, int32_t item, const char* fieldName, int32_t minimum, int32_t maximum,
                          int32_t* value) {
+    markNumberField(getDialogItem(dialog, item), NumberFieldKind::checkedByDialog);
     char text[dialogTextCapacity] = "";
     getDialogItemText(dialog, item, text);
     int32_t read;
@@ -75,6 +83,7 @@ bool readCountForCommand(WindowRef dialog, int32_t item, const char* fieldName, 
 }
 
 bool readRealForCommand(WindowRef dialog, int32_t item, const char* fieldName, double* value) {
+    markNumberField(getDialogItem(dialog, item), NumberFieldKind::checkedByDialog);
     char text[dialogTextCapacity] = "";
     getDialogItemText(dialog, item, text);
     if (parseRealField(text, value)) return true;

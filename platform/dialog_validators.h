@@ -28,6 +28,8 @@ bool getDialogRealInRange(WindowRef dialog, int16_t item, double minimum, double
 void reportRefusedNumber(const char* fieldName, const char* text);
 // A count out of its bounds refused: a notice names the field and the bounds.
 void reportCountOutOfBounds(const char* fieldName, int32_t minimum, int32_t maximum);
+// A real out of its bounds refused: a notice names the field and the bounds.
+void reportValueOutOfBounds(const char* fieldName, double minimum, double maximum);
 
 // What an edit read while it is typed in holds.
 enum class TypedNumber { read, unfinished, refused };

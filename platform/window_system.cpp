@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -345,6 +347,30 @@ private:
     int handlerDepth_ = 0;
 };
 
+// The frame the window manager draws about a top-level window (_NET_FRAME_EXTENTS:
+// left, right, top, bottom); false without an X connection or before it sets them.
+bool readFrameExtents(WId window, QMargins* extents) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window) return false;
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom) return false;
+    xcb_atom_t extentsAtom = atom->atom;
+    free(atom);
+    if (extentsAtom == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, (xcb_window_t)window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    bool found = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 16;
+    if (found) {
+        auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        *extents = QMargins((int)v[0], (int)v[2], (int)v[1], (int)v[3]);
+    }
+    free(reply);
+    return found;
+}
+
 // The top-level window around the client area of an overlapped or popup window:
 // it carries the title, the frame and (for the frame window) the menu bar.
 class HostWindow : public QMainWindow {
@@ -353,6 +379,11 @@ public:
         : QMainWindow(parent, flags), window_(window) {}
     void detach() { window_ = nullptr; }
     bool busy() const { return handlerDepth_ > 0; }
+    // The window manager changed the frame about the window: fit it again once Qt has
+    // taken the change in.
+    void refitToScreenSoon() {
+        QTimer::singleShot(0, this, [this] { keepFrameWithinScreen(); });
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -361,9 +392,14 @@ protected:
     }
     void moveEvent(QMoveEvent*) override {
         HandlerScope scope(handlerDepth_);
+        keepFrameWithinScreen();
         if (!window_) return;
         QPoint origin = window_->widget->mapToGlobal(QPoint(0, 0));
         sendMessage(window_, msgMove, 0, packPoint(origin.x(), origin.y()));
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMainWindow::resizeEvent(event);
+        keepFrameWithinScreen();
     }
     void changeEvent(QEvent* event) override {
         HandlerScope scope(handlerDepth_);
@@ -377,8 +413,31 @@ protected:
     }
 
 private:
+    // A window restored from maximized gets back the size it was made with; for a frame
+    // made as large as the work area, the window manager's title bar and borders then
+    // hang past the screen's edge. Only a frame larger than the area is shrunk and
+    // moved; a smaller one the user moves part off the screen stays where it is put.
+    void keepFrameWithinScreen() {
+        if (fitting_ || !isVisible() || windowState() != Qt::WindowNoState || !screen()) return;
+        QRect area = screen()->availableGeometry(), outer = frameGeometry();
+        // Qt's own frame margins lag behind the window manager's while it restores the
+        // window; the extents it publishes are current.
+        QMargins extents;
+        if (readFrameExtents(internalWinId(), &extents)) outer = geometry().marginsAdded(extents);
+        int excessWidth = outer.width() - area.width(), excessHeight = outer.height() - area.height();
+        if (excessWidth <= 0 && excessHeight <= 0) return;
+        fitting_ = true;
+        QSize size(width() - std::max(excessWidth, 0), height() - std::max(excessHeight, 0));
+        resize(size);
+        QPoint corner(std::clamp(outer.left(), area.left(), area.right() + 1 - (outer.width() - std::max(excessWidth, 0))),
+                      std::clamp(outer.top(), area.top(), area.bottom() + 1 - (outer.height() - std::max(excessHeight, 0))));
+        move(corner);
+        fitting_ = false;
+    }
+
     PlatformWindow* window_;
     int handlerDepth_ = 0;
+    bool fitting_ = false;
 };
 
 // The client area of a top-level window takes its size at once, as the
@@ -515,6 +574,13 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
+            for (PlatformWindow* w : liveWindows)
+                if (!w->parent && !w->destroyed && w->outer->internalWinId() == (WId)changed->window)
+                    if (auto* host = dynamic_cast<HostWindow*>(w->outer)) host->refitToScreenSoon();
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
         auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
         for (PlatformWindow* w : liveWindows)
@@ -1125,3 +1191,4 @@ int32_t discardWindowMessages(WindowRef window) {
                        messageQueue.end());
     return (int32_t)(before - messageQueue.size());
 }
+

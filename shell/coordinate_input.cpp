@@ -144,6 +144,8 @@ void openCoordinateInputBox() {
         int16_t dims = getModelDimension();
         std::vector<int16_t> fields;
         for (int16_t i = 0; i < 3; ++i) {
+            // The box names the axis of a refused text itself.
+            markNumberField(getDialogItem(coordinateInputBox, firstInputField + i), NumberFieldKind::checkedByDialog);
             if (i < dims) fields.push_back((int16_t)(firstInputField + i));
             else hideDialogItem(coordinateInputBox, firstInputField + i);
         }

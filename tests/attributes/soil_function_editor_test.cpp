@@ -513,6 +513,7 @@ struct VanGenuchtenWork {
     const char* typedN = nullptr;
     bool ok = true;
     int32_t openings = 0;
+    std::vector<std::string> notices;   // what O.K. refused
 } vanGenuchten;
 
 void answerVanGenuchten(WindowRef dialog, uint16_t number) {
@@ -525,7 +526,19 @@ void answerVanGenuchten(WindowRef dialog, uint16_t number) {
     typeField(dialog, 3, vanGenuchten.typedA);
     typeField(dialog, 4, vanGenuchten.typedN);
     if (vanGenuchten.ok) saveScreenshot(dialog, "van-genuchten-dialog");
-    clickDialogButton(getDialogItem(dialog, vanGenuchten.ok ? itemOk : itemCancel));
+    if (!vanGenuchten.ok) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    // A field that is no number keeps O.K. from closing, with a notice; the field is then
+    // put back as it was shown and O.K. taken.
+    AnsweredMessageBoxes boxes;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    for (int i = 0; i < 100 && boxes.boxes().empty() && isWindow(dialog) && isWindowVisible(dialog); ++i) pumpFor(10);
+    if (boxes.boxes().empty()) return;
+    for (const RecordedBox& box : boxes.boxes()) vanGenuchten.notices.push_back(box.text);
+    typeField(dialog, 4, vanGenuchten.n.c_str());
+    clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
 TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients) {
@@ -560,6 +573,9 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients
     EXPECT_EQ(vanGenuchten.n, "1.25");
     EXPECT_EQ(k.a, 0.05);
     EXPECT_EQ(k.n, 1.25) << "1e30 is not taken";
+    ASSERT_EQ(vanGenuchten.notices.size(), 1u);
+    EXPECT_NE(vanGenuchten.notices[0].find("\"1e30\" is not a number. The value is kept."), std::string::npos)
+        << vanGenuchten.notices[0];
     EXPECT_EQ(k.inUse, before.inUse);
     EXPECT_EQ(k.byEquation, before.byEquation);
     EXPECT_EQ(std::memcmp(k.points, before.points, sizeof k.points), 0);

@@ -7,7 +7,9 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/dialog_validators.h"
 #include "platform/device_contexts.h"
+#include "platform/input_simulation.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
 #include "tests/support/view_input.h"
@@ -104,12 +106,28 @@ const DialogItemTemplate hiddenItems[] = {
     {hiddenLabel, itemStaticText, "Hidden", 8, 18, 60, 10, itemStyleHidden},
     {hiddenField, itemEdit, "", 72, 18, 60, 12, itemStyleHidden},
 };
+// A real, a whole and a text field, each after its label.
+constexpr uint16_t numberFieldDialog = 60003;
+constexpr int16_t modulusLabel = 4, modulusField = 5, divisionLabel = 6, divisionField = 7, nameLabel = 8,
+                  nameField = 9;
+const DialogItemTemplate numberFieldItems[] = {
+    {modulusLabel, itemStaticText, "&Young's modulus:", 8, 4, 60, 10, 0},
+    {modulusField, itemEdit, "", 72, 4, 60, 12, 0},
+    {divisionLabel, itemStaticText, "Divisions", 8, 18, 60, 10, 0},
+    {divisionField, itemEdit, "", 72, 18, 60, 12, 0},
+    {nameLabel, itemStaticText, "Name", 8, 32, 60, 10, 0},
+    {nameField, itemEdit, "", 72, 32, 60, 12, 0},
+    {1, itemDefaultButton, "O.K.", 20, 50, 50, 14, 0},
+    {2, itemPushButton, "Cancel", 80, 50, 50, 14, 0},
+};
 const DialogTemplate testTemplates[] = {
+    {numberFieldDialog, "Number Fields", 140, 70, numberFieldItems,
+     (int32_t)(sizeof numberFieldItems / sizeof numberFieldItems[0]), everyKindProc},
     {everyKindDialog, "Every Kind", 340, 180, everyKindItems, (int32_t)(sizeof everyKindItems / sizeof everyKindItems[0]),
      everyKindProc},
     {hiddenItemDialog, "Hidden Items", 140, 40, hiddenItems, 3, everyKindProc},
 };
-DialogTemplateTable testTemplateTable(testTemplates, 2);
+DialogTemplateTable testTemplateTable(testTemplates, 3);
 
 size_t countHeard(uint32_t message, int16_t item, int32_t code) {
     size_t n = 0;
@@ -202,6 +220,81 @@ TEST_F(DialogItems, HiddenItemsStayOutOfSightUntilShown) {
     EXPECT_TRUE(isWindowVisible(getDialogItem(hidden, hiddenField)));
     EXPECT_FALSE(isWindowVisible(getDialogItem(hidden, hiddenLabel)));
     destroyWindow(hidden);
+}
+
+// O.K. with a number field holding what is no number keeps the dialog open with a
+// notice naming the field; the procedure never hears the O.K., so nothing is taken.
+TEST_F(DialogItems, OkRefusesANumberFieldThatHoldsNoNumber) {
+    struct Case { int16_t field; const char* typed; const char* notice; };
+    const Case cases[] = {
+        {modulusField, "abc", "Young's modulus: \"abc\" is not a number. The value is kept."},
+        {modulusField, "2e5abc", "Young's modulus: \"2e5abc\" is not a number. The value is kept."},
+        {divisionField, "4abc", "Divisions: \"4abc\" is not a number. The value is kept."},
+        {divisionField, "2.5", "Divisions: \"2.5\" is not a number. The value is kept."},
+        {divisionField, "65540000000", "Divisions: \"65540000000\" is not a number. The value is kept."},
+        // Bounds the program reads the field within.
+        {divisionField, "-4", "Divisions takes a whole number from 1 to 20. The value is kept."},
+        {divisionField, "21", "Divisions takes a whole number from 1 to 20. The value is kept."},
+        {modulusField, "0", "Young's modulus takes a value from 1e-06 to 1e+10. The value is kept."},
+        {modulusField, "", nullptr},    // empty: no value, taken
+        {modulusField, " 2.1E5 ", nullptr},
+        {divisionField, "20", nullptr},
+    };
+    for (const Case& c : cases) {
+        AnsweredMessageBoxes boxes;
+        heard.clear();
+        WindowRef fields = createDialogFromTemplate(numberFieldDialog, nullptr, nullptr);
+        ASSERT_NE(fields, nullptr);
+        setDialogItemReal(fields, modulusField, 2.1e5);
+        setDialogItemInt(fields, divisionField, 4);
+        setDialogItemText(fields, nameField, "Steel 1");
+        int16_t divisions;
+        double modulus;
+        ASSERT_TRUE(getDialogIntInRange(fields, divisionField, 1, 20, &divisions));
+        ASSERT_TRUE(getDialogRealInRange(fields, modulusField, 1e-6, 1e10, &modulus));
+        showWindow(fields, showNormal);
+        activateWindowForInput(fields);
+        focusDialogItem(fields, nameField);
+        pumpFor(20);
+        // As the user types: the program's marks stay.
+        setItemWindowText(getDialogItem(fields, c.field), c.typed);
+        setItemWindowText(getDialogItem(fields, nameField), "not a number, and no number field");
+        heard.clear();
+        clickDialogButton(getDialogItem(fields, 1));
+        for (int i = 0; i < 200 && boxes.boxes().empty() && heard.empty(); ++i) pumpFor(10);
+        bool okHeard = countHeard(msgCommand, 1, notifyClicked) > 0;
+        if (c.notice) {
+            ASSERT_EQ(boxes.boxes().size(), 1u) << c.typed;
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+            EXPECT_FALSE(okHeard) << c.typed;
+            EXPECT_EQ(getFocusedDialogItem(fields), c.field) << c.typed;
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty()) << c.typed;
+            EXPECT_TRUE(okHeard) << c.typed;
+        }
+        destroyWindow(fields);
+    }
+}
+
+// A text the program itself puts in a field takes off its number mark; hidden or
+// disabled fields are not checked.
+TEST_F(DialogItems, OkChecksOnlyShownEnabledFieldsTheProgramTreatsAsNumbers) {
+    AnsweredMessageBoxes boxes;
+    WindowRef fields = createDialogFromTemplate(numberFieldDialog, nullptr, nullptr);
+    ASSERT_NE(fields, nullptr);
+    setDialogItemReal(fields, modulusField, 1.0);
+    setDialogItemText(fields, modulusField, "Auto");
+    setDialogItemInt(fields, divisionField, 4);
+    showWindow(fields, showNormal);
+    pumpFor(20);
+    setItemWindowText(getDialogItem(fields, divisionField), "x");
+    disableDialogItem(fields, divisionField);
+    heard.clear();
+    clickDialogButton(getDialogItem(fields, 1));
+    for (int i = 0; i < 200 && boxes.boxes().empty() && heard.empty(); ++i) pumpFor(10);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_GT(countHeard(msgCommand, 1, notifyClicked), 0u);
+    destroyWindow(fields);
 }
 
 TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {

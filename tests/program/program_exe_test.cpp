@@ -191,6 +191,46 @@ TEST(ProgramExecutable, FrameFitsTheAreaLeftToWindows) {
     EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
+// Restored from maximized, the frame with its title bar and borders still lies within
+// the area left to windows: the size the window manager restores was the whole area
+// for the client alone, so the frame hung a title bar's height below the screen.
+TEST(ProgramExecutable, RestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    WindowManagerSession windowManager;
+    ASSERT_TRUE(windowManager.running());
+    RunningProgram program;
+    ASSERT_TRUE(program.start({}));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u);
+    auto waitFor = [](auto condition) {
+        for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return condition();
+    };
+    ASSERT_TRUE(waitFor([&] { return isWindowMaximized(frame.id); }));
+    int areaX, areaY, areaWidth, areaHeight;
+    ASSERT_TRUE(displayWorkArea(&areaX, &areaY, &areaWidth, &areaHeight));
+    ASSERT_TRUE(requestWindowMaximized(frame.id, false));
+    int x = 0, y = 0, width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
+    auto onScreen = [&] {
+        return !isWindowMaximized(frame.id) && windowScreenRect(frame.id, &x, &y, &width, &height) &&
+               windowFrameExtents(frame.id, &left, &right, &top, &bottom) && top > 0 && y - top >= areaY &&
+               x - left >= areaX && y + height + bottom <= areaY + areaHeight &&
+               x + width + right <= areaX + areaWidth;
+    };
+    EXPECT_TRUE(waitFor(onScreen)) << "restored client " << x << "," << y << " " << width << "x" << height
+                                   << ", frame extents " << left << " " << right << " " << top << " " << bottom
+                                   << ", area " << areaX << "," << areaY << " " << areaWidth << "x" << areaHeight;
+    saveWindowScreenshot(rootWindow(), "frame-restored-under-window-manager");
+    // Maximized again, it fills the area as before.
+    ASSERT_TRUE(requestWindowMaximized(frame.id, true));
+    EXPECT_TRUE(waitFor([&] {
+        return isWindowMaximized(frame.id) && windowScreenRect(frame.id, &x, &y, &width, &height) &&
+               width >= areaWidth - 20 && height >= areaHeight - 80;
+    }));
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
+}
+
 // A frame window that another client destroys ends the program as a close does.
 TEST(ProgramExecutable, FrameDestroyedFromOutsideEndsTheProgramInOrder) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";

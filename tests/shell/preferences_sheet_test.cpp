@@ -97,6 +97,18 @@ void typeInto(WindowRef sheet, WindowRef page, int16_t item, const char* text) {
 
 WindowRef choosePage(WindowRef sheet, int32_t index);
 
+// O.K. with a field that is no number, or out of its bounds, keeps the sheet open with a
+// notice; the field typed again, O.K. takes the pages. The notice, "" when none came.
+std::string okRefusedUntilRetyped(WindowRef sheet, WindowRef page, int16_t item, const char* retyped) {
+    AnsweredMessageBoxes boxes;
+    clickDialogItem(sheet, itemOk);
+    for (int i = 0; i < 300 && boxes.boxes().empty(); i++) pumpProgramFor(10);
+    std::string notice = boxes.boxes().empty() ? std::string() : boxes.boxes()[0].text;
+    typeInto(sheet, page, item, retyped);
+    clickDialogItem(sheet, itemOk);
+    return notice;
+}
+
 void typeTolerances(WindowRef sheet) {
     WindowRef page = choosePage(sheet, toleranceTab);
     ASSERT_NE(page, nullptr);
@@ -208,10 +220,30 @@ TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnly
     EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.001);
     EXPECT_EQ(fileBytes(), before);
 
+    // O.K. refuses the field out of its bounds, then the one that is no number, each with
+    // a notice naming it, the sheet open; once both are mended it takes the page.
+    static std::vector<std::string> refusals;
+    static bool openAfterRefusals;
+    refusals.clear();
+    openAfterRefusals = false;
     runSheetFromTheEditMenu([](WindowRef sheet) {
         typeTolerances(sheet);
+        WindowRef page = choosePage(sheet, toleranceTab);
+        AnsweredMessageBoxes boxes;
+        clickDialogItem(sheet, itemOk);
+        for (int i = 0; i < 300 && boxes.boxes().empty(); i++) pumpProgramFor(10);
+        typeInto(sheet, page, toleranceInputRangeItem, "4");
+        clickDialogItem(sheet, itemOk);
+        for (int i = 0; i < 300 && boxes.boxes().size() < 2; i++) pumpProgramFor(10);
+        openAfterRefusals = isWindowVisible(sheet);
+        for (const RecordedBox& box : boxes.boxes()) refusals.push_back(box.text);
+        typeInto(sheet, page, toleranceSearchRangeItem, "5");
         clickDialogItem(sheet, itemOk);
     });
+    EXPECT_TRUE(openAfterRefusals);
+    EXPECT_EQ(refusals, (std::vector<std::string>{
+                            "Input range (pixels) takes a whole number from 1 to 20. The value is kept.",
+                            "Search range (pixels): \"abc\" is not a number. The value is kept."}));
     EXPECT_EQ(GeometryTolerance.absolute, 0.02);
     EXPECT_EQ(gridPrecision, 0.1);
     const std::string after = fileBytes();
@@ -381,6 +413,8 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
 // opening; O.K. keeps and writes it and refits the grid: at pitch 32 instead of 16 the
 // range keeps its pixels (half the model length) and the origin keeps its pixel.
 TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOrigin) {
+    static std::string gridNotice;
+    gridNotice.clear();
     const std::string before = fileBytes();
     const GridSettingsRecord opening = GridSettings;
     ASSERT_EQ(opening.gridPitch, 16);
@@ -410,7 +444,8 @@ TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOr
             ASSERT_TRUE(pressDialogItem(page, 41));   // opaque planes
             EXPECT_EQ(GridSettings.thickLineInterval, 5);
             saveScreenshot(sheet, "preferences-grid-page");
-            clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+            if (pressOk) gridNotice = okRefusedUntilRetyped(sheet, page, 7, "1");
+            else clickDialogItem(sheet, itemCancel);
         });
         if (!ok) {
             EXPECT_EQ(GridSettings.gridPitch, 16);
@@ -420,6 +455,7 @@ TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOr
             EXPECT_EQ(fileBytes(), before);
         }
     }
+    EXPECT_NE(gridNotice.find("\"abc\" is not a number. The value is kept."), std::string::npos) << gridNotice;
     EXPECT_EQ(GridSettings.gridPitch, 32);
     EXPECT_EQ(GridSettings.thickLineInterval, 5);
     EXPECT_EQ(GridSettings.planeTransparency, 1);
@@ -537,6 +573,8 @@ TEST_F(PreferencesSheet, TheViewPagesLabelSizeClassSetsTheLabelCellOnOk) {
 TEST_F(PreferencesSheet, TheSolverPagesCountsTakeNumbersFromOneTo128) {
     ASSERT_EQ(solverPreferences.frontalBufferCount, 1);
     ASSERT_EQ(solverPreferences.residualIterations, 20);
+    static std::string solverNotice;
+    solverNotice.clear();
     runSheetFromTheEditMenu([](WindowRef sheet) {
         WindowRef page = choosePage(sheet, solverTab);
         ASSERT_NE(page, nullptr);
@@ -547,8 +585,9 @@ TEST_F(PreferencesSheet, TheSolverPagesCountsTakeNumbersFromOneTo128) {
         typeInto(sheet, page, solverResidualItem, "0");
         typeInto(sheet, page, solverResidualItem, "129");
         saveScreenshot(sheet, "preferences-solver-page");
-        clickDialogItem(sheet, itemOk);
+        solverNotice = okRefusedUntilRetyped(sheet, page, solverResidualItem, "20");
     });
+    EXPECT_EQ(solverNotice, "Residual iterations takes a whole number from 1 to 128. The value is kept.");
     EXPECT_EQ(solverPreferences.frontalBufferCount, 64);
     EXPECT_EQ(solverPreferences.residualIterations, 20);
     EXPECT_EQ(residualIterationCount, 20);

@@ -300,8 +300,14 @@ TEST_F(ToolButtonsInView, AButtonTipShowsOnlyWhileTheToolTipsAreOn) {
         pumpProgramUntil([] { return !isToolTipShown(); }, 3000);
     };
     ASSERT_TRUE(tipsEnabledFor(bar));
-    restOn();
-    ASSERT_TRUE(pumpProgramUntil([] { return isToolTipShown(); }, 5000));
+    // Another test on the shared display may take the activation away meanwhile: rest
+    // on the button again until the tip comes.
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        restOn();
+        shown = pumpProgramUntil([] { return isToolTipShown(); }, 3000);
+    }
+    ASSERT_TRUE(shown);
     saveScreenshot(toolBarWindow, "tool-tip-shown");
     leave();
     toolTipsEnabled = 0;
@@ -1043,7 +1049,8 @@ TEST_F(GreenhousePalette, ARightPressOnAPadTransformsTheViewByTypedAnglesAndScal
     const TransformCase cases[] = {
         {"diagonal (1,1,1) at twice the size", {"45", "324.7", "330"}, "2", {d, d, d}, 2.0},
         {"from above, zoom kept for a scale of 0", {"90", "0", "0"}, "0", {0, 1, 0}, 1.0},
-        {"from the side, zoom kept for a scale that is no number", {"0", "90", "0"}, "x", {-1, 0, 0}, 1.0},
+        // A scale that is no number is refused by Apply itself (the dialog tests show it).
+        {"from the side, zoom kept for a blank scale", {"0", "90", "0"}, " ", {-1, 0, 0}, 1.0},
     };
     const bool korean = greenhouseKoreanTexts != 0;
     int pad = 0;

@@ -248,6 +248,59 @@ bool displayWorkArea(int* x, int* y, int* width, int* height) {
     return true;
 }
 
+bool requestWindowMaximized(unsigned long window, bool maximized) {
+    Connection c;
+    if (!c.display) return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(c.display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? 1 : 0;   // add or remove
+    event.xclient.data.l[1] = (long)XInternAtom(c.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    event.xclient.data.l[2] = (long)XInternAtom(c.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    event.xclient.data.l[3] = 1;   // a normal application's request
+    bool sent = XSendEvent(c.display, DefaultRootWindow(c.display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(c.display);
+    return sent;
+}
+
+// The window's 32-bit property as a list; empty when it has none.
+static std::vector<unsigned long> cardinalOrAtomList(Display* display, unsigned long window, const char* name,
+                                                      Atom kind) {
+    std::vector<unsigned long> values;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, kind, &type, &format,
+                           &count, &after, &data) == Success && data) {
+        auto* v = reinterpret_cast<unsigned long*>(data);
+        values.assign(v, v + count);
+        XFree(data);
+    }
+    return values;
+}
+
+bool isWindowMaximized(unsigned long window) {
+    Connection c;
+    if (!c.display) return false;
+    Atom vertical = XInternAtom(c.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    for (unsigned long atom : cardinalOrAtomList(c.display, window, "_NET_WM_STATE", XA_ATOM))
+        if (atom == vertical) return true;
+    return false;
+}
+
+bool windowFrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom) {
+    Connection c;
+    if (!c.display) return false;
+    std::vector<unsigned long> v = cardinalOrAtomList(c.display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (v.size() < 4) return false;
+    *left = (int)v[0], *right = (int)v[1], *top = (int)v[2], *bottom = (int)v[3];
+    return true;
+}
+
 bool requestWindowClose(unsigned long window) {
     Connection c;
     if (!c.display) return false;

@@ -33,6 +33,13 @@ bool windowScreenRect(unsigned long window, int* x, int* y, int* width, int* hei
 bool displaySize(int* width, int* height);
 // The area a window manager leaves to windows (_NET_WORKAREA), else the whole screen.
 bool displayWorkArea(int* x, int* y, int* width, int* height);
+// Asks the window manager to maximize the window or restore it, as the title bar's
+// button does.
+bool requestWindowMaximized(unsigned long window, bool maximized);
+// Whether the window manager shows the window maximized (_NET_WM_STATE).
+bool isWindowMaximized(unsigned long window);
+// The window manager's frame about the window (_NET_FRAME_EXTENTS); false when it sets none.
+bool windowFrameExtents(unsigned long window, int* left, int* right, int* top, int* bottom);
 // Asks the window to close, as a click on its title bar's close button does.
 bool requestWindowClose(unsigned long window);
 // Destroys the window from outside the program, as another client can.
