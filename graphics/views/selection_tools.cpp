@@ -23,6 +23,7 @@
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_corner_points.h"
 #include "attributes/windows/load_window.h"
+#include "attributes/windows/triad_panel.h"
 
 #include "geometry/corner_rounding.h"
 #include "geometry/curve_intersection.h"
@@ -613,6 +614,11 @@ bool pressSelectionTool(int16_t tool) {
         (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh)) {
         bool taken = pressSelectionToolOnce(tool);
         handleBoundaryDoubleClick();
+        return taken;
+    }
+    if (doubleClick && isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
+        bool taken = pressSelectionToolOnce(tool);
+        handleLocalAxisDoubleClick();
         return taken;
     }
     bool taken = pressSelectionToolOnce(tool);
