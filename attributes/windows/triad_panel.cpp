@@ -203,7 +203,7 @@ void fillNumberBox() { fillSetNumberCombo(sets().localAxisSetCount, findLocalAxi
 void showKindInBox() {
     if (!panel() || !current()) return;
     FillingControls filling;
-    selectComboItem(getDialogItem(panel(), axisKindList), (int16_t)(current()->kind - 1));
+    setControlSelection(getDialogItem(panel(), axisKindList), current()->kind - 1);
 }
 
 void selectLocalAxisTool(bool complete) {
