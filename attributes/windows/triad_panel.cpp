@@ -127,6 +127,11 @@ void discardTemporaryCurves() {
 }
 void resetPointInput() { DrawingTool.pickCount = 0; }
 
+// The shown mark is recomputed by every redraw; the visibility flag is the one that keeps
+// a construction line hidden.
+constexpr int visibilityFlag = 5;
+void hideCurve(Curve* curve) { curve->displayFlags[0] = curve->displayFlags[visibilityFlag] = 0; }
+
 void redrawLocalAxes() {
     if (currentViewWindow) requestRedraw(viewRedrawModel);
 }
@@ -656,7 +661,7 @@ bool setLocalAxisFromLine(int16_t which) {
             Curve* drawn = drawnLine();
             if (!drawn) return false;
             getCurveChainEnds(drawn, line);
-            drawn->displayFlags[0] = drawn->displayFlags[1] = 0;
+            hideCurve(drawn);
             discardTemporaryCurves();
         } else {
             Curve* picked = firstSelectedCurve();
@@ -669,7 +674,7 @@ bool setLocalAxisFromLine(int16_t which) {
             // An unmeshed construction line disappears once it defines an axis.
             if (picked->lineElementCount == 0 || !picked->lineElements || !picked->lineElements[0] ||
                 picked->lineElements[0]->nodeCount < 2)
-                picked->displayFlags[0] = picked->displayFlags[1] = 0;
+                hideCurve(picked);
             deselectAllCurves();
         }
         defineLocalAxisFromLine(set, which, line, surface3d, dimension());
@@ -930,7 +935,7 @@ void deleteCurrentLocalAxisSet() {
         const double* e = curve->endPoints[1]->coordinates;
         for (const double(*axis)[3] : {set->axisA, set->axisB})
             if ((same(s, axis[0]) && same(e, axis[1])) || (same(s, axis[1]) && same(e, axis[0])))
-                curve->displayFlags[0] = curve->displayFlags[1] = 1;
+                curve->displayFlags[0] = curve->displayFlags[visibilityFlag] = 1;
     }
     if (sets().localAxisSetCount > 1) {
         int16_t position = findLocalAxisSetIndex(set);

@@ -12,6 +12,7 @@
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/triad_panel.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/display_filters.h"
 #include "model/element_type_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -317,33 +318,15 @@ TEST_F(LocalAxisPanel, ACurveSetAlongItsCurveIsRefused) {
     EXPECT_EQ(text(axisSetSecond), "Set Z Axis");
     EXPECT_FALSE(shown(axisSetFirst));
     Curve* bottom = curveThrough(0, 0, 4, 0);
-    ASSERT_NO_FATAL_FAILURE(pickCurveAt(bottom, 1.5, 0.0));
-    press(window, axisSetSecond);
-    ASSERT_EQ(set()->complete, 1);
-    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-    pick(bottom, 2.5, 0.0);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        press(window, attributeAssign);
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, "Unacceptable local axis direction!");
-    }
-    EXPECT_EQ(bottom->localAxisSet, nullptr);
-    EXPECT_EQ(bottom->lineElements[0]->localAxisSet, nullptr);
-
-    press(window, axisClear);
-    ASSERT_EQ(set()->complete, 0);
-    // The refused curve is still picked: a click takes it off.
-    ASSERT_EQ(bottom->selected, 1);
-    clickAt(2.5, 0.0);
-    static Curve* refused;
-    refused = bottom;
-    ASSERT_TRUE(pumpUntil([] { return refused->selected == 0; }, 3000));
+    // From the line 10 degrees off the bottom curve: taken.
     ASSERT_NO_FATAL_FAILURE(pickCurveAt(tilted, 0.5 + 1.5 * std::cos(t), 1.0 + 1.5 * std::sin(t)));
     press(window, axisSetSecond);
     ASSERT_EQ(set()->complete, 1);
+    EXPECT_NEAR(set()->axisB[1][1] - set()->axisB[0][1], 3 * std::sin(t), 1e-12);
     // The unmeshed line that gave the axis is hidden.
-    EXPECT_EQ(tilted->displayFlags[0], 0);
+    redrawModelView();
+    EXPECT_FALSE(isCurveDisplayed(tilted));
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     pick(bottom, 2.5, 0.0);
     {
         AnsweredMessageBoxes boxes(answerOk);
@@ -352,6 +335,25 @@ TEST_F(LocalAxisPanel, ACurveSetAlongItsCurveIsRefused) {
     }
     EXPECT_EQ(bottom->localAxisSet, set());
     for (int16_t e = 0; e < bottom->lineElementCount; ++e) EXPECT_EQ(bottom->lineElements[e]->localAxisSet, set()) << e;
+    LocalAxisSet* taken = set();
+
+    // A new set along the bottom curve itself: refused on it.
+    press(window, attributeNew);
+    ASSERT_NE(set(), taken);
+    ASSERT_NO_FATAL_FAILURE(pickCurveAt(bottom, 1.5, 0.0));
+    press(window, axisSetSecond);
+    ASSERT_EQ(set()->complete, 1);
+    pick(bottom, 2.5, 0.0);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, attributeAssign);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Unacceptable local axis direction!");
+    }
+    EXPECT_EQ(bottom->localAxisSet, taken);
+    EXPECT_EQ(bottom->lineElements[0]->localAxisSet, taken);
+    selectLocalAxisSet(0);
+    ASSERT_EQ(set(), taken);
 
     // Box 24 puts a red arrow on each line element of the set.
     press(window, axisShowX);
