@@ -728,3 +728,20 @@ bool shouldAssignCurrentSetToGeneratedMesh(int16_t kind) {
         if (suits(a.propertySetTable[k])) currentPropertySet = a.propertySetTable[k];
     return suits(currentPropertySet);
 }
+
+PickedObjects selectionObjectKind() {
+    switch (pickState.highlightKind) {
+    case highlightCurves: return PickedObjects::curves;
+    case highlightSurfaceMeshes: return PickedObjects::surfaceMeshes;
+    case highlightVolumeMeshes: return PickedObjects::volumeMeshes;
+    case highlightLineElements: return PickedObjects::lineElements;
+    case highlightPlanarElements: return PickedObjects::planarElements;
+    case highlightSolidElements: return PickedObjects::solidElements;
+    default: return PickedObjects::other;
+    }
+}
+void redrawPickHighlight() { redrawSelectionHighlight(); }
+void clearEverySelection() { clearAllSelections(); }
+void clearPickedObjectsOfHighlightKind() { clearSelectionOfHighlightKind(); }
+bool confirmResultsDiscardFor(const char* action) { return confirmDiscardResults(0, action, 0); }
+bool askGenerateNewAttributeSet(const char* text, const char* secondLine) { return askGenerateNewSet(text, secondLine, 0); }

@@ -756,6 +756,7 @@ void drawElementOutlineOnScreen(const Element* element) {
 }
 
 void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fieldsShown) {
+    noteLoadSymbolsOutOfPicture();
     if (!currentViewWindow) return;
     bool window = activeAttributeWindow != nullptr;
     // An open window draws its own kind once, whatever the switch of that kind.

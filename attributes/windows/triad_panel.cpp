@@ -2,29 +2,19 @@
 // definition, their assignment with Undo, and the overlay that shows them.
 #include "attributes/windows/triad_panel.h"
 
-#include "analysis/options/results_discard.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/axis_definitions.h"
 #include "attributes/records/local_axis_sets.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "geometry/curve_drawing_feedback.h"
-#include "graphics/rendering/element_marks.h"
-#include "graphics/rendering/marker_drawing.h"
-#include "graphics/rendering/render_switches.h"
-#include "graphics/rendering/stock_pens.h"
-#include "graphics/views/selection.h"
-#include "graphics/views/view_projection.h"
-#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
-#include "platform/drawing_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
@@ -230,7 +220,7 @@ void selectLocalAxisTool(bool complete) {
 void finishPanelCommand() {
     discardTemporaryCurves();
     refreshLocalAxisPanel();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
     redrawLocalAxes();
 }
 
@@ -409,7 +399,7 @@ void openLocalAxisWindow() {
     if (!dialog) return;
     localAxisPanel = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
-    clearAllSelections();
+    clearEverySelection();
     {
         FillingControls filling;
         WindowRef kinds = getDialogItem(dialog, axisKindList);
@@ -552,7 +542,7 @@ void handleLocalAxisPanelCommand(int16_t control, uint16_t notification) {
     switch (control) {
     case attributeNew: createLocalAxisSet(); break;
     case attributeDelete:
-        if (confirmDiscardResults(0, "Deleting a local axis", 0)) deleteCurrentLocalAxisSet();
+        if (confirmResultsDiscardFor("Deleting a local axis")) deleteCurrentLocalAxisSet();
         windowState.redrawOnClose = 1;
         break;
     case attributeAssign:
@@ -626,7 +616,7 @@ void selectLocalAxisSet(int32_t index) {
     showKindInBox();
     refreshLocalAxisPanel();
     redrawLocalAxes();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
     selectionState.undoAvailable = 0;
 }
 
@@ -636,7 +626,7 @@ void changeLocalAxisSetKind(int16_t entry) {
     int16_t kind = (int16_t)(entry + 1);
     if (kind != set->kind) {
         if (isSetAssigned(set)) {
-            if (askGenerateNewSet("The type of an assigned set cannot be altered!", "A new set is created.", 0)) {
+            if (askGenerateNewAttributeSet("The type of an assigned set cannot be altered!", "A new set is created.")) {
                 createLocalAxisSet();
                 current()->kind = kind;
                 clearLocalAxisDefinedFlags();
@@ -748,7 +738,7 @@ void reverseLocalAxisDirection() {
 }
 
 void confirmAndAssignLocalAxisSet() {
-    if (!confirmDiscardResults(0, "Assigning a local axis", 0)) return;
+    if (!confirmResultsDiscardFor("Assigning a local axis")) return;
     assignLocalAxisSetToSelection();
     // The button's assignment is undone as the shared one is.
     toolState[wordLastAction] = actionAttributeAssigned;
@@ -759,8 +749,8 @@ void assignLocalAxisSetToSelection() {
     if (!set) return;
     saveLocalAxisLinks();
     sets().localAxisCountBeforeAssign = sets().localAxisSetCount;
-    switch (pickState.highlightKind) {
-    case highlightCurves: {
+    switch (selectionObjectKind()) {
+    case PickedObjects::curves: {
         bool refused = false;
         forEachSelectedSegmentChain([&](Curve* chain) { refused = refused || !lineElementsAcceptSet(set, false, chain); });
         if (refused) {
@@ -777,7 +767,7 @@ void assignLocalAxisSetToSelection() {
         });
         break;
     }
-    case highlightSurfaceMeshes:
+    case PickedObjects::surfaceMeshes:
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
             SurfaceMesh* m = modelTables.surfaceMeshTable[i];
             if (!m->selected) continue;
@@ -786,7 +776,7 @@ void assignLocalAxisSetToSelection() {
             for (int32_t e = 0; e < m->elementCount; ++e) m->elements[e]->localAxisSet = set;
         }
         break;
-    case highlightVolumeMeshes:
+    case PickedObjects::volumeMeshes:
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
             VolumeMesh* m = modelTables.volumeMeshTable[i];
             if (!m->selected) continue;
@@ -795,7 +785,7 @@ void assignLocalAxisSetToSelection() {
             for (int32_t e = 0; e < m->elementCount; ++e) m->elements[e]->localAxisSet = set;
         }
         break;
-    case highlightLineElements:
+    case PickedObjects::lineElements:
         if (!lineElementsAcceptSet(set, true, nullptr)) {
             showNotice(unacceptableDirection);
             break;
@@ -807,14 +797,14 @@ void assignLocalAxisSetToSelection() {
                     if (el && el->selected) el->localAxisSet = set, el->selected = 0;
                 }
         break;
-    case highlightPlanarElements:
+    case PickedObjects::planarElements:
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
             for (int32_t e = 0; e < modelTables.surfaceMeshTable[i]->elementCount; ++e) {
                 Element* el = modelTables.surfaceMeshTable[i]->elements[e];
                 if (el->selected) el->localAxisSet = set, el->selected = 0;
             }
         break;
-    case highlightSolidElements:
+    case PickedObjects::solidElements:
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
             for (int32_t e = 0; e < modelTables.volumeMeshTable[i]->elementCount; ++e) {
                 Element* el = modelTables.volumeMeshTable[i]->elements[e];
@@ -834,16 +824,16 @@ void pickLocalAxisSetOfSelection() {
         if (!candidate) candidate = link;
         else if (link != candidate) uniform = false;
     };
-    switch (pickState.highlightKind) {
-    case highlightCurves:
+    switch (selectionObjectKind()) {
+    case PickedObjects::curves:
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
             if (modelTables.curveTable[c]->selected) visit(modelTables.curveTable[c]->localAxisSet);
         break;
-    case highlightSurfaceMeshes:
+    case PickedObjects::surfaceMeshes:
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
             if (modelTables.surfaceMeshTable[i]->selected) visit(modelTables.surfaceMeshTable[i]->localAxisSet);
         break;
-    case highlightVolumeMeshes:
+    case PickedObjects::volumeMeshes:
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
             if (modelTables.volumeMeshTable[i]->selected) visit(modelTables.volumeMeshTable[i]->localAxisSet);
         break;
@@ -871,10 +861,10 @@ void pickLocalAxisSetOfSelection() {
 }
 
 void removeLocalAxisSetFromSelection() {
-    if (!confirmDiscardResults(0, "Deleting a local axis", 0)) return;
+    if (!confirmResultsDiscardFor("Deleting a local axis")) return;
     saveLocalAxisLinks();
-    switch (pickState.highlightKind) {
-    case highlightCurves:
+    switch (selectionObjectKind()) {
+    case PickedObjects::curves:
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
             for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
                 if (!s->selected && !modelTables.curveTable[c]->selected) continue;
@@ -883,7 +873,7 @@ void removeLocalAxisSetFromSelection() {
                     if (s->lineElements[e]) s->lineElements[e]->localAxisSet = nullptr;
             }
         break;
-    case highlightSurfaceMeshes:
+    case PickedObjects::surfaceMeshes:
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
             SurfaceMesh* m = modelTables.surfaceMeshTable[i];
             if (!m->selected) continue;
@@ -891,7 +881,7 @@ void removeLocalAxisSetFromSelection() {
             for (int32_t e = 0; e < m->elementCount; ++e) m->elements[e]->localAxisSet = nullptr;
         }
         break;
-    case highlightVolumeMeshes:
+    case PickedObjects::volumeMeshes:
         for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
             VolumeMesh* m = modelTables.volumeMeshTable[i];
             if (!m->selected) continue;
@@ -906,7 +896,7 @@ void removeLocalAxisSetFromSelection() {
         break;
     }
     afterLinkChange();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 bool unlinkCurrentLocalAxisSet() {
@@ -952,7 +942,7 @@ void deleteCurrentLocalAxisSet() {
     refreshLocalAxisPanel();
     toolState[wordLastAction] = actionAttributeSetDeleted;
     afterLinkChange();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 void purgeUnusedLocalAxisSets() {
@@ -997,23 +987,23 @@ int16_t handleLocalAxisDoubleClick() {
     if (!isLocalAxisWindowActive()) return 0;
     int32_t selected = 0;
     LocalAxisSet** link = nullptr;
-    switch (pickState.highlightKind) {
-    case highlightCurves: {
+    switch (selectionObjectKind()) {
+    case PickedObjects::curves: {
         Curve* c = onlySelectedOf(modelTables.curveTable, modelTables.curveCount, &selected);
         if (c && c->lineElementCount > 0) link = &c->localAxisSet;
         break;
     }
-    case highlightSurfaceMeshes: {
+    case PickedObjects::surfaceMeshes: {
         SurfaceMesh* s = onlySelectedOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
         if (s) link = &s->localAxisSet;
         break;
     }
-    case highlightVolumeMeshes: {
+    case PickedObjects::volumeMeshes: {
         VolumeMesh* v = onlySelectedOf(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
         if (v) link = &v->localAxisSet;
         break;
     }
-    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements: {
+    case PickedObjects::lineElements: case PickedObjects::planarElements: case PickedObjects::solidElements: {
         Element* hit = nullptr;
         forEachAttributeElement([&](Element* e) {
             if (e && e->selected && !hit) hit = e;
@@ -1038,264 +1028,7 @@ int16_t handleLocalAxisDoubleClick() {
     beepWarning();
     // The object under the cursor alone is selected while it is offered the set.
     confirmAndAssignLocalAxisSet();
-    clearSelectionOfHighlightKind();
+    clearPickedObjectsOfHighlightKind();
     return -1;
 }
 
-// ---------------------------------------------------------------------------
-// The overlay
-
-namespace {
-
-PixelPoint screenOf(const double point[3]) {
-    double s[3];
-    projectPointToScreen(point, s, 2);
-    return PixelPoint{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
-}
-PixelPoint screenOf(const Node* node) {
-    return PixelPoint{(int32_t)std::lround(node->screenCoordinates[0]), (int32_t)std::lround(node->screenCoordinates[1])};
-}
-void joinPixels(PixelPoint a, PixelPoint b) {
-    moveToPoint(a.x, a.y);
-    lineToPoint(b.x, b.y);
-}
-
-bool isCurveShown(const Curve* segment) { return segment->displayFlags[0] != 0; }
-
-void drawSegment(const Curve* segment) {
-    if (segment->nodeCount >= 2 && segment->nodes) {
-        for (int16_t n = 1; n < segment->nodeCount; ++n) joinPixels(screenOf(segment->nodes[n - 1]), screenOf(segment->nodes[n]));
-    } else if (segment->endPoints[0] && segment->endPoints[1]) {
-        joinPixels(screenOf(segment->endPoints[0]->coordinates), screenOf(segment->endPoints[1]->coordinates));
-    }
-}
-void drawElementEdges(const Element* e) {
-    if (!e || e->nodeCount < 2) return;
-    if (e->nodeCount == 2) {
-        joinPixels(screenOf(e->nodes[0]), screenOf(e->nodes[1]));
-        return;
-    }
-    drawElementOutlineOnScreen(e);
-}
-void drawSurfaceOutline(const SurfaceMesh* m) {
-    for (int32_t k = 0; k < m->edgeCount; ++k)
-        if (m->edges[k] && m->edges[k]->boundaryMark) joinPixels(screenOf(m->edges[k]->nodes[0]), screenOf(m->edges[k]->nodes[1]));
-    // A mesh without marked boundary edges is outlined by its elements.
-    bool any = false;
-    for (int32_t k = 0; k < m->edgeCount && !any; ++k) any = m->edges[k] && m->edges[k]->boundaryMark;
-    if (!any)
-        for (int32_t e = 0; e < m->elementCount; ++e) drawElementEdges(m->elements[e]);
-}
-void drawVolumeOutline(const VolumeMesh* v) {
-    for (int16_t s = 0; s < v->surfaceCount; ++s)
-        if (v->surfaces[s]) drawSurfaceOutline(v->surfaces[s]);
-}
-
-void highlightAssignments(const LocalAxisSet* set) {
-    bool others = DisplayFlags[flagCurrentSetOnlyShown] == 0;
-    if (others) {
-        selectPinkPenAndBrush();
-        for (int32_t c = 0; c < modelTables.curveCount; ++c)
-            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
-                if (!isCurveShown(s)) continue;
-                if (s->localAxisSet && s->localAxisSet != set) drawSegment(s);
-                for (int16_t e = 0; e < s->lineElementCount; ++e) {
-                    const Element* el = s->lineElements[e];
-                    if (el && el->localAxisSet && el->localAxisSet != set) drawElementEdges(el);
-                }
-            }
-        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
-            const SurfaceMesh* m = modelTables.surfaceMeshTable[i];
-            if (!m->shown) continue;
-            if (m->localAxisSet && m->localAxisSet != set) drawSurfaceOutline(m);
-            for (int32_t e = 0; e < m->elementCount; ++e)
-                if (m->elements[e]->localAxisSet && m->elements[e]->localAxisSet != set) drawElementEdges(m->elements[e]);
-        }
-        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
-            const VolumeMesh* v = modelTables.volumeMeshTable[i];
-            if (!v->shown) continue;
-            if (v->localAxisSet && v->localAxisSet != set) drawVolumeOutline(v);
-        }
-    }
-    selectPurplePenAndBrush();
-    if (set->kind == localAxisLine) {
-        for (int32_t c = 0; c < modelTables.curveCount; ++c)
-            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
-                if (s->localAxisSet == set) drawSegment(s);
-                else
-                    for (int16_t e = 0; e < s->lineElementCount; ++e)
-                        if (s->lineElements[e] && s->lineElements[e]->localAxisSet == set) drawElementEdges(s->lineElements[e]);
-            }
-    } else if (set->kind == localAxisSurface) {
-        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
-            const SurfaceMesh* m = modelTables.surfaceMeshTable[i];
-            if (m->localAxisSet == set) drawSurfaceOutline(m);
-            for (int32_t e = 0; e < m->elementCount; ++e)
-                if (m->elements[e]->localAxisSet == set) drawElementEdges(m->elements[e]);
-        }
-    } else {
-        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
-            const VolumeMesh* v = modelTables.volumeMeshTable[i];
-            if (v->localAxisSet == set) drawVolumeOutline(v);
-            for (int32_t e = 0; e < v->elementCount; ++e)
-                if (v->elements[e]->localAxisSet == set) drawElementEdges(v->elements[e]);
-        }
-    }
-}
-
-// An arrow of the triad's axis from the element's centre, in pixels.
-void drawElementAxisArrow(const Element* e, const double direction[3], double size) {
-    double centre[3] = {0, 0, 0};
-    for (int8_t n = 0; n < e->nodeCount; ++n)
-        for (int i = 0; i < 3; ++i) centre[i] += e->nodes[n]->coordinates[i] / e->nodeCount;
-    double tip[3];
-    for (int i = 0; i < 3; ++i) tip[i] = centre[i] + size * direction[i];
-    PixelPoint a = screenOf(centre), b = screenOf(tip);
-    joinPixels(a, b);
-    double dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-    if (l < 1) return;
-    dx /= l, dy /= l;
-    const int32_t head = 5;
-    for (double side : {1.0, -1.0}) {
-        double hx = -(0.866 * dx - side * 0.5 * dy), hy = -(side * 0.5 * dx + 0.866 * dy);
-        joinPixels(b, PixelPoint{(int32_t)std::lround(b.x + head * hx), (int32_t)std::lround(b.y + head * hy)});
-    }
-}
-
-double elementSize(const Element* e) {
-    double d[3];
-    for (int i = 0; i < 3; ++i) d[i] = e->nodes[e->nodeCount > 1 ? 1 : 0]->coordinates[i] - e->nodes[0]->coordinates[i];
-    return 0.4 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
-void drawElementLocalAxes(const Element* e) {
-    if (!e || !e->localAxisSet || !e->localAxisSet->complete || e->nodeCount < 2) return;
-    double triad[3][3];
-    if (!computeElementTriad(e, triad)) return;
-    static const ColorRef colours[3] = {rgbColor(255, 0, 0), rgbColor(0, 239, 0), rgbColor(159, 159, 255)};
-    for (int a = 0; a < 3; ++a) {
-        if (!windowState.showElementAxis[a]) continue;
-        PenRef pen = createSolidPen(1, colours[a]);
-        PenRef old = selectPen(pen);
-        drawElementAxisArrow(e, triad[a], elementSize(e));
-        selectPen(old);
-        deleteGdiObject(pen);
-    }
-}
-
-void drawElementAxesOfSet(const LocalAxisSet* set) {
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
-            for (int16_t e = 0; e < s->lineElementCount; ++e)
-                if (s->lineElements[e] && (s->localAxisSet == set || s->lineElements[e]->localAxisSet == set))
-                    drawElementLocalAxes(s->lineElements[e]);
-    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
-        const SurfaceMesh* m = modelTables.surfaceMeshTable[i];
-        for (int32_t e = 0; e < m->elementCount; ++e)
-            if (m->localAxisSet == set || m->elements[e]->localAxisSet == set) drawElementLocalAxes(m->elements[e]);
-    }
-    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
-        const VolumeMesh* v = modelTables.volumeMeshTable[i];
-        for (int32_t e = 0; e < v->elementCount; ++e)
-            if (v->localAxisSet == set || v->elements[e]->localAxisSet == set) drawElementLocalAxes(v->elements[e]);
-    }
-}
-
-void drawLabelledLine(const double from[3], const double to[3], ColorRef colour, int32_t width, const char* label) {
-    PenRef pen = createSolidPen(width, colour);
-    PenRef old = selectPen(pen);
-    PixelPoint a = screenOf(from), b = screenOf(to);
-    joinPixels(a, b);
-    selectPen(old);
-    deleteGdiObject(pen);
-    if (!label) return;
-    setTextColor(colour);
-    setTransparentBackground(true);
-    selectLabelFont();
-    drawTextAt(b.x + 4, b.y + 4, label);
-}
-
-const ColorRef axisRed = rgbColor(255, 0, 0), axisGreen = rgbColor(0, 160, 0), axisBlue = rgbColor(0, 0, 255),
-               axisGrey = rgbColor(127, 127, 127);
-
-void drawCentreMarkers(const double point[3], const char* label) {
-    PenRef grey = createSolidPen(2, axisGrey);
-    PenRef old = selectPen(grey);
-    PixelPoint p = screenOf(point);
-    drawPointMarker(p, 5);
-    PenRef red = createSolidPen(1, axisRed);
-    selectPen(red);
-    drawPointMarker(p, 4);
-    selectPen(old);
-    deleteGdiObject(grey);
-    deleteGdiObject(red);
-    if (label) {
-        setTextColor(axisGrey);
-        selectLabelFont();
-        drawTextAt(p.x + 4, p.y + 4, label);
-    }
-}
-
-void drawDefinition(const LocalAxisSet* set) {
-    bool surface3d = isSurfaceSetOf3dModel();
-    if (dimension() == 2) {
-        if (!set->axisADefined) return;
-        if (set->arrangement == localAxisRectangular) {
-            drawLabelledLine(set->axisA[0], set->axisA[1], axisRed, 2, "x");
-            drawLabelledLine(set->axisB[0], set->axisB[1], axisGreen, 2, "y");
-        } else {
-            drawCentreMarkers(set->axisB[0], nullptr);
-        }
-        return;
-    }
-    if (set->arrangement == localAxisRectangular) {
-        if (set->kind == localAxisLine || surface3d) {
-            if (!set->axisBDefined) return;
-            bool second = set->axisSelector != 0;
-            ColorRef colour = second ? axisGreen : set->kind == localAxisLine ? axisBlue : axisRed;
-            drawLabelledLine(set->axisB[0], set->axisB[1], colour, 2, second ? "y" : set->kind == localAxisLine ? "z" : "x");
-            return;
-        }
-        if (set->axisADefined) drawLabelledLine(set->axisA[0], set->axisA[1], axisRed, 2, "x");
-        if (set->axisBDefined) drawLabelledLine(set->axisB[0], set->axisB[1], axisGreen, 2, "y");
-        if (set->axisADefined && set->axisBDefined) {
-            double triad[3][3];
-            buildRectangularVolumeAxes(set, triad);
-            double d[3], size, end[3];
-            for (int i = 0; i < 3; ++i) d[i] = set->axisA[1][i] - set->axisA[0][i];
-            size = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            for (int i = 0; i < 3; ++i) end[i] = set->axisA[0][i] + size * triad[2][i];
-            drawLabelledLine(set->axisA[0], end, axisBlue, 2, "z");
-        }
-        return;
-    }
-    if (!set->axisBDefined) return;
-    if (set->arrangement == localAxisRadial) drawLabelledLine(set->axisB[0], set->axisB[1], axisGrey, 2, "Axis");
-    else drawCentreMarkers(set->axisB[0], "Center");
-}
-
-}  // namespace
-
-void drawLocalAxisOverlay() {
-    const LocalAxisSet* set = current();
-    if (!localAxisPanel || !inTable(set)) return;
-    bool elementAxes = windowState.showElementAxis[0] || windowState.showElementAxis[1] || windowState.showElementAxis[2];
-    setCopyPenMode();
-    if (elementAxes) drawElementAxesOfSet(set);
-    else highlightAssignments(set);
-    drawDefinition(set);
-    // The circumferential curve's axis, while it is being chosen.
-    if ((set->arrangement == localAxisRadial || isSurfaceSetOf3dModel()) &&
-        windowState.definitionMethod == axisMethodFromFrame && !set->axisBDefined)
-        if (Curve* picked = firstSelectedCurve()) {
-            double axis[2][3];
-            if (computeCurveCircleAxis(picked, axis) == circleAxisFound) drawLabelledLine(axis[0], axis[1], axisRed, 1, "Axis");
-        }
-    selectContrastPen();
-    for (int32_t c = windowState.curveCountAtOpen; c < modelTables.curveCount; ++c) {
-        const Curve* curve = modelTables.curveTable[c];
-        if (curve->endPoints[0] && curve->endPoints[1])
-            joinPixels(screenOf(curve->endPoints[0]->coordinates), screenOf(curve->endPoints[1]->coordinates));
-    }
-    selectForegroundPenAndBrush();
-}

@@ -602,6 +602,11 @@ bool pressSelectionToolOnce(int16_t tool);
 bool pressSelectionTool(int16_t tool) {
     // A double click while the load window is active assigns its set to what is under it.
     bool doubleClick = takeDoubleClickFlag();
+    // A click on a load symbol picks its set before the tool's own click.
+    if (!doubleClick && (tool == toolSelectNode || tool == toolSelectCurve || tool == toolBaseCurvePick ||
+                         tool == toolSelectSurface || (tool >= toolSelectSurfaceMesh && tool <= toolSelectVolumeElement)) &&
+        pickLoadSetAtClick(isKeyDown(keyShift), cursorPointInView()))
+        return true;
     if (doubleClick && loadConditionPanel && activeAttributeWindow == loadConditionPanel &&
         tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
         beepWarning();
