@@ -937,6 +937,12 @@ void drawAllLoadSets() {
 
 void noteLoadSymbolsOutOfPicture() { loadPick.inPicture = false; }
 
+LoadSet* loadSetToPreviewOn(int16_t objectKind) {
+    LoadSet* current = attributeSetTables.currentLoadSet;
+    if (objectKind < 0 || !current || findLoadSetIndex(current) < 0 || current->objectKind != objectKind) return nullptr;
+    return current;
+}
+
 LoadSet* pickLoadSetAtPoint(PixelPoint point) {
     if (attributeSetTables.loadSetCount <= 0) return nullptr;
     computeLoadAssignmentStageStates();

@@ -123,6 +123,9 @@ LoadSet* pickLoadSetAtPoint(PixelPoint point);
 // object selection cleared and the set made current; false when the tool's own click
 // should run ("Don't Select Loads" on, no symbols in the picture, nothing hit).
 bool pickLoadSetAtClick(bool shift, PixelPoint cursor);
+// The current set when its objects are of the kind (AssignedObjectKind), for the hover
+// preview on an object that does not carry it yet; null otherwise.
+LoadSet* loadSetToPreviewOn(int16_t objectKind);
 // The next picture has not drawn the load symbols yet.
 void noteLoadSymbolsOutOfPicture();
 // The shown load set whose symbol stands on the object (the current set first); null for none.

@@ -1817,7 +1817,10 @@ TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(dontSelectLoads, 1) << "a plane model starts with load picking off";
     typeInto(window, loadFirstValue, "2");
+    ASSERT_NE(loadConditionPanel, nullptr);
     clickAt(2.0, 1.0);
+    pumpFor(100);
+    ASSERT_NE(loadConditionPanel, nullptr);
     pressAssign();
     LoadSet* first = attributeSetTables.currentLoadSet;
     ASSERT_EQ(first->objectCount, 1);
@@ -1884,6 +1887,49 @@ TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     analysisSettings.modelClass = modelClass;
     initLoadWindowState();
     EXPECT_EQ(dontSelectLoads, 1);
+}
+
+// With "Mark Object Under Cursor" on and the current set on curves, the set is previewed
+// on the curve under the pointer before it is assigned, without its value texts; over a
+// surface with the surface tool nothing is previewed.
+TEST_F(LoadWindow, TheCurrentSetIsPreviewedOnlyOnObjectsOfItsKind) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    static LoadSet* current;
+    static Curve* bottom;
+    bottom = curveFrom(0, 0, 4, 0);
+    ASSERT_NE(bottom, nullptr);
+    Curve* left = curveFrom(0, 0, 0, 2);
+    ASSERT_NE(left, nullptr);
+    // A uniform load on the left edge makes the current set one on curves.
+    ASSERT_NO_FATAL_FAILURE(chooseListEntry(window, loadKindList, loadKindDisplayName(loadUniform)));
+    typeInto(window, loadFirstValue, "3");
+    useTool(toolSelectCurve);
+    pick(left, 0.0, 1.0);
+    pressAssign();
+    current = attributeSetTables.currentLoadSet;
+    ASSERT_EQ(current->objectKind, loadObjectCurves);
+    ASSERT_EQ(current->objectCount, 1);
+    redrawModelView();
+    pumpFor(100);
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+    const uint8_t values = showValueText;
+    const PixelPoint onBottom = pixelOf(2.5, 0.0), onSurface = pixelOf(1.5, 1.5), empty = pixelOf(2.5, 3.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(80);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, onBottom.x, onBottom.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == current; }, 3000));
+    EXPECT_EQ(hoveredLoadSymbol().object, (void*)bottom);
+    EXPECT_EQ(showValueText, values);
+    saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve.png").c_str());
+    EXPECT_EQ(current->objectCount, 1) << "a preview assigns nothing";
+
+    useTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, onSurface.x, onSurface.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == nullptr; }, 3000));
+    pumpFor(200);
+    EXPECT_EQ(hoveredLoadSymbol().set, nullptr);
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", false));
 }
 
 }  // namespace
