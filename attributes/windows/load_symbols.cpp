@@ -5,6 +5,7 @@
 // LEAST: a load symbol is found through the object the tool picks under the pointer,
 // not by its own arrows.
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/field_symbols.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/load_corner_points.h"
 #include "attributes/windows/load_display_selection.h"
@@ -822,6 +823,8 @@ void resetArrowScales() {
         groupFactors[g] = g == groupCentrifugal ? 0.3 : 1.0;
         groupReferences[g] = 0.0;
     }
+    // The flux arrows of the field boundary values start their scale again too.
+    fluxArrowScale().reference = 0.0;
 }
 
 void recomputeArrowReferences() {
