@@ -476,4 +476,40 @@ TEST_F(LocalAxisPanel, TheSolvedStretchFollowsTheSetsAxes) {
     ASSERT_NO_FATAL_FAILURE(expectStretch("local-axis-strip-30", 30.0));
 }
 
+// A volume set (the analysis taken as a solid one for the window) with X along the bottom
+// edge, (0,0,0)-(4,0,0), and Y "As computed", (0,0,0)-(0,0,-4): the overlay draws x in
+// red, y in green and z = x cross y = (0,1,0) in blue from the start of X, as long as X.
+TEST_F(LocalAxisPanel, AVolumeSetShowsItsThreeLabelledAxes) {
+    const int16_t kind = analysisSettings.activeAnalysisKind, dimension = analysisSettings.analysisDimension;
+    clearAllLocalAxisSets();
+    analysisSettings.activeAnalysisKind = elementSolid;
+    analysisSettings.analysisDimension = 3;
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(set()->kind, localAxisVolume);
+    Curve* bottom = curveThrough(0, 0, 4, 0);
+    ASSERT_NO_FATAL_FAILURE(pickCurveAt(bottom, 1.5, 0.0));
+    press(window, axisSetFirst);
+    ASSERT_EQ(set()->axisADefined, 1);
+    ASSERT_EQ(set()->axisBDefined, 0);
+    EXPECT_EQ(set()->complete, 0);
+    EXPECT_TRUE(enabled(axisMethodComputed));
+    press(window, axisMethodComputed);
+    ASSERT_EQ(set()->axisBDefined, 1);
+    EXPECT_EQ(set()->axisB[1][2], -4.0);
+    EXPECT_EQ(set()->complete, 1);
+    EXPECT_EQ(text(axisStatusLine), "Z axis is normal to XY plane.");
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("local-axis-volume-triad.png");
+    const ColorRef red = rgbColor(255, 0, 0), blue = rgbColor(0, 0, 255);
+    PixelPoint alongX = pixelOf(2.0, 0.0), alongZ = pixelOf(0.0, 3.0), pastZ = pixelOf(0.0, 4.6);
+    EXPECT_TRUE(p.near(alongX.x, alongX.y, 1, red));
+    EXPECT_TRUE(p.near(alongZ.x, alongZ.y, 1, blue));
+    EXPECT_FALSE(p.near(pastZ.x, pastZ.y, 2, blue)) << "z is as long as x";
+    leaveCurrentCommand(commandNone);
+    analysisSettings.activeAnalysisKind = kind;
+    analysisSettings.analysisDimension = dimension;
+}
+
 }  // namespace
