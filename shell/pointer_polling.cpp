@@ -30,6 +30,7 @@
 #include "attributes/windows/load_window.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/aerial_view.h"
@@ -204,6 +205,15 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
     // The load symbol on the object, while the view shows the loads.
     const bool loadsShown = viewSwitches[viewSwitchLoads] != 0 || activeAttributeWindow == loadConditionPanel;
     LoadSet* loaded = markObjectUnderCursor && loadsShown ? findShownLoadSetOn(pick.object) : nullptr;
+    // The load window's current set previewed on an object of its kind before it is assigned.
+    if (!loaded && markObjectUnderCursor && loadConditionPanel && activeAttributeWindow == loadConditionPanel) {
+        int16_t kind = tool == toolSelectNode             ? (int16_t)loadObjectNodes
+                       : isCurveSelectionTool(tool)      ? (int16_t)loadObjectCurves
+                       : tool == toolSelectSurfaceMesh   ? (int16_t)loadObjectSurfaces
+                       : tool == toolSelectVolumeMesh    ? (int16_t)loadObjectVolumes
+                                                         : (int16_t)-1;
+        loaded = loadSetToPreviewOn(kind);
+    }
     updateLoadSymbolHoverHighlight(LoadSymbolRef{loaded, loaded ? pick.object : nullptr});
     if (markObjectUnderCursor) {
         hoveredNumber = pick.index + 1;

@@ -15,6 +15,7 @@
 
 #include "analysis/options/results_discard.h"
 #include "analysis/drivers/seepage_slope.h"
+#include "attributes/windows/triad_panel.h"
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/curve_reshape.h"
@@ -222,6 +223,7 @@ void pressShellTool() {
     }
     if (pressPrimitiveTool(tool) || pressCurveDrawingTool(tool)) {
         refreshCoordinateValues();
+        refreshLocalAxisPanel();
         return;
     }
     if (tool == toolMarkContour && isFlowPathCommand()) {
@@ -249,6 +251,7 @@ void pressShellTool() {
         return;
     }
     if (pressSelectionTool(tool)) {
+        refreshLocalAxisPanel();
         if (tool == toolSelectNode) {
             refreshMultiStepGraph();
             takeNodalValuePick();

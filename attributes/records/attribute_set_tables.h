@@ -56,6 +56,7 @@ struct AttributeSetTables {
     int16_t localAxisSetCapacity;
     LocalAxisSet* currentLocalAxisSet;
     LocalAxisSet* savedCurrentLocalAxisSet;
+    int16_t localAxisCountBeforeAssign;         // the live count when the last assignment started
     // Live sets first, parked sets behind them; every slot past the last parked set is null.
     ConnectivitySet** connectivitySetTable;
     int16_t connectivitySetCount;

@@ -1,7 +1,7 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
 // LEAST: the windows of the other attributes (combinations,
-// dynamic motions, in-situ stress, local axes) are not built: their
+// dynamic motions, in-situ stress) are not built: their
 // items say so plainly.
 #include "attributes/windows/attribute_menus.h"
 
@@ -12,6 +12,7 @@
 #include "attributes/windows/load_window.h"
 #include "attributes/windows/multi_load_view.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/triad_panel.h"
 #include "attributes/windows/water_table_window.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemMemberJoint = 8, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -67,6 +68,7 @@ void handleAssignMenu(int16_t position) {
         return;
     case itemLoad: openLoadConditionWindow(); return;
     case itemMemberJoint: openMemberJointWindow(); return;
+    case itemLocalAxis: openLocalAxisWindow(); return;
     case itemStages: openStageWindow(); return;
     case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
         runSetOperation(position);
@@ -78,6 +80,8 @@ void handleAssignMenu(int16_t position) {
         if (activeAttributeWindow && activeAttributeWindow == elementPropertyWindow) handlePropertyMenuItem(position);
         else if (activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel) handleMarkingCommand(position);
         else if (activeAttributeWindow && activeAttributeWindow == fieldWindow && position == 18)
+            checkAttributeMenuForActiveWindow(!bucketMode);
+        else if (isLocalAxisWindowActive() && position == 18)
             checkAttributeMenuForActiveWindow(!bucketMode);
         return;
     }
@@ -102,7 +106,6 @@ void updateAssignMenuClearItem() {}
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
 void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }
-void closeLocalAxisWindow(int16_t) { finishCommandExit(); }
 
 void registerAttributeCommandExits() {
     registerCommandExit(commandPropertyLayerWindow, commandPropertyLayerWindow, closePropertyLayerWindow);

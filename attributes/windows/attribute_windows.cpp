@@ -17,6 +17,7 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/section_editor_window.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/triad_panel.h"
 #include "attributes/windows/water_table_window.h"
 #include "exchange/outside_solvers.h"
 #include "attributes/records/set_names.h"
@@ -73,7 +74,8 @@ bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWin
 bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow == loadConditionPanel; }
 bool fieldWindowActive() { return activeAttributeWindow && activeAttributeWindow == fieldWindow; }
 bool jointWindowActive() { return activeAttributeWindow && activeAttributeWindow == memberJointWindow(); }
-constexpr int16_t fieldBucketItem = 18;
+bool axisWindowActive() { return isLocalAxisWindowActive(); }
+constexpr int16_t fieldBucketItem = 18, axisBucketItem = 18;
 constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
 // The close box and Escape end the window's command; the stage window beside it stays.
@@ -88,6 +90,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
     else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
     else if (window == fieldWindow) handleFieldConditionCommand(control, notification);
     else if (window && window == memberJointWindow()) handleMemberJointCommand(control, notification);
+    else if (window && window == localAxisPanel) handleLocalAxisPanelCommand(control, notification);
 }
 
 }  // namespace
@@ -201,6 +204,7 @@ void closeActiveAttributeWindow() {
     else if (window == fieldWindow) closeFieldConditionWindow(commandNone);
     else if (window == waterTableWindow) leaveWaterTableMode(commandNone);
     else if (window == memberJointWindow()) closeMemberJointWindow(commandNone);
+    else if (window == localAxisPanel) closeLocalAxisWindow(commandNone);
     if (stageWindow && toolState[wordCurrentCommand] == commandNone) setRunningCommand(commandStageWindow);
 }
 
@@ -361,6 +365,7 @@ void checkAttributeMenuForActiveWindow(bool on) {
                        : boundaryWindowActive() ? boundaryBucketItem
                        : loadWindowActive()     ? loadBucketItem
                        : fieldWindowActive()    ? fieldBucketItem
+                       : axisWindowActive()     ? axisBucketItem
                                                 : 0;
     if (position) checkMenuItemAt(assignMenu(), position, on);
     syncPropertyWindowBucketBox();
@@ -376,6 +381,7 @@ void checkAttributeOfSelection() {
     else if (boundaryWindowActive()) pickUpBoundarySetFromSelection();
     else if (loadWindowActive()) findLoadSetOnSelection();
     else if (jointWindowActive()) pickUpMemberJointFromSelection();
+    else if (axisWindowActive()) pickLocalAxisSetOfSelection();
     toolState[wordLastAction] = actionAttributeChecked;
 }
 
@@ -385,6 +391,7 @@ void clearAttributeFromSelection() {
     else if (loadWindowActive()) removeLoadsFromSelection();
     else if (fieldWindowActive()) removeFieldSetFromSelection();
     else if (jointWindowActive()) removeMemberJointsFromSelection();
+    else if (axisWindowActive()) removeLocalAxisSetFromSelection();
     else return;
     toolState[wordLastAction] = actionAttributeCleared;
 }
@@ -394,6 +401,7 @@ void condenseAttributeSets() {
     else if (boundaryWindowActive()) condenseBoundarySets();
     else if (loadWindowActive()) condenseLoadSets();
     else if (jointWindowActive()) purgeUnusedMemberJoints();
+    else if (axisWindowActive()) purgeUnusedLocalAxisSets();
     else return;
     toolState[wordLastAction] = actionAttributeCondensed;
     // Condensed load sets stay parked until the next change, so Undo can restore them.
@@ -423,6 +431,9 @@ bool undoAttributeAction() {
     } else if (jointWindowActive()) {
         if (assignment) undoMemberJointAssignment();
         else undoMemberJointDeletion();
+    } else if (axisWindowActive()) {
+        if (assignment) undoLocalAxisAssignment();
+        else undoLocalAxisDeletion();
     } else {
         return false;
     }
@@ -439,6 +450,7 @@ bool redoAttributeAction() {
         else if (boundaryWindowActive()) applyBoundarySetToSelection();
         else if (loadWindowActive()) redoLoadAssignment();
         else if (jointWindowActive()) applyMemberJointToSelection();
+        else if (axisWindowActive()) assignLocalAxisSetToSelection();
         else return false;
     } else if (last == actionAttributeCleared) {
         clearAttributeFromSelection();
@@ -447,6 +459,7 @@ bool redoAttributeAction() {
         else if (boundaryWindowActive()) deleteCurrentBoundarySet();
         else if (loadWindowActive()) deleteCurrentLoadSet();
         else if (jointWindowActive()) deleteCurrentMemberJoint();
+        else if (axisWindowActive()) deleteCurrentLocalAxisSet();
         else return false;
     } else {
         return false;
@@ -715,3 +728,20 @@ bool shouldAssignCurrentSetToGeneratedMesh(int16_t kind) {
         if (suits(a.propertySetTable[k])) currentPropertySet = a.propertySetTable[k];
     return suits(currentPropertySet);
 }
+
+PickedObjects selectionObjectKind() {
+    switch (pickState.highlightKind) {
+    case highlightCurves: return PickedObjects::curves;
+    case highlightSurfaceMeshes: return PickedObjects::surfaceMeshes;
+    case highlightVolumeMeshes: return PickedObjects::volumeMeshes;
+    case highlightLineElements: return PickedObjects::lineElements;
+    case highlightPlanarElements: return PickedObjects::planarElements;
+    case highlightSolidElements: return PickedObjects::solidElements;
+    default: return PickedObjects::other;
+    }
+}
+void redrawPickHighlight() { redrawSelectionHighlight(); }
+void clearEverySelection() { clearAllSelections(); }
+void clearPickedObjectsOfHighlightKind() { clearSelectionOfHighlightKind(); }
+bool confirmResultsDiscardFor(const char* action) { return confirmDiscardResults(0, action, 0); }
+bool askGenerateNewAttributeSet(const char* text, const char* secondLine) { return askGenerateNewSet(text, secondLine, 0); }

@@ -138,6 +138,18 @@ int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine);
 // Marks the model changed and drops the results of an earlier run.
 void noteAttributeChange();
 
+// For the windows that reach the selection and the results only through here: which kind
+// of object the view's selection holds, its highlight drawn again, every selection or
+// that of the highlight kind cleared; the results-discard question before an action and
+// the question before a set is generated.
+enum class PickedObjects : int16_t { other, curves, surfaceMeshes, volumeMeshes, lineElements, planarElements, solidElements };
+PickedObjects selectionObjectKind();
+void redrawPickHighlight();
+void clearEverySelection();
+void clearPickedObjectsOfHighlightKind();
+bool confirmResultsDiscardFor(const char* action);
+bool askGenerateNewAttributeSet(const char* text, const char* secondLine);
+
 // Every element of the volume meshes, the surface meshes and the curve chains.
 template <typename Visit>
 void forEachAttributeElement(Visit visit) {

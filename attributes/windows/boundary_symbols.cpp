@@ -17,6 +17,7 @@
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/triad_panel.h"
 #include "attributes/windows/water_table_overlay.h"
 #include "graphics/views/picking.h"
 #include "graphics/rendering/render_switches.h"
@@ -755,6 +756,7 @@ void drawElementOutlineOnScreen(const Element* element) {
 }
 
 void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fieldsShown) {
+    noteLoadSymbolsOutOfPicture();
     if (!currentViewWindow) return;
     bool window = activeAttributeWindow != nullptr;
     // An open window draws its own kind once, whatever the switch of that kind.
@@ -764,10 +766,11 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     bool fieldWindowActive = window && fieldWindow && activeAttributeWindow == fieldWindow;
     bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind()));
     bool joints = window && activeAttributeWindow == memberJointWindow();
+    bool axes = window && activeAttributeWindow == localAxisPanel;
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -775,6 +778,7 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     }
     if (fields) drawFieldSymbols();
     if (joints) drawMemberJointOverlay(DisplayFlags[flagCurrentSetOnlyShown] != 0);
+    if (axes) drawLocalAxisOverlay();
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();

@@ -199,6 +199,101 @@ void drawPorePressureMark(const Node* node) {
     drawRectangleOutline(w[0] - half, w[1] - half, w[0] + half + 1, w[1] + half + 1);
 }
 
+// The flux arrows of a curve segment: one per mesh node, normal to the curve in the model
+// plane, out of the model for a positive value, the tips joined by the profile line. The
+// side is that of the planar element on the segment's first edge; none, no arrows.
+const Element* elementOnEdge(const Node* a, const Node* b) {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* element = surface->elements[e];
+            int8_t n = element->nodeCount;
+            for (int8_t k = 0; k < n; ++k) {
+                const Node* p = element->nodes[k];
+                const Node* q = element->nodes[(k + 1) % n];
+                if ((p == a && q == b) || (p == b && q == a)) return element;
+            }
+        }
+    }
+    return nullptr;
+}
+
+PixelPoint nodePixel(const Node* node) {
+    int32_t w[2];
+    projectPointToWindow(node->coordinates, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+void drawBaseMarker(PixelPoint p) {
+    drawRectangleOutline(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+}
+
+void drawFluxArrowHead(PixelPoint tip, double ux, double uy, double size) {
+    for (double side : {1.0, -1.0}) {
+        double hx = -(0.906 * ux - side * 0.423 * uy), hy = -(side * 0.423 * ux + 0.906 * uy);
+        moveToPoint(tip.x, tip.y);
+        lineToPoint((int32_t)std::lround(tip.x + size * hx), (int32_t)std::lround(tip.y + size * hy));
+    }
+}
+
+// One arrow from the base point along the model direction; the tip comes back.
+PixelPoint drawFluxArrow(double value, const double direction[3], PixelPoint base) {
+    double length = fluxArrowLength(value);
+    PixelPoint tip = base;
+    if (length > 1e-5) {
+        double from[3] = {0, 0, 0}, s0[3], s1[3];
+        projectPointToScreen(from, s0, 2);
+        projectPointToScreen(direction, s1, 2);
+        double ux = s1[0] - s0[0], uy = s1[1] - s0[1], l = std::sqrt(ux * ux + uy * uy);
+        if (l > 1e-12) {
+            ux /= l, uy /= l;
+            tip = PixelPoint{base.x + (int32_t)std::lround(length * ux), base.y + (int32_t)std::lround(length * uy)};
+            moveToPoint(base.x, base.y);
+            lineToPoint(tip.x, tip.y);
+            drawFluxArrowHead(tip, ux, uy, std::fabs(value) > 1e-5 ? 7.0 : 4.0);
+        }
+    }
+    drawBaseMarker(base);
+    return tip;
+}
+
+void drawCurveFluxArrows(const Curve* segment, Set set) {
+    if (!segment->nodes || segment->nodeCount < 2) return;
+    const Element* side = elementOnEdge(segment->nodes[0], segment->nodes[1]);
+    if (!side) return;
+    double centroid[3] = {0, 0, 0}, mid[3];
+    for (int8_t k = 0; k < side->nodeCount; ++k)
+        for (int i = 0; i < 3; ++i) centroid[i] += side->nodes[k]->coordinates[i] / side->nodeCount;
+    for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (segment->nodes[0]->coordinates[i] + segment->nodes[1]->coordinates[i]);
+    const double* a = segment->nodes[0]->coordinates;
+    const double* b = segment->nodes[1]->coordinates;
+    double firstNormal[3] = {b[1] - a[1], -(b[0] - a[0]), 0.0};
+    double inward = (centroid[0] - mid[0]) * firstNormal[0] + (centroid[1] - mid[1]) * firstNormal[1];
+    double sign = inward > 0 ? -1.0 : 1.0;
+    int16_t vertical = analysisSettings.gravityDirection >= 0 && analysisSettings.gravityDirection <= 2
+                           ? analysisSettings.gravityDirection
+                           : (int16_t)1;
+    PixelPoint previousTip{0, 0};
+    for (int16_t k = 0; k < segment->nodeCount; ++k) {
+        const Node* node = segment->nodes[k];
+        const Node* before = segment->nodes[k > 0 ? k - 1 : k];
+        const Node* after = segment->nodes[k + 1 < segment->nodeCount ? k + 1 : k];
+        double t[2] = {after->coordinates[0] - before->coordinates[0], after->coordinates[1] - before->coordinates[1]};
+        double l = std::sqrt(t[0] * t[0] + t[1] * t[1]);
+        if (l < 1e-15) continue;
+        double value = fluxValueAtLevel(set, node->coordinates[vertical]);
+        double direction[3] = {sign * t[1] / l, -sign * t[0] / l, 0.0};
+        if (value < 0)
+            for (double& c : direction) c = -c;
+        PixelPoint tip = drawFluxArrow(value, direction, nodePixel(node));
+        if (k > 0) {
+            moveToPoint(previousTip.x, previousTip.y);
+            lineToPoint(tip.x, tip.y);
+        }
+        previousTip = tip;
+    }
+}
+
 // The objects of one set (current) or of every other set.
 void drawPorePressureSets(Set current, bool ofCurrent) {
     auto wanted = [current, ofCurrent](Set set) { return set && (ofCurrent ? set == current : set != current); };
@@ -214,12 +309,39 @@ void drawPorePressureSets(Set current, bool ofCurrent) {
         drawSegment(segment);
         for (int16_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
             if (segment->nodes[k]) drawPorePressureMark(segment->nodes[k]);
+        drawCurveFluxArrows(segment, segment->fieldSetA);
     });
 }
 
 }  // namespace
 
 double porePressureSymbolScale = 1.0;
+
+namespace {
+FluxArrowScale fluxScale;
+}
+
+FluxArrowScale& fluxArrowScale() { return fluxScale; }
+
+double fluxValueAtLevel(const FieldConditionSet* set, double level) {
+    if (!set) return 0.0;
+    const double F = set->values[0], S = set->values[1], L = set->values[2], M = set->values[3];
+    if (set->kind != porePressureLinearKind) return F;
+    double d = M - L;
+    if (std::fabs(d) < 1e-6) return 0.0;
+    double t = (level - L) / d, value = (1.0 - t) * F + t * S;
+    // Past the zero of the line the value takes the sign of neither end that matters.
+    double larger = std::fabs(F) > std::fabs(S) ? F : S;
+    if (value * larger < 0.0) value = 0.0;
+    return value;
+}
+
+double fluxArrowLength(double value) {
+    // The first arrow after a reset sets the reference.
+    if (fluxScale.reference < 1e-6) fluxScale.reference = std::fabs(value);
+    if (fluxScale.reference < 1e-15) return 0.0;
+    return std::fabs(value) * 15.0 / fluxScale.reference * porePressureSymbolScale;
+}
 
 void applyPorePressureScaleTrackbar(int32_t position) {
     porePressureSymbolScale = std::pow(2.0, (position - 6000) / 1000.0);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct FieldConditionSet;
+
 void drawFieldSymbols();
 
 // The size factor of the pore-pressure symbols, 1 at the trackbar's centre (6000); each
@@ -18,3 +20,15 @@ int32_t porePressureScaleTrackbarPosition();
 // held curve, half as wide as 3 pixels times the factor, with the held curves and surface
 // meshes; the current set purple, the others pink.
 void drawPorePressureSymbols();
+
+// Flux arrows of the pore-pressure sets on curves: the value at a node from its vertical
+// coordinate (uniform: F; linear: F at level L to S at level M, 0 where the line has passed
+// its zero on the side of the smaller end), and the arrow length, 15 pixels for the
+// reference magnitude times the trackbar's factor; the first arrow after a reset sets the
+// reference.
+struct FluxArrowScale {
+    double reference = 0.0;
+};
+FluxArrowScale& fluxArrowScale();
+double fluxValueAtLevel(const FieldConditionSet* set, double level);
+double fluxArrowLength(double value);

@@ -5,6 +5,7 @@
 // LEAST: a load symbol is found through the object the tool picks under the pointer,
 // not by its own arrows.
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/field_symbols.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/load_corner_points.h"
 #include "attributes/windows/load_display_selection.h"
@@ -124,7 +125,40 @@ ScreenDirection projectDirection(const double direction[3]) {
     return s;
 }
 
+// The pick pass: the symbols' segments and markers measure their pixel distance to the
+// pick point, lowering the best one, instead of drawing.
+struct LoadPickPass {
+    bool active = false;
+    PixelPoint point{0, 0};
+    int32_t best = 0;
+    bool inPicture = false;   // the last picture drew the load symbols
+};
+LoadPickPass loadPick;
+
+int32_t pixelDistanceToSegment(PixelPoint p, PixelPoint a, PixelPoint b) {
+    double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return (int32_t)std::sqrt(ex * ex + ey * ey);
+}
+void measureLoadPick(int32_t d) {
+    if (d < loadPick.best) loadPick.best = d;
+}
+
+void drawLoadMarker(PixelPoint point, int16_t type) {
+    if (loadPick.active) {
+        measureLoadPick(pixelDistanceToSegment(loadPick.point, point, point));
+        return;
+    }
+    drawPointMarker(point, type);
+}
+
 void drawSegment(PixelPoint a, PixelPoint b) {
+    if (loadPick.active) {
+        measureLoadPick(pixelDistanceToSegment(loadPick.point, a, b));
+        return;
+    }
     moveToPoint(a.x, a.y);
     lineToPoint(b.x, b.y);
 }
@@ -159,7 +193,7 @@ void drawLoadArrowAtPoint(const LoadSet* set, double value, const double directi
     double length = std::fmin(lengthLaw(set, value, limits.scale), 1000.0);
     if (length <= zeroTolerance) {
         *tail = point;
-        if (set && set->dynamicState == loadTransient && complete) drawPointMarker(point, 2);
+        if (set && set->dynamicState == loadTransient && complete) drawLoadMarker(point, 2);
         return;
     }
     ScreenDirection s = projectDirection(direction);
@@ -224,7 +258,7 @@ void drawMomentSymbol(const LoadSet* set, double value, int16_t axis, PixelPoint
     if (norm > 0)
         for (double& c : along) c /= norm;
     drawArrowHead(arrowHeadSize, points[0], projectDirection(along).barbs);
-    drawPointMarker(*centre, 2);
+    drawLoadMarker(*centre, 2);
     *centre = points[0];
     *end = points[19];
 }
@@ -245,7 +279,7 @@ void selectPassPen() {
 }
 
 void drawLoadValueText(PixelPoint point, PixelPoint tail, double value) {
-    if (!showValueText) return;
+    if (!showValueText || loadPick.active) return;
     double dx = tail.x - point.x, dy = tail.y - point.y;
     double d = std::sqrt(dx * dx + dy * dy);
     int placement;
@@ -373,7 +407,7 @@ void drawBodySymbol(const LoadSet* set, const Element* element) {
         return;
     }
     if (set->loadKind == loadThermal) {
-        drawPointMarker(centre, 6);
+        drawLoadMarker(centre, 6);
         return;
     }
     int16_t saved = arrowHeadSize;
@@ -381,7 +415,7 @@ void drawBodySymbol(const LoadSet* set, const Element* element) {
     PixelPoint tail;
     drawLoadArrowAtPoint(set, 0.3, direction, centre, &tail, false, true);
     arrowHeadSize = saved;
-    drawPointMarker(centre, 2);
+    drawLoadMarker(centre, 2);
 }
 
 void drawFaceArrow(const LoadSet* set, const Element* element) {
@@ -789,6 +823,8 @@ void resetArrowScales() {
         groupFactors[g] = g == groupCentrifugal ? 0.3 : 1.0;
         groupReferences[g] = 0.0;
     }
+    // The flux arrows of the field boundary values start their scale again too.
+    fluxArrowScale().reference = 0.0;
 }
 
 void recomputeArrowReferences() {
@@ -890,8 +926,72 @@ void drawAllLoadSets() {
         drawLoadSet(current);
     }
     drawingCurrentSet = false;
+    // The sets picked in the view, over the others in the highlight pen.
+    const uint8_t values = showValueText;
+    showValueText = 0;
+    selectHighlightPenAndBrush();
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s)
+        if (attributeSetTables.loadSetTable[s]->picked) drawLoadSet(attributeSetTables.loadSetTable[s]);
+    showValueText = values;
+    loadPick.inPicture = true;
     selectForegroundPen();
     drawCornerNumbers();
+}
+
+void noteLoadSymbolsOutOfPicture() { loadPick.inPicture = false; }
+
+LoadSet* loadSetToPreviewOn(int16_t objectKind) {
+    LoadSet* current = attributeSetTables.currentLoadSet;
+    if (objectKind < 0 || !current || findLoadSetIndex(current) < 0 || current->objectKind != objectKind) return nullptr;
+    return current;
+}
+
+LoadSet* pickLoadSetAtPoint(PixelPoint point) {
+    if (attributeSetTables.loadSetCount <= 0) return nullptr;
+    computeLoadAssignmentStageStates();
+    const uint8_t values = showValueText;
+    showValueText = 0;
+    loadPick.active = true;
+    loadPick.point = point;
+    loadPick.best = pickState.pickTolerance;
+    LoadSet* candidate = nullptr;
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        int32_t before = loadPick.best;
+        drawLoadSet(attributeSetTables.loadSetTable[s]);
+        if (loadPick.best < before) candidate = attributeSetTables.loadSetTable[s];
+    }
+    loadPick.active = false;
+    showValueText = values;
+    return candidate;
+}
+
+bool pickLoadSetAtClick(bool shift, PixelPoint cursor) {
+    if (dontSelectLoads || !loadPick.inPicture) return false;
+    if (!shift) {
+        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) attributeSetTables.loadSetTable[s]->picked = 0;
+        clearPickedObjectsOfHighlightKind();
+    }
+    LoadSet* hit = pickLoadSetAtPoint(cursor);
+    if (!hit) {
+        if (!shift) requestRedraw(viewRedrawModel);
+        return false;
+    }
+    hit->picked = shift && hit->picked ? 0 : 1;
+    selectionState.selectionNotEmpty = selectionState.undoAvailable = 0;
+    LoadSet* first = nullptr;
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount && !first; ++s)
+        if (attributeSetTables.loadSetTable[s]->picked) first = attributeSetTables.loadSetTable[s];
+    if (!first) {
+        requestRedraw(viewRedrawModel);
+        return false;
+    }
+    // Load sets and objects are never selected together.
+    selectionState.selectionNotEmpty = selectionState.undoAvailable = 1;
+    clearPickedObjectsOfHighlightKind();
+    attributeSetTables.currentLoadSet = first;
+    refreshLoadConditionWindow();
+    redrawLoadSymbols();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -662,6 +662,8 @@ void initLoadWindowState() {
     lastKindValues = KindMemory();
     showValueText = 1;
     limitArrowSize = 0;
+    // Picking loads in the view is on for line models only, until the user switches it.
+    dontSelectLoads = analysisSettings.modelClass == modelLineElements ? 0 : 1;
     freeParkedLoadSets();
 }
 

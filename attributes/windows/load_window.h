@@ -116,6 +116,18 @@ void noteLoadChange();
 
 // The overlay of load symbols (current set purple, others pink).
 void drawAllLoadSets();
+// Picking by the symbols: the shown set whose arrows or markers come nearest to the point,
+// strictly within the pick tolerance, the earlier set of equally near ones; null for none.
+LoadSet* pickLoadSetAtPoint(PixelPoint point);
+// A click of a selection tool on a load symbol: the set is picked (Shift toggles it), the
+// object selection cleared and the set made current; false when the tool's own click
+// should run ("Don't Select Loads" on, no symbols in the picture, nothing hit).
+bool pickLoadSetAtClick(bool shift, PixelPoint cursor);
+// The current set when its objects are of the kind (AssignedObjectKind), for the hover
+// preview on an object that does not carry it yet; null otherwise.
+LoadSet* loadSetToPreviewOn(int16_t objectKind);
+// The next picture has not drawn the load symbols yet.
+void noteLoadSymbolsOutOfPicture();
 // The shown load set whose symbol stands on the object (the current set first); null for none.
 LoadSet* findShownLoadSetOn(const void* object);
 // One set's symbol on one of its objects, without its value, in the white pen for the

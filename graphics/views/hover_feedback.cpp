@@ -5,6 +5,7 @@
 #include "graphics/views/hover_feedback.h"
 
 #include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/records/attribute_set_tables.h"
@@ -203,7 +204,13 @@ bool isLoadSymbolInModel(const LoadSymbolRef& symbol) {
         return false;
     for (int32_t i = 0; i < symbol.set->objectCount; ++i)
         if (symbol.set->objects[i] == symbol.object) return true;
-    return false;
+    // The preview of the load window's current set on an object it does not hold yet.
+    if (symbol.set != attributeSetTables.currentLoadSet || !loadConditionPanel || activeAttributeWindow != loadConditionPanel)
+        return false;
+    return inTable(static_cast<Node*>(symbol.object), modelTables.nodeTable, modelTables.nodeCount) ||
+           inTable(static_cast<Curve*>(symbol.object), modelTables.curveTable, modelTables.curveCount) ||
+           inTable(static_cast<SurfaceMesh*>(symbol.object), modelTables.surfaceMeshTable, modelTables.surfaceMeshCount) ||
+           inTable(static_cast<VolumeMesh*>(symbol.object), modelTables.volumeMeshTable, modelTables.volumeMeshCount);
 }
 
 }  // namespace

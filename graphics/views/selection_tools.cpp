@@ -23,6 +23,7 @@
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_corner_points.h"
 #include "attributes/windows/load_window.h"
+#include "attributes/windows/triad_panel.h"
 
 #include "geometry/corner_rounding.h"
 #include "geometry/curve_intersection.h"
@@ -601,6 +602,11 @@ bool pressSelectionToolOnce(int16_t tool);
 bool pressSelectionTool(int16_t tool) {
     // A double click while the load window is active assigns its set to what is under it.
     bool doubleClick = takeDoubleClickFlag();
+    // A click on a load symbol picks its set before the tool's own click.
+    if (!doubleClick && (tool == toolSelectNode || tool == toolSelectCurve || tool == toolBaseCurvePick ||
+                         tool == toolSelectSurface || (tool >= toolSelectSurfaceMesh && tool <= toolSelectVolumeElement)) &&
+        pickLoadSetAtClick(isKeyDown(keyShift), cursorPointInView()))
+        return true;
     if (doubleClick && loadConditionPanel && activeAttributeWindow == loadConditionPanel &&
         tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
         beepWarning();
@@ -613,6 +619,11 @@ bool pressSelectionTool(int16_t tool) {
         (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh)) {
         bool taken = pressSelectionToolOnce(tool);
         handleBoundaryDoubleClick();
+        return taken;
+    }
+    if (doubleClick && isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
+        bool taken = pressSelectionToolOnce(tool);
+        handleLocalAxisDoubleClick();
         return taken;
     }
     bool taken = pressSelectionToolOnce(tool);

@@ -1805,3 +1805,131 @@ TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+// Load sets picked by their arrows: off in a plane model until "Don't Select Loads" is
+// unchecked; then of two equal arrows the earlier set wins, a symbol at the pick tolerance
+// (5 pixels) is not picked, and a click on an arrow makes its set current, draws it in the
+// highlight pen and clears the object selection.
+TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dontSelectLoads, 1) << "a plane model starts with load picking off";
+    typeInto(window, loadFirstValue, "2");
+    ASSERT_NE(loadConditionPanel, nullptr);
+    clickAt(2.0, 1.0);
+    pumpFor(100);
+    ASSERT_NE(loadConditionPanel, nullptr);
+    pressAssign();
+    LoadSet* first = attributeSetTables.currentLoadSet;
+    ASSERT_EQ(first->objectCount, 1);
+    // A second set with the same arrow on the same node, behind it in the table.
+    LoadSet* second = appendLoadSet();
+    second->loadKind = first->loadKind, second->direction = first->direction, second->objectKind = first->objectKind;
+    second->dynamicState = first->dynamicState;
+    for (int k = 0; k < 4; ++k) second->values[k] = first->values[k];
+    appendLoadSetObject(second, first->objects[0]);
+    choose("Assign", "Reset Arrow Size");
+    redrawModelView();
+    pumpFor(100);
+    const PixelPoint n = pixelOf(2.0, 1.0);
+    useTool(toolSelectNode);
+    clickAt(3.0, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return nodeAt(3.0, 1.0)->selected != 0; }, 3000));
+    // Picking off: the click on the shaft picks nothing of the loads.
+    EXPECT_FALSE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y}));
+    EXPECT_EQ(first->picked + second->picked, 0);
+
+    choose("Assign", "Don't Select Loads");
+    ASSERT_EQ(dontSelectLoads, 0);
+    redrawModelView();
+    pumpFor(100);
+    const struct {
+        int32_t dy;
+        LoadSet* expected;
+    } cases[] = {{0, first}, {2, first}, {4, first}, {5, nullptr}, {-5, nullptr}, {9, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dy);
+        EXPECT_EQ(pickLoadSetAtPoint(PixelPoint{n.x - 20, n.y + c.dy}), c.expected);
+    }
+    // The current set does not win a tie either.
+    attributeSetTables.currentLoadSet = second;
+    EXPECT_EQ(pickLoadSetAtPoint(PixelPoint{n.x - 20, n.y + 1}), first);
+    attributeSetTables.currentLoadSet = first;
+    redrawModelView();
+    pumpFor(100);
+
+    // The click: the node (3, 1) was picked; the arrow's set takes over.
+    attributeSetTables.currentLoadSet = second;
+    refreshLoadConditionWindow();
+    clickInView(n.x - 20, n.y + 1);
+    static LoadSet* wanted;
+    wanted = first;
+    ASSERT_TRUE(pumpUntil([] { return wanted->picked != 0; }, 3000));
+    EXPECT_EQ(attributeSetTables.currentLoadSet, first);
+    EXPECT_EQ(second->picked, 0);
+    EXPECT_EQ(nodeAt(3.0, 1.0)->selected, 0);
+    EXPECT_EQ(nodeAt(2.0, 1.0)->selected, 0);
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("load-set-picked-by-arrow.png");
+    EXPECT_TRUE(p.near(n.x - 20, n.y, 0, stockPenColor(penBlue1)));
+    // A click away from every symbol takes the pick off and picks the node there.
+    clickAt(3.0, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return nodeAt(3.0, 1.0)->selected != 0; }, 3000));
+    EXPECT_EQ(first->picked, 0);
+    // A line model starts with picking on.
+    const int16_t modelClass = analysisSettings.modelClass;
+    analysisSettings.modelClass = modelLineElements;
+    initLoadWindowState();
+    EXPECT_EQ(dontSelectLoads, 0);
+    analysisSettings.modelClass = modelClass;
+    initLoadWindowState();
+    EXPECT_EQ(dontSelectLoads, 1);
+}
+
+// With "Mark Object Under Cursor" on and the current set on curves, the set is previewed
+// on the curve under the pointer before it is assigned, without its value texts; over a
+// surface with the surface tool nothing is previewed.
+TEST_F(LoadWindow, TheCurrentSetIsPreviewedOnlyOnObjectsOfItsKind) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    static LoadSet* current;
+    static Curve* bottom;
+    bottom = curveFrom(0, 0, 4, 0);
+    ASSERT_NE(bottom, nullptr);
+    Curve* left = curveFrom(0, 0, 0, 2);
+    ASSERT_NE(left, nullptr);
+    // A uniform load on the left edge makes the current set one on curves.
+    ASSERT_NO_FATAL_FAILURE(chooseListEntry(window, loadKindList, loadKindDisplayName(loadUniform)));
+    typeInto(window, loadFirstValue, "3");
+    useTool(toolSelectCurve);
+    pick(left, 0.0, 1.0);
+    pressAssign();
+    current = attributeSetTables.currentLoadSet;
+    ASSERT_EQ(current->objectKind, loadObjectCurves);
+    ASSERT_EQ(current->objectCount, 1);
+    redrawModelView();
+    pumpFor(100);
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+    const uint8_t values = showValueText;
+    const PixelPoint onBottom = pixelOf(2.5, 0.0), onSurface = pixelOf(1.5, 1.5), empty = pixelOf(2.5, 3.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(80);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, onBottom.x, onBottom.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == current; }, 3000));
+    EXPECT_EQ(hoveredLoadSymbol().object, (void*)bottom);
+    EXPECT_EQ(showValueText, values);
+    saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve.png").c_str());
+    EXPECT_EQ(current->objectCount, 1) << "a preview assigns nothing";
+
+    useTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, onSurface.x, onSurface.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == nullptr; }, 3000));
+    pumpFor(200);
+    EXPECT_EQ(hoveredLoadSymbol().set, nullptr);
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", false));
+}
+
+}  // namespace

@@ -92,11 +92,17 @@ protected:
         press(fieldWindow, attributeAssign);
     }
     // How far from the node the colour reaches along its row to the right, or along its
-    // column downwards, up to 30 pixels.
+    // column upwards or downwards, up to 30 pixels.
     static int32_t reachRightOf(const Picture& p, PixelPoint node, ColorRef colour) {
         int32_t reach = 0;
         for (int32_t d = 1; d <= 30; ++d)
             if (p.at(node.x + d, node.y) == colour) reach = d;
+        return reach;
+    }
+    static int32_t reachAbove(const Picture& p, PixelPoint node, ColorRef colour) {
+        int32_t reach = 0;
+        for (int32_t d = 1; d <= 30; ++d)
+            if (p.at(node.x, node.y - d) == colour) reach = d;
         return reach;
     }
     static int32_t reachBelow(const Picture& p, PixelPoint node, ColorRef colour) {
@@ -204,7 +210,8 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
     redrawModelView();
     pumpFor(100);
     Picture p = capture("pore-pressure-marks.png");
-    EXPECT_EQ(reachBelow(p, bottomNode, attributePurple), 3);
+    // Upward: the flux arrows of the bottom curve stand below its nodes, out of the model.
+    EXPECT_EQ(reachAbove(p, bottomNode, attributePurple), 3);
     EXPECT_EQ(reachRightOf(p, leftNode, pink), 3);
     EXPECT_FALSE(p.near(leftNode.x, leftNode.y, 1, attributePurple));
 
@@ -218,7 +225,7 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
         slide(s.position);
         EXPECT_DOUBLE_EQ(porePressureSymbolScale, s.scale);
         p = Picture::of(ViewCanvas.dc);
-        EXPECT_EQ(reachBelow(p, bottomNode, attributePurple), s.reach);
+        EXPECT_EQ(reachAbove(p, bottomNode, attributePurple), s.reach);
     }
     slide(8000);
     capture("pore-pressure-marks-scaled.png");
@@ -366,6 +373,76 @@ TEST_F(PorePressureWindow, ACurveGivenASetInTheWindowDrainsTheConsolidatingStrip
     }
     EXPECT_GE(compared, 5);
     capture("consolidating-strip.png");
+}
+
+// The value of a pore-pressure set at a level: uniform F everywhere; linear from F at L to
+// S at M, 0 once the line has crossed zero toward the smaller end, and 0 for L = M.
+TEST(FluxArrows, ValuesAtALevelAndArrowLengths) {
+    FieldConditionSet set{};
+    set.kind = porePressureUniformKind;
+    set.values[0] = -7.0;
+    EXPECT_EQ(fluxValueAtLevel(&set, 123.0), -7.0);
+    set.kind = porePressureLinearKind;
+    set.values[0] = -10.0, set.values[1] = 30.0, set.values[2] = 0.0, set.values[3] = 4.0;
+    const struct {
+        double level, value;
+    } cases[] = {{0.5, 0.0}, {0.0, 0.0}, {1.0, 0.0}, {2.0, 10.0}, {4.0, 30.0}, {3.0, 20.0}};
+    for (const auto& c : cases) EXPECT_NEAR(fluxValueAtLevel(&set, c.level), c.value, 1e-12) << c.level;
+    set.values[0] = 30.0, set.values[1] = -10.0;   // the larger end first: its sign holds
+    EXPECT_NEAR(fluxValueAtLevel(&set, 2.0), 10.0, 1e-12);
+    EXPECT_NEAR(fluxValueAtLevel(&set, 3.5), 0.0, 1e-12);
+    set.values[3] = set.values[2] + 1e-7;
+    EXPECT_EQ(fluxValueAtLevel(&set, 0.0), 0.0);
+
+    // The first arrow after a reset is 15 pixels; the others in proportion, times the factor.
+    const double kept = porePressureSymbolScale;
+    porePressureSymbolScale = 1.0;
+    fluxArrowScale().reference = 0.0;
+    EXPECT_DOUBLE_EQ(fluxArrowLength(-4.0), 15.0);
+    EXPECT_DOUBLE_EQ(fluxArrowLength(2.0), 7.5);
+    porePressureSymbolScale = 2.0;
+    EXPECT_DOUBLE_EQ(fluxArrowLength(8.0), 60.0);
+    fluxArrowScale().reference = 0.0;
+    EXPECT_DOUBLE_EQ(fluxArrowLength(0.0), 0.0);
+    porePressureSymbolScale = kept;
+    fluxArrowScale().reference = 0.0;
+}
+
+// A uniform set on the left edge: an arrow at every node 15 pixels out of the model (to
+// the left) for a positive value, none for 0, where only the base markers stand.
+TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
+    porePressureSymbolScale = 1.0;
+    fluxArrowScale().reference = 0.0;
+    choose("Assign", "Excess Pore Pressure");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(porePressureScaleTrackbarPosition(), 6000);
+    typeIntoDialogItem(fieldWindow, fieldFirstValue, "4");
+    pumpFor(100);
+    ASSERT_EQ(currentFieldSet->values[0], 4.0);
+    assignToCurveAt(0.0, 1.0);
+    fluxArrowScale().reference = 0.0;
+    redrawModelView();
+    pumpFor(100);
+    const PixelPoint node = pixelOf(0.0, 1.0);
+    Picture p = capture("flux-arrows-uniform.png");
+    EXPECT_TRUE(p.near(node.x - 10, node.y, 0, attributePurple));
+    EXPECT_TRUE(p.near(node.x - 15, node.y, 0, attributePurple));
+    EXPECT_FALSE(p.near(node.x - 19, node.y, 0, attributePurple));
+    EXPECT_FALSE(p.near(node.x + 10, node.y, 0, attributePurple));
+    EXPECT_DOUBLE_EQ(fluxArrowScale().reference, 4.0);
+
+    // A new set of value 0 on the same curve.
+    press(fieldWindow, attributeNew);
+    typeIntoDialogItem(fieldWindow, fieldFirstValue, "0");
+    pumpFor(100);
+    ASSERT_EQ(currentFieldSet->values[0], 0.0);
+    assignToCurveAt(0.0, 1.0);
+    fluxArrowScale().reference = 0.0;
+    redrawModelView();
+    pumpFor(100);
+    p = capture("flux-arrows-zero.png");
+    EXPECT_FALSE(p.near(node.x - 10, node.y, 1, attributePurple));
+    EXPECT_TRUE(p.near(node.x - 2, node.y, 0, attributePurple)) << "the base marker";
 }
 
 }  // namespace
