@@ -20,6 +20,7 @@
 #include "attributes/records/local_axis_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/coincidence_grid.h"
+#include "exchange/part_placement.h"
 #include "geometry/vector_math.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -517,6 +518,7 @@ bool importModelPart() {
     static const char filter[] = "Quadrivel model part {*.mtr}\0*.mtr\0";
     std::string path = chooseFilePath(false, owner, filter, "mtr", "", 0);
     if (path.empty()) return false;
-    importModelPartFile(path.c_str());
-    return true;
+    ImportedTables part;
+    if (!readImportedTables(path.c_str(), part)) return false;
+    return placeAndMergeImportedTables(part);
 }

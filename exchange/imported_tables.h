@@ -36,5 +36,5 @@ void discardImportedTables(ImportedTables& part);
 
 // Reads, places and merges; false when the file is refused (the model as it was).
 bool importModelPartFile(const char* path, double scale = 1.0, const double* offset = nullptr);
-// The menu command: asks for the file, then imports it where it lies.
+// The menu command: asks for the file, then has the user place it.
 bool importModelPart();
