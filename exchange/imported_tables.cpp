@@ -16,6 +16,7 @@
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/field_conditions.h"
+#include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/local_axis_sets.h"
 #include "attributes/records/property_set_records.h"
@@ -453,8 +454,19 @@ void mergeImportedTables(ImportedTables& part) {
         for (int32_t k = 0; k < p->boundaryCurveCount; ++k) r.apply(p->boundaryCurves[k]);
         appendSurfacePrimitive(p);
     }
+    // Links between imported objects follow the ones kept, so none names a freed duplicate.
+    for (int32_t i = 0; i < t.curveCount; ++i)
+        for (Curve* s = t.curveTable[i]; s; s = s->next) r.apply(s->linkedCurve);
+    for (int32_t i = 0; i < t.surfaceMeshCount; ++i) {
+        SurfaceMesh* m = t.surfaceMeshTable[i];
+        r.apply(m->pairedSurface);
+        r.apply(m->owningVolume);
+        m->twin = nullptr;
+    }
 
     // Load sets are always appended, on the open model's objects where they were reused.
+    // The combinations keep a column per set position, so parked sets go first.
+    if (a.loadSetCount > 0) freeParkedLoadSets();
     for (int32_t i = 0; i < a.loadSetCount; ++i) {
         LoadSet* set = a.loadSetTable[i];
         if (!set) continue;
@@ -478,9 +490,25 @@ void mergeImportedTables(ImportedTables& part) {
         mergeCounts.loadSetsAdded++;
     }
     if (!open.currentLoadSet && open.loadSetCount > 0) open.currentLoadSet = open.loadSetTable[0];
-    // The part's parked records and combinations are not carried over.
-    for (int32_t i = a.loadSetCount; a.loadSetTable && i < a.loadSetCapacity && a.loadSetTable[i]; ++i)
-        freeBlock(a.loadSetTable[i]);
+    growLoadCombinationColumns();
+    // The part's parked sets and its combinations are not carried over.
+    for (int32_t i = a.loadSetCount; a.loadSetTable && i < a.loadSetCapacity && a.loadSetTable[i]; ++i) {
+        LoadSet* parked = a.loadSetTable[i];
+        freeBlock(parked->objects);
+        freeBlock(parked->objectNumbers);
+        freeBlock(parked->objectStageStates);
+        freeBlock(parked->objectAppliedFlags);
+        freeStepTable(parked);
+        freeBlock(parked->cornerPoints);
+        freeBlock(parked);
+    }
+    for (LoadCombination*& c : a.loadCombinations) {
+        if (!c) continue;
+        freeBlock(c->loadSetUsed);
+        freeBlock(c->loadSetFactors);
+        freeBlock(c);
+        c = nullptr;
+    }
 
     // Duplicates go; their own elements with them (the kept objects hold theirs).
     for (VolumeMesh* v : duplicateVolumes) destroyVolumeMeshRecord(v);

@@ -5,6 +5,7 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/load_combinations.h"
 #include "exchange/imported_tables.h"
 #include "exchange/text_mesh_model.h"
 #include "model/model_file_commands.h"
@@ -166,6 +167,18 @@ TEST_F(PartMerge, EqualImportedSetsAreBothAppendedAndElementLoadsArriveEmptyWith
     int shown = 0;
     for (const std::string& text : recorder.notices()) shown += text == "Load assigned to element cannot be imported.";
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PartMerge, LoadCombinationsGainAColumnForEveryImportedLoadSet) {
+    buildAndSavePart();
+    ASSERT_TRUE(readModelFile(part.c_str()));
+    LoadCombination* general = addLoadCombination();
+    ASSERT_NE(general, nullptr);
+    ASSERT_TRUE(importModelPartFile(part.c_str()));
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
+    EXPECT_GE(general->columnCount, attributeSetTables.loadSetCount);
+    EXPECT_EQ(general->loadSetUsed[1], 0);       // a new set is not used
+    EXPECT_DOUBLE_EQ(general->loadSetFactors[1], 1.0);
 }
 
 TEST_F(PartMerge, ARefusedFileLeavesTheOpenModelSavingTheSameBytes) {
