@@ -13,7 +13,9 @@
 #include "attributes/windows/point_graph.h"
 #include "exchange/imported_tables.h"
 #include "geometry/curve_display_points.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
+#include "model/model_set_aside.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
@@ -142,10 +144,14 @@ void drawCurves(const ModelTables& t, bool asPlaced) {
         }
 }
 
+void fitPreview();
+
 void drawPreview() {
     WindowRef canvas = getDialogItem(placement.dialog, placementPreview);
     PixelRect content;
     if (!getPointGraphCanvas(canvas, &content)) return;
+    // The pane takes its final size only once the dialog is laid out.
+    fitPreview();
     PointGraphDrawing drawing;
     if (!beginPointGraphDrawing(&placement.image, canvas, content, &drawing)) return;
     PenRef black = createSolidPen(1, rgbColor(0, 0, 0));
@@ -289,6 +295,17 @@ int32_t countPreviewPixels(uint32_t rgb, const PixelRect& within, PixelRect* spa
             span->bottom = std::max(span->bottom, y);
         }
     return count;
+}
+
+bool placeBuiltImport(void (*build)(const void* context), const void* context) {
+    holdOpenModelForPart();
+    resetModelTables();
+    growPropertySetTable();
+    growSecondFieldPropertySetTable();
+    build(context);
+    ImportedTables part;
+    returnOpenModelWithPart(&part.tables, &part.sets);
+    return placeAndMergeImportedTables(part);
 }
 
 bool placeAndMergeImportedTables(ImportedTables& part) {

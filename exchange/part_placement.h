@@ -35,6 +35,9 @@ void placementPixelOf(const double* position, int32_t* x, int32_t* y);
 // and the box they span (left > right when there are none).
 int32_t countPreviewPixels(uint32_t rgb, const PixelRect& within, PixelRect* span);
 
+// Builds an import into empty tables beside the open model (build adds to the model tables
+// as if they were the model's), then has the user place it as below.
+bool placeBuiltImport(void (*build)(const void* context), const void* context);
 // Shows the dialog for the part; O.K. places and merges it (true), Cancel drops it and the
 // open model stays as it was (false).
 bool placeAndMergeImportedTables(ImportedTables& part);
