@@ -9,6 +9,7 @@
 
 #include "exchange/coincidence_grid.h"
 #include "exchange/dxf_parse.h"
+#include "exchange/part_placement.h"
 #include "exchange/text_mesh_model.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
@@ -187,7 +188,7 @@ void addDxfDrawingToModel(const DxfDrawing& d) {
     if (d.skippedFaces > 0) reportNotice("Insufficient node ");
 }
 
-bool importDxfFile(const char* path) {
+bool importDxfFile(const char* path, bool placed) {
     std::vector<uint8_t> bytes;
     if (!path || !readWholeFile(path, &bytes)) {
         reportNotice("The DXF file cannot be opened.");
@@ -199,6 +200,9 @@ bool importDxfFile(const char* path) {
         return false;
     }
     importRecord.fileName = path;
+    if (placed)
+        return placeBuiltImport([](const void* d) { addDxfDrawingToModel(*static_cast<const DxfDrawing*>(d)); },
+                                &drawing);
     addDxfDrawingToModel(drawing);
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     return true;
@@ -209,5 +213,5 @@ void importDxfDrawing() {
     static const char filter[] = "DXF files (*.dxf)\0*.dxf\0All files (*.*)\0*.*\0";
     std::string path = chooseFilePath(false, owner, filter, "dxf", "", 0);
     if (path.empty()) return;
-    importDxfFile(path.c_str());
+    importDxfFile(path.c_str(), true);
 }

@@ -20,8 +20,9 @@ const DxfImportRecord& lastDxfImport();
 // Appends the drawing to the model tables; end points merge with the model's points within
 // CoincidenceTolerance.
 void addDxfDrawingToModel(const DxfDrawing& drawing);
-// Reads the file and adds it. A file that cannot be read or is damaged is refused with a
-// notice and leaves the model as it was; false then.
-bool importDxfFile(const char* path);
-// The menu command: asks for the file, then imports it.
+// Reads the file and adds it, placed by the user first when asked (false when cancelled).
+// A file that cannot be read or is damaged is refused with a notice and leaves the model as
+// it was; false then.
+bool importDxfFile(const char* path, bool placed = false);
+// The menu command: asks for the file, then has the user place it.
 void importDxfDrawing();

@@ -213,7 +213,7 @@ bool showMeshTextImportDialog() {
     read.limitAngle = choices.limitAngle;
     read.checkOrientation = choices.checkOrientation != 0;
     read.includeAllBoundarySurfaces = choices.includeAllBoundarySurfaces != 0;
-    return importTextMeshFile(path.c_str(), read);
+    return importTextMeshFile(path.c_str(), read, true);
 }
 
 bool showMeshTextExportDialog() {

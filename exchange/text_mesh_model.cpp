@@ -1,6 +1,7 @@
 // The type-33 text form read into the model and written from it. The file is read and
 // checked whole before the model is touched, so a refused file changes nothing.
 #include "exchange/text_mesh_model.h"
+#include "exchange/part_placement.h"
 
 #include <algorithm>
 #include <array>
@@ -784,7 +785,7 @@ void addTextCurvesToModel(const TextCurves& curves, const TextMeshLayout& layout
     }
 }
 
-bool importTextMeshFile(const char* path, const TextMeshImportChoices& choices) {
+bool importTextMeshFile(const char* path, const TextMeshImportChoices& choices, bool placed) {
     std::vector<uint8_t> bytes;
     if (!path || !readWholeFile(path, &bytes)) {
         reportNotice("The mesh data file cannot be opened.");
@@ -798,12 +799,36 @@ bool importTextMeshFile(const char* path, const TextMeshImportChoices& choices) 
             reportNotice(refusal.c_str());
             return false;
         }
+        if (placed) {
+            struct Context {
+                const TextCurves* curves;
+                const TextMeshLayout* layout;
+            } context{&curves, &choices.layout};
+            return placeBuiltImport(
+                [](const void* c) {
+                    auto* x = static_cast<const Context*>(c);
+                    addTextCurvesToModel(*x->curves, *x->layout);
+                },
+                &context);
+        }
         addTextCurvesToModel(curves, choices.layout);
     } else {
         TextMesh mesh;
         if (!parseTextMesh(text, bytes.size(), choices.layout, mesh, refusal)) {
             reportNotice(refusal.c_str());
             return false;
+        }
+        if (placed) {
+            struct Context {
+                const TextMesh* mesh;
+                const TextMeshImportChoices* choices;
+            } context{&mesh, &choices};
+            return placeBuiltImport(
+                [](const void* c) {
+                    auto* x = static_cast<const Context*>(c);
+                    addTextMeshToModel(*x->mesh, *x->choices);
+                },
+                &context);
         }
         addTextMeshToModel(mesh, choices);
     }

@@ -27,9 +27,9 @@ void buildImportedSurfaceEdges(SurfaceMesh* surface);
 
 void addTextMeshToModel(const TextMesh& mesh, const TextMeshImportChoices& choices);
 void addTextCurvesToModel(const TextCurves& curves, const TextMeshLayout& layout);
-// Reads and adds the file; a file that cannot be read or is damaged gets a notice and the
-// model stays as it was (false).
-bool importTextMeshFile(const char* path, const TextMeshImportChoices& choices);
+// Reads and adds the file, placed by the user first when asked (false when cancelled); a
+// file that cannot be read or is damaged gets a notice and the model stays as it was (false).
+bool importTextMeshFile(const char* path, const TextMeshImportChoices& choices, bool placed = false);
 
 // The model's meshes (volume meshes with their elements, then surface meshes) and curves in
 // the text form; selectedOnly keeps to the selected objects. Empty when there is nothing.

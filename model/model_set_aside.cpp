@@ -44,9 +44,15 @@ struct ModelImage {
 ModelImage image;
 bool imageHeld = false;
 
+// The open model while a model part is read beside it.
+struct PartRead {
+    ModelImage openModel;
+    bool held = false;
+};
+PartRead partRead;
+
 // Swaps every unit of the image with the program's state.
-void exchangeWithImage() {
-    ModelImage& m = image;
+void exchangeWithImage(ModelImage& m = image) {
     std::swap(m.tables, modelTables);
     std::swap(m.attributeSets, attributeSetTables);
     std::swap(m.file, modelFileState);
@@ -159,6 +165,42 @@ void discardModelBeingRead() {
     resetResultArea();
     freeTableArrays();
     freeWorkingPlanes();
+}
+
+void holdOpenModelForPart() {
+    if (partRead.held) returnOpenModelDiscardingPart();
+    partRead.openModel = ModelImage{};
+    exchangeWithImage(partRead.openModel);
+    partRead.held = true;
+    // The part is read with the open model's settings, as any read starts.
+    analysisSettings = partRead.openModel.analysisSettings;
+    analysisSetup = partRead.openModel.analysisSetup;
+}
+
+void returnOpenModelWithPart(ModelTables* partTables, AttributeSetTables* partSets) {
+    if (!partRead.held) return;
+    *partTables = modelTables;
+    *partSets = attributeSetTables;
+    modelTables = ModelTables{};
+    attributeSetTables = AttributeSetTables{};
+    // Of the part only its tables are kept: its stages, results and the rest go.
+    resetStageTables();
+    freeWaterTableData();
+    clearImportedInSituStresses();
+    freeStoredAnalysisTables();
+    resetResultArea();
+    freeWorkingPlanes();
+    exchangeWithImage(partRead.openModel);
+    partRead.held = false;
+    rebuildPlaneMenu();
+}
+
+void returnOpenModelDiscardingPart() {
+    if (!partRead.held) return;
+    discardModelBeingRead();
+    exchangeWithImage(partRead.openModel);
+    partRead.held = false;
+    rebuildPlaneMenu();
 }
 
 void restoreSetAsideModel() {

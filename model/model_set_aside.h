@@ -13,3 +13,12 @@ void releaseSetAsideModel();
 // surface primitives, surface and volume meshes, boundary and property sets) without
 // touching anything else of the program.
 void discardModelBeingRead();
+
+struct ModelTables;
+struct AttributeSetTables;
+// A model part read beside the open model: the open model goes aside whole and the reader
+// fills empty units; afterwards the open model comes back, with the part's model and set
+// tables handed to the caller (the rest of the part is freed), or without them.
+void holdOpenModelForPart();
+void returnOpenModelWithPart(ModelTables* partTables, AttributeSetTables* partSets);
+void returnOpenModelDiscardingPart();

@@ -11,6 +11,7 @@
 #include "exchange/append_solved_data.h"
 #include "exchange/dxf_import.h"
 #include "exchange/flac3d_export.h"
+#include "exchange/imported_tables.h"
 #include "exchange/text_mesh_dialogs.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/staged_model_export.h"
@@ -371,6 +372,11 @@ void handleGreenhouseFileMenu(int16_t position) {
 }
 
 void handleImportMenu(int16_t position) {
+    if (position == 1) {
+        leaveCurrentCommand(commandNone);
+        importModelPart();
+        return;
+    }
     if (position == 2 || position == 3) {
         leaveCurrentCommand(commandNone);
         if (position == 2) showMeshTextImportDialog();

@@ -5,6 +5,8 @@
 
 #include "exchange/dxf_import.h"
 #include "exchange/dxf_parse.h"
+#include "exchange/part_placement.h"
+#include "platform/dialog_templates.h"
 #include "graphics/views/view_navigation.h"
 #include "model/model_tables.h"
 #include "shell/frame_window.h"
@@ -18,9 +20,28 @@
 
 namespace {
 
+bool placementShown = false;
+
+// The drawing is placed where the file puts it.
+void acceptPlacement(WindowRef dialog, uint16_t number) {
+    if (number != partPlacementDialog) return;
+    placementShown = true;
+    saveScreenshot(dialog, "dxf-import-placement");
+    pressDialogItem(dialog, itemOk);
+}
+
 class DxfImportWindow : public ViewFixture {
 protected:
     const char* startedModel() const override { return "two-surfaces.mtr"; }
+    void SetUp() override {
+        ViewFixture::SetUp();
+        placementShown = false;
+        setModalDialogObserver(acceptPlacement);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        ViewFixture::TearDown();
+    }
     static std::string fixture(const char* name) { return std::string(QUADRIVEL_TEST_DATA) + "/dxf/" + name; }
     static bool importByMenu(const std::string& path) {
         FileDialogTyping typing(path);
@@ -45,6 +66,7 @@ TEST_F(DxfImportWindow, TheChosenDrawingJoinsTheModelAndIsDrawn) {
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == wanted; }, 10000));
         EXPECT_TRUE(boxes.boxes().empty());
     }
+    EXPECT_TRUE(placementShown);
     EXPECT_EQ(lastDxfImport().versionLabel, "(AutoCAD 2000)");
     EXPECT_GT(modelTables.surfaceMeshCount, surfacesBefore);
     EXPECT_EQ(modelTables.volumeMeshCount, 1);
@@ -71,6 +93,7 @@ TEST_F(DxfImportWindow, ADamagedDrawingIsRefusedWithANoticeAndTheModelKeepsItsOb
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(modelTables.pointCount, points);
     EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_FALSE(placementShown);
     saveScreenshot(mainFrameWindow, "dxf-import-refused");
 }
 

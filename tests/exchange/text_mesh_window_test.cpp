@@ -3,6 +3,7 @@
 // nothing; File > Save As Text > "Flac3D Data" writing a grid of positive zones.
 #include <gtest/gtest.h>
 
+#include "exchange/part_placement.h"
 #include "exchange/text_mesh_dialogs.h"
 #include "exchange/text_mesh_model.h"
 #include "exchange/text_mesh_records.h"
@@ -34,6 +35,10 @@ int16_t pressOnOpen = itemOk;     // the button the user ends the dialog with
 int16_t formatChoice = -1;        // an entry the user picks in the format list first
 
 void answerDialog(WindowRef dialog, uint16_t number) {
+    if (number == partPlacementDialog) {   // placed where the file puts it
+        pressDialogItem(dialog, itemOk);
+        return;
+    }
     if (number != meshTextImportDialog && number != meshTextExportDialog) return;
     seen.number = number;
     for (int item = 3; item <= 8; ++item) seen.checks[item] = isCheckBoxChecked(dialog, item);
