@@ -40,6 +40,8 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/node_coalescing.h"
+#include "mesh/object_joining.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/solid_node_senses.h"
@@ -188,7 +190,8 @@ void runCoordinateConversion(int16_t position) {
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
-constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSeparatePosition = 12,
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editLinkMergePosition = 10,
+                  editAbsorbNodesPosition = 11, editSeparatePosition = 12,
                   editEdgeToCurvePosition = 15,
                   editSelectAllPosition = 22,
                   editPreferencesPosition = 29, editFollowParentsPosition = 31, editUnhookFromParentsPosition = 32;
@@ -196,6 +199,10 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // "Separate" of the Edit and mesh-editing menus acts on the kind of the current selection.
 void separateBySelectionKind() {
     const int16_t kind = pickState.highlightKind;
+    if (kind == highlightCurves) {
+        separateSelectedCurves();
+        return;
+    }
     separateSelectedObjects(kind == highlightCurves           ? SeparationKind::curves
                             : kind == highlightLineElements   ? SeparationKind::lineElements
                             : kind == highlightPlanarElements ? SeparationKind::surfaceElements
@@ -238,6 +245,17 @@ void handleEditMenuOfTools(int16_t position) {
     }
     if (position == editSeparatePosition) {
         separateBySelectionKind();
+        updateEditMenuState();
+        return;
+    }
+    if (position == editLinkMergePosition) {
+        linkOrMergeSelection(pickState.highlightKind);
+        updateEditMenuState();
+        return;
+    }
+    if (position == editAbsorbNodesPosition) {
+        absorbNodesCommand(pickState.highlightKind);
+        updateEditMenuState();
         return;
     }
     if (position == editEdgeToCurvePosition) {
