@@ -1,0 +1,145 @@
+// Link and Separate on curves: three connected lines become one table entry of three
+// segments and back; the refusals say why; in the running program by clicks.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_construction.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "mesh/curve_division.h"
+#include "mesh/object_joining.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/input_simulation.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Curve* lineFrom(double x0, double y0, double x1, double y1) {
+    double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+    return appendStraightLine(a, b);
+}
+
+void pickCurves(const std::vector<Curve*>& curves) {
+    int32_t order = 0;
+    for (Curve* c : curves) c->selected = 1, c->selectionOrder = ++order;
+}
+
+int32_t segments(const Curve* c) {
+    int32_t n = 0;
+    for (; c; c = c->next) ++n;
+    return n;
+}
+
+class CurveLinking : public SolvedModel {};
+
+// Picked in the order C, A, B: the chain starts at an end and runs A, B, C.
+TEST_F(CurveLinking, ThreeConnectedCurvesBecomeOneChainAndSeparateIntoThree) {
+    Curve* a = lineFrom(0, 0, 1, 0), *b = lineFrom(1, 0, 1, 1), *c = lineFrom(1, 1, 0, 1);
+    pickCurves({c, a, b});
+    ASSERT_TRUE(linkSelectedCurves());
+    ASSERT_EQ(modelTables.curveCount, 1);
+    const Curve* chain = modelTables.curveTable[0];
+    EXPECT_EQ(segments(chain), 3);
+    EXPECT_TRUE((chain == c && chain->next == b && chain->next->next == a) ||
+                (chain == a && chain->next == b && chain->next->next == c));
+    EXPECT_EQ(selectionState.pickedCurveCount, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+
+    modelFileState.modelModifiedFlag = 0;
+    ASSERT_TRUE(separateSelectedCurves());
+    ASSERT_EQ(modelTables.curveCount, 3);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(segments(modelTables.curveTable[k]), 1) << k;
+    EXPECT_EQ(modelTables.curveTable[0], chain) << "the head keeps its place; the others are appended";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+}
+
+TEST_F(CurveLinking, CurvesThatCannotBeLinkedAreRefusedWithTheirReason) {
+    struct Case {
+        const char* name;
+        int build;   // 0 one curve, 1 in use, 2 divided and undivided, 3 apart
+        const char* notice;   // null: nothing said
+    } cases[] = {
+        {"one curve", 0, nullptr},
+        {"in use", 1, "Meshed curves cannot be linked!"},
+        {"mixed", 2, "Incompatible Link!                       Divided and undivided curves are mixed."},
+        {"apart", 3, "Incompatible Link!                       Selected curves are not connected."},
+    };
+    for (const Case& k : cases) {
+        startFreshModel();
+        Curve* a = lineFrom(0, 0, 1, 0);
+        Curve* b = k.build == 3 ? lineFrom(2, 0, 3, 0) : lineFrom(1, 0, 1, 1);
+        if (k.build == 2) divideCurveChain(b, 2, 1);
+        pickCurves(k.build == 0 ? std::vector<Curve*>{a} : std::vector<Curve*>{a, b});
+        // A curve bounding a surface mesh is in use.
+        if (k.build == 1) {
+            divideCurveChain(a, 1, 1);
+            divideCurveChain(b, 1, 1);
+            SurfaceMesh* s = surfaceWith({element({a->nodes[0], a->nodes[1], b->nodes[1]}, nullptr)});
+            s->curveCount = 1;
+            s->curves = allocateArray<Curve*>(1);
+            s->curves[0] = a;
+        }
+        ReportRecorder reports;
+        EXPECT_FALSE(linkSelectedCurves()) << k.name;
+        EXPECT_EQ(modelTables.curveCount, 2) << k.name;
+        if (k.notice) {
+            ASSERT_EQ(reports.notices().size(), 1u) << k.name << ": " << (reports.notices().empty() ? "" : reports.notices()[0]);
+            EXPECT_EQ(reports.notices()[0], k.notice);
+        } else {
+            EXPECT_TRUE(reports.notices().empty()) << k.name;
+        }
+    }
+}
+
+// In the running program: the curve tool, a click on A and Shift-clicks on B and C,
+// Edit > "Link / Merge", then Edit > "Separate".
+class CurveLinkingInTheView : public InRunningFrame<CurveLinking> {
+protected:
+    void SetUp() override {
+        InRunningFrame<CurveLinking>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        lineFrom(0, 0, 4, 0), lineFrom(4, 0, 4, 4), lineFrom(4, 4, 0, 4);
+        openSavedModelInView();
+    }
+};
+
+void clickOn(double x, double y, uint32_t modifiers) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    clickInView(w[0], w[1], modifiers);
+}
+
+TEST_F(CurveLinkingInTheView, ClickedCurvesAreLinkedAndSeparatedFromTheEditMenu) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 3);
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    clickOn(2, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[0]->selected == 1; }, 3000));
+    clickOn(4, 2, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[1]->selected == 1; }, 3000));
+    clickOn(2, 4, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[2]->selected == 1; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Link / Merge"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 1; }, 5000));
+    EXPECT_EQ(segments(modelTables.curveTable[0]), 3);
+    EXPECT_EQ(selectionState.pickedCurveCount, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "curves-linked");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Separate"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 3; }, 5000));
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(segments(modelTables.curveTable[k]), 1);
+    saveScreenshot(mainFrameWindow, "curves-separated");
+}
+
+}  // namespace
