@@ -9,11 +9,14 @@
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "mesh/node_coalescing.h"
+#include "mesh/surface_meshing.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "session/selection_state.h"
 #include "session/running_command.h"
@@ -21,7 +24,11 @@
 #include "session/view_requests.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+MergeUndoState mergeUndoState;
 
 namespace {
 
@@ -81,7 +88,195 @@ void markChanged() {
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
+int32_t surfaceIndexOf(const SurfaceMesh* m) {
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+        if (modelTables.surfaceMeshTable[i] == m) return i;
+    return -1;
+}
+
+// drop leaves every volume for keep and is parked behind the live table.
+MergeUndoState::Replacement replaceDuplicate(SurfaceMesh* keep, SurfaceMesh* drop) {
+    MergeUndoState::Replacement r{drop, keep, surfaceIndexOf(drop), {}};
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k] == drop) {
+                volume->surfaces[k] = keep;
+                r.slots.emplace_back(volume, k);
+            }
+    }
+    drop->selected = 0;
+    parkSurfaceMeshAt(r.index);
+    return r;
+}
+
+// The one volume listing any of the meshes; null with none; false when two do.
+bool findSingleVolume(const std::vector<SurfaceMesh*>& meshes, VolumeMesh** found) {
+    *found = nullptr;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        bool lists = false;
+        for (int32_t k = 0; k < volume->surfaceCount && !lists; ++k)
+            lists = std::find(meshes.begin(), meshes.end(), volume->surfaces[k]) != meshes.end();
+        if (!lists) continue;
+        if (*found) return false;
+        *found = volume;
+    }
+    return true;
+}
+
+template <typename T, typename C>
+void moveListInto(std::vector<T*>& into, T**& list, C& count) {
+    for (C i = 0; i < count; ++i) into.push_back(list[i]);
+    count = 0;
+}
+
+template <typename T>
+T** arrayOf(const std::vector<T*>& v) {
+    T** a = allocateArray<T*>((int32_t)v.size());
+    for (size_t i = 0; i < v.size(); ++i) a[i] = v[i];
+    return a;
+}
+
+// The meshes become one M at the end of the table; their elements, edges and facet
+// points move into M (records are not copied), so the emptied meshes are destroyed.
+// A curve bounding two of them and no other mesh lies inside M and leaves its list.
+void joinSurfaceMeshes(const std::vector<SurfaceMesh*>& meshes, VolumeMesh* volume) {
+    std::unordered_set<const Node*> nodes;
+    std::unordered_map<const Curve*, int32_t> curveUses;
+    for (SurfaceMesh* m : meshes) {
+        nodes.insert(m->nodes, m->nodes + m->nodeCount);
+        for (int16_t c = 0; c < m->curveCount; ++c) ++curveUses[m->curves[c]];
+    }
+    std::unordered_set<const Curve*> elsewhere;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+        const SurfaceMesh* other = modelTables.surfaceMeshTable[i];
+        if (std::find(meshes.begin(), meshes.end(), other) != meshes.end()) continue;
+        for (int16_t c = 0; c < other->curveCount; ++c) elsewhere.insert(other->curves[c]);
+    }
+    std::vector<Node*> mergedNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (nodes.count(modelTables.nodeTable[i])) mergedNodes.push_back(modelTables.nodeTable[i]);
+    std::vector<Curve*> curves;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        auto uses = curveUses.find(curve);
+        if (uses == curveUses.end()) continue;
+        if (uses->second > 1 && !elsewhere.count(curve)) continue;
+        curves.push_back(curve);
+    }
+    std::vector<Element*> elements;
+    std::vector<SurfaceEdge*> edges;
+    std::vector<SeedPoint*> facets;
+    for (SurfaceMesh* m : meshes) {
+        moveListInto(elements, m->elements, m->elementCount);
+        moveListInto(edges, m->edges, m->edgeCount);
+        moveListInto(facets, m->facetPoints, m->facetPointCount);
+    }
+    SurfaceMesh* merged = createSurfaceMesh(0, 0, 0, 0, 0);
+    merged->nodes = arrayOf(mergedNodes), merged->nodeCount = (int32_t)mergedNodes.size();
+    merged->curves = arrayOf(curves), merged->curveCount = (int16_t)curves.size();
+    merged->elements = arrayOf(elements), merged->elementCount = (int32_t)elements.size();
+    merged->edges = arrayOf(edges), merged->edgeCount = (int32_t)edges.size();
+    merged->facetPoints = arrayOf(facets), merged->facetPointCount = (int32_t)facets.size();
+    const SurfaceMesh* first = meshes[0];
+    merged->layer = first->layer;
+    merged->propertySets[0] = first->propertySets[0], merged->propertySets[1] = first->propertySets[1];
+    merged->propertyFlags[0] = first->propertyFlags[0], merged->propertyFlags[1] = first->propertyFlags[1];
+    merged->shadingCode = first->shadingCode;
+    merged->commandCode = first->commandCode;
+    initSurfaceMeshFlags(merged, first->isStandalone);
+    merged->index = (int16_t)modelTables.surfaceMeshCount;
+    appendSurfaceMesh(merged);
+    if (volume) {
+        int32_t kept = 0;
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (std::find(meshes.begin(), meshes.end(), volume->surfaces[k]) == meshes.end())
+                volume->surfaces[kept++] = volume->surfaces[k];
+        volume->surfaces[kept++] = merged;
+        volume->surfaceCount = (int16_t)kept;
+        merged->owningVolume = volume;
+    }
+    for (SurfaceMesh* m : meshes) deleteSurfaceMeshAt(surfaceIndexOf(m));
+}
+
 }  // namespace
+
+bool mergeSelectedSurfaceMeshes() {
+    collectSelectedSurfaces();
+    std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,
+                                     selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+    if (meshes.size() < 2) return false;
+    if (!confirmDiscardResults(1, "Merging surface meshes", 0)) return false;
+    purgeDiscardedSurfaceMeshes();
+    mergeUndoState = MergeUndoState{};
+    bool changed = false;
+    for (size_t i = meshes.size(); i-- > 0;)
+        for (size_t j = i + 1; j < meshes.size();) {
+            if (!isDuplicateSurfaceMesh(meshes[i], meshes[j])) {
+                ++j;
+                continue;
+            }
+            mergeUndoState.replacements.push_back(replaceDuplicate(meshes[i], meshes[j]));
+            meshes.erase(meshes.begin() + (long)j);
+            changed = true;
+        }
+    if (meshes.size() >= 2) {
+        VolumeMesh* volume = nullptr;
+        if (!findSingleVolume(meshes, &volume)) {
+            beepWarning();
+            reportNotice("Selected surfaces can not be merged!");
+        } else {
+            // The join frees the meshes it empties: it has no Undo.
+            mergeUndoState = MergeUndoState{};
+            joinSurfaceMeshes(meshes, volume);
+            changed = true;
+        }
+    }
+    if (changed) {
+        selectionState.undoAvailable = !mergeUndoState.replacements.empty();
+        markChanged();
+    }
+    return changed;
+}
+
+bool undoLinkOrMerge() {
+    MergeUndoState& u = mergeUndoState;
+    if (u.replacements.empty() || u.undone) return false;
+    // Each park puts its record first in the run behind the live table: the last dropped
+    // stands first.
+    const int32_t n = (int32_t)u.replacements.size();
+    for (int32_t r = 0; r < n; ++r) {
+        const MergeUndoState::Replacement& rep = u.replacements[(size_t)r];
+        const int32_t parked = modelTables.surfaceMeshCount + n - 1 - r;
+        if (parked >= modelTables.surfaceMeshCapacity || modelTables.surfaceMeshTable[parked] != rep.dropped) return false;
+    }
+    for (size_t r = u.replacements.size(); r-- > 0;) {
+        MergeUndoState::Replacement& rep = u.replacements[r];
+        SurfaceMesh** table = modelTables.surfaceMeshTable;
+        const int32_t from = modelTables.surfaceMeshCount;
+        SurfaceMesh* m = table[from];
+        for (int32_t k = from; k > rep.index; --k) table[k] = table[k - 1];
+        table[rep.index] = m;
+        ++modelTables.surfaceMeshCount;
+        for (auto& slot : rep.slots) slot.first->surfaces[slot.second] = rep.dropped;
+        rep.dropped->selected = 1;
+    }
+    u.undone = true;
+    markChanged();
+    return true;
+}
+
+bool redoLinkOrMerge() {
+    MergeUndoState& u = mergeUndoState;
+    if (u.replacements.empty() || !u.undone) return false;
+    std::vector<MergeUndoState::Replacement> again;
+    for (const MergeUndoState::Replacement& rep : u.replacements) again.push_back(replaceDuplicate(rep.kept, rep.dropped));
+    u.replacements = again;
+    u.undone = false;
+    markChanged();
+    return true;
+}
 
 bool linkSelectedCurves() {
     markCurvesInUse();
@@ -144,6 +339,7 @@ bool separateSelectedCurves() {
 
 void linkOrMergeSelection(int16_t highlightKind) {
     if (highlightKind == highlightCurves) linkSelectedCurves();
+    else if (highlightKind == highlightSurfaceMeshes) mergeSelectedSurfaceMeshes();
     else if (highlightKind == highlightNodes) absorbSelectedNodes();
     else return;
     setLastCommand(commandLinkMerge);

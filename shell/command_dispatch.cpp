@@ -269,6 +269,12 @@ void handleEditMenuOfTools(int16_t position) {
         updateEditMenuState();
         return;
     }
+    // The duplicate replacement of the last surface merge, while it is the last step.
+    if (toolState[wordLastCommand] == commandLinkMerge &&
+        ((position == editUndoPosition && undoLinkOrMerge()) || (position == editRedoPosition && redoLinkOrMerge()))) {
+        updateEditMenuState();
+        return;
+    }
     if (position == editUndoPosition && isPlaneDeletionUndoable()) {
         restoreDeletedPlane();
         updateEditMenuState();

@@ -142,4 +142,131 @@ TEST_F(CurveLinkingInTheView, ClickedCurvesAreLinkedAndSeparatedFromTheEditMenu)
     saveScreenshot(mainFrameWindow, "curves-separated");
 }
 
+// Two squares side by side, each of one 4-node element: (0..1) and (1..2) x (0..1).
+// With twin set, a third mesh has the first's node set (a duplicate, own element).
+struct Squares {
+    SurfaceMesh* left;
+    SurfaceMesh* right;
+    SurfaceMesh* twin = nullptr;
+    Curve* joint;
+};
+class SurfaceMerging : public SolvedModel {
+protected:
+    static Squares buildSquares(bool twin) {
+        Node* n[6] = {node(0, 0), node(1, 0), node(2, 0),
+                      node(0, 1), node(1, 1), node(2, 1)};
+        Squares s{};
+        s.left = surfaceWith({element({n[0], n[1], n[4], n[3]}, nullptr)});
+        s.right = surfaceWith({element({n[1], n[2], n[5], n[4]}, nullptr)});
+        if (twin) s.twin = surfaceWith({element({n[0], n[1], n[4], n[3]}, nullptr)});
+        s.joint = edgeCurve({n[1], n[4]});
+        // Each square's bottom side is its own curve.
+        Curve* bottoms[2] = {edgeCurve({n[0], n[1]}), edgeCurve({n[1], n[2]})};
+        SurfaceMesh* both[2] = {s.left, s.right};
+        for (int k = 0; k < 2; ++k) {
+            both[k]->curveCount = 2;
+            both[k]->curves = allocateArray<Curve*>(2);
+            both[k]->curves[0] = s.joint, both[k]->curves[1] = bottoms[k];
+        }
+        return s;
+    }
+
+    static VolumeMesh* volumeListing(std::initializer_list<SurfaceMesh*> meshes) {
+        VolumeMesh* v = createVolumeMeshRecord();
+        v->surfaceCount = (int16_t)meshes.size();
+        v->surfaces = allocateArray<SurfaceMesh*>(v->surfaceCount);
+        int k = 0;
+        for (SurfaceMesh* m : meshes) v->surfaces[k++] = m;
+        appendVolumeMesh(v);
+        return v;
+    }
+};
+
+
+// The twin goes from the table and from the volume, where the kept mesh takes its
+// place; Undo gives both back as they were, Redo drops the twin again.
+TEST_F(SurfaceMerging, ADuplicateIsReplacedInItsVolumeAndUndoAndRedoRestoreTheTables) {
+    Squares s = buildSquares(true);
+    VolumeMesh* v = volumeListing({s.right, s.twin});
+    s.left->selected = s.twin->selected = 1;
+    ASSERT_TRUE(mergeSelectedSurfaceMeshes());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], s.left);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], s.right);
+    EXPECT_EQ(v->surfaces[1], s.left);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+
+    ASSERT_TRUE(undoLinkOrMerge());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    EXPECT_EQ(modelTables.surfaceMeshTable[2], s.twin);
+    EXPECT_EQ(v->surfaces[1], s.twin);
+    EXPECT_FALSE(undoLinkOrMerge()) << "one step only";
+
+    ASSERT_TRUE(redoLinkOrMerge());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_EQ(v->surfaces[1], s.left);
+    EXPECT_FALSE(redoLinkOrMerge());
+}
+
+// Two squares that share the joint curve become one mesh of both elements and the six
+// nodes; the joint lies inside and leaves the boundary list, the two bottom sides stay.
+TEST_F(SurfaceMerging, TwoMeshesBecomeOneWithoutTheirInnerCurve) {
+    Squares s = buildSquares(false);
+    Element* a = s.left->elements[0], *b = s.right->elements[0];
+    s.left->selected = s.right->selected = 1;
+    ASSERT_TRUE(mergeSelectedSurfaceMeshes());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* m = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(m->elementCount, 2);
+    EXPECT_EQ(m->elements[0], a);
+    EXPECT_EQ(m->elements[1], b);
+    EXPECT_EQ(m->nodeCount, 6);
+    ASSERT_EQ(m->curveCount, 2);
+    EXPECT_NE(m->curves[0], s.joint);
+    EXPECT_NE(m->curves[1], s.joint);
+}
+
+TEST_F(SurfaceMerging, MeshesOfTwoVolumesAreNotMerged) {
+    Squares s = buildSquares(false);
+    volumeListing({s.left});
+    volumeListing({s.right});
+    s.left->selected = s.right->selected = 1;
+    ReportRecorder reports;
+    EXPECT_FALSE(mergeSelectedSurfaceMeshes());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "Selected surfaces can not be merged!");
+}
+
+// In the running program: the two squares picked by a click and a Shift-click, then
+// Edit > "Link / Merge".
+class SurfaceMergingInTheView : public InRunningFrame<SurfaceMerging> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SurfaceMerging>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+        Squares s = buildSquares(false);
+        s.left->elements[0]->propertySet = s.right->elements[0]->propertySet = set;
+        openSavedModelInView();
+    }
+};
+
+TEST_F(SurfaceMergingInTheView, TwoClickedMeshesAreMergedFromTheEditMenu) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickOn(0.3, 0.5, 0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshTable[0]->selected == 1; }, 3000));
+    clickOn(1.7, 0.5, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshTable[1]->selected == 1; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Link / Merge"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 2);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->nodeCount, 6);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "surfaces-merged");
+}
+
 }  // namespace
