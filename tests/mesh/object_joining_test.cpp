@@ -13,6 +13,7 @@
 #include "platform/input_simulation.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
+#include "shell/menu_states.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -267,6 +268,49 @@ TEST_F(SurfaceMergingInTheView, TwoClickedMeshesAreMergedFromTheEditMenu) {
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->nodeCount, 6);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     saveScreenshot(mainFrameWindow, "surfaces-merged");
+}
+
+// A square, its duplicate in a volume, both selected (the two lie on each other, so a
+// click cannot tell them apart); Link / Merge, Undo and Redo from the Edit menu.
+class DuplicateMergingInTheView : public InRunningFrame<SurfaceMerging> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SurfaceMerging>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, 1000.0, 0.25);
+        Squares s = buildSquares(true);
+        for (SurfaceMesh* m : {s.left, s.right, s.twin}) m->elements[0]->propertySet = set;
+        volumeListing({s.right, s.twin});
+        openSavedModelInView();
+    }
+};
+
+TEST_F(DuplicateMergingInTheView, UndoAndRedoFromTheEditMenuRestoreTheTables) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    static SurfaceMesh* left;
+    static SurfaceMesh* twin;
+    static VolumeMesh* volume;
+    left = modelTables.surfaceMeshTable[0], twin = modelTables.surfaceMeshTable[2];
+    volume = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(volume->surfaces[1], twin);
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    left->selected = twin->selected = 1;
+    pickState.highlightKind = highlightSurfaceMeshes;
+    updateEditMenuState();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Link / Merge"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    EXPECT_EQ(volume->surfaces[1], left);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[2], twin);
+    EXPECT_EQ(volume->surfaces[1], twin);
+    saveScreenshot(mainFrameWindow, "duplicate-merge-undone");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    EXPECT_EQ(volume->surfaces[1], left);
 }
 
 }  // namespace
