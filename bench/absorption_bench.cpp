@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         appendSurfaceMesh(first);
         appendSurfaceMesh(buildQuadGridMesh(n, 1.0, set, &nodes));
         first->selected = 1;
-        nodeAbsorption.absorptionTolerance = 0.001;
+        nodeAbsorption().absorptionTolerance = 0.001;
 
         std::vector<std::array<double, 3>> xyz;
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {

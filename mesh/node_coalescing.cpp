@@ -5,7 +5,6 @@
 
 #include "attributes/records/loads.h"
 #include "geometry/vector_math.h"
-#include "graphics/views/views.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -27,7 +26,10 @@
 #include <unordered_set>
 #include <vector>
 
-NodeAbsorptionState nodeAbsorption;
+NodeAbsorptionState& nodeAbsorption() {
+    static NodeAbsorptionState state;
+    return state;
+}
 
 namespace {
 
@@ -56,7 +58,7 @@ DialogTemplateTable templateTable(templates, (int32_t)(sizeof templates / sizeof
 
 intptr_t nodeAbsorptionDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        setDialogItemReal(dialog, absorptionToleranceItem, nodeAbsorption.absorptionTolerance);
+        setDialogItemReal(dialog, absorptionToleranceItem, nodeAbsorption().absorptionTolerance);
         return 1;
     }
     if (message != msgCommand) return 0;
@@ -91,7 +93,7 @@ struct AbsorptionScan {
 AbsorptionScan scan;
 
 void linkIfNearer(Node* n, Node* target) {
-    if (n == target || !isSamePoint(n->coordinates, target->coordinates, nodeAbsorption.absorptionTolerance)) return;
+    if (n == target || !isSamePoint(n->coordinates, target->coordinates, nodeAbsorption().absorptionTolerance)) return;
     if (!n->workLink || n->workLink == target ||
         computeDistance(n->coordinates, n->workLink->coordinates) > computeDistance(n->coordinates, target->coordinates))
         n->workLink = target;
@@ -100,7 +102,7 @@ void linkIfNearer(Node* n, Node* target) {
 struct GridScope {
     CellGrid grid;
     GridScope() {
-        const double t = nodeAbsorption.absorptionTolerance;
+        const double t = nodeAbsorption().absorptionTolerance;
         grid.size = t > 0 ? t : 1e-9;
         int64_t c[3];
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -211,24 +213,24 @@ void releaseInterfaceVolumeNodes() {
 intptr_t handleNodeAbsorptionCommand(double typed, bool valid, int16_t item) {
     switch (item) {
     case absorptionToleranceItem:
-        nodeAbsorption.toleranceReadValid = valid && typed >= 0 && typed <= largestTolerance;
-        if (nodeAbsorption.toleranceReadValid) nodeAbsorption.lastToleranceRead = typed;
+        nodeAbsorption().toleranceReadValid = valid && typed >= 0 && typed <= largestTolerance;
+        if (nodeAbsorption().toleranceReadValid) nodeAbsorption().lastToleranceRead = typed;
         return 0;
     case itemOk: {
-        const bool accepted = nodeAbsorption.toleranceReadValid != 0;
-        if (accepted) nodeAbsorption.absorptionTolerance = nodeAbsorption.lastToleranceRead;
-        nodeAbsorption.toleranceReadValid = 0;
+        const bool accepted = nodeAbsorption().toleranceReadValid != 0;
+        if (accepted) nodeAbsorption().absorptionTolerance = nodeAbsorption().lastToleranceRead;
+        nodeAbsorption().toleranceReadValid = 0;
         // A value that is not a real leaves the previous tolerance and absorbs nothing.
         return accepted ? 1 : -1;
     }
-    case itemCancel: nodeAbsorption.toleranceReadValid = 0; return -1;
+    case itemCancel: nodeAbsorption().toleranceReadValid = 0; return -1;
     default: return 0;
     }
 }
 
 bool askAbsorptionTolerance() {
     return runModalDialog(absorptionToleranceDialog, programFrameWindow(), nodeAbsorptionDialogProc) == 1 &&
-           nodeAbsorption.absorptionTolerance > 0;
+           nodeAbsorption().absorptionTolerance > 0;
 }
 
 void clearAbsorptionLinks() {
@@ -325,14 +327,14 @@ void applyNodeAbsorption() {
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
-void absorbNodesCommand(int16_t highlightKind) {
+void absorbNodesCommand(AbsorptionScope scope) {
     if (!askAbsorptionTolerance()) return;
-    switch (highlightKind) {
-    case highlightCurves: collectAbsorptionForSelectedCurves(); break;
-    case highlightSurfaceMeshes: collectAbsorptionForSelectedSurfaces(); break;
-    case highlightVolumeMeshes: collectAbsorptionForSelectedVolumes(); break;
-    case highlightNodes: collectAbsorptionForSelectedNodes(); break;
-    default: clearAbsorptionLinks(); break;
+    switch (scope) {
+    case AbsorptionScope::curves: collectAbsorptionForSelectedCurves(); break;
+    case AbsorptionScope::surfaces: collectAbsorptionForSelectedSurfaces(); break;
+    case AbsorptionScope::volumes: collectAbsorptionForSelectedVolumes(); break;
+    case AbsorptionScope::nodes: collectAbsorptionForSelectedNodes(); break;
+    case AbsorptionScope::none: clearAbsorptionLinks(); break;
     }
     releaseInterfaceVolumeNodes();
     if (confirmNodeAbsorption()) applyNodeAbsorption();
@@ -347,7 +349,7 @@ void absorbSelectedNodes() {
         if (modelTables.nodeTable[i]->selected) selected.push_back(modelTables.nodeTable[i]);
     for (size_t i = 0; i < selected.size(); ++i)
         for (size_t j = i + 1; j < selected.size(); ++j)
-            if (computeDistance(selected[i]->coordinates, selected[j]->coordinates) > nodeAbsorption.absorptionTolerance) {
+            if (computeDistance(selected[i]->coordinates, selected[j]->coordinates) > nodeAbsorption().absorptionTolerance) {
                 reportNotice("Distances between selected nodes are out of tolerance.");
                 return;
             }

@@ -13,7 +13,8 @@ struct NodeAbsorptionState {
     double lastToleranceRead = 0.0;
     uint8_t toleranceReadValid = 0;
 };
-extern NodeAbsorptionState nodeAbsorption;
+// The one record of the unit.
+NodeAbsorptionState& nodeAbsorption();
 
 constexpr uint16_t absorptionStatusDialog = 406, absorptionToleranceDialog = 407;
 constexpr int16_t absorptionToleranceItem = 3;
@@ -47,7 +48,8 @@ bool confirmNodeAbsorption();
 // Every reference to an absorbed node goes to its target; nodes left without users go.
 void applyNodeAbsorption();
 
-// Edit > "Absorb Nodes" on the selection of the highlight kind, and Link / Merge with
+// Edit > "Absorb Nodes" on the selected objects of one kind, and Link / Merge with
 // nodes selected (those must lie within the tolerance of each other).
-void absorbNodesCommand(int16_t highlightKind);
+enum class AbsorptionScope { none, curves, surfaces, volumes, nodes };
+void absorbNodesCommand(AbsorptionScope scope);
 void absorbSelectedNodes();

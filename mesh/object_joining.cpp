@@ -6,8 +6,6 @@
 #include "geometry/curve_chains.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/views/selection.h"
-#include "graphics/views/views.h"
 #include "mesh/node_coalescing.h"
 #include "mesh/surface_meshing.h"
 #include "model/model_file_layout.h"
@@ -19,8 +17,6 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "session/selection_state.h"
-#include "session/running_command.h"
-#include "session/command_codes.h"
 #include "session/view_requests.h"
 
 #include <algorithm>
@@ -28,7 +24,10 @@
 #include <unordered_set>
 #include <vector>
 
-MergeUndoState mergeUndoState;
+MergeUndoState& mergeUndoState() {
+    static MergeUndoState state;
+    return state;
+}
 
 namespace {
 
@@ -79,7 +78,6 @@ bool anyInUse(const std::vector<Curve*>& curves) {
 }
 
 std::vector<Curve*> pickedCurves() {
-    collectSelectedCurves();
     return std::vector<Curve*>(selectionState.pickedCurveList, selectionState.pickedCurveList + selectionState.pickedCurveCount);
 }
 
@@ -203,13 +201,12 @@ void joinSurfaceMeshes(const std::vector<SurfaceMesh*>& meshes, VolumeMesh* volu
 }  // namespace
 
 bool mergeSelectedSurfaceMeshes() {
-    collectSelectedSurfaces();
     std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,
                                      selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
     if (meshes.size() < 2) return false;
     if (!confirmDiscardResults(1, "Merging surface meshes", 0)) return false;
     purgeDiscardedSurfaceMeshes();
-    mergeUndoState = MergeUndoState{};
+    mergeUndoState() = MergeUndoState{};
     bool changed = false;
     for (size_t i = meshes.size(); i-- > 0;)
         for (size_t j = i + 1; j < meshes.size();) {
@@ -217,7 +214,7 @@ bool mergeSelectedSurfaceMeshes() {
                 ++j;
                 continue;
             }
-            mergeUndoState.replacements.push_back(replaceDuplicate(meshes[i], meshes[j]));
+            mergeUndoState().replacements.push_back(replaceDuplicate(meshes[i], meshes[j]));
             meshes.erase(meshes.begin() + (long)j);
             changed = true;
         }
@@ -228,20 +225,20 @@ bool mergeSelectedSurfaceMeshes() {
             reportNotice("Selected surfaces can not be merged!");
         } else {
             // The join frees the meshes it empties: it has no Undo.
-            mergeUndoState = MergeUndoState{};
+            mergeUndoState() = MergeUndoState{};
             joinSurfaceMeshes(meshes, volume);
             changed = true;
         }
     }
     if (changed) {
-        selectionState.undoAvailable = !mergeUndoState.replacements.empty();
+        selectionState.undoAvailable = !mergeUndoState().replacements.empty();
         markChanged();
     }
     return changed;
 }
 
 bool undoLinkOrMerge() {
-    MergeUndoState& u = mergeUndoState;
+    MergeUndoState& u = mergeUndoState();
     if (u.replacements.empty() || u.undone) return false;
     // Each park puts its record first in the run behind the live table: the last dropped
     // stands first.
@@ -268,7 +265,7 @@ bool undoLinkOrMerge() {
 }
 
 bool redoLinkOrMerge() {
-    MergeUndoState& u = mergeUndoState;
+    MergeUndoState& u = mergeUndoState();
     if (u.replacements.empty() || !u.undone) return false;
     std::vector<MergeUndoState::Replacement> again;
     for (const MergeUndoState::Replacement& rep : u.replacements) again.push_back(replaceDuplicate(rep.kept, rep.dropped));
@@ -335,12 +332,4 @@ bool separateSelectedCurves() {
     addNewCurvesToStages(before);
     markChanged();
     return true;
-}
-
-void linkOrMergeSelection(int16_t highlightKind) {
-    if (highlightKind == highlightCurves) linkSelectedCurves();
-    else if (highlightKind == highlightSurfaceMeshes) mergeSelectedSurfaceMeshes();
-    else if (highlightKind == highlightNodes) absorbSelectedNodes();
-    else return;
-    setLastCommand(commandLinkMerge);
 }

@@ -23,7 +23,7 @@ struct MergeUndoState {
     std::vector<Replacement> replacements;
     bool undone = false;
 };
-extern MergeUndoState mergeUndoState;
+MergeUndoState& mergeUndoState();
 
 // True when the model changed: duplicates replaced, and the rest (two or more, in at
 // most one volume) made one mesh.
@@ -32,9 +32,8 @@ bool mergeSelectedSurfaceMeshes();
 bool undoLinkOrMerge();
 bool redoLinkOrMerge();
 
+// Each reads the picked lists of the selection record, which the caller has collected.
 // True when the curves became one chain; the notices say why not.
 bool linkSelectedCurves();
 // Every selected chain's later segments become curves of their own, appended.
 bool separateSelectedCurves();
-// "Link / Merge" by the highlight kind: curves linked, nodes absorbed.
-void linkOrMergeSelection(int16_t highlightKind);

@@ -67,6 +67,7 @@
 #include "results/mode_shape_control.h"
 #include "results/nodal_value_window.h"
 #include "results/result_menus.h"
+#include "graphics/views/selection.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
@@ -200,6 +201,7 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 void separateBySelectionKind() {
     const int16_t kind = pickState.highlightKind;
     if (kind == highlightCurves) {
+        collectSelectedCurves();
         separateSelectedCurves();
         return;
     }
@@ -208,6 +210,23 @@ void separateBySelectionKind() {
                             : kind == highlightPlanarElements ? SeparationKind::surfaceElements
                             : kind == highlightSolidElements  ? SeparationKind::volumeElements
                                                               : SeparationKind::other);
+}
+
+// "Link / Merge" links curves, merges surface meshes, joins nodes; Undo and Redo take
+// the merge's duplicate replacement while it is the last step.
+void linkOrMergeByHighlightKind(int16_t kind) {
+    if (kind == highlightCurves) {
+        collectSelectedCurves();
+        linkSelectedCurves();
+    } else if (kind == highlightSurfaceMeshes) {
+        collectSelectedSurfaces();
+        mergeSelectedSurfaceMeshes();
+    } else if (kind == highlightNodes) {
+        absorbSelectedNodes();
+    } else {
+        return;
+    }
+    setLastCommand(commandLinkMerge);
 }
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
@@ -249,12 +268,17 @@ void handleEditMenuOfTools(int16_t position) {
         return;
     }
     if (position == editLinkMergePosition) {
-        linkOrMergeSelection(pickState.highlightKind);
+        linkOrMergeByHighlightKind(pickState.highlightKind);
         updateEditMenuState();
         return;
     }
     if (position == editAbsorbNodesPosition) {
-        absorbNodesCommand(pickState.highlightKind);
+        const int16_t kind = pickState.highlightKind;
+        absorbNodesCommand(kind == highlightCurves          ? AbsorptionScope::curves
+                           : kind == highlightSurfaceMeshes ? AbsorptionScope::surfaces
+                           : kind == highlightVolumeMeshes  ? AbsorptionScope::volumes
+                           : kind == highlightNodes         ? AbsorptionScope::nodes
+                                                            : AbsorptionScope::none);
         updateEditMenuState();
         return;
     }

@@ -428,7 +428,7 @@ void updateEditMenuState() {
         isPlaneDeletionUndoable() || canUndoModelChange() ||
         (toolState[wordLastCommand] == commandFillet && filletState().undoable) ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canUndoEdgeToCurve()) || canUndoPrimitiveCopies() ||
-        (toolState[wordLastCommand] == commandLinkMerge && !mergeUndoState.undone && !mergeUndoState.replacements.empty()))
+        (toolState[wordLastCommand] == commandLinkMerge && !mergeUndoState().undone && !mergeUndoState().replacements.empty()))
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
@@ -436,7 +436,7 @@ void updateEditMenuState() {
     if (selectionState.redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep() || isEditRedoAvailable() ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canRedoEdgeToCurve()) || canRedoPrimitiveCopies() ||
         (filletLast && filletState().redoable) ||
-        (toolState[wordLastCommand] == commandLinkMerge && mergeUndoState.undone && !mergeUndoState.replacements.empty()))
+        (toolState[wordLastCommand] == commandLinkMerge && mergeUndoState().undone && !mergeUndoState().replacements.empty()))
         enableMenuItemAt(edit, 2);
     else
         disableMenuItemAt(edit, 2);

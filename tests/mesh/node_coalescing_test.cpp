@@ -26,11 +26,11 @@ class NodeAbsorption : public SolvedModel {
 protected:
     void SetUp() override {
         SolvedModel::SetUp();
-        nodeAbsorption.absorptionTolerance = 1.0;
+        nodeAbsorption().absorptionTolerance = 1.0;
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        nodeAbsorption = NodeAbsorptionState{};
+        nodeAbsorption() = NodeAbsorptionState{};
         SolvedModel::TearDown();
     }
     static Node* at(double x, double y = 0) { return node(x, y); }
@@ -82,13 +82,13 @@ TEST_F(NodeAbsorption, TheStatusTextCountsAbsorbedNodesAndTargets) {
 TEST_F(NodeAbsorption, ATypedToleranceThatIsNoRealKeepsTheOldOne) {
     EXPECT_EQ(handleNodeAbsorptionCommand(-1.0, true, absorptionToleranceItem), 0);
     EXPECT_EQ(handleNodeAbsorptionCommand(0, false, itemOk), -1);
-    EXPECT_DOUBLE_EQ(nodeAbsorption.absorptionTolerance, 1.0);
+    EXPECT_DOUBLE_EQ(nodeAbsorption().absorptionTolerance, 1.0);
     EXPECT_EQ(handleNodeAbsorptionCommand(0.25, true, absorptionToleranceItem), 0);
     EXPECT_EQ(handleNodeAbsorptionCommand(0, false, itemOk), 1);
-    EXPECT_DOUBLE_EQ(nodeAbsorption.absorptionTolerance, 0.25);
+    EXPECT_DOUBLE_EQ(nodeAbsorption().absorptionTolerance, 0.25);
     EXPECT_EQ(handleNodeAbsorptionCommand(0.5, true, absorptionToleranceItem), 0);
     EXPECT_EQ(handleNodeAbsorptionCommand(0, false, itemCancel), -1);
-    EXPECT_DOUBLE_EQ(nodeAbsorption.absorptionTolerance, 0.25);
+    EXPECT_DOUBLE_EQ(nodeAbsorption().absorptionTolerance, 0.25);
 }
 
 // Curve a runs 0-1 with its end point 4e-6 off its last node n1; curve b is one line
@@ -96,7 +96,7 @@ TEST_F(NodeAbsorption, ATypedToleranceThatIsNoRealKeepsTheOldOne) {
 // into m0: a's end point follows (within 1e-5), b's does not, and b's only element,
 // its two nodes now one, goes.
 TEST_F(NodeAbsorption, CurveEndsFollowTheirNodesAndCollapsedLineElementsGo) {
-    nodeAbsorption.absorptionTolerance = 0.02;
+    nodeAbsorption().absorptionTolerance = 0.02;
     Node* n0 = at(0), *n1 = at(1), *m0 = at(1.005), *m1 = at(1.01);
     Curve* a = edgeCurve({n0, n1});
     Curve* b = edgeCurve({m0, m1});
@@ -135,7 +135,7 @@ TEST_F(NodeAbsorption, TwoBlocksAbsorbedAlongTheirJointCarryTheirPullAsOne) {
     const std::vector<Node*> end = right.column(2);
     load(loadNodalForce, loadDirectionX, p / 6, loadObjectNodes, {end[0], end[2]});
     load(loadNodalForce, loadDirectionX, 2 * p / 3, loadObjectNodes, {end[1]});
-    nodeAbsorption.absorptionTolerance = 1e-6;
+    nodeAbsorption().absorptionTolerance = 1e-6;
     modelTables.surfaceMeshTable[0]->selected = 1;
     collectAbsorptionForSelectedSurfaces();
     EXPECT_EQ(countAbsorption().absorbed, 3);
@@ -219,7 +219,7 @@ TEST_F(AbsorptionInTheView, TheClickedMeshTakesTheNearNodesButNotThoseOfAnInterf
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Absorb Nodes"));
     ASSERT_TRUE(pumpUntil([] { return answered && modelTables.nodeCount == 5; }, 5000));
     saveScreenshot(mainFrameWindow, "node-absorption-done");
-    EXPECT_DOUBLE_EQ(nodeAbsorption.absorptionTolerance, 0.01);
+    EXPECT_DOUBLE_EQ(nodeAbsorption().absorptionTolerance, 0.01);
     EXPECT_EQ(statusLine, "1 node was absorbed into 1 node.");
     EXPECT_EQ(right->elements[0]->nodes[0], left->elements[0]->nodes[0]);
     EXPECT_NEAR(right->elements[0]->nodes[1]->coordinates[0], 1.005, 1e-15);

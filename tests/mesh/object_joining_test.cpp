@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/curve_construction.h"
+#include "graphics/views/selection.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
 #include "mesh/curve_division.h"
@@ -30,9 +31,11 @@ Curve* lineFrom(double x0, double y0, double x1, double y1) {
     return appendStraightLine(a, b);
 }
 
+// Selected in this order and collected into the picked list, as the Edit menu does.
 void pickCurves(const std::vector<Curve*>& curves) {
     int32_t order = 0;
     for (Curve* c : curves) c->selected = 1, c->selectionOrder = ++order;
+    collectSelectedCurves();
 }
 
 int32_t segments(const Curve* c) {
@@ -57,6 +60,7 @@ TEST_F(CurveLinking, ThreeConnectedCurvesBecomeOneChainAndSeparateIntoThree) {
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 
     modelFileState.modelModifiedFlag = 0;
+    collectSelectedCurves();
     ASSERT_TRUE(separateSelectedCurves());
     ASSERT_EQ(modelTables.curveCount, 3);
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(segments(modelTables.curveTable[k]), 1) << k;
@@ -190,6 +194,7 @@ TEST_F(SurfaceMerging, ADuplicateIsReplacedInItsVolumeAndUndoAndRedoRestoreTheTa
     Squares s = buildSquares(true);
     VolumeMesh* v = volumeListing({s.right, s.twin});
     s.left->selected = s.twin->selected = 1;
+    collectSelectedSurfaces();
     ASSERT_TRUE(mergeSelectedSurfaceMeshes());
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
     EXPECT_EQ(modelTables.surfaceMeshTable[0], s.left);
@@ -215,6 +220,7 @@ TEST_F(SurfaceMerging, TwoMeshesBecomeOneWithoutTheirInnerCurve) {
     Squares s = buildSquares(false);
     Element* a = s.left->elements[0], *b = s.right->elements[0];
     s.left->selected = s.right->selected = 1;
+    collectSelectedSurfaces();
     ASSERT_TRUE(mergeSelectedSurfaceMeshes());
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     const SurfaceMesh* m = modelTables.surfaceMeshTable[0];
@@ -233,6 +239,7 @@ TEST_F(SurfaceMerging, MeshesOfTwoVolumesAreNotMerged) {
     volumeListing({s.right});
     s.left->selected = s.right->selected = 1;
     ReportRecorder reports;
+    collectSelectedSurfaces();
     EXPECT_FALSE(mergeSelectedSurfaceMeshes());
     EXPECT_EQ(modelTables.surfaceMeshCount, 2);
     ASSERT_EQ(reports.notices().size(), 1u);
