@@ -167,7 +167,7 @@ struct ChainingList {
 
 bool chainSelectedCurves(int16_t extraChains) {
     int32_t count = selectionState.pickedCurveCount;
-    if (count <= 0 || count > chainableCurveLimit) return false;
+    if (count <= 0) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!selectionState.pickedCurveList[i] || selectionState.pickedCurveList[i]->nodeCount <= 0) return false;
     ChainingList list{selectionState.pickedCurveList, std::vector<uint8_t>((size_t)count, 0)};

@@ -33,8 +33,8 @@ void incrementCurveChainEndNodeUseCounts(Curve* curve);
 void decrementCurveChainEndNodeUseCounts(Curve* curve);
 
 // Orders the picked curves into end-to-end chains running one way, allowing extraChains
-// chains beyond the first. Every curve must be divided; at most 300 curves.
-constexpr int32_t chainableCurveLimit = 300;
+// chains beyond the first, reversing the curves that run the other way. Every curve must
+// be divided; the list of reverse marks grows with the picked list.
 bool chainSelectedCurves(int16_t extraChains);
 
 // The mesh node after the node at index of the segment: the next in its list, else
