@@ -21,6 +21,11 @@ Element* getCurveChainLastElement(const Curve* curve);
 // The live curve whose chain holds the element: the segment holding it, or its head.
 Curve* findCurveOfLineElement(const Element* element, bool wantSegment);
 
+// The other half of a quadratic element edge split into two line elements: when the
+// element lies along two consecutive nodes of a 6- or 8-node surface element, the next
+// element of its chain at an even place along the chain, the previous at an odd one.
+Element* findNextLineElement(const Element* element);
+
 // Marks. The end-point marks are the points' mark words.
 void markCurveChainEndPoints(Curve* curve);
 // A non-zero value only on nodes whose boundary mark is set; zero on all.
