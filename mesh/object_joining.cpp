@@ -186,6 +186,7 @@ void joinSurfaceMeshes(const std::vector<SurfaceMesh*>& meshes, VolumeMesh* volu
     initSurfaceMeshFlags(merged, first->isStandalone);
     merged->index = (int16_t)modelTables.surfaceMeshCount;
     appendSurfaceMesh(merged);
+    addNewSurfaceMeshesToStages(merged->index);
     if (volume) {
         int32_t kept = 0;
         for (int16_t k = 0; k < volume->surfaceCount; ++k)
@@ -198,7 +199,70 @@ void joinSurfaceMeshes(const std::vector<SurfaceMesh*>& meshes, VolumeMesh* volu
     for (SurfaceMesh* m : meshes) deleteSurfaceMeshAt(surfaceIndexOf(m));
 }
 
+// The volumes become one V at the end of the table, their elements moved into it. A
+// face listed by two of them, or a pair of faces with one node set, lies between them
+// and leaves V's list (and, no volume listing it, the model).
+void joinVolumeMeshes(const std::vector<VolumeMesh*>& volumes) {
+    std::unordered_set<const Node*> nodes;
+    std::unordered_map<SurfaceMesh*, int32_t> faceUses;
+    for (VolumeMesh* v : volumes) {
+        nodes.insert(v->nodes, v->nodes + v->nodeCount);
+        for (int16_t k = 0; k < v->surfaceCount; ++k) ++faceUses[v->surfaces[k]];
+    }
+    std::vector<SurfaceMesh*> faces;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+        SurfaceMesh* face = modelTables.surfaceMeshTable[i];
+        auto uses = faceUses.find(face);
+        if (uses != faceUses.end() && uses->second == 1) faces.push_back(face);
+    }
+    std::vector<bool> inner(faces.size(), false);
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i + 1; j < faces.size(); ++j)
+            if (isDuplicateSurfaceMesh(faces[i], faces[j])) inner[i] = inner[j] = true;
+    std::vector<SurfaceMesh*> outer;
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (!inner[i]) outer.push_back(faces[i]);
+    std::vector<Node*> mergedNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (nodes.count(modelTables.nodeTable[i])) mergedNodes.push_back(modelTables.nodeTable[i]);
+    std::vector<Element*> elements;
+    for (VolumeMesh* v : volumes) moveListInto(elements, v->elements, v->elementCount);
+    VolumeMesh* merged = createVolumeMeshRecord();
+    merged->nodes = arrayOf(mergedNodes), merged->nodeCount = (int32_t)mergedNodes.size();
+    merged->elements = arrayOf(elements), merged->elementCount = (int32_t)elements.size();
+    merged->surfaces = arrayOf(outer), merged->surfaceCount = (int16_t)outer.size();
+    const VolumeMesh* first = volumes[0];
+    merged->kindCode = first->kindCode;
+    merged->colourWord = first->colourWord;
+    merged->layer = first->layer;
+    merged->commandCode = first->commandCode;
+    initVolumeMeshFlags(merged);
+    merged->index = (int16_t)modelTables.volumeMeshCount;
+    appendVolumeMesh(merged);
+    addNewVolumeMeshesToStages(merged->index);
+    for (SurfaceMesh* face : outer) face->owningVolume = merged;
+    auto indexOf = [](const VolumeMesh* v) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+            if (modelTables.volumeMeshTable[i] == v) return i;
+        return -1;
+    };
+    // Each emptied volume goes; then the faces no volume lists any more.
+    for (VolumeMesh* v : volumes) deleteVolumeMeshAt(indexOf(v));
+}
+
 }  // namespace
+
+bool mergeSelectedVolumeMeshes() {
+    std::vector<VolumeMesh*> volumes(selectionState.pickedVolumeList,
+                                     selectionState.pickedVolumeList + selectionState.pickedVolumeCount);
+    if (volumes.size() < 2) return false;
+    if (!confirmDiscardResults(1, "Merging volume meshes", 0)) return false;
+    purgeDiscardedVolumeMeshes();
+    mergeUndoState() = MergeUndoState{};
+    joinVolumeMeshes(volumes);
+    markChanged();
+    return true;
+}
 
 bool mergeSelectedSurfaceMeshes() {
     std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,

@@ -28,6 +28,8 @@ MergeUndoState& mergeUndoState();
 // True when the model changed: duplicates replaced, and the rest (two or more, in at
 // most one volume) made one mesh.
 bool mergeSelectedSurfaceMeshes();
+// The selected volume meshes become one, without the faces between them; no Undo.
+bool mergeSelectedVolumeMeshes();
 // Undo and Redo of the last duplicate replacement; false when there is none to take.
 bool undoLinkOrMerge();
 bool redoLinkOrMerge();

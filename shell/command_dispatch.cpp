@@ -221,6 +221,9 @@ void linkOrMergeByHighlightKind(int16_t kind) {
     } else if (kind == highlightSurfaceMeshes) {
         collectSelectedSurfaces();
         mergeSelectedSurfaceMeshes();
+    } else if (kind == highlightVolumeMeshes) {
+        collectSelectedVolumes();
+        mergeSelectedVolumeMeshes();
     } else if (kind == highlightNodes) {
         absorbSelectedNodes();
     } else {

@@ -246,6 +246,49 @@ TEST_F(SurfaceMerging, MeshesOfTwoVolumesAreNotMerged) {
     EXPECT_EQ(reports.notices()[0], "Selected surfaces can not be merged!");
 }
 
+// Two tetrahedra on the triangle (1, 2, 3): each volume lists its own outer face and the
+// shared one; the second volume lists the shared triangle again as a twin of its own.
+// Merged, one volume holds both elements and the outer faces; the faces between them go.
+TEST_F(SurfaceMerging, TwoVolumesBecomeOneWithoutTheFacesBetweenThem) {
+    Node* n[5] = {node(0, 0, -1), node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1)};
+    auto face = [](std::initializer_list<Node*> corners) {
+        SurfaceMesh* f = surfaceWith({element(corners, nullptr)});
+        f->isStandalone = 0;
+        return f;
+    };
+    SurfaceMesh* below = face({n[0], n[1], n[2]});
+    SurfaceMesh* above = face({n[4], n[2], n[3]});
+    SurfaceMesh* shared = face({n[1], n[2], n[3]});
+    SurfaceMesh* twin = face({n[1], n[3], n[2]});
+    auto volume = [&](std::initializer_list<Node*> corners, std::initializer_list<SurfaceMesh*> faces) {
+        VolumeMesh* v = volumeListing(faces);
+        std::vector<Node*> list(corners);
+        v->nodeCount = (int32_t)list.size();
+        v->nodes = allocateArray<Node*>(v->nodeCount);
+        for (size_t k = 0; k < list.size(); ++k) v->nodes[k] = list[k];
+        v->elementCount = 1;
+        v->elements = allocateArray<Element*>(1);
+        v->elements[0] = element(corners, nullptr, 3);
+        return v;
+    };
+    VolumeMesh* lower = volume({n[0], n[1], n[2], n[3]}, {below, shared});
+    VolumeMesh* upper = volume({n[1], n[2], n[3], n[4]}, {above, twin});
+    Element* a = lower->elements[0], *b = upper->elements[0];
+    lower->selected = upper->selected = 1;
+    collectSelectedVolumes();
+    ASSERT_TRUE(mergeSelectedVolumeMeshes());
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 2);
+    EXPECT_EQ(v->elements[0], a);
+    EXPECT_EQ(v->elements[1], b);
+    EXPECT_EQ(v->nodeCount, 5);
+    ASSERT_EQ(v->surfaceCount, 2);
+    EXPECT_EQ(v->surfaces[0], below);
+    EXPECT_EQ(v->surfaces[1], above);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2) << "the faces between them are gone";
+}
+
 // In the running program: the two squares picked by a click and a Shift-click, then
 // Edit > "Link / Merge".
 class SurfaceMergingInTheView : public InRunningFrame<SurfaceMerging> {
