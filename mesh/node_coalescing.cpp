@@ -3,6 +3,7 @@
 // object that names a node.
 #include "mesh/node_coalescing.h"
 
+#include "analysis/options/results_discard.h"
 #include "attributes/records/loads.h"
 #include "geometry/vector_math.h"
 #include "model/model_purge.h"
@@ -46,7 +47,8 @@ const DialogItemTemplate toleranceItems[] = {
 };
 const DialogItemTemplate statusItems[] = {
     {4, itemStaticText, "", 8, 8, 200, 10, 0},
-    {5, itemStaticText, "Absorbed node(s) cannot be recovered!", 8, 22, 200, 10, 0},
+    // Items 4 to 7 carry the shared text lines; the warning stands apart.
+    {8, itemStaticText, "Absorbed node(s) cannot be recovered!", 8, 22, 200, 10, 0},
     {itemOk, itemDefaultButton, "O.K.", 50, 40, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 116, 40, 50, 14, 0},
 };
@@ -337,7 +339,7 @@ void absorbNodesCommand(AbsorptionScope scope) {
     case AbsorptionScope::none: clearAbsorptionLinks(); break;
     }
     releaseInterfaceVolumeNodes();
-    if (confirmNodeAbsorption()) applyNodeAbsorption();
+    if (confirmNodeAbsorption() && confirmDiscardResults(1, "Absorbing nodes", 0)) applyNodeAbsorption();
     clearAbsorptionLinks();
     setLastCommand(commandAbsorbNodes);
 }
@@ -356,6 +358,6 @@ void absorbSelectedNodes() {
     // The selected nodes become one: the first of the table takes the others.
     clearAbsorptionLinks();
     for (size_t i = 1; i < selected.size(); ++i) selected[i]->workLink = selected[0];
-    if (confirmNodeAbsorption()) applyNodeAbsorption();
+    if (confirmNodeAbsorption() && confirmDiscardResults(1, "Absorbing nodes", 0)) applyNodeAbsorption();
     clearAbsorptionLinks();
 }

@@ -182,7 +182,7 @@ protected:
     }
 };
 
-std::string statusLine;
+std::string statusLine, warningLine;
 bool answered = false;
 void answerAbsorption(WindowRef dialog, uint16_t number) {
     if (number == absorptionToleranceDialog) {
@@ -192,6 +192,8 @@ void answerAbsorption(WindowRef dialog, uint16_t number) {
         char text[dialogTextCapacity] = {};
         getDialogItemText(dialog, 4, text);
         statusLine = text;
+        getDialogItemText(dialog, 8, text);
+        warningLine = text;
         saveScreenshot(dialog, "node-absorption-status");
         pressDialogItem(dialog, itemOk);
         answered = true;
@@ -221,6 +223,7 @@ TEST_F(AbsorptionInTheView, TheClickedMeshTakesTheNearNodesButNotThoseOfAnInterf
     saveScreenshot(mainFrameWindow, "node-absorption-done");
     EXPECT_DOUBLE_EQ(nodeAbsorption().absorptionTolerance, 0.01);
     EXPECT_EQ(statusLine, "1 node was absorbed into 1 node.");
+    EXPECT_EQ(warningLine, "Absorbed node(s) cannot be recovered!");
     EXPECT_EQ(right->elements[0]->nodes[0], left->elements[0]->nodes[0]);
     EXPECT_NEAR(right->elements[0]->nodes[1]->coordinates[0], 1.005, 1e-15);
     EXPECT_NEAR(right->elements[0]->nodes[2]->coordinates[0], 0.005, 1e-15);
