@@ -10,6 +10,7 @@
 #include "model/project_setup.h"
 #include "session/selection_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -167,7 +168,7 @@ struct ChainingList {
 
 bool chainSelectedCurves(int16_t extraChains) {
     int32_t count = selectionState.pickedCurveCount;
-    if (count <= 0 || count > chainableCurveLimit) return false;
+    if (count <= 0) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!selectionState.pickedCurveList[i] || selectionState.pickedCurveList[i]->nodeCount <= 0) return false;
     ChainingList list{selectionState.pickedCurveList, std::vector<uint8_t>((size_t)count, 0)};
@@ -301,4 +302,43 @@ void computeLineElementAxis(const Curve* segment, const Node* previous, const No
     out[0] = -t[1];
     out[1] = t[0];
     out[2] = 0.0;
+}
+
+namespace {
+
+bool liesAlongQuadraticEdge(const Element* line) {
+    if (!line || line->nodeCount < 2) return false;
+    const Node* a = line->nodes[0];
+    const Node* b = line->nodes[1];
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* element = surface->elements[e];
+            const int32_t n = element ? element->nodeCount : 0;
+            if (n != 6 && n != 8) continue;
+            for (int32_t k = 0; k < n; ++k) {
+                const Node* p = element->nodes[k];
+                const Node* q = element->nodes[(k + 1) % n];
+                if ((p == a && q == b) || (p == b && q == a)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Element* findNextLineElement(const Element* element) {
+    if (!liesAlongQuadraticEdge(element)) return nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        std::vector<Element*> along;
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t e = 0; e < s->lineElementCount; ++e) along.push_back(s->lineElements[e]);
+        auto found = std::find(along.begin(), along.end(), element);
+        if (found == along.end()) continue;
+        const long place = found - along.begin();
+        const long partner = place % 2 == 0 ? place + 1 : place - 1;
+        return partner >= 0 && partner < (long)along.size() ? along[(size_t)partner] : nullptr;
+    }
+    return nullptr;
 }

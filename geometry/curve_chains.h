@@ -21,6 +21,11 @@ Element* getCurveChainLastElement(const Curve* curve);
 // The live curve whose chain holds the element: the segment holding it, or its head.
 Curve* findCurveOfLineElement(const Element* element, bool wantSegment);
 
+// The other half of a quadratic element edge split into two line elements: when the
+// element lies along two consecutive nodes of a 6- or 8-node surface element, the next
+// element of its chain at an even place along the chain, the previous at an odd one.
+Element* findNextLineElement(const Element* element);
+
 // Marks. The end-point marks are the points' mark words.
 void markCurveChainEndPoints(Curve* curve);
 // A non-zero value only on nodes whose boundary mark is set; zero on all.
@@ -33,8 +38,8 @@ void incrementCurveChainEndNodeUseCounts(Curve* curve);
 void decrementCurveChainEndNodeUseCounts(Curve* curve);
 
 // Orders the picked curves into end-to-end chains running one way, allowing extraChains
-// chains beyond the first. Every curve must be divided; at most 300 curves.
-constexpr int32_t chainableCurveLimit = 300;
+// chains beyond the first, reversing the curves that run the other way. Every curve must
+// be divided; the list of reverse marks grows with the picked list.
 bool chainSelectedCurves(int16_t extraChains);
 
 // The mesh node after the node at index of the segment: the next in its list, else

@@ -21,6 +21,8 @@ constexpr int16_t planeDeletedAction = -182;       // last command: a working pl
 constexpr int16_t commandDeleteObjects = -203;     // Edit > Clear on what a selection tool picked
 constexpr int16_t commandCopyObjects = -204;       // Edit > Copy
 constexpr int16_t commandPasteObjects = -205;      // Edit > Paste
+constexpr int16_t commandLinkMerge = -207;         // Edit > "Link / Merge"
+constexpr int16_t commandAbsorbNodes = -208;       // Edit > "Absorb Nodes": no Undo
 constexpr int16_t commandIntersect = -210, commandFillet = -211, commandEdgeToCurve = -216;
 constexpr int16_t commandAxisConversion = -219;      // Edit > "Convert Coordinate" > "Axis"
 

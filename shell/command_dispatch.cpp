@@ -40,6 +40,8 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/node_coalescing.h"
+#include "mesh/object_joining.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/solid_node_senses.h"
@@ -65,6 +67,7 @@
 #include "results/mode_shape_control.h"
 #include "results/nodal_value_window.h"
 #include "results/result_menus.h"
+#include "graphics/views/selection.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
@@ -188,7 +191,8 @@ void runCoordinateConversion(int16_t position) {
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
-constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSeparatePosition = 12,
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editLinkMergePosition = 10,
+                  editAbsorbNodesPosition = 11, editSeparatePosition = 12,
                   editEdgeToCurvePosition = 15,
                   editSelectAllPosition = 22,
                   editPreferencesPosition = 29, editFollowParentsPosition = 31, editUnhookFromParentsPosition = 32;
@@ -196,11 +200,36 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // "Separate" of the Edit and mesh-editing menus acts on the kind of the current selection.
 void separateBySelectionKind() {
     const int16_t kind = pickState.highlightKind;
+    if (kind == highlightCurves) {
+        collectSelectedCurves();
+        separateSelectedCurves();
+        return;
+    }
     separateSelectedObjects(kind == highlightCurves           ? SeparationKind::curves
                             : kind == highlightLineElements   ? SeparationKind::lineElements
                             : kind == highlightPlanarElements ? SeparationKind::surfaceElements
                             : kind == highlightSolidElements  ? SeparationKind::volumeElements
                                                               : SeparationKind::other);
+}
+
+// "Link / Merge" links curves, merges surface meshes, joins nodes; Undo and Redo take
+// the merge's duplicate replacement while it is the last step.
+void linkOrMergeByHighlightKind(int16_t kind) {
+    if (kind == highlightCurves) {
+        collectSelectedCurves();
+        linkSelectedCurves();
+    } else if (kind == highlightSurfaceMeshes) {
+        collectSelectedSurfaces();
+        mergeSelectedSurfaceMeshes();
+    } else if (kind == highlightVolumeMeshes) {
+        collectSelectedVolumes();
+        mergeSelectedVolumeMeshes();
+    } else if (kind == highlightNodes) {
+        absorbSelectedNodes();
+    } else {
+        return;
+    }
+    setLastCommand(commandLinkMerge);
 }
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
@@ -238,6 +267,22 @@ void handleEditMenuOfTools(int16_t position) {
     }
     if (position == editSeparatePosition) {
         separateBySelectionKind();
+        updateEditMenuState();
+        return;
+    }
+    if (position == editLinkMergePosition) {
+        linkOrMergeByHighlightKind(pickState.highlightKind);
+        updateEditMenuState();
+        return;
+    }
+    if (position == editAbsorbNodesPosition) {
+        const int16_t kind = pickState.highlightKind;
+        absorbNodesCommand(kind == highlightCurves          ? AbsorptionScope::curves
+                           : kind == highlightSurfaceMeshes ? AbsorptionScope::surfaces
+                           : kind == highlightVolumeMeshes  ? AbsorptionScope::volumes
+                           : kind == highlightNodes         ? AbsorptionScope::nodes
+                                                            : AbsorptionScope::none);
+        updateEditMenuState();
         return;
     }
     if (position == editEdgeToCurvePosition) {
@@ -248,6 +293,12 @@ void handleEditMenuOfTools(int16_t position) {
     // The last conversion of element edges, while it is the last step, panel open or not.
     if (toolState[wordLastCommand] == commandEdgeToCurve &&
         ((position == editUndoPosition && undoEdgeToCurve()) || (position == editRedoPosition && redoEdgeToCurve()))) {
+        updateEditMenuState();
+        return;
+    }
+    // The duplicate replacement of the last surface merge, while it is the last step.
+    if (toolState[wordLastCommand] == commandLinkMerge &&
+        ((position == editUndoPosition && undoLinkOrMerge()) || (position == editRedoPosition && redoLinkOrMerge()))) {
         updateEditMenuState();
         return;
     }

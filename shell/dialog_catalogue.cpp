@@ -57,7 +57,6 @@ const DialogCatalogueRow rows[] = {
     {{671}, "Setting Num. of Planes", "planeCountDialogProc", ownerFrame, "B", "graphics"},
     {{617}, "Custom Parallel Plane Setting", "parallelPlaneDialogProc", ownerFrame, "B+H (cleared)", "graphics"},
     {{508}, "Clipping Plane Setting", "clippingPlaneDialogProc", ownerFrame, "B+H (cleared)", "results"},
-    {{407}, "Node Absorption", "nodeAbsorptionDialogProc", ownerFrame, "B", "shell"},
     {{628}, "Frames to Delete", "framesToDeleteDialogProc", ownerView, "A1", "results"},
     {{141, 151}, "Text Output Items", "lineOutputItemsDialogProc", ownerView, "B", "exchange"},
     {{142, 152}, "Text Output Items", "continuumOutputItemsDialogProc", ownerView, "B", "exchange"},

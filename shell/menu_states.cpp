@@ -30,6 +30,7 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/greenhouse_model.h"
+#include "mesh/object_joining.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/marked_edge_chains.h"
 #include "mesh/mesh_menus.h"
@@ -426,14 +427,16 @@ void updateEditMenuState() {
     if (isUndoAvailable() || selectionState.undoAvailable || meshUndoStep != MeshUndoStep::none ||
         isPlaneDeletionUndoable() || canUndoModelChange() ||
         (toolState[wordLastCommand] == commandFillet && filletState().undoable) ||
-        (toolState[wordLastCommand] == commandEdgeToCurve && canUndoEdgeToCurve()) || canUndoPrimitiveCopies())
+        (toolState[wordLastCommand] == commandEdgeToCurve && canUndoEdgeToCurve()) || canUndoPrimitiveCopies() ||
+        (toolState[wordLastCommand] == commandLinkMerge && !mergeUndoState().undone && !mergeUndoState().replacements.empty()))
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
     const bool filletLast = toolState[wordLastCommand] == commandFillet;
     if (selectionState.redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep() || isEditRedoAvailable() ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canRedoEdgeToCurve()) || canRedoPrimitiveCopies() ||
-        (filletLast && filletState().redoable))
+        (filletLast && filletState().redoable) ||
+        (toolState[wordLastCommand] == commandLinkMerge && mergeUndoState().undone && !mergeUndoState().replacements.empty()))
         enableMenuItemAt(edit, 2);
     else
         disableMenuItemAt(edit, 2);
@@ -451,7 +454,7 @@ void updateEditMenuState() {
         enableMenuItemAt(edit, 5);
         enableMenuItemAt(edit, 7);
         if (highlight == highlightCurves && isCurveSelectionTool(tool)) enableMenuItemAt(edit, 12);
-        if (selected > 1 && highlight >= highlightCurves && highlight <= highlightVolumeMeshes)
+        if (selected > 1 && ((highlight >= highlightCurves && highlight <= highlightVolumeMeshes) || highlight == highlightNodes))
             enableMenuItemAt(edit, 10);
     } else {
         disableMenuItemAt(edit, 4);

@@ -1,13 +1,16 @@
 // Reversal of picked curve chains.
-// LEAST: an elliptic segment keeps its geometry (only its nodes, elements and end
-// points turn) until the ellipse construction commands can restate it from its end.
+// LEAST: an elliptic arc short of a full turn keeps its geometry (only its nodes,
+// elements and end points turn): its record has no start angle to run from the other end.
 #include "graphics/views/curve_selection.h"
 
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "model/model_records.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,19 +21,55 @@ void reverseList(T* list, int32_t count) {
     if (list) std::reverse(list, list + count);
 }
 
-void reverseSegment(Curve* s) {
+void negate(double* v) {
+    for (int k = 0; k < 3; ++k) v[k] = -v[k];
+}
+
+// The clockwise and counter-clockwise codes of a kind exchanged; others unchanged.
+int16_t oppositeTurnKind(int16_t kind) {
+    switch (kind) {
+    case curveClockwiseArc: return curveCounterClockwiseArc;
+    case curveCounterClockwiseArc: return curveClockwiseArc;
+    case curveClockwiseCircle: return curveCounterClockwiseCircle;
+    case curveCounterClockwiseCircle: return curveClockwiseCircle;
+    case curveClockwiseEllipseArc: return curveCounterClockwiseEllipseArc;
+    case curveCounterClockwiseEllipseArc: return curveClockwiseEllipseArc;
+    case curveClockwiseEllipse: return curveCounterClockwiseEllipse;
+    case curveCounterClockwiseEllipse: return curveClockwiseEllipse;
+    default: return kind;
+    }
+}
+
+void reverseSegment(Curve* s, std::unordered_set<Node*>& turnedNodes) {
     std::swap(s->endPoints[0], s->endPoints[1]);
+    // The division grading runs the other way.
+    std::swap(s->weights[0], s->weights[1]);
     reverseList(s->nodes, s->nodeCount);
+    // A node at a joint is listed by both segments: its place along the chain turns once.
+    for (int32_t i = 0; i < s->nodeCount; ++i)
+        if (s->nodes[i] && turnedNodes.insert(s->nodes[i]).second) s->nodes[i]->chainPosition = 1.0 - s->nodes[i]->chainPosition;
     reverseList(s->lineElements, s->lineElementCount);
+    for (int32_t e = 0; e < s->lineElementCount; ++e)
+        if (s->lineElements[e]) reverseList(s->lineElements[e]->nodes, s->lineElements[e]->nodeCount);
     reverseList(s->seedPoints, s->seedPointCount);
     for (int32_t i = 0; i < s->seedPointCount; ++i)
         if (s->seedPoints[i]) s->seedPoints[i]->chainPosition = 1.0 - s->seedPoints[i]->chainPosition;
     if (isArcOrCircleKind(s->kind)) {
-        // The same arc from the other end: about the same normal, the other way round.
-        s->geometryValues[curveSweepAngle] = -s->geometryValues[curveSweepAngle];
+        // From the new start about the negated normal by the same sweep: the same points
+        // the other way round.
+        s->kind = oppositeTurnKind(s->kind);
+        negate(s->geometry[curvePlaneNormal]);
         return;
     }
-    if (isEllipseKind(s->kind) || s->kind == curvePoint) return;
+    if (isEllipseKind(s->kind)) {
+        // A full turn starts where it ends: about the negated normal it runs back.
+        if (std::fabs(std::fabs(s->geometryValues[curveSweepAngle]) - twoPi) < 1e-12) {
+            s->kind = oppositeTurnKind(s->kind);
+            negate(s->geometry[curvePlaneNormal]);
+        }
+        return;
+    }
+    if (s->kind == curvePoint) return;
     if (s->controlPoints) std::reverse(s->controlPoints, s->controlPoints + s->controlPointCount);
     double* start = s->geometry[curveStartTangent];
     double* end = s->geometry[curveEndTangent];
@@ -68,7 +107,8 @@ Curve* reverseCurveChain(Curve* head) {
     if (!head) return head;
     std::vector<Curve*> segments;
     for (Curve* s = head; s; s = s->next) segments.push_back(s);
-    for (Curve* s : segments) reverseSegment(s);
+    std::unordered_set<Node*> turnedNodes;
+    for (Curve* s : segments) reverseSegment(s, turnedNodes);
     // The records keep their places in the chain; their shapes change places.
     size_t n = segments.size();
     for (size_t i = 0; i < n / 2; ++i) swapSegmentShapes(segments[i], segments[n - 1 - i]);

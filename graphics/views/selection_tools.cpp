@@ -26,6 +26,7 @@
 #include "attributes/windows/triad_panel.h"
 
 #include "geometry/corner_rounding.h"
+#include "geometry/curve_chains.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/relative_lines.h"
@@ -49,6 +50,7 @@
 #include "mesh/primitive_region_mesher.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "platform/reporting.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_list_window.h"
@@ -926,7 +928,14 @@ void handleElementSelectionClick() {
         if (picked && assignActiveSetToElement(picked)) return;
         if (!picked) checkAttributeMenuForActiveWindow(false);
     }
-    if (picked) toggleElementSelection(picked);
+    if (picked) {
+        toggleElementSelection(picked);
+        // Both halves of a split quadratic edge go together.
+        if (pickState.pickKind == modelLineElements)
+            if (Element* partner = findNextLineElement(picked)) partner->selected = 1;
+    } else if (analysisSettings.modelClass == modelLineElements && pickCurveAtCursor()) {
+        reportNotice("No element on this curve.  Divide the curve to create elements.");
+    }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
     redrawShownMemberDiagrams();

@@ -99,7 +99,7 @@ TEST_F(CurveLifecycle, PickedCurvesChainEndToEnd) {
     EXPECT_FALSE(chainSelectedCurves(5));
     EXPECT_EQ(selectionState.pickedCurveList[0], ab);   // nothing moved
 
-    // 300 curves in a row can be chained, one more cannot.
+    // 301 curves in a row are chained: the reverse marks grow with the list.
     std::vector<Node*> row;
     for (int i = 0; i <= 301; ++i) row.push_back(node(i, 10));
     selectionState.pickedCurveCount = 0;
@@ -108,9 +108,10 @@ TEST_F(CurveLifecycle, PickedCurvesChainEndToEnd) {
         selectionState.pickedCurveList[selectionState.pickedCurveCount++] =
             lineBetween(row[(size_t)i], row[(size_t)i + 1]);
     }
-    EXPECT_FALSE(chainSelectedCurves(0));
-    selectionState.pickedCurveCount = 300;
-    EXPECT_TRUE(chainSelectedCurves(0));
+    ASSERT_TRUE(chainSelectedCurves(0));
+    for (int i = 0; i + 1 < 301; ++i)
+        EXPECT_EQ(getCurveChainLastNode(selectionState.pickedCurveList[i]), selectionState.pickedCurveList[i + 1]->nodes[0])
+            << i;
 }
 
 TEST_F(CurveLifecycle, ChainWalksCountAJointOnce) {
