@@ -1,8 +1,7 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (combinations,
-// dynamic motions, in-situ stress, local axes) are not built: their
-// items say so plainly.
+// LEAST: the windows of the other attributes (dynamic motions,
+// in-situ stress, local axes) are not built: their items say so plainly.
 #include "attributes/windows/attribute_menus.h"
 
 #include "attributes/windows/assignment_panels.h"
@@ -13,6 +12,7 @@
 #include "attributes/windows/multi_load_view.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/water_table_window.h"
+#include "attributes/windows/weighted_cases_window.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 #include "model/stage_window.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemMemberJoint = 8, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombination = 5, itemMemberJoint = 8, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -66,6 +66,10 @@ void handleAssignMenu(int16_t position) {
         }
         return;
     case itemLoad: openLoadConditionWindow(); return;
+    case itemCombination:
+        if (isDynamicStructural()) reportChosenItemNotAvailable(position);
+        else openLoadCombinationWindow();
+        return;
     case itemMemberJoint: openMemberJointWindow(); return;
     case itemStages: openStageWindow(); return;
     case itemCheck: case itemClear: case itemCondense: case itemShowCurrentOnly: case itemItemTip:
@@ -101,7 +105,6 @@ void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
-void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }
 void closeLocalAxisWindow(int16_t) { finishCommandExit(); }
 
 void registerAttributeCommandExits() {

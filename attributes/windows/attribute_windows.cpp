@@ -679,6 +679,8 @@ void noteAttributeChange() {
     resetSolutionState(0);
 }
 
+bool confirmAttributeEdit(const char* action) { return confirmDiscardResults(0, action, 0); }
+
 bool isLineTypeSet(const PropertySet* set) {
     return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
 }

@@ -137,6 +137,8 @@ bool readSetNameField(WindowRef window, char* name, int32_t nameSize);
 int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine);
 // Marks the model changed and drops the results of an earlier run.
 void noteAttributeChange();
+// Before an edit of the open window that erases results: false when the user says No.
+bool confirmAttributeEdit(const char* action);
 
 // Every element of the volume meshes, the surface meshes and the curve chains.
 template <typename Visit>
