@@ -97,6 +97,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
 
 FillingControls::FillingControls() { ++fillingDepth; }
 FillingControls::~FillingControls() { --fillingDepth; }
+bool isFillingAttributeControls() { return fillingDepth > 0; }
 
 intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) return 1;
