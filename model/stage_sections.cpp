@@ -640,10 +640,11 @@ constexpr int32_t unstagedInSituLayout = 1;
 }  // namespace
 
 bool hasUnstagedInSituSettings() {
-    if (analysisSettings.staged) return false;
+    // A defined field travels with the step data; the method and the direction have
+    // their words in the analysis settings.
+    if (analysisSettings.staged || inSituStress.inSituStressDefined) return false;
     const InSituStressField& f = inSituStress.inSituStressField;
-    return inSituStress.inSituStressDefined || f.tableEdited || f.rowCount > 0 || f.method != elevationTable ||
-           f.camClayVariables || f.referenceIsGroundSurface || f.addElementDepth;
+    return f.tableEdited || f.rowCount > 0 || f.camClayVariables || f.referenceIsGroundSurface || f.addElementDepth;
 }
 
 bool writeUnstagedInSituSection() {
@@ -652,12 +653,9 @@ bool writeUnstagedInSituSection() {
     w[0] = unstagedInSituLayout;
     w[1] = (f.tableEdited ? 1 : 0) | (f.camClayVariables ? 2 : 0) | (f.referenceIsGroundSurface ? 4 : 0) |
            (f.addElementDepth ? 8 : 0);
-    w[2] = f.method;
-    w[3] = f.verticalDirection;
     w[4] = f.rowCount;
     w[5] = f.valuesPerRow;
     w[6] = f.tableColumnCapacity;
-    w[7] = f.currentRow;
     const double reals[stepParameterCount] = {f.gravityAcceleration, f.horizontalFactor1, f.horizontalFactor2,
                                               f.datumLevel};
     bool sound = writeLongs(w, unstagedInSituWords) && writeDoubles(reals, stepParameterCount);
@@ -669,9 +667,8 @@ bool readUnstagedInSituSection() {
     int32_t w[unstagedInSituWords];
     if (!readLongs(w, unstagedInSituWords)) return false;
     int32_t rows = w[4], values = w[5];
-    if (w[0] != unstagedInSituLayout || !validMethod(w[2]) || !validDirection(w[3]) || rows < 0 ||
-        rows > inSituRowLimit || values < 1 || values > inSituValueLimit || w[6] < 1 || w[6] > inSituValueLimit ||
-        w[7] < -1 || w[7] > inSituRowLimit)
+    if (w[0] != unstagedInSituLayout || rows < 0 ||
+        rows > inSituRowLimit || values < 1 || values > inSituValueLimit || w[6] < 1 || w[6] > inSituValueLimit)
         return false;
     double reals[stepParameterCount];
     if (!readReals(reals, stepParameterCount)) return false;
@@ -683,12 +680,9 @@ bool readUnstagedInSituSection() {
     f.camClayVariables = (w[1] & 2) != 0;
     f.referenceIsGroundSurface = (w[1] & 4) != 0;
     f.addElementDepth = (w[1] & 8) != 0;
-    f.method = (int16_t)w[2];
-    takeVerticalDirection(w[3]);
     f.rowCount = (int16_t)rows;
     f.valuesPerRow = (int16_t)values;
     f.tableColumnCapacity = (int16_t)w[6];
-    f.currentRow = (int16_t)w[7];
     f.gravityAcceleration = reals[0], f.horizontalFactor1 = reals[1], f.horizontalFactor2 = reals[2],
     f.datumLevel = reals[3];
     for (int32_t r = 0; r < rows; r++)

@@ -16,9 +16,9 @@ bool writeStepData();
 bool readStageSection();
 bool readStepData();
 
-// Models without stages whose in-situ settings hold something (defined, a table, a
-// method or switch set): the whole field as the dialog leaves it, its table-edited mark
-// and current row included. Files of models without such settings have no section.
+// Models without stages whose in-situ field is not defined (a defined one travels with
+// the step data) but holds a table or a switch: the table, its edited mark, the switches
+// and the four reals. Files of models without such settings have no section.
 bool hasUnstagedInSituSettings();
 bool writeUnstagedInSituSection();
 // Read after the step data: it takes the field whole, and refuses counts out of range.

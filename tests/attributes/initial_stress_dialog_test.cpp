@@ -170,7 +170,6 @@ TEST_F(InSituDialog, TheTableFollowsTheMeshUntilEditedAndIsPutBackOnCancel) {
     EXPECT_EQ(inSituStress.inSituStressDefined, 1);
     const InSituStressField kept = field();
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    EXPECT_NE(modelFileState.modelSectionDirectory[slotUnstagedInSitu], 0);
     resetInSituStressField();
     field().tableEdited = false;
     ASSERT_TRUE(openModelFile(path.c_str()));
