@@ -159,3 +159,14 @@ bool isModelPointAt(const ModelPoint* point, const ModelPoint* modelPoint) {
 
 int32_t findNodeAtPosition(const Node* node) { return findCoincidentNode(node); }
 int32_t findNewNodeAtPosition(const Node* node) { return findCoincidentNodeFrom(node); }
+
+double truncateRatioToScreenSteps(double ratio, double pixels) {
+    static const double steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
+    double n = 10000;
+    for (double step : steps)
+        if (step > pixels) {
+            n = step;
+            break;
+        }
+    return std::trunc(ratio * n) / n;
+}

@@ -15,6 +15,9 @@ struct Node;
 // for flat ones; beyond an end it is the distance to that end.
 int32_t measurePixelDistanceToSegment(const int32_t pointer[2], const int32_t a[2], const int32_t b[2],
                                       int32_t limit);
+// A ratio along a carrier drawn `pixels` long, cut down to its screen step 1/n: n the first
+// of 1, 2, 5, 10, ..., 2000 above the length, 10000 when none is.
+double truncateRatioToScreenSteps(double ratio, double pixels);
 // With the pick state's pointer and limit: -1 outside, the limit when not nearer,
 // otherwise the distance, which becomes the new limit.
 int32_t updateNearestPixelDistanceToSegment(const int32_t a[2], const int32_t b[2]);

@@ -164,6 +164,8 @@ enum : int16_t {
     // Curves and surface meshes that stay in a stage without the objects they bound; written
     // only when there are some.
     slotUnhookedObjects = 37,
+    // The in-situ settings of a model without stages; written only when they hold something.
+    slotUnstagedInSitu = 46,
     // The in-plane axis codes of elements that hold one other than 0; written only then.
     slotInPlaneAxisCodes = 50,
     slotResultArea = 99

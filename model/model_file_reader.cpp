@@ -992,6 +992,10 @@ bool readModelSections() {
         resetGreenhouseSite();
     else if (base && !readSection(slotGreenhouseSite, [&] { return readGreenhouseSiteSection(); })) return false;
     if (base && !oldSwitches && !readStagesStepsAndWaterTables()) return false;
+    // After the step data, which it stands over: files without it keep what that gave.
+    if (base && !oldSwitches && !analysisSettings.staged && modelFileState.modelSectionDirectory[slotUnstagedInSitu] != 0 &&
+        !readSection(slotUnstagedInSitu, [&] { return readUnstagedInSituSection(); }))
+        return false;
     // The stage rows above name the first table's sets by their stored positions.
     if (base) dropFieldConditionSetsRemovedInTheFile();
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&

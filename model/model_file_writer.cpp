@@ -877,6 +877,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotInPlaneAxisCodes);
         sound = sound && writeInPlaneAxisCodeSection();
     }
+    if (main && hasUnstagedInSituSettings()) {
+        recordSectionOffset(slotUnstagedInSitu);
+        sound = sound && writeUnstagedInSituSection();
+    }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();

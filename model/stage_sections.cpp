@@ -631,3 +631,61 @@ bool readStepData() {
     if (isGeotechnicalVariant()) return readGeotechnicalInSituTable(rows, values);
     return readInSituRows(rows, values);
 }
+
+// ---- The in-situ settings of a model without stages ---------------------------------
+
+namespace {
+constexpr int32_t unstagedInSituWords = 10;
+constexpr int32_t unstagedInSituLayout = 1;
+}  // namespace
+
+bool hasUnstagedInSituSettings() {
+    // A defined field travels with the step data; the method and the direction have
+    // their words in the analysis settings.
+    if (analysisSettings.staged || inSituStress.inSituStressDefined) return false;
+    const InSituStressField& f = inSituStress.inSituStressField;
+    return f.tableEdited || f.rowCount > 0 || f.camClayVariables || f.referenceIsGroundSurface || f.addElementDepth;
+}
+
+bool writeUnstagedInSituSection() {
+    const InSituStressField& f = inSituStress.inSituStressField;
+    int32_t w[unstagedInSituWords] = {};
+    w[0] = unstagedInSituLayout;
+    w[1] = (f.tableEdited ? 1 : 0) | (f.camClayVariables ? 2 : 0) | (f.referenceIsGroundSurface ? 4 : 0) |
+           (f.addElementDepth ? 8 : 0);
+    w[4] = f.rowCount;
+    w[5] = f.valuesPerRow;
+    w[6] = f.tableColumnCapacity;
+    const double reals[stepParameterCount] = {f.gravityAcceleration, f.horizontalFactor1, f.horizontalFactor2,
+                                              f.datumLevel};
+    bool sound = writeLongs(w, unstagedInSituWords) && writeDoubles(reals, stepParameterCount);
+    for (int32_t r = 0; r < f.rowCount && sound; r++) sound = writeDoubles(f.stressTable[r], f.valuesPerRow);
+    return sound;
+}
+
+bool readUnstagedInSituSection() {
+    int32_t w[unstagedInSituWords];
+    if (!readLongs(w, unstagedInSituWords)) return false;
+    int32_t rows = w[4], values = w[5];
+    if (w[0] != unstagedInSituLayout || rows < 0 ||
+        rows > inSituRowLimit || values < 1 || values > inSituValueLimit || w[6] < 1 || w[6] > inSituValueLimit)
+        return false;
+    double reals[stepParameterCount];
+    if (!readReals(reals, stepParameterCount)) return false;
+    double table[inSituRowLimit][inSituValueLimit] = {};
+    for (int32_t r = 0; r < rows; r++)
+        if (!readReals(table[r], values)) return false;
+    InSituStressField& f = inSituStress.inSituStressField;
+    f.tableEdited = (w[1] & 1) != 0;
+    f.camClayVariables = (w[1] & 2) != 0;
+    f.referenceIsGroundSurface = (w[1] & 4) != 0;
+    f.addElementDepth = (w[1] & 8) != 0;
+    f.rowCount = (int16_t)rows;
+    f.valuesPerRow = (int16_t)values;
+    f.tableColumnCapacity = (int16_t)w[6];
+    f.gravityAcceleration = reals[0], f.horizontalFactor1 = reals[1], f.horizontalFactor2 = reals[2],
+    f.datumLevel = reals[3];
+    for (int32_t r = 0; r < rows; r++)
+        for (int32_t c = 0; c < inSituValueLimit; c++) f.stressTable[r][c] = c < values ? table[r][c] : 0.0;
+    return true;
+}

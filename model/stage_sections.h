@@ -16,6 +16,14 @@ bool writeStepData();
 bool readStageSection();
 bool readStepData();
 
+// Models without stages whose in-situ field is not defined (a defined one travels with
+// the step data) but holds a table or a switch: the table, its edited mark, the switches
+// and the four reals. Files of models without such settings have no section.
+bool hasUnstagedInSituSettings();
+bool writeUnstagedInSituSection();
+// Read after the step data: it takes the field whole, and refuses counts out of range.
+bool readUnstagedInSituSection();
+
 // A staged export writes only the stages exportFromStage to exportToStage (0-based, the
 // range kept inside the table); the ordinary saves clear the switch.
 extern bool stageRangeExport;

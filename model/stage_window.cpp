@@ -1,7 +1,6 @@
 // The "Sequential Stage" window: a modeless panel over the stage table. Its procedure
 // turns control notifications into handleStageWindowCommand; every stage switch
 // stores the live attributes into the old stage's slots and loads the new stage's.
-// LEAST: the in-situ stress dialog behind "Edit" is not built.
 #include "model/stage_window.h"
 
 #include "analysis/options/results_discard.h"
@@ -728,7 +727,10 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         showWindow(w, showNoActivate);
         return;
     case inSituEdit:
-        reportCommandNotAvailable("The in-situ stress field dialog");
+        if (!confirmDiscardResults(0, "Editing assumed in-situ stress field", 0)) return;
+        withdrawWindow(w);
+        if (editInSituStressField()) discardPendingResults(0);
+        showWindow(w, showNoActivate);
         return;
     case readButton: readStageObjectFile(); return;
     case writeButton: writeStageObjectFile(); return;

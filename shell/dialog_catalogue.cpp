@@ -43,7 +43,7 @@ const DialogCatalogueRow rows[] = {
      "B+L+H+E+P1", "attributes"},
     {{519}, "van Genuchten Equation", "vanGenuchtenDialogProc", ownerFrame, "B", "attributes"},
     {{863, 867}, "Nonlinear Step Iteration Scheme", "stepIterationSchemeDialogProc", ownerFrame, "B+L+H+E", "analysis"},
-    {{547, 1202}, "In-situ Stress Field", "inSituStressDialogProc", ownerView, "B+L+E", "attributes"},
+    {{1202}, "In-situ Stress Field", "inSituStressDialogProc", ownerView, "B+L+E", "attributes"},
     {{527, 1527, 1528}, "Section Properties", "sectionPropertiesDialogProc", ownerFrame, "S+H", "attributes"},
     {{491, 492}, "Material Local Coord.", "materialLocalCoordDialogProc", ownerFrame, "B", "attributes"},
     {{650, 651}, "Contour Display", "contourDisplayDialogProc", ownerView, "B+H (cleared)", "results"},

@@ -65,6 +65,7 @@
 #include "platform/settings_folder.h"
 #include "results/sections_isosurfaces.h"
 #include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/document_commands.h"
 #include "shell/preferences.h"
 
@@ -457,7 +458,8 @@ void renumberForChosenSolver() {
 void runSolveCommand() {
     applySolverPreferences();
     // The buckling panel stays open over its runs.
-    leaveCurrentCommand(bucklingAnalysisActive ? bucklingPanelCommand : (int16_t)0);
+    int16_t kept = solveState.keepRunningCommand ? toolState[wordCurrentCommand] : (int16_t)0;
+    leaveCurrentCommand(bucklingAnalysisActive ? bucklingPanelCommand : kept);
     closeCurveDivisionWindow();
     if (modelTransmuted) {
         reportNotice("This model has been transmuted!  The file cannot be solved.");

@@ -18,6 +18,9 @@ struct SolveState {
     uint8_t silentSolveFlag = 0;
     uint8_t savedSilentSolveFlag = 0;
     uint8_t autoSolveSwitch = 0;
+    // Set around a solve made while a window works on the model (a load dragged beside
+    // the load window): the running command is kept open through the run.
+    uint8_t keepRunningCommand = 0;
 
     // Sizes of the current solve.
     int32_t equationCount = 0;        // equations of the current solve (set by the numbering)

@@ -1,8 +1,7 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (combinations,
-// dynamic motions, in-situ stress) are not built: their
-// items say so plainly.
+// LEAST: the windows of the other attributes (dynamic motions) are not built:
+// their items say so plainly.
 #include "attributes/windows/attribute_menus.h"
 
 #include "attributes/windows/assignment_panels.h"
@@ -14,6 +13,8 @@
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/triad_panel.h"
 #include "attributes/windows/water_table_window.h"
+#include "attributes/windows/weighted_cases_window.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 #include "model/stage_window.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombination = 5, itemInSitu = 7, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -67,6 +68,19 @@ void handleAssignMenu(int16_t position) {
         }
         return;
     case itemLoad: openLoadConditionWindow(); return;
+    case itemCombination:
+        if (isDynamicStructural()) reportChosenItemNotAvailable(position);
+        else openLoadCombinationWindow();
+        return;
+    case itemInSitu:
+        if (analysisSettings.analysisFamily != analysisStructural) {
+            reportChosenItemNotAvailable(position);
+        } else if (editInSituStressField()) {
+            inSituStress.inSituStressDefined = 1;
+            analysisSettings.inSituStressDefined = 1;
+            noteAttributeChange();
+        }
+        return;
     case itemMemberJoint: openMemberJointWindow(); return;
     case itemLocalAxis: openLocalAxisWindow(); return;
     case itemStages: openStageWindow(); return;
@@ -105,7 +119,6 @@ void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
-void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }
 
 void registerAttributeCommandExits() {
     registerCommandExit(commandPropertyLayerWindow, commandPropertyLayerWindow, closePropertyLayerWindow);

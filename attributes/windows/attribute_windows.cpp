@@ -100,6 +100,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
 
 FillingControls::FillingControls() { ++fillingDepth; }
 FillingControls::~FillingControls() { --fillingDepth; }
+bool isFillingAttributeControls() { return fillingDepth > 0; }
 
 intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) return 1;
@@ -691,6 +692,8 @@ void noteAttributeChange() {
     modelFileState.modelModifiedFlag = 1;
     resetSolutionState(0);
 }
+
+bool confirmAttributeEdit(const char* action) { return confirmDiscardResults(0, action, 0); }
 
 bool isLineTypeSet(const PropertySet* set) {
     return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);

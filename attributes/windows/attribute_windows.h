@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -47,6 +48,7 @@ struct FillingControls {
     FillingControls();
     ~FillingControls();
 };
+bool isFillingAttributeControls();
 
 // The procedure of every attribute window: control notifications go to the handler
 // of the window; the close box and Escape end the window's command.
@@ -137,6 +139,23 @@ bool readSetNameField(WindowRef window, char* name, int32_t nameSize);
 int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine);
 // Marks the model changed and drops the results of an earlier run.
 void noteAttributeChange();
+// Before an edit of the open window that erases results: false when the user says No.
+bool confirmAttributeEdit(const char* action);
+
+// The "In-situ Stress Field" dialog over the view: true on OK, the settings taken; on
+// Cancel the table is put back.
+bool editInSituStressField();
+// The dialog while it is open, else null.
+WindowRef inSituStressDialog();
+// The stress table as a file of type 23: the code, the rows and reals per row, then
+// one row a line, every real as it is held ("%.17g"). False when it cannot be written.
+bool writeInSituTableFile(const char* path);
+// Reads such a file (after its code) into the table and closes it; a file of 0 or more
+// than 100 rows, of 0 or more than 11 reals a row, or cut short is refused with a notice
+// and the table stays as it was.
+bool readInSituTableFrom(FILE* file);
+// The Open dialog of type 23, then the file chosen.
+bool importInSituTableFile();
 
 // For the windows that reach the selection and the results only through here: which kind
 // of object the view's selection holds, its highlight drawn again, every selection or

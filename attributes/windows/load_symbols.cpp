@@ -17,6 +17,7 @@
 #include "attributes/records/local_axis_sets.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_tangents.h"
+#include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/marker_drawing.h"
@@ -1033,4 +1034,105 @@ void drawPointLoadSymbol(const LoadSet* set, double value, const double directio
 
 void drawMomentLoadSymbol(const LoadSet* set, double value, int16_t axis, PixelPoint* centre, PixelPoint* end) {
     drawMomentSymbol(set, value, axis, centre, end);
+}
+
+// ---------------------------------------------------------------------------
+// A point force's arrow where it would stand at a ratio along its carrier
+
+namespace {
+
+// The node pair around the ratio along a chain, the fraction between them and the
+// segment that gives the direction.
+bool chainPairAt(Curve* chain, double ratio, const Node** a, const Node** b, double* f, const Curve** holder) {
+    *a = *b = nullptr;
+    *f = 0.0;
+    *holder = chain;
+    const Node* first = nullptr;
+    const Node* previous = nullptr;
+    const Curve* previousHolder = chain;
+    double target = ratio * computeCurveChainNodeLength(chain), running = 0.0;
+    for (Curve* segment = chain; segment; segment = segment->next)
+        for (int32_t i = 0; i < segment->nodeCount; ++i) {
+            const Node* node = segment->nodes[i];
+            if (!first) first = node;
+            if (previous && node != previous) {
+                double piece = distance(previous, node);
+                running += piece;
+                if (ratio < 1e-6 || (ratio < 0.99999 && running >= target)) {
+                    *a = previous, *b = node, *holder = segment;
+                    *f = ratio < 1e-6 || piece <= 0 ? 0.0 : (target - running + piece) / piece;
+                    return true;
+                }
+            }
+            previous = node;
+            previousHolder = segment;
+        }
+    if (!previous || !first || previous == first) return false;
+    // The end of the chain: its last node and the one before it.
+    *b = previous, *f = 1.0, *holder = previousHolder;
+    for (Curve* segment = chain; segment; segment = segment->next)
+        for (int32_t i = 0; i < segment->nodeCount; ++i)
+            if (segment->nodes[i] != previous) *a = segment->nodes[i];
+    return *a != nullptr;
+}
+
+bool elementPairAt(const Element* element, double ratio, const Node** a, const Node** b, double* f) {
+    int32_t n = element->nodeCount;
+    if (n < 2) return false;
+    *a = element->nodes[0], *b = element->nodes[1], *f = 0.0;
+    if (ratio >= 0.99999) {
+        *a = element->nodes[n - 2], *b = element->nodes[n - 1], *f = 1.0;
+        return true;
+    }
+    if (ratio < 1e-6) return true;
+    double target = ratio * computeElementPolylineLength(element), running = 0.0;
+    for (int32_t i = 1; i < n; ++i) {
+        double piece = distance(element->nodes[i - 1], element->nodes[i]);
+        running += piece;
+        if (running >= target) {
+            *a = element->nodes[i - 1], *b = element->nodes[i];
+            *f = piece > 0 ? (target - running + piece) / piece : 0.0;
+            return true;
+        }
+    }
+    *a = element->nodes[n - 2], *b = element->nodes[n - 1], *f = 1.0;
+    return true;
+}
+
+}  // namespace
+
+bool computeLoadArrowOnScreen(const LoadSet* set, double ratio, PixelPoint* head, PixelPoint* tail) {
+    if (!set || set->objectCount < 1 || !set->objects || !set->objects[0]) return false;
+    const Node* a = nullptr;
+    const Node* b = nullptr;
+    const Curve* holder = nullptr;
+    double f = 0.0;
+    if (set->objectKind == loadObjectCurves) {
+        if (!chainPairAt(static_cast<Curve*>(set->objects[0]), ratio, &a, &b, &f, &holder)) return false;
+    } else if (set->objectKind == loadObjectLineElements) {
+        const Element* element = static_cast<const Element*>(set->objects[0]);
+        if (!elementPairAt(element, ratio, &a, &b, &f)) return false;
+        holder = findCurveOfLineElement(element, true);
+    } else {
+        return false;
+    }
+    double x = a->screenCoordinates[0] + f * (b->screenCoordinates[0] - a->screenCoordinates[0]);
+    double y = a->screenCoordinates[1] + f * (b->screenCoordinates[1] - a->screenCoordinates[1]);
+    *head = PixelPoint{(int32_t)x, (int32_t)y};
+    double direction[3] = {0, 0, 0};
+    computeLineElementAxis(holder, a, b, f < 0.5 ? a : b, set->direction, direction);
+    ScreenDirection s = projectDirection(direction);
+    double u[2] = {s.u[0], s.u[1]};
+    if (!set->arrowTowardObject) u[0] = -u[0], u[1] = -u[1];
+    double length = std::fmin(std::fmax(lengthLaw(set, set->values[0], 30.0), 6.0), 1000.0);
+    if (set->values[0] < 0) length = -length;
+    *tail = PixelPoint{(int32_t)(head->x - length * u[0]), (int32_t)(head->y - length * u[1])};
+    return true;
+}
+
+int32_t measurePointerToLoadArrow(const LoadSet* set, double ratio, PixelPoint pointer) {
+    PixelPoint head, tail;
+    if (!computeLoadArrowOnScreen(set, ratio, &head, &tail)) return -1;
+    const int32_t p[2] = {pointer.x, pointer.y}, h[2] = {head.x, head.y}, t[2] = {tail.x, tail.y};
+    return measurePixelDistanceToSegment(p, h, t, 1000);
 }

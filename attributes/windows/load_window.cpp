@@ -14,6 +14,7 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/series_dialogs.h"
+#include "attributes/windows/weighted_cases_window.h"
 #include "greenhouse/greenhouse_model.h"
 #include "graphics/views/views.h"
 #include "model/analysis_kind.h"
@@ -790,6 +791,13 @@ void refreshLoadConditionWindow() {
     setCheckBox(window(), loadArrowToward, set->arrowTowardObject != 0);
     selectSetNumberComboItem(findLoadSetIndex(set));
     enableGreenhouseLoadControls(findLoadSetIndex(set));
+    // The combination window's rows follow the load sets.
+    if (loadCombinationWindowRef()) {
+        growLoadCombinationColumns();
+        layoutLoadCombinationWindow();
+        refreshLoadCombinationWindow();
+        markCurrentLoadSetRow(findLoadSetIndex(set));
+    }
 }
 
 bool isGeneratedGreenhouseSet(int32_t index) {

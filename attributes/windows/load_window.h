@@ -137,6 +137,11 @@ void drawLoadSymbolForHover(LoadSet* set, void* object);
 // arrow group: the arrow points at the point and tail receives its other end; the moment's
 // arc goes about the global axis, centre becoming its first point and end its last.
 void drawPointLoadSymbol(const LoadSet* set, double value, const double direction[3], PixelPoint point, PixelPoint* tail);
+// The screen ends of a point force's arrow as if it stood at the ratio (0 to 1) along its
+// carrier curve or line element: the head on the carrier. False for other carriers.
+bool computeLoadArrowOnScreen(const LoadSet* set, double ratio, PixelPoint* head, PixelPoint* tail);
+// Pixels between the pointer and that arrow; -1 when far outside it.
+int32_t measurePointerToLoadArrow(const LoadSet* set, double ratio, PixelPoint pointer);
 void drawMomentLoadSymbol(const LoadSet* set, double value, int16_t axis, PixelPoint* centre, PixelPoint* end);
 // Arrow head length in pixels.
 extern int16_t arrowHeadSize;

@@ -1,6 +1,17 @@
 #include "graphics/views/pick_candidates.h"
 
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/loads.h"
+#include "geometry/curve_chains.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/screen_picking.h"
+#include "graphics/rendering/model_drawing.h"
+#include "model/model_file_layout.h"
+#include "model/project_setup.h"
+#include "platform/notices.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
@@ -33,10 +44,12 @@
 #include "platform/program_hooks.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/pointer_polling.h"
 #include "shell/view_menu.h"
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -507,4 +520,130 @@ void openCandidateDialog(bool previous) {
     runModalDialog(candidateDialogTemplate, programFrameWindow(), candidateDialogProc);
     PickCandidates.dialogOpen = 0;
     PickCandidates.dialog = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// A point force dragged along its carrier
+
+namespace {
+
+// Pixels from a point force's arrow within which a press takes the load.
+constexpr int32_t loadArrowPickPixels = 5;
+// Models this small are solved again while the load moves; larger ones once, after release.
+constexpr int32_t resolveWhileDraggingBelowNodes = 50;
+
+double carrierLengthOf(const LoadSet* set) {
+    if (set->objectKind == loadObjectCurves) return computeCurveChainNodeLength(static_cast<const Curve*>(set->objects[0]));
+    return computeElementPolylineLength(static_cast<const Element*>(set->objects[0]));
+}
+
+double positionRatioOf(const LoadSet* set, double length) {
+    if (set->locationMode == 1) return set->values[1];
+    return length > 0 ? set->values[1] / length : 0.0;
+}
+
+void storePosition(LoadSet* set, double ratio, double length) {
+    set->values[1] = set->locationMode == 1 ? ratio : ratio * length;
+}
+
+void noteLoadMoved(bool resolve) {
+    modelFileState.modelModifiedFlag = 1;
+    redrawLoadSymbols();
+    if (!resolve) return;
+    resetSolutionState(0);
+    if (!solveState.autoSolveSwitch) return;
+    if (isLineElementModel()) {
+        // The load window stays open through the run.
+        solveState.keepRunningCommand = 1;
+        solveLineElementModel();
+        solveState.keepRunningCommand = 0;
+    }
+    redrawAfterAttributeChange(true);
+}
+
+bool isDraggableCarrier(const LoadSet* set) {
+    return set && set->loadKind == loadPointForce && set->objectCount >= 1 && set->objects && set->objects[0] &&
+           (set->objectKind == loadObjectCurves || set->objectKind == loadObjectLineElements);
+}
+
+// The ratio nearest the pointer within 0.1 of the current one, by halving.
+double searchRatioNearPointer(const LoadSet* set, double current, PixelPoint p) {
+    double lo = std::max(current - 0.1, 0.0), hi = std::min(current + 0.1, 1.0);
+    for (int k = 0; k < 100 && std::fabs(lo - hi) >= 0.001; ++k) {
+        int32_t near = measurePointerToLoadArrow(set, lo, p), far = measurePointerToLoadArrow(set, hi, p);
+        // Outside an arrow's box counts as far away.
+        if (near < 0) near = INT32_MAX;
+        if (far < 0) far = INT32_MAX;
+        if (near >= far) lo = (lo + hi) * 0.5;
+        else hi = (lo + hi) * 0.5;
+    }
+    return lo;
+}
+
+}  // namespace
+
+LoadSet* pickPointForceAt(PixelPoint p) {
+    LoadSet* best = nullptr;
+    int32_t nearest = loadArrowPickPixels + 1;
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
+        if (!isDraggableCarrier(set)) continue;
+        int32_t d = measurePointerToLoadArrow(set, positionRatioOf(set, carrierLengthOf(set)), p);
+        if (d >= 0 && d < nearest) nearest = d, best = set;
+    }
+    return best;
+}
+
+void dragPointLoadAlongCarrier(LoadSet* set, PixelPoint start) {
+    if (!isDraggableCarrier(set)) return;
+    const double length = carrierLengthOf(set);
+    const Curve* chain = set->objectKind == loadObjectCurves ? static_cast<const Curve*>(set->objects[0]) : nullptr;
+    const bool straight = !chain || (chain->kind == curveStraightLine && !chain->next);
+    PixelPoint h0, h1, tail;
+    if (!computeLoadArrowOnScreen(set, 0.0, &h0, &tail) || !computeLoadArrowOnScreen(set, 1.0, &h1, &tail)) return;
+    // A straight carrier measures the pointer's way against its whole screen segment.
+    const double dx = h1.x - h0.x, dy = h1.y - h0.y, span = dx * dx + dy * dy;
+    const double t0 = positionRatioOf(set, length);
+    const bool resolveWhileMoving = modelTables.nodeCount < resolveWhileDraggingBelowNodes;
+    double t = t0;
+    bool moved = false;
+    PixelPoint previous = start;
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == previous.x && p.y == previous.y) continue;
+        if (set->objectCount >= 2) {
+            // The stored text's spelling mended.
+            showNotice("Loads with multiple assignment should be ungrouped before moving!");
+            return;
+        }
+        if (straight) {
+            if (span <= 0) continue;
+            t = t0 + (dx * (p.x - start.x) + dy * (p.y - start.y)) / span;
+            t = std::clamp(t, 0.0, 1.0);
+        } else {
+            t = searchRatioNearPointer(set, positionRatioOf(set, length), p);
+        }
+        storePosition(set, t, length);
+        previous = p;
+        moved = true;
+        noteLoadMoved(resolveWhileMoving);
+    }
+    if (!moved) return;
+    // On release the position takes the step the carrier's screen length allows.
+    computeLoadArrowOnScreen(set, 0.0, &h0, &tail);
+    computeLoadArrowOnScreen(set, 1.0, &h1, &tail);
+    double pixels = std::sqrt((double)(h1.x - h0.x) * (h1.x - h0.x) + (double)(h1.y - h0.y) * (h1.y - h0.y));
+    storePosition(set, truncateRatioToScreenSteps(t, pixels), length);
+    noteLoadMoved(true);
+}
+
+bool dragPointForceAtPress() {
+    if (!loadConditionPanel || activeAttributeWindow != loadConditionPanel || !currentViewWindow) return false;
+    PixelPoint at = lastPointerInWindow(currentViewWindow);
+    LoadSet* force = pickPointForceAt(at);
+
+    if (!force) return false;
+    if (force != attributeSetTables.currentLoadSet) selectLoadSetByIndex(findLoadSetIndex(force));
+    dragPointLoadAlongCarrier(force, at);
+    return true;
 }

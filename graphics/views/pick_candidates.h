@@ -8,6 +8,7 @@
 #include "platform/window_system.h"
 
 struct Curve;
+struct LoadSet;
 struct Node;
 struct SurfaceMesh;
 struct VolumeMesh;
@@ -62,3 +63,14 @@ bool handlePickPopupCommand(int32_t command);
 void openCandidateDialog(bool previous);
 // Makes a row current (-1: the next one, or the one before with previous) and selects its object.
 void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous);
+
+// The point force on a curve or line element whose arrow lies under the view point; null
+// when none.
+LoadSet* pickPointForceAt(PixelPoint p);
+// Moves the force along its carrier while the button is held (from the press at start);
+// on release its position snaps to the carrier's screen step. A set on two or more
+// objects is not moved.
+void dragPointLoadAlongCarrier(LoadSet* set, PixelPoint start);
+// A press with the load window in front on a point force's arrow: the force becomes the
+// window's current set and is dragged. False when the press is no such press.
+bool dragPointForceAtPress();

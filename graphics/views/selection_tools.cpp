@@ -37,6 +37,7 @@
 #include "graphics/rendering/gl_hidden_lines.h"
 #include "graphics/rendering/hidden_lines.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/views/pick_candidates.h"
 #include "graphics/views/picking.h"
 #include "graphics/rendering/primitive_drawing.h"
 #include "graphics/views/primitive_picking.h"
@@ -628,6 +629,8 @@ bool pressSelectionTool(int16_t tool) {
         handleLocalAxisDoubleClick();
         return taken;
     }
+    // A press on a point force's arrow moves the force along its carrier.
+    if (!doubleClick && dragPointForceAtPress()) return true;
     bool taken = pressSelectionToolOnce(tool);
     // Over member diagrams an element pick goes to "Diagram Info".
     if (!followPickInDiagramInfo(tool, doubleClick, activeAttributeWindow != nullptr))

@@ -100,3 +100,24 @@ TEST_F(ScreenPicking, TheRedrawBoxWidensAndTestsSegments) {
 }
 
 }  // namespace
+
+// A ratio along a carrier drawn s pixels long keeps the whole steps of 1/n, n the first of
+// 1, 2, 5, ..., 2000 above s (10000 when none is).
+TEST(ScreenSteps, RatiosAreCutToTheStepOfTheCarriersScreenLength) {
+    struct Case {
+        double ratio, pixels, snapped;
+    };
+    const Case cases[] = {
+        {0.123456, 150, 24.0 / 200},     // 150 px: 1/200
+        {0.123456, 2500, 1234.0 / 10000},  // past 2000 px: 1/10000
+        {0.123456, 100, 24.0 / 200},     // a length equal to a step takes the next
+        {0.123456, 99.5, 12.0 / 100},
+        {0.999, 0.5, 0.0},               // under a pixel: the carrier's start
+        {1.0, 150, 1.0},
+        {0.0, 2500, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        EXPECT_DOUBLE_EQ(truncateRatioToScreenSteps(c.ratio, c.pixels), c.snapped);
+    }
+}

@@ -566,23 +566,42 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
         inSituStress.inSituStressField.tableEdited = false;
         EXPECT_EQ(dumpInSituStressField(), before);
     }
-    // Not defined: the slot is recorded and holds nothing, and the reopened model has the
-    // defaults of a new one.
+    // Not defined: the step data's slot is recorded and holds nothing; the table and the
+    // switches have a section of their own and come back as they were, still undefined.
     startOver();
     buildModel();
     inSituStress.inSituStressDefined = 0;
     fillInSituStressField(3, 5);
+    inSituStress.inSituStressField.tableEdited = false;
+    std::string before = dumpInSituStressField();
     std::string file = path("no-in-situ.mtr");
     ASSERT_TRUE(writeTo(file));
     std::string bytes = bytesOf(file);
     EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 69), 0);
     EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotStepData), valueAt<int64_t>(bytes, 120 + 8 * slotLoadSymbols));
+    EXPECT_NE(valueAt<int64_t>(bytes, 120 + 8 * slotUnstagedInSitu), 0);
     clearModel();
+    resetInSituStressField();
     ASSERT_TRUE(readModelFile(file.c_str()));
     EXPECT_EQ(inSituStress.inSituStressDefined, 0);
-    EXPECT_EQ(inSituStress.inSituStressField.rowCount, 0);
-    EXPECT_FALSE(inSituStress.inSituStressField.tableEdited);
-    EXPECT_FALSE(inSituStress.inSituStressField.referenceIsGroundSurface);
+    EXPECT_FALSE(inSituStress.inSituStressField.tableEdited) << "the mark as it was saved";
+    EXPECT_EQ(dumpInSituStressField(), before);
+    // Saved again and read: the same field; the section the same bytes.
+    std::string again = path("no-in-situ-again.mtr");
+    ASSERT_TRUE(writeTo(again));
+    std::string second = bytesOf(again);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotUnstagedInSitu), at2 = valueAt<int64_t>(second, 120 + 8 * slotUnstagedInSitu);
+    const size_t sectionBytes = 4 * 10 + 8 * 4 + 8 * 3 * 5;
+    EXPECT_EQ(second.substr((size_t)at2, sectionBytes), bytes.substr((size_t)at, sectionBytes));
+    clearModel();
+    resetInSituStressField();
+    ASSERT_TRUE(readModelFile(again.c_str()));
+    EXPECT_EQ(dumpInSituStressField(), before);
+    // A model with nothing of the kind writes no such section.
+    startOver();
+    buildModel();
+    ASSERT_TRUE(writeTo(file));
+    EXPECT_EQ(valueAt<int64_t>(bytesOf(file), 120 + 8 * slotUnstagedInSitu), 0);
 }
 
 // The gravity direction is kept by the stage section, by the in-situ words of a model

@@ -13,6 +13,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -766,3 +767,35 @@ TEST_F(StageWindow, TheFollowsParentPairOfTheEditMenuSetsTheFlagAndSaveKeepsIt) 
 }
 
 }  // namespace
+
+namespace {
+bool inSituDialogSeen = false, stageWindowHiddenMeanwhile = false;
+void acceptInSituDialog(WindowRef dialog, uint16_t number) {
+    if (number != 547) return;
+    inSituDialogSeen = true;
+    stageWindowHiddenMeanwhile = !isWindowVisible(stageWindow);
+    pumpFor(20);
+    saveScreenshot(dialog, "stage-in-situ-dialog");
+    ASSERT_TRUE(clickDialogItem(dialog, 13));   // the table by depth
+    ASSERT_TRUE(pumpProgramUntil([] { return getButtonCheckState(getDialogItem(inSituStressDialog(), 13)) == 1; }, 3000));
+    pressDialogItem(dialog, itemOk);
+}
+}  // namespace
+
+// "Edit" beside "Assumed in-situ stress field" opens the "In-situ Stress Field" dialog
+// of the Assign menu, the stage window out of the way meanwhile; OK takes its settings.
+TEST_F(StageWindow, EditOpensTheInSituDialogForTheStage) {
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    if (!checked(19)) press(stageWindow, 19);
+    ASSERT_TRUE(enabled(23));
+    inSituDialogSeen = stageWindowHiddenMeanwhile = false;
+    setModalDialogObserver(acceptInSituDialog);
+    press(stageWindow, 23);
+    ASSERT_TRUE(pumpProgramUntil([] { return inSituDialogSeen && inSituStressDialog() == nullptr; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(stageWindowHiddenMeanwhile);
+    EXPECT_TRUE(isWindowVisible(stageWindow));
+    EXPECT_EQ(inSituStress.inSituStressField.method, depthTable);
+    EXPECT_TRUE(inSituStress.inSituStressField.referenceIsGroundSurface);
+}

@@ -213,11 +213,11 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    // "Load Combination" is not built yet: it leaves the command and says so.
-    EXPECT_EQ(click(menuAssign, 5), (Dispatched{menuAssign, 5}));
+    // "Dynamic Motion" is not built yet: it leaves the command and says so.
+    EXPECT_EQ(click(menuAssign, 6), (Dispatched{menuAssign, 6}));
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);
-    EXPECT_EQ(exits[0].replacedBy, -705);
+    EXPECT_EQ(exits[0].replacedBy, -706);
     EXPECT_EQ(exits[0].boxesShownBefore, 0u);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
