@@ -40,6 +40,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,81 @@ TEST_F(StagedCoupled, ASessionFromStageThreeEqualsTheUninterruptedRun) {
                 EXPECT_NEAR(step.syy[i], whole[(size_t)k].syy[i], 1e-10 * unitWeight * height) << i;
         }
     }
+}
+
+// The staged controls of the options: a transient field steps by constant settings with
+// "Edit" greyed; "to" short of the last stage and a later "From" go to several sessions,
+// the latter appending to the stored run. A steady field takes no time steps: their radios,
+// "Edit" and the square time option are greyed and the constant settings hidden.
+TEST_F(StagedCoupled, TheStagedControlsFollowTheFieldAndTheSession) {
+    struct Seen {
+        bool constantChecked = false, editOn = true, stepsShown = false, singleFirst = false, severalAfterTo = false,
+             singleAgain = false, severalAfterFrom = false, appendOn = false, fromStart = false;
+    };
+    auto open = [this](std::function<void(WindowRef)> look) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [look](WindowRef dialog, uint16_t number) {
+            if (number != stagedSeepageStressOptions) return;
+            look(dialog);
+            click(dialog, itemCancel);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        analysisSetup.solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+    };
+
+    buildColumn(0.01);
+    chooseCoupledSolve(nullptr, true);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    Seen seen;
+    open([&seen](WindowRef dialog) {
+        click(dialog, coupledConstantSteps);
+        seen.constantChecked = isChecked(dialog, coupledConstantSteps);
+        seen.editOn = isEnabled(dialog, coupledEditSteps);
+        seen.stepsShown = isWindowVisible(getDialogItem(dialog, coupledStepCount)) && isEnabled(dialog, coupledStepCount);
+        seen.singleFirst = isChecked(dialog, sequentialSingleSession);
+        type(dialog, fieldEndStep, "1");
+        seen.severalAfterTo = isChecked(dialog, sequentialMultipleSessions);
+        click(dialog, sequentialSingleSession);
+        seen.singleAgain = isChecked(dialog, sequentialSingleSession) && !isChecked(dialog, sequentialMultipleSessions);
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+        seen.severalAfterFrom = isChecked(dialog, sequentialMultipleSessions);
+        seen.appendOn = isEnabled(dialog, sequentialAppendOutput);
+        seen.fromStart = analysisSetup.sequentialProcessing.startStage == 1;
+        saveScreenshot(dialog, "staged-coupled-controls-transient");
+    });
+    EXPECT_TRUE(seen.constantChecked);
+    EXPECT_FALSE(seen.editOn);
+    EXPECT_TRUE(seen.stepsShown);
+    EXPECT_TRUE(seen.singleFirst);
+    EXPECT_TRUE(seen.severalAfterTo);
+    EXPECT_TRUE(seen.singleAgain);
+    EXPECT_TRUE(seen.severalAfterFrom);
+    EXPECT_TRUE(seen.appendOn);
+    EXPECT_TRUE(seen.fromStart);
+
+    TearDown();
+    SetUp();
+    buildColumn(0.0);
+    std::vector<int16_t> greyed, shown;
+    open([&](WindowRef dialog) {
+        for (int16_t item : {(int16_t)coupledVariableSteps, (int16_t)coupledConstantSteps, (int16_t)coupledEditSteps,
+                             (int16_t)coupledSquareTime, (int16_t)coupledSquareTimeHelp})
+            if (isEnabled(dialog, item)) greyed.push_back(item);
+        for (int16_t item : {(int16_t)coupledStepCount, (int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor,
+                             (int16_t)coupledCouplingInterval})
+            if (isWindowVisible(getDialogItem(dialog, item))) shown.push_back(item);
+        saveScreenshot(dialog, "staged-coupled-controls-steady");
+    });
+    EXPECT_EQ(greyed, std::vector<int16_t>{}) << "items left enabled";
+    EXPECT_EQ(shown, std::vector<int16_t>{}) << "items left shown";
 }
 
 // Without permeability the seepage matrix is singular: the first stage's field fails, the
