@@ -15,6 +15,7 @@
 #include "analysis/solvers/equation_model.h"
 #include "analysis/elements/field_elements.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/elements/library_element.h"
 #include "analysis/solvers/solution_storage.h"
@@ -148,6 +149,66 @@ void addAreaFlux(const Element* element, double q, bool axisymmetric,
         }
     }
     clearConstitutiveCache();
+}
+
+// The rainfall intensity of the step being solved: its curve's value at the step's end,
+// linear between points and held beyond the ends; no curve, no rain.
+double rainfallIntensity(const RainfallDefinition& r) {
+    if (r.pairCount <= 0 || !r.pairs) return 0.0;
+    double t = elapsedTime + (analysisSettings.transient ? currentTimeIncrement : 0.0);
+    if (t <= r.pairs[0][0]) return r.pairs[0][1];
+    for (int32_t k = 1; k < r.pairCount; ++k)
+        if (t <= r.pairs[k][0]) {
+            double span = r.pairs[k][0] - r.pairs[k - 1][0];
+            double w = span > 0.0 ? (t - r.pairs[k - 1][0]) / span : 1.0;
+            return r.pairs[k - 1][1] + w * (r.pairs[k][1] - r.pairs[k - 1][1]);
+        }
+    return r.pairs[r.pairCount - 1][1];
+}
+
+// The share of the rain a face of normal n takes: the intensity is per area across the
+// rain's direction, so a face along the rain takes none.
+double rainfallShare(const double* direction, const double* n) {
+    double d = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    double m = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (d <= 0.0 || m <= 0.0) return 1.0;
+    return std::fabs(direction[0] * n[0] + direction[1] * n[1] + direction[2] * n[2]) / (d * m);
+}
+
+// The current rainfall record's inflow on its curves (planar models) or surface meshes.
+void addRainfallFlux() {
+    if (!waterTable.waterTableData.rainfallOn || !liveRainfall.defined) return;
+    const RainfallDefinition& r = liveRainfall;
+    double q = rainfallIntensity(r);
+    if (q == 0.0) return;
+    const double* direction = r.values + 2;
+    for (int16_t c = 0; c < r.curveCount; ++c)
+        for (Curve* segment = r.curves[c]; segment; segment = segment->next)
+            for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e) {
+                Element* entry = segment->lineElements[e];
+                if (!entry || entry->nodeCount < 2) continue;
+                const PropertySet* property = getPropertySetInCurrentStage(entry);
+                bool ring = property ? property->elementType == elementAxisymmetricSeepage : isAxisymmetricKind();
+                for (int32_t k = 0; k + 1 < entry->nodeCount; ++k) {
+                    const double* a = entry->nodes[k]->coordinates;
+                    const double* b = entry->nodes[k + 1]->coordinates;
+                    const double n[3] = {a[1] - b[1], b[0] - a[0], 0.0};
+                    addLineFlux(entry->nodes + k, 2, q * rainfallShare(direction, n), ring, nullptr, nullptr);
+                }
+            }
+    for (int16_t m = 0; m < r.surfaceCount; ++m) {
+        const SurfaceMesh* mesh = r.surfaces[m];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            if (!element || element->nodeCount < 3 || isElementDestroyed(element)) continue;
+            const double* a = element->nodes[0]->coordinates;
+            const double* b = element->nodes[1]->coordinates;
+            const double* c = element->nodes[2]->coordinates;
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            addAreaFlux(element, q * rainfallShare(direction, n), false, nullptr, nullptr);
+        }
+    }
 }
 
 // The transient term: capacity over the step times the values at the end of the previous step.
@@ -393,6 +454,7 @@ void buildSeepageFluxVector() {
         const FieldConditionSet* set = meshElementSet(meshSet, element, isSeepageFlux);
         if (set) addAreaFlux(element, set->values[0], false, isOpenFluxConditionActive, set);
     });
+    addRainfallFlux();
     addCapacityTerm(true);
 }
 

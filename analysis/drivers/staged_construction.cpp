@@ -578,6 +578,13 @@ bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forc
     if (property && property->elementType == elementPlate)
         return computePlateNodalForcesFromPointStresses(view, kept.points.data(),
                                                         (int16_t)(kept.points.size() / pointValueStride), forces);
+    // A continuum's too: stresses extrapolated to its nodes and interpolated back differ
+    // from its points' wherever the field is richer than the element's nodes carry, and
+    // the kept part would no longer stand as the final shape solved at once.
+    if (property && isContinuumType(property->elementType) && !kept.points.empty() &&
+        computeContinuumNodalForcesFromPointStresses(view, kept.points.data(),
+                                                     (int16_t)(kept.points.size() / pointValueStride), forces))
+        return true;
     double values[20][10] = {};
     for (int16_t c = 0; c < kept.components && c < 10; ++c)
         for (int16_t n = 0; n < element->nodeCount; ++n) values[n][c] = kept.nodes[(size_t)c * element->nodeCount + n];

@@ -72,9 +72,13 @@ void condenseCentreForces(double (*forces)[10], int16_t dofs) {
 
 }  // namespace
 
-bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
+namespace {
+
+// Bᵀσ over the continuum's points, σ interpolated from nodal values or, with points
+// given, taken at each point of the rule.
+bool formContinuumNodalForces(LibraryElement* element, const double (*values)[10], const double* points,
+                              double (*forces)[10]) {
     const PropertySet* set = element->propertySet;
-    if (!set || !isContinuumType(set->elementType) || computeElementMatricesWithoutRecord(element) == 0) return false;
     int16_t type = set->elementType, n = element->nodeCount;
     bool axisymmetric = type == elementAxisymmetric, solid = type == elementSolid;
     int16_t nS = solid ? 6 : axisymmetric ? 4 : 3, dim = solid ? 3 : 2;
@@ -90,8 +94,12 @@ bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const doub
         double w = data[nS * columns], J = data[nS * columns + 1];
         double factor = w * J * thickness;
         if (axisymmetric) factor = w * J * data[nS * columns + 2] * twoPi;
-        double sigma[6];
-        interpolate(integrationPointTable.shapeRecords[p], values, all, n, nS, sigma);
+        double interpolated[6];
+        const double* sigma = interpolated;
+        if (points)
+            sigma = points + p * rowWidth;
+        else
+            interpolate(integrationPointTable.shapeRecords[p], values, all, n, nS, interpolated);
         for (int16_t a = 0; a < n; ++a)
             for (int16_t m = 0; m < dim; ++m) {
                 double sum = 0.0;
@@ -100,6 +108,22 @@ bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const doub
             }
     }
     return true;
+}
+
+}  // namespace
+
+bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || !isContinuumType(set->elementType) || computeElementMatricesWithoutRecord(element) == 0) return false;
+    return formContinuumNodalForces(element, values, nullptr, forces);
+}
+
+bool computeContinuumNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                                  double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || !isContinuumType(set->elementType) || computeElementMatricesWithoutRecord(element) == 0) return false;
+    if (pointCount != integrationPointTable.rulePointCount) return false;
+    return formContinuumNodalForces(element, nullptr, points, forces);
 }
 
 // Bᵀσ over the plate's points, σ interpolated from nodal values or, with points given,

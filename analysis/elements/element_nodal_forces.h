@@ -17,6 +17,8 @@ bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (
 // the order of its rule; false when the rule has another count of points.
 bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
                                               double (*forces)[10]);
+bool computeContinuumNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                                  double (*forces)[10]);
 bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]);
 bool computeFieldNodalFlowsFromGradients(LibraryElement* element, const double (*values)[10], double* flows);
 

@@ -580,9 +580,10 @@ bool isStagedHeatCouplingTemplate() {
     return getOpenAnalysisOptionsTemplate() == heatStressOptions && analysisSettings.staged;
 }
 
-// The per-stage tables replace the constant step controls while they are in use.
+// The per-stage tables replace the constant step controls while they are in use; a
+// steady field takes no time steps and shows neither.
 void showVariableTimeStepControls(WindowRef dialog) {
-    bool variable = isVariableStepProcessing();
+    bool variable = isVariableStepProcessing() || !isSteppedCoupling();
     for (int16_t item : {(int16_t)fieldInitialStep, (int16_t)coupledStepCount, (int16_t)fieldIncrementFactor,
                          (int16_t)coupledCouplingInterval, (int16_t)coupledCouplingIntervalHelp,
                          (int16_t)coupledStepCountLabel, (int16_t)coupledInitialStepLabel,
@@ -594,10 +595,13 @@ void showVariableTimeStepControls(WindowRef dialog) {
 }
 
 void showStagedTimeSteps(WindowRef dialog) {
-    bool variable = isVariableStepProcessing();
+    bool variable = isVariableStepProcessing(), stepping = isSteppedCoupling();
     setOptionCheck(dialog, coupledVariableSteps, variable);
     setOptionCheck(dialog, coupledConstantSteps, !variable);
-    enableOption(dialog, coupledEditSteps, variable);
+    enableOption(dialog, coupledEditSteps, stepping && variable);
+    for (int16_t item : {(int16_t)coupledVariableSteps, (int16_t)coupledConstantSteps, (int16_t)coupledSquareTime,
+                         (int16_t)coupledSquareTimeHelp})
+        enableOption(dialog, item, stepping);
     showVariableTimeStepControls(dialog);
 }
 

@@ -40,6 +40,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,13 @@ protected:
     // The column of the file comment; storage > 0 makes the seepage transient. Its upper half
     // (y 5 to 10) in both stages, in stage 1 only or in stage 2 only; the stages' heads as given.
     enum UpperHalf { heldThroughout, removedInStageTwo, addedInStageTwo };
-    void buildColumn(double storage, double first = h1, double second = h2, UpperHalf upperHalf = heldThroughout) {
+    // A third head gives the column a third stage under it.
+    void buildColumn(double storage, double first = h1, double second = h2, UpperHalf upperHalf = heldThroughout,
+                     double third = -1.0) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
+        if (third >= 0.0) ASSERT_TRUE(createStage());
         stageTables.stageTable[0]->clearDisplacements = 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = elementPlaneStrain;
@@ -140,6 +144,7 @@ protected:
         base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
         base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, first);
         base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, second);
+        if (third >= 0.0) base->stageFieldSetsA[2] = appendFieldConditionSet(0, seepageConfinedHead, third);
         base->fieldSetA = base->stageFieldSetsA[0];
         stageTables.currentStageIndex = 0;
         stageTables.currentStage = stageTables.stageTable[0];
@@ -155,10 +160,10 @@ protected:
     // Coupled Solve, 832 answered: 30 steps a stage from dt0 = 0.1 growing by 1.3, each
     // coupled; one session, a first one ending with stage 1, or the one from "From".
     void chooseCoupledSolve(const char* from = nullptr, bool firstOnly = false, const char* shot = nullptr,
-                            std::vector<std::string>* notices = nullptr) {
+                            std::vector<std::string>* notices = nullptr, const char* to = nullptr) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
-        dialogScript = [from, firstOnly, shot](WindowRef dialog, uint16_t number) {
+        dialogScript = [from, firstOnly, shot, to](WindowRef dialog, uint16_t number) {
             ASSERT_EQ(number, stagedSeepageStressOptions);
             click(dialog, coupledConstantSteps);
             type(dialog, coupledStepCount, "30");
@@ -167,7 +172,7 @@ protected:
             type(dialog, coupledCouplingInterval, "1");
             if (from || firstOnly) click(dialog, sequentialMultipleSessions);
             if (from) { EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from)); }
-            if (from || firstOnly) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            if (from || firstOnly) type(dialog, fieldEndStep, to ? to : firstOnly ? "1" : "2");
             if (shot) saveScreenshot(dialog, shot);
             click(dialog, itemOk);
         };
@@ -391,6 +396,119 @@ TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
             for (size_t i = 0; i < step.syy.size(); ++i) EXPECT_NEAR(step.syy[i], whole[k].syy[i], 1e-9) << i;
         }
     }
+}
+
+// Three stages, the head rising to h2 and falling to 5: a first session of stages 1 and 2,
+// the model opened again and a session from stage 3 from the state stored at stage 2's end
+// ends as the uninterrupted run.
+TEST_F(StagedCoupled, ASessionFromStageThreeEqualsTheUninterruptedRun) {
+    for (double storage : {0.0, 0.01}) {
+        SCOPED_TRACE(storage > 0.0 ? "transient" : "steady");
+        TearDown();
+        SetUp();
+        buildColumn(storage, h1, h2, heldThroughout, 5.0);
+        ASSERT_EQ(stageTables.stageCount, 3);
+        chooseCoupledSolve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        const int32_t total = flatStagedSteps().count;
+        ASSERT_EQ(total % 3, 0);
+        std::vector<Step> whole;
+        for (int32_t k = 0; k < total; ++k) whole.push_back(stored(k));
+        // The third stage lowers the water: the column settles back.
+        EXPECT_LT(whole[(size_t)total - 1].top, whole[(size_t)(2 * total / 3 - 1)].top);
+        chooseCoupledSolve(nullptr, true, nullptr, nullptr, "2");
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(flatStagedSteps().count, 2 * total / 3);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        chooseCoupledSolve("3", false, storage > 0.0 ? "staged-coupled-session-from-three" : nullptr, nullptr, "3");
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_EQ(flatStagedSteps().count, total);
+        for (int32_t k = 2 * total / 3; k < total; ++k) {
+            SCOPED_TRACE(k);
+            Step step = stored(k);
+            EXPECT_NEAR(step.top, whole[(size_t)k].top, 1e-10 * std::fabs(whole[(size_t)k].top));
+            EXPECT_NEAR(step.band, whole[(size_t)k].band, 1e-10 * std::fabs(whole[(size_t)k].top));
+            ASSERT_EQ(step.syy.size(), whole[(size_t)k].syy.size());
+            for (size_t i = 0; i < step.syy.size(); ++i)
+                EXPECT_NEAR(step.syy[i], whole[(size_t)k].syy[i], 1e-10 * unitWeight * height) << i;
+        }
+    }
+}
+
+// The staged controls of the options: a transient field steps by constant settings with
+// "Edit" greyed; "to" short of the last stage and a later "From" go to several sessions,
+// the latter appending to the stored run. A steady field takes no time steps: their radios,
+// "Edit" and the square time option are greyed and the constant settings hidden.
+TEST_F(StagedCoupled, TheStagedControlsFollowTheFieldAndTheSession) {
+    struct Seen {
+        bool constantChecked = false, editOn = true, stepsShown = false, singleFirst = false, severalAfterTo = false,
+             singleAgain = false, severalAfterFrom = false, appendOn = false, fromStart = false;
+    };
+    auto open = [this](std::function<void(WindowRef)> look) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [look](WindowRef dialog, uint16_t number) {
+            if (number != stagedSeepageStressOptions) return;
+            look(dialog);
+            click(dialog, itemCancel);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        analysisSetup.solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+    };
+
+    buildColumn(0.01);
+    chooseCoupledSolve(nullptr, true);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    Seen seen;
+    open([&seen](WindowRef dialog) {
+        click(dialog, coupledConstantSteps);
+        seen.constantChecked = isChecked(dialog, coupledConstantSteps);
+        seen.editOn = isEnabled(dialog, coupledEditSteps);
+        seen.stepsShown = isWindowVisible(getDialogItem(dialog, coupledStepCount)) && isEnabled(dialog, coupledStepCount);
+        seen.singleFirst = isChecked(dialog, sequentialSingleSession);
+        type(dialog, fieldEndStep, "1");
+        seen.severalAfterTo = isChecked(dialog, sequentialMultipleSessions);
+        click(dialog, sequentialSingleSession);
+        seen.singleAgain = isChecked(dialog, sequentialSingleSession) && !isChecked(dialog, sequentialMultipleSessions);
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+        seen.severalAfterFrom = isChecked(dialog, sequentialMultipleSessions);
+        seen.appendOn = isEnabled(dialog, sequentialAppendOutput);
+        seen.fromStart = analysisSetup.sequentialProcessing.startStage == 1;
+        saveScreenshot(dialog, "staged-coupled-controls-transient");
+    });
+    EXPECT_TRUE(seen.constantChecked);
+    EXPECT_FALSE(seen.editOn);
+    EXPECT_TRUE(seen.stepsShown);
+    EXPECT_TRUE(seen.singleFirst);
+    EXPECT_TRUE(seen.severalAfterTo);
+    EXPECT_TRUE(seen.singleAgain);
+    EXPECT_TRUE(seen.severalAfterFrom);
+    EXPECT_TRUE(seen.appendOn);
+    EXPECT_TRUE(seen.fromStart);
+
+    TearDown();
+    SetUp();
+    buildColumn(0.0);
+    std::vector<int16_t> greyed, shown;
+    open([&](WindowRef dialog) {
+        for (int16_t item : {(int16_t)coupledVariableSteps, (int16_t)coupledConstantSteps, (int16_t)coupledEditSteps,
+                             (int16_t)coupledSquareTime, (int16_t)coupledSquareTimeHelp})
+            if (isEnabled(dialog, item)) greyed.push_back(item);
+        for (int16_t item : {(int16_t)coupledStepCount, (int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor,
+                             (int16_t)coupledCouplingInterval})
+            if (isWindowVisible(getDialogItem(dialog, item))) shown.push_back(item);
+        saveScreenshot(dialog, "staged-coupled-controls-steady");
+    });
+    EXPECT_EQ(greyed, std::vector<int16_t>{}) << "items left enabled";
+    EXPECT_EQ(shown, std::vector<int16_t>{}) << "items left shown";
 }
 
 // Without permeability the seepage matrix is singular: the first stage's field fails, the

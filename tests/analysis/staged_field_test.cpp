@@ -13,6 +13,7 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/options/field_analysis_options.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "analysis/drivers/staged_consolidation.h"
@@ -31,6 +32,9 @@
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
 #include "shell/menu_states.h"
+#include "shell/rainfall_window.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "attributes/windows/field_condition_window.h"
@@ -58,6 +62,9 @@ protected:
         squareTimeOption = 0;
         analysisSettings.staged = 0;
         analysisSettings.transient = 0;
+        leaveCurrentCommand(commandNone);
+        freeWaterTableData();
+        clearRainfallDefinition(liveRainfall);
         InRunningFrame<FieldModel>::TearDown();
     }
 
@@ -325,6 +332,56 @@ TEST_F(StagedField, RaisingTheUpstreamHeadGivesEachStageItsOwnDarcyFlux) {
         // The lower layer's element nodes, four a cell.
         EXPECT_EQ(carrying, 4 * cells1);
     }
+}
+
+// Rain of intensity q on the top from stage 2, assigned in the Rainfall window with stage 2
+// current. Stage 1: the lower layer under its base head h1 with no inflow stands
+// hydrostatic, h1 throughout. Stage 2: the whole column carries q downwards, the head
+// rising from h1 by q y / k1 in the lower layer and q / k2 a length in the upper one.
+TEST_F(StagedField, RainFromTheSecondStageEntersTheTopOfTheColumnThere) {
+    const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, h1 = 14.0, q = 1e-4;
+    buildColumn(elementPlaneSeepage, k1, k2, L1, L2, 4, 3);
+    timeStepCount = 0;
+    FieldConditionSet* bottom = appendFieldConditionSet(0, seepageConfinedHead, h1);
+    conditions(base, bottom, bottom);
+    stageTables.currentStageIndex = 1;
+    stageTables.currentStage = stageTables.stageTable[1];
+    applyStageActivation(1);
+    startRainfallTool();
+    WindowRef rainfall = rainfallWindowState().window;
+    ASSERT_NE(rainfall, nullptr);
+    // The intensity curve has no editor: one point, held at q.
+    liveRainfall.pairs = static_cast<double(*)[2]>(allocateZeroedBlock(1, sizeof(double[2])));
+    liveRainfall.pairCount = 1;
+    liveRainfall.pairs[0][1] = q;
+    top->selected = 1;
+    updateRainfallButtons();
+    ASSERT_TRUE(clickDialogItem(rainfall, rainfallAssign));
+    ASSERT_TRUE(pumpUntil([] { return waterTable.waterTableData.rainfallOn != 0; }, 5000));
+    saveScreenshot(mainFrameWindow, "staged-rainfall-assigned");
+    ASSERT_EQ(waterTable.waterTableData.rainfallCount, 2);
+    EXPECT_EQ(waterTable.waterTableData.rainfalls[0].curveCount, 0);
+    ASSERT_EQ(waterTable.waterTableData.rainfalls[1].curveCount, 1);
+    top->selected = 0;
+    leaveCurrentCommand(commandNone);
+    applyStageActivation(0);
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
+    applyStageActivation(1);
+
+    chooseSolve("staged-seepage-rainfall");
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const double tolerance = 1e-8 * h1;
+    for (int j = 0; j <= cells1 + cells2; ++j) EXPECT_NEAR(stored(0, left[j]), j <= cells1 ? h1 : 0.0, tolerance) << j;
+    for (double v : component(resultFluxes, 1)) EXPECT_NEAR(v, 0.0, 1e-8 * q);
+    for (int j = 0; j <= cells1 + cells2; ++j) {
+        double wanted = j <= cells1 ? h1 + q * y(j) / k1 : h1 + q * L1 / k1 + q * (y(j) - L1) / k2;
+        EXPECT_NEAR(stored(1, left[j]), wanted, tolerance) << j;
+        EXPECT_NEAR(value(right[j]), wanted, tolerance) << j;
+    }
+    std::vector<double> vy = component(resultFluxes, 1);
+    ASSERT_EQ(vy.size(), (size_t)(4 * (cells1 + cells2)));
+    for (double v : vy) EXPECT_NEAR(v, -q, 1e-8 * q);
 }
 
 // u = h - h1 after the base steps from h0 to h1 under an impervious top:

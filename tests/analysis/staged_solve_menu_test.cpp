@@ -8,6 +8,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/options/analysis_options.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/solvers/solver_status.h"
@@ -31,7 +32,9 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/user_input.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -432,6 +435,157 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
             }
         }
     }
+}
+
+// A plane-strain block of 3 x 3 eight-node cells (H = 3, nu = 0.3) under its weight,
+// its base held and its sides on rollers; stage 2 digs out the top right cell, stage 3 the
+// one below it. Linear elastic, the stages add up to the final shape solved at once under
+// its weight: the same element-node stresses. Extrapolated to the nodes and interpolated
+// back, the quadratic cells' stresses would release other forces than their points carry.
+TEST_F(StagedSolveMenu, ABlockDugOutInTwoStagesEndsAsItsFinalShapeSolvedAtOnce) {
+    const double gamma = 6.0, H = 3.0;
+  for (bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "with a wall" : "soil alone");
+    Curve* wallCurve = nullptr;
+    // Element-node stresses (three components) keyed by the node's and the cell centre's place.
+    using Field = std::map<std::array<long long, 5>, double>;
+    auto build = [&](bool staged) {
+        TearDown();
+        SetUp();
+        analysisSettings.staged = staged ? 1 : 0;
+        useKind(elementPlaneStrain);
+        if (staged)
+            for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+        PropertySet* set = material(elementPlaneStrain, E, 0.3, 1.0, gamma);
+        std::map<std::pair<int, int>, Node*> nodes;
+        auto at = [&](int i, int j) {
+            Node*& n = nodes[{i, j}];
+            if (!n) n = node(0.5 * i, 0.5 * j);
+            return n;
+        };
+        std::vector<Element*> kept, first, second;
+        for (int ey = 0; ey < 3; ++ey)
+            for (int ex = 0; ex < 3; ++ex) {
+                bool dugFirst = ex == 2 && ey == 2, dugSecond = ex == 2 && ey == 1;
+                if (!staged && (dugFirst || dugSecond)) continue;
+                int i = 2 * ex, j = 2 * ey;
+                Element* e = elementOf({at(i, j), at(i + 1, j), at(i + 2, j), at(i + 2, j + 1), at(i + 2, j + 2),
+                                        at(i + 1, j + 2), at(i, j + 2), at(i, j + 1)},
+                                       set, 2);
+                (dugFirst ? first : dugSecond ? second : kept).push_back(e);
+            }
+        SurfaceMesh* block = surfaceOf(kept);
+        std::vector<void*> weighed = {block};
+        SurfaceMesh *top = nullptr, *middle = nullptr;
+        if (staged) {
+            top = surfaceOf(first);
+            middle = surfaceOf(second);
+            weighed.push_back(top);
+            weighed.push_back(middle);
+        }
+        BoundarySet* base = support(3);
+        BoundarySet* side = support(1);
+        for (auto& [ij, n] : nodes)
+            n->boundarySet = ij.second == 0 ? base : (ij.first == 0 || ij.first == 6) ? side : nullptr;
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, weighed)->stageIndex = 0;
+        if (wall) {
+            PropertySet* frame = material(elementFrame2d, 20.0 * E, 0.3);
+            for (int v = 0; v < 2; ++v) {
+                frame->parameters.sectionArea[v] = 0.2;
+                frame->parameters.inertiaZ[v] = 1e-3;
+            }
+            std::vector<Node*> line;
+            for (int j = 0; j <= 6; ++j) line.push_back(at(4, j));
+            wallCurve = edge(line);
+            for (int16_t k = 0; k < wallCurve->lineElementCount; ++k) wallCurve->lineElements[k]->propertySet = frame;
+        }
+        if (!staged) return;
+        holdMeshes(0, {block, top, middle});
+        holdMeshes(1, {block, middle});
+        holdMeshes(2, {block});
+        for (int16_t k = 0; k < stageTables.stageCount && wallCurve; ++k) {
+            Stage* st = stageTables.stageTable[k];
+            ensureStageCurveCapacity(st, 1);
+            st->curves[0] = wallCurve;
+            st->curveCount = 1;
+        }
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        saveModel();
+    };
+    auto field = [] {
+        Field out;
+        std::vector<double> parts[3] = {component(resultStresses, 0), component(resultStresses, 1),
+                                        component(resultStresses, 2)};
+        size_t slot = 0, all = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) all += (size_t)modelTables.elementTable[e]->nodeCount;
+        EXPECT_EQ(parts[0].size(), all);
+        auto key = [](double v) { return std::llround(v * 1e6); };
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            double cx = 0, cy = 0;
+            for (int k = 0; k < element->nodeCount; ++k)
+                cx += element->nodes[k]->coordinates[0] / element->nodeCount,
+                    cy += element->nodes[k]->coordinates[1] / element->nodeCount;
+            // The wall's members carry end forces, not element-node stresses.
+            if (element->nodeCount != 8) {
+                slot += (size_t)element->nodeCount;
+                continue;
+            }
+            for (int k = 0; k < element->nodeCount; ++k, ++slot)
+                for (int c = 0; c < 3; ++c)
+                    if (slot < parts[c].size())
+                        out[{key(cx), key(cy), key(element->nodes[k]->coordinates[0]),
+                             key(element->nodes[k]->coordinates[1]), c}] = parts[c][slot];
+        }
+        return out;
+    };
+    // The wall's end forces, member by member down from the top.
+    auto wallForces = [&wallCurve] {
+        std::vector<double> out;
+        if (!wallCurve || !readLineElementResults()) return out;
+        for (int16_t k = 0; k < wallCurve->lineElementCount; ++k) {
+            const double* f = memberEndForcesOf(wallCurve->lineElements[k]->lineElementNumber);
+            out.insert(out.end(), f, f + 6);
+        }
+        return out;
+    };
+    build(false);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const Field once = field();
+    const std::vector<double> wallOnce = wallForces();
+    ASSERT_EQ(once.size(), 7u * 8u * 3u);
+
+    build(true);
+    chooseSolve({false, nullptr, nullptr, wall ? "staged-block-dug-out-wall" : "staged-block-dug-out"});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(loadResultStep(stageStepList, 2));
+    const Field staged = field();
+    const std::vector<double> wallStaged = wallForces();
+    ASSERT_EQ(wallStaged.size(), wallOnce.size());
+    if (wall) ASSERT_EQ(wallOnce.size(), 36u);
+    double wallLargest = 0.0;
+    for (double v : wallOnce) wallLargest = std::max(wallLargest, std::fabs(v));
+    for (size_t k = 0; k < wallOnce.size(); ++k)
+        EXPECT_NEAR(wallStaged[k], wallOnce[k], 1e-8 * wallLargest) << "wall member " << k / 6 << " value " << k % 6;
+    if (wall) { EXPECT_GT(wallLargest, 0.0); }
+    double largest = 0.0;
+    for (const auto& [key, value] : once) {
+        auto found = staged.find(key);
+        ASSERT_NE(found, staged.end());
+        EXPECT_NEAR(found->second, value, 1e-8 * gamma * H) << key[0] << " " << key[1] << " " << key[2] << " " << key[3]
+                                                            << " component " << key[4];
+        largest = std::max(largest, std::fabs(value));
+    }
+    // The weight is carried: the deepest vertical stresses are of the order of gamma H.
+    EXPECT_GT(largest, 0.5 * gamma * H);
+  }
 }
 
 // A stage may give a block another property: stage 2 stiffens the lower block to 4 E.
