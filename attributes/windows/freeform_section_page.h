@@ -11,7 +11,7 @@
 // Loops a set keeps without curves are shown read-only: the drawing items are disabled
 // and "Undo" reads "Delete", which drops them so that a new section can be drawn.
 // LEAST: the page draws with tools of its own rather than the main view's curve tools;
-// bars are placed in the shared bar editor over the drawn loops; not in standard sections.
+// bars are placed in the shared bar editor over the drawn loops.
 #pragma once
 
 #include <cstdint>

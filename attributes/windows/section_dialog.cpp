@@ -471,12 +471,17 @@ intptr_t editFreeformSection(PropertySet* set) {
 intptr_t editStandardSection(PropertySet* set) {
     int16_t orientation = set->sectionMode == sectionModeStandard && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     int16_t row = 0;
-    intptr_t result = runStandardSectionPage(set, &orientation, &row);
-    if (result != 1) return result;
+    // A standard section keeps its bars; another form's are not carried over.
+    ReinforcementList bars = set->sectionMode == sectionModeStandard ? copySetReinforcements(set) : ReinforcementList{};
+    intptr_t result = runStandardSectionPage(set, &orientation, &row, &bars);
     double values[libraryConstantCount];
     bool present[libraryConstantCount];
-    orientedLibraryConstants(row, orientation, values, present);
-    if (!present[libraryArea] || values[libraryArea] < 1e-15) return 0;
+    if (result == 1) orientedLibraryConstantsWithBars(row, orientation, bars, values, present);
+    if (result != 1 || !present[libraryArea] || values[libraryArea] < 1e-15) {
+        clearReinforcements(&bars);
+        return result == 1 ? 0 : result;
+    }
+    giveReinforcementsToSet(set, &bars);
     const SectionLibrary& l = sectionLibrary;
     const SectionTable& t = l.table;
     if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);
@@ -512,8 +517,6 @@ bool editFrameSection() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
     // Each form closes with 2 when the user chooses another, named by requestedSectionType.
-    // Leaving the geometric form drops the bars once another form is confirmed.
-    bool leftGeometric = false;
     int16_t type = set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
     sectionLibrary.folderNoticeShown = false;
     // A standard section whose library cannot be listed is edited as a geometric shape.
@@ -521,11 +524,8 @@ bool editFrameSection() {
     for (int shown = 0; shown < 16; ++shown) {
         sectionLibrary.folderNoticeShown = false;
         if (type == sectionModeFreeform || type == sectionModeStandard) {
+            // Both forms give the set their own bars on O.K.
             intptr_t result = type == sectionModeFreeform ? editFreeformSection(set) : editStandardSection(set);
-            if (result == 1 && leftGeometric && type != sectionModeFreeform) {
-                ReinforcementList none;
-                giveReinforcementsToSet(set, &none);
-            }
             if (result != 2) return result == 1;
             type = requestedSectionType;
             continue;
@@ -545,7 +545,6 @@ bool editFrameSection() {
         labelledDialog = nullptr;
         if (result == 2) {
             clearReinforcements(&editor.bars);
-            leftGeometric = true;
             type = requestedSectionType;
             continue;
         }

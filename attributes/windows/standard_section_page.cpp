@@ -3,11 +3,15 @@
 #include "attributes/windows/standard_section_page.h"
 
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/reinforcement_bars.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/windows/reinforcement_editor.h"
 #include "attributes/windows/section_constant_units.h"
 #include "attributes/records/section_library.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "results/unit_system.h"
@@ -56,6 +60,8 @@ const DialogItemTemplate standardItems[] = {
     {58, itemRadioButton, "Rotate Left", 12, 245, 90, 10, 0},
     {59, itemRadioButton, "Rotate Right", 130, 245, 90, 10, 0},
     {60, itemRadioButton, "Rotate 180 Degree", 250, 245, 100, 10, 0},
+    {standardReinforcementBox, itemCheckBox, "Reinforcement", 6, 268, 64, 10, 0},
+    {standardReinforcementEdit, itemPushButton, "Edit", 72, 266, 40, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 130, 266, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 210, 266, 60, 14, 0},
 };
@@ -66,6 +72,8 @@ DialogTemplateTable standardTemplates(standardTemplate, 1);
 struct StandardPage {
     const PropertySet* set = nullptr;
     int16_t orientation = 0;
+    ReinforcementList* bars = nullptr;   // the caller's, edited in place
+    ReinforcementList backup;            // what Cancel puts back
 };
 StandardPage page;
 
@@ -85,6 +93,25 @@ int16_t firstNamed(const std::vector<std::string>& names, const char* wanted) {
     for (size_t k = 0; k < names.size(); ++k)
         if (wanted[0] && strcasecmp(names[k].c_str(), wanted) == 0) return (int16_t)k;
     return 0;
+}
+
+// The outline of the shape the row's dimensions name, about its centroid, and the row's
+// own constants (the shape's closed forms where the table has no column); false for a
+// row of no known shape.
+bool rowOutline(int16_t row, SectionRings* rings, SectionConstants* bare) {
+    const SectionTable& t = sectionLibrary.table;
+    const int16_t shape = matchLibraryRowShape(t, row);
+    if (shape < 0) return false;
+    double d[6] = {0, 0, 0, 0, 0, 0};
+    for (int16_t k = 0; k < sectionDimensionCount(shape); ++k) d[k] = t.dimensionColumns[k][row];
+    *rings = geometricShapeRings(shape, d);
+    *bare = computeShapeConstants(shape, d);
+    const std::pair<int16_t, double*> own[] = {{libraryArea, &bare->area},
+                                               {libraryInertiaZ, &bare->inertiaZ},
+                                               {libraryInertiaY, &bare->inertiaY},
+                                               {libraryTorsion, &bare->torsionConstant}};
+    for (auto [key, value] : own) libraryConstantOf(row, key, value);
+    return !rings->empty();
 }
 
 void fillList(WindowRef dialog, int16_t item, const std::vector<std::string>& names, int16_t selected) {
@@ -113,7 +140,7 @@ void showLibrarySection() {
     }
     double values[libraryConstantCount];
     bool present[libraryConstantCount];
-    orientedLibraryConstants(shown ? row : -1, page.orientation, values, present);
+    orientedLibraryConstantsWithBars(shown ? row : -1, page.orientation, *page.bars, values, present);
     const bool withUnits = sectionConstantsHaveUnits(t.lengthUnit);
     if (withUnits) initSectionConstantUnits(t.forceUnit, t.lengthUnit);
     // The record of each key's constant, in the order of the keys.
@@ -139,6 +166,32 @@ void fillSectionList() {
     fillList(standardPageDialog, standardSectionList, sectionLibrary.table.sectionNames, sectionLibrary.sectionIndex);
 }
 
+void showReinforcementSwitch(WindowRef dialog) {
+    FillingPage filling;
+    setButtonCheckState(getDialogItem(dialog, standardReinforcementBox), page.bars->enabled ? 1 : 0);
+    SectionRings rings;
+    SectionConstants bare{};
+    const bool outlined = rowOutline(sectionLibrary.sectionIndex, &rings, &bare);
+    for (int16_t item : {(int16_t)standardReinforcementBox, (int16_t)standardReinforcementEdit}) {
+        if (outlined) enableDialogItem(dialog, item);
+        else disableDialogItem(dialog, item);
+    }
+}
+
+// The shared bar editor over the chosen row's outline.
+void editBars(WindowRef dialog) {
+    SectionRings rings;
+    SectionConstants bare{};
+    if (!rowOutline(sectionLibrary.sectionIndex, &rings, &bare)) {
+        beepWarning();
+        return;
+    }
+    if (openReinforcementEditorOverOutline(page.bars, rings, bare, page.orientation) > 0)
+        page.bars->enabled = page.bars->count != 0;
+    showReinforcementSwitch(dialog);
+    showLibrarySection();
+}
+
 void initStandardPage(WindowRef dialog) {
     standardPageDialog = dialog;
     SectionLibrary& l = sectionLibrary;
@@ -161,6 +214,7 @@ void initStandardPage(WindowRef dialog) {
     l.sectionIndex = page.set ? firstNamed(l.table.sectionNames, page.set->sectionNames[2]) : 0;
     fillSectionList();
     showLibrarySection();
+    showReinforcementSwitch(dialog);
 }
 
 void selectLibraryFolder(WindowRef dialog) {
@@ -220,8 +274,22 @@ intptr_t standardPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         const int32_t row = getControlSelection(getDialogItem(dialog, standardSectionList));
         if (row >= 0 && row < (int32_t)sectionLibrary.table.sectionNames.size()) sectionLibrary.sectionIndex = (int16_t)row;
         showLibrarySection();
+        showReinforcementSwitch(dialog);
         return 1;
     }
+    case standardReinforcementEdit: editBars(dialog); return 1;
+    case standardReinforcementBox:
+        // Switched on without bars, the editor opens; switched off, the bars go.
+        if (!page.bars->enabled) {
+            page.bars->enabled = 1;
+            if (page.bars->count == 0) editBars(dialog);
+            if (page.bars->count == 0) page.bars->enabled = 0;
+        } else {
+            clearReinforcements(page.bars);
+        }
+        showReinforcementSwitch(dialog);
+        showLibrarySection();
+        return 1;
     case itemOk: endDialog(dialog, 1); return 1;
     case itemCancel: endDialog(dialog, -1); return 1;
     case 6:
@@ -233,13 +301,7 @@ intptr_t standardPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
     }
 }
 
-}  // namespace
-
-void orientedLibraryConstants(int16_t row, int16_t orientation, double values[], bool present[]) {
-    for (int16_t key = 0; key < libraryConstantCount; ++key) {
-        values[key] = 0.0;
-        present[key] = libraryConstantOf(row, key, &values[key]);
-    }
+void swapLibraryConstantsForRotation(int16_t orientation, double values[], bool present[]) {
     if (orientation != 3 && orientation != 4) return;
     // A quarter turn exchanges the two axes.
     const std::pair<int16_t, int16_t> pairs[] = {{libraryCentroidZ, libraryCentroidY},
@@ -252,17 +314,54 @@ void orientedLibraryConstants(int16_t row, int16_t orientation, double values[],
     }
 }
 
+}  // namespace
+
+void orientedLibraryConstants(int16_t row, int16_t orientation, double values[], bool present[]) {
+    for (int16_t key = 0; key < libraryConstantCount; ++key) {
+        values[key] = 0.0;
+        present[key] = libraryConstantOf(row, key, &values[key]);
+    }
+    swapLibraryConstantsForRotation(orientation, values, present);
+}
+
+void orientedLibraryConstantsWithBars(int16_t row, int16_t orientation, const ReinforcementList& bars,
+                                      double values[], bool present[]) {
+    orientedLibraryConstants(row, 0, values, present);
+    SectionRings rings;
+    SectionConstants bare{};
+    if (bars.enabled && bars.count > 0 && rowOutline(row, &rings, &bare)) {
+        const double centroid[2] = {0.0, 0.0};
+        const TransformedSection t = addReinforcementToConstants(bare.area, centroid, bare.inertiaZ, bare.inertiaY, bars);
+        const std::pair<int16_t, double> counted[] = {
+            {libraryArea, t.area}, {libraryInertiaZ, t.inertiaZ}, {libraryInertiaY, t.inertiaY}};
+        for (auto [key, value] : counted)
+            if (present[key]) values[key] = value;
+    }
+    swapLibraryConstantsForRotation(orientation, values, present);
+}
+
+
 bool prepareStandardSectionLibrary(const PropertySet* set) {
     return listLibraryFolders(set) && listLibraryTables(sectionLibrary.folderIndex);
 }
 
-intptr_t runStandardSectionPage(const PropertySet* set, int16_t* orientation, int16_t* row) {
+intptr_t runStandardSectionPage(const PropertySet* set, int16_t* orientation, int16_t* row, ReinforcementList* bars) {
     page = StandardPage{};
     page.set = set;
     page.orientation = *orientation;
+    page.bars = bars;
+    page.backup = copyReinforcements(*bars);
     intptr_t result = runModalDialog(standardSectionDialog, programFrameWindow(), standardPageProc);
     forgetSectionConstantUnits(standardPageDialog);
     standardPageDialog = nullptr;
+    if (result == 1) {
+        clearReinforcements(&page.backup);
+    } else {
+        clearReinforcements(bars);
+        *bars = page.backup;
+        page.backup = ReinforcementList{};
+    }
+    page.bars = nullptr;
     if (result == 1) {
         *orientation = page.orientation;
         *row = sectionLibrary.sectionIndex;

@@ -2302,3 +2302,160 @@ TEST_F(SectionedCantilever, TheBarEditorsAxesDraggedToACornerMoveTheOriginThere)
     EXPECT_NEAR(run.after[1], -0.25, 1e-12);
     EXPECT_TRUE(run.cornersChecked);
 }
+
+namespace {
+
+// A table of one 0.3 x 0.5 rectangle (its labels name the shape) and one of a row whose
+// labels name none.
+SectionTable readTableText(const char* text) {
+    SectionTable table;
+    FILE* file = tmpfile();
+    if (!file) return table;
+    fputs(text, file);
+    rewind(file);
+    EXPECT_TRUE(parseSectionTable(file, &table));
+    fclose(file);
+    return table;
+}
+const char rectangleTable[] = "None m kN\n2 B H\n3 A IZ IY\n1\nR 0.3 0.5 0.15 0.003125 0.001125\n";
+
+ReinforcementList threeLibraryBars(double n) {
+    ReinforcementList list;
+    for (double z : {-0.1, 0.0, 0.1}) appendReinforcement(&list, ReinforcementBar{barCircle, {0.02, 0.0}, n, {z, -0.2}});
+    list.enabled = 1;
+    return list;
+}
+
+}  // namespace
+
+// A catalogue rectangle with three 20 mm bars 50 mm above its base: A = b h + (n - 1) As
+// and Iz, Iy by parallel axes about the moved centroid; turned left the axes change
+// places; n = 1, the switch off, or a row of no known shape keep the row's own constants.
+TEST(StandardSectionBars, TheRowsConstantsCountTheBarsByTheParallelAxisTheorem) {
+    const SectionTable keptTable = sectionLibrary.table;
+    sectionLibrary.table = readTableText(rectangleTable);
+    const double b = 0.3, h = 0.5, D = 0.02, bar = pi * D * D / 4, own = pi * std::pow(D, 4) / 64;
+    for (double n : {8.0, 1.0}) {
+        SCOPED_TRACE(n);
+        ReinforcementList list = threeLibraryBars(n);
+        const double As = 3 * bar, A = b * h + (n - 1) * As, ybar = (n - 1) * As * -0.2 / A;
+        const double Iz = b * h * h * h / 12 + b * h * ybar * ybar + (n - 1) * (As * (-0.2 - ybar) * (-0.2 - ybar) + 3 * own);
+        const double Iy = h * b * b * b / 12 + (n - 1) * (bar * 2 * 0.01 + 3 * own);
+        double values[libraryConstantCount];
+        bool present[libraryConstantCount];
+        orientedLibraryConstantsWithBars(0, 0, list, values, present);
+        EXPECT_NEAR(values[libraryArea], A, 1e-10 * A);
+        EXPECT_NEAR(values[libraryInertiaZ], Iz, 1e-10 * Iz);
+        EXPECT_NEAR(values[libraryInertiaY], Iy, 1e-10 * Iy);
+        orientedLibraryConstantsWithBars(0, 3, list, values, present);   // "Rotate Left"
+        EXPECT_NEAR(values[libraryInertiaZ], Iy, 1e-10 * Iy);
+        EXPECT_NEAR(values[libraryInertiaY], Iz, 1e-10 * Iz);
+        list.enabled = 0;
+        orientedLibraryConstantsWithBars(0, 0, list, values, present);
+        EXPECT_EQ(values[libraryArea], 0.15);
+        EXPECT_EQ(values[libraryInertiaZ], 0.003125);
+        clearReinforcements(&list);
+    }
+    sectionLibrary.table = readTableText("None m kN\n2 P Q\n3 A IZ IY\n1\nX 0.3 0.5 0.15 0.003125 0.001125\n");
+    ReinforcementList list = threeLibraryBars(8.0);
+    double values[libraryConstantCount];
+    bool present[libraryConstantCount];
+    orientedLibraryConstantsWithBars(0, 0, list, values, present);
+    EXPECT_EQ(values[libraryArea], 0.15) << "no outline to hold the bars";
+    clearReinforcements(&list);
+    sectionLibrary.table = keptTable;
+}
+
+namespace {
+
+// The standard form's "Reinforcement" switch on a catalogue rectangle opens the bar
+// editor; three bars typed and added there count in the form's area and in the set.
+struct StandardBarsRun {
+    bool standardShown = false, editorShown = false, switchOn = false, editDisabledBefore = true;
+    int32_t barsPlaced = 0;
+    std::string areaBefore, areaAfter;
+};
+StandardBarsRun standardBarsRun;
+std::string barLibraryStart;
+
+void placeBarsInStandardRectangle(WindowRef dialog, uint16_t number) {
+    StandardBarsRun& run = standardBarsRun;
+    if (number == reinforcementEditorDialog) {
+        run.editorShown = true;
+        CancelUnlessDone guard{dialog};
+        pumpFor(100);
+        addThreeBars(dialog);
+        run.barsPlaced = barsInEditor();
+        saveScreenshot(dialog, "standard-section-bar-editor");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        snprintf(startFolderPath, sizeof startFolderPath, "%s", barLibraryStart.c_str());
+        ASSERT_TRUE(pressDialogItem(dialog, sectionStandardRadio));
+        return;
+    }
+    if (number != standardSectionDialog) return;
+    CancelUnlessDone guard{dialog};
+    run.standardShown = true;
+    pumpFor(100);
+    run.editDisabledBefore = !isWindowEnabled(getDialogItem(dialog, standardReinforcementEdit));
+    run.areaBefore = itemText(dialog, standardAreaValue);
+    ASSERT_TRUE(pressDialogItem(dialog, standardReinforcementBox));
+    pumpUntil([] { return itemText(standardPageDialog, standardAreaValue) != standardBarsRun.areaBefore; }, 3000);
+    run.areaAfter = itemText(dialog, standardAreaValue);
+    run.switchOn = getButtonCheckState(getDialogItem(dialog, standardReinforcementBox)) == 1;
+    saveScreenshot(dialog, "standard-section-with-bars");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, BarsPlacedInAStandardSectionGiveTheTransformedSection) {
+    barLibraryStart = testSettingsFolder() + "/bar-library-start";
+    const std::string folder = barLibraryStart + "/SectionLibBars";
+    std::filesystem::create_directories(folder);
+    FILE* file = fopen((folder + "/Blocks.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs(rectangleTable, file);
+    fclose(file);
+    char keptStart[sizeof startFolderPath];
+    snprintf(keptStart, sizeof keptStart, "%s", startFolderPath);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    standardBarsRun = StandardBarsRun();
+    barRun = BarRun();
+    setModalDialogObserver(placeBarsInStandardRectangle);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    snprintf(startFolderPath, sizeof startFolderPath, "%s", keptStart);
+    const StandardBarsRun& run = standardBarsRun;
+    ASSERT_TRUE(run.standardShown);
+    EXPECT_FALSE(run.editDisabledBefore) << "the row names a rectangle";
+    ASSERT_TRUE(run.editorShown);
+    EXPECT_EQ(run.barsPlaced, 3);
+    EXPECT_TRUE(run.switchOn);
+    EXPECT_TRUE(barRun.notices.empty());
+    const double b = 0.3, h = 0.5, D = 0.02, as = pi * D * D / 4, n = 8.0, extra = (n - 1) * 3 * as;
+    const double area = b * h + extra, ybar = extra * -0.2 / area;
+    const double iz = b * h * h * h / 12 + b * h * ybar * ybar +
+                      (n - 1) * 3 * (as * (-0.2 - ybar) * (-0.2 - ybar) + pi * std::pow(D, 4) / 64);
+    EXPECT_EQ(run.areaBefore, "0.15");
+    EXPECT_NEAR(std::stod(run.areaAfter), area, 1e-5 * area);
+    ASSERT_EQ(set->sectionMode, sectionModeStandard);
+    EXPECT_NEAR(set->parameters.sectionArea[0], area, 1e-10 * area);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], iz, 1e-10 * iz);
+    ASSERT_EQ(set->sectionPartCount, 3);
+    EXPECT_EQ(set->sectionPartsSwitch, 1);
+    const auto* stored = static_cast<const ReinforcementBar*>(set->sectionParts);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(stored[k].centre[0], -0.1 + 0.1 * k, 1e-12);
+        EXPECT_NEAR(stored[k].centre[1], -0.2, 1e-12) << "about the bare centroid";
+    }
+}
