@@ -8,7 +8,7 @@
 #include "exchange/dxf_import.h"
 #include "exchange/dxf_parse.h"
 #include "exchange/text_mesh_model.h"
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 #include "model/model_tables.h"
 #include "geometry/vector_math.h"
 #include "shell/fresh_model.h"

@@ -1,6 +1,6 @@
 // The CRISP writers: fixed columns by the runtime's formatted output. Vertex nodes are all
 // the nodes of 8-node hexahedra, the corners of 20-node ones; mid-side nodes follow them.
-#include "exchange/critical_state_decks.h"
+#include "exchange/crisp_decks.h"
 
 #include <algorithm>
 #include <cstdio>

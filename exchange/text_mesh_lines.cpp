@@ -1,6 +1,6 @@
 // Reading and writing the type-33 text form. The reader takes numbers one after another
 // (line breaks mean nothing) and checks every count and reference before it is used.
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 
 #include <cerrno>
 #include <cmath>

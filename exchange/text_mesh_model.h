@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 
 struct TextMeshImportChoices {
     TextMeshLayout layout;

@@ -3,7 +3,7 @@
 // front width of a known mesh, the refusal of other shapes.
 #include <gtest/gtest.h>
 
-#include "exchange/critical_state_decks.h"
+#include "exchange/crisp_decks.h"
 #include "exchange/text_mesh_model.h"
 #include "tests/model/model_fixture.h"
 

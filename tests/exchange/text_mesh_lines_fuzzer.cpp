@@ -1,7 +1,7 @@
 // Fuzz target of the type-33 text readers: any bytes, read in every layout, are read or
 // refused with a reason; what is read refers only to records it holds, and what is written
 // from it reads back the same.
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // both conventions and every number format; the writer's separating blank; damaged files.
 #include <gtest/gtest.h>
 
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "exchange/part_placement.h"
 #include "exchange/text_mesh_dialogs.h"
 #include "exchange/text_mesh_model.h"
-#include "exchange/text_mesh_records.h"
+#include "exchange/text_mesh_lines.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
