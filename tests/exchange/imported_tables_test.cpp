@@ -10,6 +10,7 @@
 #include "exchange/text_mesh_model.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "tests/model/saved_bytes.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -20,15 +21,6 @@
 #include <fstream>
 
 namespace {
-
-// The saved bytes without the save time, which every save renews.
-std::string withoutSaveTime(std::string bytes) {
-    int64_t header = 0;
-    if (bytes.size() >= 128) std::memcpy(&header, bytes.data() + 120, 8);
-    size_t at = (size_t)header + 4 * modelSummaryWords + 8;
-    if (header > 0 && at + 8 <= bytes.size()) std::memset(&bytes[at], 0, 8);
-    return bytes;
-}
 
 void addCube(TextMesh& mesh, double x, int32_t property) {
     int32_t first = (int32_t)mesh.nodes.size();

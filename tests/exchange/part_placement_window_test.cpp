@@ -16,6 +16,7 @@
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "tests/model/saved_bytes.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -26,15 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The saved bytes without the save time, which every save renews.
-std::string withoutSaveTime(std::string bytes) {
-    int64_t header = 0;
-    if (bytes.size() >= 128) std::memcpy(&header, bytes.data() + 120, 8);
-    size_t at = (size_t)header + 4 * modelSummaryWords + 8;
-    if (header > 0 && at + 8 <= bytes.size()) std::memset(&bytes[at], 0, 8);
-    return bytes;
-}
 
 struct Answer {
     const char* scale = nullptr;

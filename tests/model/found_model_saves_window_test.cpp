@@ -7,6 +7,7 @@
 #include "model/model_tables.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "tests/model/saved_bytes.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -24,15 +25,6 @@ std::string wantedName;
 std::string bytesOf(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The saved bytes without the save time, which every save renews.
-std::string withoutSaveTime(std::string bytes) {
-    int64_t header = 0;
-    if (bytes.size() >= 128) std::memcpy(&header, bytes.data() + 120, 8);
-    size_t at = (size_t)header + 4 * modelSummaryWords + 8;
-    if (header > 0 && at + 8 <= bytes.size()) std::memset(&bytes[at], 0, 8);
-    return bytes;
 }
 
 class FoundModelSaves : public ViewFixture {

@@ -8,6 +8,7 @@
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "tests/model/saved_bytes.h"
 #include "tests/model/model_file_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -49,7 +50,7 @@ TEST_F(ModelFileTest, UnhookedCurvesAndSurfaceMeshesKeepTheirFlagThroughSaveAndR
     EXPECT_EQ(flags(), want);
     const std::string again = path("unhooked-again.mtr");
     ASSERT_TRUE(writeTo(again));
-    EXPECT_EQ(bytesOf(again), good);
+    EXPECT_EQ(withoutSaveTime(bytesOf(again)), withoutSaveTime(good));
 
     // A file without the section gives every flag set.
     ASSERT_TRUE(readModelFile(allSet.c_str()));
