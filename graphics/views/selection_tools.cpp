@@ -605,6 +605,8 @@ bool pressSelectionToolOnce(int16_t tool);
 bool pressSelectionTool(int16_t tool) {
     // A double click while the load window is active assigns its set to what is under it.
     bool doubleClick = takeDoubleClickFlag();
+    // A press on a point force's arrow moves the force along its carrier.
+    if (!doubleClick && dragPointForceAtPress()) return true;
     // A click on a load symbol picks its set before the tool's own click.
     if (!doubleClick && (tool == toolSelectNode || tool == toolSelectCurve || tool == toolBaseCurvePick ||
                          tool == toolSelectSurface || (tool >= toolSelectSurfaceMesh && tool <= toolSelectVolumeElement)) &&
@@ -629,8 +631,6 @@ bool pressSelectionTool(int16_t tool) {
         handleLocalAxisDoubleClick();
         return taken;
     }
-    // A press on a point force's arrow moves the force along its carrier.
-    if (!doubleClick && dragPointForceAtPress()) return true;
     bool taken = pressSelectionToolOnce(tool);
     // Over member diagrams an element pick goes to "Diagram Info".
     if (!followPickInDiagramInfo(tool, doubleClick, activeAttributeWindow != nullptr))
