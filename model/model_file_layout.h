@@ -272,7 +272,6 @@ struct ModelFileState {
     int64_t modelCreationTime, modelSaveTime;
     char modelTitle[modelTitleLength + 1];
     double gravityAcceleration = 9.81;  // the one real behind the model header
-    int16_t unitCodes[5];               // the model's unit settings; the first is the unit system
 
     ModelSummarySettings modelSummarySettings;
     StoredAnalysisSettings storedAnalysisSettings;

@@ -457,6 +457,18 @@ bool settleAnalysisPasses() {
     return true;
 }
 
+// The units the model is in now, as Project Setup or the Units dialog left them, with
+// the record's spare word.
+void composeUnitCodes(int16_t codes[6]) {
+    const UnitSystem& u = currentUnitSystem;
+    const int16_t words[6] = {u.unitsOn, u.forceUnit, u.lengthUnit, u.timeUnit, u.temperatureUnit, 0};
+    std::memcpy(codes, words, sizeof words);
+}
+
+void applyUnitCodes(const int16_t codes[5]) {
+    currentUnitSystem = {codes[0], codes[1], codes[2], codes[3], codes[4]};
+}
+
 bool readUnitsRecord() {
     int16_t codes[6];
     if (modelFileState.modelFileVersion < 121) {
@@ -467,9 +479,7 @@ bool readUnitsRecord() {
     } else if (!readShorts(codes, 6)) {
         return false;
     }
-    std::memcpy(modelFileState.unitCodes, codes, sizeof modelFileState.unitCodes);
-    const int16_t* u = modelFileState.unitCodes;
-    currentUnitSystem = {u[0], u[1], u[2], u[3], u[4]};
+    applyUnitCodes(codes);
     initResultUnits(false);
     return true;
 }

@@ -39,6 +39,10 @@ int32_t getModelFileSize();
 void setModelFileSize(int32_t size);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
+// The units record the writer puts out: the model's units now and a spare word.
+void composeUnitCodes(int16_t codes[6]);
+// Puts the model in the units of a record's first five words.
+void applyUnitCodes(const int16_t codes[5]);
 // Files of versions 5 to 24, behind the pre-magic header: the header section and the
 // one body of records; false, after its notice where it has one, for a damaged file.
 bool readOldModelVersion();

@@ -34,6 +34,7 @@
 #include "model/element_type_codes.h"
 #include "model/geometry_section_writer.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -337,8 +338,8 @@ bool writeModelSummary() {
 }
 
 bool writeUnitCodes() {
-    int16_t codes[6] = {modelFileState.unitCodes[0], modelFileState.unitCodes[1], modelFileState.unitCodes[2],
-                        modelFileState.unitCodes[3], modelFileState.unitCodes[4], 0};
+    int16_t codes[6];
+    composeUnitCodes(codes);
     return writeShorts(codes, 6);
 }
 

@@ -14,6 +14,7 @@
 #include "model/buffered_file_stream.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -39,6 +40,7 @@ struct ModelImage {
     InSituStress inSituStress;
     WaterTable waterTable;
     WorkingPlanes workingPlanes;
+    int16_t unitCodes[6];
 };
 
 ModelImage image;
@@ -64,6 +66,12 @@ void exchangeWithImage(ModelImage& m = image) {
     std::swap(m.inSituStress, inSituStress);
     std::swap(m.waterTable, waterTable);
     std::swap(m.workingPlanes, workingPlanes);
+    // The units go with the model: a refused file or a part read beside it leaves the
+    // open model in its own.
+    int16_t open[6];
+    composeUnitCodes(open);
+    applyUnitCodes(m.unitCodes);
+    std::memcpy(m.unitCodes, open, sizeof open);
 }
 
 // Frees the table arrays (not the records) and leaves both table units empty.

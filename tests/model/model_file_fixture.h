@@ -26,6 +26,7 @@
 #include "model/result_area_writer.h"
 #include "mesh/curve_division.h"
 #include "model/work_lists.h"
+#include "results/unit_system.h"
 #include "platform/notices.h"
 
 #include <cstring>
@@ -242,7 +243,7 @@ protected:
         std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "Dam section, left bank");
         modelFileState.modelCreationTime = 1234567890123LL;
         modelFileState.gravityAcceleration = 9.80665;
-        for (int i = 0; i < 5; i++) modelFileState.unitCodes[i] = (int16_t)(i + 1);
+        currentUnitSystem = UnitSystem{1, 2, 3, 4, 5};
         analysisSettings.materialNonlinear = 1;
         analysisSettings.viscoPlastic = 1;
         analysisSettings.dynamic = 1;
@@ -578,7 +579,8 @@ inline std::string dumpModel() {
     out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " "
         << modelFileState.modelSaveTime << " " << modelFileState.gravityAcceleration << " release "
         << modelFileState.modelReleaseStamp << " units";
-    for (int16_t u : modelFileState.unitCodes) out << " " << u;
+    const UnitSystem& u = currentUnitSystem;
+    out << " " << u.unitsOn << " " << u.forceUnit << " " << u.lengthUnit << " " << u.timeUnit << " " << u.temperatureUnit;
     const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     out << "\nsettings";
     for (int16_t v : s.integrationScheme) out << " " << v;

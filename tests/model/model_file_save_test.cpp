@@ -7,10 +7,14 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/work_files.h"
 #include "results/deformed_shape.h"
+#include "results/unit_system.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -199,6 +203,33 @@ TEST_F(ModelFileSave, AModelShownDeformedIsSavedUndeformed) {
     ASSERT_EQ((size_t)modelTables.nodeCount * 3, own.size());
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], own[(size_t)i * 3 + k]) << i;
+}
+
+// The units chosen for a model went out as those the file had when it was read, so a
+// model set to newtons and millimetres reopened in the old units, and the values a set
+// takes from the units (its shear moduli, its tensile strength) came back scaled.
+TEST_F(ModelFileSave, TheModelsUnitsComeBackWithIt) {
+    std::string file = path("dam.mtr");
+    openStoredModel("dam.mtr", file);
+    currentUnitSystem = UnitSystem{1, 2, 2, 1, 2};   // N, mm, hour, K
+    currentPropertySet = nullptr;
+    PropertySet* set = createPropertySet(elementSolid, materialLinearElastic);
+    const int16_t number = indexOfPropertySet(set);
+    // 400 000 kN/m2 is 400 N/mm2, and 100 kN/m2 is 0.1 N/mm2.
+    ASSERT_DOUBLE_EQ(set->parameters.shearModulusXY[0], 400.0);
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+
+    startFreshModel();
+    currentUnitSystem = UnitSystem{1, 1, 0, 0, 0};
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const UnitSystem& u = currentUnitSystem;
+    EXPECT_EQ((std::vector<int16_t>{u.unitsOn, u.forceUnit, u.lengthUnit, u.timeUnit, u.temperatureUnit}),
+              (std::vector<int16_t>{1, 2, 2, 1, 2}));
+    ASSERT_LT(number, attributeSetTables.propertySetCount);
+    const PropertyParameters& p = attributeSetTables.propertySetTable[number]->parameters;
+    EXPECT_DOUBLE_EQ(p.shearModulusXY[0], 400.0);
+    EXPECT_DOUBLE_EQ(p.shearModulusZX[0], 400.0);
+    EXPECT_DOUBLE_EQ(p.tensileStrength[0], 0.1);
 }
 
 // A model that carries the backup's own name: its save used to open the model itself as

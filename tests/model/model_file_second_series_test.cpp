@@ -39,8 +39,7 @@ protected:
     std::string saveAs(int32_t version) {
         for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++)
             attributeSetTables.loadSetTable[i]->timeSeriesScale = 2.5;
-        const int16_t units[5] = {1, 2, 1, 1, 2};
-        std::memcpy(modelFileState.unitCodes, units, sizeof units);
+        currentUnitSystem = UnitSystem{1, 2, 1, 1, 2};
         modelFileState.storedAnalysisSettings.optionReals[6] = 0.5;
         modelFileState.gravityAcceleration = 9.5;
         const std::string file = folder + "/series-" + std::to_string(version) + ".mtr";

@@ -228,7 +228,8 @@ TEST_F(PropertySetReading, SetsThatDoNotSuitTheAnalysisAreKeptWithOneNoticeAndAL
         for (size_t i = 0; i < c.types.size(); i++) {
             const PropertySet* read = attributeSetTables.propertySetTable[i];
             EXPECT_EQ(read->elementType, c.readTypes[i]) << i;
-            EXPECT_EQ(read->parameters.modulusX[0], 1000) << i;
+            // A heat set keeps no modulus: its values are conductivities.
+            if (!isHeatType((ElementTypeCode)read->elementType)) { EXPECT_EQ(read->parameters.modulusX[0], 1000) << i; }
         }
     }
 }

@@ -2298,20 +2298,11 @@ TEST_F(FrameSectionPanelView, ARectangleReadsItsShearStressFromTheFirstMomentOfI
 // half a metre deep.
 TEST_F(FrameSectionPanelView, AMillimetreSectionInAMetreModelBendsWithItsFibresInMetres) {
     const UnitSystem keptUnits = currentUnitSystem;
-    int16_t keptCodes[6];
-    std::memcpy(keptCodes, modelFileState.unitCodes, sizeof keptCodes);
     struct Restore {
         UnitSystem units;
-        int16_t* codes;
-        const int16_t* kept;
-        ~Restore() {
-            currentUnitSystem = units;
-            std::memcpy(codes, kept, 6 * sizeof(int16_t));
-        }
-    } restore{keptUnits, modelFileState.unitCodes, keptCodes};
+        ~Restore() { currentUnitSystem = units; }
+    } restore{keptUnits};
     shapeSet = [](PropertySet* set) {
-        const int16_t metreKilonewton[6] = {1, 1, 0, 0, 0, 0};
-        std::memcpy(modelFileState.unitCodes, metreKilonewton, sizeof metreKilonewton);
         currentUnitSystem = {1, 1, 0, 0, 0};
         set->sectionMode = 0;
         set->sectionShape = shapeRectangle;

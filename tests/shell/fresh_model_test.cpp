@@ -125,7 +125,6 @@ void expectNewModel() {
     EXPECT_EQ(f.modelTitle[0], 0);
     EXPECT_EQ(f.modelCreationTime, 0);
     EXPECT_EQ(f.gravityAcceleration, 9.81);
-    EXPECT_EQ(f.unitCodes[0], 0);
     EXPECT_FALSE(f.modelFileByteSwap);
     EXPECT_TRUE(f.realsStoredAsDoubles);
     EXPECT_EQ(f.modelSummarySettings.destructiveMode, 2);
