@@ -564,6 +564,14 @@ bool refuseFieldThatIsNoNumber(DialogRecord* d) {
     return false;
 }
 
+// O.K. and a dialog's default button (a tool panel's "Generate") take its fields.
+bool isFieldTakingCommand(DialogRecord* d, int32_t number) {
+    if (number == itemOk) return true;
+    for (ItemRecord* item : d->items)
+        if (item->number == number) return item->itemClass == itemDefaultButton;
+    return false;
+}
+
 intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgCreate) {
         auto* d = reinterpret_cast<DialogRecord*>(lng);
@@ -572,7 +580,7 @@ intptr_t dialogClassProc(WindowRef window, uint32_t message, uintptr_t word, int
     }
     DialogRecord* d = findDialog(window);
     if (!d) return 0;
-    if (message == msgCommand && (word & 0xffff) == (uintptr_t)itemOk && (word >> 16) == notifyClicked) {
+    if (message == msgCommand && (word >> 16) == notifyClicked && isFieldTakingCommand(d, (int32_t)(word & 0xffff))) {
         if (refuseFieldThatIsNoNumber(d)) return 0;
         // The pages of a sheet are dialogs of their own within it.
         std::vector<DialogRecord*> pages;
@@ -671,6 +679,11 @@ void centreOver(WindowRef dialog, WindowRef owner) {
 }
 
 }  // namespace
+
+bool refuseTypedNumbers(WindowRef dialog) {
+    DialogRecord* d = findDialog(dialog);
+    return d && refuseFieldThatIsNoNumber(d);
+}
 
 // ---------------------------------------------------------------------------
 // Templates

@@ -183,6 +183,9 @@ void markNumberField(WindowRef control, NumberFieldKind kind);
 // The bounds the program reads the field within (both included): O.K. refuses a number
 // outside them.
 void setNumberFieldBounds(WindowRef control, double minimum, double maximum);
+// Gives the notice of the dialog's first shown number field that O.K. would refuse and
+// focuses it; false when every field would be taken.
+bool refuseTypedNumbers(WindowRef dialog);
 int16_t getDialogItemNumber(WindowRef control);             // 0 for a window that is no item
 WindowRef getItemDialog(WindowRef control);
 int32_t getDialogItemClass(WindowRef control);              // DialogItemClass, -1 for no item

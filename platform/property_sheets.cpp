@@ -58,8 +58,13 @@ intptr_t sheetProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t 
     }
     case msgNotify: {
         auto* header = reinterpret_cast<const NotifyHeader*>(lng);
-        if (header && header->item == propertySheetTabsItem && header->code == notifyTabChange)
-            showPage(getTabSelection(header->from));
+        if (header && header->item == propertySheetTabsItem && header->code == notifyTabChange) {
+            // A page is left only with its fields taken, so no page out of sight holds a
+            // text that O.K. would refuse.
+            WindowRef leaving = state.current >= 0 ? state.pages[state.current] : nullptr;
+            if (leaving && refuseTypedNumbers(leaving)) setTabSelection(header->from, state.current);
+            else showPage(getTabSelection(header->from));
+        }
         return 1;
     }
     case msgCommand: {

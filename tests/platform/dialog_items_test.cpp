@@ -120,14 +120,25 @@ const DialogItemTemplate numberFieldItems[] = {
     {1, itemDefaultButton, "O.K.", 20, 50, 50, 14, 0},
     {2, itemPushButton, "Cancel", 80, 50, 50, 14, 0},
 };
+// A tool panel: its default button generates from the fields, another only acts on the view.
+constexpr uint16_t numberPanelDialog = 60004;
+constexpr int16_t panelGenerate = 20, panelClear = 21;
+const DialogItemTemplate numberPanelItems[] = {
+    {divisionLabel, itemStaticText, "Divisions", 8, 4, 60, 10, 0},
+    {divisionField, itemEdit, "", 72, 4, 60, 12, 0},
+    {panelGenerate, itemDefaultButton, "Generate", 20, 22, 50, 14, 0},
+    {panelClear, itemPushButton, "Clear", 80, 22, 50, 14, 0},
+};
 const DialogTemplate testTemplates[] = {
+    {numberPanelDialog, "Number Panel", 140, 42, numberPanelItems,
+     (int32_t)(sizeof numberPanelItems / sizeof numberPanelItems[0]), everyKindProc},
     {numberFieldDialog, "Number Fields", 140, 70, numberFieldItems,
      (int32_t)(sizeof numberFieldItems / sizeof numberFieldItems[0]), everyKindProc},
     {everyKindDialog, "Every Kind", 340, 180, everyKindItems, (int32_t)(sizeof everyKindItems / sizeof everyKindItems[0]),
      everyKindProc},
     {hiddenItemDialog, "Hidden Items", 140, 40, hiddenItems, 3, everyKindProc},
 };
-DialogTemplateTable testTemplateTable(testTemplates, 3);
+DialogTemplateTable testTemplateTable(testTemplates, 4);
 
 size_t countHeard(uint32_t message, int16_t item, int32_t code) {
     size_t n = 0;
@@ -274,6 +285,40 @@ TEST_F(DialogItems, OkRefusesANumberFieldThatHoldsNoNumber) {
         }
         destroyWindow(fields);
     }
+}
+
+// A panel's default button takes its fields as O.K. does: "Generate" with 40000 divisions
+// did nothing without a word. A button that takes no field is heard whatever they hold.
+TEST_F(DialogItems, APanelsDefaultButtonRefusesAFieldOutOfItsBounds) {
+    AnsweredMessageBoxes boxes;
+    WindowRef panel = createDialogFromTemplate(numberPanelDialog, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    setDialogItemInt(panel, divisionField, 4);
+    int16_t divisions;
+    ASSERT_TRUE(getDialogIntInRange(panel, divisionField, 1, 1000, &divisions));
+    showWindow(panel, showNormal);
+    pumpFor(20);
+    setItemWindowText(getDialogItem(panel, divisionField), "40000");
+    heard.clear();
+    clickDialogButton(getDialogItem(panel, panelGenerate));
+    for (int i = 0; i < 200 && boxes.boxes().empty() && heard.empty(); ++i) pumpFor(10);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Divisions takes a whole number from 1 to 1000. The value is kept.");
+    EXPECT_EQ(countHeard(msgCommand, panelGenerate, notifyClicked), 0u);
+
+    heard.clear();
+    clickDialogButton(getDialogItem(panel, panelClear));
+    for (int i = 0; i < 200 && heard.empty(); ++i) pumpFor(10);
+    EXPECT_GT(countHeard(msgCommand, panelClear, notifyClicked), 0u);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    setItemWindowText(getDialogItem(panel, divisionField), "12");
+    heard.clear();
+    clickDialogButton(getDialogItem(panel, panelGenerate));
+    for (int i = 0; i < 200 && heard.empty(); ++i) pumpFor(10);
+    EXPECT_GT(countHeard(msgCommand, panelGenerate, notifyClicked), 0u);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    destroyWindow(panel);
 }
 
 // A text the program itself puts in a field takes off its number mark; hidden or

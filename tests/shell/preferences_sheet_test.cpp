@@ -220,6 +220,24 @@ TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnly
     EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.001);
     EXPECT_EQ(fileBytes(), before);
 
+    // Another tab is not taken while the page holds a refused field: the sheet stays on it,
+    // so no page out of sight keeps a text O.K. would refuse.
+    static std::string tabNotice;
+    static int32_t pageAfterTab;
+    tabNotice.clear();
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        typeTolerances(sheet);
+        AnsweredMessageBoxes boxes;
+        choosePage(sheet, gridTab);
+        for (int i = 0; i < 300 && boxes.boxes().empty(); i++) pumpProgramFor(10);
+        if (!boxes.boxes().empty()) tabNotice = boxes.boxes()[0].text;
+        pageAfterTab = getPropertySheetCurrentPage(sheet);
+        saveScreenshot(sheet, "preferences-tab-refused");
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(tabNotice, "Input range (pixels) takes a whole number from 1 to 20. The value is kept.");
+    EXPECT_EQ(pageAfterTab, toleranceTab);
+
     // O.K. refuses the field out of its bounds, then the one that is no number, each with
     // a notice naming it, the sheet open; once both are mended it takes the page.
     static std::vector<std::string> refusals;
