@@ -30,6 +30,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_aids.h"
+#include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1439,6 +1440,30 @@ void showDeformedShapeCompanions() {
 
 }  // namespace
 
+namespace {
+
+// The model at rest and moved by the shown factor, as one box.
+void deformedShapeBox(double box[2][3]) {
+    for (int k = 0; k < 3; ++k) box[0][k] = 1e300, box[1][k] = -1e300;
+    const int t = translationCount();
+    const double f = getDistortionFactor();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        double d[3] = {}, rest[3], moved[3];
+        if (node->dofCount > 0) getNodeDisplacement(i, d);
+        for (int k = 0; k < 3; ++k) {
+            const double move = k < t ? d[k] : 0.0;
+            rest[k] = node->coordinates[k] - (modelDeformed && k < t ? movedFactor * (move - movedReference[k]) : 0.0);
+            const double reference = DeformedShapeSettings.excludeRigidBody && k < t ? rigidBodyDisplacement[k] : 0.0;
+            moved[k] = rest[k] + f * (move - reference);
+            box[0][k] = std::fmin(box[0][k], std::fmin(rest[k], moved[k]));
+            box[1][k] = std::fmax(box[1][k], std::fmax(rest[k], moved[k]));
+        }
+    }
+}
+
+}  // namespace
+
 void runDeformedShapeCommand(int16_t position) {
     switch (position) {
     case 1:
@@ -1452,6 +1477,13 @@ void runDeformedShapeCommand(int16_t position) {
         showDeformedShapeCompanions();
         deformedShapeShown = deformedShapeOpened = 1;
         drawDeformedShapeView();
+        {
+            // The view was fitted to the model at rest; the shape at its automatic scale
+            // moves a fifth of the model's size, so the view widens to take it in.
+            double box[2][3];
+            deformedShapeBox(box);
+            if (fitViewToTakeInBox(box)) drawDeformedShapeView();
+        }
         break;
     case 2: {
         if (!isSolutionAvailable()) return;
