@@ -32,6 +32,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,7 @@ struct FreeformPage {
     bool valid = false;
     bool readOnly = false;   // the set's loops came without curves: shown, not drawn on
     bool panning = false;    // a drag of the canvas is under way
+    bool tooManyLoops = false;   // the drawing has more loops than a section may keep
     int32_t dragStart[2] = {0, 0};
     double panStart[2] = {0, 0};
     FreeformSectionConstants constants{};
@@ -175,8 +178,14 @@ void rebuildOutline() {
     }
     PropertySet* drawn = page.drawn;
     drawn->sectionMode = sectionModeFreeform;
-    const bool built = rebuildFreeformSection(drawn, curves.data(), (int16_t)curves.size());
-    const bool sound = built && !freeformLoopsCross(drawn);
+    bool tooMany = false;
+    const bool built = rebuildFreeformSection(drawn, curves.data(), (int16_t)curves.size(), &tooMany);
+    // Said once as the outline goes past the limit, not after every edit beyond it.
+    if (tooMany && !page.tooManyLoops)
+        showNoticeFormat("A frame section can have at most %d loops. The drawing has more and is not valid.",
+                         (int)freeformLoopLimit);
+    page.tooManyLoops = tooMany;
+    const bool sound = built && !tooMany && !freeformLoopsCross(drawn);
     page.constants = sound ? computeOutlineProperties(drawn) : FreeformSectionConstants{};
     page.valid = sound && page.constants.area >= 1e-15;
 }
@@ -859,23 +868,18 @@ void showReinforcementSwitch() {
 void importOutline(WindowRef dialog) {
     const std::string path = chooseFilePath(false, dialog, "Mesh Data in Text {*.txt}\0*.txt\0", "txt", "", 0);
     if (path.empty()) return;
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         showNotice("The file cannot be opened.");
         return;
     }
+    std::stringstream text;
+    text << in.rdbuf();
     DrawnSection read;
     ReinforcementList bars = copyReinforcements(page.bars);
-    int32_t code = 0;
-    const DrawnSectionReading reading = readDrawnSectionText(file, &read, &bars, &code);
-    fclose(file);
-    if (reading == DrawnSectionReading::wrongCode) {
-        showNoticeFormat("Not a mesh data file. The file type code should be %d instead of %d.", (int)drawnSectionFileCode,
-                         (int)code);
-    } else if (reading == DrawnSectionReading::damaged) {
-        showNotice("The mesh data file is damaged.");
-    }
-    if (reading != DrawnSectionReading::read || read.curves.empty()) {
+    std::string refusal;
+    if (!readDrawnSectionText(text.str(), &read, &bars, &refusal) || read.curves.empty()) {
+        if (!refusal.empty()) showNotice(refusal.c_str());
         clearReinforcements(&bars);
         return;
     }
