@@ -5,7 +5,7 @@
 // the reshape tool drags a curve's point. The canvas pans (the pan tool, or a
 // right-button drag), zooms by steps of the square root of 2 about its centre, fits the
 // drawing into 80 per cent of itself and dimensions the outer loop. "Export" and
-// "Import" exchange the curves and the section's bars as a mesh data text file.
+// "Import" exchange the curves and the section's bars as the curve text file.
 // Loops that cross or touch are "not valid" and O.K. refuses them. The preview beside
 // the constants fills the turned section by depth, holes white, and folds away.
 // Loops a set keeps without curves are shown read-only: the drawing items are disabled
