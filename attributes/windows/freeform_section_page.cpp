@@ -73,6 +73,7 @@ const DialogItemTemplate freeformItems[] = {
     {freeformFitButton, itemPushButton, "Fit", 6, 208, 96, 14, 0},
     {freeformImportButton, itemPushButton, "Import", 6, 224, 46, 14, 0},
     {freeformExportButton, itemPushButton, "Export", 56, 224, 46, 14, 0},
+    {freeformHelpButton, itemPushButton, "?", 110, 222, 14, 14, 0},
     {freeformCanvasItem, itemCanvas, "", 110, 36, 180, 180, 0},
     {42, itemStaticText, "Section Constants", 300, 36, 90, 10, 0},
     CONSTANT(43, freeformCentroidZValue, "z\xcc\x84 =", 0), CONSTANT(44, freeformCentroidYValue, "y\xcc\x84 =", 1),
@@ -96,9 +97,36 @@ const DialogItemTemplate freeformItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 130, 288, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 210, 288, 60, 14, 0},
 };
+const DialogItemTemplate importHelpItems[] = {
+    {itemHeadline, itemStaticText, "Preparing a freeform section as a text file", 6, 4, 288, 12, 0},
+    {freeformHelpText, itemStaticText,
+     "1. In a model, draw the section's outline and its holes as closed curves in the plane z = 0, "
+     "x across and y up, in the section's length unit: lines, arcs, circles, rectangles, polylines "
+     "or cubic splines.\n\n"
+     "2. Select those curves only and save them with File > \"Save As Text\" > \"Mesh Data\": "
+     "\"Curve (outline)\" checked, \"Property\" unchecked, \"Save the selected objects only\" checked.\n\n"
+     "3. Here, press \"Import\" and choose the file. Loops that cross or touch are not valid, and a "
+     "section keeps at most 20 loops.\n\n"
+     "\"Export\" writes the drawing in the same form, with the section's bars after the curves.",
+     6, 20, 288, 124, 0},
+    {itemOk, itemDefaultButton, "O.K.", 120, 150, 60, 14, 0},
+};
+intptr_t importHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 const DialogTemplate freeformTemplate[] = {
-    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr}};
-DialogTemplateTable freeformTemplates(freeformTemplate, 1);
+    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr},
+    {freeformImportHelpDialog, "Help", 300, 170, DIALOG_ITEMS(importHelpItems), importHelpProc}};
+DialogTemplateTable freeformTemplates(freeformTemplate, 2);
+
+intptr_t importHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message == msgCommand && (int16_t)(word & 0xffff) == itemOk) endDialog(dialog, 1);
+    return message == msgCommand;
+}
 
 constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolCurve = 4, toolRectangle = 5, toolArc = 6,
                   toolSelect = 11, toolReshape = 19, toolPan = 99;
@@ -1073,6 +1101,14 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
     case freeformFitButton: fitCanvasToOutline(); drawCanvas(); return 1;
     case freeformImportButton: importOutline(dialog); return 1;
     case freeformExportButton: exportOutline(dialog); return 1;
+    case freeformHelpButton:
+        // The form stands aside while its help is read, then comes back as it was.
+        withdrawWindow(dialog);
+        runModalDialog(freeformImportHelpDialog, programFrameWindow(), nullptr);
+        showWindow(dialog, showNormal);
+        invalidateWindow(dialog, true);
+        drawCanvas();
+        return 1;
     case freeformEnterButton: {
         double p[2];
         if (page.tool == toolSelect) {

@@ -2028,6 +2028,8 @@ namespace {
 // A drawn outline with a hole goes out through "Export" as the curve text file and comes
 // back through "Import"; a file of more loops than a section keeps is refused with a notice.
 struct RoundTripRun {
+    bool helpShown = false, formHiddenUnderHelp = false, formBackAfterHelp = false;
+    std::string helpText;
     bool shown = false, exported = false, reexported = false, imported = false, manyTyped = false;
     std::string drawnArea, afterManyArea, withoutHoleArea, importedArea, importedIz, drawnIz, offeredName;
     std::vector<std::string> manyNotices;
@@ -2041,6 +2043,15 @@ bool roundTripReexported() { return typist->typed() && std::filesystem::exists(r
 bool manyLoopsRefused() { return typist->typed() && !roundTripBoxes->boxes().empty(); }
 
 void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
+    if (number == freeformImportHelpDialog) {
+        roundTripRun.helpShown = true;
+        roundTripRun.formHiddenUnderHelp = freeformPageDialog && !isWindowVisible(freeformPageDialog);
+        roundTripRun.helpText = itemText(dialog, freeformHelpText);
+        pumpFor(60);
+        saveScreenshot(dialog, "freeform-import-help");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
     if (number == sectionPropertiesDialog) {
         pumpFor(100);
         ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
@@ -2051,6 +2062,8 @@ void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
     run.shown = true;
     CancelUnlessDone guard{dialog};
     pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformHelpButton));
+    run.formBackAfterHelp = isWindowVisible(dialog);
     ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
     typePoint(dialog, 0, 0);
     typePoint(dialog, 0.4, 0.3);
@@ -2101,6 +2114,7 @@ void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
 
 }  // namespace
 
+// "?" explains the file; the drawing goes out and comes back; too many loops are refused.
 TEST_F(SectionedCantilever, ADrawnOutlineWithAHoleGoesOutAndComesBackThroughTheCurveTextFile) {
     RoundTripRun& run = roundTripRun;
     run = RoundTripRun();
@@ -2133,6 +2147,11 @@ TEST_F(SectionedCantilever, ADrawnOutlineWithAHoleGoesOutAndComesBackThroughTheC
     pumpFor(200);
     setModalDialogObserver(nullptr);
     ASSERT_TRUE(run.shown);
+    // "?" shows how to prepare such a file, with the form out of the way until O.K.
+    EXPECT_TRUE(run.helpShown);
+    EXPECT_TRUE(run.formHiddenUnderHelp);
+    EXPECT_TRUE(run.formBackAfterHelp);
+    EXPECT_NE(run.helpText.find("closed curves in the plane z = 0"), std::string::npos) << run.helpText;
     EXPECT_EQ(run.drawnArea, "0.11") << "0.4 x 0.3 less 0.1 squared";
     ASSERT_TRUE(run.exported);
     EXPECT_EQ(run.offeredName, "untitled.txt");
