@@ -2033,13 +2033,17 @@ struct RoundTripRun {
     bool shown = false, exported = false, reexported = false, imported = false, manyTyped = false;
     std::string drawnArea, afterManyArea, withoutHoleArea, importedArea, importedIz, drawnIz, offeredName;
     std::vector<std::string> manyNotices;
-    std::string exportPath, againPath, manyPath;
+    std::string exportPath, againPath, manyPath, linePath;
+    bool lineTyped = false;
+    std::string afterLineArea;
+    int32_t lineBoxes = -1;
 };
 RoundTripRun roundTripRun;
 AnsweredMessageBoxes* roundTripBoxes;
 
 bool roundTripExported() { return typist->typed() && std::filesystem::exists(roundTripRun.exportPath); }
 bool roundTripReexported() { return typist->typed() && std::filesystem::exists(roundTripRun.againPath); }
+bool typedOnly() { return typist->typed(); }
 bool manyLoopsRefused() { return typist->typed() && !roundTripBoxes->boxes().empty(); }
 
 void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
@@ -2090,6 +2094,17 @@ void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
     }
     pumpFor(60);
     run.afterManyArea = itemText(dialog, freeformAreaValue);
+    {
+        // A lone line closes on itself into no area: the drawing stays.
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(run.linePath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformImportButton));
+        run.lineTyped = pumpProgramUntil(typedOnly, 10000);
+        pumpFor(100);
+        run.afterLineArea = itemText(dialog, freeformAreaValue);
+        run.lineBoxes = (int32_t)boxes.boxes().size();
+    }
     // The hole taken back, then the exported file brings it again.
     ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
     waitForText(dialog, freeformAreaValue, "0.12");
@@ -2122,6 +2137,13 @@ TEST_F(SectionedCantilever, ADrawnOutlineWithAHoleGoesOutAndComesBackThroughTheC
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     run.exportPath = folder + "/outline.txt", run.againPath = folder + "/again.txt", run.manyPath = folder + "/many.txt";
+    run.linePath = folder + "/line.txt";
+    {
+        FILE* file = fopen(run.linePath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 2\n", file);
+        fclose(file);
+    }
     {
         // 21 unit squares in a row, as the program's own curve export writes rectangles.
         TextCurves many;
@@ -2173,6 +2195,9 @@ TEST_F(SectionedCantilever, ADrawnOutlineWithAHoleGoesOutAndComesBackThroughTheC
     ASSERT_EQ(run.manyNotices.size(), 1u);
     EXPECT_EQ(run.manyNotices[0], "A frame section can have at most 20 loops. The drawing has more and is not valid.");
     EXPECT_EQ(run.afterManyArea, "0.11") << "the refused file leaves the drawing as it was";
+    EXPECT_TRUE(run.lineTyped);
+    EXPECT_EQ(run.afterLineArea, "0.11") << "curves that bound no area leave the drawing as it was";
+    EXPECT_EQ(run.lineBoxes, 0);
     EXPECT_EQ(run.withoutHoleArea, "0.12");
     EXPECT_TRUE(run.imported);
     EXPECT_EQ(run.importedArea, "0.11");
