@@ -95,6 +95,7 @@ public:
         refusal = text;
     }
     std::string refusal;
+    size_t offset(const char* data) const { return (size_t)(p_ - data); }
 
 private:
     bool next(std::string& word, const char* what) {
@@ -200,7 +201,7 @@ bool parseTextMesh(const char* data, size_t size, const TextMeshLayout& layout, 
 }
 
 bool parseTextCurves(const char* data, size_t size, const TextMeshLayout& layout, TextCurves& out,
-                     std::string& refusal) {
+                     std::string& refusal, size_t* consumed) {
     out = TextCurves{};
     NumberReader r(data, size);
     if (!readTypeCode(r, refusal)) return false;
@@ -276,6 +277,7 @@ bool parseTextCurves(const char* data, size_t size, const TextMeshLayout& layout
         refusal = r.refusal;
         out = TextCurves{};
     }
+    if (consumed) *consumed = ok ? r.offset(data) : 0;
     return ok;
 }
 
@@ -286,6 +288,11 @@ std::string formatTextInteger(int32_t value, int16_t format) {
 }
 
 std::string formatTextReal(double value, int16_t format) {
+    if (format == textNumberFormatExact) {
+        char exact[40];
+        std::snprintf(exact, sizeof exact, " %.17g", value);
+        return exact;
+    }
     const NumberFormat& f = numberFormats[validFormat(format)];
     if (!f.exponent && std::fabs(value) < f.zeroBelow) value = 0.0;
     char text[64];

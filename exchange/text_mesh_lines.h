@@ -22,6 +22,8 @@ struct TextMeshLayout {
 
 // The "Format" choices: 0 "0.00" to 5 "0.0000000" fixed, 6 "0.00E00" to 11 "0.0000000E00".
 constexpr int16_t textNumberFormatCount = 12;
+// Not a choice of the dialog: reals as "%.17g", which read back to the same doubles.
+constexpr int16_t textNumberFormatExact = textNumberFormatCount;
 const char* textNumberFormatLabel(int16_t index);
 
 struct TextMeshElement {
@@ -69,8 +71,9 @@ bool isTextVolumeNodeCount(int32_t n);
 // Readers: false with the reason when the file is not of type 33, ends early, or holds a
 // count, node count, or reference its records cannot stand for.
 bool parseTextMesh(const char* data, size_t size, const TextMeshLayout& layout, TextMesh& mesh, std::string& refusal);
+// *consumed, when given, is where the curves end, for a block that follows them.
 bool parseTextCurves(const char* data, size_t size, const TextMeshLayout& layout, TextCurves& curves,
-                     std::string& refusal);
+                     std::string& refusal, size_t* consumed = nullptr);
 
 // Writers: one record a line, every number in the chosen format after a blank, so that a
 // number filling its width never touches the one before it.

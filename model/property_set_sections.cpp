@@ -391,7 +391,12 @@ bool readFreeformSection(PropertySet* set) {
     for (int16_t c = 0; c < curveCount; c++)
         curves[c] = {records[c].firstPoint, records[c].lastPoint, (int32_t)(records[c].shape.size() / 2),
                      records[c].shape.data()};
-    rebuildFreeformSection(set, curves.data(), curveCount);
+    bool tooMany = false;
+    rebuildFreeformSection(set, curves.data(), curveCount, &tooMany);
+    // Only another program writes more loops than a section keeps: said, not dropped unsaid.
+    if (tooMany)
+        showNoticeFormat("A frame section of the file has more than %d loops. Only the first %d are kept.",
+                         (int)freeformLoopLimit, (int)freeformLoopLimit);
     return true;
 }
 

@@ -2,12 +2,12 @@
 #include "attributes/records/drawn_section_text.h"
 
 #include "attributes/records/reinforcement_bars.h"
+#include "exchange/text_mesh_lines.h"
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -67,12 +67,58 @@ void traceSpline(const DrawnSection& s, const DrawnCurve& c, std::vector<double>
     }
 }
 
-bool atEnd(FILE* file) {
-    int c;
-    do c = fgetc(file);
-    while (c != EOF && std::isspace(c));
-    if (c == EOF) return true;
-    ungetc(c, file);
+TextCurve textCurveOf(const DrawnCurve& c) {
+    TextCurve t;
+    t.points = c.points;
+    if (isArcKind(c.kind)) {
+        // The file keeps centre, start and end; the normal says which way the arc turns.
+        t.code = textCurveArc;
+        t.points = {c.points[2], c.points[0], c.points[1]};
+        t.normal = {0, 0, c.kind == curveCounterClockwiseArc ? 1.0 : -1.0};
+    } else {
+        t.code = c.kind == curveStraightLine ? textCurveLine : c.kind == curveCubicSpline ? textCurveCubicSpline
+                                                                                          : textCurvePolyline;
+    }
+    return t;
+}
+
+// The file's curve as the section's curves, adding the points a rectangle or a circle
+// needs; false with the reason for a curve the section cannot draw.
+bool addDrawnCurves(const TextCurve& t, DrawnSection* s, std::string* refusal) {
+    auto add = [&](int16_t kind, std::vector<int32_t> points) {
+        s->curves.push_back(DrawnCurve{kind, std::move(points)});
+        return true;
+    };
+    auto newPoint = [&](double z, double y) {
+        s->points.push_back({z, y});
+        return (int32_t)s->points.size() - 1;
+    };
+    const bool turnsInPlane = std::fabs(t.normal[0]) < 1e-12 && std::fabs(t.normal[1]) < 1e-12 && t.normal[2] != 0;
+    switch (t.code) {
+    case textCurveLine: return add(curveStraightLine, t.points);
+    case textCurvePolyline: return add(t.points.size() == 2 ? curveStraightLine : curvePolyline, t.points);
+    case textCurveCubicSpline: return add(t.points.size() == 2 ? curveStraightLine : curveCubicSpline, t.points);
+    case textCurveRectangle: {
+        const std::array<double, 2> a = s->points[(size_t)t.points[0]], b = s->points[(size_t)t.points[1]];
+        const int32_t p0 = t.points[0], p2 = t.points[1], p1 = newPoint(b[0], a[1]), p3 = newPoint(a[0], b[1]);
+        return add(curveStraightLine, {p0, p1}) && add(curveStraightLine, {p1, p2}) &&
+               add(curveStraightLine, {p2, p3}) && add(curveStraightLine, {p3, p0});
+    }
+    case textCurveArc:
+    case textCurveCircle: {
+        if (!turnsInPlane) break;
+        const int16_t kind = t.normal[2] > 0 ? curveCounterClockwiseArc : curveClockwiseArc;
+        if (t.code == textCurveArc) return add(kind, {t.points[1], t.points[2], t.points[0]});
+        const std::array<double, 2> o = s->points[(size_t)t.points[0]];
+        const int32_t start = newPoint(o[0] + t.radius, o[1]);
+        return add(kind, {start, start, t.points[0]});
+    }
+    default: break;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "A frame section cannot be drawn with the curve of type code %d in the file.",
+                  (int)t.code);
+    *refusal = text;
     return false;
 }
 
@@ -100,17 +146,14 @@ std::vector<double> drawnCurveDisplayPoints(const DrawnSection& section, const D
 
 bool writeDrawnSectionText(FILE* file, const DrawnSection& section, const ReinforcementList& bars) {
     if (section.curves.empty()) return false;
-    bool sound = fprintf(file, "%d\n%d %d\n", (int)drawnSectionFileCode, (int)section.points.size(),
-                         (int)section.curves.size()) > 0;
-    for (size_t k = 0; k < section.points.size() && sound; ++k)
-        sound = fprintf(file, "%d %.17g %.17g\n", (int)(k + 1), section.points[k][0], section.points[k][1]) > 0;
-    for (size_t k = 0; k < section.curves.size() && sound; ++k) {
-        const DrawnCurve& c = section.curves[k];
-        sound = fprintf(file, "%d %d %d", (int)(k + 1), (int)c.kind, (int)c.points.size()) > 0;
-        for (int32_t p : c.points) sound = sound && fprintf(file, " %d", (int)(p + 1)) > 0;
-        sound = sound && fprintf(file, "\n") > 0;
-    }
-    return sound && writeReinforcementText(file, bars) && fflush(file) == 0 && !ferror(file);
+    TextCurves curves;
+    for (const auto& p : section.points) curves.points.push_back({p[0], p[1], 0.0});
+    for (const DrawnCurve& c : section.curves) curves.curves.push_back(textCurveOf(c));
+    TextMeshLayout layout;
+    layout.numberFormat = textNumberFormatExact;
+    const std::string text = writeTextCurves(curves, layout);
+    return fputs(text.c_str(), file) >= 0 && writeReinforcementText(file, bars) && fflush(file) == 0 &&
+           !ferror(file);
 }
 
 bool saveDrawnSectionFile(const std::string& path, const DrawnSection& section, const ReinforcementList& bars) {
@@ -133,42 +176,42 @@ bool saveDrawnSectionFile(const std::string& path, const DrawnSection& section, 
     return true;
 }
 
-DrawnSectionReading readDrawnSectionText(FILE* file, DrawnSection* section, ReinforcementList* bars, int32_t* code) {
-    int found = 0;
-    *code = 0;
-    if (fscanf(file, "%d", &found) != 1) return DrawnSectionReading::wrongCode;
-    *code = found;
-    if (found != drawnSectionFileCode) return DrawnSectionReading::wrongCode;
-    int pointCount = 0, curveCount = 0;
-    if (fscanf(file, "%d %d", &pointCount, &curveCount) != 2 || pointCount < 0 || curveCount < 0 ||
-        pointCount > drawnSectionPointLimit || curveCount > drawnSectionCurveLimit)
-        return DrawnSectionReading::damaged;
+bool readDrawnSectionText(const std::string& text, DrawnSection* section, ReinforcementList* bars,
+                          std::string* refusal) {
+    TextCurves curves;
+    size_t end = 0;
+    TextMeshLayout layout;
+    if (!parseTextCurves(text.data(), text.size(), layout, curves, *refusal, &end)) return false;
     DrawnSection read;
-    read.points.resize((size_t)pointCount);
-    for (auto& p : read.points) {
-        int index = 0;
-        if (fscanf(file, "%d %lf %lf", &index, &p[0], &p[1]) != 3 || !std::isfinite(p[0]) || !std::isfinite(p[1]) ||
-            std::fabs(p[0]) >= 1e29 || std::fabs(p[1]) >= 1e29)
-            return DrawnSectionReading::damaged;
-    }
-    read.curves.resize((size_t)curveCount);
-    for (DrawnCurve& c : read.curves) {
-        int index = 0, kind = 0, count = 0;
-        if (fscanf(file, "%d %d %d", &index, &kind, &count) != 3 || count < 0 || count > drawnSectionPointLimit)
-            return DrawnSectionReading::damaged;
-        c.kind = (int16_t)kind;
-        c.points.resize((size_t)count);
-        for (int32_t& p : c.points) {
-            int number = 0;
-            if (fscanf(file, "%d", &number) != 1) return DrawnSectionReading::damaged;
-            p = number - 1;
+    for (const auto& p : curves.points) {
+        if (p[2] != 0 || std::fabs(p[0]) >= 1e29 || std::fabs(p[1]) >= 1e29) {
+            *refusal = "The curves of a frame section must lie in the plane z = 0.";
+            return false;
         }
-        if (kind != c.kind || !isDrawnCurveSound(read, c)) return DrawnSectionReading::damaged;
+        read.points.push_back({p[0], p[1]});
     }
+    for (const TextCurve& t : curves.curves)
+        if (!addDrawnCurves(t, &read, refusal)) return false;
+    for (const DrawnCurve& c : read.curves)
+        if (!isDrawnCurveSound(read, c)) {
+            *refusal = "The mesh data file is damaged: a curve of it joins a point to itself.";
+            return false;
+        }
+    // The bar block, when there is one, follows the curves.
     ReinforcementList readBars;
-    if (!atEnd(file) && !readReinforcementText(file, &readBars)) return DrawnSectionReading::damaged;
+    const std::string rest = text.substr(end);
+    if (rest.find_first_not_of(" \t\r\n\f\v") != std::string::npos) {
+        FILE* block = fmemopen(const_cast<char*>(rest.data()), rest.size(), "r");
+        const bool sound = block && readReinforcementText(block, &readBars);
+        if (block) fclose(block);
+        if (!sound) {
+            clearReinforcements(&readBars);
+            *refusal = "The mesh data file is damaged: its reinforcement bars cannot be read.";
+            return false;
+        }
+    }
     *section = std::move(read);
     clearReinforcements(bars);
     *bars = readBars;
-    return DrawnSectionReading::read;
+    return true;
 }

@@ -12,9 +12,6 @@
 
 struct ReinforcementList;
 
-constexpr int16_t drawnSectionFileCode = 33;
-// Counts above these are refused when a file is read: it is outside input.
-constexpr int32_t drawnSectionPointLimit = 200000, drawnSectionCurveLimit = 20000;
 
 // The curve's points, by kind (geometry/geometry_kinds.h): a straight line its two ends;
 // an arc (clockwise or counter-clockwise) its start, end and centre, a start equal to the
@@ -35,14 +32,18 @@ bool isDrawnCurveSound(const DrawnSection& section, const DrawnCurve& curve);
 // are the stored points themselves, so that curves sharing a point join exactly.
 std::vector<double> drawnCurveDisplayPoints(const DrawnSection& section, const DrawnCurve& curve);
 
-// Writes the file: false with no curve (nothing written) or when the file fails. Reals
-// are written so that they read back to the same doubles.
+// The file is the curve text file of the exchange (type 33, reals that read back to the
+// same doubles: a point (z, y) is (z, y, 0), an arc centre, start and end about the normal
+// it turns positively round) with the section's bar block after it.
+// Writes the file: false with no curve (nothing written) or when the file fails.
 bool writeDrawnSectionText(FILE* file, const DrawnSection& section, const ReinforcementList& bars);
 // Writes the file at the path through a temporary file of its own beside it, so that a
 // failed write leaves the chosen file as it was.
 bool saveDrawnSectionFile(const std::string& path, const DrawnSection& section, const ReinforcementList& bars);
 
-enum class DrawnSectionReading { read, wrongCode, damaged };
-// Reads a whole file into *section and *bars (both left alone unless it is read): the
-// code first (*code, 0 when none), then the points, curves and, when present, the bar block.
-DrawnSectionReading readDrawnSectionText(FILE* file, DrawnSection* section, ReinforcementList* bars, int32_t* code);
+// Reads a whole file into *section and *bars (both left alone unless it is read): false
+// with the notice in *refusal when it is another kind of file, is damaged, or holds a curve
+// the section cannot draw. A rectangle becomes four lines and a circle a whole arc, their
+// extra corners and start points added after the file's own points.
+bool readDrawnSectionText(const std::string& text, DrawnSection* section, ReinforcementList* bars,
+                          std::string* refusal);

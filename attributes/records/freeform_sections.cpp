@@ -110,7 +110,8 @@ bool isPointInFreeformSection(const PropertySet* set, const double point[2]) {
     return deepest >= 0 && depth[deepest] % 2 == 0;
 }
 
-bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count) {
+bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count, bool* tooManyLoops) {
+    if (tooManyLoops) *tooManyLoops = false;
     releaseFreeformSectionLoops(set);
     if (!set || !curves || count <= 0) return false;
     auto startOf = [&](int16_t c) { return curves[c].points; };
@@ -162,6 +163,9 @@ bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves
         if (startNumber != endNumber) loop.push_back(end[0]), loop.push_back(end[1]);
         if (loop.size() >= 2 && loop.size() <= 2 * 32767) loops.push_back(std::move(loop));
     }
+    if (tooManyLoops)
+        for (int16_t c = 0; c < count; ++c)
+            if (!chained[c] && curves[c].pointCount >= 1) *tooManyLoops = true;
     if (loops.empty()) return false;
     for (auto& loop : loops)
         for (size_t i = 0; i < loop.size(); i += 2) loop[i] -= lowest[0], loop[i + 1] -= lowest[1];

@@ -36,8 +36,10 @@ struct FreeformSectionCurve {
 // The set's loops rebuilt from its curves: chained end to end, a loop closed when it
 // comes back to its first point (else by a straight edge), moved so that the lowest
 // corner is (0, 0), ordered by size, depths and windings found. False when the curves
-// give no loop; the set then holds none.
-bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count);
+// give no loop; the set then holds none. Past freeformLoopLimit loops the rest are left
+// out and *tooManyLoops, when given, says so.
+bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count,
+                            bool* tooManyLoops = nullptr);
 // True when two of the set's loops cross or touch, or a loop crosses or touches itself
 // away from its neighbouring edges: such loops bound no sound section.
 bool freeformLoopsCross(const PropertySet* set);

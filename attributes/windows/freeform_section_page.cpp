@@ -32,6 +32,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ const DialogItemTemplate freeformItems[] = {
     {freeformFitButton, itemPushButton, "Fit", 6, 208, 96, 14, 0},
     {freeformImportButton, itemPushButton, "Import", 6, 224, 46, 14, 0},
     {freeformExportButton, itemPushButton, "Export", 56, 224, 46, 14, 0},
+    {freeformHelpButton, itemPushButton, "?", 110, 222, 14, 14, 0},
     {freeformCanvasItem, itemCanvas, "", 110, 36, 180, 180, 0},
     {42, itemStaticText, "Section Constants", 300, 36, 90, 10, 0},
     CONSTANT(43, freeformCentroidZValue, "z\xcc\x84 =", 0), CONSTANT(44, freeformCentroidYValue, "y\xcc\x84 =", 1),
@@ -94,9 +97,36 @@ const DialogItemTemplate freeformItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 130, 288, 60, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 210, 288, 60, 14, 0},
 };
+const DialogItemTemplate importHelpItems[] = {
+    {itemHeadline, itemStaticText, "Preparing a freeform section as a text file", 6, 4, 288, 12, 0},
+    {freeformHelpText, itemStaticText,
+     "1. In a model, draw the section's outline and its holes as closed curves in the plane z = 0, "
+     "x across and y up, in the section's length unit: lines, arcs, circles, rectangles, polylines "
+     "or cubic splines.\n\n"
+     "2. Select those curves only and save them with File > \"Save As Text\" > \"Mesh Data\": "
+     "\"Curve (outline)\" checked, \"Property\" unchecked, \"Save the selected objects only\" checked.\n\n"
+     "3. Here, press \"Import\" and choose the file. Loops that cross or touch are not valid, and a "
+     "section keeps at most 20 loops.\n\n"
+     "\"Export\" writes the drawing in the same form, with the section's bars after the curves.",
+     6, 20, 288, 124, 0},
+    {itemOk, itemDefaultButton, "O.K.", 120, 150, 60, 14, 0},
+};
+intptr_t importHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 const DialogTemplate freeformTemplate[] = {
-    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr}};
-DialogTemplateTable freeformTemplates(freeformTemplate, 1);
+    {freeformSectionDialog, "Section Properties", 566, 308, DIALOG_ITEMS(freeformItems), nullptr},
+    {freeformImportHelpDialog, "Help", 300, 170, DIALOG_ITEMS(importHelpItems), importHelpProc}};
+DialogTemplateTable freeformTemplates(freeformTemplate, 2);
+
+intptr_t importHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message == msgCommand && (int16_t)(word & 0xffff) == itemOk) endDialog(dialog, 1);
+    return message == msgCommand;
+}
 
 constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolCurve = 4, toolRectangle = 5, toolArc = 6,
                   toolSelect = 11, toolReshape = 19, toolPan = 99;
@@ -119,6 +149,7 @@ struct FreeformPage {
     bool valid = false;
     bool readOnly = false;   // the set's loops came without curves: shown, not drawn on
     bool panning = false;    // a drag of the canvas is under way
+    bool tooManyLoops = false;   // the drawing has more loops than a section may keep
     int32_t dragStart[2] = {0, 0};
     double panStart[2] = {0, 0};
     FreeformSectionConstants constants{};
@@ -175,8 +206,14 @@ void rebuildOutline() {
     }
     PropertySet* drawn = page.drawn;
     drawn->sectionMode = sectionModeFreeform;
-    const bool built = rebuildFreeformSection(drawn, curves.data(), (int16_t)curves.size());
-    const bool sound = built && !freeformLoopsCross(drawn);
+    bool tooMany = false;
+    const bool built = rebuildFreeformSection(drawn, curves.data(), (int16_t)curves.size(), &tooMany);
+    // Said once as the outline goes past the limit, not after every edit beyond it.
+    if (tooMany && !page.tooManyLoops)
+        showNoticeFormat("A frame section can have at most %d loops. The drawing has more and is not valid.",
+                         (int)freeformLoopLimit);
+    page.tooManyLoops = tooMany;
+    const bool sound = built && !tooMany && !freeformLoopsCross(drawn);
     page.constants = sound ? computeOutlineProperties(drawn) : FreeformSectionConstants{};
     page.valid = sound && page.constants.area >= 1e-15;
 }
@@ -859,23 +896,18 @@ void showReinforcementSwitch() {
 void importOutline(WindowRef dialog) {
     const std::string path = chooseFilePath(false, dialog, "Mesh Data in Text {*.txt}\0*.txt\0", "txt", "", 0);
     if (path.empty()) return;
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         showNotice("The file cannot be opened.");
         return;
     }
+    std::stringstream text;
+    text << in.rdbuf();
     DrawnSection read;
     ReinforcementList bars = copyReinforcements(page.bars);
-    int32_t code = 0;
-    const DrawnSectionReading reading = readDrawnSectionText(file, &read, &bars, &code);
-    fclose(file);
-    if (reading == DrawnSectionReading::wrongCode) {
-        showNoticeFormat("Not a mesh data file. The file type code should be %d instead of %d.", (int)drawnSectionFileCode,
-                         (int)code);
-    } else if (reading == DrawnSectionReading::damaged) {
-        showNotice("The mesh data file is damaged.");
-    }
-    if (reading != DrawnSectionReading::read || read.curves.empty()) {
+    std::string refusal;
+    if (!readDrawnSectionText(text.str(), &read, &bars, &refusal) || read.curves.empty()) {
+        if (!refusal.empty()) showNotice(refusal.c_str());
         clearReinforcements(&bars);
         return;
     }
@@ -1069,6 +1101,14 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
     case freeformFitButton: fitCanvasToOutline(); drawCanvas(); return 1;
     case freeformImportButton: importOutline(dialog); return 1;
     case freeformExportButton: exportOutline(dialog); return 1;
+    case freeformHelpButton:
+        // The form stands aside while its help is read, then comes back as it was.
+        withdrawWindow(dialog);
+        runModalDialog(freeformImportHelpDialog, programFrameWindow(), nullptr);
+        showWindow(dialog, showNormal);
+        invalidateWindow(dialog, true);
+        drawCanvas();
+        return 1;
     case freeformEnterButton: {
         double p[2];
         if (page.tool == toolSelect) {

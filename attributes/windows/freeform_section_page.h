@@ -5,7 +5,7 @@
 // the reshape tool drags a curve's point. The canvas pans (the pan tool, or a
 // right-button drag), zooms by steps of the square root of 2 about its centre, fits the
 // drawing into 80 per cent of itself and dimensions the outer loop. "Export" and
-// "Import" exchange the curves and the section's bars as a mesh data text file.
+// "Import" exchange the curves and the section's bars as the curve text file.
 // Loops that cross or touch are "not valid" and O.K. refuses them. The preview beside
 // the constants fills the turned section by depth, holes white, and folds away.
 // Loops a set keeps without curves are shown read-only: the drawing items are disabled
@@ -23,6 +23,7 @@ struct ReinforcementList;
 struct SectionConstants;
 
 constexpr uint16_t freeformSectionDialog = 1528;
+constexpr uint16_t freeformImportHelpDialog = 187;   // "?": how to prepare a section file
 enum : int16_t {
     freeformCanvasItem = 19, freeformXEdit = 11, freeformYEdit = 12, freeformGridEdit = 13,
     freeformEnterButton = 94, freeformUndoButton = 95, freeformLineTool = 31, freeformCircleTool = 32,
@@ -30,7 +31,7 @@ enum : int16_t {
     freeformReshapeTool = 37, freeformArcTool = 30, freeformPanTool = 38, freeformZoomOutButton = 39,
     freeformXLabel = 92, freeformYLabel = 93, freeformImportButton = 3, freeformExportButton = 4,
     freeformReinforcementBox = 86, freeformReinforcementEdit = 87, freeformPreviewToggle = 88, freeformPreviewPanel = 89,
-    freeformZoomInButton = 40, freeformFitButton = 41,
+    freeformZoomInButton = 40, freeformFitButton = 41, freeformHelpButton = 5, freeformHelpText = 2,
     freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
     freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,
     freeformElasticYValue = 27, freeformPlasticZValue = 28, freeformPlasticYValue = 29, freeformUnitsList = 9

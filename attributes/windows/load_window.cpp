@@ -40,7 +40,6 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
-#include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
 #include <algorithm>

@@ -28,6 +28,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/view_slots.h"
 #include "graphics/views/views.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
@@ -291,8 +292,6 @@ void currentMode(bool rebuild) {
     redrawPlainModel();
 }
 
-bool isSectionEditorViewCurrent() { return false; }
-
 }  // namespace
 
 int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
@@ -315,7 +314,7 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     }
     if (!deformedShapeOpened) deformedShapeShown = 0;
     clearDrawnMarks();
-    if (updateScrollRange && !isSectionEditorViewCurrent()) resetProjectedBounds();
+    if (updateScrollRange && !isSectionEditorViewActive()) resetProjectedBounds();
     switch (kind) {
     case 0: byRenderStyle(rebuild); break;
     case 2: case 3: afterViewChange(); break;

@@ -1,12 +1,13 @@
 // Drawn freeform sections: arcs traced on their circle, loops that cross or touch found,
-// loops of many curves, and the mesh data text file read back to the same doubles and
-// bars, refused whole when it is another kind of file or damaged.
+// loops of many curves and past the limit, and the curve text file read back to the same
+// doubles, loops and bars, refused whole when it is another kind of file or damaged.
 #include <gtest/gtest.h>
 
 #include "attributes/records/drawn_section_text.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/reinforcement_bars.h"
+#include "exchange/text_mesh_lines.h"
 #include "geometry/geometry_kinds.h"
 #include "tests/support/test_support.h"
 
@@ -140,11 +141,17 @@ TEST_F(LoopCrossing, ALoopOfFortyLinesIsOneLoop) {
     EXPECT_FALSE(freeformLoopsCross(&set));
 }
 
-DrawnSection sampleSection() {
+// A 0.4 x 0.3 outline whose top right corner is a counter-clockwise quarter arc, with a
+// hole whose left side is a clockwise half turn and whose right side a spline; points
+// whose coordinates do not print short, so that only exact reals read back to them.
+DrawnSection outlineWithAHole() {
     DrawnSection s;
-    s.points = {{0.1, 0.2}, {0.3 + 1e-16, 0.2}, {0.3, 0.7 / 3}, {0.2, 0.7 / 3}, {1.0 / 7, 0.25}};
-    s.curves = {{curveStraightLine, {0, 1}}, {curveCounterClockwiseArc, {1, 3, 2}}, {curveCubicSpline, {3, 4, 0}},
-                {curvePolyline, {0, 1, 2, 3, 4, 0}}};
+    const double r = 0.1, third = 1.0 / 3;
+    s.points = {{0, 0},          {0.4, 0},        {0.4, 0.3 - r},  {0.4 - r, 0.3}, {0, 0.3},
+                {0.3, 0.3 - r},  {0.2, 0.1},      {0.2, 0.2},      {0.2, 0.15},    {0.1 + third / 10, 0.15 + 1e-16}};
+    s.curves = {{curveStraightLine, {0, 1}},        {curveStraightLine, {1, 2}},
+                {curveCounterClockwiseArc, {2, 3, 5}}, {curvePolyline, {3, 4, 0}},
+                {curveClockwiseArc, {6, 7, 8}},     {curveCubicSpline, {7, 9, 6}}};
     return s;
 }
 
@@ -163,29 +170,81 @@ std::string fileText(const std::string& path) {
     return s.str();
 }
 
-TEST(DrawnSectionFile, ReadsBackToTheSameDoublesAndBars) {
+// The loops of a drawing, as the page builds them.
+struct BuiltLoops {
+    PropertySet set{};
+    explicit BuiltLoops(const DrawnSection& d) {
+        std::vector<std::vector<double>> shapes;
+        std::vector<FreeformSectionCurve> curves;
+        for (const DrawnCurve& c : d.curves) shapes.push_back(drawnCurveDisplayPoints(d, c));
+        for (size_t k = 0; k < d.curves.size(); ++k) {
+            const DrawnCurve& c = d.curves[k];
+            const bool arc = c.kind == curveClockwiseArc || c.kind == curveCounterClockwiseArc;
+            curves.push_back({(int16_t)c.points.front(), (int16_t)(arc ? c.points[1] : c.points.back()),
+                              (int32_t)(shapes[k].size() / 2), shapes[k].data()});
+        }
+        set.sectionMode = sectionModeFreeform;
+        rebuildFreeformSection(&set, curves.data(), (int16_t)curves.size());
+    }
+    ~BuiltLoops() { releaseFreeformSectionLoops(&set); }
+    std::vector<double> loop(int16_t k) const {
+        const double* p = freeformLoopPoints(&set, k);
+        return std::vector<double>(p, p + 2 * set.outlineSizes[k]);
+    }
+};
+
+// Out as the exchange's curve text file and back: the same points in the same order to
+// the last bit, the same curves, the same loops and bars; written again, the same bytes.
+TEST(DrawnSectionFile, AnOutlineWithAHoleComesBackExactlyThroughTheCurveTextFile) {
     const std::string folder = testSettingsFolder() + "/drawn-section-file";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/outline.txt";
-    const DrawnSection s = sampleSection();
+    const DrawnSection s = outlineWithAHole();
     ReinforcementList bars = sampleBars();
     ASSERT_TRUE(saveDrawnSectionFile(path, s, bars));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file left behind";
-    FILE* file = fopen(path.c_str(), "r");
-    ASSERT_NE(file, nullptr);
+
+    // The exchange's own reader takes it as curves: arcs as centre, start and end about
+    // the normal they turn positively round, the spline with its count.
+    const std::string text = fileText(path);
+    TextCurves curves;
+    std::string refusal;
+    size_t end = 0;
+    ASSERT_TRUE(parseTextCurves(text.data(), text.size(), TextMeshLayout{}, curves, refusal, &end)) << refusal;
+    ASSERT_EQ(curves.points.size(), s.points.size());
+    EXPECT_EQ(curves.points[9][0], s.points[9][0]);
+    EXPECT_EQ(curves.points[9][2], 0.0);
+    const int16_t codes[] = {textCurveLine, textCurveLine, textCurveArc, textCurvePolyline, textCurveArc, textCurveCubicSpline};
+    ASSERT_EQ(curves.curves.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(curves.curves[k].code, codes[k]) << k;
+    EXPECT_EQ(curves.curves[2].points, (std::vector<int32_t>{5, 2, 3}));
+    EXPECT_EQ(curves.curves[2].normal[2], 1.0);
+    EXPECT_EQ(curves.curves[4].normal[2], -1.0);
+    int barCount = 0;
+    std::istringstream(text.substr(end)) >> barCount;
+    EXPECT_EQ(barCount, 2) << "the bar block follows the curves";
+
     DrawnSection read;
     ReinforcementList readBars;
-    int32_t code = 0;
-    ASSERT_EQ(readDrawnSectionText(file, &read, &readBars, &code), DrawnSectionReading::read);
-    fclose(file);
-    EXPECT_EQ(code, 33);
+    ASSERT_TRUE(readDrawnSectionText(text, &read, &readBars, &refusal)) << refusal;
     ASSERT_EQ(read.points.size(), s.points.size());
     for (size_t k = 0; k < s.points.size(); ++k) EXPECT_EQ(read.points[k], s.points[k]) << k;
     ASSERT_EQ(read.curves.size(), s.curves.size());
     for (size_t k = 0; k < s.curves.size(); ++k) {
-        EXPECT_EQ(read.curves[k].kind, s.curves[k].kind);
-        EXPECT_EQ(read.curves[k].points, s.curves[k].points);
+        EXPECT_EQ(read.curves[k].kind, s.curves[k].kind) << k;
+        EXPECT_EQ(read.curves[k].points, s.curves[k].points) << k;
     }
+    const BuiltLoops before(s), after(read);
+    ASSERT_EQ(before.set.outlineCount, 2);
+    ASSERT_EQ(after.set.outlineCount, 2);
+    for (int16_t k = 0; k < 2; ++k) EXPECT_TRUE(after.loop(k) == before.loop(k)) << "loop " << k;
+    // The outline minus its hole: 0.12 less the corner beyond the quarter arc, r^2 (1 - pi / 4)
+    // within the arc's chords, less the hole between a half disc and its chords' polygon.
+    const FreeformSectionConstants c = computeOutlineProperties(&after.set);
+    EXPECT_GT(c.area, 0.12 - 0.01 * (1 - pi / 4) - pi * 0.05 * 0.05 / 2 - 0.1 * 0.05);
+    EXPECT_LT(c.area, 0.12 - 0.01 * (1 - pi / 4));
+
     ASSERT_EQ(readBars.count, 2);
     EXPECT_EQ(readBars.enabled, 1);
     for (int k = 0; k < 2; ++k) {
@@ -194,65 +253,107 @@ TEST(DrawnSectionFile, ReadsBackToTheSameDoublesAndBars) {
         EXPECT_EQ(readBars.bars[k].stressRatio, bars.bars[k].stressRatio);
         EXPECT_EQ(readBars.bars[k].centre[1], bars.bars[k].centre[1]);
     }
-    // Written again, the file is the same to the byte.
     const std::string again = folder + "/again.txt";
     ASSERT_TRUE(saveDrawnSectionFile(again, read, readBars));
-    EXPECT_EQ(fileText(again), fileText(path));
+    EXPECT_EQ(fileText(again), text);
     // Nothing to write: false, and the chosen file keeps its bytes.
-    const std::string before = fileText(path);
     EXPECT_FALSE(saveDrawnSectionFile(path, DrawnSection{}, bars));
-    EXPECT_EQ(fileText(path), before);
+    EXPECT_EQ(fileText(path), text);
     clearReinforcements(&bars);
     clearReinforcements(&readBars);
 }
 
-// Another kind of file or a damaged one changes nothing.
+// A curve file as the program's curve export writes it, four decimals: a rectangle is
+// four lines over two added corners and a circle a whole arc, so that a 2 x 1 plate with
+// a hole of radius 0.25 has its area 2 - pi r^2 within the circle's chords.
+TEST(DrawnSectionFile, RectanglesAndCirclesOfOtherCurveFilesAreDrawnAsLinesAndArcs) {
+    TextCurves curves;
+    curves.points = {{0, 0, 0}, {2, 1, 0}, {1, 0.5, 0}};
+    TextCurve rectangle, circle;
+    rectangle.code = textCurveRectangle, rectangle.points = {0, 1};
+    circle.code = textCurveCircle, circle.points = {2}, circle.radius = 0.25, circle.normal = {0, 0, -1};
+    curves.curves = {rectangle, circle};
+    const std::string text = writeTextCurves(curves, TextMeshLayout{});
+    DrawnSection read;
+    ReinforcementList bars;
+    std::string refusal;
+    ASSERT_TRUE(readDrawnSectionText(text, &read, &bars, &refusal)) << refusal;
+    ASSERT_EQ(read.curves.size(), 5u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(read.curves[k].kind, curveStraightLine) << k;
+    EXPECT_EQ(read.curves[4].kind, curveClockwiseArc);
+    EXPECT_EQ(read.curves[4].points[0], read.curves[4].points[1]) << "a whole turn";
+    EXPECT_EQ(bars.count, 0);
+    const BuiltLoops loops(read);
+    ASSERT_EQ(loops.set.outlineCount, 2);
+    const double area = computeOutlineProperties(&loops.set).area, r = 0.25;
+    EXPECT_LT(area, 2 - 160 * r * r * std::sin(2 * pi / 160) / 2 + 1e-12);
+    EXPECT_GT(area, 2 - pi * r * r);
+}
+
+// Another kind of file, a damaged one or a curve the section cannot draw changes nothing
+// and says why.
 TEST(DrawnSectionFile, OtherFilesAndDamagedOnesAreRefusedWhole) {
     struct Case {
         const char* name;
         const char* text;
-        DrawnSectionReading expected;
-        int32_t code;
+        const char* refusal;   // its start
     };
+    const char* damaged = "The mesh data file is damaged";
     const Case cases[] = {
-        {"another file type", "34\n1 0\n1 0 0\n", DrawnSectionReading::wrongCode, 34},
-        {"no number", "outline\n", DrawnSectionReading::wrongCode, 0},
-        {"points cut short", "33\n3 1\n1 0 0\n2 1 0\n", DrawnSectionReading::damaged, 33},
-        {"a point beyond the table", "33\n2 1\n1 0 0\n2 1 0\n1 1 2 1 3\n", DrawnSectionReading::damaged, 33},
-        {"an unknown kind", "33\n2 1\n1 0 0\n2 1 0\n1 77 2 1 2\n", DrawnSectionReading::damaged, 33},
-        {"an arc without its centre", "33\n2 1\n1 0 0\n2 1 0\n1 12 2 1 2\n", DrawnSectionReading::damaged, 33},
-        {"a huge count", "33\n999999999 1\n", DrawnSectionReading::damaged, 33},
-        {"a negative count", "33\n2 -1\n", DrawnSectionReading::damaged, 33},
-        {"a bar block cut short", "33\n2 1\n1 0 0\n2 1 0\n1 1 2 1 2\n 2\n1 0.02 0.02 8 0 0\n", DrawnSectionReading::damaged, 33},
-        {"a coordinate not a number", "33\n2 1\n1 nan 0\n2 1 0\n1 1 2 1 2\n", DrawnSectionReading::damaged, 33},
+        {"another file type", "34\n1 0\n1 0 0 0\n", "Not a mesh data file. The file type code should be 33 instead of 34."},
+        {"no number", "outline\n", damaged},
+        {"points cut short", "33\n3 1\n1 0 0 0\n2 1 0 0\n", damaged},
+        {"a point beyond the table", "33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 3\n", damaged},
+        {"an unknown kind", "33\n2 1\n1 0 0 0\n2 1 0 0\n1 77 1 2\n", damaged},
+        {"a huge count", "33\n999999999 1\n", damaged},
+        {"a negative count", "33\n2 -1\n", damaged},
+        {"a line from a point to itself", "33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 1\n", damaged},
+        {"a bar block cut short", "33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 2\n 2\n1 0.02 0.02 8 0 0\n", damaged},
+        {"a coordinate not a number", "33\n2 1\n1 nan 0 0\n2 1 0 0\n1 1 1 2\n", damaged},
+        {"an ellipse", "33\n3 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 12 1 2 2 1 0.5 0 0 1\n",
+         "A frame section cannot be drawn with the curve of type code 12 in the file."},
+        {"an arc across the plane", "33\n3 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 2 1 2 3 1 0 0\n",
+         "A frame section cannot be drawn with the curve of type code 2 in the file."},
+        {"a point off the plane", "33\n2 1\n1 0 0 0\n2 1 0 0.5\n1 1 1 2\n",
+         "The curves of a frame section must lie in the plane z = 0."},
     };
     for (const Case& c : cases) {
-        FILE* file = tmpfile();
-        ASSERT_NE(file, nullptr);
-        fputs(c.text, file);
-        rewind(file);
-        DrawnSection kept = sampleSection();
+        DrawnSection kept = outlineWithAHole();
         ReinforcementList bars = sampleBars();
-        int32_t code = -1;
-        EXPECT_EQ(readDrawnSectionText(file, &kept, &bars, &code), c.expected) << c.name;
-        EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_EQ(kept.points.size(), 5u) << c.name;
+        std::string refusal;
+        EXPECT_FALSE(readDrawnSectionText(c.text, &kept, &bars, &refusal)) << c.name;
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << c.name << ": " << refusal;
+        EXPECT_EQ(kept.points.size(), 10u) << c.name;
         EXPECT_EQ(bars.count, 2) << c.name;
-        fclose(file);
         clearReinforcements(&bars);
     }
     // A file without a bar block reads with no bars.
-    FILE* file = tmpfile();
-    fputs("33\n2 1\n1 0 0\n2 1 0\n1 1 2 1 2\n", file);
-    rewind(file);
     DrawnSection read;
     ReinforcementList bars = sampleBars();
-    int32_t code = 0;
-    EXPECT_EQ(readDrawnSectionText(file, &read, &bars, &code), DrawnSectionReading::read);
+    std::string refusal;
+    EXPECT_TRUE(readDrawnSectionText("33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 2\n", &read, &bars, &refusal)) << refusal;
     EXPECT_EQ(read.curves.size(), 1u);
     EXPECT_EQ(bars.count, 0);
     EXPECT_EQ(bars.enabled, 0);
-    fclose(file);
+}
+
+// Loops past the limit a section keeps are said to be left out, not dropped unsaid.
+TEST_F(LoopCrossing, LoopsPastTheLimitAreReported) {
+    for (int16_t loops : {freeformLoopLimit, (int16_t)(freeformLoopLimit + 1)}) {
+        std::vector<std::vector<double>> squares;
+        for (int16_t k = 0; k < loops; ++k) squares.push_back(square(2.0 * k, 0, 1));
+        std::vector<std::vector<double>> edges;
+        std::vector<FreeformSectionCurve> curves;
+        for (int16_t k = 0; k < loops; ++k) edges.push_back(squares[k]), edges.back().push_back(squares[k][0]),
+                                             edges.back().push_back(squares[k][1]);
+        for (int16_t k = 0; k < loops; ++k) curves.push_back({(int16_t)(2 * k), (int16_t)(2 * k), 5, edges[k].data()});
+        set.sectionMode = sectionModeFreeform;
+        bool tooMany = true;
+        ASSERT_TRUE(rebuildFreeformSection(&set, curves.data(), (int16_t)curves.size(), &tooMany));
+        EXPECT_EQ(tooMany, loops > freeformLoopLimit) << loops;
+        EXPECT_EQ(set.outlineCount, freeformLoopLimit);
+        releaseFreeformSectionLoops(&set);
+    }
 }
 
 }  // namespace

@@ -265,6 +265,58 @@ TEST_F(MemberJointWindow, PinnedOuterEndsMakeTheClampedBeamSimplySupported) {
     EXPECT_NEAR(nodalDisplacementsOf(middle->numberedNodeIndex)[1], -sag, 1e-10 * sag);
 }
 
+// Assign > "Clear" takes a picked member's set off it and Undo puts it back; "Condense
+// Set" drops the sets no member carries, keeping the order of the others.
+TEST_F(MemberJointWindow, ClearTakesTheSetOffAMemberAndCondenseDropsTheUnusedSets) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Member Joint");
+    }
+    WindowRef window = memberJointWindow();
+    ASSERT_NE(window, nullptr);
+    ConnectivitySet* first = attributeSetTables.currentConnectivitySet;
+    ASSERT_NE(first, nullptr);
+    press(window, 8);
+    ASSERT_NO_FATAL_FAILURE(pickMember(left));
+    press(window, attributeAssign);
+    ASSERT_EQ(left->lineElements[0]->connectivitySet, first);
+    // C2 is left unused; C3 goes on the right member.
+    press(window, attributeNew);
+    ConnectivitySet* unused = attributeSetTables.currentConnectivitySet;
+    press(window, attributeNew);
+    ConnectivitySet* third = attributeSetTables.currentConnectivitySet;
+    press(window, 9);
+    ASSERT_NO_FATAL_FAILURE(pickMember(right));
+    press(window, attributeAssign);
+    ASSERT_EQ(right->lineElements[0]->connectivitySet, third);
+    ASSERT_EQ(attributeSetTables.connectivitySetCount, 3);
+
+    ASSERT_NO_FATAL_FAILURE(pickMember(left));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Clear");
+    }
+    EXPECT_EQ(left->lineElements[0]->connectivitySet, nullptr);
+    EXPECT_EQ(right->lineElements[0]->connectivitySet, third) << "only the picked member loses its set";
+    choose("Edit", "Undo");
+    EXPECT_EQ(left->lineElements[0]->connectivitySet, first);
+
+    press(window, attributePrevious);
+    ASSERT_EQ(attributeSetTables.currentConnectivitySet, unused);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Condense Set");
+    }
+    ASSERT_EQ(attributeSetTables.connectivitySetCount, 2);
+    EXPECT_EQ(attributeSetTables.connectivitySetTable[0], first);
+    EXPECT_EQ(attributeSetTables.connectivitySetTable[1], third);
+    EXPECT_NE(attributeSetTables.currentConnectivitySet, unused);
+    EXPECT_EQ(left->lineElements[0]->connectivitySet, first);
+    EXPECT_EQ(right->lineElements[0]->connectivitySet, third);
+    saveScreenshot(window, "member-joint-condensed");
+}
+
 TEST_F(MemberJointWindow, AModelWithoutMembersGetsNoWindow) {
     ASSERT_NO_FATAL_FAILURE(open(false));
     AnsweredMessageBoxes boxes(answerOk);

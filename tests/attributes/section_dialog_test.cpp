@@ -10,6 +10,7 @@
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/drawn_section_text.h"
+#include "exchange/text_mesh_lines.h"
 #include "attributes/windows/freeform_section_page.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/loads.h"
@@ -2020,6 +2021,210 @@ TEST_F(SectionedCantilever, FreeformOutlinesAreImportedAndExportedWithTheirBars)
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left.size(), 4u) << "no temporary file left beside the export";
+}
+
+namespace {
+
+// A drawn outline with a hole goes out through "Export" as the curve text file and comes
+// back through "Import"; a file of more loops than a section keeps is refused with a notice.
+struct RoundTripRun {
+    bool helpShown = false, formHiddenUnderHelp = false, formBackAfterHelp = false;
+    std::string helpText;
+    bool shown = false, exported = false, reexported = false, imported = false, manyTyped = false;
+    std::string drawnArea, afterManyArea, withoutHoleArea, importedArea, importedIz, drawnIz, offeredName;
+    std::vector<std::string> manyNotices;
+    std::string exportPath, againPath, manyPath, linePath;
+    bool lineTyped = false;
+    std::string afterLineArea;
+    int32_t lineBoxes = -1;
+};
+RoundTripRun roundTripRun;
+AnsweredMessageBoxes* roundTripBoxes;
+
+bool roundTripExported() { return typist->typed() && std::filesystem::exists(roundTripRun.exportPath); }
+bool roundTripReexported() { return typist->typed() && std::filesystem::exists(roundTripRun.againPath); }
+bool typedOnly() { return typist->typed(); }
+bool manyLoopsRefused() { return typist->typed() && !roundTripBoxes->boxes().empty(); }
+
+void exportAndImportTheDrawing(WindowRef dialog, uint16_t number) {
+    if (number == freeformImportHelpDialog) {
+        roundTripRun.helpShown = true;
+        roundTripRun.formHiddenUnderHelp = freeformPageDialog && !isWindowVisible(freeformPageDialog);
+        roundTripRun.helpText = itemText(dialog, freeformHelpText);
+        pumpFor(60);
+        saveScreenshot(dialog, "freeform-import-help");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    RoundTripRun& run = roundTripRun;
+    run.shown = true;
+    CancelUnlessDone guard{dialog};
+    pumpFor(150);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformHelpButton));
+    run.formBackAfterHelp = isWindowVisible(dialog);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.4, 0.3);
+    typePoint(dialog, 0.1, 0.1);
+    typePoint(dialog, 0.2, 0.2);
+    waitForText(dialog, freeformAreaValue, "0.11");
+    run.drawnArea = itemText(dialog, freeformAreaValue);
+    run.drawnIz = itemText(dialog, freeformInertiaZValue);
+    {
+        FileDialogTyping typing(run.exportPath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformExportButton));
+        run.exported = pumpProgramUntil(roundTripExported, 10000);
+        run.offeredName = typing.offeredName();
+    }
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        roundTripBoxes = &boxes;
+        FileDialogTyping typing(run.manyPath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformImportButton));
+        run.manyTyped = pumpProgramUntil(manyLoopsRefused, 10000);
+        for (const RecordedBox& box : boxes.boxes()) run.manyNotices.push_back(box.text);
+    }
+    pumpFor(60);
+    run.afterManyArea = itemText(dialog, freeformAreaValue);
+    {
+        // A lone line closes on itself into no area: the drawing stays.
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(run.linePath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformImportButton));
+        run.lineTyped = pumpProgramUntil(typedOnly, 10000);
+        pumpFor(100);
+        run.afterLineArea = itemText(dialog, freeformAreaValue);
+        run.lineBoxes = (int32_t)boxes.boxes().size();
+    }
+    // The hole taken back, then the exported file brings it again.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    waitForText(dialog, freeformAreaValue, "0.12");
+    run.withoutHoleArea = itemText(dialog, freeformAreaValue);
+    run.imported = importByDialog(dialog, run.exportPath);
+    run.importedArea = itemText(dialog, freeformAreaValue);
+    run.importedIz = itemText(dialog, freeformInertiaZValue);
+    saveScreenshot(dialog, "freeform-outline-exported-and-imported");
+    {
+        FileDialogTyping typing(run.againPath);
+        typist = &typing;
+        ASSERT_TRUE(pressDialogItem(dialog, freeformExportButton));
+        run.reexported = pumpProgramUntil(roundTripReexported, 10000);
+    }
+    AnsweredMessageBoxes boxes(answerOk);
+    guard.done = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    if (isWindowVisible(dialog)) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+// "?" explains the file; the drawing goes out and comes back; too many loops are refused.
+TEST_F(SectionedCantilever, ADrawnOutlineWithAHoleGoesOutAndComesBackThroughTheCurveTextFile) {
+    RoundTripRun& run = roundTripRun;
+    run = RoundTripRun();
+    const std::string folder = testSettingsFolder() + "/freeform-round-trip";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    run.exportPath = folder + "/outline.txt", run.againPath = folder + "/again.txt", run.manyPath = folder + "/many.txt";
+    run.linePath = folder + "/line.txt";
+    {
+        FILE* file = fopen(run.linePath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("33\n2 1\n1 0 0 0\n2 1 0 0\n1 1 1 2\n", file);
+        fclose(file);
+    }
+    {
+        // 21 unit squares in a row, as the program's own curve export writes rectangles.
+        TextCurves many;
+        for (int k = 0; k <= freeformLoopLimit; ++k) {
+            many.points.push_back({2.0 * k, 0, 0}), many.points.push_back({2.0 * k + 1, 1, 0});
+            TextCurve c;
+            c.code = textCurveRectangle, c.points = {2 * k, 2 * k + 1};
+            many.curves.push_back(c);
+        }
+        FILE* file = fopen(run.manyPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(writeTextCurves(many, TextMeshLayout{}).c_str(), file);
+        fclose(file);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    setModalDialogObserver(exportAndImportTheDrawing);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(run.shown);
+    // "?" shows how to prepare such a file, with the form out of the way until O.K.
+    EXPECT_TRUE(run.helpShown);
+    EXPECT_TRUE(run.formHiddenUnderHelp);
+    EXPECT_TRUE(run.formBackAfterHelp);
+    EXPECT_NE(run.helpText.find("closed curves in the plane z = 0"), std::string::npos) << run.helpText;
+    EXPECT_EQ(run.drawnArea, "0.11") << "0.4 x 0.3 less 0.1 squared";
+    ASSERT_TRUE(run.exported);
+    EXPECT_EQ(run.offeredName, "untitled.txt");
+
+    // The exported file is the exchange's curve text file: every point one of the typed
+    // corners to the last bit, in the plane z = 0.
+    const std::string text = wholeFile(run.exportPath);
+    TextCurves curves;
+    std::string refusal;
+    ASSERT_TRUE(parseTextCurves(text.data(), text.size(), TextMeshLayout{}, curves, refusal)) << refusal;
+    EXPECT_EQ(curves.points.size(), 8u);
+    const std::vector<std::array<double, 3>> corners = {{0, 0, 0},     {0.4, 0, 0},   {0.4, 0.3, 0}, {0, 0.3, 0},
+                                                        {0.1, 0.1, 0}, {0.2, 0.1, 0}, {0.2, 0.2, 0}, {0.1, 0.2, 0}};
+    for (const auto& p : curves.points)
+        EXPECT_NE(std::find(corners.begin(), corners.end(), p), corners.end()) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_FALSE(curves.curves.empty());
+
+    EXPECT_TRUE(run.manyTyped);
+    ASSERT_EQ(run.manyNotices.size(), 1u);
+    EXPECT_EQ(run.manyNotices[0], "A frame section can have at most 20 loops. The drawing has more and is not valid.");
+    EXPECT_EQ(run.afterManyArea, "0.11") << "the refused file leaves the drawing as it was";
+    EXPECT_TRUE(run.lineTyped);
+    EXPECT_EQ(run.afterLineArea, "0.11") << "curves that bound no area leave the drawing as it was";
+    EXPECT_EQ(run.lineBoxes, 0);
+    EXPECT_EQ(run.withoutHoleArea, "0.12");
+    EXPECT_TRUE(run.imported);
+    EXPECT_EQ(run.importedArea, "0.11");
+    EXPECT_EQ(run.importedIz, run.drawnIz);
+    ASSERT_TRUE(run.reexported);
+    EXPECT_EQ(wholeFile(run.againPath), text) << "out again, the same bytes";
+
+    // O.K.: the set's loops are the typed corners exactly, the outline counter-clockwise at
+    // depth 0 and the hole clockwise at depth 1.
+    ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+    ASSERT_EQ(set->outlineCount, 2);
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    for (int16_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(set->outlineSizes[k], 4);
+        const double* ring = freeformLoopPoints(set, k);
+        double signedArea = 0;
+        for (int16_t i = 0, j = 3; i < 4; j = i++) {
+            const std::array<double, 3> p = {ring[2 * i], ring[2 * i + 1], 0};
+            EXPECT_NE(std::find(corners.begin() + 4 * k, corners.begin() + 4 * k + 4, p), corners.begin() + 4 * k + 4)
+                << "loop " << k << ": " << p[0] << " " << p[1];
+            signedArea += 0.5 * (ring[2 * j] * ring[2 * i + 1] - ring[2 * i] * ring[2 * j + 1]);
+        }
+        EXPECT_NEAR(signedArea, k == 0 ? 0.12 : -0.01, 1e-15) << k;
+    }
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.11, 1e-15);
 }
 
 namespace {

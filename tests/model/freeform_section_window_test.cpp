@@ -198,6 +198,35 @@ TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIs
     EXPECT_EQ(again.centroidY, first.centroidY);
 }
 
+// A section of 21 squares from another program's file: File > Open says that only the
+// first 20 loops are kept, and the form shows their area.
+TEST_F(FreeformSectionFromFile, MoreLoopsThanASetKeepsOpenWithANotice) {
+    std::vector<std::array<double, 2>> points;
+    std::vector<SectionCurveBytes> curves;
+    for (int16_t k = 0; k <= freeformLoopLimit; ++k) {
+        const double z = 2.0 * k;
+        points.push_back({z, 0});
+        curves.push_back({curvePolyline, k, k, {{z, 0}, {z + 1, 0}, {z + 1, 1}, {z, 1}, {z, 0}}});
+    }
+    ASSERT_NO_FATAL_FAILURE(writeModelAndStart(points, curves, false));
+    std::vector<std::string> texts;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "A frame section of the file has more than 20 loops. Only the first 20 are kept.");
+    const PropertySet* set = frameSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->outlineCount, freeformLoopLimit);
+    sectionScreenshot = "freeform-twenty-loops-from-file";
+    const SectionShown shown = showSectionForm();
+    ASSERT_TRUE(shown.shown);
+    EXPECT_EQ(shown.area, "20") << "twenty unit squares";
+    sectionScreenshot = "freeform-half-disc-from-file";
+}
+
 // A hollow square of two loops saved by an earlier build of this program, the section's
 // two reals behind each of its polylines: File > Open takes it, and the form shows the
 // constants of the square with its hole, A = 1 - 0.25 = 0.75 and the centroid at 0.5.

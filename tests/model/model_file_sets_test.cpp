@@ -913,6 +913,36 @@ TEST_F(FreeformFileCurves, LoopsKeptWithoutCurvesAreReadAndWrittenBackAsTheyCame
 // Stored loops whose counts cannot be are damage: more than 20 loops, a loop of no
 // points, a depth as deep as the loop count, points past the end of the data. The file
 // is refused with the damaged-header message and the open model stays.
+// A section of more loops than a set keeps, from another program's file: the first ones
+// are kept and a notice says the rest are not.
+TEST_F(FreeformFileCurves, CurvesOfMoreLoopsThanASetKeepsAreReadWithANotice) {
+    for (int16_t loops : {freeformLoopLimit, (int16_t)(freeformLoopLimit + 1)}) {
+        SCOPED_TRACE(loops);
+        std::vector<std::array<double, 2>> points;
+        std::vector<SectionCurveBytes> curves;
+        for (int16_t k = 0; k < loops; ++k) {
+            const double z = 2.0 * k;
+            points.push_back({z, 0});
+            SectionCurveBytes square{curvePolyline, k, k, {{z, 0}, {z + 1, 0}, {z + 1, 1}, {z, 1}, {z, 0}}};
+            curves.push_back(square);
+        }
+        const std::string file = path("many-loops.mtr");
+        ASSERT_TRUE(writeWithCurves(file, false, currentModelFileVersion, points, curves));
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        const PropertySet* beam = setNamed("Beam");
+        ASSERT_NE(beam, nullptr);
+        EXPECT_EQ(beam->outlineCount, freeformLoopLimit);
+        EXPECT_NEAR(computeOutlineProperties(beam).area, 1.0 * freeformLoopLimit, 1e-12);
+        if (loops > freeformLoopLimit) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "A frame section of the file has more than 20 loops. Only the first 20 are kept.");
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+    }
+}
+
 TEST_F(FreeformFileCurves, StoredLoopsWithImpossibleCountsAreRefused) {
     const std::string file = path("stored-loops.mtr"), bad = path("damaged-loops.mtr");
     size_t at = 0;
