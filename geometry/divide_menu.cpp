@@ -158,13 +158,7 @@ void fillDivisionList(WindowRef dialog, bool withEdit = true) {
 }
 
 bool isWholeNumberText(const char* text, int32_t* value) {
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    while (*end == ' ') ++end;
-    if (*end) return false;
-    *value = (int32_t)v;
-    return true;
+    return parseIntField(text, value);
 }
 
 void finishDivisionItems() {

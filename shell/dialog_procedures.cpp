@@ -377,15 +377,15 @@ bool storeListViewCell(const ListViewCellTable* table, int32_t row, int32_t colu
     if (!table || row < 0 || row >= table->rowCount || !text || !*text) return false;
     if (column < table->firstColumn || column >= table->firstColumn + table->columnCount) return false;
     int32_t c = column - table->firstColumn;
-    char* end = nullptr;
+    // The whole text one number: "4abc" is none, as in every field.
     if (table->integerColumns && table->integerColumns[c]) {
-        long v = strtol(text, &end, 10);
-        if (end == text || v <= table->integerLower || v >= table->integerUpper) return false;
+        int32_t v;
+        if (!parseIntField(text, &v) || v <= table->integerLower || v >= table->integerUpper) return false;
         table->values[row * table->columnCount + c] = (double)v;
         return true;
     }
-    double v = strtod(text, &end);
-    if (end == text || !withinReal(v)) return false;
+    double v;
+    if (!parseRealField(text, &v) || !withinReal(v)) return false;
     table->values[row * table->columnCount + c] = v;
     return true;
 }

@@ -22,19 +22,6 @@ char* stripExtension(char* name) {
     return name;
 }
 
-double readWindowReal(WindowRef window) {
-    char text[256] = "";
-    getItemWindowText(window, text, sizeof text);
-    return strtod(text, nullptr);
-}
-
-void setWindowReal(WindowRef window, double value) {
-    char text[32];
-    snprintf(text, sizeof text, "%g", value);
-    setItemWindowText(window, text);
-    updateWindow(window);
-}
-
 void clearWindowText(WindowRef window) {
     setItemWindowText(window, "");
     updateWindow(window);

@@ -21,9 +21,6 @@ void recordWindowsVersion();
 bool peekMessage(MessageRecord* record);
 // Cuts the name at its first "." in place; returns it.
 char* stripExtension(char* name);
-// The leading number of the window's text; 0 when it starts with none.
-double readWindowReal(WindowRef window);
-void setWindowReal(WindowRef window, double value);
 void clearWindowText(WindowRef window);
 // Each 16-bit component as the colour tables convert it: trunc((c + 1) / 256) - 1, at
 // least 0, so that 65535 gives 255 and dark stays dark.

@@ -981,12 +981,7 @@ void initNodalValueDialog(WindowRef dialog) {
 bool readFieldValue(WindowRef dialog, int16_t item, double* value) {
     char text[dialogTextCapacity];
     if (!getDialogItemText(dialog, item, text)) return false;
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end == text || (end && *end) || !std::isfinite(v) || v < -1e29 || v > 1e29) return false;
-    *value = v;
-    return true;
+    return parseRealField(text, value);
 }
 
 intptr_t handleNodalValueCommand(WindowRef dialog, int16_t item) {

@@ -21,6 +21,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "session/view_requests.h"
+#include "platform/dialog_items.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -658,13 +659,7 @@ bool readOptionReal(WindowRef dialog, int16_t item, double* value) {
     WindowRef control = getDialogItem(dialog, item);
     char text[64] = {};
     if (!control || getItemWindowText(control, text, sizeof text) == 0) return false;
-    char* end = nullptr;
-    double v = strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ') ++end;
-    if (*end) return false;
-    *value = v;
-    return true;
+    return parseRealField(text, value);
 }
 
 bool readOptionInteger(WindowRef dialog, int16_t item, int32_t* value) {

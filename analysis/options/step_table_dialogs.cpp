@@ -11,11 +11,13 @@
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "platform/window_wrappers.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -107,14 +109,11 @@ void showRowCells(WindowRef dialog, int32_t row) {
 // An entry that parses goes into the row at once; others are ignored.
 bool storeEntry(int32_t row, int32_t column, const char* text) {
     if (row < 0 || row >= (int32_t)rows.size() || column < 0 || column >= valueColumns()) return false;
-    char* end = nullptr;
-    double value = strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ') ++end;
-    if (*end) return false;
+    double value;
+    if (!parseRealField(text, &value)) return false;
     StepTableRow& r = rows[(size_t)row];
     if (column < 2) {
-        if (value != (double)(int64_t)value || value < -32768 || value > 32767) return false;
+        if (value < -32768 || value > 32767 || value != std::floor(value)) return false;
         (column == 0 ? r.firstCount : r.secondCount) = (int16_t)value;
     } else {
         (column == 2 ? r.stepSize : r.incrementFactor) = value;

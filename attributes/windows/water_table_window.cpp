@@ -240,13 +240,7 @@ void chooseKind(int16_t kind, int16_t radio) {
 
 // The whole text a finite number, blanks around it allowed.
 bool readsAsNumber(const char* text, double* value) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
+    return parseRealField(text, value);
 }
 
 void readTypedElevation() {
