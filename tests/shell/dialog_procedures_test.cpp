@@ -312,7 +312,10 @@ TEST(ListViewCells, AreStoredOnlyWithinTheTableAndTheirBounds) {
                           Case{-1, 1, "1", false}, Case{0, 0, "1", false}, Case{0, 4, "1", false},
                           Case{0, 1, "", false}, Case{0, 1, "1e29", false}, Case{0, 1, "-1e29", false},
                           Case{0, 2, "4999", true}, Case{0, 2, "5000", false}, Case{0, 2, "0", false},
-                          Case{0, 1, "abc", false}}) {
+                          Case{0, 1, "abc", false},
+                          // Text after the number makes none, and no count wraps past 32 bits.
+                          Case{0, 1, "2e5abc", false}, Case{0, 2, "4abc", false}, Case{0, 2, "4294967297", false},
+                          Case{0, 2, "2.5", false}}) {
         EXPECT_EQ(storeListViewCell(&table, c.row, c.column, c.text), c.stored)
             << c.row << " " << c.column << " " << c.text;
     }
