@@ -134,6 +134,17 @@ bool getFileLength(FileHandle handle, int32_t* length) {
     return false;
 }
 
+bool canWriteFileAt(const char* path) {
+    if (!path || !*path) return false;
+    struct stat status;
+    if (stat(path, &status) == 0) return S_ISREG(status.st_mode) && access(path, W_OK) == 0;
+    int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (descriptor < 0) return false;
+    close(descriptor);
+    unlink(path);
+    return true;
+}
+
 int16_t createEmptyFile(FileSpec spec) {
     FileHandle handle = openFileByPath(spec.path, fileAccessCreateAlways);
     if (!handle) return 1;

@@ -41,6 +41,9 @@ bool getFileLength(FileHandle handle, int32_t* length);
 
 // Creates the file empty (replacing any), for reading and writing, and closes it.
 int16_t createEmptyFile(FileSpec spec);
+// Whether a writer could make the file at the path: an existing file is only checked
+// for writing and kept as it is; a new one is made and taken away again.
+bool canWriteFileAt(const char* path);
 // Opens a buffered stream by path and mode text, as the standard library does; null on failure.
 FILE* openFileStream(const char* path, const char* mode);
 

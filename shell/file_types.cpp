@@ -158,7 +158,9 @@ bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out) 
         releaseFileSpecBuffers(&local);
         return false;
     }
-    if (createEmptyFile(local) != 0) {
+    // The writer makes the file; an existing one stays whole until it is written, so a
+    // Cancel or a refused write after this leaves it as it was.
+    if (!canWriteFileAt(local.path)) {
         releaseFileSpecBuffers(&local);
         showNotice("File creation error!");
         return false;

@@ -203,6 +203,29 @@ TEST_F(FilePrimitives, WritesCountWhatTheyWroteAndEmptyFilesAreMade) {
     EXPECT_EQ(openFileByPath(nowhere.path, fileAccessRead), nullptr);
 }
 
+// The check a save dialog makes before a writer runs: an existing file stays whole (it
+// was emptied there, so a writer that then refused left nothing of it), a new name leaves
+// no file behind, and a missing folder or a read-only file cannot be written.
+TEST_F(FilePrimitives, TheWritableCheckKeepsAnExistingFileAndLeavesNoNewOne) {
+    NamedFile kept(folder + "/kept.txt");
+    writeFile(kept.path, "an earlier report");
+    EXPECT_TRUE(canWriteFileAt(kept.path));
+    EXPECT_EQ(readWholeFile(kept.path), "an earlier report");
+
+    const std::string fresh = folder + "/fresh.txt";
+    std::remove(fresh.c_str());
+    EXPECT_TRUE(canWriteFileAt(fresh.c_str()));
+    EXPECT_NE(access(fresh.c_str(), F_OK), 0) << "the check left the new file behind";
+
+    EXPECT_FALSE(canWriteFileAt((folder + "/no/such/folder/file.txt").c_str()));
+    EXPECT_FALSE(canWriteFileAt(folder.c_str())) << "a folder is no file";
+    if (geteuid() != 0) {
+        chmod(kept.path, 0444);
+        EXPECT_FALSE(canWriteFileAt(kept.path));
+        chmod(kept.path, 0644);
+    }
+}
+
 TEST(FileExchange, SwapsContentsAndLeavesNoTemporaryFile) {
     std::string folder = freshFolder("exchange");
     for (auto exchange : {exchangeFiles, exchangeFilesThroughTemporaryName}) {
