@@ -12,6 +12,7 @@
 #include "analysis/elements/element_preparation.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/elements/plate_elements.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/elements/surface_frames.h"
 #include "analysis/recovery/nodal_extrapolation.h"
@@ -27,14 +28,81 @@
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
-
-namespace {
 
 bool isCompositeThinForm(const PropertySet* set, int16_t nodes) {
     return isThinPlateOrShellProperty(set) && (nodes == 6 || nodes == 8);
 }
+
+bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16_t first, double* out[3]) {
+    if (nodes != 6 && nodes != 8) return false;
+    int16_t total = integrationPointTable.rulePointCount, per = (int16_t)(total / 4);
+    bool triangle = nodes == 6;
+    int16_t functions = triangle ? 3 : 4;
+    if (per <= 0 || 4 * per != total) return false;
+    double positions[20][3];
+    if (getFamilyNodePositions(elementShell, nodes, positions) != nodes) return false;
+    positions[8][0] = positions[8][1] = positions[8][2] = 0.0;   // the quadrilateral's centre
+    // One polynomial over the whole element through the points of its four sub-elements,
+    // by least squares: linear (bilinear) through one point a sub-element, quadratic
+    // (serendipity) through more.
+    bool rich = per > 1;
+    int16_t terms = triangle ? (rich ? 6 : 3) : (rich ? 8 : 4);
+    auto basis = [triangle, rich](double s, double t, double* p) {
+        p[0] = 1.0, p[1] = s, p[2] = t;
+        if (triangle) {
+            if (rich) p[3] = s * s, p[4] = s * t, p[5] = t * t;
+        } else {
+            p[3] = s * t;
+            if (rich) p[4] = s * s, p[5] = t * t, p[6] = s * s * t, p[7] = s * t * t;
+        }
+    };
+    double a[8][8] = {}, b[3][8] = {};
+    for (int16_t sub = 0; sub < 4; ++sub) {
+        const int16_t* corners = triangle ? sixNodeSubTriangles[sub] : eightNodeSubQuadrilaterals[sub];
+        for (int16_t j = 0; j < per; ++j) {
+            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[j];
+            double s = 0.0, t = 0.0, p[8];
+            for (int16_t i = 0; i < functions; ++i)
+                s += record.entries[i][0] * positions[corners[i]][0], t += record.entries[i][0] * positions[corners[i]][1];
+            basis(s, t, p);
+            const double* v = rows + (size_t)(sub * per + j) * pointValueStride + first;
+            for (int16_t r = 0; r < terms; ++r) {
+                for (int16_t c = 0; c < terms; ++c) a[r][c] += p[r] * p[c];
+                for (int16_t k = 0; k < 3; ++k) b[k][r] += p[r] * v[k];
+            }
+        }
+    }
+    for (int16_t q = 0; q < terms; ++q) {
+        int16_t pivot = q;
+        for (int16_t r = q + 1; r < terms; ++r)
+            if (std::fabs(a[r][q]) > std::fabs(a[pivot][q])) pivot = r;
+        if (std::fabs(a[pivot][q]) < 1e-12) return false;
+        for (int16_t c = 0; c < terms; ++c) std::swap(a[q][c], a[pivot][c]);
+        for (int16_t k = 0; k < 3; ++k) std::swap(b[k][q], b[k][pivot]);
+        for (int16_t r = 0; r < terms; ++r) {
+            if (r == q) continue;
+            double f = a[r][q] / a[q][q];
+            for (int16_t c = 0; c < terms; ++c) a[r][c] -= f * a[q][c];
+            for (int16_t k = 0; k < 3; ++k) b[k][r] -= f * b[k][q];
+        }
+    }
+    for (int16_t i = 0; i < nodes; ++i) {
+        double p[8];
+        basis(positions[i][0], positions[i][1], p);
+        for (int16_t k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int16_t r = 0; r < terms; ++r) sum += p[r] * b[k][r] / a[r][r];
+            out[k][i] = sum;
+        }
+    }
+    return true;
+}
+
+namespace {
 
 // Derivatives along the frame's first two axes at one natural point.
 void differentiateAt(const LibraryElement* element, const double natural[3], int16_t column, double dx[20][27],

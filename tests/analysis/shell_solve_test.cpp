@@ -2,6 +2,8 @@
 // Scordelis-Lo roof under its weight (midside free-edge deflection 0.3024) with thick
 // and thin shells, and an open-ended cylinder under internal pressure, whose radial
 // displacement is p R^2 / (E t) away from the ends, as 3-D and axisymmetric shells.
+// Clamped at one end, the cylinder's transverse shear there is the edge shear p / beta
+// of the long cylinder (Timoshenko and Woinowsky-Krieger, built-in edge).
 #include <gtest/gtest.h>
 
 #include "model/element_type_codes.h"
@@ -14,6 +16,8 @@
 #include "model/model_file_commands.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -63,6 +67,34 @@ protected:
         return radial;
     }
 
+    // The quarter of a cylinder of length 2 L under internal pressure, clamped at x = L
+    // (free to slide along its axis, so that no axial force arises) and symmetric about
+    // x = 0. Returns the largest |Qx| of the stored shear block and the x of its node.
+    std::pair<double, double> clampedCylinderEdgeShear(int16_t model, int nodes, int axial, int round, double L) {
+        clearModelTables();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, cylinderModulus, 0.3, cylinderThickness);
+        set->materialModel = model;
+        Panel p = panel(set, nodes, axial, round, L, cylinderRadius, 90.0 * degree, false);
+        int last = 2 * round, end = 2 * axial;
+        restrain(p, 1 | 16 | 32, [](int i, int) { return i == 0; });
+        restrain(p, 2 | 4 | 8 | 16 | 32, [end](int i, int) { return i == end; });
+        restrain(p, 4 | 8 | 16, [](int, int j) { return j == 0; });
+        restrain(p, 2 | 8 | 32, [last](int, int j) { return j == last; });
+        load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        solve();
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        std::vector<double> qx = component(resultShellTransverseShear, 0);
+        EXPECT_FALSE(qx.empty());
+        double largest = 0.0, at = -1.0;
+        size_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int16_t i = 0; i < element->nodeCount && slot < qx.size(); ++i, ++slot)
+                if (std::fabs(qx[slot]) > largest) largest = std::fabs(qx[slot]), at = element->nodes[i]->coordinates[0];
+        }
+        return {largest, at};
+    }
 };
 
 TEST_F(ShellSolve, ScordelisLoRoofMatchesItsReferenceWithThickAndThinShells) {
@@ -90,6 +122,20 @@ TEST_F(ShellSolve, OpenCylinderUnderPressureExpandsByPRSquaredOverEt) {
         ASSERT_GT(radial.size(), 10u);
         for (double u : radial) EXPECT_NEAR(u, membraneExpansion(), 0.01 * membraneExpansion());
     }
+}
+
+TEST_F(ShellSolve, AClampedEndOfAPressurisedCylinderCarriesTheEdgeShearPOverBeta) {
+    // beta^4 = 3 (1 - nu^2) / (R t)^2; the built-in edge carries Q0 = p / beta.
+    const double beta = std::pow(3.0 * (1.0 - 0.3 * 0.3) / std::pow(cylinderRadius * cylinderThickness, 2), 0.25);
+    const double expected = cylinderPressure / beta, L = 5.0;
+    // Thin 4-node shells, 25 and 50 elements along the half length (h = 0.2 and 0.1 against
+    // the decay length 1 / beta = 0.78), 8 round the quarter.
+    std::pair<double, double> coarse = clampedCylinderEdgeShear(1, 4, 25, 8, L);
+    std::pair<double, double> fine = clampedCylinderEdgeShear(1, 4, 50, 8, L);
+    std::printf("edge Qx beta / p %.4f (25 along), %.4f (50 along)\n", coarse.first / expected, fine.first / expected);
+    EXPECT_NEAR(fine.second, L, 1e-9);
+    EXPECT_NEAR(fine.first, expected, 0.03 * expected);
+    EXPECT_LT(std::fabs(fine.first - expected), std::fabs(coarse.first - expected) + 1e-12);
 }
 
 // The same cylinder as axisymmetric shells along its meridian: x is the radius, y the
