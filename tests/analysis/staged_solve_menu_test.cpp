@@ -746,6 +746,116 @@ TEST_F(StagedSolveMenu, ABrickBlockWithAShellWallDugOutInTwoStagesEndsAsItsFinal
   }
 }
 
+// A shell cantilever 4 x 1 of four thin 8-node shells (E = 1000, nu = 0.3, t = 0.1) under
+// its weight, clamped at x = 0; stage 2 removes its outer half. The kept half ends as the
+// half-length cantilever solved at once: the same displacements and element-node stresses.
+// The removed shells give back what their points carried: the plain nodal means of these
+// shells interpolated back would release other forces and moments.
+TEST_F(StagedSolveMenu, AShellCantileverCutInTheSecondStageEndsAsTheShortOneSolvedAtOnce) {
+    using Field = std::map<std::array<long long, 4>, double>;
+    std::vector<Node*> all;
+    auto build = [&](bool staged) {
+        TearDown();
+        SetUp();
+        analysisSettings.staged = staged ? 1 : 0;
+        useKind(elementShell);
+        if (staged)
+            for (int k = 0; k < 2; ++k) ASSERT_TRUE(createStage());
+        if (staged) stageTables.stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementShell, E, 0.3, 0.1, 6.0);
+        set->materialModel = 1;
+        std::map<std::array<int, 2>, Node*> nodes;
+        auto at = [&](int i, int j) {
+            Node*& n = nodes[{i, j}];
+            if (!n) n = node(0.5 * i, 0.5 * j, 0.0);
+            return n;
+        };
+        std::vector<Element*> inner, outer;
+        for (int ex = 0; ex < (staged ? 4 : 2); ++ex) {
+            int i = 2 * ex;
+            (ex < 2 ? inner : outer)
+                .push_back(elementOf({at(i, 0), at(i + 1, 0), at(i + 2, 0), at(i + 2, 1), at(i + 2, 2), at(i + 1, 2),
+                                      at(i, 2), at(i, 1)},
+                                     set, 2));
+        }
+        SurfaceMesh* kept = surfaceOf(inner);
+        SurfaceMesh* cut = staged ? surfaceOf(outer) : nullptr;
+        std::vector<void*> weighed = {kept};
+        if (cut) weighed.push_back(cut);
+        BoundarySet* clamp = support(63);
+        for (auto& [ij, n] : nodes)
+            if (ij[0] == 0) n->boundarySet = clamp;
+        load(loadBodyForce, loadDirectionZ, -1.0, loadObjectSurfaces, weighed)->stageIndex = 0;
+        all.clear();
+        for (auto& [ij, n] : nodes) all.push_back(n);
+        if (!staged) return;
+        holdMeshes(0, {kept, cut});
+        holdMeshes(1, {kept});
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.stageTable[k]->curveCount = 0;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        saveModel();
+    };
+    auto key = [](double v) { return std::llround(v * 1e6); };
+    // Element-node stresses of the kept half keyed by the element's first node, the node and the component.
+    auto field = [&key] {
+        Field out;
+        for (int c = 0; c < 8; ++c) {
+            std::vector<double> part = component(resultStresses, c);
+            size_t slot = 0;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* element = modelTables.elementTable[e];
+                for (int k = 0; k < element->nodeCount; ++k, ++slot)
+                    if (slot < part.size() && element->nodes[0]->coordinates[0] < 1.5)
+                        out[{key(element->nodes[0]->coordinates[0]), key(element->nodes[k]->coordinates[0]),
+                             key(element->nodes[k]->coordinates[1]), c}] = part[slot];
+            }
+        }
+        return out;
+    };
+    auto moves = [&all, &key] {
+        Field out;
+        for (Node* n : all) {
+            if (n->coordinates[0] > 2.0 + 1e-9) continue;
+            std::vector<double> u = nodeValues(resultNodalValues, n, 6);
+            for (int d = 0; d < 6; ++d) out[{key(n->coordinates[0]), key(n->coordinates[1]), 0, d}] = u[(size_t)d];
+        }
+        return out;
+    };
+    build(false);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const Field once = field(), movesOnce = moves();
+    ASSERT_FALSE(once.empty());
+
+    build(true);
+    chooseSolve({false, nullptr, nullptr, "staged-shell-cantilever-cut"});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    const Field staged = field(), movesStaged = moves();
+    for (const Field* f : {&once, &movesOnce}) {
+        const Field& other = f == &once ? staged : movesStaged;
+        double largest[8] = {};
+        for (const auto& [k, value] : *f) largest[k[3]] = std::max(largest[k[3]], std::fabs(value));
+        for (const auto& [k, value] : *f) {
+            auto found = other.find(k);
+            ASSERT_NE(found, other.end());
+            EXPECT_NEAR(found->second, value, 1e-8 * largest[k[3]] + 1e-14)
+                << (f == &once ? "stress " : "move ") << k[0] << " " << k[1] << " " << k[2] << " component " << k[3];
+        }
+    }
+    // The tip of the half-length cantilever sags under its weight.
+    double tip = 0.0;
+    for (const auto& [k, u] : movesOnce)
+        if (k[3] == 2) tip = std::max(tip, std::fabs(u));
+    EXPECT_GT(tip, 0.0);
+}
+
 // A stage may give a block another property: stage 2 stiffens the lower block to 4 E.
 // Its change under P2 then follows 4 E; with "Clear stress if property changed" on, the
 // stresses it carried from stage 1 are dropped and it holds those of P2 alone.
