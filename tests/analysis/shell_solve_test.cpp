@@ -11,11 +11,23 @@
 #include "tests/analysis/shell_models.h"
 
 #include "analysis/elements/line_elements.h"
+#include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "model/model_file_commands.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstdio>
 #include <utility>
 
@@ -67,33 +79,14 @@ protected:
         return radial;
     }
 
-    // The quarter of a cylinder of length 2 L under internal pressure, clamped at x = L
-    // (free to slide along its axis, so that no axial force arises) and symmetric about
-    // x = 0. Returns the largest |Qx| of the stored shear block and the x of its node.
+    // The clamped cylinder solved: the largest |Qx| of the stored shear block and the x of its node.
     std::pair<double, double> clampedCylinderEdgeShear(int16_t model, int nodes, int axial, int round, double L) {
-        clearModelTables();
-        useKind(elementShell);
-        PropertySet* set = material(elementShell, cylinderModulus, 0.3, cylinderThickness);
-        set->materialModel = model;
-        Panel p = panel(set, nodes, axial, round, L, cylinderRadius, 90.0 * degree, false);
-        int last = 2 * round, end = 2 * axial;
-        restrain(p, 1 | 16 | 32, [](int i, int) { return i == 0; });
-        restrain(p, 2 | 4 | 8 | 16 | 32, [end](int i, int) { return i == end; });
-        restrain(p, 4 | 8 | 16, [](int, int j) { return j == 0; });
-        restrain(p, 2 | 8 | 32, [last](int, int j) { return j == last; });
-        load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        buildClampedCylinder(model, nodes, axial, round, L);
         solve();
         EXPECT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> qx = component(resultShellTransverseShear, 0);
         EXPECT_FALSE(qx.empty());
-        double largest = 0.0, at = -1.0;
-        size_t slot = 0;
-        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-            const Element* element = modelTables.elementTable[e];
-            for (int16_t i = 0; i < element->nodeCount && slot < qx.size(); ++i, ++slot)
-                if (std::fabs(qx[slot]) > largest) largest = std::fabs(qx[slot]), at = element->nodes[i]->coordinates[0];
-        }
-        return {largest, at};
+        return largestShearAndItsX(qx);
     }
 };
 
@@ -125,9 +118,7 @@ TEST_F(ShellSolve, OpenCylinderUnderPressureExpandsByPRSquaredOverEt) {
 }
 
 TEST_F(ShellSolve, AClampedEndOfAPressurisedCylinderCarriesTheEdgeShearPOverBeta) {
-    // beta^4 = 3 (1 - nu^2) / (R t)^2; the built-in edge carries Q0 = p / beta.
-    const double beta = std::pow(3.0 * (1.0 - 0.3 * 0.3) / std::pow(cylinderRadius * cylinderThickness, 2), 0.25);
-    const double expected = cylinderPressure / beta, L = 5.0;
+    const double expected = clampedEdgeShear(), L = 5.0;
     // Thin 4-node shells, 25 and 50 elements along the half length (h = 0.2 and 0.1 against
     // the decay length 1 / beta = 0.78), 8 round the quarter.
     std::pair<double, double> coarse = clampedCylinderEdgeShear(1, 4, 25, 8, L);
@@ -183,6 +174,46 @@ TEST_F(ShellSolve, AxisymmetricShellCylinderExpandsByPRSquaredOverEt) {
     for (int i = 0; i < 8 * segments; ++i) EXPECT_EQ(axisymmetricShellResults[i], run[(size_t)i]) << i;
     for (int i = 0; i < 6 * segments; ++i) EXPECT_EQ(axisymmetricShellDisplacements[i], moves[(size_t)i]) << i;
     EXPECT_NEAR(axisymmetricShellDisplacements[6 * 5], membraneExpansion(), 0.01 * membraneExpansion());
+}
+
+// The clamped cylinder solved from the Solve menu in the running program, the run's
+// options accepted: the stored shear peaks at the clamped end at p / beta.
+void acceptShellOptions(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class ShellShearSolveMenu : public ShellModel {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ShellModel::SetUp();
+        enableMenusForModel(true);
+        setModalDialogObserver(acceptShellOptions);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        ShellModel::TearDown();
+    }
+};
+
+TEST_F(ShellShearSolveMenu, TheClampedEndOfAPressurisedCylinderShowsTheEdgeShear) {
+    const double L = 5.0, expected = clampedEdgeShear();
+    buildClampedCylinder(1, 4, 50, 8, L);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    analysisSetup.solutionState = 0;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    std::pair<double, double> largest = largestShearAndItsX(component(resultShellTransverseShear, 0));
+    EXPECT_NEAR(largest.second, L, 1e-9);
+    EXPECT_NEAR(largest.first, expected, 0.03 * expected);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shell-cylinder-edge-shear-solved.png").c_str()));
 }
 
 }  // namespace
