@@ -4,7 +4,9 @@
 // taken at the element's own rule points and carried to the nodes with its
 // extrapolation table; the thin 6- and 8-node forms, whose points belong to four
 // sub-elements, are differentiated at the Gauss points of the whole element (3 or 2 x 2)
-// and carried to the nodes linearly (bilinearly).
+// and carried to the nodes linearly (bilinearly); the driver hands them moments fitted
+// over the whole element through those points, since the displayed nodal means lie
+// inside the element and would put the edge's shear inside too.
 #include "analysis/recovery/surface_shear_recovery.h"
 
 #include "analysis/drivers/analysis_control.h"
