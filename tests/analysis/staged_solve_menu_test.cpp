@@ -595,9 +595,11 @@ TEST_F(StagedSolveMenu, ABlockDugOutInTwoStagesEndsAsItsFinalShapeSolvedAtOnce) 
 // bricks and shells and the same displacements.
 TEST_F(StagedSolveMenu, ABrickBlockWithAShellWallDugOutInTwoStagesEndsAsItsFinalShape) {
     const double gamma = 6.0, H = 1.5;
-  // A removed panel whose nodes stay in the bricks would leave their rotations without
-  // stiffness: the run stops on an ill-conditioned equation (open).
-  for (bool removed : {false}) {
+  // Stage 3 also removes the wall's top panel, or keeps the whole wall. The removed panel's
+  // top nodes stay in the bricks with rotations nothing holds any more; it gives back the
+  // forces and moments its points carried.
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "the top panel removed" : "the whole wall kept");
     using Field = std::map<std::array<long long, 7>, double>;
     std::vector<Node*> all;
     auto build = [&](bool staged) {
