@@ -32,6 +32,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,85 @@ void extrapolateCompositeToNodes(int16_t n, int16_t component, const double* row
     }
 }
 
+// The 8-node forms with a 2 x 2 rule reach their nodes by bilinear extrapolation: it
+// misses a moment's curvature by -M'' h^2 / 12 at the corners but by +M'' h^2 / 24 at the
+// midsides, an error that alternates node to node and that the quadratic functions turn
+// into a first-order error of the shear, largest on a clamped edge where M'' is largest.
+// The corners' error is smooth, so each midside is taken from its edge's corners instead,
+// the curvature along the edge read from the corners of the edges that continue it:
+// Mm = (Ma + Mb) / 2 - M'' L^2 / 8. A linear field keeps its values.
+class MidsideMoments {
+public:
+    MidsideMoments(const ElementNodeTable& A, int16_t first) : table(A), a(first) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (element->nodeCount != 8) continue;
+            for (int16_t c = 0; c < 8; c += 2) {
+                const Node* from = element->nodes[c];
+                holder.emplace(from, std::make_pair(e, c));
+                for (int16_t side : {-2, 2}) joined[from].push_back(element->nodes[(c + side + 8) % 8]);
+            }
+        }
+    }
+    // The element's three moments with its midsides evened; false when none could be.
+    bool even(int32_t e, const double* given[3], double out[3][8]) const {
+        const Element* element = modelTables.elementTable[e];
+        bool any = false;
+        for (int16_t k = 0; k < 3; ++k)
+            for (int16_t i = 0; i < 8; ++i) out[k][i] = given[k][i];
+        for (int16_t m = 1; m < 8; m += 2) {
+            const Node *na = element->nodes[m - 1], *nb = element->nodes[(m + 1) % 8];
+            double length = distance(na, nb);
+            const Node* beyond[2] = {continuation(na, nb), continuation(nb, na)};
+            double curvature[3] = {}, count = 0;
+            for (int side = 0; side < 2; ++side) {
+                const Node *mid = side == 0 ? na : nb, *far = side == 0 ? nb : na, *out = beyond[side];
+                if (!out) continue;
+                double d1 = distance(out, mid), d2 = length;
+                for (int16_t k = 0; k < 3; ++k)
+                    curvature[k] += 2.0 * ((value(far, k) - value(mid, k)) / d2 - (value(mid, k) - value(out, k)) / d1) / (d1 + d2);
+                ++count;
+            }
+            if (count == 0) continue;
+            for (int16_t k = 0; k < 3; ++k)
+                out[k][m] = 0.5 * (given[k][m - 1] + given[k][(m + 1) % 8]) - curvature[k] / count * length * length / 8.0;
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    static double distance(const Node* p, const Node* q) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += (p->coordinates[k] - q->coordinates[k]) * (p->coordinates[k] - q->coordinates[k]);
+        return std::sqrt(d);
+    }
+    // The corner joined to `at` that carries the line from `from` on, nearly straight.
+    const Node* continuation(const Node* at, const Node* from) const {
+        auto found = joined.find(at);
+        if (found == joined.end()) return nullptr;
+        double u[3], lu = distance(at, from);
+        for (int k = 0; k < 3; ++k) u[k] = (at->coordinates[k] - from->coordinates[k]) / lu;
+        const Node* best = nullptr;
+        double straightest = 0.95;
+        for (const Node* next : found->second) {
+            double ln = distance(next, at), cosine = 0.0;
+            if (ln == 0.0) continue;
+            for (int k = 0; k < 3; ++k) cosine += u[k] * (next->coordinates[k] - at->coordinates[k]) / ln;
+            if (cosine > straightest) straightest = cosine, best = next;
+        }
+        return best;
+    }
+    double value(const Node* node, int16_t k) const {
+        auto found = holder.find(node);
+        return elementNodeValues(table, (int16_t)(a + k), found->second.first)[found->second.second];
+    }
+    const ElementNodeTable& table;
+    int16_t a;
+    std::unordered_map<const Node*, std::pair<int32_t, int16_t>> holder;
+    std::unordered_map<const Node*, std::vector<const Node*>> joined;
+};
+
 struct ShearSource {
     const ElementNodeTable* table;
     const std::vector<int32_t>* slotElement;
@@ -202,6 +283,7 @@ int16_t computeShellPointShapeDerivatives(const LibraryElement* element, double 
 int32_t differentiateMomentsOverElements(const ElementNodeTable& A, ElementNodeTable* out, uint8_t* wrote) {
     int32_t elements = modelTables.elementCount, count = 0;
     double dx[20][27], dy[20][27];
+    std::unique_ptr<MidsideMoments> midsides[2];   // plates' moments, shells'
     for (int32_t e = 0; e < elements; ++e) {
         wrote[e] = 0;
         Element* element = modelTables.elementTable[e];
@@ -218,6 +300,12 @@ int32_t differentiateMomentsOverElements(const ElementNodeTable& A, ElementNodeT
         if (positions <= 0) continue;
         const double *mx = elementNodeValues(A, a, e), *my = elementNodeValues(A, (int16_t)(a + 1), e),
                      *mxy = elementNodeValues(A, (int16_t)(a + 2), e);
+        double evened[3][8];
+        if (n == 8 && positions == 4 && !isCompositeThinForm(set, n)) {
+            if (!midsides[a == 0 ? 0 : 1]) midsides[a == 0 ? 0 : 1].reset(new MidsideMoments(A, a));
+            const double* given[3] = {mx, my, mxy};
+            if (midsides[a == 0 ? 0 : 1]->even(e, given, evened)) mx = evened[0], my = evened[1], mxy = evened[2];
+        }
         double rows[extrapolationPointColumns * pointValueStride] = {};
         for (int16_t j = 0; j < positions; ++j) {
             double qx = 0.0, qy = 0.0;

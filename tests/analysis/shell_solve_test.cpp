@@ -119,14 +119,29 @@ TEST_F(ShellSolve, OpenCylinderUnderPressureExpandsByPRSquaredOverEt) {
 
 TEST_F(ShellSolve, AClampedEndOfAPressurisedCylinderCarriesTheEdgeShearPOverBeta) {
     const double expected = clampedEdgeShear(), L = 5.0;
-    // Thin 4-node shells, 25 and 50 elements along the half length (h = 0.2 and 0.1 against
-    // the decay length 1 / beta = 0.78), 8 round the quarter.
-    std::pair<double, double> coarse = clampedCylinderEdgeShear(1, 4, 25, 8, L);
-    std::pair<double, double> fine = clampedCylinderEdgeShear(1, 4, 50, 8, L);
-    std::printf("edge Qx beta / p %.4f (25 along), %.4f (50 along)\n", coarse.first / expected, fine.first / expected);
-    EXPECT_NEAR(fine.second, L, 1e-9);
-    EXPECT_NEAR(fine.first, expected, 0.03 * expected);
-    EXPECT_LT(std::fabs(fine.first - expected), std::fabs(coarse.first - expected) + 1e-12);
+    // Two meshes each, against the decay length 1 / beta = 0.78 along the half length 5.
+    // Flat 4-node facets and thin 8-node forms are refined round the quarter as well as
+    // along: held at a few elements round, their facets' error stays while the elements
+    // grow long and thin, and the edge shear drifts away again.
+    struct Case {
+        const char* name;
+        int16_t model;
+        int nodes, axial[2], round[2];
+    } cases[] = {
+        {"thin, 4 nodes", 1, 4, {25, 50}, {8, 8}},
+        {"thick, 8 nodes", 2, 8, {20, 40}, {6, 6}},
+        {"thin, 8 nodes", 1, 8, {40, 80}, {12, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<double, double> coarse = clampedCylinderEdgeShear(c.model, c.nodes, c.axial[0], c.round[0], L);
+        std::pair<double, double> fine = clampedCylinderEdgeShear(c.model, c.nodes, c.axial[1], c.round[1], L);
+        std::printf("%s: edge Qx beta / p %.4f (%d x %d), %.4f (%d x %d)\n", c.name, coarse.first / expected, c.axial[0],
+                    c.round[0], fine.first / expected, c.axial[1], c.round[1]);
+        EXPECT_NEAR(fine.second, L, 1e-9);
+        EXPECT_NEAR(fine.first, expected, 0.03 * expected);
+        EXPECT_LT(std::fabs(fine.first - expected), std::fabs(coarse.first - expected) + 1e-12);
+    }
 }
 
 // The same cylinder as axisymmetric shells along its meridian: x is the radius, y the
