@@ -217,18 +217,28 @@ protected:
 
 TEST_F(ShellShearSolveMenu, TheClampedEndOfAPressurisedCylinderShowsTheEdgeShear) {
     const double L = 5.0, expected = clampedEdgeShear();
-    buildClampedCylinder(1, 4, 50, 8, L);
-    saveModel();
-    AnsweredMessageBoxes boxes(answerOk);
-    analysisSetup.solutionState = 0;
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    std::pair<double, double> largest = largestShearAndItsX(component(resultShellTransverseShear, 0));
-    EXPECT_NEAR(largest.second, L, 1e-9);
-    EXPECT_NEAR(largest.first, expected, 0.03 * expected);
-    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shell-cylinder-edge-shear-solved.png").c_str()));
+    struct Case {
+        const char* name;
+        int16_t model;
+        int nodes, axial, round;
+        const char* image;
+    } cases[] = {{"thin, 4 nodes", 1, 4, 50, 8, "shell-cylinder-edge-shear-solved.png"},
+                 {"thick, 8 nodes", 2, 8, 40, 6, "shell-cylinder-edge-shear-thick-8-node.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildClampedCylinder(c.model, c.nodes, c.axial, c.round, L);
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        analysisSetup.solutionState = 0;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        std::pair<double, double> largest = largestShearAndItsX(component(resultShellTransverseShear, 0));
+        EXPECT_NEAR(largest.second, L, 1e-9);
+        EXPECT_NEAR(largest.first, expected, 0.03 * expected);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath(c.image).c_str()));
+    }
 }
 
 }  // namespace
