@@ -574,10 +574,15 @@ bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forc
     // rule is set afresh.
     clearConstitutiveCache();
     const ElementStresses& kept = found->second;
-    // A plate's moments and shears from its points: nodal values would not give them back.
+    // A plate's moments and shears from its points, a shell's forces and moments too:
+    // nodal values would not give them back.
     if (property && property->elementType == elementPlate)
         return computePlateNodalForcesFromPointStresses(view, kept.points.data(),
                                                         (int16_t)(kept.points.size() / pointValueStride), forces);
+    if (property && property->elementType == elementShell && !kept.points.empty() &&
+        computeShellNodalForcesFromPointStresses(view, kept.points.data(),
+                                                 (int16_t)(kept.points.size() / pointValueStride), forces))
+        return true;
     // A continuum's too: stresses extrapolated to its nodes and interpolated back differ
     // from its points' wherever the field is richer than the element's nodes carry, and
     // the kept part would no longer stand as the final shape solved at once.

@@ -173,9 +173,11 @@ bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const dou
     return formPlateNodalForces(element, nullptr, points, forces);
 }
 
-bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
+// Bᵀσ over the shell's points, σ interpolated from nodal values or, with points given,
+// taken at each integration point (sub-element by sub-element for the composite forms).
+static bool formShellNodalForces(LibraryElement* element, const double (*values)[10], const double* points,
+                                 double (*forces)[10]) {
     const PropertySet* set = element->propertySet;
-    if (!set || set->elementType != elementShell || computeElementMatricesWithoutRecord(element) == 0) return false;
     bool thin = isThin(element);
     SubElements sub = subElementsOf(element);
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount / sub.count;
@@ -199,8 +201,12 @@ bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (
             const double* B3 = B2 + (thin ? 3 : 5) * c2;
             const double* tail = thin ? B2 + 3 * c2 : B3 + 2 * c3;
             double wJ = tail[0] * tail[1];
-            double sigma[8];
-            interpolate(integrationPointTable.shapeRecords[q], values, sub.nodes[e], m, 8, sigma);
+            double interpolated[8];
+            const double* sigma = interpolated;
+            if (points)
+                sigma = points + (e * P + q) * rowWidth;
+            else
+                interpolate(integrationPointTable.shapeRecords[q], values, sub.nodes[e], m, 8, interpolated);
             for (int16_t o = 0; o < m; ++o) {
                 for (int k = 0; k < 3; ++k)
                     for (int j = 0; j < 3; ++j) local[o][k] += 2.0 * sigma[j] * B1[j * c1 + 3 * o + k] * wJ;
@@ -226,6 +232,20 @@ bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (
     integrationPointTable.rulePointCount = (int16_t)(P * sub.count);
     if (thin && n == 8) condenseCentreForces(forces, 6);
     return true;
+}
+
+bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || set->elementType != elementShell || computeElementMatricesWithoutRecord(element) == 0) return false;
+    return formShellNodalForces(element, values, nullptr, forces);
+}
+
+bool computeShellNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                              double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || set->elementType != elementShell || computeElementMatricesWithoutRecord(element) == 0) return false;
+    if (pointCount != integrationPointTable.rulePointCount) return false;
+    return formShellNodalForces(element, nullptr, points, forces);
 }
 
 bool computeFieldNodalFlowsFromGradients(LibraryElement* element, const double (*values)[10], double* flows) {

@@ -20,6 +20,8 @@ bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const dou
 bool computeContinuumNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
                                                   double (*forces)[10]);
 bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]);
+bool computeShellNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                              double (*forces)[10]);
 bool computeFieldNodalFlowsFromGradients(LibraryElement* element, const double (*values)[10], double* flows);
 
 // The vector (2-D: xx, yy, xy; 3-D: xx, yy, zz, xy, yz, zx) in the axes of the rows of R;

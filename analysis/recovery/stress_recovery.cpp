@@ -95,6 +95,7 @@ void freeTables(StressRecoveryTables& t) {
     freeElementNodeTable(&t.equivalentStress);
     freeElementNodeTable(&t.yieldFactor);
     freeElementNodeTable(&t.plasticStrain);
+    freeElementNodeTable(&t.shearMoments);
     t.pointStresses = static_cast<double*>(releaseBlock(t.pointStresses));
     t.pointStart = static_cast<int32_t*>(releaseBlock(t.pointStart));
 }
@@ -152,6 +153,17 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     }
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
     if (staged) keepStagedNodalStresses(element, t.stress, e, cs);
+    if (t.shearMoments.components) {
+        extrapolateInto(t.shearMoments, e, 0, cs, rows.stress, nodes);
+        if (isPlateOrShellType(set->elementType) && isCompositeThinForm(set, nodes)) {
+            int16_t a = set->elementType == elementPlate ? 0 : 5;
+            if (a + 2 < t.shearMoments.componentCount) {
+                double* out[3] = {elementNodeValues(t.shearMoments, a, e), elementNodeValues(t.shearMoments, (int16_t)(a + 1), e),
+                                  elementNodeValues(t.shearMoments, (int16_t)(a + 2), e)};
+                extrapolateCompositeMomentsToNodes(nodes, rows.stress, a, out);
+            }
+        }
+    }
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);
 
     if (t.principalStrain.components) {
@@ -307,6 +319,12 @@ void recoverAndSmoothStresses() {
     if (isOutputItemOn(outputYieldFactor)) t.yieldFactor = allocateElementNodeTable(2);
     if (isMaterialNonlinearStatic() && isOutputItemOn(outputEffectivePlasticStrain))
         t.plasticStrain = allocateElementNodeTable(1);
+    for (int32_t e = 0; e < modelTables.elementCount && !t.shearMoments.components; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (set && isPlateOrShellType(set->elementType) && isCompositeThinForm(set, element->nodeCount))
+            t.shearMoments = allocateElementNodeTable(t.Ss);
+    }
     if (keepPointStresses) {
         t.pointStart = allocateArray<int32_t>(modelTables.elementCount + 1);
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -357,6 +375,7 @@ void recoverAndSmoothStresses() {
     }
     averageNodalValuesByElementType(&t.strain, t.S);
     if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
+    if (stressWanted && t.shearMoments.components) smoothNodalValuesByGroup(&t.shearMoments, t.Ss);
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
     if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
     if (t.plasticStrain.components) smoothNodalValuesByGroup(&t.plasticStrain, 1);
@@ -365,7 +384,7 @@ void recoverAndSmoothStresses() {
     smoothNodalValuesByGroup(&t.principalStress, t.P);
     reportProgressPosition((int32_t)(1.10 * modelTables.elementCount));
 
-    if (!writeStructuralResultBlocks(t) || (stressWanted && !recoverTransverseShearFromMomentGradients(t.stress)) ||
+    if (!writeStructuralResultBlocks(t) || (stressWanted && !recoverTransverseShearFromMomentGradients(t.shearMoments.components ? t.shearMoments : t.stress)) ||
         !recoverPorePressures(t.principalStress))
         stressRecoveryStoppedForDisk = true;
     if (energyError.components && !stressRecoveryStoppedForDisk && !writeEnergyErrorBlock(energyError))

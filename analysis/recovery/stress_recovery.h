@@ -20,6 +20,8 @@ struct StressRecoveryTables {
     int16_t S, Ss, N, P, D;
     ElementNodeTable strain, stress, principalStrain, principalStress, equivalentStress, yieldFactor;
     ElementNodeTable plasticStrain;        // effective plastic strain, elasto-plastic static runs
+    ElementNodeTable shearMoments;         // the stresses the transverse shear is differentiated from,
+                                           // when composite thin plates or shells are present
     double* pointStresses;                 // per component, per element, per point
     int32_t* pointStart;                   // per element, its first point; element count + 1 entries
     int32_t pointTotal;

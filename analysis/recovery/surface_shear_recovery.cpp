@@ -4,7 +4,9 @@
 // taken at the element's own rule points and carried to the nodes with its
 // extrapolation table; the thin 6- and 8-node forms, whose points belong to four
 // sub-elements, are differentiated at the Gauss points of the whole element (3 or 2 x 2)
-// and carried to the nodes linearly (bilinearly).
+// and carried to the nodes linearly (bilinearly); the driver hands them moments fitted
+// over the whole element through those points, since the displayed nodal means lie
+// inside the element and would put the edge's shear inside too.
 #include "analysis/recovery/surface_shear_recovery.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -12,6 +14,7 @@
 #include "analysis/elements/element_preparation.h"
 #include "analysis/elements/integration_points.h"
 #include "analysis/elements/library_element.h"
+#include "analysis/elements/plate_elements.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/elements/surface_frames.h"
 #include "analysis/recovery/nodal_extrapolation.h"
@@ -27,14 +30,83 @@
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
-
-namespace {
 
 bool isCompositeThinForm(const PropertySet* set, int16_t nodes) {
     return isThinPlateOrShellProperty(set) && (nodes == 6 || nodes == 8);
 }
+
+bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16_t first, double* out[3]) {
+    if (nodes != 6 && nodes != 8) return false;
+    int16_t total = integrationPointTable.rulePointCount, per = (int16_t)(total / 4);
+    bool triangle = nodes == 6;
+    int16_t functions = triangle ? 3 : 4;
+    if (per <= 0 || 4 * per != total) return false;
+    double positions[20][3];
+    if (getFamilyNodePositions(elementShell, nodes, positions) != nodes) return false;
+    positions[8][0] = positions[8][1] = positions[8][2] = 0.0;   // the quadrilateral's centre
+    // One polynomial over the whole element through the points of its four sub-elements,
+    // by least squares: linear (bilinear) through one point a sub-element, quadratic
+    // (serendipity) through more.
+    bool rich = per > 1;
+    int16_t terms = triangle ? (rich ? 6 : 3) : (rich ? 8 : 4);
+    auto basis = [triangle, rich](double s, double t, double* p) {
+        p[0] = 1.0, p[1] = s, p[2] = t;
+        if (triangle) {
+            if (rich) p[3] = s * s, p[4] = s * t, p[5] = t * t;
+        } else {
+            p[3] = s * t;
+            if (rich) p[4] = s * s, p[5] = t * t, p[6] = s * s * t, p[7] = s * t * t;
+        }
+    };
+    double a[8][8] = {}, b[3][8] = {};
+    for (int16_t sub = 0; sub < 4; ++sub) {
+        const int16_t* corners = triangle ? sixNodeSubTriangles[sub] : eightNodeSubQuadrilaterals[sub];
+        for (int16_t j = 0; j < per; ++j) {
+            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[j];
+            double s = 0.0, t = 0.0, p[8];
+            for (int16_t i = 0; i < functions; ++i)
+                s += record.entries[i][0] * positions[corners[i]][0], t += record.entries[i][0] * positions[corners[i]][1];
+            basis(s, t, p);
+            const double* v = rows + (size_t)(sub * per + j) * pointValueStride + first;
+            for (int16_t r = 0; r < terms; ++r) {
+                for (int16_t c = 0; c < terms; ++c) a[r][c] += p[r] * p[c];
+                for (int16_t k = 0; k < 3; ++k) b[k][r] += p[r] * v[k];
+            }
+        }
+    }
+    for (int16_t q = 0; q < terms; ++q) {
+        int16_t pivot = q;
+        for (int16_t r = q + 1; r < terms; ++r)
+            if (std::fabs(a[r][q]) > std::fabs(a[pivot][q])) pivot = r;
+        if (std::fabs(a[pivot][q]) < 1e-12) return false;
+        for (int16_t c = 0; c < terms; ++c) std::swap(a[q][c], a[pivot][c]);
+        for (int16_t k = 0; k < 3; ++k) std::swap(b[k][q], b[k][pivot]);
+        for (int16_t r = 0; r < terms; ++r) {
+            if (r == q) continue;
+            double f = a[r][q] / a[q][q];
+            for (int16_t c = 0; c < terms; ++c) a[r][c] -= f * a[q][c];
+            for (int16_t k = 0; k < 3; ++k) b[k][r] -= f * b[k][q];
+        }
+    }
+    for (int16_t i = 0; i < nodes; ++i) {
+        double p[8];
+        basis(positions[i][0], positions[i][1], p);
+        for (int16_t k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int16_t r = 0; r < terms; ++r) sum += p[r] * b[k][r] / a[r][r];
+            out[k][i] = sum;
+        }
+    }
+    return true;
+}
+
+namespace {
 
 // Derivatives along the frame's first two axes at one natural point.
 void differentiateAt(const LibraryElement* element, const double natural[3], int16_t column, double dx[20][27],
@@ -92,6 +164,85 @@ void extrapolateCompositeToNodes(int16_t n, int16_t component, const double* row
     }
 }
 
+// The 8-node forms with a 2 x 2 rule reach their nodes by bilinear extrapolation: it
+// misses a moment's curvature by -M'' h^2 / 12 at the corners but by +M'' h^2 / 24 at the
+// midsides, an error that alternates node to node and that the quadratic functions turn
+// into a first-order error of the shear, largest on a clamped edge where M'' is largest.
+// The corners' error is smooth, so each midside is taken from its edge's corners instead,
+// the curvature along the edge read from the corners of the edges that continue it:
+// Mm = (Ma + Mb) / 2 - M'' L^2 / 8. A linear field keeps its values.
+class MidsideMoments {
+public:
+    MidsideMoments(const ElementNodeTable& A, int16_t first) : table(A), a(first) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (element->nodeCount != 8) continue;
+            for (int16_t c = 0; c < 8; c += 2) {
+                const Node* from = element->nodes[c];
+                holder.emplace(from, std::make_pair(e, c));
+                for (int16_t side : {-2, 2}) joined[from].push_back(element->nodes[(c + side + 8) % 8]);
+            }
+        }
+    }
+    // The element's three moments with its midsides evened; false when none could be.
+    bool even(int32_t e, const double* given[3], double out[3][8]) const {
+        const Element* element = modelTables.elementTable[e];
+        bool any = false;
+        for (int16_t k = 0; k < 3; ++k)
+            for (int16_t i = 0; i < 8; ++i) out[k][i] = given[k][i];
+        for (int16_t m = 1; m < 8; m += 2) {
+            const Node *na = element->nodes[m - 1], *nb = element->nodes[(m + 1) % 8];
+            double length = distance(na, nb);
+            const Node* beyond[2] = {continuation(na, nb), continuation(nb, na)};
+            double curvature[3] = {}, count = 0;
+            for (int side = 0; side < 2; ++side) {
+                const Node *mid = side == 0 ? na : nb, *far = side == 0 ? nb : na, *out = beyond[side];
+                if (!out) continue;
+                double d1 = distance(out, mid), d2 = length;
+                for (int16_t k = 0; k < 3; ++k)
+                    curvature[k] += 2.0 * ((value(far, k) - value(mid, k)) / d2 - (value(mid, k) - value(out, k)) / d1) / (d1 + d2);
+                ++count;
+            }
+            if (count == 0) continue;
+            for (int16_t k = 0; k < 3; ++k)
+                out[k][m] = 0.5 * (given[k][m - 1] + given[k][(m + 1) % 8]) - curvature[k] / count * length * length / 8.0;
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    static double distance(const Node* p, const Node* q) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += (p->coordinates[k] - q->coordinates[k]) * (p->coordinates[k] - q->coordinates[k]);
+        return std::sqrt(d);
+    }
+    // The corner joined to `at` that carries the line from `from` on, nearly straight.
+    const Node* continuation(const Node* at, const Node* from) const {
+        auto found = joined.find(at);
+        if (found == joined.end()) return nullptr;
+        double u[3], lu = distance(at, from);
+        for (int k = 0; k < 3; ++k) u[k] = (at->coordinates[k] - from->coordinates[k]) / lu;
+        const Node* best = nullptr;
+        double straightest = 0.95;
+        for (const Node* next : found->second) {
+            double ln = distance(next, at), cosine = 0.0;
+            if (ln == 0.0) continue;
+            for (int k = 0; k < 3; ++k) cosine += u[k] * (next->coordinates[k] - at->coordinates[k]) / ln;
+            if (cosine > straightest) straightest = cosine, best = next;
+        }
+        return best;
+    }
+    double value(const Node* node, int16_t k) const {
+        auto found = holder.find(node);
+        return elementNodeValues(table, (int16_t)(a + k), found->second.first)[found->second.second];
+    }
+    const ElementNodeTable& table;
+    int16_t a;
+    std::unordered_map<const Node*, std::pair<int32_t, int16_t>> holder;
+    std::unordered_map<const Node*, std::vector<const Node*>> joined;
+};
+
 struct ShearSource {
     const ElementNodeTable* table;
     const std::vector<int32_t>* slotElement;
@@ -132,6 +283,7 @@ int16_t computeShellPointShapeDerivatives(const LibraryElement* element, double 
 int32_t differentiateMomentsOverElements(const ElementNodeTable& A, ElementNodeTable* out, uint8_t* wrote) {
     int32_t elements = modelTables.elementCount, count = 0;
     double dx[20][27], dy[20][27];
+    std::unique_ptr<MidsideMoments> midsides[2];   // plates' moments, shells'
     for (int32_t e = 0; e < elements; ++e) {
         wrote[e] = 0;
         Element* element = modelTables.elementTable[e];
@@ -148,6 +300,12 @@ int32_t differentiateMomentsOverElements(const ElementNodeTable& A, ElementNodeT
         if (positions <= 0) continue;
         const double *mx = elementNodeValues(A, a, e), *my = elementNodeValues(A, (int16_t)(a + 1), e),
                      *mxy = elementNodeValues(A, (int16_t)(a + 2), e);
+        double evened[3][8];
+        if (n == 8 && positions == 4 && !isCompositeThinForm(set, n)) {
+            if (!midsides[a == 0 ? 0 : 1]) midsides[a == 0 ? 0 : 1].reset(new MidsideMoments(A, a));
+            const double* given[3] = {mx, my, mxy};
+            if (midsides[a == 0 ? 0 : 1]->even(e, given, evened)) mx = evened[0], my = evened[1], mxy = evened[2];
+        }
         double rows[extrapolationPointColumns * pointValueStride] = {};
         for (int16_t j = 0; j < positions; ++j) {
             double qx = 0.0, qy = 0.0;

@@ -18,3 +18,12 @@ int32_t differentiateMomentsOverElements(const ElementNodeTable& smoothed, Eleme
 // smoothed stress table; nothing outside plate and shell analyses (and solids holding
 // shells). False when the write stopped for lack of disk space.
 bool recoverTransverseShearFromMomentGradients(const ElementNodeTable& smoothed);
+
+// True for the thin 6- and 8-node forms that integrate four sub-elements.
+bool isCompositeThinForm(const struct PropertySet* set, int16_t nodes);
+// The moments (three components from `first`, stride pointValueStride) of a composite
+// thin form's points carried to its nodes through one field fitted over the whole
+// element, as the integration tables of the element in hand place the points. The
+// display's plain means of the points sit inside the element, and their gradients miss
+// the edge shear. False when the rule is not one of four sub-elements.
+bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16_t first, double* out[3]);

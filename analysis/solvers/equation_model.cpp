@@ -55,6 +55,11 @@ bool isNodeDofActive(int32_t node, int16_t component) {
     return !(equationModel.nodeThirdFieldSet && equationModel.nodeThirdFieldSet[node]);
 }
 
+bool isNodeDofUnusedInStage(int32_t node, int16_t component) {
+    return equationModel.nodeLiveDofs && node >= 0 && node < equationModel.nodeCount &&
+           component < getNodeDofCount(node) && component >= equationModel.nodeLiveDofs[node];
+}
+
 bool hasNonzeroPrescribedDisplacement(int32_t node, int16_t component) {
     const NodeSupport* support = getNodeSupport(node);
     return support && !support->valueNotImposed[component] && std::fabs(support->values[component]) > 1e-35;

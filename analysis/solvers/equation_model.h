@@ -32,6 +32,7 @@ struct EquationModel {
     const int16_t* nodeDofWords;           // all components, extra ones last; null: the DOF counts
     const NodeSupport* const* nodeSupports;// null entry: no boundary set; null array: none at all
     const uint8_t* nodeOrphaned;           // destruction work flags; null: none
+    const int16_t* nodeLiveDofs;           // DOFs per node a stage's elements use; null: all
     const uint8_t* nodeThirdFieldSet;      // node carries a set of the third field-condition table; null: none
     const double* nodeTributaryMeasures;   // tributary length or area; null: 1
 
@@ -77,6 +78,9 @@ bool isElementAssembled(int32_t element);
 // Component below the DOF count: no support, or the support leaves it free. Higher
 // components: the node carries no third field-condition set.
 bool isNodeDofActive(int32_t node, int16_t component);
+// A component of the node that no element of the stage being solved uses (a staged run's
+// removed shells leaving their nodes to bricks): numbered as held.
+bool isNodeDofUnusedInStage(int32_t node, int16_t component);
 // Restrained component whose imposed value exceeds 1e-35 in magnitude.
 bool hasNonzeroPrescribedDisplacement(int32_t node, int16_t component);
 // Free component with a spring value of at least 1e-6 in magnitude.

@@ -92,7 +92,7 @@ void numberEquations() {
                 value = equationModel.flowVariant || !thirdSet ? solveState.equationCount++ : -2;
             } else if (equationModel.flowVariant) {
                 value = isNodeDofActive(node, c) ? solveState.equationCount++ : -2;
-            } else if (isNodeOrphanedByDestruction(node)) {
+            } else if (isNodeOrphanedByDestruction(node) || isNodeDofUnusedInStage(node, c)) {
                 value = -1;
             } else if (isNodeDofActive(node, c) || isSkewedSupport(node)) {
                 value = solveState.equationCount++;
@@ -112,7 +112,7 @@ void countFreeEquations() {
         if (isNodeOrphanedByDestruction(node)) continue;
         int16_t dofs = getNodeDofCount(node), word = getNodeDofWord(node);
         for (int16_t c = 0; c < dofs; ++c)
-            if (isNodeDofActive(node, c)) ++count;
+            if (isNodeDofActive(node, c) && !isNodeDofUnusedInStage(node, c)) ++count;
         bool thirdSet = equationModel.nodeThirdFieldSet && equationModel.nodeThirdFieldSet[node];
         if (!thirdSet) count += word - dofs;
     }

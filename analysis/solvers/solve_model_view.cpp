@@ -56,6 +56,7 @@ struct SolveModelView {
     uint8_t* nodeThirdFieldSets;
     uint8_t* elementDestroyed;             // a staged run's elements outside the stage
     uint8_t* nodeOrphaned;                 // and the nodes only they use
+    int16_t* nodeLiveDofs;                 // the DOFs per node the stage's elements use
     LibraryElement* elements;
     LibraryNode* libraryNodes;
     SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
@@ -223,6 +224,7 @@ void releaseSolveModelView() {
     freeBlock(view.nodeThirdFieldSets);
     freeBlock(view.elementDestroyed);
     freeBlock(view.nodeOrphaned);
+    freeBlock(view.nodeLiveDofs);
     freeBlock(view.elements);
     freeBlock(view.libraryNodes);
     freeBlock(view.elasticMatrices);
@@ -350,6 +352,20 @@ void buildSolveModelView() {
         }
     }
     v.elementNodeStart[modelTables.elementCount] = at;
+    // A node that a stage's removed shells leave among bricks keeps its rotations in the
+    // run's numbering, but nothing of the stage holds them: they are not solved for.
+    if (v.elementDestroyed && fieldAnalysis == 0) {
+        v.nodeLiveDofs = allocateArray<int16_t>(modelTables.nodeCount);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (v.elementDestroyed[e]) continue;
+            for (int32_t k = v.elementNodeStart[e]; k < v.elementNodeStart[e + 1]; ++k) {
+                int16_t& live = v.nodeLiveDofs[v.elementNodes[k]];
+                live = std::max(live, v.elementDofPerNode[e]);
+            }
+        }
+        for (int32_t node : v.springNodes) v.nodeLiveDofs[node] = v.nodeDofCounts[node];
+        equationModel.nodeLiveDofs = v.nodeLiveDofs;
+    }
     shareElasticMatrices(v);
 }
 

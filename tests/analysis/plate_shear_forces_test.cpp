@@ -32,8 +32,27 @@
 
 namespace {
 
+// The largest |Qx| of the stored block and the node that carries it.
+struct LargestShear {
+    double value = 0.0, x = -1.0, y = -1.0;
+};
+
 class PlateShearForces : public PlateModel {
 protected:
+    static LargestShear largestStoredShear() {
+        std::vector<double> qx = component(resultShellTransverseShear, 0);
+        LargestShear out;
+        size_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int16_t i = 0; i < element->nodeCount && slot < qx.size(); ++i, ++slot)
+                if (std::fabs(qx[slot]) > out.value) {
+                    out.value = std::fabs(qx[slot]);
+                    out.x = element->nodes[i]->coordinates[0], out.y = element->nodes[i]->coordinates[1];
+                }
+        }
+        return out;
+    }
     void TearDown() override {
         freeElementNodeSlots();
         releaseSolveModelView();
@@ -97,6 +116,34 @@ TEST_F(PlateShearForces, LinearMomentsGiveTheirSlopesAtEveryNodeAndOtherTypesNot
         for (int16_t i = 0; i < other->nodeCount; ++i) EXPECT_EQ(elementNodeValues(shear, 0, 0)[i], 0.0);
         freeElementNodeTable(&moments);
         freeElementNodeTable(&shear);
+    }
+}
+
+TEST_F(PlateShearForces, ThinQuadraticPlatesCarryTheirLargestShearOnTheSupport) {
+    // Their points belong to four sub-elements, one each; the shear must still peak on the
+    // support x = 0, about the edge's middle, where the series gives 0.338 q a. The
+    // edge's shear is flat there: the peak may lie a node or two from the middle.
+    const double expected = 0.338 * plateLoad * plateSpan;
+    for (int nodes : {8, 6}) {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes");
+        double error[2];
+        int k = 0;
+        for (int divisions : {8, 16}) {
+            freeElementNodeSlots();
+            releaseSolveModelView();
+            detachSolveDefaultsFromNodes();
+            solvePlate({nodes, divisions, false, false, 0.1});
+            LargestShear q = largestStoredShear();
+            std::printf("%d nodes, %d x %d: largest Qx / (q a) %.4f at (%.3f, %.3f)\n", nodes, divisions, divisions,
+                        q.value / (plateLoad * plateSpan), q.x, q.y);
+            EXPECT_NEAR(q.x, 0.0, 1e-9);
+            EXPECT_NEAR(q.y, plateSpan / 2, plateSpan / 8 + 1e-9);
+            error[k++] = std::fabs(q.value - expected);
+        }
+        // The triangles' shear along the edge still scatters by some 10 % node to node.
+        if (nodes == 6) continue;
+        EXPECT_LT(error[1], 0.03 * expected);
+        EXPECT_LT(error[1], error[0] + 1e-12);
     }
 }
 

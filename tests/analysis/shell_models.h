@@ -1,7 +1,8 @@
 // Shell panels for the solved-model tests: a cylindrical panel of 4- or 8-node shells,
 // restraints by grid lines, and the quarter of an open-ended cylinder (radius R, length
 // 2 x 10) under internal pressure p, symmetric about x = 0 and the planes y = 0 and z = 0,
-// whose membrane expansion away from the free end is p R^2 / (E t).
+// whose membrane expansion away from the free end is p R^2 / (E t), and the same cylinder
+// clamped at one end.
 #pragma once
 
 #include "model/element_type_codes.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 constexpr double degree = 3.141592653589793 / 180.0;
@@ -79,6 +81,38 @@ protected:
         // The element normals point inwards: the pressure acts against them.
         load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         return p;
+    }
+
+    // The quarter of a cylinder of length 2 L under internal pressure, clamped at x = L
+    // (free to slide along its axis, so that no axial force arises) and symmetric about x = 0.
+    void buildClampedCylinder(int16_t model, int nodes, int axial, int round, double L) {
+        clearModelTables();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, cylinderModulus, 0.3, cylinderThickness);
+        set->materialModel = model;
+        Panel p = panel(set, nodes, axial, round, L, cylinderRadius, 90.0 * degree, false);
+        int last = 2 * round, end = 2 * axial;
+        restrain(p, 1 | 16 | 32, [](int i, int) { return i == 0; });
+        restrain(p, 2 | 4 | 8 | 16 | 32, [end](int i, int) { return i == end; });
+        restrain(p, 4 | 8 | 16, [](int, int j) { return j == 0; });
+        restrain(p, 2 | 8 | 32, [last](int, int j) { return j == last; });
+        load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    }
+    // The largest |value| of an element-node block and the x of the node holding it.
+    static std::pair<double, double> largestShearAndItsX(const std::vector<double>& values) {
+        double largest = 0.0, at = -1.0;
+        size_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int16_t i = 0; i < element->nodeCount && slot < values.size(); ++i, ++slot)
+                if (std::fabs(values[slot]) > largest) largest = std::fabs(values[slot]), at = element->nodes[i]->coordinates[0];
+        }
+        return {largest, at};
+    }
+    // beta^4 = 3 (1 - nu^2) / (R t)^2; a built-in edge of the long cylinder carries Q0 = p / beta.
+    static double clampedEdgeShear() {
+        return cylinderPressure /
+               std::pow(3.0 * (1.0 - 0.3 * 0.3) / std::pow(cylinderRadius * cylinderThickness, 2), 0.25);
     }
 
     static constexpr double cylinderRadius = 10.0, cylinderThickness = 0.1, cylinderModulus = 1.0e6,

@@ -2,6 +2,8 @@
 // Scordelis-Lo roof under its weight (midside free-edge deflection 0.3024) with thick
 // and thin shells, and an open-ended cylinder under internal pressure, whose radial
 // displacement is p R^2 / (E t) away from the ends, as 3-D and axisymmetric shells.
+// Clamped at one end, the cylinder's transverse shear there is the edge shear p / beta
+// of the long cylinder (Timoshenko and Woinowsky-Krieger, built-in edge).
 #include <gtest/gtest.h>
 
 #include "model/element_type_codes.h"
@@ -9,11 +11,25 @@
 #include "tests/analysis/shell_models.h"
 
 #include "analysis/elements/line_elements.h"
+#include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "model/model_file_commands.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -63,6 +79,15 @@ protected:
         return radial;
     }
 
+    // The clamped cylinder solved: the largest |Qx| of the stored shear block and the x of its node.
+    std::pair<double, double> clampedCylinderEdgeShear(int16_t model, int nodes, int axial, int round, double L) {
+        buildClampedCylinder(model, nodes, axial, round, L);
+        solve();
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        std::vector<double> qx = component(resultShellTransverseShear, 0);
+        EXPECT_FALSE(qx.empty());
+        return largestShearAndItsX(qx);
+    }
 };
 
 TEST_F(ShellSolve, ScordelisLoRoofMatchesItsReferenceWithThickAndThinShells) {
@@ -89,6 +114,33 @@ TEST_F(ShellSolve, OpenCylinderUnderPressureExpandsByPRSquaredOverEt) {
         std::vector<double> radial = pressurisedCylinder(c.model, c.nodes, c.axial, c.round);
         ASSERT_GT(radial.size(), 10u);
         for (double u : radial) EXPECT_NEAR(u, membraneExpansion(), 0.01 * membraneExpansion());
+    }
+}
+
+TEST_F(ShellSolve, AClampedEndOfAPressurisedCylinderCarriesTheEdgeShearPOverBeta) {
+    const double expected = clampedEdgeShear(), L = 5.0;
+    // Two meshes each, against the decay length 1 / beta = 0.78 along the half length 5.
+    // Flat 4-node facets and thin 8-node forms are refined round the quarter as well as
+    // along: held at a few elements round, their facets' error stays while the elements
+    // grow long and thin, and the edge shear drifts away again.
+    struct Case {
+        const char* name;
+        int16_t model;
+        int nodes, axial[2], round[2];
+    } cases[] = {
+        {"thin, 4 nodes", 1, 4, {25, 50}, {8, 8}},
+        {"thick, 8 nodes", 2, 8, {20, 40}, {6, 6}},
+        {"thin, 8 nodes", 1, 8, {40, 80}, {12, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<double, double> coarse = clampedCylinderEdgeShear(c.model, c.nodes, c.axial[0], c.round[0], L);
+        std::pair<double, double> fine = clampedCylinderEdgeShear(c.model, c.nodes, c.axial[1], c.round[1], L);
+        std::printf("%s: edge Qx beta / p %.4f (%d x %d), %.4f (%d x %d)\n", c.name, coarse.first / expected, c.axial[0],
+                    c.round[0], fine.first / expected, c.axial[1], c.round[1]);
+        EXPECT_NEAR(fine.second, L, 1e-9);
+        EXPECT_NEAR(fine.first, expected, 0.03 * expected);
+        EXPECT_LT(std::fabs(fine.first - expected), std::fabs(coarse.first - expected) + 1e-12);
     }
 }
 
@@ -137,6 +189,56 @@ TEST_F(ShellSolve, AxisymmetricShellCylinderExpandsByPRSquaredOverEt) {
     for (int i = 0; i < 8 * segments; ++i) EXPECT_EQ(axisymmetricShellResults[i], run[(size_t)i]) << i;
     for (int i = 0; i < 6 * segments; ++i) EXPECT_EQ(axisymmetricShellDisplacements[i], moves[(size_t)i]) << i;
     EXPECT_NEAR(axisymmetricShellDisplacements[6 * 5], membraneExpansion(), 0.01 * membraneExpansion());
+}
+
+// The clamped cylinder solved from the Solve menu in the running program, the run's
+// options accepted: the stored shear peaks at the clamped end at p / beta.
+void acceptShellOptions(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class ShellShearSolveMenu : public ShellModel {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ShellModel::SetUp();
+        enableMenusForModel(true);
+        setModalDialogObserver(acceptShellOptions);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        ShellModel::TearDown();
+    }
+};
+
+TEST_F(ShellShearSolveMenu, TheClampedEndOfAPressurisedCylinderShowsTheEdgeShear) {
+    const double L = 5.0, expected = clampedEdgeShear();
+    struct Case {
+        const char* name;
+        int16_t model;
+        int nodes, axial, round;
+        const char* image;
+    } cases[] = {{"thin, 4 nodes", 1, 4, 50, 8, "shell-cylinder-edge-shear-solved.png"},
+                 {"thick, 8 nodes", 2, 8, 40, 6, "shell-cylinder-edge-shear-thick-8-node.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildClampedCylinder(c.model, c.nodes, c.axial, c.round, L);
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        analysisSetup.solutionState = 0;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        std::pair<double, double> largest = largestShearAndItsX(component(resultShellTransverseShear, 0));
+        EXPECT_NEAR(largest.second, L, 1e-9);
+        EXPECT_NEAR(largest.first, expected, 0.03 * expected);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath(c.image).c_str()));
+    }
 }
 
 }  // namespace

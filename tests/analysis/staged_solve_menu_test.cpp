@@ -588,6 +588,276 @@ TEST_F(StagedSolveMenu, ABlockDugOutInTwoStagesEndsAsItsFinalShapeSolvedAtOnce) 
   }
 }
 
+// A brick block 2 x 0.5 x 1.5 (x by y by depth z, nu = 0.3) under its weight, its base held,
+// its sides on rollers, with a shell wall of three panels in the plane x = 1. Stage 2
+// digs out the top cell right of the wall, stage 3 the cell below it. Linear elastic, the
+// stages add up to the final shape solved at once: the same element-node stresses of
+// bricks and shells and the same displacements.
+TEST_F(StagedSolveMenu, ABrickBlockWithAShellWallDugOutInTwoStagesEndsAsItsFinalShape) {
+    const double gamma = 6.0, H = 1.5;
+  // Stage 3 also removes the wall's top panel, or keeps the whole wall. The removed panel's
+  // top nodes stay in the bricks with rotations nothing holds any more; it gives back the
+  // forces and moments its points carried.
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "the top panel removed" : "the whole wall kept");
+    using Field = std::map<std::array<long long, 7>, double>;
+    std::vector<Node*> all;
+    auto build = [&](bool staged) {
+        TearDown();
+        SetUp();
+        analysisSettings.staged = staged ? 1 : 0;
+        useKind(elementSolid);
+        if (staged)
+            for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+        if (staged) stageTables.stageTable[0]->clearDisplacements = 0;
+        PropertySet* soil = material(elementSolid, E, 0.3, 1.0, gamma);
+        PropertySet* wall = material(elementShell, 20.0 * E, 0.3, 0.1);
+        std::map<std::array<int, 3>, Node*> nodes;
+        auto at = [&](int i, int j, int k) {
+            Node*& n = nodes[{i, j, k}];
+            if (!n) n = node(0.5 * i, 0.5 * j, 0.5 * k);
+            return n;
+        };
+        std::vector<Element*> kept, first, second;
+        for (int ez = 0; ez < 3; ++ez)
+            for (int ex = 0; ex < 4; ++ex) {
+                bool dugFirst = ex >= 2 && ez == 2, dugSecond = ex >= 2 && ez == 1;
+                if (!staged && (dugFirst || dugSecond)) continue;
+                std::vector<Node*> corners;
+                for (int k : {ez, ez + 1})
+                    for (const auto& ij : {std::array<int, 2>{ex, 0}, {ex + 1, 0}, {ex + 1, 1}, {ex, 1}})
+                        corners.push_back(at(ij[0], ij[1], k));
+                (dugFirst ? first : dugSecond ? second : kept).push_back(elementOf(corners, soil, 3));
+            }
+        std::vector<Element*> panels[3];
+        for (int ez = 0; ez < 3; ++ez) {
+            if (!staged && removed && ez == 2) continue;
+            panels[ez].push_back(elementOf({at(2, 0, ez), at(2, 1, ez), at(2, 1, ez + 1), at(2, 0, ez + 1)}, wall, 2));
+        }
+        VolumeMesh* block = volumeWith(kept);
+        std::vector<void*> weighed = {block};
+        VolumeMesh *top = nullptr, *middle = nullptr;
+        if (staged) {
+            top = volumeWith(first);
+            middle = volumeWith(second);
+            weighed.push_back(top);
+            weighed.push_back(middle);
+        }
+        SurfaceMesh* lowerWall = surfaceOf({panels[0][0], panels[1][0]});
+        SurfaceMesh* topWall = staged || !removed ? surfaceOf(panels[2]) : nullptr;
+        BoundarySet* base = support(7);
+        BoundarySet* xSide = support(1);
+        BoundarySet* ySide = support(2);
+        BoundarySet* corner = support(1 | 2);
+        for (auto& [ijk, n] : nodes) {
+            bool onX = ijk[0] == 0 || ijk[0] == 4, onY = ijk[1] == 0 || ijk[1] == 1;
+            n->boundarySet = ijk[2] == 0 ? base : onX && onY ? corner : onX ? xSide : onY ? ySide : nullptr;
+        }
+        load(loadBodyForce, loadDirectionZ, -1.0, loadObjectVolumes, weighed)->stageIndex = 0;
+        all.clear();
+        for (auto& [ijk, n] : nodes) all.push_back(n);
+        if (!staged) return;
+        const std::vector<VolumeMesh*> volumes[3] = {{block, top, middle}, {block, middle}, {block}};
+        const std::vector<SurfaceMesh*> walls[3] = {{lowerWall, topWall}, {lowerWall, topWall},
+                                                    removed ? std::vector<SurfaceMesh*>{lowerWall}
+                                                            : std::vector<SurfaceMesh*>{lowerWall, topWall}};
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* st = stageTables.stageTable[k];
+            ensureStageVolumeMeshCapacity(st, (int32_t)volumes[k].size());
+            for (size_t m = 0; m < volumes[k].size(); ++m) st->volumeMeshes[m] = volumes[k][m];
+            st->volumeMeshCount = (int32_t)volumes[k].size();
+            ensureStageSurfaceMeshCapacity(st, (int32_t)walls[k].size());
+            for (size_t m = 0; m < walls[k].size(); ++m) st->surfaceMeshes[m] = walls[k][m];
+            st->surfaceMeshCount = (int32_t)walls[k].size();
+            st->curveCount = 0;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = st;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        saveModel();
+    };
+    // Element-node stresses keyed by the element's centre, the node's place and the component;
+    // only the elements of the final shape hold values in the staged run's last stage.
+    auto field = [] {
+        Field out;
+        auto key = [](double v) { return std::llround(v * 1e6); };
+        for (int c = 0; c < 8; ++c) {
+            std::vector<double> part = component(resultStresses, c);
+            size_t slot = 0;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* element = modelTables.elementTable[e];
+                double centre[3] = {};
+                for (int k = 0; k < element->nodeCount; ++k)
+                    for (int d = 0; d < 3; ++d) centre[d] += element->nodes[k]->coordinates[d] / element->nodeCount;
+                for (int k = 0; k < element->nodeCount; ++k, ++slot)
+                    if (slot < part.size())
+                        out[{key(centre[0]), key(centre[1]), key(centre[2]), key(element->nodes[k]->coordinates[0]),
+                             key(element->nodes[k]->coordinates[1]), key(element->nodes[k]->coordinates[2]), c}] =
+                            part[slot];
+            }
+        }
+        return out;
+    };
+    auto moves = [&all] {
+        std::map<std::array<long long, 4>, double> out;
+        for (Node* n : all) {
+            std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+            for (int d = 0; d < 3; ++d)
+                out[{std::llround(n->coordinates[0] * 1e6), std::llround(n->coordinates[1] * 1e6),
+                     std::llround(n->coordinates[2] * 1e6), d}] = u[(size_t)d];
+        }
+        return out;
+    };
+    build(false);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const Field once = field();
+    const auto movesOnce = moves();
+    ASSERT_FALSE(once.empty());
+
+    build(true);
+    chooseSolve({false, nullptr, nullptr, removed ? "staged-brick-block-shell-wall-cut" : "staged-brick-block-shell-wall"});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(loadResultStep(stageStepList, 2));
+    const Field staged = field();
+    const auto movesStaged = moves();
+    double largest[8] = {}, shellLargest = 0.0;
+    for (const auto& [key, value] : once) {
+        largest[key[6]] = std::max(largest[key[6]], std::fabs(value));
+        if (key[0] == 1000000) shellLargest = std::max(shellLargest, std::fabs(value));
+    }
+    for (const auto& [key, value] : once) {
+        auto found = staged.find(key);
+        ASSERT_NE(found, staged.end());
+        EXPECT_NEAR(found->second, value, 1e-8 * largest[key[6]] + 1e-12)
+            << key[0] << " " << key[1] << " " << key[2] << " node " << key[3] << " " << key[4] << " " << key[5]
+            << " component " << key[6];
+    }
+    // The wall carries forces and the soil its weight.
+    EXPECT_GT(shellLargest, 0.0);
+    EXPECT_GT(largest[2], 0.5 * gamma * H);
+    double farthest = 0.0;
+    for (const auto& [key, u] : movesOnce) farthest = std::max(farthest, std::fabs(u));
+    for (const auto& [key, u] : movesOnce) {
+        auto found = movesStaged.find(key);
+        ASSERT_NE(found, movesStaged.end());
+        EXPECT_NEAR(found->second, u, 1e-8 * farthest) << key[0] << " " << key[1] << " " << key[2] << " dof " << key[3];
+    }
+  }
+}
+
+// A shell cantilever 4 x 1 of four thin 8-node shells (E = 1000, nu = 0.3, t = 0.1) under
+// its weight, clamped at x = 0; stage 2 removes its outer half. The kept half ends as the
+// half-length cantilever solved at once: the same displacements and element-node stresses.
+// The removed shells give back what their points carried: the plain nodal means of these
+// shells interpolated back would release other forces and moments.
+TEST_F(StagedSolveMenu, AShellCantileverCutInTheSecondStageEndsAsTheShortOneSolvedAtOnce) {
+    using Field = std::map<std::array<long long, 4>, double>;
+    std::vector<Node*> all;
+    auto build = [&](bool staged) {
+        TearDown();
+        SetUp();
+        analysisSettings.staged = staged ? 1 : 0;
+        useKind(elementShell);
+        if (staged)
+            for (int k = 0; k < 2; ++k) ASSERT_TRUE(createStage());
+        if (staged) stageTables.stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementShell, E, 0.3, 0.1, 6.0);
+        set->materialModel = 1;
+        std::map<std::array<int, 2>, Node*> nodes;
+        auto at = [&](int i, int j) {
+            Node*& n = nodes[{i, j}];
+            if (!n) n = node(0.5 * i, 0.5 * j, 0.0);
+            return n;
+        };
+        std::vector<Element*> inner, outer;
+        for (int ex = 0; ex < (staged ? 4 : 2); ++ex) {
+            int i = 2 * ex;
+            (ex < 2 ? inner : outer)
+                .push_back(elementOf({at(i, 0), at(i + 1, 0), at(i + 2, 0), at(i + 2, 1), at(i + 2, 2), at(i + 1, 2),
+                                      at(i, 2), at(i, 1)},
+                                     set, 2));
+        }
+        SurfaceMesh* kept = surfaceOf(inner);
+        SurfaceMesh* cut = staged ? surfaceOf(outer) : nullptr;
+        std::vector<void*> weighed = {kept};
+        if (cut) weighed.push_back(cut);
+        BoundarySet* clamp = support(63);
+        for (auto& [ij, n] : nodes)
+            if (ij[0] == 0) n->boundarySet = clamp;
+        load(loadBodyForce, loadDirectionZ, -1.0, loadObjectSurfaces, weighed)->stageIndex = 0;
+        all.clear();
+        for (auto& [ij, n] : nodes) all.push_back(n);
+        if (!staged) return;
+        holdMeshes(0, {kept, cut});
+        holdMeshes(1, {kept});
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.stageTable[k]->curveCount = 0;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        saveModel();
+    };
+    auto key = [](double v) { return std::llround(v * 1e6); };
+    // Element-node stresses of the kept half keyed by the element's first node, the node and the component.
+    auto field = [&key] {
+        Field out;
+        for (int c = 0; c < 8; ++c) {
+            std::vector<double> part = component(resultStresses, c);
+            size_t slot = 0;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* element = modelTables.elementTable[e];
+                for (int k = 0; k < element->nodeCount; ++k, ++slot)
+                    if (slot < part.size() && element->nodes[0]->coordinates[0] < 1.5)
+                        out[{key(element->nodes[0]->coordinates[0]), key(element->nodes[k]->coordinates[0]),
+                             key(element->nodes[k]->coordinates[1]), c}] = part[slot];
+            }
+        }
+        return out;
+    };
+    auto moves = [&all, &key] {
+        Field out;
+        for (Node* n : all) {
+            if (n->coordinates[0] > 2.0 + 1e-9) continue;
+            std::vector<double> u = nodeValues(resultNodalValues, n, 6);
+            for (int d = 0; d < 6; ++d) out[{key(n->coordinates[0]), key(n->coordinates[1]), 0, d}] = u[(size_t)d];
+        }
+        return out;
+    };
+    build(false);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const Field once = field(), movesOnce = moves();
+    ASSERT_FALSE(once.empty());
+
+    build(true);
+    chooseSolve({false, nullptr, nullptr, "staged-shell-cantilever-cut"});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    const Field staged = field(), movesStaged = moves();
+    for (const Field* f : {&once, &movesOnce}) {
+        const Field& other = f == &once ? staged : movesStaged;
+        double largest[8] = {};
+        for (const auto& [k, value] : *f) largest[k[3]] = std::max(largest[k[3]], std::fabs(value));
+        for (const auto& [k, value] : *f) {
+            auto found = other.find(k);
+            ASSERT_NE(found, other.end());
+            EXPECT_NEAR(found->second, value, 1e-8 * largest[k[3]] + 1e-14)
+                << (f == &once ? "stress " : "move ") << k[0] << " " << k[1] << " " << k[2] << " component " << k[3];
+        }
+    }
+    // The tip of the half-length cantilever sags under its weight.
+    double tip = 0.0;
+    for (const auto& [k, u] : movesOnce)
+        if (k[3] == 2) tip = std::max(tip, std::fabs(u));
+    EXPECT_GT(tip, 0.0);
+}
+
 // A stage may give a block another property: stage 2 stiffens the lower block to 4 E.
 // Its change under P2 then follows 4 E; with "Clear stress if property changed" on, the
 // stresses it carried from stage 1 are dropped and it holds those of P2 alone.
