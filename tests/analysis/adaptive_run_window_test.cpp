@@ -9,12 +9,18 @@
 #include "analysis/options/analysis_options.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "tests/support/report_recorder.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "results/result_steps.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +34,24 @@ void answerAdaptiveOptions(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, 30));
         clickDialogButton(getDialogItem(dialog, itemOk));
     }
+}
+
+// The cycle number dialog answered with the typed numbers in turn, or cancelled.
+std::vector<std::string> typedCycles;
+std::string cycleDialogTitle;
+void answerCycleNumber(WindowRef dialog, uint16_t number) {
+    answerAdaptiveOptions(dialog, number);
+    if (number != 852) return;
+    char title[64] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    cycleDialogTitle = title;
+    if (typedCycles.empty()) clickDialogButton(getDialogItem(dialog, itemCancel));
+    for (const std::string& text : typedCycles) {
+        setControlText(dialog, 3, text.c_str());
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);   // the refusal's notice comes and goes before the next number
+    }
+    typedCycles.clear();
 }
 
 class AdaptiveRunInFrame : public InRunningFrame<QuarterRing> {
@@ -73,6 +97,63 @@ TEST_F(AdaptiveRunInFrame, SolveRunsFourCyclesAndKeepsTheOriginalAndTheFinalMode
     EXPECT_GT(measuredError(), finalError);
     pumpFor(100);
     saveScreenshot(mainFrameWindow, "adaptive-run-initial-cycle");
+}
+
+// The adaptive-cycle submenu lists the kept cycles from the last one back and its item 21
+// asks for a cycle number: the model shown is the chosen cycle's.
+TEST_F(AdaptiveRunInFrame, TheCycleChoicesAndTheNumberDialogShowTheChosenCycle) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerCycleNumber);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_EQ(currentAdaptiveCycle(), 3);
+    const int32_t finalNodes = modelTables.nodeCount;
+    const double finalError = measuredError();
+    ASSERT_GT(finalNodes, initialNodes);
+    auto choose = [](int16_t item) {
+        dispatchMenuCommand(menuAdaptiveCycleSelection, item, 0);
+        pumpFor(30);
+    };
+    ReportRecorder reports;
+    AnsweredMessageBoxes boxes(answerOk);
+    // Kept are cycles 3 and 0: item 2 is the initial model, item 3 names no cycle.
+    choose(2);
+    EXPECT_EQ(CurrentResultStep.adaptiveCycle, 0);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    EXPECT_GT(measuredError(), finalError);
+    choose(3);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    choose(1);
+    EXPECT_EQ(currentAdaptiveCycle(), 3);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+
+    // 5 of 4 cycles is refused; cycle 2 was written over, so the shown cycle stays.
+    typedCycles = {"5", "2"};
+    choose(21);
+    EXPECT_EQ(cycleDialogTitle, "Adaptive Cycle");
+    ASSERT_GE(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number is out of range!");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"The model of this adaptive cycle is not stored."});
+    EXPECT_EQ(CurrentResultStep.adaptiveCycle, 3);
+    EXPECT_EQ(currentAdaptiveCycle(), 3);
+    typedCycles = {"1"};
+    choose(21);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    // Cancel leaves the cycle.
+    choose(21);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    setModalDialogObserver(nullptr);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "adaptive-cycle-chosen-by-number");
 }
 
 }  // namespace
