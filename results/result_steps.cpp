@@ -5,6 +5,7 @@
 
 #include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/burnt_boundary.h"
+#include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
@@ -435,6 +436,7 @@ bool loadTransientStepResults(int32_t record) {
     if (!loadResultStep(transientStepList, record)) return false;
     // A step of a run that burnt elements is read on the mesh it was solved on.
     if (isEliminatingHeatRun()) readElementSurvivalBlock(modelFilePath);
+    if (isReshapingHeatRun()) readNodeCoordinateBlock(modelFilePath);
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;

@@ -1,0 +1,110 @@
+// A destructive transient heat run that moves its burning boundary, as the user starts
+// it: a strip of five elements at 0 whose left end a fire holds at 600, "Destructive" on
+// with mesh reshaping, the durable temperature 499 and the sustaining time 10, solved from
+// the Solve menu over steps 0 to 3 of 1. Step 0 is the cold start; after each later step
+// the isotherm of 499 crosses the first element (near x = 101 / 600 after step 1) and the
+// fire's side moves a tenth of the way there, by the sustaining time's share. The stored
+// steps are walked in the Multi-step View, each shown where its nodes stood; the model is
+// that of the start again after the run and after the view closes.
+#include <gtest/gtest.h>
+
+#include "analysis/drivers/burnt_elements.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "model/destruction_settings_dialog.h"
+#include "model/model_file_layout.h"
+#include "platform/dialog_items.h"
+#include "platform/menus.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "platform/menu_primitives.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+
+#include <vector>
+
+namespace {
+
+int32_t wantedStep = 0;
+
+class BurntFrontInFrame : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        analysisSettings.destructive = 0;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(BurntFrontInFrame, SolveMovesTheFiresSideTowardTheIsothermAndEachStepShowsItsOwnMesh) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByReshaping;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1e-4, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 10.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 600.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 4;
+    outputStepInterval = 1;
+    std::vector<double> start;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        start.insert(start.end(), modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->coordinates + 3);
+    auto atStart = [&start] {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (modelTables.nodeTable[i]->coordinates[k] != start[(size_t)i * 3 + k]) return false;
+        return true;
+    };
+    openSavedModelInView();
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 4);
+    EXPECT_TRUE(atStart());
+    for (const Element* e : g.elements) EXPECT_EQ(e->destroyed, 0);
+
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
+    ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    const Node *bottom = g.node(0, 0), *top = g.node(0, 2), *next = g.node(2, 0), *far = g.node(10, 0);
+    // The side's place at the next step, by the rule, from this step's: the isotherm of 499
+    // crosses the bottom edge of the first element where the line from 600 at the side to
+    // the next node's value passes it, and the side moves a tenth of the way there.
+    double expected = 0.0;
+    for (const char* entry : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+        const int32_t record = entry[0] - '1';
+        wantedStep = record;
+        ASSERT_TRUE(pumpUntil([] { return CurrentResultStep.transientStep == wantedStep; }, 2000));
+        const double x = bottom->coordinates[0];
+        // Step 0 is the cold start: nothing burns; step 1 is solved on the start's mesh.
+        EXPECT_NEAR(x, expected, 1e-9);
+        EXPECT_NEAR(top->coordinates[0], x, 1e-9);
+        EXPECT_EQ(far->coordinates[0], 5.0);
+        if (record == 0) continue;
+        // The fire's value stays with the side it holds.
+        ASSERT_NEAR(value(bottom), 600.0, 1e-9);
+        const double T = value(next), xn = next->coordinates[0];
+        ASSERT_LT(T, 499.0);
+        const double crossing = x + (600.0 - 499.0) / (600.0 - T) * (xn - x);
+        expected = x + 0.1 * (crossing - x);
+        if (record == 1) EXPECT_NEAR(crossing, 101.0 / 600.0, 1e-3);   // the next node still near 0
+    }
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "burnt-front-last-step");
+    closeStepBrowser(0);
+    EXPECT_TRUE(atStart());
+}
+
+}  // namespace
