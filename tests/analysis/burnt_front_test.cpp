@@ -17,8 +17,6 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/field_models.h"
 
-#include <QTemporaryDir>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -146,9 +144,7 @@ TEST_F(BurntFront, AnInterpolatedPointOutsideTheMeshGetsZero) {
 // count is not the node table's; a refused block leaves the nodes where they are.
 TEST_F(BurntFront, TheNodeCoordinateBlockReadsBackInEitherByteOrderAndABadCountIsRefused) {
     strip(499.0, 100.0);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::string path = folder.filePath("coordinates.bin").toStdString();
+    const std::string path = folder + "/coordinates.bin";   // the fixture's own folder
     const std::vector<double> start = positions();
     const uint8_t native = modelFileNativeByteOrder;
     for (uint8_t order : {uint8_t(1), uint8_t(0)}) {
