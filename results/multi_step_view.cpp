@@ -744,7 +744,7 @@ void closeStepBrowser(int16_t newCode) {
     if (activeAttributeWindow == multiStepViewWindow) activeAttributeWindow = nullptr;
     multiStepViewWindow = nullptr;
     // A run that moved its burning boundary shows the model of its start again.
-    if (isReshapingHeatRun()) restoreReshapingRunStart();
+    if (storesNodeCoordinates()) restoreReshapingRunStart();
     if (toolState[wordCurrentCommand] == multiStepViewCommand) {
         finishCommandExit();
         setLastCommand(multiStepViewCommand);

@@ -156,7 +156,8 @@ bool interpolateFieldAtPoint(const double point[3], double values[2]) {
     return false;
 }
 
-void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValues, double dt, int16_t movable) {
+void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValues, double dt, int16_t movable,
+                           bool advanceFront) {
     const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount;
     if (nodes <= 0) return;
     for (int32_t i = 0; i < nodes; ++i) modelTables.nodeTable[i]->index = i;
@@ -310,6 +311,36 @@ void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValu
         }
         for (int c = 0; c < 3; ++c) node->coordinates[c] += coordinateOf(w.shift, i, c);
     }
+    if (!advanceFront) return;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t e = 0; e < elements; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            const PropertySet* set = getPropertySetInCurrentStage(element);
+            if (element->destroyed || !set) continue;
+            int16_t line = -1;
+            for (int32_t k = 0; k < element->nodeCount && line < 0; ++k) {
+                int32_t i = element->nodes[k]->index;
+                if (w.movable[i] && w.polyline[i] >= 0) line = w.polyline[i];
+            }
+            if (line < 0) continue;
+            const double Tc = set->parameters.durableTemperature[0];
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                Node* node = element->nodes[k];
+                int32_t i = node->index;
+                const NodeFieldHistory* h = getNodeFieldHistory(node);
+                const double T = h ? h->current : nodeValues[i];
+                if (w.movable[i] || T < Tc) continue;
+                double target[3];
+                if (!projectNodeOntoPolyline(node, *pictures, line, target)) continue;
+                double f = w.frontDuration[i] >= dt && w.frontDuration[i] > 0.0 ? dt / w.frontDuration[i] : 1.0;
+                for (int c = 0; c < 3; ++c) node->coordinates[c] += (target[c] - node->coordinates[c]) * f;
+                w.movable[i] = 1;
+                w.polyline[i] = line;
+                changed = true;
+            }
+        }
+    }
 }
 
 bool isReshapingHeatRun() {
@@ -321,6 +352,14 @@ void beginReshapingHeatRun() {
     clearDestructionFlags();
     beginKeepingStart();
 }
+
+bool storesNodeCoordinates() {
+    const ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    return isReshapingHeatRun() || (analysisSettings.destructive && analysisSettings.analysisFamily == analysisHeat &&
+                                    m.destructiveMode == destructionByElimination && m.destructiveThirdOption);
+}
+
+void keepReshapingRunStart() { beginKeepingStart(); }
 
 bool reshapeBurntFront(double time, double dt) {
     if (!isReshapingHeatRun()) return false;

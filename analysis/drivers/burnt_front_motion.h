@@ -26,12 +26,21 @@ bool interpolateFieldAtPoint(const double point[3], double values[2]);
 // Moves the boundary of the burnt elements toward the isotherm of the pictures (loops and
 // polylines traced on the node values, indexed by node->index) for a step of dt. Nodes
 // move by the share dt / sustaining time, all the way when the step is longer.
-void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValues, double dt, int16_t movable);
+// With advanceFront the front then enters the standing elements it touches: their nodes
+// that are not moving and at least as hot as the element's durable temperature go onto
+// the polyline as well.
+void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValues, double dt, int16_t movable,
+                           bool advanceFront = false);
 
 // The "Destructive" switch of a transient heat run with mesh reshaping.
 bool isReshapingHeatRun();
 // A run's start: no element destroyed, the coordinates kept.
 void beginReshapingHeatRun();
+// The runs whose steps move nodes and so store where they stood: mesh reshaping, and
+// mesh elimination with "Boundary reshaping".
+bool storesNodeCoordinates();
+// The coordinates of the run's start kept, to come back after the run.
+void keepReshapingRunStart();
 // After the step solved at analysis time t with step dt: the isotherm, the criterion, the
 // move; no element stays destroyed. True when anything moved.
 bool reshapeBurntFront(double time, double dt);

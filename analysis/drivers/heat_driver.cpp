@@ -199,7 +199,7 @@ int16_t solveTransientHeatStep(bool output) {
     // The burnt elements go once the step's results are stored; the field pass of a
     // coupled run leaves the structure's turn alone.
     if (status == statusSolved && !coupledRun) {
-        eliminateBurntElements(elapsedTime);
+        eliminateBurntElements(elapsedTime, currentTimeIncrement);
         reshapeBurntFront(elapsedTime, currentTimeIncrement);
     }
     return status;

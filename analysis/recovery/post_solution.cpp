@@ -105,7 +105,7 @@ bool writeSolvedStep() {
         // The elements that stood when this step was solved, for showing it on its own mesh.
         if (!writesAborted && isEliminatingHeatRun() && !writeElementSurvivalBlock(openResultFile)) writesAborted = true;
         // Where the nodes stood when this step was solved.
-        if (!writesAborted && isReshapingHeatRun() && !writeNodeCoordinateBlock(openResultFile)) writesAborted = true;
+        if (!writesAborted && storesNodeCoordinates() && !writeNodeCoordinateBlock(openResultFile)) writesAborted = true;
     }
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;

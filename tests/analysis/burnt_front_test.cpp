@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/burnt_boundary.h"
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/field_time_stepping.h"
@@ -138,6 +139,55 @@ TEST_F(BurntFront, AnInterpolatedPointOutsideTheMeshGetsZero) {
     EXPECT_FALSE(interpolateFieldAtPoint(outside, values));
     EXPECT_EQ(values[0], 0.0);
     EXPECT_EQ(values[1], 0.0);
+}
+
+// Under elimination with "Boundary reshaping" the elements whose coolest node is above 499
+// burn (x <= 5); only the new boundary moves, the interior stays unrelaxed.
+TEST_F(BurntFront, EliminationWithBoundaryReshapingMovesOnlyTheStandingBoundary) {
+    Grid g = strip(499.0, 100.0);
+    modelFileState.modelSummarySettings.destructiveMode = destructionByElimination;
+    modelFileState.modelSummarySettings.destructiveThirdOption = 1;
+    beginEliminatingHeatRun();
+    const std::vector<double> before = positions();
+    ASSERT_TRUE(eliminateBurntElements(10.0, 10.0));
+    for (int ex = 0; ex < 10; ++ex)
+        for (int ey = 0; ey < 2; ++ey) EXPECT_EQ(g.elements[(size_t)(ey * 10 + ex)]->destroyed != 0, ex < 5) << ex;
+    for (int i = 0; i <= 20; i += 2)
+        for (int j = 0; j <= 4; j += 2) {
+            const Node* n = g.node(i, j);
+            const double x = i / 2.0;
+            // The new side x = 5 moves a tenth of the way to x = 5.01; the rest stays.
+            const double wanted = i == 10 ? x + 0.1 * (isothermX - x) : x;
+            EXPECT_NEAR(n->coordinates[0], wanted, 1e-12) << i << ", " << j;
+            EXPECT_EQ(n->coordinates[1], j / 2.0);
+        }
+    EXPECT_EQ(g.node(10, 2)->coordinates[0], g.node(10, 0)->coordinates[0]);
+    endEliminatingHeatRun();
+    EXPECT_EQ(positions(), before);
+}
+
+// The front enters a standing element whose node is as hot as its durable temperature:
+// with (6, 1) at 550 the isotherm of 499 bends round it through (6, 0.66), (6.204, 1) and
+// (6, 1.34) (linear on the element edges), and the node, no boundary node and so with no
+// sustaining time of its own, goes all the way to its nearest point of it, the foot on
+// the segment from (6, 0.66) to (6.204, 1) or its mirror image.
+TEST_F(BurntFront, TheFrontEntersAStandingElementWhoseNodeIsHotEnough) {
+    Grid g = strip(499.0, 100.0);
+    modelFileState.modelSummarySettings.destructiveMode = destructionByElimination;
+    modelFileState.modelSummarySettings.destructiveThirdOption = 1;
+    beginEliminatingHeatRun();
+    Node* hot = g.node(12, 2);   // (6, 1), inside the strip
+    getNodeFieldHistory(hot)->current = 550.0;
+    ASSERT_TRUE(eliminateBurntElements(10.0, 10.0));
+    const double a[2] = {6.0, 0.66}, b[2] = {6.0 + 51.0 / 250.0, 1.0};
+    const double d[2] = {b[0] - a[0], b[1] - a[1]};
+    const double t = ((6.0 - a[0]) * d[0] + (1.0 - a[1]) * d[1]) / (d[0] * d[0] + d[1] * d[1]);
+    EXPECT_NEAR(hot->coordinates[0], a[0] + t * d[0], 1e-12);
+    EXPECT_NEAR(std::fabs(hot->coordinates[1] - 1.0), 1.0 - (a[1] + t * d[1]), 1e-12);
+    // Its neighbour of 400 does not follow.
+    EXPECT_EQ(g.node(14, 2)->coordinates[0], 7.0);
+    endEliminatingHeatRun();
+    EXPECT_EQ(hot->coordinates[0], 6.0);
 }
 
 // The coordinates of a step are kept in the file's byte order and refused when their
