@@ -25,6 +25,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,6 +106,65 @@ TEST_F(BurntFrontInFrame, SolveMovesTheFiresSideTowardTheIsothermAndEachStepShow
     saveScreenshot(mainFrameWindow, "burnt-front-last-step");
     closeStepBrowser(0);
     EXPECT_TRUE(atStart());
+}
+
+// Mesh elimination with "Boundary reshaping": the strip conducts, so the fire of 1000 burns
+// elements whose coolest node passes 499; each stored step is shown with the elements that
+// stood and where the nodes stood: the side left standing beside the burnt ones has moved
+// into its element, toward the isotherm, and no further than the element's far side.
+TEST_F(BurntFrontInFrame, EliminationWithBoundaryReshapingShowsEachStepsSideMovedIntoItsElement) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByElimination;
+    m.destructiveThirdOption = 1;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 10.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 7;
+    outputStepInterval = 1;
+    openSavedModelInView();
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    int burnt = 0;
+    for (const Element* e : g.elements) burnt += e->destroyed ? 1 : 0;
+    ASSERT_GE(burnt, 1);
+    for (int i = 0; i <= 10; i += 2) EXPECT_EQ(g.node(i, 0)->coordinates[0], i / 2.0) << "after the run";
+
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
+    ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    int movedSteps = 0;
+    for (int32_t record = 0; record < 7; ++record) {
+        SCOPED_TRACE(record);
+        const std::string entry = std::to_string(record + 1);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry.c_str()));
+        wantedStep = record;
+        ASSERT_TRUE(pumpUntil([] { return CurrentResultStep.transientStep == wantedStep; }, 2000));
+        int first = 0;
+        while (first < 5 && g.elements[(size_t)first]->destroyed) ++first;
+        if (first == 0 || first == 5) continue;
+        // The side of the first standing element: moved right, not past its far side (its
+        // two nodes each to their own nearest isotherm point).
+        for (int j : {0, 2}) {
+            const double x = g.node(2 * first, j)->coordinates[0];
+            EXPECT_GE(x, first) << j;
+            EXPECT_LT(x, first + 1.0) << j;
+            if (j == 0 && x > first) ++movedSteps;
+        }
+    }
+    EXPECT_GE(movedSteps, 1);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "burnt-front-eliminated-and-reshaped");
+    closeStepBrowser(0);
+    for (int i = 0; i <= 10; i += 2) EXPECT_EQ(g.node(i, 0)->coordinates[0], i / 2.0) << "after the view";
 }
 
 }  // namespace
