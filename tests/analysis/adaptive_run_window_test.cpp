@@ -16,6 +16,13 @@
 #include "results/result_steps.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
+#include "teaching/adaptive_process.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -154,6 +161,100 @@ TEST_F(AdaptiveRunInFrame, TheCycleChoicesAndTheNumberDialogShowTheChosenCycle) 
     setModalDialogObserver(nullptr);
     pumpFor(100);
     saveScreenshot(mainFrameWindow, "adaptive-cycle-chosen-by-number");
+}
+
+// Teaching item 6 after a run of three cycles that keeps the original and the final ones
+// (0 and 2): the "Adaptive Process" window opens on the final cycle; previous goes back to
+// the initial model past the overwritten cycle 1 and next forward again; played with
+// recording on, each kept cycle's picture is written once beside the model as
+// model1.BMP and model3.BMP; closing puts the final cycle's model back.
+void clickAdaptiveButton(int16_t command) {
+    WindowRef bar = adaptiveProcessToolBar();
+    ASSERT_NE(bar, nullptr);
+    PixelRect r;
+    ASSERT_TRUE(getToolBarButtonRect(bar, command, &r));
+    simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+void answerThreeCycles(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) {
+        clickDialogButton(getDialogItem(dialog, optionAdaptive));
+    } else if (number == adaptiveOptions) {
+        typeIntoDialogItem(dialog, 26, "3");
+        clickDialogButton(getDialogItem(dialog, 30));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCycles) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(currentAdaptiveCycle(), 2);
+    const int32_t finalNodes = modelTables.nodeCount;
+    ASSERT_GT(finalNodes, initialNodes);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    char title[64] = {};
+    getWindowTitle(adaptiveProcessWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Adaptive Process");
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+
+    clickAdaptiveButton(adaptivePrevious);   // past cycle 1, which was written over
+    EXPECT_EQ(adaptiveProcessStep(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    saveScreenshot(adaptiveProcessWindow, "adaptive-process-initial-cycle");
+    clickAdaptiveButton(adaptivePrevious);   // at the first cycle: stays
+    EXPECT_EQ(adaptiveProcessStep(), 0);
+    clickAdaptiveButton(adaptiveNext);
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+
+    const std::filesystem::path first = adaptiveStepImagePath(0), last = adaptiveStepImagePath(2);
+    EXPECT_EQ(first.filename().string(), "model1.BMP");
+    EXPECT_EQ(last.filename().string(), "model3.BMP");
+    EXPECT_EQ(first.parent_path().string(), folder);
+    clickAdaptiveButton(adaptivePrevious);
+    clickAdaptiveButton(adaptiveRecord);
+    EXPECT_TRUE(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveRecord));
+    clickAdaptiveButton(adaptivePlay);
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(last));
+    EXPECT_FALSE(std::filesystem::exists(adaptiveStepImagePath(1)));
+    // Played again, the written files are not written again.
+    const auto written = std::filesystem::last_write_time(first);
+    clickAdaptiveButton(adaptivePrevious);
+    clickAdaptiveButton(adaptivePlay);
+    EXPECT_EQ(std::filesystem::last_write_time(first), written);
+    saveScreenshot(adaptiveProcessWindow, "adaptive-process-final-cycle");
+    // Each picture is its own cycle's mesh.
+    auto bytesOf = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_GT(bytesOf(first).size(), 1000u);
+    EXPECT_NE(bytesOf(first), bytesOf(last));
+
+    // Left on the initial cycle, the window closes on the model it opened with.
+    clickAdaptiveButton(adaptivePrevious);
+    ASSERT_EQ(adaptiveProcessStep(), 0);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);   // its close box
+    pumpFor(50);
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+    EXPECT_EQ(currentAdaptiveCycle(), 2);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
 }
 
 }  // namespace
