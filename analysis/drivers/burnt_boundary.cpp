@@ -132,6 +132,8 @@ bool eliminateBurntElements(double time, double dt) {
         collectBoundaryLoops(&now);
         traceDestructionIsotherm(&now, values.data());
         reshapeMeshToIsotherm(&now, values.data(), dt, moveLoopNodesOnly, true);
+        if (const DestructionDrawingHooks* views = destructionDrawingHooks(); views && views->frontProgress)
+            views->frontProgress(now);
         freeDestructionPictures(&now);
         requestRedraw(viewRedrawModel);
     }

@@ -257,6 +257,8 @@ void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValu
             for (int k = 0; k < 3; ++k) coordinateOf(w.shift, i, k) = (coordinateOf(w.target, i, k) - n->coordinates[k]) * f;
         }
     }
+    if (const DestructionDrawingHooks* views = destructionDrawingHooks(); views && views->loopNodes)
+        views->loopNodes(*pictures);
     if (movable == moveLoopNodesOnly) {
         for (const BoundaryLoop& loop : pictures->loops)
             if (loop.polyline >= 0)

@@ -226,3 +226,50 @@ TEST_F(BurntFront, TheNodeCoordinateBlockReadsBackInEitherByteOrderAndABadCountI
 }
 
 }  // namespace
+
+namespace {
+
+// What the view was shown of a reshaping step, in the order it was shown.
+struct ShownMarks {
+    std::vector<std::string> order;
+    std::vector<double> isothermXs;
+    bool loopNodesUnmoved = false;
+    std::vector<double> start;
+};
+ShownMarks shownMarks;
+
+// The isotherm is shown where it lies, then the loop nodes while they still stand where
+// the step found them: a mark drawn after the move would show the wrong place.
+TEST_F(BurntFront, AReshapingStepShowsItsIsothermThenItsLoopNodesBeforeTheyMove) {
+    strip(499.0, 100.0);
+    shownMarks = ShownMarks{};
+    shownMarks.start = positions();
+    const DestructionDrawingHooks hooks = {
+        .isotherm =
+            [](const DestructionPictures& p) {
+                shownMarks.order.push_back("isotherm");
+                for (const IsothermPolyline& line : p.polylines)
+                    for (const IsothermPoint* q : line.points) shownMarks.isothermXs.push_back(q->coordinates[0]);
+            },
+        .loopNodes =
+            [](const DestructionPictures& p) {
+                shownMarks.order.push_back("loops");
+                shownMarks.loopNodesUnmoved = !p.loops.empty() && positions() == shownMarks.start;
+            },
+        .frontProgress = [](const DestructionPictures&) { shownMarks.order.push_back("front"); },
+    };
+    const DestructionDrawingHooks* before = installDestructionDrawingHooks(&hooks);
+    const bool moved = reshapeBurntFront(10.0, 10.0);
+    installDestructionDrawingHooks(before);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(shownMarks.order, (std::vector<std::string>{"isotherm", "loops"}));
+    ASSERT_FALSE(shownMarks.isothermXs.empty());
+    for (double x : shownMarks.isothermXs) EXPECT_NEAR(x, isothermX, 1e-12);
+    EXPECT_TRUE(shownMarks.loopNodesUnmoved);
+    // Without a view nothing is drawn and the step still moves.
+    ASSERT_EQ(installDestructionDrawingHooks(nullptr), before);
+    EXPECT_TRUE(reshapeBurntFront(20.0, 10.0));
+    installDestructionDrawingHooks(before);
+}
+
+}  // namespace

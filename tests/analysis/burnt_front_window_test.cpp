@@ -10,6 +10,11 @@
 
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/isotherm_tracing.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
@@ -165,6 +170,78 @@ TEST_F(BurntFrontInFrame, EliminationWithBoundaryReshapingShowsEachStepsSideMove
     saveScreenshot(mainFrameWindow, "burnt-front-eliminated-and-reshaped");
     closeStepBrowser(0);
     for (int i = 0; i <= 10; i += 2) EXPECT_EQ(g.node(i, 0)->coordinates[0], i / 2.0) << "after the view";
+}
+
+
+// What the main view image showed as a step's isotherm was drawn during the run.
+struct IsothermSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    int32_t drawings = 0, points = 0, redPoints = 0;
+    bool screenshot = false;
+};
+IsothermSeen isothermSeen;
+
+bool redNear(int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x + dx, y + dy), &r, &g, &b);
+            if (r > 150 && g + 60 < r && b + 60 < r) return true;
+        }
+    return false;
+}
+
+// The program's own marks are drawn, then the image is read where each segment's middle
+// projects: the isotherm lies there in red until the next redraw replaces it.
+void drawAndLookAtIsotherm(const DestructionPictures& pictures) {
+    isothermSeen.shown->isotherm(pictures);
+    ++isothermSeen.drawings;
+    for (const IsothermPolyline& line : pictures.polylines)
+        for (size_t k = 0; k + 1 < line.points.size(); ++k) {
+            double middle[3];
+            for (int c = 0; c < 3; ++c)
+                middle[c] = 0.5 * (line.points[k]->coordinates[c] + line.points[k + 1]->coordinates[c]);
+            int32_t w[2];
+            projectPointToWindow(middle, w);
+            ++isothermSeen.points;
+            isothermSeen.redPoints += redNear(w[0], w[1]) ? 1 : 0;
+        }
+    if (!isothermSeen.screenshot && !pictures.polylines.empty()) {
+        isothermSeen.screenshot = true;
+        saveScreenshot(mainFrameWindow, "burnt-front-isotherm-drawn");
+    }
+}
+
+TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByReshaping;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1e-4, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 10.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 600.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 3;
+    outputStepInterval = 1;
+    openSavedModelInView();
+    isothermSeen = IsothermSeen{};
+    isothermSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(isothermSeen.shown, nullptr) << "the program installs its marks at start-up";
+    DestructionDrawingHooks looking = *isothermSeen.shown;
+    looking.isotherm = drawAndLookAtIsotherm;
+    installDestructionDrawingHooks(&looking);
+    solveFromTheSolveMenu();
+    installDestructionDrawingHooks(isothermSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_GE(isothermSeen.drawings, 1);
+    ASSERT_GE(isothermSeen.points, 1);
+    EXPECT_EQ(isothermSeen.redPoints, isothermSeen.points);
 }
 
 }  // namespace
