@@ -244,4 +244,70 @@ TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) 
     EXPECT_EQ(isothermSeen.redPoints, isothermSeen.points);
 }
 
+// Under elimination with "Boundary reshaping" the image is cleared after the front moved
+// and shows the standing elements' outlines and the boundary loops in blue, each loop
+// node on its line.
+struct FrontSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    int32_t drawings = 0, loopNodes = 0, blueLoopNodes = 0;
+};
+FrontSeen frontSeen;
+
+bool blueNear(int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x + dx, y + dy), &r, &g, &b);
+            if (b > 150 && r + 60 < b && g + 60 < b) return true;
+        }
+    return false;
+}
+
+void drawAndLookAtFront(const DestructionPictures& pictures) {
+    frontSeen.shown->frontProgress(pictures);
+    ++frontSeen.drawings;
+    for (const BoundaryLoop& loop : pictures.loops)
+        for (const Node* n : loop.nodes) {
+            double p[3] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            ++frontSeen.loopNodes;
+            frontSeen.blueLoopNodes += blueNear(w[0], w[1]) ? 1 : 0;
+        }
+    if (frontSeen.drawings == 2) saveScreenshot(mainFrameWindow, "burnt-front-eliminated-progress-drawn");
+}
+
+TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfterTheFrontMoved) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByElimination;
+    m.destructiveThirdOption = 1;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 10.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 4;
+    outputStepInterval = 1;
+    openSavedModelInView();
+    frontSeen = FrontSeen{};
+    frontSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(frontSeen.shown, nullptr);
+    DestructionDrawingHooks looking = *frontSeen.shown;
+    looking.frontProgress = drawAndLookAtFront;
+    installDestructionDrawingHooks(&looking);
+    solveFromTheSolveMenu();
+    installDestructionDrawingHooks(frontSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_GE(frontSeen.drawings, 1);
+    ASSERT_GE(frontSeen.loopNodes, 4);
+    EXPECT_EQ(frontSeen.blueLoopNodes, frontSeen.loopNodes);
+}
+
 }  // namespace
