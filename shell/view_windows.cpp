@@ -494,6 +494,9 @@ intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intpt
             return 0;
         return defaultWindowProc(window, message, word, lng);
     default:
+        if (window && window == adaptiveProcessWindow &&
+            handleAdaptiveProcessMouse(message, PixelPoint{lowWordSigned(lng), highWordSigned(lng)}))
+            return 0;
         if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }

@@ -43,6 +43,9 @@ struct AdaptiveProcessState {
     std::vector<uint8_t> writtenSteps;
     std::string baseName, folder;
     int32_t openedStep = 0;
+    PixelPoint panOffset{0, 0};       // added to the picture's place
+    bool panning = false;             // a right drag in the picture runs
+    PixelPoint panPress{0, 0}, panBase{0, 0};
 };
 AdaptiveProcessState adaptiveProcess;
 
@@ -78,9 +81,10 @@ void drawMesh(int32_t width, int32_t height) {
     double span = std::max(high[0] - low[0], high[1] - low[1]);
     if (span <= 0.0) span = 1.0;
     double scale = std::min(width - 2 * margin, height - 2 * margin) / span;
+    const PixelPoint pan = adaptiveProcess.panOffset;
     auto at = [&](const Node* n, int32_t* x, int32_t* y) {
-        *x = margin + (int32_t)((n->coordinates[0] - low[0]) * scale + 0.5);
-        *y = stripHeight + height - margin - (int32_t)((n->coordinates[1] - low[1]) * scale + 0.5);
+        *x = pan.x + margin + (int32_t)((n->coordinates[0] - low[0]) * scale + 0.5);
+        *y = pan.y + stripHeight + height - margin - (int32_t)((n->coordinates[1] - low[1]) * scale + 0.5);
     };
     selectForegroundPen();
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
@@ -242,4 +246,32 @@ void closeAdaptiveProcessWindow() {
     if (opened != currentAdaptiveCycle() && hasData(steps(), opened) && showAdaptiveCycleModel((int16_t)opened))
         CurrentResultStep.adaptiveCycle = (int16_t)opened;
     requestRedraw(viewRedrawModel);
+}
+
+PixelPoint adaptiveProcessPanOffset() { return adaptiveProcess.panOffset; }
+
+bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at) {
+    AdaptiveProcessState& s = adaptiveProcess;
+    if (!adaptiveProcessWindow) return false;
+    switch (message) {
+    case msgRightButtonDown:
+        // Only the picture pans; the strip holds the combo and the tool bar.
+        if (at.y < stripHeight) return true;
+        s.panning = true, s.panPress = at, s.panBase = s.panOffset;
+        return true;
+    case msgMouseMove:
+        if (!s.panning) return false;
+        s.panOffset = {s.panBase.x + at.x - s.panPress.x, s.panBase.y + at.y - s.panPress.y};
+        drawStep();
+        return true;
+    case msgRightButtonUp:
+        if (!s.panning) return false;
+        s.panOffset = {s.panBase.x + at.x - s.panPress.x, s.panBase.y + at.y - s.panPress.y};
+        s.panning = false;
+        drawStep();
+        return true;
+    case msgLeftButtonDown: case msgLeftButtonDoubleClick: case msgMiddleButtonDown:
+        return true;   // other presses do nothing in the picture
+    default: return false;
+    }
 }

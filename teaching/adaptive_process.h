@@ -2,7 +2,7 @@
 // stored cycles, shows each cycle's mesh and writes each cycle's picture as a bitmap file
 // while recording.
 // LEAST: the result-item combo and the result picture of display kinds 2 and 3 are not
-// built (those kinds show the mesh), nor panning; the picture is fitted to the window
+// built (those kinds show the mesh); the picture is fitted to the window
 // rather than drawn through a second view.
 #pragma once
 
@@ -39,3 +39,7 @@ void closeAdaptiveProcessWindow();
 int32_t adaptiveProcessStep();
 WindowRef adaptiveProcessToolBar();
 std::string adaptiveStepImagePath(int32_t step);
+// The window's presses and moves: a right drag in the picture (below the strip) pans it,
+// redrawn at every move; other presses do nothing. True when the message was taken.
+bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at);
+PixelPoint adaptiveProcessPanOffset();

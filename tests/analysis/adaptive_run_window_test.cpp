@@ -26,6 +26,7 @@
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <string>
 #include <vector>
@@ -255,6 +256,70 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCy
     EXPECT_EQ(adaptiveProcessWindow, nullptr);
     EXPECT_EQ(currentAdaptiveCycle(), 2);
     EXPECT_EQ(modelTables.nodeCount, finalNodes);
+}
+
+PixelPoint panWanted{0, 0};
+
+// A right drag in the picture moves it by the drag and redraws it at every move; a right
+// press on the tool strip and a left press in the picture move nothing.
+TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
+    buildRing();
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    WindowRef w = adaptiveProcessWindow;
+    pumpFor(50);
+    int32_t width = 0;
+    const std::vector<uint32_t> before = windowColours(w, "adaptive-process-before-pan", &width);
+    ASSERT_FALSE(before.empty());
+
+    simulateClick(w, 200, 200);
+    simulateMousePress(w, 120, 10, simulatedRight);   // on the strip
+    simulateMouseRelease(w, 160, 30, simulatedRight);
+    pumpFor(80);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, 0);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, 0);
+
+    simulateMousePress(w, 200, 200, simulatedRight);
+    simulateMouseMove(w, 215, 205, simulatedRight);
+    panWanted = {15, 5};
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
+    simulateMouseMove(w, 240, 230, simulatedRight);
+    simulateMouseRelease(w, 240, 230, simulatedRight);
+    panWanted = {40, 30};
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
+    // Moves after the release pan no more.
+    simulateMouseMove(w, 300, 300, 0);
+    pumpFor(80);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, 40);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, 30);
+
+    // The picture moved by the drag: the first dark pixel of the mesh, looked for row by
+    // row below the strip, is 40 right and 30 down of where it was.
+    const std::vector<uint32_t> after = windowColours(w, "adaptive-process-after-pan", &width);
+    ASSERT_EQ(after.size(), before.size());
+    auto firstDark = [width](const std::vector<uint32_t>& picture) {
+        for (size_t k = (size_t)width * 24; k < picture.size(); ++k) {
+            uint32_t c = picture[k];
+            if ((c & 255u) < 80 && ((c >> 8) & 255u) < 80 && ((c >> 16) & 255u) < 80)
+                return PixelPoint{(int32_t)(k % width), (int32_t)(k / width)};
+        }
+        return PixelPoint{-1, -1};
+    };
+    const PixelPoint a = firstDark(before), b = firstDark(after);
+    ASSERT_GE(a.x, 0);
+    EXPECT_EQ(b.x - a.x, 40);
+    EXPECT_EQ(b.y - a.y, 30);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
 }
 
 }  // namespace
