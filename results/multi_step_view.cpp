@@ -6,6 +6,7 @@
 // the recording of the animation are not built.
 #include "results/multi_step_view.h"
 
+#include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/drivers/dynamic_settings.h"
@@ -742,6 +743,8 @@ void closeStepBrowser(int16_t newCode) {
     }
     if (activeAttributeWindow == multiStepViewWindow) activeAttributeWindow = nullptr;
     multiStepViewWindow = nullptr;
+    // A run that moved its burning boundary shows the model of its start again.
+    if (storesNodeCoordinates()) restoreReshapingRunStart();
     if (toolState[wordCurrentCommand] == multiStepViewCommand) {
         finishCommandExit();
         setLastCommand(multiStepViewCommand);

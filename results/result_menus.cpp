@@ -66,6 +66,7 @@ void handleResponseSpectrumMenu(int16_t position) { runResponseSpectrumCommand(p
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
+void handleAdaptiveCycleSelectionMenu(int16_t position) { chooseAdaptiveCycleFromMenu(position); }
 void handleModeSelectionMenu(int16_t position) { chooseDynamicModeFromMenu(position); }
 void handleClippingMenu(int16_t position) { handleClipPlaneMenu(position); }
 void handleDiscSizeMenu(int16_t position) { reportChosenItemNotAvailable(position); }

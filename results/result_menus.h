@@ -25,6 +25,7 @@ void handleResponseSpectrumMenu(int16_t position);
 void handleCurvePlotMenu(int16_t position);
 void handleStageSelectionMenu(int16_t position);
 void handleIncrementSelectionMenu(int16_t position);
+void handleAdaptiveCycleSelectionMenu(int16_t position);
 void handleModeSelectionMenu(int16_t position);
 void handleClippingMenu(int16_t position);
 void handleDiscSizeMenu(int16_t position);

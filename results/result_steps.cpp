@@ -1,11 +1,11 @@
 // Stored result steps: which record each display shows, the range the step windows
 // browse, the loaders that read a record and the step choices of the result menus.
-// LEAST: the eigen-mode view that the dynamic-mode choice is for, and the adaptive-cycle
-// choice (no menu reaches it), are still to come.
+// LEAST: the eigen-mode view that the dynamic-mode choice is for is still to come.
 #include "results/result_steps.h"
 
 #include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/burnt_boundary.h"
+#include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
@@ -436,6 +436,7 @@ bool loadTransientStepResults(int32_t record) {
     if (!loadResultStep(transientStepList, record)) return false;
     // A step of a run that burnt elements is read on the mesh it was solved on.
     if (isEliminatingHeatRun()) readElementSurvivalBlock(modelFilePath);
+    if (storesNodeCoordinates()) readNodeCoordinateBlock(modelFilePath);
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
@@ -470,7 +471,7 @@ bool loadAdaptiveCycleResults() {
 
 namespace {
 
-constexpr uint16_t nonlinearStepDialog = 851, dynamicModeDialog = 853;
+constexpr uint16_t nonlinearStepDialog = 851, adaptiveCycleDialog = 852, dynamicModeDialog = 853;
 constexpr int16_t listedSteps = 20, askItem = 21;
 
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
@@ -489,11 +490,19 @@ const DialogItemTemplate modeNumberItems[] = {
     {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
 };
 
+const DialogItemTemplate cycleNumberItems[] = {
+    {itemHeadline, itemStaticText, "Adaptive Cycle No. ", 8, 10, 80, 10, 0},
+    {3, itemEdit, "", 90, 8, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 20, 30, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
+};
+
 const DialogTemplate stepNumberTemplates[] = {
     {nonlinearStepDialog, "Nonlinear Step", 140, 50, stepNumberItems, COUNT(stepNumberItems), nullptr},
+    {adaptiveCycleDialog, "Adaptive Cycle", 140, 50, cycleNumberItems, COUNT(cycleNumberItems), nullptr},
     {dynamicModeDialog, "Dynamic Mode Selection", 140, 50, modeNumberItems, COUNT(modeNumberItems), nullptr},
 };
-DialogTemplateTable stepNumberTable(stepNumberTemplates, 2);
+DialogTemplateTable stepNumberTable(stepNumberTemplates, COUNT(stepNumberTemplates));
 
 // The value dialog's procedure of both number dialogs: the steps the run kept, or the
 // modes it computed, are the count it checks against.
@@ -507,9 +516,9 @@ ModalProcedureSpec nonlinearStepDialogSpec = [] {
 }();
 
 // The stored records from the last one back, as the menu lists them.
-std::vector<int32_t> listedRecords() {
+std::vector<int32_t> listedRecords(int16_t kind = nonlinearStepList) {
     std::vector<int32_t> records;
-    const ResultStepList& list = catalogue(nonlinearStepList);
+    const ResultStepList& list = catalogue(kind);
     for (int32_t i = list.count - 1; i >= 0 && (int32_t)records.size() < listedSteps; --i)
         if (list.offsets[i] >= 0) records.push_back(i);
     return records;
@@ -542,6 +551,12 @@ int16_t handleStepChoiceCommand(WindowRef dialog, uintptr_t word, int32_t count,
 int16_t askNonlinearStepNumber() {
     stepChoiceCount = catalogue(nonlinearStepList).count;
     intptr_t result = runPatternedDialog(&nonlinearStepDialogSpec, nonlinearStepDialog, mainFrameWindow);
+    return result > 0 ? (int16_t)result : (int16_t)0;
+}
+
+int16_t askAdaptiveCycleNumber() {
+    stepChoiceCount = catalogue(adaptiveStepList).count;
+    intptr_t result = runPatternedDialog(&nonlinearStepDialogSpec, adaptiveCycleDialog, mainFrameWindow);
     return result > 0 ? (int16_t)result : (int16_t)0;
 }
 
@@ -602,5 +617,31 @@ void chooseIncrementFromMenu(int16_t item) {
     // A record that cannot be read leaves the shown increment as it was.
     if (!loadIncrementResults(record)) return;
     CurrentResultStep.loadIncrement = (int16_t)record;
+    refreshResultDisplay();
+}
+
+void chooseAdaptiveCycleFromMenu(int16_t item) {
+    MenuRef menu = menuHandleById(menuAdaptiveCycleSelection);
+    int32_t record = -1;
+    if (item >= askItem) {
+        int16_t n = askAdaptiveCycleNumber();
+        if (n <= 0) return;
+        record = n - 1;
+        for (int16_t i = 1; i <= listedSteps; ++i) checkMenuItemAt(menu, i, false);
+        checkMenuItemAt(menu, askItem, true);
+    } else {
+        std::vector<int32_t> records = listedRecords(adaptiveStepList);
+        if (item < 1 || item > (int16_t)records.size()) return;
+        for (int16_t k = 1; k <= listedSteps; ++k) checkMenuItemAt(menu, k, k == item);
+        record = records[(size_t)(item - 1)];
+    }
+    if (record == CurrentResultStep.adaptiveCycle && record == currentAdaptiveCycle()) return;
+    // A cycle written over by a later one cannot be read: the shown cycle stays.
+    const int16_t shown = CurrentResultStep.adaptiveCycle;
+    CurrentResultStep.adaptiveCycle = (int16_t)record;
+    if (!loadAdaptiveCycleResults()) {
+        CurrentResultStep.adaptiveCycle = shown;
+        return;
+    }
     refreshResultDisplay();
 }

@@ -95,6 +95,10 @@ void chooseIncrementFromMenu(int16_t item);
 // After the shown step changed: the Nodal Value window shows the new step's values.
 void refreshNodalQueryWindows();
 int16_t askNonlinearStepNumber();
+// The adaptive-cycle submenu's choice: items 1 to 20 the kept cycles from the last one
+// back, item 21 asks for a cycle number in dialog 852.
+void chooseAdaptiveCycleFromMenu(int16_t item);
+int16_t askAdaptiveCycleNumber();
 // The dynamic-mode submenu's choice for the eigen-mode view: item 1 all modes, item k
 // mode k - 2, item 21 asks for a number in dialog 853; the choice, -1 for all modes.
 void chooseDynamicModeFromMenu(int16_t item);

@@ -426,6 +426,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuNodalValues: case menuSolidShellNodalValues: handleNodalValuesMenu(position); break;
     case menuStageSelection: handleStageSelectionMenu(position); break;
     case menuIncrementSelection: handleIncrementSelectionMenu(position); break;
+    case menuAdaptiveCycleSelection: handleAdaptiveCycleSelectionMenu(position); break;
     case menuModeSelection: handleModeSelectionMenu(position); break;
     case menuCheckConnectivity: case menuSpareCheckConnectivity: case menuGeotechnicalCheckConnectivity:
         handleCheckConnectivityMenu(position); break;

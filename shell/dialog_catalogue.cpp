@@ -67,6 +67,7 @@ const DialogCatalogueRow rows[] = {
     {{855}, "Multi-step Selection", "multiStepSelectionDialogProc", ownerFrame, "A", "results"},
     {{608, 605}, "Mismatching Curve Ends", "curveEndsDialogProc", ownerFrame, "B", "mesh"},
     {{851}, "Nonlinear Step", "nonlinearStepDialogProc", ownerFrame, "V", "results"},
+    {{852}, "Adaptive Cycle", "adaptiveCycleDialogProc", ownerFrame, "V", "results"},
     {{853}, "Dynamic Mode Selection", "dynamicModeDialogProc", ownerFrame, "V", "results"},
     {{811}, "Analysis Statistics", "analysisStatisticsDialogProc", ownerView, "I", "analysis"},
     {{862}, "Reference Temperature Setting", "referenceTemperatureDialogProc", ownerFrame, "A0", "analysis"},

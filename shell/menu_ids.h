@@ -98,6 +98,7 @@ constexpr int16_t menuLightSource = 179;
 constexpr int16_t menuGetPlane = 133;
 constexpr int16_t menuStageSelection = 144;
 constexpr int16_t menuIncrementSelection = 145;
+constexpr int16_t menuAdaptiveCycleSelection = 146;
 constexpr int16_t menuModeSelection = 148;
 constexpr int16_t menuNodalValues = 142;
 constexpr int16_t menuSolidShellNodalValues = 143;

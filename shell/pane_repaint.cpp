@@ -30,6 +30,7 @@
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
 #include "results/animation_player.h"
+#include "teaching/adaptive_process.h"
 #include "results/member_diagrams.h"
 #include "results/clip_section_diagram.h"
 #include "results/clipping_plane.h"
@@ -121,6 +122,10 @@ void repaintWindowByRole(WindowRef window) {
         repaintViewImageWindow();
         return;
     }
+    if (window && window == adaptiveProcessWindow) {
+        redrawAdaptiveProcessWindow();
+        return;
+    }
     // The view shows its canvas and the selection over it; the other windows keep
     // their picture in their back buffer.
     if (window && window == currentViewWindow && OutputTarget == outputToCanvas) {
@@ -158,6 +163,7 @@ void closeWindowByRole(WindowRef window) {
     }
     if (window == animationPlayerWindow()) closeAnimationPlayer();
     else if (window && window == viewImageWindow()) closeImageWindow();
+    else if (window && window == adaptiveProcessWindow) closeAdaptiveProcessWindow();
     else if (window == objectListWindow) closeObjectListWindow(0);
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(commandNone);

@@ -13,6 +13,7 @@
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/program_hooks.h"
+#include "results/burnt_front_marks.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
@@ -94,4 +95,5 @@ void installProgramHooks() {
     installReportHandler(&programReportHandler);
     registerSessionRoutines();
     installSolutionStatusHooks();
+    installBurntFrontMarks();
 }

@@ -3,6 +3,7 @@
 #include "shell/view_windows.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
+#include "teaching/adaptive_process.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations_views.h"
 #include "teaching/system_equations.h"
@@ -488,8 +489,14 @@ intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intpt
         return 0;
     case msgTimer: case msgCommand:
         if (window == animationPlayerWindow() && handleAnimationPlayerMessage(message, word)) return 0;
+        if (message == msgCommand && window && window == adaptiveProcessWindow &&
+            runAdaptiveProcessCommand((int16_t)(word & 0xffff)))
+            return 0;
         return defaultWindowProc(window, message, word, lng);
     default:
+        if (window && window == adaptiveProcessWindow &&
+            handleAdaptiveProcessMouse(message, PixelPoint{lowWordSigned(lng), highWordSigned(lng)}))
+            return 0;
         if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }

@@ -1,10 +1,13 @@
-// The "Adaptive Process" window of the adaptive cycles: teaching item 6 and the step
-// navigation over the stored cycles.
-// LEAST: the window itself (picture, combo, tool bar, playing and recording) is not built:
-// with stored cycles item 6 says so plainly.
+// The "Adaptive Process" window of the adaptive cycles: teaching item 6 steps through the
+// stored cycles, shows each cycle's mesh and writes each cycle's picture as a bitmap file
+// while recording.
+// LEAST: the result-item combo and the result picture of display kinds 2 and 3 are not
+// built (those kinds show the mesh); the picture is fitted to the window
+// rather than drawn through a second view.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_system.h"
 
@@ -12,10 +15,31 @@ struct ResultStepList;
 
 extern WindowRef adaptiveProcessWindow;    // null while closed; its drawing starts 20 pixels down
 
+// The tool bar's commands.
+enum : int16_t {
+    adaptiveNothing = 61, adaptivePrevious = 62, adaptiveNext = 63, adaptivePlay = 64, adaptiveRecord = 65,
+    adaptiveShowMesh = 66, adaptiveShowResults = 67, adaptiveShowBoth = 68
+};
+
 // Teaching item 6: without a stored adaptive cycle the notice that the option must be
-// applied to the solution.
+// applied to the solution; else the window over the cycle shown.
 void startAdaptiveProcessWindow();
 // The cycle the next (direction 1) or previous (-1) button goes to from current: the
 // nearest one with stored data, skipping cycles whose offset is -1; current when there is
 // none that way (at the first or the last cycle too).
 int32_t findAdaptiveStepWithData(const ResultStepList& steps, int32_t current, int32_t direction);
+// A tool bar command of the window; true when it was one.
+bool runAdaptiveProcessCommand(int16_t command);
+// The picture drawn again (a paint of the window).
+void redrawAdaptiveProcessWindow();
+// Closing puts the cycle shown when the window opened back in memory.
+void closeAdaptiveProcessWindow();
+// The cycle the window shows, and the file name a recorded cycle is written to: the model
+// file's name up to its first ".", the cycle number from 1 and ".BMP", beside the model.
+int32_t adaptiveProcessStep();
+WindowRef adaptiveProcessToolBar();
+std::string adaptiveStepImagePath(int32_t step);
+// The window's presses and moves: a right drag in the picture (below the strip) pans it,
+// redrawn at every move; other presses do nothing. True when the message was taken.
+bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at);
+PixelPoint adaptiveProcessPanOffset();

@@ -1,5 +1,6 @@
 // Analysis control state: solution state, command switches and the memory log.
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/burnt_front_motion.h"
 
 #include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
@@ -60,7 +61,7 @@ void resetSolutionState(int16_t clearStamp) {
     analysisSetup.solutionState = 1;
     if (clearStamp) scratchFileStamp = 0;
 }
-void resetDestructiveModelling() {}
+void resetDestructiveModelling() { forgetReshapingRunStart(); }
 
 bool isSolutionAvailable() { return analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3; }
 bool isCoupledFieldSolved() {

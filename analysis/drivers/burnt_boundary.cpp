@@ -6,6 +6,7 @@
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/burnt_elements.h"
+#include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/field_loads.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/isotherm_tracing.h"
@@ -16,6 +17,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/file_primitives.h"
+#include "session/view_requests.h"
 
 #include <vector>
 
@@ -97,16 +99,17 @@ void carryValuesToOpenedBoundary(const DestructionPictures& old) {
 bool isEliminatingHeatRun() {
     const ModelSummarySettings& m = modelFileState.modelSummarySettings;
     return analysisSettings.destructive && analysisSettings.analysisFamily == analysisHeat &&
-           m.destructiveMode == destructionByElimination && !m.destructiveThirdOption;
+           m.destructiveMode == destructionByElimination;
 }
 
 void beginEliminatingHeatRun() {
     clearDestructionFlags();
     elimination = EliminationState{};
     sizeTo(modelTables.nodeCount);
+    if (storesNodeCoordinates()) keepReshapingRunStart();
 }
 
-bool eliminateBurntElements(double time) {
+bool eliminateBurntElements(double time, double dt) {
     if (!isEliminatingHeatRun()) return false;
     sizeTo(modelTables.nodeCount);
     std::vector<double> values(modelTables.nodeCount, 0.0);
@@ -122,6 +125,18 @@ bool eliminateBurntElements(double time) {
     bool any = applyDestructionCriterion(time, values.data());
     if (any) carryValuesToOpenedBoundary(old);
     freeDestructionPictures(&old);
+    // With "Boundary reshaping" the standing boundary then moves toward the isotherm: only
+    // its own nodes, and those of the elements the front enters.
+    if (storesNodeCoordinates()) {
+        DestructionPictures now;
+        collectBoundaryLoops(&now);
+        traceDestructionIsotherm(&now, values.data());
+        reshapeMeshToIsotherm(&now, values.data(), dt, moveLoopNodesOnly, true);
+        if (const DestructionDrawingHooks* views = destructionDrawingHooks(); views && views->frontProgress)
+            views->frontProgress(now);
+        freeDestructionPictures(&now);
+        requestRedraw(viewRedrawModel);
+    }
     return any;
 }
 
@@ -178,4 +193,5 @@ bool readElementSurvivalBlock(const char* path) {
 void endEliminatingHeatRun() {
     // The flags of the last step stay: the view shows the mesh that survived.
     elimination = EliminationState{};
+    if (storesNodeCoordinates()) restoreReshapingRunStart();
 }

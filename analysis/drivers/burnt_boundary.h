@@ -9,15 +9,16 @@
 
 struct Node;
 
-// The run eliminates burnt elements: the "Destructive" switch with mesh elimination
-// without boundary reshaping (the methods that move or remake the mesh are not built).
+// The run eliminates burnt elements: the "Destructive" switch with mesh elimination, with
+// or without "Boundary reshaping".
 bool isEliminatingHeatRun();
 // A run's start: no element destroyed, no value carried to any node.
 void beginEliminatingHeatRun();
-// After the step solved at analysis time t (-1 for the initial state): the boundary of
-// the standing mesh, the criterion, the values of the newly exposed nodes. True when an
+// After the step of dt solved at analysis time t (-1 for the initial state): the boundary
+// of the standing mesh, the criterion, the values of the newly exposed nodes and, with
+// "Boundary reshaping", the standing boundary moved toward the isotherm. True when an
 // element was destroyed.
-bool eliminateBurntElements(double time);
+bool eliminateBurntElements(double time, double dt);
 // While the step's prescribed values are set: the nodes held by a field condition are
 // noted (they give their value to the boundary the destruction opens), and every other
 // node of the opened boundary is held at the value carried to it.

@@ -4,6 +4,7 @@
 #include "analysis/drivers/heat_driver.h"
 
 #include "analysis/drivers/burnt_boundary.h"
+#include "analysis/drivers/burnt_front_motion.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
@@ -87,6 +88,7 @@ void runHeatAnalysis() {
     currentTimeIncrement = initialTimeStep;
     // The burnt elements of an earlier run stand again before the DOFs are counted.
     if (isTransientFieldAnalysis() && runRangeFirst == 0 && isEliminatingHeatRun()) beginEliminatingHeatRun();
+    if (isTransientFieldAnalysis() && runRangeFirst == 0 && isReshapingHeatRun()) beginReshapingHeatRun();
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = isTransientFieldAnalysis() ? runTransientHeatSteps() : solveSteadyHeat();
@@ -123,6 +125,7 @@ int16_t runTransientHeatSteps() {
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
     const bool eliminating = runRangeFirst == 0 && isEliminatingHeatRun();
+    const bool reshaping = runRangeFirst == 0 && isReshapingHeatRun();
     if (!prepareTransientHeatStart(runRangeFirst, initial)) return statusRunRefused;
     int16_t status = statusSolved;
     timeStepInProgress = 0;
@@ -154,6 +157,7 @@ int16_t runTransientHeatSteps() {
     solveState.reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
     if (eliminating) endEliminatingHeatRun();
+    if (reshaping) endReshapingHeatRun();
     return status;
 }
 
@@ -194,6 +198,9 @@ int16_t solveTransientHeatStep(bool output) {
     endHeatStep();
     // The burnt elements go once the step's results are stored; the field pass of a
     // coupled run leaves the structure's turn alone.
-    if (status == statusSolved && !coupledRun) eliminateBurntElements(elapsedTime);
+    if (status == statusSolved && !coupledRun) {
+        eliminateBurntElements(elapsedTime, currentTimeIncrement);
+        reshapeBurntFront(elapsedTime, currentTimeIncrement);
+    }
     return status;
 }

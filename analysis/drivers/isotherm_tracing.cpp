@@ -19,6 +19,11 @@
 
 namespace {
 
+struct TracingViews {
+    const DestructionDrawingHooks* hooks = nullptr;
+};
+TracingViews tracingViews;
+
 constexpr double pruneFraction = 0.3;
 
 int16_t coordinateCount() {
@@ -170,6 +175,7 @@ void traceDestructionIsotherm(DestructionPictures* p, const double* values) {
         prunePolyline(&line);
         p->polylines.push_back(std::move(line));
     }
+    if (tracingViews.hooks && tracingViews.hooks->isotherm) tracingViews.hooks->isotherm(*p);
 }
 
 void collectBoundaryLoops(DestructionPictures* p) {
@@ -199,3 +205,11 @@ void freeDestructionPictures(DestructionPictures* p) {
     for (IsothermPoint* q : p->points) delete q;
     *p = DestructionPictures{};
 }
+
+const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks) {
+    const DestructionDrawingHooks* before = tracingViews.hooks;
+    tracingViews.hooks = hooks;
+    return before;
+}
+
+const DestructionDrawingHooks* destructionDrawingHooks() { return tracingViews.hooks; }

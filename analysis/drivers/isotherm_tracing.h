@@ -44,3 +44,14 @@ void traceDestructionIsotherm(DestructionPictures* pictures, const double* nodeV
 // The edges that one standing element alone uses, chained into loops.
 void collectBoundaryLoops(DestructionPictures* pictures);
 void freeDestructionPictures(DestructionPictures* pictures);
+
+// What a step found, drawn in the view as it is found (the next full redraw replaces it).
+// The view side installs the routines at start-up; with none installed nothing is drawn.
+struct DestructionDrawingHooks {
+    void (*isotherm)(const DestructionPictures& pictures);          // after the tracing
+    void (*loopNodes)(const DestructionPictures& pictures);         // before the relaxation
+    void (*frontProgress)(const DestructionPictures& pictures);     // after the front entered
+};
+// Installs the hooks (null for none); answers the ones installed before.
+const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks);
+const DestructionDrawingHooks* destructionDrawingHooks();

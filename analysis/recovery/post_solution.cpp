@@ -5,6 +5,7 @@
 #include "analysis/recovery/post_solution.h"
 
 #include "analysis/drivers/burnt_boundary.h"
+#include "analysis/drivers/burnt_front_motion.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
@@ -103,6 +104,8 @@ bool writeSolvedStep() {
         if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
         // The elements that stood when this step was solved, for showing it on its own mesh.
         if (!writesAborted && isEliminatingHeatRun() && !writeElementSurvivalBlock(openResultFile)) writesAborted = true;
+        // Where the nodes stood when this step was solved.
+        if (!writesAborted && storesNodeCoordinates() && !writeNodeCoordinateBlock(openResultFile)) writesAborted = true;
     }
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;

@@ -9,12 +9,26 @@
 #include "analysis/options/analysis_options.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "tests/support/report_recorder.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "results/result_steps.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
+#include "teaching/adaptive_process.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +42,24 @@ void answerAdaptiveOptions(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, 30));
         clickDialogButton(getDialogItem(dialog, itemOk));
     }
+}
+
+// The cycle number dialog answered with the typed numbers in turn, or cancelled.
+std::vector<std::string> typedCycles;
+std::string cycleDialogTitle;
+void answerCycleNumber(WindowRef dialog, uint16_t number) {
+    answerAdaptiveOptions(dialog, number);
+    if (number != 852) return;
+    char title[64] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    cycleDialogTitle = title;
+    if (typedCycles.empty()) clickDialogButton(getDialogItem(dialog, itemCancel));
+    for (const std::string& text : typedCycles) {
+        setControlText(dialog, 3, text.c_str());
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);   // the refusal's notice comes and goes before the next number
+    }
+    typedCycles.clear();
 }
 
 class AdaptiveRunInFrame : public InRunningFrame<QuarterRing> {
@@ -73,6 +105,221 @@ TEST_F(AdaptiveRunInFrame, SolveRunsFourCyclesAndKeepsTheOriginalAndTheFinalMode
     EXPECT_GT(measuredError(), finalError);
     pumpFor(100);
     saveScreenshot(mainFrameWindow, "adaptive-run-initial-cycle");
+}
+
+// The adaptive-cycle submenu lists the kept cycles from the last one back and its item 21
+// asks for a cycle number: the model shown is the chosen cycle's.
+TEST_F(AdaptiveRunInFrame, TheCycleChoicesAndTheNumberDialogShowTheChosenCycle) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerCycleNumber);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    ASSERT_EQ(currentAdaptiveCycle(), 3);
+    const int32_t finalNodes = modelTables.nodeCount;
+    const double finalError = measuredError();
+    ASSERT_GT(finalNodes, initialNodes);
+    auto choose = [](int16_t item) {
+        dispatchMenuCommand(menuAdaptiveCycleSelection, item, 0);
+        pumpFor(30);
+    };
+    ReportRecorder reports;
+    AnsweredMessageBoxes boxes(answerOk);
+    // Kept are cycles 3 and 0: item 2 is the initial model, item 3 names no cycle.
+    choose(2);
+    EXPECT_EQ(CurrentResultStep.adaptiveCycle, 0);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    EXPECT_GT(measuredError(), finalError);
+    choose(3);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    choose(1);
+    EXPECT_EQ(currentAdaptiveCycle(), 3);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+
+    // 5 of 4 cycles is refused; cycle 2 was written over, so the shown cycle stays.
+    typedCycles = {"5", "2"};
+    choose(21);
+    EXPECT_EQ(cycleDialogTitle, "Adaptive Cycle");
+    ASSERT_GE(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The number is out of range!");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"The model of this adaptive cycle is not stored."});
+    EXPECT_EQ(CurrentResultStep.adaptiveCycle, 3);
+    EXPECT_EQ(currentAdaptiveCycle(), 3);
+    typedCycles = {"1"};
+    choose(21);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    // Cancel leaves the cycle.
+    choose(21);
+    EXPECT_EQ(currentAdaptiveCycle(), 0);
+    setModalDialogObserver(nullptr);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "adaptive-cycle-chosen-by-number");
+}
+
+// Teaching item 6 after a run of three cycles that keeps the original and the final ones
+// (0 and 2): the "Adaptive Process" window opens on the final cycle; previous goes back to
+// the initial model past the overwritten cycle 1 and next forward again; played with
+// recording on, each kept cycle's picture is written once beside the model as
+// model1.BMP and model3.BMP; closing puts the final cycle's model back.
+void clickAdaptiveButton(int16_t command) {
+    WindowRef bar = adaptiveProcessToolBar();
+    ASSERT_NE(bar, nullptr);
+    PixelRect r;
+    ASSERT_TRUE(getToolBarButtonRect(bar, command, &r));
+    simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+void answerThreeCycles(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) {
+        clickDialogButton(getDialogItem(dialog, optionAdaptive));
+    } else if (number == adaptiveOptions) {
+        typeIntoDialogItem(dialog, 26, "3");
+        clickDialogButton(getDialogItem(dialog, 30));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCycles) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(currentAdaptiveCycle(), 2);
+    const int32_t finalNodes = modelTables.nodeCount;
+    ASSERT_GT(finalNodes, initialNodes);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    char title[64] = {};
+    getWindowTitle(adaptiveProcessWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Adaptive Process");
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+
+    clickAdaptiveButton(adaptivePrevious);   // past cycle 1, which was written over
+    EXPECT_EQ(adaptiveProcessStep(), 0);
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    saveScreenshot(adaptiveProcessWindow, "adaptive-process-initial-cycle");
+    clickAdaptiveButton(adaptivePrevious);   // at the first cycle: stays
+    EXPECT_EQ(adaptiveProcessStep(), 0);
+    clickAdaptiveButton(adaptiveNext);
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+
+    const std::filesystem::path first = adaptiveStepImagePath(0), last = adaptiveStepImagePath(2);
+    EXPECT_EQ(first.filename().string(), "model1.BMP");
+    EXPECT_EQ(last.filename().string(), "model3.BMP");
+    EXPECT_EQ(first.parent_path().string(), folder);
+    clickAdaptiveButton(adaptivePrevious);
+    clickAdaptiveButton(adaptiveRecord);
+    EXPECT_TRUE(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveRecord));
+    clickAdaptiveButton(adaptivePlay);
+    EXPECT_EQ(adaptiveProcessStep(), 2);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(last));
+    EXPECT_FALSE(std::filesystem::exists(adaptiveStepImagePath(1)));
+    // Played again, the written files are not written again.
+    const auto written = std::filesystem::last_write_time(first);
+    clickAdaptiveButton(adaptivePrevious);
+    clickAdaptiveButton(adaptivePlay);
+    EXPECT_EQ(std::filesystem::last_write_time(first), written);
+    saveScreenshot(adaptiveProcessWindow, "adaptive-process-final-cycle");
+    // Each picture is its own cycle's mesh.
+    auto bytesOf = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_GT(bytesOf(first).size(), 1000u);
+    EXPECT_NE(bytesOf(first), bytesOf(last));
+
+    // Left on the initial cycle, the window closes on the model it opened with.
+    clickAdaptiveButton(adaptivePrevious);
+    ASSERT_EQ(adaptiveProcessStep(), 0);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);   // its close box
+    pumpFor(50);
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+    EXPECT_EQ(currentAdaptiveCycle(), 2);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+}
+
+PixelPoint panWanted{0, 0};
+
+// A right drag in the picture moves it by the drag and redraws it at every move; a right
+// press on the tool strip and a left press in the picture move nothing.
+TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
+    buildRing();
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    WindowRef w = adaptiveProcessWindow;
+    pumpFor(50);
+    int32_t width = 0;
+    const std::vector<uint32_t> before = windowColours(w, "adaptive-process-before-pan", &width);
+    ASSERT_FALSE(before.empty());
+
+    simulateClick(w, 200, 200);
+    simulateMousePress(w, 120, 10, simulatedRight);   // on the strip
+    simulateMouseRelease(w, 160, 30, simulatedRight);
+    pumpFor(80);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, 0);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, 0);
+
+    simulateMousePress(w, 200, 200, simulatedRight);
+    simulateMouseMove(w, 215, 205, simulatedRight);
+    panWanted = {15, 5};
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
+    simulateMouseMove(w, 240, 230, simulatedRight);
+    simulateMouseRelease(w, 240, 230, simulatedRight);
+    panWanted = {40, 30};
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
+    // Moves after the release pan no more.
+    simulateMouseMove(w, 300, 300, 0);
+    pumpFor(80);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, 40);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, 30);
+
+    // The picture moved by the drag: the first dark pixel of the mesh, looked for row by
+    // row below the strip, is 40 right and 30 down of where it was.
+    const std::vector<uint32_t> after = windowColours(w, "adaptive-process-after-pan", &width);
+    ASSERT_EQ(after.size(), before.size());
+    auto firstDark = [width](const std::vector<uint32_t>& picture) {
+        for (size_t k = (size_t)width * 24; k < picture.size(); ++k) {
+            uint32_t c = picture[k];
+            if ((c & 255u) < 80 && ((c >> 8) & 255u) < 80 && ((c >> 16) & 255u) < 80)
+                return PixelPoint{(int32_t)(k % width), (int32_t)(k / width)};
+        }
+        return PixelPoint{-1, -1};
+    };
+    const PixelPoint a = firstDark(before), b = firstDark(after);
+    ASSERT_GE(a.x, 0);
+    EXPECT_EQ(b.x - a.x, 40);
+    EXPECT_EQ(b.y - a.y, 30);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// A destructive transient heat run that moves its burning boundary instead of removing
+// elements: after each solved step the boundary next to the burnt elements is pulled
+// toward the destruction isotherm by the step's share of the material's sustaining time,
+// the interior follows by relaxation, and the temperatures are carried to the moved
+// nodes. The run keeps the coordinates of its start and gives them back at its end.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct Node;
+struct DestructionPictures;
+
+// Which nodes may move in a call: every node, or (under elimination) only the nodes of
+// the loops that follow a polyline.
+constexpr int16_t moveEveryNode = 1, moveLoopNodesOnly = 2;
+
+// The point of the polyline nearest to the node (the first segment wins ties); false when
+// the polyline has no segment.
+bool projectNodeOntoPolyline(const Node* node, const DestructionPictures& pictures, int16_t polyline,
+                             double target[3]);
+// The current field value and the one of the previous step at a point of the mesh,
+// interpolated in the first standing element that holds it; false (both 0) when the
+// point lies in none.
+bool interpolateFieldAtPoint(const double point[3], double values[2]);
+// Moves the boundary of the burnt elements toward the isotherm of the pictures (loops and
+// polylines traced on the node values, indexed by node->index) for a step of dt. Nodes
+// move by the share dt / sustaining time, all the way when the step is longer.
+// With advanceFront the front then enters the standing elements it touches: their nodes
+// that are not moving and at least as hot as the element's durable temperature go onto
+// the polyline as well.
+void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValues, double dt, int16_t movable,
+                           bool advanceFront = false);
+
+// The "Destructive" switch of a transient heat run with mesh reshaping.
+bool isReshapingHeatRun();
+// A run's start: no element destroyed, the coordinates kept.
+void beginReshapingHeatRun();
+// The runs whose steps move nodes and so store where they stood: mesh reshaping, and
+// mesh elimination with "Boundary reshaping".
+bool storesNodeCoordinates();
+// The coordinates of the run's start kept, to come back after the run.
+void keepReshapingRunStart();
+// After the step solved at analysis time t with step dt: the isotherm, the criterion, the
+// move; no element stays destroyed. True when anything moved.
+bool reshapeBurntFront(double time, double dt);
+// The run's end: the coordinates of its start come back.
+void endReshapingHeatRun();
+// The coordinates of the run's start again after stored steps were shown; nothing when
+// none are kept or the node table changed since.
+void restoreReshapingRunStart();
+// A new model: the kept coordinates belong to the old one.
+void forgetReshapingRunStart();
+
+// The step's node coordinates, written at the file's position (directory entry 49 of
+// the step records it): the node count, then three doubles per node, in the file's byte
+// order.
+constexpr int32_t nodeCoordinateDirectoryEntry = 49;
+bool writeNodeCoordinateBlock(FILE* file);
+// A stored step shown: the nodes stand where they stood when it was solved. False, the
+// nodes unmoved, when the step holds no such block, its count is not the node table's or
+// a value is no number.
+bool readNodeCoordinateBlock(const char* path);
