@@ -873,6 +873,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotUnhookedObjects);
         sound = sound && writeUnhookedObjectsSection();
     }
+    if (main && fluxArrowSettingsHeld()) {
+        recordSectionOffset(slotFluxArrowScale);
+        sound = sound && writeFluxArrowSection();
+    }
     if (anyInPlaneAxisCodeSet()) {
         recordSectionOffset(slotInPlaneAxisCodes);
         sound = sound && writeInPlaneAxisCodeSection();

@@ -824,12 +824,13 @@ void resetArrowScales() {
         groupFactors[g] = g == groupCentrifugal ? 0.3 : 1.0;
         groupReferences[g] = 0.0;
     }
-    // The flux arrows of the field boundary values start their scale again too.
-    fluxArrowScale().reference = 0.0;
 }
 
 void recomputeArrowReferences() {
     resetArrowScales();
+    // The flux arrows of the field boundary values start their scale again too; an opened
+    // model keeps the one of its file.
+    fluxArrowSettings().reference = 0.0;
     for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
         int16_t group = getArrowGroup(set);

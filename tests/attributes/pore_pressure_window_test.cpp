@@ -48,7 +48,7 @@ protected:
         QuietSolvesInFrame::SetUp();
         if (HasFatalFailure()) return;
         std::copy(rememberedPorePressures, rememberedPorePressures + 4, keptPressures);
-        keptScale = porePressureSymbolScale;
+        keptScale = fluxArrowSettings().scale;
         analysisSettings.geotechnical = 1;
         analysisSettings.geotechnicalMode = geotechnicalConsolidation;
         resolveAnalysisKind();
@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         std::copy(keptPressures, keptPressures + 4, rememberedPorePressures);
-        porePressureSymbolScale = keptScale;
+        fluxArrowSettings().scale = keptScale;
         QuietSolvesInFrame::TearDown();
     }
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(fieldWindow, item)); }
@@ -197,7 +197,7 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
 // pink, each with a square 3 pixels from the node at the trackbar's centre; each 1000 of
 // the trackbar doubles or halves it, and reopening keeps the scale.
 TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
-    porePressureSymbolScale = 1.0;
+    fluxArrowSettings().scale = 1.0;
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
     assignToCurveAt(0.0, 1.0);
@@ -223,7 +223,7 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
     for (const Slide& s : slides) {
         SCOPED_TRACE(s.position);
         slide(s.position);
-        EXPECT_DOUBLE_EQ(porePressureSymbolScale, s.scale);
+        EXPECT_DOUBLE_EQ(fluxArrowSettings().scale, s.scale);
         p = Picture::of(ViewCanvas.dc);
         EXPECT_EQ(reachAbove(p, bottomNode, attributePurple), s.reach);
     }
@@ -395,24 +395,24 @@ TEST(FluxArrows, ValuesAtALevelAndArrowLengths) {
     EXPECT_EQ(fluxValueAtLevel(&set, 0.0), 0.0);
 
     // The first arrow after a reset is 15 pixels; the others in proportion, times the factor.
-    const double kept = porePressureSymbolScale;
-    porePressureSymbolScale = 1.0;
-    fluxArrowScale().reference = 0.0;
+    const double kept = fluxArrowSettings().scale;
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(-4.0), 15.0);
     EXPECT_DOUBLE_EQ(fluxArrowLength(2.0), 7.5);
-    porePressureSymbolScale = 2.0;
+    fluxArrowSettings().scale = 2.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(8.0), 60.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(0.0), 0.0);
-    porePressureSymbolScale = kept;
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().scale = kept;
+    fluxArrowSettings().reference = 0.0;
 }
 
 // A uniform set on the left edge: an arrow at every node 15 pixels out of the model (to
 // the left) for a positive value, none for 0, where only the base markers stand.
 TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
-    porePressureSymbolScale = 1.0;
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
     EXPECT_EQ(porePressureScaleTrackbarPosition(), 6000);
@@ -420,7 +420,7 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     pumpFor(100);
     ASSERT_EQ(currentFieldSet->values[0], 4.0);
     assignToCurveAt(0.0, 1.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     redrawModelView();
     pumpFor(100);
     const PixelPoint node = pixelOf(0.0, 1.0);
@@ -429,7 +429,7 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     EXPECT_TRUE(p.near(node.x - 15, node.y, 0, attributePurple));
     EXPECT_FALSE(p.near(node.x - 19, node.y, 0, attributePurple));
     EXPECT_FALSE(p.near(node.x + 10, node.y, 0, attributePurple));
-    EXPECT_DOUBLE_EQ(fluxArrowScale().reference, 4.0);
+    EXPECT_DOUBLE_EQ(fluxArrowSettings().reference, 4.0);
 
     // A new set of value 0 on the same curve.
     press(fieldWindow, attributeNew);
@@ -437,7 +437,7 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     pumpFor(100);
     ASSERT_EQ(currentFieldSet->values[0], 0.0);
     assignToCurveAt(0.0, 1.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     redrawModelView();
     pumpFor(100);
     p = capture("flux-arrows-zero.png");
