@@ -408,6 +408,30 @@ TEST(FluxArrows, ValuesAtALevelAndArrowLengths) {
     fluxArrowSettings().reference = 0.0;
 }
 
+// The trackbar stands at 6000 + 1000 log2(factor), its integer part; each 1000 of a
+// position doubles the factor.
+TEST(FluxArrows, TrackbarPositionsOfFactors) {
+    const double kept = fluxArrowSettings().scale;
+    const struct {
+        double scale;
+        int32_t position;
+    } cases[] = {{1.0, 6000}, {2.0, 7000}, {1.5, 6584}, {0.3, 4263}, {0.5, 5000}, {64.0, 12000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        fluxArrowSettings().scale = c.scale;
+        EXPECT_EQ(porePressureScaleTrackbarPosition(), c.position);
+    }
+    const struct {
+        int32_t position;
+        double scale;
+    } back[] = {{6000, 1.0}, {7000, 2.0}, {8000, 4.0}, {5000, 0.5}, {4000, 0.25}, {6500, 1.4142135623730951}};
+    for (const auto& b : back) {
+        applyPorePressureScaleTrackbar(b.position);
+        EXPECT_NEAR(fluxArrowSettings().scale, b.scale, 1e-15) << b.position;
+    }
+    fluxArrowSettings().scale = kept;
+}
+
 // A uniform set on the left edge: an arrow at every node 15 pixels out of the model (to
 // the left) for a positive value, none for 0, where only the base markers stand.
 TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
