@@ -3,7 +3,8 @@
 // its side x = 2 through Assign > "Excess Pore Pressure". Every node of the face gets an
 // arrow normal to it, 15 pixels for the first value after a reset, out of the brick for a
 // positive value and into it for a negative one. The trackbar's factor goes with the
-// model: saved, opened again, the arrows and the trackbar stand where they were.
+// model: saved, opened again, the arrows and the trackbar stand where they were. Which
+// set an object shows in a staged model is checked on its own.
 #include <gtest/gtest.h>
 
 #include "attributes/windows/attribute_menus.h"
@@ -18,6 +19,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_targets.h"
 #include "platform/window_system.h"
@@ -26,6 +29,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/attributes/attribute_model.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/test_support.h"
@@ -202,3 +206,92 @@ TEST_F(SolidFaceFluxArrows, TheTrackbarsFactorIsKeptWithTheModel) {
     saveWindowImage(currentViewWindow, testArtifactPath("solid-face-flux-arrows-reopened.png").c_str());
     EXPECT_EQ(reach(p, pixelOf(2, 0, 0), +1), 30);
 }
+
+// A staged model of two stages, the second current when the set is assigned: the set is
+// the second stage's, and the arrows stand while that stage lists the brick, and go when
+// it does not; with no stage current the face still shows the set it holds in a stage.
+TEST_F(SolidFaceFluxArrows, TheStageThatHoldsTheSetBoundsItsArrows) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
+    VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* stage = stageTables.stageTable[k];
+        freeBlock(stage->volumeMeshes);
+        freeBlock(stage->surfaceMeshes);
+        stage->volumeMeshes = allocateArray<VolumeMesh*>(1);
+        stage->volumeMeshes[0] = volume;
+        stage->volumeMeshCount = stage->volumeMeshCapacity = 1;
+        stage->surfaceMeshes = allocateArray<SurfaceMesh*>(modelTables.surfaceMeshCount);
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) stage->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
+        stage->surfaceMeshCount = stage->surfaceMeshCapacity = modelTables.surfaceMeshCount;
+    }
+    openWindow();
+    typeIntoDialogItem(fieldWindow, fieldFirstValue, "4");
+    ASSERT_TRUE(pumpUntil([] { return currentFieldSet && currentFieldSet->values[0] == 4.0; }, 3000));
+    assignToSide();
+    ASSERT_NE(side->stageFieldSetsA, nullptr);
+    EXPECT_EQ(side->stageFieldSetsA[0], nullptr);
+    EXPECT_EQ(side->stageFieldSetsA[1], currentFieldSet);
+    const PixelPoint corner = pixelOf(2, 0, 0);
+    EXPECT_EQ(reach(drawn("staged-face-flux-arrows.png"), corner, +1), 15);
+
+    stageTables.stageTable[1]->volumeMeshCount = 0;
+    Picture p = drawn("staged-face-flux-arrows-without-the-brick.png");
+    EXPECT_EQ(reach(p, corner, +1), 0);
+    EXPECT_FALSE(p.near(corner.x + 10, corner.y, 2, purple));
+    stageTables.stageTable[1]->volumeMeshCount = 1;
+
+    stageTables.currentStage = nullptr;
+    EXPECT_EQ(reach(drawn("staged-face-flux-arrows-no-stage-current.png"), corner, +1), 15);
+    stageTables.currentStage = stageTables.stageTable[1];
+}
+
+namespace {
+
+class FluxArrowStages : public AttributeModel {};
+
+// In a staged model seen with no stage current, a curve or surface mesh shows the window's
+// current set when a stage holds it, else the last set a stage holds; with a stage
+// current, without per-stage lists or without stages, its own set.
+TEST_F(FluxArrowStages, TheSetAnObjectShowsOverTheStages) {
+    makeStages(3);
+    FieldConditionSet own{}, a{}, b{}, other{};
+    Curve curve{};
+    SurfaceMesh surface{};
+    FieldConditionSet* kept = currentFieldSet;
+    const struct {
+        const char* what;
+        bool staged, stageCurrent;
+        FieldConditionSet* perStage[3];
+        bool hasList;
+        FieldConditionSet* current;
+        const FieldConditionSet* shown;
+    } cases[] = {
+        {"a stage current", true, true, {nullptr, &a, &b}, true, &a, &own},
+        {"the current set held by a stage", true, false, {nullptr, &a, &b}, true, &a, &a},
+        {"the current set held last", true, false, {nullptr, &a, &b}, true, &b, &b},
+        {"the current set held by none", true, false, {&b, &a, nullptr}, true, &other, &a},
+        {"no current set", true, false, {&a, nullptr, &b}, true, nullptr, &b},
+        {"every entry empty", true, false, {nullptr, nullptr, nullptr}, true, &a, nullptr},
+        {"no per-stage list", true, false, {}, false, &a, &own},
+        {"not staged", false, false, {nullptr, &a, &b}, true, &a, &own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        analysisSettings.staged = c.staged ? 1 : 0;
+        stageTables.currentStage = c.stageCurrent ? stageTables.stageTable[0] : nullptr;
+        FieldConditionSet* entries[3] = {c.perStage[0], c.perStage[1], c.perStage[2]};
+        curve.fieldSetA = surface.fieldSetA = &own;
+        curve.stageFieldSetsA = surface.stageFieldSetsA = c.hasList ? entries : nullptr;
+        currentFieldSet = c.current;
+        EXPECT_EQ(findCurveFieldConditionSet(&curve), c.shown);
+        EXPECT_EQ(findSurfaceFieldConditionSet(&surface), c.shown);
+    }
+    currentFieldSet = kept;
+    analysisSettings.staged = 1;
+    stageTables.currentStage = stageTables.stageTable[0];
+}
+
+}  // namespace
