@@ -970,7 +970,11 @@ LoadSet* pickLoadSetAtPoint(PixelPoint point) {
 bool pickLoadSetAtClick(bool shift, PixelPoint cursor) {
     if (dontSelectLoads || !loadPick.inPicture) return false;
     if (!shift) {
-        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) attributeSetTables.loadSetTable[s]->picked = 0;
+        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+            LoadSet* set = attributeSetTables.loadSetTable[s];
+            set->pickedBefore = set->picked;
+            set->picked = 0;
+        }
         clearPickedObjectsOfHighlightKind();
     }
     LoadSet* hit = pickLoadSetAtPoint(cursor);
