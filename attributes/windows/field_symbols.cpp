@@ -253,8 +253,9 @@ int16_t verticalAxis() {
                : (int16_t)1;
 }
 
-// The stage whose objects bound a staged object's arrows: the current one, or else the
-// first whose entry is the set (when current is allowed); -1 none.
+// The stage whose meshes bound an object's arrows in a staged model: with current, the
+// current stage when there is one; else the first whose entry is the set. -1 for none and
+// for an object without per-stage entries.
 int16_t stageOfSet(FieldConditionSet* const* perStage, Set set, bool current) {
     if (!perStage) return -1;
     if (current && stageTables.currentStage) return stageTables.currentStageIndex;
