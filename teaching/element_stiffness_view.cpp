@@ -4,6 +4,7 @@
 #include "teaching/element_stiffness_view.h"
 
 #include "attributes/records/connectivity_sets.h"
+#include "attributes/windows/load_window.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/constitutive/constitutive_elastic.h"
@@ -25,6 +26,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "session/running_command.h"
+#include "session/view_requests.h"
 #include "session/tool_state.h"
 #include "shell/pointer_polling.h"
 #include "attributes/records/property_set_records.h"
@@ -450,6 +452,12 @@ void onElementSelectionChanged() {
             teachingRecord->element = element;
             fillElementStiffnessTables(element);
             layoutTableOutline();
+            // The member loads its nodal forces come from, over the model view.
+            if (currentViewWindow) {
+                beginWindowDrawing(currentViewWindow, 0);
+                redrawLoadsOnObject(const_cast<Element*>(element));
+                endWindowDrawing();
+            }
         }
     }
     paintElementStiffnessView();
