@@ -13,6 +13,7 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -452,11 +453,13 @@ void onElementSelectionChanged() {
             teachingRecord->element = element;
             fillElementStiffnessTables(element);
             layoutTableOutline();
-            // The member loads its nodal forces come from, over the model view.
+            // The member loads its nodal forces come from, into the view's image so that
+            // a paint keeps them, with the selection highlight over them again.
             if (currentViewWindow) {
-                beginWindowDrawing(currentViewWindow, 0);
+                beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
                 redrawLoadsOnObject(const_cast<Element*>(element));
-                endWindowDrawing();
+                copyDcToMainViewWindow(ViewCanvas.dc);
+                redrawSelectionHighlight();
             }
         }
     }
