@@ -24,6 +24,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
@@ -467,6 +468,52 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     p = capture("flux-arrows-zero.png");
     EXPECT_FALSE(p.near(node.x - 10, node.y, 1, attributePurple));
     EXPECT_TRUE(p.near(node.x - 2, node.y, 0, attributePurple)) << "the base marker";
+}
+
+// A staged model of two stages, the second current when the curve gets its set: the set is
+// the second stage's and its arrows stand on the curve; seen with no stage current the curve
+// shows the set a stage holds, though its own link is empty, and none when no stage holds one.
+TEST_F(PorePressureWindow, FluxArrowsOfAStagedCurveFollowTheStageThatHoldsItsSet) {
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
+    choose("Assign", "Excess Pore Pressure");
+    ASSERT_NE(fieldWindow, nullptr);
+    typeIntoDialogItem(fieldWindow, fieldFirstValue, "4");
+    ASSERT_TRUE(pumpUntil([] { return currentFieldSet && currentFieldSet->values[0] == 4.0; }, 3000));
+    assignToCurveAt(0.0, 1.0);
+    Curve* left = curveAlong(0, 0.0);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(left->stageFieldSetsA, nullptr);
+    EXPECT_EQ(left->stageFieldSetsA[0], nullptr);
+    ASSERT_EQ(left->stageFieldSetsA[1], currentFieldSet);
+    FieldConditionSet* held = left->stageFieldSetsA[1];
+    const PixelPoint node = pixelOf(0.0, 1.0);
+    auto arrowReach = [&](const char* name) {
+        fluxArrowSettings().reference = 0.0;
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(name);
+        int32_t reach = 0;
+        for (int32_t d = 3; d <= 30; ++d)
+            if (p.at(node.x - d, node.y) == attributePurple) reach = d;
+        return reach;
+    };
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows.png"), 15);
+
+    Stage* kept = stageTables.currentStage;
+    FieldConditionSet* own = left->fieldSetA;
+    stageTables.currentStage = nullptr;
+    left->fieldSetA = nullptr;
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows-no-stage-current.png"), 15);
+    left->stageFieldSetsA[1] = nullptr;
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows-no-stage-holds-a-set.png"), 0);
+    left->stageFieldSetsA[1] = held;
+    left->fieldSetA = own;
+    stageTables.currentStage = kept;
 }
 
 }  // namespace
