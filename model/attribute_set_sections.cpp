@@ -25,6 +25,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -802,5 +803,27 @@ bool readDynamicMotionSetSection() {
             if (!readReals(set->values, directions)) return false;
         }
     }
+    return true;
+}
+
+// ---- Arrow scale of the field boundary values ----------------------------------------
+
+bool fluxArrowSettingsHeld() {
+    const FluxArrowSettings& f = modelFileState.fluxArrows;
+    return f.scale != 1.0 || f.reference != 0.0;
+}
+
+bool writeFluxArrowSection() {
+    const double values[2] = {modelFileState.fluxArrows.scale, modelFileState.fluxArrows.reference};
+    return writeDoubles(values, 2);
+}
+
+bool readFluxArrowSection() {
+    double values[2] = {0.0, 0.0};
+    if (!readReals(values, 2)) return false;
+    // The trackbar reaches factors from 1/64 to 64; a reference is a magnitude.
+    if (!(values[0] >= 1.0 / 64.0 && values[0] <= 64.0) || !(values[1] >= 0.0 && std::isfinite(values[1])))
+        return false;
+    modelFileState.fluxArrows = FluxArrowSettings{values[0], values[1]};
     return true;
 }

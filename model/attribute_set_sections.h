@@ -51,3 +51,10 @@ bool writeDynamicMotionSetSection();
 bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t motionCount);
 bool readConnectivitySetSection();
 bool readDynamicMotionSetSection();
+
+// The scale of the field boundary values' arrows (the model file state's), written only
+// when it is not the default; a factor beyond the trackbar's reach or a negative or
+// unreal reference fails.
+bool fluxArrowSettingsHeld();
+bool writeFluxArrowSection();
+bool readFluxArrowSection();

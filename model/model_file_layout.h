@@ -164,6 +164,9 @@ enum : int16_t {
     // Curves and surface meshes that stay in a stage without the objects they bound; written
     // only when there are some.
     slotUnhookedObjects = 37,
+    // The scale of the field boundary values' arrows; written only when it is not the
+    // default one.
+    slotFluxArrowScale = 38,
     // The in-situ settings of a model without stages; written only when they hold something.
     slotUnstagedInSitu = 46,
     // The in-plane axis codes of elements that hold one other than 0; written only then.
@@ -243,6 +246,13 @@ struct CustomViewSlot {
 // scales, angles, pans and matrices as doubles, slot after slot within each field.
 constexpr int32_t customViewBlockBytes = 660;
 
+// The arrows of field boundary values: the trackbar's factor, and the magnitude drawn
+// at the base length (0 until the first arrow after a reset takes its own).
+struct FluxArrowSettings {
+    double scale = 1.0;
+    double reference = 0.0;
+};
+
 struct ModelFileState {
     // Versions and directory of the model file last read or written.
     int16_t modelFileVersion = currentModelFileVersion;
@@ -279,6 +289,7 @@ struct ModelFileState {
     int16_t analysisOptionFlags[30];
     // The custom views, forgotten with the model and read with it.
     CustomViewSlot customViews[customViewSlotCount];
+    FluxArrowSettings fluxArrows;
 
     // 1 when the open model changed since it was read or saved. The mark of the open
     // document: a reset of the file state and a read's set-aside leave it as it is.

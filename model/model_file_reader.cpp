@@ -992,6 +992,10 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotUnhookedObjects] != 0 &&
         !readSection(slotUnhookedObjects, [&] { return readUnhookedObjectsSection(); }))
         return false;
+    // Files without the section keep the arrows' default scale.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotFluxArrowScale] != 0 &&
+        !readSection(slotFluxArrowScale, [&] { return readFluxArrowSection(); }))
+        return false;
     // Files without the section leave every element's in-plane axes as they are formed.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInPlaneAxisCodes] != 0 &&
         !readSection(slotInPlaneAxisCodes, [&] { return readInPlaneAxisCodeSection(); }))

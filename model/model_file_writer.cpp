@@ -874,6 +874,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotUnhookedObjects);
         sound = sound && writeUnhookedObjectsSection();
     }
+    if (main && fluxArrowSettingsHeld()) {
+        recordSectionOffset(slotFluxArrowScale);
+        sound = sound && writeFluxArrowSection();
+    }
     if (anyInPlaneAxisCodeSet()) {
         recordSectionOffset(slotInPlaneAxisCodes);
         sound = sound && writeInPlaneAxisCodeSection();

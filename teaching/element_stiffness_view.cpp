@@ -4,6 +4,7 @@
 #include "teaching/element_stiffness_view.h"
 
 #include "attributes/records/connectivity_sets.h"
+#include "attributes/windows/load_window.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/constitutive/constitutive_elastic.h"
@@ -12,6 +13,7 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -25,6 +27,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "session/running_command.h"
+#include "session/view_requests.h"
 #include "session/tool_state.h"
 #include "shell/pointer_polling.h"
 #include "attributes/records/property_set_records.h"
@@ -450,6 +453,14 @@ void onElementSelectionChanged() {
             teachingRecord->element = element;
             fillElementStiffnessTables(element);
             layoutTableOutline();
+            // The member loads its nodal forces come from, into the view's image so that
+            // a paint keeps them, with the selection highlight over them again.
+            if (currentViewWindow) {
+                beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+                redrawLoadsOnObject(const_cast<Element*>(element));
+                copyDcToMainViewWindow(ViewCanvas.dc);
+                redrawSelectionHighlight();
+            }
         }
     }
     paintElementStiffnessView();

@@ -78,6 +78,7 @@ struct LoadSet {
     int16_t stageIndex;                 // stage current at the last assignment
     int16_t* objectStageStates;         // per object: 0 not evaluated, 1 first applied now, -1 earlier
     uint8_t picked;                     // picked in the view
+    uint8_t pickedBefore;               // picked until a click without Shift cleared the picks
     uint8_t inLoadPass;                 // takes part in the load pass being built
     uint8_t projectedArea;              // "Apply projected area"
     uint8_t keepInTable;

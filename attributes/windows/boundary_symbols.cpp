@@ -704,22 +704,38 @@ void* previewObject = nullptr;
 int16_t previewTool = 0;
 
 void drawPreviewOfObject(int16_t tool, void* object) {
-    if (tool == toolSelectNode) {
-        drawBoundaryPreviewSymbol((Node*)object, nullptr, nullptr);
-    } else if (isCurveSelectionTool(tool)) {
-        auto* chain = (Curve*)object;
-        for (Curve* segment = chain; segment; segment = segment->next)
-            for (int16_t i = 0; i < segment->nodeCount; ++i) drawBoundaryPreviewSymbol(segment->nodes[i], nullptr, chain);
-    } else if (tool == toolSelectSurfaceMesh) {
-        auto* surface = (SurfaceMesh*)object;
-        for (int32_t i = 0; i < surface->nodeCount; ++i) drawBoundaryPreviewSymbol(surface->nodes[i], surface, nullptr);
-    } else if (isElementSelectionTool(tool)) {
-        auto* element = (Element*)object;
-        for (int16_t i = 0; i < element->nodeCount; ++i) drawBoundaryPreviewSymbol(element->nodes[i], nullptr, nullptr);
-    }
+    SurfaceMesh* surface = tool == toolSelectSurfaceMesh ? (SurfaceMesh*)object : nullptr;
+    Curve* chain = isCurveSelectionTool(tool) ? (Curve*)object : nullptr;
+    for (Node* node : boundaryPreviewNodes(tool, object)) drawBoundaryPreviewSymbol(node, surface, chain);
 }
 
 }  // namespace
+
+std::vector<Node*> boundaryPreviewNodes(int16_t tool, void* object) {
+    std::vector<Node*> nodes;
+    if (!object) return nodes;
+    if (tool == toolSelectNode) {
+        nodes.push_back((Node*)object);
+    } else if (isCurveSelectionTool(tool)) {
+        auto* chain = (Curve*)object;
+        Node* first = nullptr;
+        for (Curve* segment = chain; segment; segment = segment->next)
+            for (int16_t i = 0; i < segment->nodeCount; ++i) {
+                Node* node = segment->nodes[i];
+                if (!node || (!nodes.empty() && node == nodes.back())) continue;
+                if (i == segment->nodeCount - 1 && node == first) continue;
+                if (!first) first = node;
+                nodes.push_back(node);
+            }
+    } else if (tool == toolSelectSurfaceMesh) {
+        auto* surface = (SurfaceMesh*)object;
+        for (int32_t i = 0; i < surface->nodeCount; ++i) nodes.push_back(surface->nodes[i]);
+    } else if (isElementSelectionTool(tool)) {
+        auto* element = (Element*)object;
+        for (int16_t i = 0; i < element->nodeCount; ++i) nodes.push_back(element->nodes[i]);
+    }
+    return nodes;
+}
 
 void updateBoundaryPreview(int16_t tool, void* object) {
     if (activeAttributeWindow != boundaryConditionPanel || !currentBoundarySet || !currentViewWindow) object = nullptr;

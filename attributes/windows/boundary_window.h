@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -105,6 +106,10 @@ void drawBoundaryPreviewSymbol(Node* node, SurfaceMesh* surface, Curve* curve);
 // every node of it shows the preview on the window, never in the view's image. A change
 // of object presents the image again first, which takes the old preview off.
 void updateBoundaryPreview(int16_t tool, void* object);
+// The nodes the preview marks on the object of the tool, in order: a node itself; a
+// curve chain's mesh nodes, each once (a segment's first node repeats the last one, and
+// a closed chain ends on its first); a surface mesh's or an element's nodes; none for a volume.
+std::vector<Node*> boundaryPreviewNodes(int16_t tool, void* object);
 // The object whose preview is shown, or null; its tool.
 void* boundaryPreviewObject();
 int16_t boundaryPreviewTool();

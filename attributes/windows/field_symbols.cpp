@@ -19,8 +19,12 @@
 #include "graphics/views/selection_tools.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
+#include "attributes/windows/attribute_windows.h"
+#include "geometry/element_normals.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "graphics/views/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "platform/product_variants.h"
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -195,16 +200,18 @@ void drawCurrentSet(Set current) {
 void drawPorePressureMark(const Node* node) {
     int32_t w[2];
     projectPointToWindow(node->coordinates, w);
-    int32_t half = (int32_t)std::lround(std::clamp(3.0 * porePressureSymbolScale, 1.0, 200.0));
+    int32_t half = (int32_t)std::lround(std::clamp(3.0 * modelFileState.fluxArrows.scale, 1.0, 200.0));
     drawRectangleOutline(w[0] - half, w[1] - half, w[0] + half + 1, w[1] + half + 1);
 }
 
-// The flux arrows of a curve segment: one per mesh node, normal to the curve in the model
-// plane, out of the model for a positive value, the tips joined by the profile line. The
-// side is that of the planar element on the segment's first edge; none, no arrows.
-const Element* elementOnEdge(const Node* a, const Node* b) {
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
-        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+// The flux arrows: one per mesh node, normal to the boundary, out of the model for a
+// positive value. Along a curve the tips are joined by the profile line and the side is
+// that of the planar element on the segment's first edge; over a surface mesh it is that
+// of the solid element on its first element. No such element, no arrows.
+const Element* elementOnEdge(const Node* a, const Node* b, SurfaceMesh* const* candidates, int32_t count) {
+    for (int32_t m = 0; m < count; ++m) {
+        const SurfaceMesh* surface = candidates[m];
+        if (!surface) continue;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             const Element* element = surface->elements[e];
             int8_t n = element->nodeCount;
@@ -216,6 +223,45 @@ const Element* elementOnEdge(const Node* a, const Node* b) {
         }
     }
     return nullptr;
+}
+
+// The first solid element of the candidates that holds every node of the face.
+const Element* solidOnFace(const Element* face, VolumeMesh* const* candidates, int32_t count) {
+    std::unordered_set<const Node*> faceNodes(face->nodes, face->nodes + face->nodeCount);
+    for (int32_t m = 0; m < count; ++m) {
+        const VolumeMesh* volume = candidates[m];
+        if (!volume) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            size_t held = 0;
+            for (int8_t k = 0; k < element->nodeCount; ++k) held += faceNodes.count(element->nodes[k]);
+            if (held >= faceNodes.size()) return element;
+        }
+    }
+    return nullptr;
+}
+
+void centroidOf(const Element* element, double out[3]) {
+    out[0] = out[1] = out[2] = 0.0;
+    for (int8_t k = 0; k < element->nodeCount; ++k)
+        for (int i = 0; i < 3; ++i) out[i] += element->nodes[k]->coordinates[i] / element->nodeCount;
+}
+
+int16_t verticalAxis() {
+    return analysisSettings.gravityDirection >= 0 && analysisSettings.gravityDirection <= 2
+               ? analysisSettings.gravityDirection
+               : (int16_t)1;
+}
+
+// The stage whose meshes bound an object's arrows in a staged model: with current, the
+// current stage when there is one; else the first whose entry is the set. -1 for none and
+// for an object without per-stage entries.
+int16_t stageOfSet(FieldConditionSet* const* perStage, Set set, bool current) {
+    if (!perStage) return -1;
+    if (current && stageTables.currentStage) return stageTables.currentStageIndex;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s)
+        if (perStage[s] == set) return s;
+    return -1;
 }
 
 PixelPoint nodePixel(const Node* node) {
@@ -258,21 +304,28 @@ PixelPoint drawFluxArrow(double value, const double direction[3], PixelPoint bas
 }
 
 void drawCurveFluxArrows(const Curve* segment, Set set) {
-    if (!segment->nodes || segment->nodeCount < 2) return;
-    const Element* side = elementOnEdge(segment->nodes[0], segment->nodes[1]);
+    if (!set || !segment->nodes || segment->nodeCount < 2) return;
+    SurfaceMesh* const* candidates = modelTables.surfaceMeshTable;
+    int32_t candidateCount = modelTables.surfaceMeshCount;
+    if (isStagedModel()) {
+        int16_t stage = stageOfSet(segment->stageFieldSetsA, set, true);
+        if (stage < 0) return;
+        candidates = stageTables.stageTable[stage]->surfaceMeshes;
+        candidateCount = stageTables.stageTable[stage]->surfaceMeshCount;
+    } else if (segment->fieldSetA != set) {
+        return;
+    }
+    const Element* side = elementOnEdge(segment->nodes[0], segment->nodes[1], candidates, candidateCount);
     if (!side) return;
-    double centroid[3] = {0, 0, 0}, mid[3];
-    for (int8_t k = 0; k < side->nodeCount; ++k)
-        for (int i = 0; i < 3; ++i) centroid[i] += side->nodes[k]->coordinates[i] / side->nodeCount;
+    double centroid[3], mid[3];
+    centroidOf(side, centroid);
     for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (segment->nodes[0]->coordinates[i] + segment->nodes[1]->coordinates[i]);
     const double* a = segment->nodes[0]->coordinates;
     const double* b = segment->nodes[1]->coordinates;
     double firstNormal[3] = {b[1] - a[1], -(b[0] - a[0]), 0.0};
     double inward = (centroid[0] - mid[0]) * firstNormal[0] + (centroid[1] - mid[1]) * firstNormal[1];
     double sign = inward > 0 ? -1.0 : 1.0;
-    int16_t vertical = analysisSettings.gravityDirection >= 0 && analysisSettings.gravityDirection <= 2
-                           ? analysisSettings.gravityDirection
-                           : (int16_t)1;
+    const int16_t vertical = verticalAxis();
     PixelPoint previousTip{0, 0};
     for (int16_t k = 0; k < segment->nodeCount; ++k) {
         const Node* node = segment->nodes[k];
@@ -294,6 +347,49 @@ void drawCurveFluxArrows(const Curve* segment, Set set) {
     }
 }
 
+void drawSurfaceFluxArrows(const SurfaceMesh* surface, Set set) {
+    if (!set || surface->elementCount <= 0 || !surface->elements[0]) return;
+    VolumeMesh* const* candidates = modelTables.volumeMeshTable;
+    int32_t candidateCount = modelTables.volumeMeshCount;
+    if (isStagedModel()) {
+        int16_t stage = stageOfSet(surface->stageFieldSetsA, set, false);
+        if (stage < 0) return;
+        candidates = stageTables.stageTable[stage]->volumeMeshes;
+        candidateCount = stageTables.stageTable[stage]->volumeMeshCount;
+    } else if (surface->fieldSetA != set) {
+        return;
+    }
+    const Element* face = surface->elements[0];
+    const Element* solid = solidOnFace(face, candidates, candidateCount);
+    if (!solid) return;
+    // The face's normal turned away from the solid element.
+    double n[3] = {0, 0, 0}, inside[3], centre[3];
+    computeSurfaceElementNormal(face, n);
+    centroidOf(solid, inside);
+    centroidOf(face, centre);
+    double into = 0.0;
+    for (int i = 0; i < 3; ++i) into += (inside[i] - centre[i]) * n[i];
+    const double sign = into > 0 ? -1.0 : 1.0;
+    for (double& c : n) c *= sign;
+    const int16_t vertical = verticalAxis();
+    std::unordered_set<const Node*> drawn;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        for (int8_t k = 0; k < element->nodeCount; ++k) {
+            const Node* node = element->nodes[k];
+            if (!drawn.insert(node).second) continue;
+            double direction[3];
+            computeNodeNormalInMesh(surface, nullptr, node, direction);
+            // The averaged normal on the face's side.
+            double along = direction[0] * n[0] + direction[1] * n[1] + direction[2] * n[2];
+            double value = fluxValueAtLevel(set, node->coordinates[vertical]);
+            double turn = (along < 0 ? -1.0 : 1.0) * (value < 0 ? -1.0 : 1.0);
+            for (double& c : direction) c *= turn;
+            drawFluxArrow(value, direction, nodePixel(node));
+        }
+    }
+}
+
 // The objects of one set (current) or of every other set.
 void drawPorePressureSets(Set current, bool ofCurrent) {
     auto wanted = [current, ofCurrent](Set set) { return set && (ofCurrent ? set == current : set != current); };
@@ -301,27 +397,49 @@ void drawPorePressureSets(Set current, bool ofCurrent) {
         Node* node = modelTables.nodeTable[i];
         if (node && wanted(node->fieldSetA)) drawPorePressureMark(node);
     }
+    eachShownSegment([&](Curve*, Curve* segment) {
+        if (wanted(segment->fieldSetA)) {
+            drawSegment(segment);
+            for (int16_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
+                if (segment->nodes[k]) drawPorePressureMark(segment->nodes[k]);
+        }
+        Set shown = findCurveFieldConditionSet(segment);
+        if (wanted(shown)) drawCurveFluxArrows(segment, shown);
+    });
     eachShownSurface([&](SurfaceMesh* surface) {
         if (wanted(surface->fieldSetA)) drawSurfaceMeshEdges(surface);
-    });
-    eachShownSegment([&](Curve*, Curve* segment) {
-        if (!wanted(segment->fieldSetA)) return;
-        drawSegment(segment);
-        for (int16_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
-            if (segment->nodes[k]) drawPorePressureMark(segment->nodes[k]);
-        drawCurveFluxArrows(segment, segment->fieldSetA);
+        Set shown = findSurfaceFieldConditionSet(surface);
+        if (wanted(shown)) drawSurfaceFluxArrows(surface, shown);
     });
 }
 
 }  // namespace
 
-double porePressureSymbolScale = 1.0;
+FluxArrowSettings& fluxArrowSettings() { return modelFileState.fluxArrows; }
 
 namespace {
-FluxArrowScale fluxScale;
+
+// An object's own set, unless a staged model is seen with no stage current: then the
+// window's current set when a stage holds it, else the last set a stage holds.
+Set setOverStages(Set own, FieldConditionSet* const* perStage) {
+    if (!isStagedModel() || stageTables.currentStage || !perStage) return own;
+    Set last = nullptr;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s) {
+        if (perStage[s] && perStage[s] == currentFieldSet) return perStage[s];
+        if (perStage[s]) last = perStage[s];
+    }
+    return last;
 }
 
-FluxArrowScale& fluxArrowScale() { return fluxScale; }
+}  // namespace
+
+const FieldConditionSet* findCurveFieldConditionSet(const Curve* segment) {
+    return setOverStages(segment->fieldSetA, segment->stageFieldSetsA);
+}
+
+const FieldConditionSet* findSurfaceFieldConditionSet(const SurfaceMesh* surface) {
+    return setOverStages(surface->fieldSetA, surface->stageFieldSetsA);
+}
 
 double fluxValueAtLevel(const FieldConditionSet* set, double level) {
     if (!set) return 0.0;
@@ -338,19 +456,22 @@ double fluxValueAtLevel(const FieldConditionSet* set, double level) {
 
 double fluxArrowLength(double value) {
     // The first arrow after a reset sets the reference.
-    if (fluxScale.reference < 1e-6) fluxScale.reference = std::fabs(value);
-    if (fluxScale.reference < 1e-15) return 0.0;
-    return std::fabs(value) * 15.0 / fluxScale.reference * porePressureSymbolScale;
+    FluxArrowSettings& f = modelFileState.fluxArrows;
+    if (f.reference < 1e-6) f.reference = std::fabs(value);
+    if (f.reference < 1e-15) return 0.0;
+    return std::fabs(value) * 15.0 / f.reference * f.scale;
 }
 
 void applyPorePressureScaleTrackbar(int32_t position) {
-    porePressureSymbolScale = std::pow(2.0, (position - 6000) / 1000.0);
+    modelFileState.fluxArrows.scale = std::pow(2.0, (position - 6000) / 1000.0);
     requestRedraw(viewRedrawModel);
 }
 
 int32_t porePressureScaleTrackbarPosition() {
-    double position = 1000.0 * std::log2(porePressureSymbolScale > 0.0 ? porePressureSymbolScale : 1.0) + 6000.0;
-    return (int32_t)std::lround(std::clamp(position, 0.0, 12000.0));
+    const double scale = modelFileState.fluxArrows.scale;
+    // The integer part: a factor of 1.5 stands at 6584.
+    double position = 1000.0 * std::log2(scale > 0.0 ? scale : 1.0) + 6000.0;
+    return (int32_t)std::clamp(position, 0.0, 12000.0);
 }
 
 void drawPorePressureSymbols() {

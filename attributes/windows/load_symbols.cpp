@@ -824,12 +824,13 @@ void resetArrowScales() {
         groupFactors[g] = g == groupCentrifugal ? 0.3 : 1.0;
         groupReferences[g] = 0.0;
     }
-    // The flux arrows of the field boundary values start their scale again too.
-    fluxArrowScale().reference = 0.0;
 }
 
 void recomputeArrowReferences() {
     resetArrowScales();
+    // The flux arrows of the field boundary values start their scale again too; an opened
+    // model keeps the one of its file.
+    fluxArrowSettings().reference = 0.0;
     for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
         int16_t group = getArrowGroup(set);
@@ -969,7 +970,11 @@ LoadSet* pickLoadSetAtPoint(PixelPoint point) {
 bool pickLoadSetAtClick(bool shift, PixelPoint cursor) {
     if (dontSelectLoads || !loadPick.inPicture) return false;
     if (!shift) {
-        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) attributeSetTables.loadSetTable[s]->picked = 0;
+        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+            LoadSet* set = attributeSetTables.loadSetTable[s];
+            set->pickedBefore = set->picked;
+            set->picked = 0;
+        }
         clearPickedObjectsOfHighlightKind();
     }
     LoadSet* hit = pickLoadSetAtPoint(cursor);
@@ -1026,6 +1031,72 @@ void drawLoadSymbolForHover(LoadSet* set, void* object) {
     drawLoadOnObject(set, object);
     hoverSymbolDraw.pen = 0;
     showValueText = values;
+}
+
+// ---------------------------------------------------------------------------
+// The loads of one line element
+
+bool computeElementSpanOnCurve(const Curve* chain, const Element* element, double* start, double* end) {
+    double total = 0.0, before = -1.0, through = -1.0;
+    for (const Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+            const Element* member = segment->lineElements[e];
+            if (!member) continue;
+            if (member == element && before < 0.0) before = total;
+            total += computeElementPolylineLength(member);
+            if (member == element && through < 0.0) through = total;
+        }
+    if (before < 0.0 || total <= 0.0) return false;
+    *start = before / total;
+    *end = through / total;
+    return true;
+}
+
+namespace {
+
+bool chainHoldsLineElement(const Curve* chain, const Element* element) {
+    for (const Curve* segment = chain; segment; segment = segment->next)
+        for (int16_t e = 0; e < segment->lineElementCount; ++e)
+            if (segment->lineElements[e] == element) return true;
+    return false;
+}
+
+void redrawLoadOnObjectOfCurve(LoadSet* set, Curve* chain, Element* element) {
+    if (!isCurveDisplayed(chain)) return;
+    const int16_t kind = set->loadKind;
+    if (kind == loadBodyForce || kind == loadSelfStraining || kind == loadThermal || kind == loadCentrifugal) {
+        drawLoadOnElement(set, element);
+        return;
+    }
+    if (kind == loadPointForce || kind == loadPointMoment) {
+        double length = computeCurveChainNodeLength(chain);
+        double f = set->locationMode == 1 ? set->values[1] : length > 0 ? set->values[1] / length : 0.0;
+        double start = 0.0, end = 0.0;
+        // A point load at the junction of two elements belongs to neither.
+        if (!computeElementSpanOnCurve(chain, element, &start, &end) || !(start < f && f < end)) return;
+    }
+    drawLoadSet(set);
+}
+
+}  // namespace
+
+void redrawLoadsOnObject(Element* element) {
+    if (!element) return;
+    computeLoadAssignmentStageStates();
+    selectPinkPenAndBrush();
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        LoadSet* set = attributeSetTables.loadSetTable[s];
+        if (set->objectKind == loadObjectCurves) {
+            for (int32_t i = 0; i < set->objectCount; ++i) {
+                auto* chain = static_cast<Curve*>(set->objects[i]);
+                if (chain && chainHoldsLineElement(chain, element)) redrawLoadOnObjectOfCurve(set, chain, element);
+            }
+        } else if (set->objectKind == loadObjectLineElements) {
+            for (int32_t i = 0; i < set->objectCount; ++i)
+                if (set->objects[i] == element) drawLoadOnElement(set, element);
+        }
+    }
+    selectForegroundPen();
 }
 
 void drawPointLoadSymbol(const LoadSet* set, double value, const double direction[3], PixelPoint point, PixelPoint* tail) {

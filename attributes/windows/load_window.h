@@ -8,6 +8,8 @@
 #include "platform/window_system.h"
 
 struct LoadSet;
+struct Curve;
+struct Element;
 
 // Command code of the window while it is open.
 
@@ -126,6 +128,13 @@ bool pickLoadSetAtClick(bool shift, PixelPoint cursor);
 // The current set when its objects are of the kind (AssignedObjectKind), for the hover
 // preview on an object that does not carry it yet; null otherwise.
 LoadSet* loadSetToPreviewOn(int16_t objectKind);
+// The loads that touch one line element, in the pink load pen, into the drawing begun by
+// the caller: sets on the element itself, and sets on the chains that hold it (a point
+// load only when it stands strictly inside the element's span of the chain).
+void redrawLoadsOnObject(Element* element);
+// The element's span of its chain as fractions of the chain's length: start before it,
+// end through it; false when the chain does not hold it or has no length.
+bool computeElementSpanOnCurve(const Curve* chain, const Element* element, double* start, double* end);
 // The next picture has not drawn the load symbols yet.
 void noteLoadSymbolsOutOfPicture();
 // The shown load set whose symbol stands on the object (the current set first); null for none.

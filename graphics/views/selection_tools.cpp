@@ -22,6 +22,8 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/windows/load_corner_points.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/windows/triad_panel.h"
 
@@ -610,8 +612,12 @@ bool pressSelectionTool(int16_t tool) {
     // A click on a load symbol picks its set before the tool's own click.
     if (!doubleClick && (tool == toolSelectNode || tool == toolSelectCurve || tool == toolBaseCurvePick ||
                          tool == toolSelectSurface || (tool >= toolSelectSurfaceMesh && tool <= toolSelectVolumeElement)) &&
-        pickLoadSetAtClick(isKeyDown(keyShift), cursorPointInView()))
+        pickLoadSetAtClick(isKeyDown(keyShift), cursorPointInView())) {
+        // A picked point force goes on along its carrier while the button stays down.
+        LoadSet* picked = attributeSetTables.currentLoadSet;
+        if (picked && picked->loadKind == loadPointForce) dragPointLoadAlongCarrier(picked, cursorPointInView());
         return true;
+    }
     if (doubleClick && loadConditionPanel && activeAttributeWindow == loadConditionPanel &&
         tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
         beepWarning();

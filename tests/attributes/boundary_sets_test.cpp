@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/boundary_sets.h"
+#include "attributes/windows/boundary_window.h"
+#include "session/tool_state.h"
 #include "tests/attributes/attribute_model.h"
 
 namespace {
@@ -248,6 +250,41 @@ TEST_F(BoundarySets, InputModeFromTheGivenValues) {
     set->dofValue[3] = 9.0, set->dofFree[3] = 0;   // beyond the DOF rows in use
     EXPECT_EQ(classifyInputMode(set), 1);
     analysisSetup.maxNodeDofCount = 0;
+}
+
+// The nodes an assignment preview marks on the object under the pointer: a chain's nodes
+// once each, in order, though each segment repeats its first node and a closed chain
+// comes back to its start; a volume marks none.
+TEST_F(BoundarySets, ThePreviewMarksEachNodeOfTheObjectOnce) {
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* c = node(1, 1);
+    Node* d = node(0, 1);
+    Curve* open = edgeCurve({a, b});
+    open->next = edgeCurve({b, c});
+    Curve* closed = edgeCurve({a, b, c});
+    closed->next = edgeCurve({c, d, a});
+    Element* square = element({a, b, c, d}, nullptr, 2);
+    SurfaceMesh* surface = surfaceWith({square});
+    struct Case {
+        int16_t tool;
+        void* object;
+        std::vector<Node*> marked;
+    } cases[] = {
+        {toolSelectNode, b, {b}},
+        {toolSelectCurve, open, {a, b, c}},
+        {toolSelectCurve, closed, {a, b, c, d}},
+        {toolSelectCurve, closed->next, {c, d, a}},   // a chain that does not close
+        {toolSelectSurfaceElement, square, {a, b, c, d}},
+        {toolSelectSurfaceMesh, surface, {a, b, c, d}},
+        {toolSelectVolumeMesh, square, {}},
+        {toolSelectCurve, nullptr, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(&k - cases);
+        EXPECT_EQ(boundaryPreviewNodes(k.tool, k.object), k.marked);
+    }
+    open->next = closed->next = nullptr;   // each segment stands in the table on its own
 }
 
 }  // namespace

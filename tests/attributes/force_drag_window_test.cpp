@@ -25,6 +25,8 @@
 #include "model/model_tables.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 
 #include <cmath>
 #include <cstdio>
@@ -171,6 +173,47 @@ TEST_F(ForceDrag, AForceCarriedByTwoCurvesStaysWhereItIs) {
     ASSERT_TRUE(ok.answered());
     EXPECT_EQ(ok.text(), "Loads with multiple assignment should be ungrouped before moving!");
     EXPECT_EQ(force->values[1], 0.5);
+}
+
+// With the load window closed and the loads shown, a press of the curve tool on the arrow
+// picks its set by the symbol, and the force then follows the pointer along the beam as
+// the button stays down, snapping to a step of 1/200 on release.
+TEST_F(ForceDrag, AForcePickedByItsArrowWithoutTheWindowIsDraggedToo) {
+    ASSERT_NO_FATAL_FAILURE(openBeam(1, false));
+    closeLoadConditionWindow(commandNone);
+    ASSERT_TRUE(pumpProgramUntil([] { return loadConditionPanel == nullptr; }, 3000));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Load Condition"));
+    pumpFor(200);
+    ASSERT_EQ(dontSelectLoads, 0) << "a line model picks loads by their symbols";
+    double s = fitCarrierBetween100And200();
+    ASSERT_GT(s, 100);
+    ASSERT_LE(s, 200);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    pumpFor(100);
+    PixelPoint h0, h1, tail;
+    computeLoadArrowOnScreen(force, 0.0, &h0, &tail);
+    computeLoadArrowOnScreen(force, 1.0, &h1, &tail);
+    const PixelPoint from = onArrow();
+    ASSERT_EQ(pickLoadSetAtPoint(from), force);
+    const double dx = h1.x - h0.x, dy = h1.y - h0.y;
+    const int32_t way = -29;   // toward the pin
+    std::vector<PixelPoint> drag{from};
+    for (int k = 1; k <= 4; ++k)
+        drag.push_back(PixelPoint{from.x + (int32_t)std::lround(way * k / 4.0 * dx / s),
+                                  from.y + (int32_t)std::lround(way * k / 4.0 * dy / s)});
+    const PixelPoint to = drag.back();
+    const double unsnapped = 0.5 + (dx * (to.x - from.x) + dy * (to.y - from.y)) / (dx * dx + dy * dy);
+    const double wanted = std::trunc(unsnapped * 200) / 200;
+    dragInView(drag);
+    ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.loadSetTable[0]->values[1] != 0.5; }, 5000));
+    capture("picked-force-dragged.png");
+    EXPECT_EQ(force->picked, 1);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, force);
+    EXPECT_NEAR(force->values[1], wanted, 1e-12);
+    EXPECT_LT(force->values[1], 0.5);
+    EXPECT_EQ(force->locationMode, 1);
 }
 
 }  // namespace

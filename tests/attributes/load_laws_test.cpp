@@ -8,6 +8,7 @@
 #include "analysis/drivers/seepage_slope.h"
 #include "attributes/records/area_volume_loads.h"
 #include "attributes/records/load_value_laws.h"
+#include "attributes/windows/load_window.h"
 #include "attributes/records/nodal_loads.h"
 #include "geometry/vector_math.h"
 #include "platform/memory_blocks.h"
@@ -188,6 +189,38 @@ TEST_F(LoadLaws, PointsBelowTheWaterTakeTheSaturatedUnitWeight) {
     EXPECT_NEAR(total(converted(quad, 1)), -18.0 * 2.0, 1e-12);
     waterLevel.level = 1.5;
     EXPECT_NEAR(total(converted(quad, 1)), -21.0 * 2.0, 1e-12);
+}
+
+// The span of each line element along its chain, as fractions of the chain's length:
+// elements of 1, 3 and 4 along two segments end at 1/8, 4/8 and 1.
+TEST_F(LoadLaws, EachLineElementSpansItsShareOfTheChain) {
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* c = node(4, 0);
+    Node* d = node(4, 4);
+    Curve* chain = edgeCurve({a, b, c});
+    chain->next = edgeCurve({c, d});
+    struct Span {
+        Element* element;
+        double start, end;
+    } spans[] = {{chain->lineElements[0], 0.0, 0.125}, {chain->lineElements[1], 0.125, 0.5},
+                 {chain->next->lineElements[0], 0.5, 1.0}};
+    for (const Span& s : spans) {
+        double start = -1, end = -1;
+        ASSERT_TRUE(computeElementSpanOnCurve(chain, s.element, &start, &end));
+        EXPECT_NEAR(start, s.start, 1e-15);
+        EXPECT_NEAR(end, s.end, 1e-15);
+    }
+    // The second segment alone is a chain of its own; an element off the chain has no span.
+    double start = -1, end = -1;
+    EXPECT_TRUE(computeElementSpanOnCurve(chain->next, chain->next->lineElements[0], &start, &end));
+    EXPECT_EQ(start, 0.0);
+    EXPECT_EQ(end, 1.0);
+    EXPECT_FALSE(computeElementSpanOnCurve(chain->next, chain->lineElements[0], &start, &end));
+    Node* e = node(4, 0);
+    Curve* point = edgeCurve({c, e});
+    EXPECT_FALSE(computeElementSpanOnCurve(point, point->lineElements[0], &start, &end));
+    chain->next = nullptr;   // each segment stands in the table on its own
 }
 
 }  // namespace

@@ -1811,7 +1811,9 @@ namespace {
 // Load sets picked by their arrows: off in a plane model until "Don't Select Loads" is
 // unchecked; then of two equal arrows the earlier set wins, a symbol at the pick tolerance
 // (5 pixels) is not picked, and a click on an arrow makes its set current, draws it in the
-// highlight pen and clears the object selection.
+// highlight pen and clears the object selection; the next click without Shift keeps what
+// was picked as the previous pick, and Shift on the only picked set leaves the click to
+// the tool.
 TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     WindowRef window = open();
     ASSERT_NE(window, nullptr);
@@ -1878,6 +1880,12 @@ TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     // A click away from every symbol takes the pick off and picks the node there.
     clickAt(3.0, 1.0);
     ASSERT_TRUE(pumpUntil([] { return nodeAt(3.0, 1.0)->selected != 0; }, 3000));
+    EXPECT_EQ(first->picked, 0);
+    EXPECT_EQ(first->pickedBefore, 1) << "the pick the click cleared";
+    EXPECT_EQ(second->pickedBefore, 0);
+    // Shift on the only picked set takes it off, and the click is left to the tool.
+    EXPECT_TRUE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y + 1}));
+    EXPECT_FALSE(pickLoadSetAtClick(true, PixelPoint{n.x - 20, n.y + 1}));
     EXPECT_EQ(first->picked, 0);
     // A line model starts with picking on.
     const int16_t modelClass = analysisSettings.modelClass;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "analysis/elements/element_axes.h"
+#include "analysis/elements/library_element.h"
 #include "attributes/records/axis_definitions.h"
 #include "attributes/records/local_axis_sets.h"
 #include "geometry/curve_display_points.h"
@@ -328,6 +330,85 @@ TEST_F(LocalAxisSets, SecondAxisAlongALineElementIsRefused) {
     EXPECT_FALSE(isAxisAcceptableForLine(&set, origin, alongX));
     EXPECT_FALSE(isAxisAcceptableForLine(&set, origin, back));
     EXPECT_TRUE(isAxisAcceptableForLine(&set, origin, tenOff));
+}
+
+}  // namespace
+
+namespace {
+
+// A spherical set about the centre c: a volume or surface element's z runs from c to its
+// centroid (toward c when reversed), with x and y a right-handed unit pair square to it; a
+// line element keeps x along itself, y = radial x x, z = x x y, so z is the radial
+// direction where the element is tangent to the sphere.
+TEST_F(LocalAxisSets, SphericalSetsTurnTheirAxesToTheRadius) {
+    auto cross = [](const double* a, const double* b, double* out) {
+        out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    LocalAxisSet sphere{};
+    sphere.arrangement = localAxisSpherical;
+    sphere.complete = 1;
+    sphere.axisBDefined = 1;
+    const double centre[3] = {1, 2, 3};
+    std::memcpy(sphere.axisB[0], centre, sizeof centre);
+    // A unit cube whose centroid lies at (4, 6, 3): 5 from the centre along (0.6, 0.8, 0).
+    LibraryNode cube[8] = {};
+    for (int k = 0; k < 8; ++k) {
+        cube[k].coordinates[0] = 3.5 + ((k == 1 || k == 2 || k == 5 || k == 6) ? 1.0 : 0.0);
+        cube[k].coordinates[1] = 5.5 + ((k == 2 || k == 3 || k == 6 || k == 7) ? 1.0 : 0.0);
+        cube[k].coordinates[2] = 2.5 + (k >= 4 ? 1.0 : 0.0);
+    }
+    // A square of the plane z = 3 about the same centroid, for a surface set.
+    LibraryNode square[4] = {};
+    const double corners[4][2] = {{3.5, 5.5}, {4.5, 5.5}, {4.5, 6.5}, {3.5, 6.5}};
+    for (int k = 0; k < 4; ++k) square[k].coordinates[0] = corners[k][0], square[k].coordinates[1] = corners[k][1], square[k].coordinates[2] = 3.0;
+    const struct {
+        const char* what;
+        int16_t kind;
+        LibraryNode* nodes;
+        int16_t count;
+        uint8_t reversed;
+        double z[3];
+    } cases[] = {{"volume", localAxisVolume, cube, 8, 0, {0.6, 0.8, 0.0}},
+                 {"volume, toward the centre", localAxisVolume, cube, 8, 1, {-0.6, -0.8, 0.0}},
+                 {"surface", localAxisSurface, square, 4, 0, {0.6, 0.8, 0.0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sphere.kind = c.kind;
+        sphere.reversed = c.reversed;
+        LibraryElement element{};
+        element.nodeCount = c.count;
+        element.nodes = c.nodes;
+        element.localAxisSet = &sphere;
+        double t[3][3];
+        computeElementLocalAxes(&element, nullptr, t);
+        double xy[3];
+        cross(t[0], t[1], xy);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(t[2][i], c.z[i], 1e-12) << i;
+            EXPECT_NEAR(xy[i], c.z[i], 1e-12) << "x x y = z, " << i;
+        }
+        for (int r = 0; r < 2; ++r)
+            EXPECT_NEAR(t[r][0] * t[r][0] + t[r][1] * t[r][1] + t[r][2] * t[r][2], 1.0, 1e-12) << r;
+    }
+
+    // Line elements about the origin: (3, -1, 4)-(3, 1, 4) is tangent at (3, 0, 4), radius
+    // (0.6, 0, 0.8): x (0, 1, 0), y (-0.8, 0, 0.6), z (0.6, 0, 0.8).
+    sphere.kind = localAxisLine;
+    sphere.reversed = 0;
+    std::memset(sphere.axisB, 0, sizeof sphere.axisB);
+    LibraryNode ends[2] = {};
+    const double from[3] = {3, -1, 4}, to[3] = {3, 1, 4};
+    std::memcpy(ends[0].coordinates, from, sizeof from);
+    std::memcpy(ends[1].coordinates, to, sizeof to);
+    LibraryElement line{};
+    line.nodeCount = 2;
+    line.nodes = ends;
+    line.localAxisSet = &sphere;
+    double t[3][3];
+    computeElementLocalAxes(&line, nullptr, t);
+    const double want[3][3] = {{0, 1, 0}, {-0.8, 0, 0.6}, {0.6, 0, 0.8}};
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[r][i], want[r][i], 1e-12) << r << ", " << i;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
@@ -48,7 +49,7 @@ protected:
         QuietSolvesInFrame::SetUp();
         if (HasFatalFailure()) return;
         std::copy(rememberedPorePressures, rememberedPorePressures + 4, keptPressures);
-        keptScale = porePressureSymbolScale;
+        keptScale = fluxArrowSettings().scale;
         analysisSettings.geotechnical = 1;
         analysisSettings.geotechnicalMode = geotechnicalConsolidation;
         resolveAnalysisKind();
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         std::copy(keptPressures, keptPressures + 4, rememberedPorePressures);
-        porePressureSymbolScale = keptScale;
+        fluxArrowSettings().scale = keptScale;
         QuietSolvesInFrame::TearDown();
     }
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(fieldWindow, item)); }
@@ -197,7 +198,7 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
 // pink, each with a square 3 pixels from the node at the trackbar's centre; each 1000 of
 // the trackbar doubles or halves it, and reopening keeps the scale.
 TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
-    porePressureSymbolScale = 1.0;
+    fluxArrowSettings().scale = 1.0;
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
     assignToCurveAt(0.0, 1.0);
@@ -223,7 +224,7 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
     for (const Slide& s : slides) {
         SCOPED_TRACE(s.position);
         slide(s.position);
-        EXPECT_DOUBLE_EQ(porePressureSymbolScale, s.scale);
+        EXPECT_DOUBLE_EQ(fluxArrowSettings().scale, s.scale);
         p = Picture::of(ViewCanvas.dc);
         EXPECT_EQ(reachAbove(p, bottomNode, attributePurple), s.reach);
     }
@@ -395,24 +396,48 @@ TEST(FluxArrows, ValuesAtALevelAndArrowLengths) {
     EXPECT_EQ(fluxValueAtLevel(&set, 0.0), 0.0);
 
     // The first arrow after a reset is 15 pixels; the others in proportion, times the factor.
-    const double kept = porePressureSymbolScale;
-    porePressureSymbolScale = 1.0;
-    fluxArrowScale().reference = 0.0;
+    const double kept = fluxArrowSettings().scale;
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(-4.0), 15.0);
     EXPECT_DOUBLE_EQ(fluxArrowLength(2.0), 7.5);
-    porePressureSymbolScale = 2.0;
+    fluxArrowSettings().scale = 2.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(8.0), 60.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     EXPECT_DOUBLE_EQ(fluxArrowLength(0.0), 0.0);
-    porePressureSymbolScale = kept;
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().scale = kept;
+    fluxArrowSettings().reference = 0.0;
+}
+
+// The trackbar stands at 6000 + 1000 log2(factor), its integer part; each 1000 of a
+// position doubles the factor.
+TEST(FluxArrows, TrackbarPositionsOfFactors) {
+    const double kept = fluxArrowSettings().scale;
+    const struct {
+        double scale;
+        int32_t position;
+    } cases[] = {{1.0, 6000}, {2.0, 7000}, {1.5, 6584}, {0.3, 4263}, {0.5, 5000}, {64.0, 12000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        fluxArrowSettings().scale = c.scale;
+        EXPECT_EQ(porePressureScaleTrackbarPosition(), c.position);
+    }
+    const struct {
+        int32_t position;
+        double scale;
+    } back[] = {{6000, 1.0}, {7000, 2.0}, {8000, 4.0}, {5000, 0.5}, {4000, 0.25}, {6500, 1.4142135623730951}};
+    for (const auto& b : back) {
+        applyPorePressureScaleTrackbar(b.position);
+        EXPECT_NEAR(fluxArrowSettings().scale, b.scale, 1e-15) << b.position;
+    }
+    fluxArrowSettings().scale = kept;
 }
 
 // A uniform set on the left edge: an arrow at every node 15 pixels out of the model (to
 // the left) for a positive value, none for 0, where only the base markers stand.
 TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
-    porePressureSymbolScale = 1.0;
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
     EXPECT_EQ(porePressureScaleTrackbarPosition(), 6000);
@@ -420,7 +445,7 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     pumpFor(100);
     ASSERT_EQ(currentFieldSet->values[0], 4.0);
     assignToCurveAt(0.0, 1.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     redrawModelView();
     pumpFor(100);
     const PixelPoint node = pixelOf(0.0, 1.0);
@@ -429,7 +454,7 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     EXPECT_TRUE(p.near(node.x - 15, node.y, 0, attributePurple));
     EXPECT_FALSE(p.near(node.x - 19, node.y, 0, attributePurple));
     EXPECT_FALSE(p.near(node.x + 10, node.y, 0, attributePurple));
-    EXPECT_DOUBLE_EQ(fluxArrowScale().reference, 4.0);
+    EXPECT_DOUBLE_EQ(fluxArrowSettings().reference, 4.0);
 
     // A new set of value 0 on the same curve.
     press(fieldWindow, attributeNew);
@@ -437,12 +462,58 @@ TEST_F(PorePressureWindow, FluxArrowsStandOutOfTheModelOnTheHeldCurve) {
     pumpFor(100);
     ASSERT_EQ(currentFieldSet->values[0], 0.0);
     assignToCurveAt(0.0, 1.0);
-    fluxArrowScale().reference = 0.0;
+    fluxArrowSettings().reference = 0.0;
     redrawModelView();
     pumpFor(100);
     p = capture("flux-arrows-zero.png");
     EXPECT_FALSE(p.near(node.x - 10, node.y, 1, attributePurple));
     EXPECT_TRUE(p.near(node.x - 2, node.y, 0, attributePurple)) << "the base marker";
+}
+
+// A staged model of two stages, the second current when the curve gets its set: the set is
+// the second stage's and its arrows stand on the curve; seen with no stage current the curve
+// shows the set a stage holds, though its own link is empty, and none when no stage holds one.
+TEST_F(PorePressureWindow, FluxArrowsOfAStagedCurveFollowTheStageThatHoldsItsSet) {
+    fluxArrowSettings().scale = 1.0;
+    fluxArrowSettings().reference = 0.0;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
+    choose("Assign", "Excess Pore Pressure");
+    ASSERT_NE(fieldWindow, nullptr);
+    typeIntoDialogItem(fieldWindow, fieldFirstValue, "4");
+    ASSERT_TRUE(pumpUntil([] { return currentFieldSet && currentFieldSet->values[0] == 4.0; }, 3000));
+    assignToCurveAt(0.0, 1.0);
+    Curve* left = curveAlong(0, 0.0);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(left->stageFieldSetsA, nullptr);
+    EXPECT_EQ(left->stageFieldSetsA[0], nullptr);
+    ASSERT_EQ(left->stageFieldSetsA[1], currentFieldSet);
+    FieldConditionSet* held = left->stageFieldSetsA[1];
+    const PixelPoint node = pixelOf(0.0, 1.0);
+    auto arrowReach = [&](const char* name) {
+        fluxArrowSettings().reference = 0.0;
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(name);
+        int32_t reach = 0;
+        for (int32_t d = 3; d <= 30; ++d)
+            if (p.at(node.x - d, node.y) == attributePurple) reach = d;
+        return reach;
+    };
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows.png"), 15);
+
+    Stage* kept = stageTables.currentStage;
+    FieldConditionSet* own = left->fieldSetA;
+    stageTables.currentStage = nullptr;
+    left->fieldSetA = nullptr;
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows-no-stage-current.png"), 15);
+    left->stageFieldSetsA[1] = nullptr;
+    EXPECT_EQ(arrowReach("staged-curve-flux-arrows-no-stage-holds-a-set.png"), 0);
+    left->stageFieldSetsA[1] = held;
+    left->fieldSetA = own;
+    stageTables.currentStage = kept;
 }
 
 }  // namespace

@@ -512,4 +512,60 @@ TEST_F(LocalAxisPanel, AVolumeSetShowsItsThreeLabelledAxes) {
     analysisSettings.analysisDimension = dimension;
 }
 
+// A spherical set in a solid model: "Spherical" gives the point captions; a picked node
+// enables "Set Sphere Center", which completes the set about that node and marks it
+// "Center"; with "Z Axis(Radial Dir.)" each element of the set shows its z from its
+// centroid straight away from the centre: for the element about (1.5, 0.5) and the centre
+// (0, 0), along (3, 1) / sqrt(10).
+TEST_F(LocalAxisPanel, ASphericalSetTurnsEachElementsZAwayFromTheCentre) {
+    const int16_t kind = analysisSettings.activeAnalysisKind, dimension = analysisSettings.analysisDimension;
+    clearAllLocalAxisSets();
+    analysisSettings.activeAnalysisKind = elementSolid;
+    analysisSettings.analysisDimension = 3;
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    press(window, axisSpherical);
+    ASSERT_EQ(set()->arrangement, localAxisSpherical);
+    EXPECT_EQ(text(axisMethodSelect), "Select the point");
+    EXPECT_EQ(text(axisSetSecond), "Set Sphere Center");
+    EXPECT_EQ(text(axisClear), "Clear Point");
+    EXPECT_EQ(text(axisShowZ), "Z Axis(Radial Dir.)");
+    EXPECT_FALSE(enabled(axisSetSecond));
+    useTool(toolSelectNode);
+    clickAt(0.0, 0.0);
+    ASSERT_TRUE(pumpUntil([] { return nodeAt(0.0, 0.0)->selected != 0; }, 3000));
+    refreshLocalAxisPanel();
+    EXPECT_TRUE(enabled(axisSetSecond));
+    press(window, axisSetSecond);
+    ASSERT_EQ(set()->axisBDefined, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(set()->axisB[0][i], 0.0) << i;
+    EXPECT_EQ(set()->complete, 1);
+    EXPECT_EQ(text(axisStatusLine), "The radial axis defines the Z axis");
+    EXPECT_FALSE(enabled(axisShowX));
+    EXPECT_TRUE(enabled(axisShowZ));
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("local-axis-sphere-centre.png");
+    const PixelPoint centre = pixelOf(0.0, 0.0);
+    EXPECT_TRUE(p.near(centre.x, centre.y, 5, rgbColor(255, 0, 0))) << "the centre marker";
+
+    SurfaceMesh* left = surface(0);
+    left->localAxisSet = set();
+    for (int32_t e = 0; e < left->elementCount; ++e) left->elements[e]->localAxisSet = set();
+    press(window, axisShowZ);
+    redrawModelView();
+    pumpFor(100);
+    p = capture("local-axis-sphere-radial-z.png");
+    const ColorRef zColour = rgbColor(159, 159, 255);
+    const double r = std::sqrt(10.0), along[2] = {3.0 / r, 1.0 / r}, across[2] = {-1.0 / r, 3.0 / r};
+    // The arrow is 0.4 of the element's first side long: its middle lies 0.2 along.
+    const PixelPoint middle = pixelOf(1.5 + 0.2 * along[0], 0.5 + 0.2 * along[1]);
+    const PixelPoint aside = pixelOf(1.5 + 0.2 * across[0], 0.5 + 0.2 * across[1]);
+    EXPECT_TRUE(p.near(middle.x, middle.y, 1, zColour));
+    EXPECT_FALSE(p.near(aside.x, aside.y, 1, zColour));
+    leaveCurrentCommand(commandNone);
+    analysisSettings.activeAnalysisKind = kind;
+    analysisSettings.analysisDimension = dimension;
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "model/stage_table.h"
 #include "model/analysis_kind.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/loads.h"
 #include "mesh/renumbering_dialogs.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -731,6 +732,72 @@ TEST_F(TeachingWindowsOverTheModel, SupportsAndLoadsShowWhileTheSystemIsOpenAndT
     EXPECT_GT(pinkAround(0), 0);
     EXPECT_EQ(pinkAround(1), 0);
     saveScreenshot(currentViewWindow, "system-equations-closed-switches-back");
+}
+
+namespace {
+const Element* wantedMember = nullptr;
+}
+
+// The member picked for Element Stiffness shows the point force on its chain in the load
+// pen over the model view when the force stands inside it; a force at the junction of the
+// chain's two members belongs to neither.
+TEST_F(TeachingWindowsOverTheModel, ElementStiffnessShowsThePointForceInsideItsMember) {
+    useKind(elementFrame2d);
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Curve* chain = edge({node(0, 0), node(1, 0), node(2, 0)});
+    for (int e = 0; e < 2; ++e) chain->lineElements[e]->propertySet = set;
+    LoadSet* force = appendLoadSet();
+    force->loadKind = loadPointForce;
+    force->direction = loadDirectionY;
+    force->values[0] = -1.0;
+    force->locationMode = 1;
+    force->objectKind = loadObjectCurves;
+    force->dynamicState = loadStatic;
+    appendLoadSetObject(force, chain);
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
+    clickToolBarButton(toolSelectLineElement);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectLineElement);
+    const ColorRef pink = stockPenColor(penPink1);
+    // Pink pixels on the window within 30 pixels above a model point, where the arrow stands.
+    auto pinkAbove = [&](double x) {
+        PixelPoint at = pixelOfModelPoint(x, 0);
+        DcRef dc = getWindowDc(currentViewWindow);
+        int32_t n = 0;
+        for (int32_t dy = -30; dy <= -3; ++dy)
+            for (int32_t dx = -4; dx <= 4; ++dx) n += getPixelColor(dc, at.x + dx, at.y + dy) == pink;
+        releaseDc(dc);
+        return n;
+    };
+    struct Case {
+        double ratio;      // of the force along the chain
+        double clickedAt;  // the member clicked, at its middle
+        bool shown;
+    } cases[] = {{0.25, 0.5, true}, {0.25, 1.5, false}, {0.5, 0.5, false}, {0.5, 1.5, false}, {0.75, 1.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << " " << c.clickedAt);
+        force->values[1] = c.ratio;
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        ASSERT_EQ(pinkAbove(2.0 * c.ratio), 0) << "the view draws no loads of its own";
+        wantedMember = chain->lineElements[c.clickedAt < 1 ? 0 : 1];
+        PixelPoint middle = pixelOfModelPoint(c.clickedAt, 0);
+        clickInView(middle.x, middle.y);
+        ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement == wantedMember; }, 3000));
+        pumpFor(100);
+        EXPECT_EQ(pinkAbove(2.0 * c.ratio) > 0, c.shown);
+        if (c.shown) saveScreenshot(currentViewWindow, c.ratio < 0.5 ? "element-stiffness-member-force-first"
+                                                                     : "element-stiffness-member-force-second");
+        // The next case picks its member afresh.
+        clickInView(4, 4);
+        pumpFor(100);
+        elementStiffness.currentElement = nullptr;
+    }
+    closeFromTitleBar("Element Stiffness");
 }
 
 TEST_F(TeachingWindows, ElementStiffnessShowsTheTablesOfTheSelectedElement) {
