@@ -197,7 +197,7 @@ bool readModelFileHeader() {
 int32_t getModelFileSize() { return modelFileSize; }
 void setModelFileSize(int32_t size) { modelFileSize = size; }
 
-bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut) {
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut, bool anyMesh) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
     int32_t keptSize = modelFileSize;
@@ -218,7 +218,7 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* s
                         summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind)) ||
                            (a.coupled && summary[0] == (structuralFirst ? a.fieldKind : a.structuralKind) &&
                             summary[1] == (structuralFirst ? a.structuralKind : a.fieldKind));
-    sound = sound && kinds && summary[2] == modelTables.nodeCount;
+    sound = sound && kinds && (anyMesh || summary[2] == modelTables.nodeCount);
     modelFileHandle = keptHandle;
     if (!sound) {
         modelFileState = kept;
@@ -769,16 +769,16 @@ static bool readPropertySetSection(bool report = true) {
     return sound;
 }
 
-bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
-    elementTypes->clear();
+// Reads the property sets of another model file, and its nodes and analysis elements when
+// withMesh, into the units of a model being read, lets take look at them and drops them:
+// the open model comes back whole, whatever the file holds.
+template <typename Take> static bool skimForeignModel(FILE* file, bool withMesh, Take&& take) {
     if (!file) return false;
     FILE* keptHandle = modelFileHandle;
     const int32_t keptSize = modelFileSize;
     int32_t keptWords[modelSummaryWords];
     std::memcpy(keptWords, headerWords, sizeof keptWords);
     const bool keptPreMagic = preMagicHeader;
-    // The other model is read into the units of a model being read, then dropped: the
-    // open model comes back whole, whatever the file holds.
     setAsideOpenModel();
     modelFileHandle = file;
     bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
@@ -799,20 +799,55 @@ bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
         }
         if (sound && w[6] + (analysisSettings.coupled ? w[28] : 0) > 0)
             sound = position(slotPropertySets) && readPropertySetSection(false);
+        analysisSetup.CoordinateCount = 3;
+        if (sound && withMesh) sound = readSection(slotNodes, [&] { return readNodeSection(w[2]); });
+        if (sound && withMesh && w[3] + w[4] > 0)
+            sound = readSection(slotElements, [&] { return readElementSection(w[3] + w[4], w[3]); });
         sound = endBufferedTransfer() && sound;
-    }
-    if (sound) {
-        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
-            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
-        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
-            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+        if (sound) take(w[3]);
     }
     restoreSetAsideModel();
     modelFileHandle = keptHandle;
     modelFileSize = keptSize;
     std::memcpy(headerWords, keptWords, sizeof keptWords);
     preMagicHeader = keptPreMagic;
+    return sound;
+}
+
+bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
+    elementTypes->clear();
+    bool sound = skimForeignModel(file, false, [&](int32_t) {
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
+        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+    });
     if (!sound) elementTypes->clear();
+    return sound;
+}
+
+bool skimForeignMesh(FILE* file, ForeignMesh* mesh) {
+    *mesh = ForeignMesh{};
+    bool sound = skimForeignModel(file, true, [&](int32_t analysisElements) {
+        const ModelTables& t = modelTables;
+        mesh->staged = analysisSettings.staged;
+        mesh->coordinates.resize((size_t)t.nodeCount * 3);
+        for (int32_t i = 0; i < t.nodeCount; i++) {
+            t.nodeTable[i]->index = i;
+            std::memcpy(&mesh->coordinates[(size_t)i * 3], t.nodeTable[i]->coordinates, 3 * sizeof(double));
+        }
+        mesh->elementStart.push_back(0);
+        for (int32_t e = 0; e < analysisElements && e < readElementCount; e++) {
+            const Element* element = readElementList[e];
+            for (int32_t k = 0; k < element->nodeCount; k++)
+                mesh->elementNodes.push_back(element->nodes[k] ? element->nodes[k]->index : -1);
+            mesh->elementStart.push_back((int32_t)mesh->elementNodes.size());
+            const PropertySet* set = element->propertySet;
+            mesh->elementTypes.push_back(set ? set->elementType : (int16_t)-1);
+            mesh->elementDofsPerNode.push_back(set ? getDofPerNodeOfType(set) : (int16_t)0);
+        }
+    });
+    if (!sound) *mesh = ForeignMesh{};
     return sound;
 }
 
