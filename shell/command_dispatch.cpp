@@ -25,6 +25,7 @@
 #include "attributes/windows/multi_load_view.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/weighted_cases_window.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/corner_rounding.h"
 #include "geometry/geometry_menus.h"
@@ -335,7 +336,9 @@ void handleEditMenuOfTools(int16_t position) {
     }
     // The open attribute window's last action comes first.
     bool attributeStep = false;
-    if (position == editUndoPosition && undoAttributeAction()) {
+    if (position == editUndoPosition && undoLoadCombinationDeletion()) {
+        attributeStep = true;
+    } else if (position == editUndoPosition && undoAttributeAction()) {
         // Redo takes the attribute window's step back again.
         ++selectionState.redoStepCount;
         attributeStep = true;

@@ -576,20 +576,25 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
             showNotice(stressMismatch);
             return false;
         }
-        stresses.assign((size_t)components * mine.slotTotal, 0.0);
-        for (int32_t c = 0; c < components && c < theirComponents; c++)
-            for (size_t e = 0; e < mine.elements.size(); e++) {
-                const Element* element = mine.elements[e];
-                const int32_t partner = partners.elements[e], first = other.elementStart[(size_t)partner];
-                for (int32_t k = 0; k < element->nodeCount; k++) {
-                    const int32_t wanted = partners.nodes[(size_t)element->nodes[k]->index];
-                    const int32_t j = (int32_t)(std::find(&other.elementNodes[(size_t)first],
-                                                          &other.elementNodes[(size_t)first] + element->nodeCount, wanted) -
-                                                &other.elementNodes[(size_t)first]);
-                    stresses[(size_t)c * mine.slotTotal + mine.slotStart[e] + k] =
-                        stressBlock->values[(size_t)c * theirSlots + first + j];
-                }
+        // Each element node's slot in the other model: the place of its partner among
+        // the nodes of the partner element.
+        std::vector<int32_t> from((size_t)mine.slotTotal);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            const Element* element = mine.elements[e];
+            const int32_t first = other.elementStart[(size_t)partners.elements[e]];
+            const int32_t* theirNodes = &other.elementNodes[(size_t)first];
+            for (int32_t k = 0; k < element->nodeCount; k++) {
+                const int32_t wanted = partners.nodes[(size_t)element->nodes[k]->index];
+                from[(size_t)(mine.slotStart[e] + k)] =
+                    first + (int32_t)(std::find(theirNodes, theirNodes + element->nodeCount, wanted) - theirNodes);
             }
+        }
+        stresses.assign((size_t)components * mine.slotTotal, 0.0);
+        for (int32_t c = 0; c < components && c < theirComponents; c++) {
+            double* to = &stresses[(size_t)c * mine.slotTotal];
+            const double* block = &stressBlock->values[(size_t)c * theirSlots];
+            for (int32_t slot = 0; slot < mine.slotTotal; slot++) to[slot] = block[from[(size_t)slot]];
+        }
     }
 
     // Line elements: d values per numbered node, then 2 d per member; values the block

@@ -429,6 +429,19 @@ void deleteCurrentLoadCombination() {
     refreshLoadCombinationWindow();
     toolState[wordLastAction] = actionCombinationDeleted;
     noteAttributeChange();
+    selectionState.undoAvailable = 1;
+}
+
+bool undoLoadCombinationDeletion() {
+    const int16_t count = attributeSetTables.loadCombinationCount;
+    if (!combinationWindow.window || toolState[wordLastAction] != actionCombinationDeleted ||
+        !selectionState.undoAvailable || count >= maxLoadCombinations || !attributeSetTables.loadCombinations[count])
+        return false;
+    restoreLoadCombinationOrder();
+    selectionState.undoAvailable = 0;
+    combinationWindow.edited = 1;
+    noteAttributeChange();
+    return true;
 }
 
 void restoreLoadCombinationOrder() {

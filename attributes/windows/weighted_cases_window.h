@@ -19,6 +19,9 @@ void markCurrentLoadSetRow(int16_t loadSetIndex);
 void deleteCurrentLoadCombination();
 // Edit > Undo after a deletion: every parked case back at its position.
 void restoreLoadCombinationOrder();
+// Edit > Undo while the window is open and its last action was a deletion: the case back
+// at its position (the last case current); false when there is nothing to take back.
+bool undoLoadCombinationDeletion();
 void stepLoadCombination(bool up);
 void scrollLoadSetRows(bool up);
 // Position of the case among the live ones; -1 for null or absent.
