@@ -246,6 +246,11 @@ void handleEditMenuOfTools(int16_t position) {
         updateEditMenuState();
         return;
     }
+    // A case deleted in the Load Combination window, while that is the last step.
+    if (position == editUndoPosition && undoLoadCombinationDeletion()) {
+        updateEditMenuState();
+        return;
+    }
     int16_t tool = toolState[wordCurrentTool];
     // The axis conversion, while it is the last step, is taken back and made again by
     // running it once more.
@@ -336,9 +341,7 @@ void handleEditMenuOfTools(int16_t position) {
     }
     // The open attribute window's last action comes first.
     bool attributeStep = false;
-    if (position == editUndoPosition && undoLoadCombinationDeletion()) {
-        attributeStep = true;
-    } else if (position == editUndoPosition && undoAttributeAction()) {
+    if (position == editUndoPosition && undoAttributeAction()) {
         // Redo takes the attribute window's step back again.
         ++selectionState.redoStepCount;
         attributeStep = true;

@@ -87,9 +87,10 @@ intptr_t combinationWindowProc(WindowRef, uint32_t message, uintptr_t word, intp
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgCommand:
-        // Escape and the close box send the cancel command with no control.
-        if ((word & 0xffff) == itemCancel) {
-            if (lng == 0) closeWindowFromBox();
+        // Escape and the close box send the cancel command with no control; the Delete
+        // button shares its number and names itself.
+        if ((word & 0xffff) == itemCancel && lng == 0) {
+            closeWindowFromBox();
             return 1;
         }
         handleLoadCombinationCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));

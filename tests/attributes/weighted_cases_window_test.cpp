@@ -277,4 +277,43 @@ TEST_F(CombinationWindow, ClosingDropsALoneCaseOfUnitFactors) {
     }
 }
 
+// Delete parks the current case; Edit > Undo puts it back at its place and makes the last
+// case current.
+TEST_F(CombinationWindow, UndoBringsADeletedCaseBackAtItsPlace) {
+    constexpr int16_t deleteButton = 2, previousButton = 6;
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_EQ(attributeSetTables.loadCombinationCount, 3);
+    LoadCombination* cases[3];
+    for (int k = 0; k < 3; ++k) cases[k] = attributeSetTables.loadCombinations[k];
+    ASSERT_NO_FATAL_FAILURE(step(window, previousButton, -1));
+    ASSERT_EQ(current(), cases[1]);
+
+    // The Delete button shares the number of the cancel command: it deletes, the window stays.
+    ASSERT_TRUE(clickDialogItem(window, deleteButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.loadCombinationCount == 2; }, 5000));
+    EXPECT_EQ(loadCombinationWindowRef(), window);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0], cases[0]);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1], cases[2]);
+    EXPECT_EQ(current(), cases[2]) << "the case after it takes its place";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.loadCombinationCount == 3; }, 5000));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(attributeSetTables.loadCombinations[k], cases[k]) << k;
+    EXPECT_EQ(attributeSetTables.currentLoadCombinationIndex, 2);
+    EXPECT_EQ(itemText(window, caseName), cases[2]->name);
+    saveScreenshot(window, "combination-case-undeleted");
+
+    // Nothing is parked any more: a second Undo (greyed, its menu left open) leaves the
+    // cases as they are.
+    AnsweredMessageBoxes boxes(answerOk);
+    chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
+    pumpFor(200);
+    closeMenusWithEscape();
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, 3);
+    closeByEscape(window);
+}
+
 }  // namespace
