@@ -50,6 +50,7 @@ struct CombinationWindowState {
     int16_t visibleRows = 0;   // at most 20
     int16_t markedLoadSet = 0;
     uint8_t edited = 0;        // a change since it opened
+    void (*closeRoutine)() = nullptr;   // what closing after a change asks of the results
 };
 CombinationWindowState combinationWindow;
 
@@ -291,9 +292,12 @@ void closeLoadCombinationWindow(int16_t newCode) {
         }
         resetLoadCaseView();
         noteAttributeChange();
+        if (combinationWindow.closeRoutine) combinationWindow.closeRoutine();
     }
     requestRedraw(viewRedrawGraphic);
 }
+
+void setCombinationCloseRoutine(void (*routine)()) { combinationWindow.closeRoutine = routine; }
 
 void handleLoadCombinationCommand(int16_t control, int16_t notification) {
     if (!combinationWindow.window) return;

@@ -27,6 +27,9 @@ void scrollLoadSetRows(bool up);
 // Position of the case among the live ones; -1 for null or absent.
 int16_t indexOfLoadCombination(const LoadCombination* combination);
 
+// What closing the window after a change asks of the results shown (under Auto Solve the
+// quick run again); the result displays install it at start-up, unset nothing runs.
+void setCombinationCloseRoutine(void (*routine)());
 // The window while open, else null.
 WindowRef loadCombinationWindowRef();
 // The first load set shown in row 1.

@@ -24,7 +24,13 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/member_diagrams.h"
 #include "session/running_command.h"
+#include "shell/menu_table.h"
+#include "shell/menu_states.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/analysis_control.h"
 
 #include <cmath>
 #include <cstdio>
@@ -314,6 +320,65 @@ TEST_F(CombinationWindow, UndoBringsADeletedCaseBackAtItsPlace) {
     closeMenusWithEscape();
     EXPECT_EQ(attributeSetTables.loadCombinationCount, 3);
     closeByEscape(window);
+}
+
+// Under Auto Solve, closing the window after a change while a member diagram is shown
+// solves the cases again: the tip deflections of both cases, not a discarded solution.
+TEST_F(CombinationWindow, ClosingUnderAutoSolveSolvesTheShownDiagramsAgain) {
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelFileState.modelModifiedFlag = 0;
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    // Diagram > "Bending Moment" from the menu the solution put in the bar.
+    MenuRef diagram = getMenuById(currentFrameResultMenuId());
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    int32_t moment = -1;
+    for (int32_t k = 0; k < getMenuEntryCount(diagram) && moment < 0; ++k) {
+        char text[64] = "";
+        getMenuEntryText(diagram, k, text, sizeof text);
+        if (std::string(text) == "Bending Moment") moment = k;
+    }
+    ASSERT_GE(moment, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(diagram, moment));
+    ASSERT_TRUE(pumpProgramUntil([] {
+        for (int16_t k = 0; k < diagramKindCount; ++k)
+            if (diagramDisplayOrder.order[k] >= 0) return true;
+        return false;
+    }, 5000));
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "Solve", "Auto Solve", true));
+    ASSERT_EQ(solveState.autoSolveSwitch, 1);
+
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(typeFactor(window, 1, "2", 2.0));
+    // The first set's mark cleared and set again switches the cases on.
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(clickDialogItem(window, firstRowCheck));
+        static int wanted;
+        wanted = k == 0 ? 0 : 1;
+        ASSERT_TRUE(pumpProgramUntil([] { return current()->loadSetUsed[0] == wanted; }, 5000));
+    }
+    ASSERT_EQ(attributeSetTables.loadCombinationsOn, 1);
+    saveScreenshot(window, "combination-before-auto-solve");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        closeByEscape(window);
+    }
+    ASSERT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && lineElementResults.allocated; }, 10000))
+        << analysisSetup.solutionState << " " << (int)lineElementResults.allocated;
+    ASSERT_EQ(lineElementResults.caseCount, 2);
+    const double EI = E * I, uA = P * L * L * L / (3 * EI), uB = w * L * L * L * L / (8 * EI);
+    int32_t tip = -1;
+    for (int32_t n = 0; n < numberedNodeCount; ++n)
+        if (numberedNodes[n]->coordinates[0] == L) tip = numberedNodes[n]->numberedNodeIndex;
+    ASSERT_GE(tip, 0);
+    const double wanted[2] = {uA + uB, uA + 2.0 * uB};
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR(-lineElementResults.caseNodalDisplacements[c][tip * 6 + 1], wanted[c], 1e-10 * (uA + uB)) << c;
 }
 
 }  // namespace
