@@ -32,6 +32,7 @@ namespace {
 
 constexpr uint16_t combinationWindowDialog = 543;
 constexpr int16_t rowCapacity = 20;
+constexpr int16_t caseSpin = 92;
 constexpr int16_t newButton = 1, deleteButton = 2, caseList = 4, caseName = 5, previousButton = 6, nextButton = 7,
                   rowsUpButton = 8, rowsDownButton = 9, firstFactorBox = 11, firstRowLabel = 31, firstRowCheck = 51,
                   firstRowMarker = 71, offBox = 91;
@@ -97,6 +98,14 @@ intptr_t combinationWindowProc(WindowRef, uint32_t message, uintptr_t word, intp
         handleLoadCombinationCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
         return 1;
     case msgClose: closeWindowFromBox(); return 1;
+    case msgNotify: {
+        // The name's arrows: the upper one to the previous case. The spin keeps no
+        // position of its own and never writes into the name.
+        const auto* header = (const NotifyHeader*)lng;
+        if (!header || header->code != notifyUpDownDelta) return 0;
+        stepLoadCombination(((const UpDownNotify*)lng)->delta > 0);
+        return 1;
+    }
     default: return 0;
     }
 }
@@ -249,6 +258,10 @@ void openLoadCombinationWindow() {
         finishCommandExit();
         return;
     }
+    // Arrows at the name's right end step the cases as "<" and ">" do.
+    if (WindowRef spin = attachSpinToItem(combinationWindow.window, caseSpin,
+                                          getDialogItem(combinationWindow.window, caseName), 18))
+        setSpinRange(spin, 1, 1000), setSpinPosition(spin, 1);
     if (beside) {
         // Right edges in line, 2 pixels under the load window.
         PixelRect under, own;

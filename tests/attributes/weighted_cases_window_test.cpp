@@ -381,4 +381,38 @@ TEST_F(CombinationWindow, ClosingUnderAutoSolveSolvesTheShownDiagramsAgain) {
         EXPECT_NEAR(-lineElementResults.caseNodalDisplacements[c][tip * 6 + 1], wanted[c], 1e-10 * (uA + uB)) << c;
 }
 
+// The arrows at the right end of the name box step the cases as "<" and ">" do, stop at
+// the ends, and the box keeps the case's name.
+TEST_F(CombinationWindow, TheNameArrowsStepTheCases) {
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_EQ(attributeSetTables.currentLoadCombinationIndex, 2);
+    PixelRect field;
+    getDialogItemScreenRect(window, caseName, &field);
+    auto clickArrow = [&](bool up) {
+        PixelRect arrow{field.right, field.top, field.right + 18, field.bottom};
+        const int32_t middle = (arrow.top + arrow.bottom) / 2;
+        if (up) arrow.bottom = middle;
+        else arrow.top = middle;
+        return simulateClickAtCentreOf(arrow);
+    };
+    struct Step {
+        bool up;
+        int16_t wanted;
+    } steps[] = {{true, 1}, {true, 0}, {true, 0}, {false, 1}, {false, 2}, {false, 2}};
+    for (const Step& step : steps) {
+        static int16_t wanted;
+        wanted = step.wanted;
+        ASSERT_TRUE(clickArrow(step.up));
+        pumpFor(150);
+        ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.currentLoadCombinationIndex == wanted; }, 3000))
+            << attributeSetTables.currentLoadCombinationIndex << " " << wanted;
+        EXPECT_EQ(itemText(window, caseName), current()->name);
+    }
+    saveScreenshot(window, "combination-name-arrows");
+    closeByEscape(window);
+}
+
 }  // namespace
