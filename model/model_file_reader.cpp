@@ -769,10 +769,10 @@ static bool readPropertySetSection(bool report = true) {
     return sound;
 }
 
-// Reads the property sets of another model file, and its nodes and analysis elements when
-// withMesh, into the units of a model being read, lets take look at them and drops them:
-// the open model comes back whole, whatever the file holds.
-template <typename Take> static bool skimForeignModel(FILE* file, bool withMesh, Take&& take) {
+// Reads the property sets of another model file into the units of a model being read, and
+// its nodes and analysis elements into mesh as plain data when one is given, lets take look
+// at them and drops them: the open model comes back whole, whatever the file holds.
+template <typename Take> static bool skimForeignModel(FILE* file, ForeignMesh* mesh, Take&& take) {
     if (!file) return false;
     FILE* keptHandle = modelFileHandle;
     const int32_t keptSize = modelFileSize;
@@ -800,9 +800,9 @@ template <typename Take> static bool skimForeignModel(FILE* file, bool withMesh,
         if (sound && w[6] + (analysisSettings.coupled ? w[28] : 0) > 0)
             sound = position(slotPropertySets) && readPropertySetSection(false);
         analysisSetup.CoordinateCount = 3;
-        if (sound && withMesh) sound = readSection(slotNodes, [&] { return readNodeSection(w[2]); });
-        if (sound && withMesh && w[3] + w[4] > 0)
-            sound = readSection(slotElements, [&] { return readElementSection(w[3] + w[4], w[3]); });
+        if (sound && mesh) sound = readSection(slotNodes, [&] { return readNodeSection(w[2], mesh); });
+        if (sound && mesh && w[3] + w[4] > 0)
+            sound = readSection(slotElements, [&] { return readElementSection(w[3] + w[4], w[3], mesh); });
         sound = endBufferedTransfer() && sound;
         if (sound) take(w[3]);
     }
@@ -816,7 +816,7 @@ template <typename Take> static bool skimForeignModel(FILE* file, bool withMesh,
 
 bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
     elementTypes->clear();
-    bool sound = skimForeignModel(file, false, [&](int32_t) {
+    bool sound = skimForeignModel(file, nullptr, [&](int32_t) {
         for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
             elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
         for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
@@ -828,25 +828,8 @@ bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
 
 bool skimForeignMesh(FILE* file, ForeignMesh* mesh) {
     *mesh = ForeignMesh{};
-    bool sound = skimForeignModel(file, true, [&](int32_t analysisElements) {
-        const ModelTables& t = modelTables;
-        mesh->staged = analysisSettings.staged;
-        mesh->coordinates.resize((size_t)t.nodeCount * 3);
-        for (int32_t i = 0; i < t.nodeCount; i++) {
-            t.nodeTable[i]->index = i;
-            std::memcpy(&mesh->coordinates[(size_t)i * 3], t.nodeTable[i]->coordinates, 3 * sizeof(double));
-        }
-        mesh->elementStart.push_back(0);
-        for (int32_t e = 0; e < analysisElements && e < readElementCount; e++) {
-            const Element* element = readElementList[e];
-            for (int32_t k = 0; k < element->nodeCount; k++)
-                mesh->elementNodes.push_back(element->nodes[k] ? element->nodes[k]->index : -1);
-            mesh->elementStart.push_back((int32_t)mesh->elementNodes.size());
-            const PropertySet* set = element->propertySet;
-            mesh->elementTypes.push_back(set ? set->elementType : (int16_t)-1);
-            mesh->elementDofsPerNode.push_back(set ? getDofPerNodeOfType(set) : (int16_t)0);
-        }
-    });
+    mesh->elementStart.push_back(0);
+    bool sound = skimForeignModel(file, mesh, [&](int32_t) { mesh->staged = analysisSettings.staged; });
     if (!sound) *mesh = ForeignMesh{};
     return sound;
 }

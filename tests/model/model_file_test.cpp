@@ -1404,6 +1404,24 @@ TEST_F(ModelFile, SkimmingAnotherModelsMeshGivesItsNodesAndElements) {
     }
     EXPECT_EQ(dumpModel(), before);
 
+    // The first element's first node named past the nodes: refused, none kept.
+    {
+        std::string damaged = bytes;
+        const size_t at = (size_t)slotOf(bytes, slotElements) + 2 * elementRecordWords;
+        damaged.replace(at, 4, std::string(4, '\x7f'));
+        const std::string name = path("other-mesh-past.mtr");
+        putBytes(name, damaged);
+        FILE* in = fopen(name.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ForeignMesh mesh;
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(skimForeignMesh(in, &mesh));
+        fclose(in);
+        EXPECT_EQ(mesh.elementCount(), 0);
+        EXPECT_TRUE(mesh.coordinates.empty());
+    }
+    EXPECT_EQ(dumpModel(), before);
+
     const std::string cut = bytes.substr(0, (size_t)slotOf(bytes, slotElements) + 10);
     std::string file = path("other-mesh-cut.mtr");
     putBytes(file, cut);
