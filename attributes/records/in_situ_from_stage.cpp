@@ -564,13 +564,16 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     int16_t components = 0, nodalComponents = 0;
     getDefaultComponentCounts(&components, &nodalComponents);
     const int32_t theirComponents = stressBlock->header[0], theirSlots = stressBlock->header[1];
-    std::vector<double> stresses;
+    // Written straight into the block the record keeps: the stresses are the bulk of the
+    // import and a second copy of them costs as much as reading them.
+    int32_t stressCount = 0;
+    double* stresses = nullptr;
     if (alike) {
         if (theirComponents != components || theirSlots != mine.slotTotal || stressBlock->header[2] != 1) {
             showNotice(stressMismatch);
             return false;
         }
-        stresses = stressBlock->values;
+        stresses = filledArray(stressBlock->values.data(), stressBlock->values.size(), &stressCount);
     } else {
         if (theirSlots != (int32_t)other.elementNodes.size() || stressBlock->header[2] != 1) {
             showNotice(stressMismatch);
@@ -589,7 +592,8 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
                     first + (int32_t)(std::find(theirNodes, theirNodes + element->nodeCount, wanted) - theirNodes);
             }
         }
-        stresses.assign((size_t)components * mine.slotTotal, 0.0);
+        stressCount = components * mine.slotTotal;
+        stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
         for (int32_t c = 0; c < components && c < theirComponents; c++) {
             double* to = &stresses[(size_t)c * mine.slotTotal];
             const double* block = &stressBlock->values[(size_t)c * theirSlots];
@@ -632,7 +636,8 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     r = ImportedInSituStresses{};
     r.displacements = arrayOf(nodal, &r.displacementCount);
-    r.stresses = arrayOf(stresses, &r.stressCount);
+    r.stresses = stresses;
+    r.stressCount = stressCount;
     r.lineNodeValues = arrayOf(lineNodes, &r.lineNodeValueCount);
     r.lineEndForces = arrayOf(lineEnds, &r.lineEndForceCount);
     inSituStress.inSituStressesImported = 1;
