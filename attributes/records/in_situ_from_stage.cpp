@@ -503,7 +503,8 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     std::vector<ForeignResultBlock> blocks;
     bool solved = false;
     if (meshRead)
-        readResultBlocksOfForeignModel(path, {resultNodalValues, resultStresses, resultLineElements}, step, &blocks, &solved);
+        readResultBlocksOfForeignModel(path, {resultNodalValues, resultStresses, resultSlipBars, resultLineElements}, step,
+                                       &blocks, &solved);
     const ForeignResultBlock* displacements = foreignBlockOf(blocks, resultNodalValues);
     if (!displacements) {
         showNotice("No displacement data.");
@@ -601,6 +602,22 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
         }
     }
 
+    // Slip elements: one value each, in element order; a current slip element takes its
+    // partner's, values the block lacks stay 0.
+    std::vector<double> slips;
+    if (const ForeignResultBlock* block = foreignBlockOf(blocks, resultSlipBars)) {
+        const std::vector<double>& v = block->values;
+        std::vector<int32_t> slipRank((size_t)other.elementCount(), -1);
+        for (int32_t e = 0, rank = 0; e < other.elementCount(); e++)
+            if (isSlipType(other.elementTypes[(size_t)e])) slipRank[(size_t)e] = rank++;
+        int32_t next = 0;
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            if (!isSlipType(typeOf(mine.elements[e]))) continue;
+            const int32_t rank = alike ? next++ : slipRank[(size_t)partners.elements[e]];
+            slips.push_back(rank >= 0 && rank < (int32_t)v.size() ? v[(size_t)rank] : 0.0);
+        }
+    }
+
     // Line elements: d values per numbered node, then 2 d per member; values the block
     // lacks stay 0.
     std::vector<double> lineNodes, lineEnds;
@@ -638,6 +655,7 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     r.displacements = arrayOf(nodal, &r.displacementCount);
     r.stresses = stresses;
     r.stressCount = stressCount;
+    r.slipValues = arrayOf(slips, &r.slipValueCount);
     r.lineNodeValues = arrayOf(lineNodes, &r.lineNodeValueCount);
     r.lineEndForces = arrayOf(lineEnds, &r.lineEndForceCount);
     inSituStress.inSituStressesImported = 1;

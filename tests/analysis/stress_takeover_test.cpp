@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/in_situ_from_stage.h"
+#include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/records/in_situ_stress.h"
 #include "model/model_file_reader.h"
+#include "tests/analysis/slip_bar_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "attributes/windows/attribute_windows.h"
 #include "platform/dialog_items.h"
@@ -119,6 +121,43 @@ TEST_F(StressTakeover, ARenumberedCopyTakesItsTwinsValuesInItsOwnNodeOrder) {
     ASSERT_TRUE(importInSituStressesFromFile(path().c_str(), nullptr));
     EXPECT_TRUE(boxes.boxes().empty());
     expectTheExactField();
+}
+
+// A bar pulled out of a held block of bricks by slip elements: its bond stresses 0.25 and 0.75 come
+// over with the rest, as stored into the same model and by partner into a copy whose
+// elements are numbered the other way.
+TEST_F(StressTakeover, SlipElementsTakeTheirPartnersBondStresses) {
+    SlipBarModel model;
+    model.build(1, 0.0, true);
+    SlipBarModel::addPull(model.bar[2]);
+    saveModel();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<const Element*> slips;
+    for (int32_t e = 0; e < modelTables.elementCount; e++)
+        if (isSlipBarElement(modelTables.elementTable[e])) slips.push_back(modelTables.elementTable[e]);
+    ASSERT_EQ(slips.size(), 2u);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    for (bool renumbered : {false, true}) {
+        SCOPED_TRACE(renumbered ? "renumbered copy" : "same model");
+        // The elements alone reversed: the bar's nodes coincide with the block's, and
+        // coincident nodes pair in table order.
+        if (renumbered) std::reverse(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+        AnsweredMessageBoxes boxes;
+        EXPECT_TRUE(importInSituStressesFromFile(path().c_str(), nullptr));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+        ASSERT_EQ(r.slipValueCount, 2);
+        // In the current element order, each the value of the element it is.
+        int32_t next = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; e++) {
+            const Element* element = modelTables.elementTable[e];
+            if (!isSlipBarElement(element)) continue;
+            const double expected = tau[element == slips[0] ? 0 : 1];
+            EXPECT_NEAR(r.slipValues[next++], expected, 1e-6 * tau[1]) << "element " << e;
+        }
+    }
 }
 
 TEST_F(StressTakeover, RefusedSourcesImportNothing) {
