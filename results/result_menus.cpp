@@ -331,12 +331,18 @@ void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 
 // The Load Combination window closed after a change: under Auto Solve, shown member
-// diagrams get the quick run again. The viewer of the cases comes later.
+// diagrams get the quick run again, and with more than one case the viewer of the cases
+// opens so the user picks which one the diagrams show.
 static void solveAgainForShownDiagrams() {
     if (!solveState.autoSolveSwitch) return;
     bool shown = false;
     for (int16_t k = 0; k < diagramKindCount; ++k) shown = shown || diagramDisplayOrder.order[k] >= 0;
-    if (shown) solveLineElementModel();
+    if (!shown) return;
+    solveLineElementModel();
+    int16_t cases = 0;
+    for (int16_t c = 0; c < attributeSetTables.loadCombinationCount; ++c)
+        if (attributeSetTables.loadCombinations[c]) ++cases;
+    if (cases > 1) openLoadCaseViewer();
 }
 
 void registerResultCommandExits() {

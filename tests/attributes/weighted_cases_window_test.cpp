@@ -22,6 +22,7 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "attributes/windows/multi_load_view.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -379,6 +380,13 @@ TEST_F(CombinationWindow, ClosingUnderAutoSolveSolvesTheShownDiagramsAgain) {
     const double wanted[2] = {uA + uB, uA + 2.0 * uB};
     for (int c = 0; c < 2; ++c)
         EXPECT_NEAR(-lineElementResults.caseNodalDisplacements[c][tip * 6 + 1], wanted[c], 1e-10 * (uA + uB)) << c;
+    // Two cases: the viewer of the cases opens on the first alone.
+    ASSERT_TRUE(pumpProgramUntil([] { return multiLoadViewWindow != nullptr; }, 5000));
+    EXPECT_EQ(multiLoadView.entry, 2);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0]->shownInView, 1);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1]->shownInView, 0);
+    saveScreenshot(multiLoadViewWindow, "combination-auto-solve-case-viewer");
+    closeMultiLoadView(commandNone);
 }
 
 // The arrows at the right end of the name box step the cases as "<" and ">" do, stop at
