@@ -1,5 +1,5 @@
-// The unit cube of n x n x n 8-node bricks of the solve benchmarks, built through the
-// model tables and saved as "cube.mtr" in the folder: its base fixed, its top face
+// The unit cube of n x n x n 8-node bricks of the solve benchmarks (or of nx x ny x nz),
+// built through the model tables and saved as "cube.mtr" in the folder: its base fixed, its top face
 // under a uniform pressure, solved with the sparse solver.
 #pragma once
 
@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
-// Nodes, one volume mesh of bricks, the top face as a surface mesh of face elements
-// carrying the pressure, the base nodes fixed; a dynamic cube gets its unit weight.
-inline void buildPressedCube(int n, const std::string& folder, double unitWeight = 0.0, bool dynamic = false) {
+// Nodes, one volume mesh of nx x ny x nz bricks over the unit cube, the top face as a
+// surface mesh of face elements carrying the pressure, the base nodes fixed; a dynamic
+// block gets its unit weight.
+inline void buildPressedBlock(int nx, int ny, int nz, const std::string& folder, double unitWeight = 0.0,
+                              bool dynamic = false) {
     startFreshModel();
     analysisSettings.structuralKind = 5;
     analysisSettings.fieldKind = -1;
@@ -48,22 +50,22 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
         set->parameters.unloadingFactor[s] = 1.0;
         set->parameters.unitWeight[s] = unitWeight;
     }
-    double h = 1.0 / n;
+    const double hx = 1.0 / nx, hy = 1.0 / ny, hz = 1.0 / nz;
     std::vector<Node*> nodes;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                double at[3] = {i * h, j * h, k * h};
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                double at[3] = {i * hx, j * hy, k * hz};
                 nodes.push_back(addNodeAt(at));
             }
-    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
+    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (ny + 1) + j) * (nx + 1) + i]; };
     VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = n * n * n;
+    volume->elementCount = nx * ny * nz;
     volume->elements = allocateArray<Element*>(volume->elementCount);
     int e = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
                 Element* brick = createElementRecord(8, 3);
                 Node* corner[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
                                    at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
@@ -77,26 +79,26 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
     appendVolumeMesh(volume);
 
     SurfaceMesh* top = createSurfaceMeshRecord();
-    top->elementCount = n * n;
+    top->elementCount = nx * ny;
     top->elements = allocateArray<Element*>(top->elementCount);
     e = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
             Element* face = createElementRecord(4, 2);
-            Node* corner[4] = {at(i, j, n), at(i + 1, j, n), at(i + 1, j + 1, n), at(i, j + 1, n)};
+            Node* corner[4] = {at(i, j, nz), at(i + 1, j, nz), at(i + 1, j + 1, nz), at(i, j + 1, nz)};
             for (int c = 0; c < 4; ++c) face->nodes[c] = corner[c];
             top->elements[e++] = face;
         }
-    top->nodeCount = (n + 1) * (n + 1);
+    top->nodeCount = (nx + 1) * (ny + 1);
     top->nodes = allocateArray<Node*>(top->nodeCount);
-    for (int j = 0, m = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) top->nodes[m++] = at(i, j, n);
+    for (int j = 0, m = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) top->nodes[m++] = at(i, j, nz);
     appendSurfaceMesh(top);
 
     BoundarySet* fixed = appendBoundarySet();
     for (int c = 0; c < boundaryDofLimit; ++c) fixed->dofFree[c] = c < 3 ? 0 : 1, fixed->dofValue[c] = 0.0;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) at(i, j, 0)->boundarySet = fixed;
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) at(i, j, 0)->boundarySet = fixed;
     LoadSet* pressure = appendLoadSet();
     pressure->loadKind = loadUniform;
     pressure->direction = loadDirectionZ;
@@ -111,6 +113,11 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
     saveModelToPath(path.c_str());
     modelFileState.modelModifiedFlag = 0;
     analysisSetup.solverKind = solverSparse;
+}
+
+// The cube of n x n x n bricks.
+inline void buildPressedCube(int n, const std::string& folder, double unitWeight = 0.0, bool dynamic = false) {
+    buildPressedBlock(n, n, n, folder, unitWeight, dynamic);
 }
 
 // The arguments every cube benchmark takes: the bricks per side, then the folder of

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "exchange/coincidence_grid.h"
+#include "geometry/coincidence_grid.h"
 #include "exchange/dxf_parse.h"
 #include "exchange/part_placement.h"
 #include "exchange/text_mesh_model.h"

@@ -20,7 +20,7 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/local_axis_sets.h"
 #include "attributes/records/property_set_records.h"
-#include "exchange/coincidence_grid.h"
+#include "geometry/coincidence_grid.h"
 #include "exchange/part_placement.h"
 #include "geometry/vector_math.h"
 #include "model/model_file_layout.h"

@@ -16,7 +16,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
-#include "exchange/coincidence_grid.h"
+#include "geometry/coincidence_grid.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"

@@ -17,6 +17,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/views/view_aids.h"
+#include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
@@ -219,9 +220,23 @@ void forgetReadElements() {
 
 // ---- Nodes and elements ------------------------------------------------------------
 
-bool readNodeSection(int32_t count) {
+// The nodes as coordinates alone, for a look at another file's mesh.
+static bool readPlainNodes(int32_t count, ForeignMesh* plain) {
+    const int32_t words = modelFileState.nodeRecordVersion;
+    plain->coordinates.assign((size_t)count * 3, 0.0);
+    for (int32_t i = 0; i < count; i++) {
+        int16_t sets[nodeRecordWords];
+        double extra;
+        if (!readShorts(sets, words) || !readCoordinates(&plain->coordinates[(size_t)i * 3]) || !readReals(&extra, 1))
+            return false;
+    }
+    return true;
+}
+
+bool readNodeSection(int32_t count, ForeignMesh* plain) {
     int32_t words = modelFileState.nodeRecordVersion;
     if (!fitsInModelData(count, 2 * words + realBytes() * (analysisSetup.CoordinateCount + 1))) return false;
+    if (plain) return readPlainNodes(count, plain);
     if (count > 0) ensureNodeTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         Node* node = createNodeRecord();
@@ -242,11 +257,45 @@ bool readNodeSection(int32_t count) {
 // The two reals behind each element record came with version 220.
 static bool elementRealsKept() { return modelFileState.modelFileVersion >= 220; }
 
-bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
+// The element records as node positions, type and freedoms of their property set; those
+// past the analysis elements are read over.
+static bool readPlainElements(int32_t elementSlots, int32_t analysisCount, ForeignMesh* plain) {
+    const int32_t words = modelFileState.elementRecordVersion;
+    const int32_t nodes = (int32_t)(plain->coordinates.size() / 3);
+    plain->elementStart.assign(1, 0);
+    plain->elementNodes.reserve((size_t)analysisCount * 8);
+    plain->elementTypes.reserve((size_t)analysisCount);
+    plain->elementDofsPerNode.reserve((size_t)analysisCount);
+    std::vector<int32_t> positions;
+    for (int32_t i = 0; i < elementSlots; i++) {
+        int16_t head[elementRecordWords] = {-1, 0, 0, -1, -1, -1, -1, -1, 0, 0, -1};
+        if (!readShorts(head, words)) return false;
+        const int32_t count = (uint8_t)head[2];
+        if (count > 127 || !fitsInModelData(count, 4)) return false;
+        positions.resize((size_t)count);
+        if (!readLongs(positions.data(), count)) return false;
+        for (int32_t p : positions)
+            if (p < 0 || p >= nodes) return false;
+        double extra[3], scalars[2];
+        if (modelFileState.modelFileVersion < 203 && head[8] != 0 && !readReals(extra, analysisSetup.CoordinateCount))
+            return false;
+        if (elementRealsKept() && !readReals(scalars, 2)) return false;
+        if (i >= analysisCount) continue;
+        plain->elementNodes.insert(plain->elementNodes.end(), positions.begin(), positions.end());
+        plain->elementStart.push_back((int32_t)plain->elementNodes.size());
+        const PropertySet* set = propertySetFromNumber(head[3], attributeSetTables.propertySetCount, true);
+        plain->elementTypes.push_back(set ? set->elementType : (int16_t)-1);
+        plain->elementDofsPerNode.push_back(set ? getDofPerNodeOfType(set) : (int16_t)0);
+    }
+    return true;
+}
+
+bool readElementSection(int32_t elementSlots, int32_t analysisCount, ForeignMesh* plain) {
     int32_t words = modelFileState.elementRecordVersion;
     if (analysisCount < 0 || analysisCount > elementSlots ||
         !fitsInModelData(elementSlots, 2 * words + (elementRealsKept() ? 2 * realBytes() : 0)))
         return false;
+    if (plain) return readPlainElements(elementSlots, analysisCount, plain);
     discardReadElements();
     if (!allocateReadArray(&readElementList, elementSlots) || !allocateReadArray(&elementClaimed, elementSlots))
         return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Element;
+struct ForeignMesh;
 
 // Typed reads through the read window, converted from the file's byte order.
 bool readShorts(int16_t* values, int32_t n);
@@ -36,10 +37,13 @@ inline bool allocateReadArray(T** out, int32_t count) {
     return sound;
 }
 
-bool readNodeSection(int32_t count);
+// With plain, the coordinates go into it and no node record is made.
+bool readNodeSection(int32_t count, ForeignMesh* plain = nullptr);
 // elementSlots records: the first analysisCount become the element table, the others
-// must be claimed by a curve, surface or volume mesh.
-bool readElementSection(int32_t elementSlots, int32_t analysisCount);
+// must be claimed by a curve, surface or volume mesh. With plain, the analysis elements'
+// node positions, types and freedoms go into it and no element record is made; the
+// section is still read and checked whole.
+bool readElementSection(int32_t elementSlots, int32_t analysisCount, ForeignMesh* plain = nullptr);
 bool readPointSection(int32_t count);
 // The curve heads and empty surface meshes that the model header counts.
 void createCurveAndSurfaceRecords(int32_t curves, int32_t surfaces);

@@ -197,7 +197,7 @@ bool readModelFileHeader() {
 int32_t getModelFileSize() { return modelFileSize; }
 void setModelFileSize(int32_t size) { modelFileSize = size; }
 
-bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut) {
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut, bool anyMesh) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
     int32_t keptSize = modelFileSize;
@@ -218,7 +218,7 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* s
                         summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind)) ||
                            (a.coupled && summary[0] == (structuralFirst ? a.fieldKind : a.structuralKind) &&
                             summary[1] == (structuralFirst ? a.structuralKind : a.fieldKind));
-    sound = sound && kinds && summary[2] == modelTables.nodeCount;
+    sound = sound && kinds && (anyMesh || summary[2] == modelTables.nodeCount);
     modelFileHandle = keptHandle;
     if (!sound) {
         modelFileState = kept;
@@ -779,16 +779,16 @@ static bool readPropertySetSection(bool report = true) {
     return sound;
 }
 
-bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
-    elementTypes->clear();
+// Reads the property sets of another model file into the units of a model being read, and
+// its nodes and analysis elements into mesh as plain data when one is given, lets take look
+// at them and drops them: the open model comes back whole, whatever the file holds.
+template <typename Take> static bool skimForeignModel(FILE* file, ForeignMesh* mesh, Take&& take) {
     if (!file) return false;
     FILE* keptHandle = modelFileHandle;
     const int32_t keptSize = modelFileSize;
     int32_t keptWords[modelSummaryWords];
     std::memcpy(keptWords, headerWords, sizeof keptWords);
     const bool keptPreMagic = preMagicHeader;
-    // The other model is read into the units of a model being read, then dropped: the
-    // open model comes back whole, whatever the file holds.
     setAsideOpenModel();
     modelFileHandle = file;
     bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
@@ -809,20 +809,38 @@ bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
         }
         if (sound && w[6] + (analysisSettings.coupled ? w[28] : 0) > 0)
             sound = position(slotPropertySets) && readPropertySetSection(false);
+        analysisSetup.CoordinateCount = 3;
+        if (sound && mesh) sound = readSection(slotNodes, [&] { return readNodeSection(w[2], mesh); });
+        if (sound && mesh && w[3] + w[4] > 0)
+            sound = readSection(slotElements, [&] { return readElementSection(w[3] + w[4], w[3], mesh); });
         sound = endBufferedTransfer() && sound;
-    }
-    if (sound) {
-        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
-            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
-        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
-            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+        if (sound) take(w[3]);
     }
     restoreSetAsideModel();
     modelFileHandle = keptHandle;
     modelFileSize = keptSize;
     std::memcpy(headerWords, keptWords, sizeof keptWords);
     preMagicHeader = keptPreMagic;
+    return sound;
+}
+
+bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
+    elementTypes->clear();
+    bool sound = skimForeignModel(file, nullptr, [&](int32_t) {
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
+        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+    });
     if (!sound) elementTypes->clear();
+    return sound;
+}
+
+bool skimForeignMesh(FILE* file, ForeignMesh* mesh) {
+    *mesh = ForeignMesh{};
+    mesh->elementStart.push_back(0);
+    bool sound = skimForeignModel(file, mesh, [&](int32_t) { mesh->staged = analysisSettings.staged; });
+    if (!sound) *mesh = ForeignMesh{};
     return sound;
 }
 

@@ -23,8 +23,9 @@ bool readModelFileHeader();
 // the start of its result area; false, with nothing changed, when the file is not the
 // open model's (another kind or node count) or cannot be read.
 // summary, when given, takes the file's first modelSummaryWords header words (its analysis
-// switches among them) once the file passes the check.
-bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false, int32_t* summary = nullptr);
+// switches among them) once the file passes the check. With anyMesh the node count may differ.
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false, int32_t* summary = nullptr,
+                                  bool anyMesh = false);
 // Reads one section of the model file at path with read, leaving the open model's file
 // state as it was; false when the file is no current model file or lacks the section.
 bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)());
@@ -33,6 +34,20 @@ bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)());
 // it is. False, with none, for a file that is no current model file or is cut or damaged
 // inside its sets.
 bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes);
+// Another model file's nodes and analysis elements alone, as plain data in its table order.
+struct ForeignMesh {
+    std::vector<double> coordinates;            // three per node
+    std::vector<int32_t> elementStart;          // each element's first entry of elementNodes, then the end
+    std::vector<int32_t> elementNodes;          // node positions, each element's in its own order
+    std::vector<int16_t> elementTypes;          // element type of the element's property set, -1 none
+    std::vector<int16_t> elementDofsPerNode;    // degrees of freedom per node that set gives, 0 none
+    bool staged = false;
+    int32_t nodeCount() const { return (int32_t)(coordinates.size() / 3); }
+    int32_t elementCount() const { return (int32_t)elementTypes.size(); }
+};
+// Reads them from another current model file; the open model stays as it is. False, with
+// none, for a file that is no current model file or is cut or damaged up to its elements.
+bool skimForeignMesh(FILE* file, ForeignMesh* mesh);
 // The size the reader checks offsets against, kept and put back around a look into
 // another file.
 int32_t getModelFileSize();

@@ -718,7 +718,7 @@ int32_t resultAreaInUse(FILE* file, int32_t position, int32_t secondKind, bool* 
 // reading overwrote. *solved tells whether the file holds results of this model.
 template <typename Reader>
 bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, Reader&& reader,
-                        OtherFileFacts* facts = nullptr) {
+                        OtherFileFacts* facts = nullptr, bool anyMesh = false) {
     *solved = false;
     if (facts) *facts = OtherFileFacts{};
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
@@ -739,7 +739,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
     int32_t summary[modelSummaryWords] = {};
-    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh, summary);
+    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh, summary, anyMesh);
     bool moved = false;
     if (sameModel) a.resultAreaStart = resultAreaInUse(file, a.resultAreaStart, summary[1], &moved);
     *solved = sameModel && readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
@@ -772,7 +772,8 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
 
 }  // namespace
 
-bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved) {
+bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved,
+                          bool anyMesh) {
     *steps = SourceStepCatalogue{};
     OtherFileFacts facts;
     auto reader = [steps, &facts](FILE*) {
@@ -792,7 +793,7 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
             steps->stepCounts.push_back(list.nested ? list.nested[first].position : 1);
         return true;
     };
-    bool read = readOtherModelFile(path, seepageOfSameMesh, solved, reader, &facts);
+    bool read = readOtherModelFile(path, seepageOfSameMesh, solved, reader, &facts, anyMesh);
     steps->ofThisModel = facts.ofThisModel;
     steps->unmarked = facts.unmarked;
     steps->unreadable = facts.unreadable;
@@ -840,6 +841,46 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
     // A step that cannot be found is no sign of an unsolved file.
     if (!located) *solved = *solved && step && step->list >= 0;
     if (stepLocated) *stepLocated = located || !*solved;
+    return read;
+}
+
+bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>& groups, const SourceStep* step,
+                                    std::vector<ForeignResultBlock>* blocks, bool* solved) {
+    blocks->clear();
+    OtherFileFacts facts;
+    bool read = readOtherModelFile(
+        path, false, solved,
+        [&](FILE* file) {
+            ResultArea& a = resultArea;
+            FILE* in = file;
+            bool located;
+            if (!step || step->list < 0) {
+                located = readFirstStepDirectory(file);
+            } else {
+                int32_t position = -1;
+                in = openSourceStepFile(path, file, *step, &position);
+                located = in && readResultDirectory(in, position);
+            }
+            for (int32_t group : groups) {
+                if (!located || group < 0 || group >= resultDirectoryCapacity - 1 || group >= a.resultDirectorySize ||
+                    a.resultDirectory[group] <= 0)
+                    continue;
+                ForeignResultBlock block{group, {}, {}};
+                const int32_t at = readResultBlockHeader(in, a.resultDirectory[group], block.header);
+                const int32_t* h = block.header;
+                if (at < 0 || h[0] <= 0 || h[1] < 0 || h[2] <= 0) continue;
+                const int64_t count = (int64_t)h[0] * h[1] * (h[2] == resultByNodeDofs ? 1 : h[2]);
+                if (count > bytesLeft(in) || count > INT32_MAX / 8) continue;
+                seekFileFromStart(in, at);
+                if (readResultValues(in, (int32_t)count) != 0) continue;
+                block.values.resize((size_t)count);
+                for (int32_t i = 0; i < (int32_t)count; ++i) block.values[(size_t)i] = getResultValue(i);
+                blocks->push_back(std::move(block));
+            }
+            if (in && in != file) fclose(in);
+            return located;
+        },
+        &facts, true);
     return read;
 }
 

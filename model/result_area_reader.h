@@ -92,7 +92,9 @@ struct SourceStep {
     int32_t stage = 0, step = 0;
 };
 // False when the file holds no results of this model (*solved false) or cannot be read.
-bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved);
+// With anyMesh the file may hold another mesh of the same kinds.
+bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved,
+                          bool anyMesh = false);
 // The values of one result group in a stored step of another model file of the same model
 // (kinds and node count), the first step when step is null: *solved false when the file
 // holds no results of this model; true with the values when the step holds that group.
@@ -103,6 +105,18 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
                                 bool seepageOfSameMesh = false, const SourceStep* step = nullptr,
                                 bool* stepLocated = nullptr);
+// One stored block of another model file: its header words and values.
+struct ForeignResultBlock {
+    int32_t group;
+    int32_t header[10];        // components, items, values per item (or resultByNodeDofs), location, ...
+    std::vector<double> values;
+};
+// The blocks of the groups asked for in one stored step (the first when step is null) of
+// another model file of this model's kinds, whatever its mesh; a group the step lacks is
+// left out. *solved false when the file holds no results of such a model. The open model's
+// result area is as it was.
+bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>& groups, const SourceStep* step,
+                                    std::vector<ForeignResultBlock>* blocks, bool* solved);
 void resultLocationOfItem(int32_t item);
 // Whether the loaded nodal values give the node one: results of a run are stored for the
 // nodes with degrees of freedom, appended outside data for every node of the node table.

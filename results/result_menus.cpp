@@ -23,6 +23,9 @@
 #include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
 #include "attributes/windows/series_dialogs.h"
+#include "attributes/windows/weighted_cases_window.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
 #include "results/contours_animation.h"
 #include "results/animation_player.h"
 #include "results/animation_recorder.h"
@@ -328,8 +331,24 @@ void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 
+// The Load Combination window closed after a change: under Auto Solve, shown member
+// diagrams get the quick run again, and with more than one case the viewer of the cases
+// opens so the user picks which one the diagrams show.
+static void solveAgainForShownDiagrams() {
+    if (!solveState.autoSolveSwitch) return;
+    bool shown = false;
+    for (int16_t k = 0; k < diagramKindCount; ++k) shown = shown || diagramDisplayOrder.order[k] >= 0;
+    if (!shown) return;
+    solveLineElementModel();
+    int16_t cases = 0;
+    for (int16_t c = 0; c < attributeSetTables.loadCombinationCount; ++c)
+        if (attributeSetTables.loadCombinations[c]) ++cases;
+    if (cases > 1) openLoadCaseViewer();
+}
+
 void registerResultCommandExits() {
     setSeriesSpectrumRoutine(showTimeSeriesResponseSpectrum);
+    setCombinationCloseRoutine(solveAgainForShownDiagrams);
     registerCommandExit(commandInfluenceLinePanel, commandInfluenceLinePanel, closeInfluenceLinePanel);
     registerCommandExit(commandFrameAnimationPanel, commandFrameAnimationPanel, closeFrameAnimationPanel);
     registerCommandExit(deformedScaleCommand, deformedScaleCommand, closeDiagramScalePanel);

@@ -25,6 +25,7 @@
 #include "attributes/windows/multi_load_view.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/weighted_cases_window.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/corner_rounding.h"
 #include "geometry/geometry_menus.h"
@@ -242,6 +243,11 @@ void handleEditMenuOfTools(int16_t position) {
     // Whether the selected curves and surface meshes leave a stage with what they bound.
     if (position == editFollowParentsPosition || position == editUnhookFromParentsPosition) {
         setFollowsParentOfSelection(position == editFollowParentsPosition);
+        updateEditMenuState();
+        return;
+    }
+    // A case deleted in the Load Combination window, while that is the last step.
+    if (position == editUndoPosition && undoLoadCombinationDeletion()) {
         updateEditMenuState();
         return;
     }

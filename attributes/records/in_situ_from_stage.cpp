@@ -1,12 +1,21 @@
 // Stage results carried into an exported one-stage model. Both models share their node and
 // element records, so the values go from record to record: each block read in the whole
-// model's numbering, then laid out in the numbering the one-stage model gets.
+// model's numbering, then laid out in the numbering the one-stage model gets. Another
+// model file's results are carried over through pairs of coincident records instead.
 #include "attributes/records/in_situ_from_stage.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
+#include "geometry/coincidence_grid.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
+#include "platform/file_primitives.h"
+#include "platform/notices.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -19,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -348,4 +358,327 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
     }
     inSituStress.inSituStressesImported = 1;
     inSituStress.inSituStressField.method = importedStresses;
+}
+
+// ---- Another model file's results ----------------------------------------------------
+
+namespace {
+
+struct ForeignPoint {
+    double coordinates[3];
+    int32_t position;
+};
+
+ElementTypeCode typeOf(const Element* element) {
+    return element->propertySet ? (ElementTypeCode)element->propertySet->elementType : elementNone;
+}
+
+// Nodes numbered the way the line-element numbering does: members in element order, each
+// end node at its first use.
+struct ForeignLineNumbering {
+    std::vector<int32_t> elements;   // other's elements that are numbered members
+    std::vector<int32_t> nodeRank;   // by other's node position, -1 for none
+    int32_t nodeCount = 0;
+};
+
+ForeignLineNumbering numberForeignLineElements(const ForeignMesh& other) {
+    ForeignLineNumbering n;
+    n.nodeRank.assign((size_t)other.nodeCount(), -1);
+    for (int32_t e = 0; e < other.elementCount(); e++) {
+        const int32_t first = other.elementStart[(size_t)e];
+        if (other.elementStart[(size_t)e + 1] - first < 2 || !isTrussOrFrameType(other.elementTypes[(size_t)e])) continue;
+        n.elements.push_back(e);
+        for (int k = 0; k < 2; k++) {
+            const int32_t node = other.elementNodes[(size_t)first + k];
+            if (node >= 0 && node < other.nodeCount() && n.nodeRank[(size_t)node] < 0) n.nodeRank[(size_t)node] = n.nodeCount++;
+        }
+    }
+    return n;
+}
+
+const ForeignResultBlock* foreignBlockOf(const std::vector<ForeignResultBlock>& blocks, int32_t group) {
+    for (const ForeignResultBlock& b : blocks)
+        if (b.group == group) return &b;
+    return nullptr;
+}
+
+double* arrayOf(const std::vector<double>& values, int32_t* count) { return filledArray(values.data(), values.size(), count); }
+
+}  // namespace
+
+bool numbersLikeForeignMesh(const ForeignMesh& other, double tolerance) {
+    const ModelTables& t = modelTables;
+    for (int32_t i = 0; i < t.nodeCount; i++) t.nodeTable[i]->index = i;
+    if (other.nodeCount() != t.nodeCount || other.elementCount() != t.elementCount) return false;
+    for (int32_t i = 0; i < t.nodeCount; i++)
+        if (!isSamePoint(t.nodeTable[i]->coordinates, &other.coordinates[(size_t)i * 3], tolerance)) return false;
+    for (int32_t e = 0; e < t.elementCount; e++) {
+        const Element* element = t.elementTable[e];
+        const int32_t first = other.elementStart[(size_t)e];
+        if (other.elementStart[(size_t)e + 1] - first != element->nodeCount || other.elementTypes[(size_t)e] != typeOf(element))
+            return false;
+        for (int32_t k = 0; k < element->nodeCount; k++)
+            if (other.elementNodes[(size_t)first + k] != element->nodes[k]->index) return false;
+    }
+    return true;
+}
+
+bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartners* partners) {
+    const ModelTables& t = modelTables;
+    for (int32_t i = 0; i < t.nodeCount; i++) t.nodeTable[i]->index = i;
+    partners->nodes.assign((size_t)t.nodeCount, -1);
+    partners->elements.assign((size_t)t.elementCount, -1);
+    std::vector<ForeignPoint> points((size_t)other.nodeCount());
+    CoincidenceGrid<ForeignPoint> grid(tolerance);
+    grid.reserve(points.size());
+    for (int32_t i = 0; i < other.nodeCount(); i++) {
+        std::memcpy(points[(size_t)i].coordinates, &other.coordinates[(size_t)i * 3], sizeof(double) * 3);
+        points[(size_t)i].position = i;
+        grid.add(&points[(size_t)i]);
+    }
+    std::vector<uint8_t> nodeTaken(points.size(), 0);
+    for (int32_t i = 0; i < t.nodeCount; i++) {
+        int32_t best = -1;
+        grid.find(t.nodeTable[i]->coordinates, [&](const ForeignPoint* p) {
+            if (!nodeTaken[(size_t)p->position] && (best < 0 || p->position < best)) best = p->position;
+            return false;
+        });
+        if (best < 0) {
+            showNotice("Mismatching geometry");
+            return false;
+        }
+        nodeTaken[(size_t)best] = 1;
+        partners->nodes[(size_t)i] = best;
+    }
+    // The elements of other at each of its nodes.
+    std::vector<int32_t> usersStart((size_t)other.nodeCount() + 1, 0), users;
+    for (int32_t node : other.elementNodes)
+        if (node >= 0 && node < other.nodeCount()) usersStart[(size_t)node + 1]++;
+    for (size_t i = 1; i < usersStart.size(); i++) usersStart[i] += usersStart[i - 1];
+    users.resize((size_t)usersStart.back());
+    {
+        std::vector<int32_t> fill(usersStart.begin(), usersStart.end() - 1);
+        for (int32_t e = 0; e < other.elementCount(); e++)
+            for (int32_t k = other.elementStart[(size_t)e]; k < other.elementStart[(size_t)e + 1]; k++) {
+                const int32_t node = other.elementNodes[(size_t)k];
+                if (node >= 0 && node < other.nodeCount()) users[(size_t)fill[(size_t)node]++] = e;
+            }
+    }
+    std::vector<uint8_t> elementTaken((size_t)other.elementCount(), 0);
+    for (int32_t e = 0; e < t.elementCount; e++) {
+        const Element* element = t.elementTable[e];
+        int32_t found = -1;
+        if (element->nodeCount > 0) {
+            const int32_t anchor = partners->nodes[(size_t)element->nodes[0]->index];
+            for (int32_t u = usersStart[(size_t)anchor]; found < 0 && u < usersStart[(size_t)anchor + 1]; u++) {
+                const int32_t candidate = users[(size_t)u];
+                const int32_t first = other.elementStart[(size_t)candidate];
+                if (elementTaken[(size_t)candidate] || other.elementStart[(size_t)candidate + 1] - first != element->nodeCount ||
+                    other.elementTypes[(size_t)candidate] != typeOf(element))
+                    continue;
+                bool same = true;
+                for (int32_t k = 0; same && k < element->nodeCount; k++) {
+                    const int32_t wanted = partners->nodes[(size_t)element->nodes[k]->index];
+                    same = std::find(&other.elementNodes[(size_t)first], &other.elementNodes[(size_t)first] + element->nodeCount,
+                                     wanted) != &other.elementNodes[(size_t)first] + element->nodeCount;
+                }
+                if (same) found = candidate;
+            }
+        }
+        if (found < 0) {
+            showNotice("Mismatching geometry");
+            return false;
+        }
+        elementTaken[(size_t)found] = 1;
+        partners->elements[(size_t)e] = found;
+    }
+    return true;
+}
+
+bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
+    ForeignMesh other;
+    FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
+    const bool meshRead = file && skimForeignMesh(file, &other);
+    if (file) std::fclose(file);
+    std::vector<ForeignResultBlock> blocks;
+    bool solved = false;
+    if (meshRead)
+        readResultBlocksOfForeignModel(path, {resultNodalValues, resultStresses, resultSlipBars, resultLineElements}, step,
+                                       &blocks, &solved);
+    const ForeignResultBlock* displacements = foreignBlockOf(blocks, resultNodalValues);
+    if (!displacements) {
+        showNotice("No displacement data.");
+        return false;
+    }
+    if (analysisSettings.staged) {
+        assignNodeDofCountsAllStages();
+        computeMaxDofCountsAllStages();
+    } else {
+        assignNodeDofCounts();
+        computeMaxDofCounts();
+    }
+    const double tolerance = GeometryTolerance.absolute;
+    const Numbering mine = currentNumbering();
+    const bool alike = numbersLikeForeignMesh(other, tolerance);
+    const char* const displacementMismatch = "Size of the displacement data does not match with the current model.";
+    const char* const stressMismatch = "Size of the stress data does not match with the current model.";
+
+    MeshPartners partners;
+    std::vector<double> nodal((size_t)mine.dofTotal, 0.0);
+    if (alike) {
+        if ((int64_t)displacements->values.size() != mine.dofTotal) {
+            showNotice(displacementMismatch);
+            return false;
+        }
+        nodal = displacements->values;
+    } else {
+        if (!pairWithForeignMesh(other, tolerance, &partners)) return false;
+        // Other's nodes take the largest count of the elements on them, and consecutive
+        // offsets in node order.
+        std::vector<int16_t> dofCount((size_t)other.nodeCount(), 0);
+        for (int32_t e = 0; e < other.elementCount(); e++)
+            for (int32_t k = other.elementStart[(size_t)e]; k < other.elementStart[(size_t)e + 1]; k++) {
+                const int32_t node = other.elementNodes[(size_t)k];
+                if (node >= 0 && node < other.nodeCount())
+                    dofCount[(size_t)node] = std::max(dofCount[(size_t)node], other.elementDofsPerNode[(size_t)e]);
+            }
+        std::vector<int32_t> offset((size_t)other.nodeCount(), 0);
+        int32_t total = 0;
+        for (size_t i = 0; i < dofCount.size(); i++) offset[i] = total, total += dofCount[i];
+        if ((int64_t)displacements->values.size() != total) {
+            showNotice(displacementMismatch);
+            return false;
+        }
+        for (size_t i = 0; i < mine.nodes.size(); i++) {
+            const int32_t partner = partners.nodes[i];
+            const int32_t kept = std::min<int32_t>(mine.dofs[i].dofCount, dofCount[(size_t)partner]);
+            for (int32_t k = 0; k < kept; k++)
+                nodal[(size_t)(mine.dofs[i].firstDof + k)] = displacements->values[(size_t)(offset[(size_t)partner] + k)];
+        }
+    }
+
+    const ForeignResultBlock* stressBlock = foreignBlockOf(blocks, resultStresses);
+    if (!stressBlock || stressBlock->values.empty()) {
+        showNotice("No stress data.");
+        return false;
+    }
+    int16_t components = 0, nodalComponents = 0;
+    getDefaultComponentCounts(&components, &nodalComponents);
+    const int32_t theirComponents = stressBlock->header[0], theirSlots = stressBlock->header[1];
+    // Written straight into the block the record keeps: the stresses are the bulk of the
+    // import and a second copy of them costs as much as reading them.
+    int32_t stressCount = 0;
+    double* stresses = nullptr;
+    if (alike) {
+        if (theirComponents != components || theirSlots != mine.slotTotal || stressBlock->header[2] != 1) {
+            showNotice(stressMismatch);
+            return false;
+        }
+        stresses = filledArray(stressBlock->values.data(), stressBlock->values.size(), &stressCount);
+    } else {
+        if (theirSlots != (int32_t)other.elementNodes.size() || stressBlock->header[2] != 1) {
+            showNotice(stressMismatch);
+            return false;
+        }
+        // Each element node's slot in the other model: the place of its partner among
+        // the nodes of the partner element.
+        std::vector<int32_t> from((size_t)mine.slotTotal);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            const Element* element = mine.elements[e];
+            const int32_t first = other.elementStart[(size_t)partners.elements[e]];
+            const int32_t* theirNodes = &other.elementNodes[(size_t)first];
+            for (int32_t k = 0; k < element->nodeCount; k++) {
+                const int32_t wanted = partners.nodes[(size_t)element->nodes[k]->index];
+                from[(size_t)(mine.slotStart[e] + k)] =
+                    first + (int32_t)(std::find(theirNodes, theirNodes + element->nodeCount, wanted) - theirNodes);
+            }
+        }
+        stressCount = components * mine.slotTotal;
+        stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
+        for (int32_t c = 0; c < components && c < theirComponents; c++) {
+            double* to = &stresses[(size_t)c * mine.slotTotal];
+            const double* block = &stressBlock->values[(size_t)c * theirSlots];
+            for (int32_t slot = 0; slot < mine.slotTotal; slot++) to[slot] = block[from[(size_t)slot]];
+        }
+    }
+
+    // Slip elements: one value each, in element order; a current slip element takes its
+    // partner's, values the block lacks stay 0.
+    std::vector<double> slips;
+    if (const ForeignResultBlock* block = foreignBlockOf(blocks, resultSlipBars)) {
+        const std::vector<double>& v = block->values;
+        std::vector<int32_t> slipRank((size_t)other.elementCount(), -1);
+        for (int32_t e = 0, rank = 0; e < other.elementCount(); e++)
+            if (isSlipType(other.elementTypes[(size_t)e])) slipRank[(size_t)e] = rank++;
+        int32_t next = 0;
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            if (!isSlipType(typeOf(mine.elements[e]))) continue;
+            const int32_t rank = alike ? next++ : slipRank[(size_t)partners.elements[e]];
+            slips.push_back(rank >= 0 && rank < (int32_t)v.size() ? v[(size_t)rank] : 0.0);
+        }
+    }
+
+    // Line elements: d values per numbered node, then 2 d per member; values the block
+    // lacks stay 0.
+    std::vector<double> lineNodes, lineEnds;
+    const int32_t d = mine.lineValuesPerEnd;
+    if (d > 0) {
+        lineNodes.assign(mine.lineNodes.size() * (size_t)d, 0.0);
+        lineEnds.assign(mine.lineElements.size() * 2 * (size_t)d, 0.0);
+        if (const ForeignResultBlock* block = foreignBlockOf(blocks, resultLineElements)) {
+            const std::vector<double>& v = block->values;
+            auto value = [&](int64_t at) { return at >= 0 && at < (int64_t)v.size() ? v[(size_t)at] : 0.0; };
+            if (alike) {
+                for (size_t i = 0; i < lineNodes.size(); i++) lineNodes[i] = value((int64_t)i);
+                for (size_t i = 0; i < lineEnds.size(); i++) lineEnds[i] = value((int64_t)(lineNodes.size() + i));
+            } else {
+                const ForeignLineNumbering theirs = numberForeignLineElements(other);
+                std::vector<int32_t> memberRank((size_t)other.elementCount(), -1);
+                for (size_t m = 0; m < theirs.elements.size(); m++) memberRank[(size_t)theirs.elements[m]] = (int32_t)m;
+                const int64_t endsStart = (int64_t)theirs.nodeCount * d;
+                for (size_t n = 0; n < mine.lineNodes.size(); n++) {
+                    const int32_t rank = theirs.nodeRank[(size_t)partners.nodes[(size_t)mine.lineNodes[n]->index]];
+                    for (int32_t k = 0; rank >= 0 && k < d; k++) lineNodes[n * d + k] = value((int64_t)rank * d + k);
+                }
+                std::unordered_map<const Element*, int32_t> elementAt = positions(mine.elements);
+                for (size_t m = 0; m < mine.lineElements.size(); m++) {
+                    const int32_t rank = memberRank[(size_t)partners.elements[(size_t)elementAt[mine.lineElements[m]]]];
+                    for (int32_t k = 0; rank >= 0 && k < 2 * d; k++) lineEnds[m * 2 * d + k] = value(endsStart + (int64_t)rank * 2 * d + k);
+                }
+            }
+        }
+    }
+
+    clearImportedInSituStresses();
+    ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+    r = ImportedInSituStresses{};
+    r.displacements = arrayOf(nodal, &r.displacementCount);
+    r.stresses = stresses;
+    r.stressCount = stressCount;
+    r.slipValues = arrayOf(slips, &r.slipValueCount);
+    r.lineNodeValues = arrayOf(lineNodes, &r.lineNodeValueCount);
+    r.lineEndForces = arrayOf(lineEnds, &r.lineEndForceCount);
+    inSituStress.inSituStressesImported = 1;
+    recordImportedNodePositions();
+    modelFileState.modelModifiedFlag = 1;
+    return true;
+}
+
+bool importInSituStressesFromResults() {
+    const std::string path = chooseDataFile(1);
+    if (path.empty()) return false;
+    // The state the file reached last: its last stage or step.
+    SourceStepCatalogue steps;
+    bool solved = false;
+    SourceStep step;
+    if (readStepsOfModelFile(path.c_str(), false, &steps, &solved, true) && steps.list >= 0 && !steps.stepCounts.empty()) {
+        step.list = steps.list;
+        if (steps.list == stageStepList) {
+            step.stage = steps.stageCount - 1;
+            step.step = std::max(0, steps.stepCounts.back() - 1);
+        } else {
+            step.step = std::max(0, steps.stepCounts[0] - 1);
+        }
+    }
+    return importInSituStressesFromFile(path.c_str(), steps.list >= 0 ? &step : nullptr);
 }

@@ -2,10 +2,11 @@
 // the vertical direction, the factors and the stress table against elevation or depth,
 // with its row editor and its table file. The settings change on O.K. only; the table is
 // edited in place and put back on Cancel.
-// LEAST: the geotechnical edition's options (its own template) and the taking over of
-// stresses from another model's results are not built: radio 14 says so.
+// Radio 14 takes over the stresses of another model's results (chosen in the Open dialog).
+// LEAST: the geotechnical edition's options (its own template) are not built.
 #include "attributes/windows/attribute_windows.h"
 
+#include "attributes/records/in_situ_from_stage.h"
 #include "attributes/records/in_situ_stress.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
@@ -465,11 +466,10 @@ int16_t handleCommand(int16_t control) {
         return 0;
     case 14:
         if (inSituDialog.lastCommand == 14) return 0;
-        if (inSituStress.inSituStressesImported) {
+        // Data already held are kept: a second import is not offered over them.
+        if (inSituStress.inSituStressesImported || importInSituStressesFromResults()) {
             work.method = importedStresses;
             updateControls();
-        } else {
-            showNotice("Taking over stresses from another model's results is not available yet.");
         }
         checkMethodRadio();
         return 0;

@@ -32,6 +32,7 @@ namespace {
 
 constexpr uint16_t combinationWindowDialog = 543;
 constexpr int16_t rowCapacity = 20;
+constexpr int16_t caseSpin = 92;
 constexpr int16_t newButton = 1, deleteButton = 2, caseList = 4, caseName = 5, previousButton = 6, nextButton = 7,
                   rowsUpButton = 8, rowsDownButton = 9, firstFactorBox = 11, firstRowLabel = 31, firstRowCheck = 51,
                   firstRowMarker = 71, offBox = 91;
@@ -50,6 +51,7 @@ struct CombinationWindowState {
     int16_t visibleRows = 0;   // at most 20
     int16_t markedLoadSet = 0;
     uint8_t edited = 0;        // a change since it opened
+    void (*closeRoutine)() = nullptr;   // what closing after a change asks of the results
 };
 CombinationWindowState combinationWindow;
 
@@ -87,14 +89,23 @@ intptr_t combinationWindowProc(WindowRef, uint32_t message, uintptr_t word, intp
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgCommand:
-        // Escape and the close box send the cancel command with no control.
-        if ((word & 0xffff) == itemCancel) {
-            if (lng == 0) closeWindowFromBox();
+        // Escape and the close box send the cancel command with no control; the Delete
+        // button shares its number and names itself.
+        if ((word & 0xffff) == itemCancel && lng == 0) {
+            closeWindowFromBox();
             return 1;
         }
         handleLoadCombinationCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
         return 1;
     case msgClose: closeWindowFromBox(); return 1;
+    case msgNotify: {
+        // The name's arrows: the upper one to the previous case. The spin keeps no
+        // position of its own and never writes into the name.
+        const auto* header = (const NotifyHeader*)lng;
+        if (!header || header->code != notifyUpDownDelta) return 0;
+        stepLoadCombination(((const UpDownNotify*)lng)->delta > 0);
+        return 1;
+    }
     default: return 0;
     }
 }
@@ -247,6 +258,10 @@ void openLoadCombinationWindow() {
         finishCommandExit();
         return;
     }
+    // Arrows at the name's right end step the cases as "<" and ">" do.
+    if (WindowRef spin = attachSpinToItem(combinationWindow.window, caseSpin,
+                                          getDialogItem(combinationWindow.window, caseName), 18))
+        setSpinRange(spin, 1, 1000), setSpinPosition(spin, 1);
     if (beside) {
         // Right edges in line, 2 pixels under the load window.
         PixelRect under, own;
@@ -290,9 +305,12 @@ void closeLoadCombinationWindow(int16_t newCode) {
         }
         resetLoadCaseView();
         noteAttributeChange();
+        if (combinationWindow.closeRoutine) combinationWindow.closeRoutine();
     }
     requestRedraw(viewRedrawGraphic);
 }
+
+void setCombinationCloseRoutine(void (*routine)()) { combinationWindow.closeRoutine = routine; }
 
 void handleLoadCombinationCommand(int16_t control, int16_t notification) {
     if (!combinationWindow.window) return;
@@ -429,6 +447,19 @@ void deleteCurrentLoadCombination() {
     refreshLoadCombinationWindow();
     toolState[wordLastAction] = actionCombinationDeleted;
     noteAttributeChange();
+    selectionState.undoAvailable = 1;
+}
+
+bool undoLoadCombinationDeletion() {
+    const int16_t count = attributeSetTables.loadCombinationCount;
+    if (!combinationWindow.window || toolState[wordLastAction] != actionCombinationDeleted ||
+        !selectionState.undoAvailable || count >= maxLoadCombinations || !attributeSetTables.loadCombinations[count])
+        return false;
+    restoreLoadCombinationOrder();
+    selectionState.undoAvailable = 0;
+    combinationWindow.edited = 1;
+    noteAttributeChange();
+    return true;
 }
 
 void restoreLoadCombinationOrder() {

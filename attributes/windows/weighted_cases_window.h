@@ -19,11 +19,17 @@ void markCurrentLoadSetRow(int16_t loadSetIndex);
 void deleteCurrentLoadCombination();
 // Edit > Undo after a deletion: every parked case back at its position.
 void restoreLoadCombinationOrder();
+// Edit > Undo while the window is open and its last action was a deletion: the case back
+// at its position (the last case current); false when there is nothing to take back.
+bool undoLoadCombinationDeletion();
 void stepLoadCombination(bool up);
 void scrollLoadSetRows(bool up);
 // Position of the case among the live ones; -1 for null or absent.
 int16_t indexOfLoadCombination(const LoadCombination* combination);
 
+// What closing the window after a change asks of the results shown (under Auto Solve the
+// quick run again); the result displays install it at start-up, unset nothing runs.
+void setCombinationCloseRoutine(void (*routine)());
 // The window while open, else null.
 WindowRef loadCombinationWindowRef();
 // The first load set shown in row 1.

@@ -22,9 +22,16 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "attributes/windows/multi_load_view.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/member_diagrams.h"
 #include "session/running_command.h"
+#include "shell/menu_table.h"
+#include "shell/menu_states.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/analysis_control.h"
 
 #include <cmath>
 #include <cstdio>
@@ -275,6 +282,145 @@ TEST_F(CombinationWindow, ClosingDropsALoneCaseOfUnitFactors) {
         EXPECT_EQ(attributeSetTables.loadCombinationCount, c.casesLeft);
         EXPECT_EQ(attributeSetTables.loadCombinationsOn, c.casesLeft ? 1 : 0);
     }
+}
+
+// Delete parks the current case; Edit > Undo puts it back at its place and makes the last
+// case current.
+TEST_F(CombinationWindow, UndoBringsADeletedCaseBackAtItsPlace) {
+    constexpr int16_t deleteButton = 2, previousButton = 6;
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_EQ(attributeSetTables.loadCombinationCount, 3);
+    LoadCombination* cases[3];
+    for (int k = 0; k < 3; ++k) cases[k] = attributeSetTables.loadCombinations[k];
+    ASSERT_NO_FATAL_FAILURE(step(window, previousButton, -1));
+    ASSERT_EQ(current(), cases[1]);
+
+    // The Delete button shares the number of the cancel command: it deletes, the window stays.
+    ASSERT_TRUE(clickDialogItem(window, deleteButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.loadCombinationCount == 2; }, 5000));
+    EXPECT_EQ(loadCombinationWindowRef(), window);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0], cases[0]);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1], cases[2]);
+    EXPECT_EQ(current(), cases[2]) << "the case after it takes its place";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.loadCombinationCount == 3; }, 5000));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(attributeSetTables.loadCombinations[k], cases[k]) << k;
+    EXPECT_EQ(attributeSetTables.currentLoadCombinationIndex, 2);
+    EXPECT_EQ(itemText(window, caseName), cases[2]->name);
+    saveScreenshot(window, "combination-case-undeleted");
+
+    // Nothing is parked any more: a second Undo (greyed, its menu left open) leaves the
+    // cases as they are.
+    AnsweredMessageBoxes boxes(answerOk);
+    chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
+    pumpFor(200);
+    closeMenusWithEscape();
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, 3);
+    closeByEscape(window);
+}
+
+// Under Auto Solve, closing the window after a change while a member diagram is shown
+// solves the cases again: the tip deflections of both cases, not a discarded solution.
+TEST_F(CombinationWindow, ClosingUnderAutoSolveSolvesTheShownDiagramsAgain) {
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelFileState.modelModifiedFlag = 0;
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    // Diagram > "Bending Moment" from the menu the solution put in the bar.
+    MenuRef diagram = getMenuById(currentFrameResultMenuId());
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    int32_t moment = -1;
+    for (int32_t k = 0; k < getMenuEntryCount(diagram) && moment < 0; ++k) {
+        char text[64] = "";
+        getMenuEntryText(diagram, k, text, sizeof text);
+        if (std::string(text) == "Bending Moment") moment = k;
+    }
+    ASSERT_GE(moment, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(diagram, moment));
+    ASSERT_TRUE(pumpProgramUntil([] {
+        for (int16_t k = 0; k < diagramKindCount; ++k)
+            if (diagramDisplayOrder.order[k] >= 0) return true;
+        return false;
+    }, 5000));
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "Solve", "Auto Solve", true));
+    ASSERT_EQ(solveState.autoSolveSwitch, 1);
+
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(typeFactor(window, 1, "2", 2.0));
+    // The first set's mark cleared and set again switches the cases on.
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(clickDialogItem(window, firstRowCheck));
+        static int wanted;
+        wanted = k == 0 ? 0 : 1;
+        ASSERT_TRUE(pumpProgramUntil([] { return current()->loadSetUsed[0] == wanted; }, 5000));
+    }
+    ASSERT_EQ(attributeSetTables.loadCombinationsOn, 1);
+    saveScreenshot(window, "combination-before-auto-solve");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        closeByEscape(window);
+    }
+    ASSERT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && lineElementResults.allocated; }, 10000))
+        << analysisSetup.solutionState << " " << (int)lineElementResults.allocated;
+    ASSERT_EQ(lineElementResults.caseCount, 2);
+    const double EI = E * I, uA = P * L * L * L / (3 * EI), uB = w * L * L * L * L / (8 * EI);
+    int32_t tip = -1;
+    for (int32_t n = 0; n < numberedNodeCount; ++n)
+        if (numberedNodes[n]->coordinates[0] == L) tip = numberedNodes[n]->numberedNodeIndex;
+    ASSERT_GE(tip, 0);
+    const double wanted[2] = {uA + uB, uA + 2.0 * uB};
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR(-lineElementResults.caseNodalDisplacements[c][tip * 6 + 1], wanted[c], 1e-10 * (uA + uB)) << c;
+    // Two cases: the viewer of the cases opens on the first alone.
+    ASSERT_TRUE(pumpProgramUntil([] { return multiLoadViewWindow != nullptr; }, 5000));
+    EXPECT_EQ(multiLoadView.entry, 2);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0]->shownInView, 1);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1]->shownInView, 0);
+    saveScreenshot(multiLoadViewWindow, "combination-auto-solve-case-viewer");
+    closeMultiLoadView(commandNone);
+}
+
+// The arrows at the right end of the name box step the cases as "<" and ">" do, stop at
+// the ends, and the box keeps the case's name.
+TEST_F(CombinationWindow, TheNameArrowsStepTheCases) {
+    WindowRef window = openByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_NO_FATAL_FAILURE(pressNew(window));
+    ASSERT_EQ(attributeSetTables.currentLoadCombinationIndex, 2);
+    PixelRect field;
+    getDialogItemScreenRect(window, caseName, &field);
+    auto clickArrow = [&](bool up) {
+        PixelRect arrow{field.right, field.top, field.right + 18, field.bottom};
+        const int32_t middle = (arrow.top + arrow.bottom) / 2;
+        if (up) arrow.bottom = middle;
+        else arrow.top = middle;
+        return simulateClickAtCentreOf(arrow);
+    };
+    struct Step {
+        bool up;
+        int16_t wanted;
+    } steps[] = {{true, 1}, {true, 0}, {true, 0}, {false, 1}, {false, 2}, {false, 2}};
+    for (const Step& step : steps) {
+        static int16_t wanted;
+        wanted = step.wanted;
+        ASSERT_TRUE(clickArrow(step.up));
+        pumpFor(150);
+        ASSERT_TRUE(pumpProgramUntil([] { return attributeSetTables.currentLoadCombinationIndex == wanted; }, 3000))
+            << attributeSetTables.currentLoadCombinationIndex << " " << wanted;
+        EXPECT_EQ(itemText(window, caseName), current()->name);
+    }
+    saveScreenshot(window, "combination-name-arrows");
+    closeByEscape(window);
 }
 
 }  // namespace

@@ -1366,6 +1366,77 @@ TEST_F(ModelFile, SkimmingAnotherModelsSetsGivesTheirTypesInOrder) {
     }
 }
 
+// Another model's nodes and analysis elements, read through the reader and dropped: its
+// coordinates, each element's nodes by position and its set's type, the open model as it
+// was. A file cut inside its elements gives none.
+TEST_F(ModelFile, SkimmingAnotherModelsMeshGivesItsNodesAndElements) {
+    buildModel();
+    std::string other = path("other-mesh.mtr");
+    ASSERT_TRUE(writeTo(other));
+    const std::string bytes = bytesOf(other);
+    ASSERT_GT(modelTables.nodeCount, 0);
+    ASSERT_GT(modelTables.elementCount, 0);
+    std::vector<double> coordinates;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->index = i;
+        coordinates.insert(coordinates.end(), modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->coordinates + 3);
+    }
+    std::vector<int32_t> elementNodes;
+    std::vector<int16_t> types;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) elementNodes.push_back(element->nodes[k]->index);
+        types.push_back(element->propertySet ? element->propertySet->elementType : (int16_t)-1);
+    }
+    const std::string before = dumpModel();
+    {
+        AnsweredMessageBoxes boxes;
+        FILE* file = fopen(other.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ForeignMesh mesh;
+        EXPECT_TRUE(skimForeignMesh(file, &mesh));
+        fclose(file);
+        EXPECT_EQ(mesh.coordinates, coordinates);
+        EXPECT_EQ(mesh.elementNodes, elementNodes);
+        EXPECT_EQ(mesh.elementTypes, types);
+        EXPECT_EQ(mesh.elementCount(), modelTables.elementCount);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    EXPECT_EQ(dumpModel(), before);
+
+    // The first element's first node named past the nodes: refused, none kept.
+    {
+        std::string damaged = bytes;
+        const size_t at = (size_t)slotOf(bytes, slotElements) + 2 * elementRecordWords;
+        damaged.replace(at, 4, std::string(4, '\x7f'));
+        const std::string name = path("other-mesh-past.mtr");
+        putBytes(name, damaged);
+        FILE* in = fopen(name.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ForeignMesh mesh;
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(skimForeignMesh(in, &mesh));
+        fclose(in);
+        EXPECT_EQ(mesh.elementCount(), 0);
+        EXPECT_TRUE(mesh.coordinates.empty());
+    }
+    EXPECT_EQ(dumpModel(), before);
+
+    const std::string cut = bytes.substr(0, (size_t)slotOf(bytes, slotElements) + 10);
+    std::string file = path("other-mesh-cut.mtr");
+    putBytes(file, cut);
+    FILE* in = fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ForeignMesh mesh;
+    mesh.coordinates = {1, 2, 3};
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(skimForeignMesh(in, &mesh));
+    fclose(in);
+    EXPECT_TRUE(mesh.coordinates.empty());
+    EXPECT_EQ(mesh.elementCount(), 0);
+    EXPECT_EQ(dumpModel(), before);
+}
+
 // Hertz spring sets keep their direction in a section of their own, by table and
 // position, in either byte order; a save of the read file gives the same bytes. A file
 // without the section (an earlier build) reads them along the normal, as before; a

@@ -17,6 +17,10 @@ public:
     explicit CoincidenceGrid(double tolerance) : tolerance_(tolerance > 1e-12 ? tolerance : 1e-12) {}
 
     Record* find(const double* c) const {
+        return find(c, [](const Record*) { return true; });
+    }
+    // The first coincident record that accept takes.
+    template <class Accept> Record* find(const double* c, Accept&& accept) const {
         long long cell[3], side[3];
         for (int k = 0; k < 3; ++k) {
             double scaled = c[k] / (cellTolerances * tolerance_);
@@ -30,7 +34,7 @@ public:
                                                 cell[1] + ((corner & 2) ? side[1] : 0),
                                                 cell[2] + ((corner & 4) ? side[2] : 0)));
             for (auto it = range.first; it != range.second; ++it)
-                if (isSamePoint(it->second->coordinates, c, tolerance_)) return it->second;
+                if (isSamePoint(it->second->coordinates, c, tolerance_) && accept(it->second)) return it->second;
         }
         return nullptr;
     }
