@@ -1265,7 +1265,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     EXPECT_TRUE(seen.stepLive);
     EXPECT_EQ(seen.stepOfStage2, "3");
     EXPECT_TRUE(seen.stepLiveInStage2);
-    EXPECT_EQ(importStageIndex, 1);
+    EXPECT_EQ(analysisDataSource.importStageIndex, 1);
     EXPECT_EQ(analysisDataSource.sourceStepIndex, 1);
     expectStageTwoHeads();
     saveScreenshot(mainFrameWindow, "water-table-staged-source");

@@ -341,6 +341,7 @@ void FileDialogTyping::poll(void* self) {
             typing->title_ = title;
             char offered[1024];
             if (getShownFileDialogName(offered, sizeof offered)) typing->offered_ = offered;
+            if (typing->typePosition_ > 0) chooseShownFileDialogType(typing->typePosition_);
             // The name field holds the focus when the dialog opens.
             typing->typed_ = simulateTypedText(typing->path_.c_str());
         }

@@ -140,11 +140,15 @@ public:
     const std::string& dialogTitle() const { return title_; }
     // The name the dialog offered before the path was typed.
     const std::string& offeredName() const { return offered_; }
+    // The file type at this 1-based position of the dialog's list is chosen before the
+    // path is typed.
+    void chooseType(int32_t position) { typePosition_ = position; }
 
 private:
     static void poll(void* self);
     std::string path_, title_, offered_;
     int32_t attemptsLeft_;
+    int32_t typePosition_ = 0;
     bool typed_ = false;
     bool live_ = true;
 };
