@@ -34,13 +34,14 @@ protected:
         AnsweredMessageBoxes answered(answerOk);
         shown = &answered;
         {
+            FileDialogTypeChoice choice(type);
             FileDialogTyping typing(target);
-            typing.chooseType(type);
             EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
             // Written, or refused with a notice.
             pumpProgramUntil([] { return (std::filesystem::exists(target) && std::filesystem::file_size(target) > 0) ||
                                          !shown->boxes().empty(); },
                              15000);
+            EXPECT_TRUE(choice.chosen());
             EXPECT_TRUE(typing.typed());
         }
         pumpFor(100);

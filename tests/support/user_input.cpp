@@ -341,7 +341,6 @@ void FileDialogTyping::poll(void* self) {
             typing->title_ = title;
             char offered[1024];
             if (getShownFileDialogName(offered, sizeof offered)) typing->offered_ = offered;
-            if (typing->typePosition_ > 0) chooseShownFileDialogType(typing->typePosition_);
             // The name field holds the focus when the dialog opens.
             typing->typed_ = simulateTypedText(typing->path_.c_str());
         }
@@ -352,6 +351,25 @@ void FileDialogTyping::poll(void* self) {
         return;
     }
     if (--typing->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
+}
+
+FileDialogTypeChoice::FileDialogTypeChoice(int32_t position, int32_t waitMilliseconds)
+    : position_(position), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
+    liveAnswers.push_back(this);
+    scheduleSimulatedInput(pollMilliseconds, poll, this);
+}
+
+FileDialogTypeChoice::~FileDialogTypeChoice() { forget(this); }
+
+void FileDialogTypeChoice::poll(void* self) {
+    if (!isLive(self)) return;
+    auto* choice = static_cast<FileDialogTypeChoice*>(self);
+    char title[512];
+    if (getShownFileDialogTitle(title, sizeof title)) {
+        choice->chosen_ = chooseShownFileDialogType(choice->position_);
+        return;
+    }
+    if (--choice->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
 }
 
 std::string saveScreenshot(WindowRef window, const char* name) {

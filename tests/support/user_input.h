@@ -140,17 +140,28 @@ public:
     const std::string& dialogTitle() const { return title_; }
     // The name the dialog offered before the path was typed.
     const std::string& offeredName() const { return offered_; }
-    // The file type at this 1-based position of the dialog's list is chosen before the
-    // path is typed.
-    void chooseType(int32_t position) { typePosition_ = position; }
 
 private:
     static void poll(void* self);
     std::string path_, title_, offered_;
     int32_t attemptsLeft_;
-    int32_t typePosition_ = 0;
     bool typed_ = false;
     bool live_ = true;
+};
+
+// Picks the file type at a 1-based position of the next modal file dialog's type list, as
+// the user does before typing the name: made before the FileDialogTyping of the same
+// dialog, it acts first when the dialog shows.
+class FileDialogTypeChoice {
+public:
+    explicit FileDialogTypeChoice(int32_t position, int32_t waitMilliseconds = 20000);
+    ~FileDialogTypeChoice();
+    bool chosen() const { return chosen_; }
+
+private:
+    static void poll(void* self);
+    int32_t position_, attemptsLeft_;
+    bool chosen_ = false;
 };
 
 // File > Open... with the path typed into the file dialog; true once the path is typed
