@@ -13,7 +13,6 @@
 #include <cstdio>
 
 AnalysisDataSource analysisDataSource;
-int16_t importStageIndex = 0;
 
 namespace {
 
@@ -75,8 +74,8 @@ const char* stepTooHigh = "The applying step No. exceeds the number of the last 
 // A stage of its own steps offers them, the last one first.
 void takeStageSteps(WindowRef dialog) {
     AnalysisDataSource& s = analysisDataSource;
-    if (!s.stagesKeepSteps || importStageIndex >= (int16_t)s.sourceStageSteps.size()) return;
-    int32_t count = s.sourceStageSteps[(size_t)importStageIndex];
+    if (!s.stagesKeepSteps || s.importStageIndex >= (int16_t)s.sourceStageSteps.size()) return;
+    int32_t count = s.sourceStageSteps[(size_t)s.importStageIndex];
     s.sourceStepIndex = s.sourceLastStepIndex = count > 0 ? count - 1 : 0;
     showQuietly(dialog, analysisSourceStepEdit, count);
     (s.sourceLastStepIndex != 0 ? enableDialogItem : disableDialogItem)(dialog, analysisSourceStepEdit);
@@ -88,13 +87,13 @@ void readStageField(WindowRef dialog) {
     if (!getDialogItemInt(dialog, analysisSourceStageEdit, &n)) return;
     if (n < 1) {
         showNotice(stageTooLow);
-        importStageIndex = 0;
+        s.importStageIndex = 0;
         showQuietly(dialog, analysisSourceStepEdit, s.sourceStepIndex + 1);
     } else if (n > s.sourceLastStageIndex + 1) {
         noticeWithCount(stageTooHigh, s.sourceLastStageIndex + 1);
-        importStageIndex = s.sourceLastStageIndex;
+        s.importStageIndex = s.sourceLastStageIndex;
     } else {
-        importStageIndex = (int16_t)(n - 1);
+        s.importStageIndex = (int16_t)(n - 1);
     }
     takeStageSteps(dialog);
 }
@@ -120,9 +119,9 @@ void readStepField(WindowRef dialog) {
 bool choiceInRange() {
     const AnalysisDataSource& s = analysisDataSource;
     if (!s.staged) return true;
-    const char* refusal = importStageIndex < 0         ? stageTooLow
+    const char* refusal = s.importStageIndex < 0         ? stageTooLow
                           : s.sourceStepIndex < 0      ? stepTooLow
-                          : importStageIndex > s.sourceLastStageIndex ? stageTooHigh
+                          : s.importStageIndex > s.sourceLastStageIndex ? stageTooHigh
                           : s.sourceStepIndex > s.sourceLastStepIndex ? stepTooHigh
                                                                        : nullptr;
     if (!refusal) return true;
@@ -136,7 +135,7 @@ int32_t handleAnalysisSourceDialog(WindowRef dialog, int16_t item) {
     AnalysisDataSource& s = analysisDataSource;
     switch (item) {
     case -1: {
-        importStageIndex = 0;
+        s.importStageIndex = 0;
         showQuietly(dialog, analysisSourceStageEdit, 1);
         showQuietly(dialog, analysisSourceStepEdit, s.sourceStepIndex + 1);
         if (s.sourceLastStageIndex == 0) disableDialogItem(dialog, analysisSourceStageEdit);
@@ -186,10 +185,10 @@ bool chooseAnalysisDataStep(const char* path, bool seepageOfSameMesh, SourceStep
         int32_t count = steps.stepCounts[0];
         s.sourceStepIndex = s.sourceLastStepIndex = count > 0 ? count - 1 : 0;
     }
-    importStageIndex = 0;
+    s.importStageIndex = 0;
     if (runModalDialog(analysisSourceDialog, programFrameWindow(), analysisSourceProc) != 1) return false;
     step->list = steps.list;
-    step->stage = s.staged ? importStageIndex : 0;
+    step->stage = s.staged ? s.importStageIndex : 0;
     step->step = s.staged && !s.stagesKeepSteps ? 0 : s.sourceStepIndex;
     return true;
 }

@@ -21,9 +21,9 @@ struct AnalysisDataSource {
     // Values per node of the source's runs, as its first section keeps them; an import
     // that takes another count uses its own model's.
     int16_t sourceComponentCount = 0;
+    int16_t importStageIndex = 0;             // the stage chosen
 };
 extern AnalysisDataSource analysisDataSource;
-extern int16_t importStageIndex;
 
 enum AnalysisSourceControl : int16_t { analysisSourceStageEdit = 3, analysisSourceStepEdit = 4, analysisSourceFileLabel = 5 };
 

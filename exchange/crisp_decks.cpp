@@ -2,6 +2,9 @@
 // the nodes of 8-node hexahedra, the corners of 20-node ones; mid-side nodes follow them.
 #include "exchange/crisp_decks.h"
 
+#include "exchange/text_mesh_model.h"
+#include "platform/reporting.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
@@ -88,6 +91,9 @@ bool collectCrispMesh(CrispMesh& m, std::string& refusal) {
         m.nodes.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
         auto b = boundary.find(n->boundarySet);
         m.boundarySet.push_back(b == boundary.end() ? 0 : b->second);
+        std::array<bool, 3> held{};
+        for (int k = 0; k < 3 && n->boundarySet; ++k) held[(size_t)k] = n->boundarySet->dofFree[k] == 0;
+        m.fixed.push_back(held);
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -113,6 +119,117 @@ bool collectCrispMesh(CrispMesh& m, std::string& refusal) {
         }
     m.frontWidth = computeCrispFrontWidth(m);
     return true;
+}
+
+namespace {
+
+// Equation of each node's freedom, -1 where it is held.
+std::vector<std::array<int32_t, 3>> numberCrispEquations(const CrispMesh& m, int32_t* count) {
+    std::vector<std::array<int32_t, 3>> equation(m.nodes.size(), {-1, -1, -1});
+    int32_t next = 0;
+    for (size_t i = 0; i < m.nodes.size(); ++i)
+        for (int k = 0; k < m.dimension; ++k)
+            if (i >= m.fixed.size() || !m.fixed[i][(size_t)k]) equation[i][(size_t)k] = next++;
+    *count = next;
+    return equation;
+}
+
+}  // namespace
+
+int32_t crispEquationCount(const CrispMesh& m) {
+    int32_t count = 0;
+    numberCrispEquations(m, &count);
+    return count;
+}
+
+int64_t crispProfileEntries(const CrispMesh& m) {
+    int32_t count = 0;
+    std::vector<std::array<int32_t, 3>> equation = numberCrispEquations(m, &count);
+    std::vector<int32_t> low((size_t)count);
+    for (int32_t q = 0; q < count; ++q) low[(size_t)q] = q;
+    for (const auto& e : m.elements) {
+        int32_t smallest = count;
+        for (int32_t n : e.nodes)
+            for (int k = 0; k < m.dimension; ++k)
+                if (equation[(size_t)n][(size_t)k] >= 0) smallest = std::min(smallest, equation[(size_t)n][(size_t)k]);
+        for (int32_t n : e.nodes)
+            for (int k = 0; k < m.dimension; ++k)
+                if (int32_t q = equation[(size_t)n][(size_t)k]; q >= 0) low[(size_t)q] = std::min(low[(size_t)q], smallest);
+    }
+    int64_t total = 0;
+    for (int32_t q = 0; q < count; ++q) total += q - low[(size_t)q] + 1;
+    return total;
+}
+
+std::string writeCrispInputSummary(const CrispMesh& m) {
+    std::vector<bool> vertex = vertexNodes(m);
+    int32_t v = (int32_t)std::count(vertex.begin(), vertex.end(), true);
+    int32_t n = (int32_t)m.nodes.size(), e = (int32_t)m.elements.size();
+    std::string out = "          ====================\n          Input Data for CRISP\n"
+                      "          Created by Quadrivel\n          ====================\n\n";
+    out += m.baseName + "\n" + "Link Number =0\n";
+    append(out, "Total Number of Vertex Node                  %10d\n", (int)v);
+    append(out, "Total Number of Elements                     %10d\n", (int)e);
+    append(out, "Max. Number of Vertex Node in an Element     %10d\n", 8);
+    append(out, "Element Type with Max. Number of Nodes       %10d\n", 8);
+    append(out, "Spatial Dimension                            %10d\n", (int)m.dimension);
+    append(out, "Plotting Code                                %10d\n", 0);
+    append(out, "Maximum Value of Vertex Node Number          %10d\n", (int)n);
+    append(out, "Maximum Value of Element Number   \t\t      %10d\n", (int)e);
+    append(out, "Max Number of Displacement Nodes Along Side  %10d\n", 1);
+    append(out, "Max Number of Pore Pressure Nodes Along Side %10d\n", 0);
+    append(out, "Max Number of Curved Sides(Dispalcement)     %10d\n", 0);
+    append(out, "Max Number of Curved Sides(Pore Pressure)    %10d\n", 0);
+    auto appendNode = [&](int32_t i) {
+        const auto& p = m.nodes[(size_t)i];
+        append(out, "%10d %10.3f %10.3f %10.3f\n", (int)i + 1, p[0], p[1], p[2]);
+    };
+    out += "\n\nCoordinates of Vertex\n\n";
+    for (int32_t i = 0; i < n; ++i)
+        if (vertex[(size_t)i]) appendNode(i);
+    out += "\n\nOptimized Solution Order of Elements\n\n";
+    for (int32_t i = 0; i < e; ++i) {
+        if (i % 8 == 0) out += "\n";
+        append(out, "%10d", (int)i + 1);
+    }
+    append(out, "\n\nIRNFR %10d\n\n", 0);
+    auto appendElement = [&](int32_t i, const int* order, int count) {
+        const auto& el = m.elements[(size_t)i];
+        append(out, "%10d %10d %10d", (int)i + 1, 8, (int)el.property);
+        for (int k = 0; k < count; ++k) append(out, " %10d", (int)el.nodes[(size_t)(order ? order[k] : k)] + 1);
+        out += "\n";
+    };
+    for (int32_t i = 0; i < e; ++i) appendElement(i, isQuadratic(m) ? cornerPositions : nullptr, 8);
+    if (isQuadratic(m)) {
+        out += "\n\nCoordinates of Displacement Nodes Along Element Sides\n\n";
+        for (int32_t i = 0; i < n; ++i)
+            if (!vertex[(size_t)i]) appendNode(i);
+        const int32_t f = m.frontWidth;
+        append(out, "\n\nMaximum Front Width For Solution %d DOF\n", (int)f);
+        append(out, "Minimum Core Required to Solve Equations %lld Words (frontal solver)\n", (long long)f * (f + 1) / 2);
+        append(out, "Additional Core Required for Incore Solution %lld Words (skyline solver)\n\n",
+               (long long)crispProfileEntries(m));
+        out += "\n\nElement Material Type and Node Numbers\n\n";
+        for (int32_t i = 0; i < e; ++i) appendElement(i, fullOrder, 20);
+    }
+    append(out, "\n\nTotal Number of Nodes %10d\n", (int)n);
+    append(out, "\n\nTotal DOF in Solution %10d\n", (int)crispEquationCount(m));
+    return out;
+}
+
+bool exportCrispFormat(int32_t format, const char* path) {
+    CrispMesh mesh;
+    std::string refusal;
+    if (format < 1 || format > 4) return false;
+    if (!collectCrispMesh(mesh, refusal)) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    std::string text = format == 1   ? writeCrispVertexModel(mesh)
+                       : format == 2 ? writeCrispInputSummary(mesh)
+                       : format == 3 ? writeCrispGeometryInput(mesh)
+                                     : writeNodeElementTable(mesh);
+    return writeTextBesideAndRename(path, text);
 }
 
 std::string writeCrispVertexModel(const CrispMesh& m) {

@@ -3,6 +3,8 @@
 #include "exchange/dxf_import.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -17,9 +19,12 @@
 #include "mesh/surface_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/image_files.h"
 #include "platform/memory_blocks.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "session/view_requests.h"
@@ -169,9 +174,98 @@ void addSolidVolume(const DxfDrawing& d, std::vector<Node*>& made) {
     ++importRecord.volumesAdded;
 }
 
+enum : int16_t {
+    curveCountItem = 3, progressItem = 4, faceCountItem = 5, solidCountItem = 6, fileNameItem = 7, versionItem = 8,
+    curveLabelItem = 9, faceLabelItem = 10, solidLabelItem = 11, convertingItem = 12, createdGroup = 13,
+};
+
+const DialogItemTemplate progressItems[] = {
+    {itemHeadline, itemStaticText, "Importing DXF data and creating model...", 6, 4, 220, 12, 0},
+    {fileNameItem, itemStaticText, "", 6, 20, 220, 10, 0},
+    {versionItem, itemStaticText, "", 6, 32, 220, 10, 0},
+    {createdGroup, itemGroupBox, "Created modeling data", 6, 46, 220, 52, 0},
+    {curveLabelItem, itemStaticText, "Number of curves", 14, 58, 120, 10, 0},
+    {curveCountItem, itemStaticText, "", 140, 58, 60, 10, itemStyleRightAligned},
+    {faceLabelItem, itemStaticText, "Number of 3D faces", 14, 70, 120, 10, 0},
+    {faceCountItem, itemStaticText, "", 140, 70, 60, 10, itemStyleRightAligned},
+    {solidLabelItem, itemStaticText, "Number of 3D polyhedra", 14, 82, 120, 10, 0},
+    {solidCountItem, itemStaticText, "", 140, 82, 60, 10, itemStyleRightAligned},
+    {convertingItem, itemStaticText, "Converting DXF to Quadrivel mesh data...", 14, 70, 200, 10, itemStyleHidden},
+    {progressItem, itemProgressBar, "", 6, 104, 220, 10, 0},
+};
+
+const DialogTemplate progressTemplates[] = {
+    {dxfProgressDialog, "DXF", 232, 120, progressItems, (int32_t)(sizeof progressItems / sizeof progressItems[0]),
+     passiveDialogProcedure},
+};
+DialogTemplateTable dxfProgressTemplates(progressTemplates, 1);
+
+void tellProgressWatcher() {
+    if (importRecord.progressWindow && importRecord.progressWatcher) importRecord.progressWatcher(importRecord.progressWindow);
+}
+
+void showConversionStage(bool converting) {
+    WindowRef w = importRecord.progressWindow;
+    if (!w) return;
+    for (int16_t item : {curveCountItem, faceCountItem, solidCountItem, curveLabelItem, faceLabelItem, solidLabelItem}) {
+        if (converting) hideDialogItem(w, item);
+        else showDialogItem(w, item);
+    }
+    if (converting) showDialogItem(w, convertingItem);
+    else hideDialogItem(w, convertingItem);
+    updateWindow(w);
+    tellProgressWatcher();
+}
+
+void openProgressWindow() {
+    importRecord.progressWindow = createPassiveModelessDialog(dxfProgressDialog);
+    importRecord.progressStep = -1;
+    WindowRef w = importRecord.progressWindow;
+    if (!w) return;
+    setItemHeadlineFont(w, itemHeadline);
+    WindowRef bar = getDialogItem(w, progressItem);
+    setProgressRange(bar, 0, 40);
+    setProgressPosition(bar, 0);
+    placeDialogCentred(w);
+    showWindow(w, showNoActivate);
+    showConversionStage(false);
+}
+
+void updateProgressWindow(int32_t step, const DxfDrawing& d, int32_t curves, int32_t faces, int32_t solids) {
+    WindowRef w = importRecord.progressWindow;
+    if (!w) return;
+    importRecord.progressStep = step;
+    char text[32];
+    const std::pair<int16_t, int32_t> counts[] = {{curveCountItem, curves}, {faceCountItem, faces}, {solidCountItem, solids}};
+    for (const auto& c : counts) {
+        std::snprintf(text, sizeof text, "%7d", (int)c.second);
+        setDialogItemText(w, c.first, text);
+    }
+    setProgressPosition(getDialogItem(w, progressItem), step);
+    setDialogItemText(w, fileNameItem, importRecord.fileName.c_str());
+    setDialogItemText(w, versionItem, d.versionLabel.c_str());
+    updateWindow(w);
+    tellProgressWatcher();
+}
+
+void closeProgressWindow() {
+    destroyWindowIfAny(importRecord.progressWindow);
+    importRecord.progressWindow = WindowRef{};
+}
+
+// Open while the file is read and turned into model data; closed on every way out.
+struct ProgressWindowOpen {
+    ProgressWindowOpen() { openProgressWindow(); }
+    ~ProgressWindowOpen() { closeProgressWindow(); }
+};
+
+void convertWithProgress(const DxfDrawing& d);
+
 }  // namespace
 
 const DxfImportRecord& lastDxfImport() { return importRecord; }
+
+void watchDxfProgress(void (*watcher)(WindowRef window)) { importRecord.progressWatcher = watcher; }
 
 void addDxfDrawingToModel(const DxfDrawing& d) {
     importRecord.versionLabel = d.versionLabel;
@@ -195,18 +289,35 @@ bool importDxfFile(const char* path, bool placed) {
         return false;
     }
     DxfDrawing drawing;
+    importRecord.fileName = path;
+    ProgressWindowOpen progress;
+    updateProgressWindow(0, drawing, 0, 0, 0);
     if (!parseDxfText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), drawing)) {
+        closeProgressWindow();
         reportNotice(drawing.refusal.c_str());
         return false;
     }
-    importRecord.fileName = path;
+    updateProgressWindow(20, drawing, (int32_t)drawing.curves.size(), (int32_t)drawing.faces.size(),
+                         (int32_t)drawing.solids.size());
     if (placed)
-        return placeBuiltImport([](const void* d) { addDxfDrawingToModel(*static_cast<const DxfDrawing*>(d)); },
+        return placeBuiltImport([](const void* d) { convertWithProgress(*static_cast<const DxfDrawing*>(d)); },
                                 &drawing);
-    addDxfDrawingToModel(drawing);
+    convertWithProgress(drawing);
     requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     return true;
 }
+
+namespace {
+
+// The drawing becomes model data under "Converting..."; the window goes before the placement dialog.
+void convertWithProgress(const DxfDrawing& d) {
+    showConversionStage(true);
+    addDxfDrawingToModel(d);
+    updateProgressWindow(40, d, importRecord.curvesAdded, (int32_t)d.faces.size(), (int32_t)d.solids.size());
+    closeProgressWindow();
+}
+
+}  // namespace
 
 void importDxfDrawing() {
     WindowRef owner = programHooks.frameWindow ? programHooks.frameWindow() : WindowRef{};

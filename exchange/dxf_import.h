@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window_system.h"
+
 struct DxfDrawing;
 
 // What the last import read, for the import's messages.
@@ -14,8 +16,15 @@ struct DxfImportRecord {
     std::string versionLabel = "(No version number)";
     int32_t drawingUnits = 0;
     int32_t curvesAdded = 0, surfacesAdded = 0, volumesAdded = 0;
+    WindowRef progressWindow{};              // "Importing DXF data and creating model..." while it runs
+    int32_t progressStep = -1;               // of 40
+    void (*progressWatcher)(WindowRef window) = nullptr;   // told after every change of the window
 };
 const DxfImportRecord& lastDxfImport();
+
+constexpr uint16_t dxfProgressDialog = 163;
+// Whoever wants to see the progress window as it changes (null: nobody).
+void watchDxfProgress(void (*watcher)(WindowRef window));
 
 // Appends the drawing to the model tables; end points merge with the model's points within
 // CoincidenceTolerance.

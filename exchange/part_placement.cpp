@@ -1,18 +1,21 @@
-// The placement of an imported model. The preview projects model x and y onto the pane
-// about the centre of both models' ranges; the imported model is drawn where the scale
-// and offset will put it, so the user sees the result before anything is merged.
-// LEAST: the preview does not turn or pan by dragging; the DXF units line is not shown.
+// The placement of an imported model. The preview projects the models, turned by its
+// rotation, onto the pane about the centre of both models' ranges; the imported model is
+// drawn where the scale and offset will put it, so the user sees the result before
+// anything is merged. A drag in the pane turns the preview (arcball) or pans it.
+// LEAST: the DXF units line is not shown.
 #include "exchange/part_placement.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "attributes/windows/point_graph.h"
 #include "exchange/imported_tables.h"
 #include "geometry/curve_display_points.h"
+#include "graphics/views/orientation_cube.h"
 #include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_set_aside.h"
@@ -35,6 +38,12 @@ struct Placement {
     OffscreenImage image{};
     bool instantRefresh = true;
     bool initialising = false;
+    int32_t fittedSize[2] = {-1, -1};    // the pane size the preview was last fitted to
+    // The drag under way: 0 none, 1 pan, 2 turn; where it began and what it began from.
+    int16_t drag = 0;
+    PixelPoint anchor{};
+    double startRotation[3][3] = {};
+    int32_t startCentre[2] = {0, 0};
 };
 Placement placement;
 
@@ -42,6 +51,9 @@ constexpr int32_t zoomRange = 12000;   // the trackbar: 2^((position - 6000) / 1
 
 const DialogItemTemplate items[] = {
     {itemHeadline, itemStaticText, "Importing Model Adjustment", 6, 4, 220, 12, 0},
+    {placementRotateRadio, itemRadioButton, "Rotate", 234, 4, 36, 10, 0},
+    {placementMoveRadio, itemRadioButton, "Move", 272, 4, 32, 10, 0},
+    {placementResetButton, itemPushButton, "Reset", 306, 2, 38, 13, 0},
     {placementPreview, itemCanvas, "", 6, 18, 220, 160, 0},
     {50, itemStaticText, "Zoom", 6, 184, 24, 10, 0},
     {placementZoomTrackbar, itemTrackbar, "", 32, 182, 120, 14, 0},
@@ -175,6 +187,10 @@ void fitPreview() {
     }
     PixelRect pane{};
     getClientRect(getDialogItem(placement.dialog, placementPreview), &pane);
+    // A pan is kept until the pane changes size.
+    if (placement.fittedSize[0] == pane.right - pane.left && placement.fittedSize[1] == pane.bottom - pane.top) return;
+    placement.fittedSize[0] = pane.right - pane.left;
+    placement.fittedSize[1] = pane.bottom - pane.top;
     double w = pane.right - pane.left, h = pane.bottom - pane.top;
     double sx = hi[0] - lo[0] < 1e-15 ? 1e29 : w / (hi[0] - lo[0]) * 0.9;
     double sy = hi[1] - lo[1] < 1e-15 ? 1e29 : h / (hi[1] - lo[1]) * 0.9;
@@ -208,6 +224,65 @@ void readZoom() {
     refresh(true);
 }
 
+void showDragMode() {
+    checkRadioButton(placement.dialog, placementRotateRadio, placementMoveRadio,
+                     placement.view.dragMode ? placementRotateRadio : placementMoveRadio);
+}
+
+// The pointer in the pane's own pixels.
+PixelPoint panePoint(intptr_t position, PixelRect* pane) {
+    PixelRect r;
+    getDialogItemClientRect(placement.dialog, placementPreview, &r);
+    *pane = PixelRect{0, 0, r.right - r.left, r.bottom - r.top};
+    return PixelPoint{lowWordSigned(position) - r.left, highWordSigned(position) - r.top};
+}
+
+// The middle button always turns; else the left turns in "Rotate" and pans in "Move", the
+// right the other way round.
+void startDrag(uint32_t message, intptr_t position) {
+    PixelRect pane;
+    PixelPoint p = panePoint(position, &pane);
+    if (p.x < pane.left || p.x >= pane.right || p.y < pane.top || p.y >= pane.bottom) return;
+    bool turn = message == msgMiddleButtonDown || ((message == msgLeftButtonDown) == (placement.view.dragMode != 0));
+    if (turn) {
+        // The ball: centred on the pane, radius half its smaller side; a press outside the
+        // square round the centre starts nothing.
+        PixelPoint centre{pane.right / 2, pane.bottom / 2};
+        int16_t radius = (int16_t)(std::min(pane.right, pane.bottom) / 2);
+        if (!isWithinSquareOfCentre(p, centre, radius)) return;
+    }
+    placement.drag = turn ? 2 : 1;
+    placement.anchor = p;
+    std::memcpy(placement.startRotation, placement.view.rotation, sizeof placement.startRotation);
+    placement.startCentre[0] = placement.view.centrePixel[0];
+    placement.startCentre[1] = placement.view.centrePixel[1];
+}
+
+void followDrag(intptr_t position) {
+    PixelRect pane;
+    PixelPoint p = panePoint(position, &pane);
+    PlacementView& v = placement.view;
+    if (placement.drag == 1) {
+        v.centrePixel[0] = placement.startCentre[0] + p.x - placement.anchor.x;
+        v.centrePixel[1] = placement.startCentre[1] + p.y - placement.anchor.y;
+    } else {
+        PixelPoint centre{pane.right / 2, pane.bottom / 2};
+        int16_t radius = (int16_t)(std::min(pane.right, pane.bottom) / 2);
+        // Beyond the ball's rim the pointer turns nothing.
+        if (distanceFromCentre(p, centre) > radius) return;
+        double d[3][3];
+        computeArcballRotation(placement.anchor.x, placement.anchor.y, p.x, p.y, centre.x, centre.y, radius, d);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double sum = 0;
+                for (int k = 0; k < 3; ++k) sum += placement.startRotation[i][k] * d[k][j];
+                v.rotation[i][j] = sum;
+            }
+    }
+    // A drag always redraws, whatever "Instant Image Refresh" says.
+    drawPreview();
+}
+
 intptr_t placementProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) {
         placement.dialog = dialog;
@@ -223,9 +298,22 @@ intptr_t placementProc(WindowRef dialog, uint32_t message, uintptr_t word, intpt
         showRanges();
         setCheckBox(dialog, placementInstantBox, placement.instantRefresh);
         disableDialogItem(dialog, placementRefreshButton);
+        showDragMode();
         drawPreview();
         placement.initialising = false;
         return 1;
+    }
+    if (message == msgLeftButtonDown || message == msgRightButtonDown || message == msgMiddleButtonDown) {
+        if (!placement.initialising) startDrag(message, lng);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        if (placement.drag) followDrag(lng);
+        return 0;
+    }
+    if (message == msgLeftButtonUp || message == msgRightButtonUp || message == msgMiddleButtonUp) {
+        placement.drag = 0;
+        return 0;
     }
     if (message == msgPaint) {
         if ((int16_t)(word & 0xffff) == placementPreview && isImageAllocated(&placement.image))
@@ -253,6 +341,17 @@ intptr_t placementProc(WindowRef dialog, uint32_t message, uintptr_t word, intpt
         refresh();
         return 1;
     case placementRefreshButton: refresh(true); return 1;
+    case placementRotateRadio:
+    case placementMoveRadio:
+        placement.view.dragMode = (int16_t)(word & 0xffff) == placementRotateRadio ? 1 : 0;
+        showDragMode();
+        return 1;
+    case placementResetButton:
+        placement.view.rotation[0][0] = placement.view.rotation[1][1] = placement.view.rotation[2][2] = 1;
+        placement.view.rotation[0][1] = placement.view.rotation[0][2] = placement.view.rotation[1][0] = 0;
+        placement.view.rotation[1][2] = placement.view.rotation[2][0] = placement.view.rotation[2][1] = 0;
+        drawPreview();
+        return 1;
     default: return 0;
     }
 }
@@ -270,8 +369,16 @@ const PlacementView& placementView() { return placement.view; }
 void placementPixelOf(const double* p, int32_t* x, int32_t* y) {
     const PlacementView& v = placement.view;
     double k = v.previewScale * v.previewZoom;
-    *x = v.centrePixel[0] + (int32_t)((p[0] - v.centre[0]) * k);
-    *y = v.centrePixel[1] - (int32_t)((p[1] - v.centre[1]) * k);
+    // Each screen coordinate sums the turned model coordinates, the second column negated
+    // so that y runs up the pane; truncated after every addition.
+    int32_t screen[2];
+    for (int j = 0; j < 2; ++j) {
+        double sum = 0;
+        for (int c = 0; c < 3; ++c) sum = (double)(int32_t)(sum + (p[c] - v.centre[c]) * v.rotation[c][j] * (j ? -k : k));
+        screen[j] = (int32_t)(sum + v.centrePixel[j]);
+    }
+    *x = screen[0];
+    *y = screen[1];
 }
 
 int32_t countPreviewPixels(uint32_t rgb, const PixelRect& within, PixelRect* span) {
@@ -309,7 +416,12 @@ bool placeBuiltImport(void (*build)(const void* context), const void* context) {
 }
 
 bool placeAndMergeImportedTables(ImportedTables& part) {
+    // Each placement starts unturned and fitted; the drag mode carries over.
+    const uint8_t dragMode = placement.view.dragMode;
     placement.view = PlacementView{};
+    placement.view.dragMode = dragMode;
+    placement.fittedSize[0] = placement.fittedSize[1] = -1;
+    placement.drag = 0;
     measure(modelTables, placement.view.openMin, placement.view.openMax);
     measure(part.tables, placement.view.importedMin, placement.view.importedMax);
     placement.part = &part;

@@ -2,6 +2,8 @@
 // range written through the model writer into the file the save dialog created.
 #include "exchange/staged_model_export.h"
 
+#include "exchange/crisp_decks.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/recovery/post_solution.h"
 #include "attributes/records/load_combinations.h"
@@ -653,8 +655,10 @@ bool exportStagedModel() {
     FileSpec chosen = {};
     if (!chooseSaveFileByType(30, base, &chosen)) return false;
     std::string path = chosen.path;
+    const int32_t format = (int32_t)chosen.filterIndex - 2;
     releaseFileSpecBuffers(&chosen);
     if (savedFileKind == savedTextOutput) return writeResultsTextReport(path.c_str());
+    if (savedFileKind == savedCrispInput) return exportCrispFormat(format, path.c_str());
     // One stage's solved state goes as its initial data or its own results; a staged
     // range's as its results.
     return exportAsStagedModel ? writeStageRangeWithResults(path.c_str())

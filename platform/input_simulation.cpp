@@ -464,6 +464,15 @@ bool getShownFileDialogName(char* name, int32_t capacity) {
     return true;
 }
 
+bool chooseShownFileDialogType(int32_t position) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return false;
+    const QStringList types = dialog->nameFilters();
+    if (position < 1 || position > (int32_t)types.size()) return false;
+    dialog->selectNameFilter(types[(qsizetype)position - 1]);
+    return dialog->selectedNameFilter() == types[(qsizetype)position - 1];
+}
+
 void scheduleSimulatedInput(int32_t milliseconds, void (*step)(void* context), void* context) {
     if (!step || !QCoreApplication::instance()) return;
     QTimer::singleShot(std::max(0, milliseconds), QCoreApplication::instance(), [step, context]() { step(context); });

@@ -73,6 +73,9 @@ bool getShownFileDialogTitle(char* title, int32_t capacity);
 bool getShownFileDialogName(char* name, int32_t capacity);
 // The folder the shown file dialog lists.
 bool getShownFileDialogFolder(char* folder, int32_t capacity);
+// Picks the file type at the 1-based position of the shown file dialog's type list, as the
+// user does in its "Files of type" box; false while none is shown or it has no such type.
+bool chooseShownFileDialogType(int32_t position);
 
 // Runs the step from the window system's event handling after the delay, inside
 // whichever loop is pumping then (the main loop, a modal dialog, a message box).

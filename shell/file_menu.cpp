@@ -460,7 +460,9 @@ void updateFileMenuState() {
     bool modelOpen = currentViewWindow != nullptr;
     enableItems(file, {4, 21, 8, 9, 16, 15, 19}, modelOpen);
     if (!modelOpen) disableMenuItemAt(file, 14);
-    bool exportable = isStagedAnalysis() || isTransientFieldAnalysis() || isDynamicStructural();
+    // Volume meshes also go out as the CRISP input and the node and element table.
+    bool exportable = isStagedAnalysis() || isTransientFieldAnalysis() || isDynamicStructural() ||
+                      modelTables.volumeMeshCount > 0;
     enableItems(file, {11}, exportable && !isDistributorVariant());
     updateSwitchSessionItem();
 }

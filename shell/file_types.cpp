@@ -37,6 +37,12 @@ struct FileTypeRow {
     int16_t followUp;
 };
 
+// The outside critical-state program's input and the node and element table, offered by
+// File > Export... behind its own two types, in the order of their format numbers.
+#define CRISP_FILTERS                                                                                             \
+    "CRISP vertex model {*.dat}\0*.dat\0CRISP input summary {*.txt}\0*.txt\0CRISP geometry input {*.dat}\0*.dat\0" \
+    "Node and element table {*.txt}\0*.txt\0"
+
 const FileTypeRow fileTypeRows[] = {
     {1, "Quadrivel file {*.mtr}\0*.mtr\0", "Kormat model file {*.mtr}\0*.mtr\0", "mtr", 6, 1, followUpNone},
     {2, "Text files {*.txt}\0*.txt\0", nullptr, "txt", 6, 2, followUpByKind},
@@ -62,8 +68,9 @@ const FileTypeRow fileTypeRows[] = {
     {27, "Heat boundary data files {*.txt}\0*.txt\0", nullptr, "txt", 2, 0, followUpNone},
     {28, "Seepage boundary data files {*.txt}\0*.txt\0", nullptr, "txt", 2, 0, followUpNone},
     {29, "Initial seepage condition files {*.txt}\0*.txt\0", nullptr, "txt", 2, 0, followUpNone},
-    {30, "Quadrivel export model {*.mtr}\0*.mtr\0Text files {*.txt}\0*.txt\0",
-     "Kormat export model {*.mtr}\0*.mtr\0Text files {*.txt}\0*.txt\0", "mtr", 6, 30, followUpByKind},
+    {30,
+     "Quadrivel export model {*.mtr}\0*.mtr\0Text files {*.txt}\0*.txt\0" CRISP_FILTERS,
+     "Kormat export model {*.mtr}\0*.mtr\0Text files {*.txt}\0*.txt\0" CRISP_FILTERS, "mtr", 6, 30, followUpByKind},
     {31, "Pore pressure text files {*.txt}\0*.txt\0", nullptr, "txt", 2, 0, followUpNone},
     {32, "Output time step data files {*.txt}\0*.txt\0", nullptr, "txt", 2, 0, followUpNone},
     {33, "Text files {*.txt}\0*.txt\0", nullptr, "txt", 6, 33, followUpNone},
@@ -151,7 +158,10 @@ bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out) 
         releaseFileSpecBuffers(&local);
         return false;
     }
-    if (code == fileTypeExportModel) savedFileKind = local.filterIndex == 2 ? savedTextOutput : savedExportModel;
+    if (code == fileTypeExportModel)
+        savedFileKind = local.filterIndex == 2   ? savedTextOutput
+                        : local.filterIndex >= 3 ? savedCrispInput
+                                                 : savedExportModel;
     else if (entry.savedKind) savedFileKind = entry.savedKind;
 
     if (!runFollowUpDialog(followUpDialogOf(*row))) {

@@ -16,9 +16,10 @@ struct FileTypeEntry {
 };
 
 // The kind of file the save dialog chose: 1 model, 2 text output, 30 export
-// model, 33 mesh text, 81 greenhouse model.
+// model, 33 mesh text, 80 CRISP input or node and element table (the format is the
+// chosen type's position less 2), 81 greenhouse model.
 constexpr int16_t savedModelFile = 1, savedTextOutput = 2, savedExportModel = 30, savedMeshText = 33,
-    savedGreenhouseModel = 81;
+    savedCrispInput = 80, savedGreenhouseModel = 81;
 extern int16_t savedFileKind;
 
 // The codes of the file types run from 1 to this.

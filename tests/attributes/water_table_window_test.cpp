@@ -48,6 +48,7 @@
 #include "model/stage_run_table.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/window_system.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -64,6 +65,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -797,6 +799,93 @@ TEST_F(WaterTableWindow, AssignWritesTheCurrentStagesCopyAndDeleteTheStagesFromI
     analysisSettings.staged = 0;
 }
 
+// A model of three stages, stage 2 current in the Sequential Stage window, each stage's
+// copy at level 9: seepage results (heads 4 - x / 2) imported through the window fill
+// stage 2's copy with gamma_w (4 - x / 2 - y) at every element node and leave the copies
+// of stages 1 and 3, the stage records and the table of stored runs as they were; an
+// unsolved source, refused, leaves all of them.
+TEST_F(WaterTableWindow, AnImportInStageTwoOfThreeFillsThatStagesCopyAndNothingElse) {
+    const std::string folder = testArtifactPath("water-table-stage-two");
+    const std::string unsolvedSource = folder + "/unsolved-seepage.mtr";
+    const std::string source = solvedSeepageModel("water-table-stage-two", 4.0, 2.0, 0, unsolvedSource);
+    plainStrainSoil(20.0);
+    clearStageTable();
+    analysisSettings.staged = 1;
+    stageTables.currentStageIndex = -1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    for (int k = 0; k < 2; ++k) press(stageWindow, 1);
+    ASSERT_EQ(stageTables.stageCount, 3);
+    {
+        WindowRef selector = getDialogItem(stageWindow, 4);
+        char name[96] = {};
+        getControlString(selector, 1, name, sizeof name);
+        chooseListEntry(stageWindow, 4, name);
+        pumpUntil([] { return stageTables.currentStageIndex == 1; }, 3000);
+        ASSERT_EQ(stageTables.currentStageIndex, 1);
+    }
+    ASSERT_TRUE(sizeWaterTableData(3, 0));
+    for (int32_t i = 0; i < 3; ++i) {
+        WaterTableDefinition& copy = waterTable.waterTableData.waterTables[i];
+        copy.kind = waterTableByLevel, copy.level = 9.0, copy.flagA = copy.flagB = 1;
+    }
+    waterTable.waterTableDefined = 1;
+    // A run table of the model's own that a read of the source's must not replace.
+    StageRunTable& runs = stageTables.stageRunTable;
+    runs.stageRunCount = 2;
+    runs.entries[1] = StageRunEntry{1, 1, 2, 0, stageTables.stageTable[1]->serialNumber,
+                                    stageTables.stageTable[2]->serialNumber, 4321};
+    runs.fieldStageRunBackup[0].recordOffset = 1234;
+    const StageRunTable runsBefore = runs;
+    std::vector<std::string> stagesBefore;
+    for (int32_t i = 0; i < 3; ++i) {
+        const Stage* st = stageTables.stageTable[i];
+        stagesBefore.push_back(std::string(st->name) + "/" + std::to_string(st->serialNumber) + "/" +
+                               std::to_string(st->curveCount) + "/" + std::to_string(st->surfaceMeshCount));
+    }
+    auto expectUntouched = [&](std::initializer_list<int32_t> stages) {
+        EXPECT_EQ(std::memcmp(&runs, &runsBefore, sizeof runs), 0) << "the table of stored runs changed";
+        ASSERT_EQ(stageTables.stageCount, 3);
+        EXPECT_EQ(stageTables.currentStageIndex, 1);
+        for (int32_t i = 0; i < 3; ++i) {
+            const Stage* st = stageTables.stageTable[i];
+            EXPECT_EQ(std::string(st->name) + "/" + std::to_string(st->serialNumber) + "/" +
+                          std::to_string(st->curveCount) + "/" + std::to_string(st->surfaceMeshCount),
+                      stagesBefore[(size_t)i]);
+        }
+        for (int32_t i : stages) {
+            const WaterTableDefinition& copy = waterTable.waterTableData.waterTables[i];
+            EXPECT_EQ(copy.kind, waterTableByLevel) << "stage " << i + 1;
+            EXPECT_EQ(copy.level, 9.0) << "stage " << i + 1;
+            EXPECT_EQ(copy.realCount, 0) << "stage " << i + 1;
+        }
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+    EXPECT_EQ(importFrom(unsolvedSource), std::vector<std::string>{"Unsolved data file."});
+    expectUntouched({0, 1, 2});
+
+    std::vector<std::string> boxes = importFrom(source);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    expectUntouched({0, 2});
+    const WaterTableDefinition& second = waterTable.waterTableData.waterTables[1];
+    EXPECT_EQ(second.kind, waterTableImported);
+    ASSERT_EQ(second.realCount, countElementNodeEntries());
+    std::vector<const Node*> nodes = slotNodes();
+    ASSERT_EQ(nodes.size(), (size_t)second.realCount);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const double x = nodes[k]->coordinates[0], y = nodes[k]->coordinates[1];
+        EXPECT_NEAR(second.reals[k], gammaW * (4.0 - x / 2 - y), 1e-6) << x << ", " << y;
+    }
+    saveScreenshot(mainFrameWindow, "water-table-stage-two-of-three");
+    leaveCurrentCommand(commandNone);
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    runs = StageRunTable{};
+    resetStageTable();
+    analysisSettings.staged = 0;
+}
+
 // An elevation of 1.5 assigned in the window is drawn in the blue pen along the pixel row
 // that the front view gives y = 1.5, across the model's x range widened by 5 per cent at
 // both ends (-0.2 to 4.2), with the water-level mark at its right: the triangle's top 8 px
@@ -1176,7 +1265,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     EXPECT_TRUE(seen.stepLive);
     EXPECT_EQ(seen.stepOfStage2, "3");
     EXPECT_TRUE(seen.stepLiveInStage2);
-    EXPECT_EQ(importStageIndex, 1);
+    EXPECT_EQ(analysisDataSource.importStageIndex, 1);
     EXPECT_EQ(analysisDataSource.sourceStepIndex, 1);
     expectStageTwoHeads();
     saveScreenshot(mainFrameWindow, "water-table-staged-source");

@@ -13,6 +13,7 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -22,6 +23,7 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -34,6 +36,7 @@ struct Answer {
     int16_t press = itemOk;
     bool zoomOnce = false;
     bool sideBySide = false;
+    bool drag = false;
 };
 Answer answer;
 
@@ -43,6 +46,11 @@ struct Seen {
     int32_t spanAtZoom1 = 0, spanAtZoomHalf = 0;
     double zoom = 0, zoomHalf = 0;
     std::string emptyBase;
+    // The drags: the imported model's black span before, turned and reset; the pan.
+    int32_t width0 = 0, widthTurned = 0, widthReset = 0, height0 = 0, heightTurned = 0;
+    double turned[3][3] = {};
+    int32_t centreShift[2] = {0, 0}, leftShift = 0, topShift = 0;
+    uint8_t modeAfterMove = 9;
 };
 Seen seen;
 
@@ -94,6 +102,57 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         countPreviewPixels(0x808080, everywhere, &span);
         seen.spanAtZoomHalf = span.right - span.left;
     }
+    if (answer.drag) {
+        static WindowRef shown;
+        shown = dialog;
+        WindowRef canvas = getDialogItem(dialog, placementPreview);
+        PixelRect pane;
+        getClientRect(canvas, &pane);
+        const int32_t w = pane.right - pane.left, h = pane.bottom - pane.top, radius = std::min(w, h) / 2;
+        PixelRect black;
+        countPreviewPixels(0, everywhere, &black);
+        seen.width0 = black.right - black.left;
+        seen.height0 = black.bottom - black.top;
+        // "Rotate": the left button turns. From the ball's centre half its radius to the
+        // right carries (0, 0, 1) to (1/2, 0, sqrt(3)/2): 30 degrees about the pane's
+        // vertical, so the flat model's width shrinks by cos 30 and its height stays.
+        pressDialogItem(dialog, placementRotateRadio);
+        static int32_t drawn;
+        drawn = placementView().drawings;
+        simulateMousePress(canvas, w / 2, h / 2);
+        simulateMouseMove(canvas, w / 2 + radius / 4, h / 2, simulatedLeft);
+        pumpProgramUntil([] { return placementView().drawings > drawn; }, 5000);
+        drawn = placementView().drawings;
+        simulateMouseMove(canvas, w / 2 + radius / 2, h / 2, simulatedLeft);
+        pumpProgramUntil([] { return placementView().drawings > drawn; }, 5000);
+        simulateMouseRelease(canvas, w / 2 + radius / 2, h / 2);
+        std::memcpy(seen.turned, placementView().rotation, sizeof seen.turned);
+        countPreviewPixels(0, everywhere, &black);
+        seen.widthTurned = black.right - black.left;
+        seen.heightTurned = black.bottom - black.top;
+        saveScreenshot(dialog, "part-placement-turned");
+        drawn = placementView().drawings;
+        pressDialogItem(dialog, placementResetButton);
+        pumpProgramUntil([] { return placementView().drawings > drawn; }, 5000);
+        countPreviewPixels(0, everywhere, &black);
+        seen.widthReset = black.right - black.left;
+        // "Move": the left button pans the picture with the pointer.
+        pressDialogItem(dialog, placementMoveRadio);
+        seen.modeAfterMove = placementView().dragMode;
+        const PixelRect before = black;
+        const int32_t centre[2] = {placementView().centrePixel[0], placementView().centrePixel[1]};
+        drawn = placementView().drawings;
+        simulateMousePress(canvas, w / 2, h / 2);
+        simulateMouseMove(canvas, w / 2 + 12, h / 2 + 8, simulatedLeft);
+        pumpProgramUntil([] { return placementView().drawings > drawn; }, 5000);
+        simulateMouseRelease(canvas, w / 2 + 12, h / 2 + 8);
+        seen.centreShift[0] = placementView().centrePixel[0] - centre[0];
+        seen.centreShift[1] = placementView().centrePixel[1] - centre[1];
+        countPreviewPixels(0, everywhere, &black);
+        seen.leftShift = black.left - before.left;
+        seen.topShift = black.top - before.top;
+        saveScreenshot(dialog, "part-placement-panned");
+    }
     if (answer.scale) typeIntoDialogItem(dialog, placementScaleEdit, answer.scale);
     if (answer.offsetX) typeIntoDialogItem(dialog, placementOffsetX, answer.offsetX);
     pressDialogItem(dialog, answer.press);
@@ -141,6 +200,28 @@ TEST_F(PartPlacementWindow, TheDialogDrawsBothModelsZoomsByItsTrackbarAndCancelC
     EXPECT_NEAR(seen.spanAtZoomHalf, seen.spanAtZoom1 / 2, 3);
     ASSERT_TRUE(saveModelToPath(after.c_str()));
     EXPECT_TRUE(withoutSaveTime(readWholeFile(before)) == withoutSaveTime(readWholeFile(after)));
+}
+
+// Drags in the preview: in "Rotate" the left button turns it by the arcball, "Reset"
+// takes the turn back, in "Move" it pans the picture by the pointer's move; Cancel after.
+TEST_F(PartPlacementWindow, DraggingInThePreviewTurnsItByTheArcballAndPansItWithThePointer) {
+    answer.press = itemCancel;
+    answer.drag = true;
+    ASSERT_TRUE(importByMenu());
+    pumpProgramFor(100);
+    ASSERT_GT(seen.width0, 100);
+    const double c = std::cos(M_PI / 6), s = 0.5;
+    const double expected[3][3] = {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(seen.turned[i][j], expected[i][j], 0.02) << i << ", " << j;
+    EXPECT_NEAR(seen.widthTurned, c * seen.width0, 3);
+    EXPECT_NEAR(seen.heightTurned, seen.height0, 1);
+    EXPECT_NEAR(seen.widthReset, seen.width0, 1);
+    EXPECT_EQ(seen.modeAfterMove, 0);
+    EXPECT_EQ(seen.centreShift[0], 12);
+    EXPECT_EQ(seen.centreShift[1], 8);
+    EXPECT_EQ(seen.leftShift, 12);
+    EXPECT_EQ(seen.topShift, 8);
 }
 
 TEST_F(PartPlacementWindow, ScaleTwoAndOffsetTenPlaceEveryNodeAtTwiceItsPositionPlusTheOffset) {

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -33,8 +34,56 @@ struct SeenDialog {
 SeenDialog seen;
 int16_t pressOnOpen = itemOk;     // the button the user ends the dialog with
 int16_t formatChoice = -1;        // an entry the user picks in the format list first
+bool openHelps = false;           // the user presses each "?" of the import dialog first
+
+// What one "?" help showed, and its picture before and after the user's click on it.
+struct SeenHelp {
+    uint16_t number = 0;
+    std::string title, headline, text;
+    bool kindsShown = false, orderShown = false, curveChecked = false, volumeChecked = false;
+    int32_t pictureBefore = 0, pictureAfter = 0;
+    std::string pictureTextBefore, pictureTextAfter;
+};
+std::vector<SeenHelp> helps;
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+void answerHelp(WindowRef dialog, uint16_t number) {
+    SeenHelp help;
+    help.number = number;
+    char title[256] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    help.title = title;
+    help.headline = itemText(dialog, itemHeadline);
+    if (number == meshTextKindsHelpDialog) {
+        help.kindsShown = isWindowVisible(getDialogItem(dialog, 5));
+        help.orderShown = isWindowVisible(getDialogItem(dialog, 10));
+        help.pictureBefore = meshTextHelpPicture();
+        help.pictureTextBefore = itemText(dialog, 3);
+        pressDialogItem(dialog, help.kindsShown ? 7 : 10);   // "Curve (outline)" or "Linear element"
+        help.curveChecked = isCheckBoxChecked(dialog, 7);
+        help.volumeChecked = isCheckBoxChecked(dialog, 5);
+        help.pictureAfter = meshTextHelpPicture();
+        help.pictureTextAfter = itemText(dialog, 3);
+        saveScreenshot(dialog, help.kindsShown ? "mesh-text-help-data-type" : "mesh-text-help-element-order");
+    } else {
+        help.text = itemText(dialog, 2);
+        saveScreenshot(dialog, number == limitAngleHelpDialog ? "mesh-text-help-limit-angle"
+                                                              : "mesh-text-help-boundary-surfaces");
+    }
+    helps.push_back(help);
+    pressDialogItem(dialog, itemOk);   // "Close"
+}
 
 void answerDialog(WindowRef dialog, uint16_t number) {
+    if (number == meshTextKindsHelpDialog || number == limitAngleHelpDialog || number == boundarySurfacesHelpDialog) {
+        answerHelp(dialog, number);
+        return;
+    }
     if (number == partPlacementDialog) {   // placed where the file puts it
         pressDialogItem(dialog, itemOk);
         return;
@@ -47,6 +96,8 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         getDialogItemText(dialog, 14, text);
         seen.limitAngle = text;
         saveScreenshot(dialog, "mesh-text-import-dialog");
+        if (openHelps)
+            for (int16_t button : {9, 10, 13, 17}) pressDialogItem(dialog, button);
         pressDialogItem(dialog, 8);   // "Alternative convention"
     } else {
         WindowRef combo = getDialogItem(dialog, 12);
@@ -67,6 +118,8 @@ protected:
         seen = SeenDialog{};
         pressOnOpen = itemOk;
         formatChoice = -1;
+        openHelps = false;
+        helps.clear();
         setModalDialogObserver(answerDialog);
     }
     void TearDown() override {
@@ -94,6 +147,50 @@ TEST_F(TextMeshWindow, TheImportDialogOpensWithItsDefaultsAndReadsTheFileInTheCh
     EXPECT_EQ(meshTextChoices().nodeNumbering, 0);
     EXPECT_EQ(modelTables.volumeMeshTable[volumes]->elementCount, 228);
     saveScreenshot(mainFrameWindow, "mesh-text-imported");
+}
+
+// Each "?" of the import dialog opens its help over it; the data type page's own choices
+// follow the dialog's rules and change the picture, never the dialog's choices.
+TEST_F(TextMeshWindow, EachHelpButtonOfTheImportDialogOpensItsHelp) {
+    const int32_t volumes = modelTables.volumeMeshCount;
+    openHelps = true;
+    pressOnOpen = itemCancel;
+    ASSERT_TRUE(chooseFileItem("Import", menuImport, "Mesh Data in Text"));
+    ASSERT_TRUE(pumpProgramUntil([] { return seen.number == meshTextImportDialog && helps.size() == 4; }, 15000));
+    pumpProgramFor(100);
+    EXPECT_EQ(modelTables.volumeMeshCount, volumes);   // Cancel after the helps reads nothing
+
+    ASSERT_EQ(helps.size(), 4u);
+    const SeenHelp& kinds = helps[0];
+    EXPECT_EQ(kinds.number, meshTextKindsHelpDialog);
+    EXPECT_EQ(kinds.title, "Data Type");
+    EXPECT_TRUE(kinds.kindsShown);
+    EXPECT_FALSE(kinds.orderShown);
+    EXPECT_EQ(kinds.pictureBefore, 3051);              // volume and surface meshes, no property numbers
+    EXPECT_NE(kinds.pictureTextBefore.find("Volume element records"), std::string::npos);
+    EXPECT_TRUE(kinds.curveChecked);
+    EXPECT_FALSE(kinds.volumeChecked);                 // a curve outline clears the meshes
+    EXPECT_EQ(kinds.pictureAfter, 3054);
+    EXPECT_NE(kinds.pictureTextAfter.find("Curve records"), std::string::npos);
+    EXPECT_EQ(meshTextChoices().volumeMeshKind, 1);    // the dialog's own choices stay
+    EXPECT_EQ(meshTextChoices().curveKind, 0);
+
+    const SeenHelp& order = helps[1];
+    EXPECT_EQ(order.number, meshTextKindsHelpDialog);
+    EXPECT_EQ(order.title, "Element Order");
+    EXPECT_FALSE(order.kindsShown);
+    EXPECT_TRUE(order.orderShown);
+    EXPECT_EQ(order.pictureBefore, 3056);              // starts at quadratic
+    EXPECT_EQ(order.pictureAfter, 3055);
+    EXPECT_NE(order.pictureTextAfter.find("linear"), std::string::npos);
+
+    EXPECT_EQ(helps[2].number, limitAngleHelpDialog);
+    EXPECT_EQ(helps[2].title, "Meaning of Limit Angle for Surface Mesh Separation");
+    EXPECT_EQ(helps[2].headline, "Meaning of Limit Angle for Surface Mesh Separation");
+    EXPECT_NE(helps[2].text.find("above the limit angle"), std::string::npos);
+    EXPECT_EQ(helps[3].number, boundarySurfacesHelpDialog);
+    EXPECT_EQ(helps[3].title, "Include All Boundary Surfaces");
+    EXPECT_NE(helps[3].text.find("all the boundary surface elements"), std::string::npos);
 }
 
 TEST_F(TextMeshWindow, TheSaveDialogWritesInTheChosenFormatAndCancelWritesNothing) {

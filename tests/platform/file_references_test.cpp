@@ -62,7 +62,7 @@ const TypeRow typeRows[] = {
     {27, "Heat boundary data files {*.txt}", "*.txt", 1, "txt", 2},
     {28, "Seepage boundary data files {*.txt}", "*.txt", 1, "txt", 2},
     {29, "Initial seepage condition files {*.txt}", "*.txt", 1, "txt", 2},
-    {30, "Quadrivel export model {*.mtr}", "*.mtr", 2, "mtr", 6},
+    {30, "Quadrivel export model {*.mtr}", "*.mtr", 6, "mtr", 6},   // with the CRISP and table types
     {31, "Pore pressure text files {*.txt}", "*.txt", 1, "txt", 2},
     {32, "Output time step data files {*.txt}", "*.txt", 1, "txt", 2},
     {33, "Text files {*.txt}", "*.txt", 1, "txt", 6},

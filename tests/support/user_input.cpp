@@ -353,6 +353,25 @@ void FileDialogTyping::poll(void* self) {
     if (--typing->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
 }
 
+FileDialogTypeChoice::FileDialogTypeChoice(int32_t position, int32_t waitMilliseconds)
+    : position_(position), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
+    liveAnswers.push_back(this);
+    scheduleSimulatedInput(pollMilliseconds, poll, this);
+}
+
+FileDialogTypeChoice::~FileDialogTypeChoice() { forget(this); }
+
+void FileDialogTypeChoice::poll(void* self) {
+    if (!isLive(self)) return;
+    auto* choice = static_cast<FileDialogTypeChoice*>(self);
+    char title[512];
+    if (getShownFileDialogTitle(title, sizeof title)) {
+        choice->chosen_ = chooseShownFileDialogType(choice->position_);
+        return;
+    }
+    if (--choice->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
+}
+
 std::string saveScreenshot(WindowRef window, const char* name) {
     std::string path = testArtifactPath((std::string(name) + ".png").c_str());
     saveWindowImageWithMenus(window, path.c_str());

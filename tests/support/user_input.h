@@ -149,6 +149,21 @@ private:
     bool live_ = true;
 };
 
+// Picks the file type at a 1-based position of the next modal file dialog's type list, as
+// the user does before typing the name: made before the FileDialogTyping of the same
+// dialog, it acts first when the dialog shows.
+class FileDialogTypeChoice {
+public:
+    explicit FileDialogTypeChoice(int32_t position, int32_t waitMilliseconds = 20000);
+    ~FileDialogTypeChoice();
+    bool chosen() const { return chosen_; }
+
+private:
+    static void poll(void* self);
+    int32_t position_, attemptsLeft_;
+    bool chosen_ = false;
+};
+
 // File > Open... with the path typed into the file dialog; true once the path is typed
 // and the model of that file name is open (within 10 s), also when the open model
 // already has that name.

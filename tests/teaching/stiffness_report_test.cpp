@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,46 @@ TEST_F(StiffnessReportWindow, TheReportIsWrittenToTheChosenFileWithTheItemsTicke
     ASSERT_EQ(values.size(), 6u);
     EXPECT_NEAR(values[0], 0.0, 1e-9);
     EXPECT_GT(values[1], 0.1);
+}
+
+// Every opening puts the items back to their defaults, whatever the last one left:
+// the six matrix forms ticked, the four eigen items and "Selected objects only" clear.
+// Cancel makes no file.
+struct MatrixItemsSeen {
+    bool opened = false;
+    bool ticked[26] = {};
+};
+MatrixItemsSeen matrixItemsSeen;
+
+void cancelMatrixItems(WindowRef dialog, uint16_t number) {
+    if (number != 148) return;
+    matrixItemsSeen.opened = true;
+    for (int16_t item = 15; item <= 25; ++item) matrixItemsSeen.ticked[item] = isCheckBoxChecked(dialog, item);
+    saveScreenshot(dialog, "matrix-output-items-defaults");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+TEST_F(StiffnessReportWindow, EachOpeningShowsTheDefaultsAndCancelWritesNoFile) {
+    heatStrip(6.0);
+    std::string target = testSettingsFolder() + "/strip-cancelled.stf";
+    std::remove(target.c_str());
+    // What an earlier opening left behind.
+    stiffnessReportState().options.globalEigenvalues = 1;
+    stiffnessReportState().options.selectedObjectsOnly = 1;
+    stiffnessReportState().options.fullMatrix = 0;
+    matrixItemsSeen = MatrixItemsSeen{};
+    setModalDialogObserver(cancelMatrixItems);
+    {
+        FileDialogTyping typing(target);
+        handleFemSimulationMenu(10);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(matrixItemsSeen.opened);
+    EXPECT_FALSE(matrixItemsSeen.ticked[15]) << "Selected objects only";
+    for (int16_t item = 16; item <= 25; ++item) EXPECT_EQ(matrixItemsSeen.ticked[item], item <= 21) << item;
+    EXPECT_EQ(stiffnessReportState().itemsAccepted, 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace
