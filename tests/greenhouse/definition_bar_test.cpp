@@ -523,4 +523,30 @@ TEST_F(DefinitionBar, ToolButtonsTakeTheirToolAloneAndASecondPressGivesTheNeutra
     EXPECT_STRNE(tip, "");
 }
 
+// The program's new house takes the load settings of a new house, whatever the last one
+// left, and no region chosen.
+TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    GreenhouseLoadFactors& lf = greenhouseDefinition.loadFactors;
+    lf.windPressureConversionFactor = 2, lf.snowShapeFactors[3] = 9, lf.windFactorsSteeper[0] = 5;
+    snowLoadOn = deadWeightOn = 1, windLoadOn = 0, windDirection = 45;
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(pressStart);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_EQ(lf.windPressureConversionFactor, 0.604);
+    EXPECT_EQ(lf.snowShapeFactors[3], 0.8);
+    EXPECT_EQ(lf.windFactorsSteeper[0], 0.4);
+    EXPECT_EQ(snowLoadOn, 0);
+    EXPECT_EQ(deadWeightOn, 0);
+    EXPECT_EQ(windLoadOn, 1);
+    EXPECT_EQ(windDirection, 0);
+    EXPECT_EQ(regionIndex, -1);
+    EXPECT_EQ(userLoadSetCount, 0);
+    endStartedProgram();
+    resetGreenhouseDefinition();
+}
+
 }  // namespace

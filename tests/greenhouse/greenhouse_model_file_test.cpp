@@ -5,11 +5,13 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/render_switches.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -31,6 +33,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -613,8 +616,20 @@ TEST_F(GreenhouseStartup, OpenSaveAsAndSaveGoThroughTheHouseFile) {
         EXPECT_TRUE(typing.typed()) << item;
         EXPECT_EQ(typing.dialogTitle(), title);
     };
+    // A load set of the user's own on the house the file replaces goes with it, said so.
+    LoadSet* own = appendLoadSet();
+    std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+    keepUserLoadSets(&own, 1);
+    computeGreenhouseLoadSets();
     command(korean ? "열기(O)..." : "Open...", first, "Open");
     pumpUntil([] { return std::string(modelFileName) == "seven rafters.kvm" && modelTables.curveCount > 0; }, 10000);
+    EXPECT_EQ(userLoadSetCount, 0);
+    bool told = false;
+    for (const auto& box : boxes->boxes())
+        told = told || box.text == "External load sets are deleted." || box.text == "외부 하중 세트가 삭제되었습니다.";
+    EXPECT_TRUE(told);
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i)
+        EXPECT_STRNE(attributeSetTables.loadSetTable[i]->name, "my hanging crop");
     EXPECT_EQ(std::string(modelFileName), "seven rafters.kvm");
     EXPECT_EQ(def().rafterCount, 7);
     // Seven frames of four curves; per side a side purlin with the eave purlin and two arch
