@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/menu_item_lists.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "attributes/records/element_types.h"
@@ -798,6 +799,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignRafterPropertySets();
     assignPurlinPropertySets();
     computeGreenhouseLoadSets();
+    keepDefinitionInPreset();
     if (mode == 4) return;
     computeModelExtents();
     collectAnalysisElements();

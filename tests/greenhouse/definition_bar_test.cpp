@@ -549,4 +549,65 @@ TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
     resetGreenhouseDefinition();
 }
 
+// Each rebuild keeps the house in the preset of its kind; a value held back by "Instant
+// Update" off is no rebuild and does not reach it.
+TEST_F(DefinitionBar, ARebuildKeepsTheHouseInThePresetOfItsKind) {
+    const DefinitionPreset& p = greenhouseMenuItems().singleSpanPreset;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7.5"));
+    pumpUntil([] { return greenhouseMenuItems().singleSpanPreset.baseWidth == 7.5; }, 5000);
+    EXPECT_EQ(p.baseWidth, 7.5);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    pumpUntil([] { return greenhouseDefinition.instantUpdate == 0; }, 5000);
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barSideHeightItem, "1.8"));
+    pumpUntil([] { return greenhouseDefinition.sideHeight == 1.8; }, 5000);
+    EXPECT_EQ(p.sideHeight, 1.5);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    pumpUntil([] { return greenhouseMenuItems().singleSpanPreset.sideHeight == 1.8; }, 5000);
+    EXPECT_EQ(p.sideHeight, 1.8);
+    resetDefinitionPresets();
+}
+
+// New Project's new house starts from the preset of its kind (here the defaults file's),
+// whatever the definition held while the dialog was open.
+void pressNewProjectOverAnotherHouse(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseNewProjectTemplate && number != greenhouseSetupTemplate) return;
+    greenhouseDefinition.baseWidth = greenhouseDefinition.inputBaseWidth = 9.5;
+    greenhouseDefinition.rafterCount = 5;
+    pressDialogItem(dialog, itemOk);
+}
+
+TEST(DefinitionPresets, NewProjectBuildsTheHouseFromThePresetOfItsKind) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    GreenhouseMenuItems& m = greenhouseMenuItems();
+    m.lists[0].defaultEntry = 7;   // 7.0
+    m.lists[7].defaultEntry = 4;   // 10 rafters
+    for (int16_t code : {11, 12}) {
+        MenuItemList& l = m.lists[code - 1];
+        l.count = mainFrameSectionChoiceCount, l.defaultEntry = 1;
+        for (int16_t i = 0; i < l.count; ++i)
+            l.values[i] = mainFrameSectionChoices[i].dimensions[0], l.secondValues[i] = mainFrameSectionChoices[i].dimensions[2];
+    }
+    const std::string path = greenhouseDefaultsPath();
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    resetMenuItemDefaultIndices();
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(pressNewProjectOverAnotherHouse);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    std::remove(path.c_str());
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.baseWidth, 7.0);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, 10);
+    EXPECT_EQ(greenhouseFrames.frameCount, 10);
+    EXPECT_EQ(fieldText(barBaseWidthItem), "7");
+    endStartedProgram();
+    resetDefinitionPresets();
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    resetGreenhouseDefinition();
+}
+
 }  // namespace
