@@ -360,7 +360,7 @@ void handleGreenhouseFileMenu(int16_t position) {
     case 6: saveGreenhouseAsByMenu(); break;
     case 7:
         leaveCurrentCommand(commandExportModel);
-        saveGreenhouseAsStandardModel();
+        exportGreenhouseFeModel();
         break;
     case 11: runGreenhouseProjectSetup(); break;
     case 12: showProjectInformation(); break;
