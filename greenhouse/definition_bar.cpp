@@ -194,6 +194,8 @@ void takeWidth(int16_t list, double v) {
     if (list == barBaseWidthList) d.baseWidth = d.inputBaseWidth = v;
     else if (singleSpanBar()) d.crestWidth = d.inputCrestWidth = v;
     else d.windShieldWidth = v;
+    // The column lines follow the new width before the spans are counted and built.
+    computeColumnPositions();
     copyTrussPanelCountToSpans();
     rebuild(1);
 }

@@ -402,6 +402,18 @@ TEST_F(DefinitionBar, SizeListsSetTheHouseAndATypedSizeOffTheListShowsOther) {
     saveScreenshot(definitionBar, "greenhouse-definition-bar-size-lists");
 }
 
+// A crest width typed on the bar of a single arch sets its two column lines half of it
+// either side of the middle.
+TEST_F(DefinitionBar, ATypedCrestWidthSetsTheColumnLines) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barCrestWidthItem, "5"));
+    pumpUntil([] { return greenhouseDefinition.crestWidth == 5.0; }, 5000);
+    ASSERT_EQ(d.crestWidth, 5.0);
+    EXPECT_NEAR(d.columnPositions[1], -2.5, 1e-12);
+    EXPECT_NEAR(d.columnPositions[2], 2.5, 1e-12);
+    saveScreenshot(definitionBar, "greenhouse-definition-bar-crest-width");
+}
+
 TEST_F(DefinitionBar, SectionListsGiveTheSetsTheirPipeAndTheEavePurlinFollowsOnlyAnEqualPurlin) {
     GreenhouseDefinition& d = greenhouseDefinition;
     // Nine pipes, "Other" and "Specified Section".
