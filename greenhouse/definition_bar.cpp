@@ -7,7 +7,14 @@
 #include "greenhouse/advanced_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/member_steel_dialogs.h"
+#include "greenhouse/menu_item_lists.h"
+#include "greenhouse/truss_panels.h"
+
+#include "attributes/records/property_set_records.h"
+#include "session/tool_state.h"
 
 #include "model/model_file_layout.h"
 
@@ -18,36 +25,69 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "platform/tool_bar_controls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 WindowRef definitionBar = nullptr;
 
 namespace {
 
+// Labels at the left, a size list, then the field; the section rows hold two fields, the
+// picture and the material buttons.
+constexpr int16_t listX = 76, listW = 54, editX = 132, editW = 40, halfW = 19;
 constexpr DialogItemTemplate barItems[] = {
-    {40, itemStaticText, "Length", 4, 4, 70, 9, 0},              {barLengthItem, itemEdit, "", 76, 3, 46, 11, 0},
-    {41, itemStaticText, "Base Width", 4, 17, 70, 9, 0},         {barBaseWidthItem, itemEdit, "", 76, 16, 46, 11, 0},
-    {42, itemStaticText, "Crest Width", 4, 30, 70, 9, 0},        {barCrestWidthItem, itemEdit, "", 76, 29, 46, 11, 0},
-    {43, itemStaticText, "Side Height", 4, 43, 70, 9, 0},        {barSideHeightItem, itemEdit, "", 76, 42, 46, 11, 0},
-    {44, itemStaticText, "Crest Height", 4, 56, 70, 9, 0},       {barCrestHeightItem, itemEdit, "", 76, 55, 46, 11, 0},
-    {45, itemStaticText, "Roof Arc Radius", 4, 69, 70, 9, 0},    {barArcRadiusItem, itemEdit, "", 76, 68, 46, 11, 0},
-    {46, itemStaticText, "Rafter Interval", 4, 82, 70, 9, 0},    {barIntervalItem, itemEdit, "", 76, 81, 46, 11, 0},
-    {barFixedItem, itemCheckBox, "Fixed", 76, 94, 46, 10, 0},
-    {47, itemStaticText, "Number of Rafters", 4, 107, 70, 9, 0}, {barRafterCountItem, itemEdit, "", 76, 106, 46, 11, 0},
-    {48, itemStaticText, "Side Part(One Side)", 4, 120, 70, 9, 0}, {barSidePurlinItem, itemEdit, "", 76, 119, 46, 11, 0},
-    {49, itemStaticText, "Arch Part(One Side)", 4, 133, 70, 9, 0}, {barArchPurlinItem, itemEdit, "", 76, 132, 46, 11, 0},
-    {51, itemStaticText, "Rafter Section", 4, 146, 70, 9, 0},    {barRafterDiameterItem, itemEdit, "", 76, 145, 22, 11, 0},
-    {barRafterWallItem, itemEdit, "", 100, 145, 22, 11, 0},
-    {52, itemStaticText, "Purlin Section", 4, 159, 70, 9, 0},    {barPurlinDiameterItem, itemEdit, "", 76, 158, 22, 11, 0},
-    {barPurlinWallItem, itemEdit, "", 100, 158, 22, 11, 0},
-    {barInstantUpdateItem, itemCheckBox, "Instant Update", 4, 173, 80, 10, 0},
-    {basicSettingItem, itemPushButton, "Basic Setting", 2, 186, 58, 14, 0},
-    {barAdvancedSettingItem, itemPushButton, "Advanced Setting", 61, 186, 63, 14, 0},
+    {40, itemStaticText, "Length", 4, 6, 70, 9, 0},
+    {barLengthItem, itemEdit, "", editX, 4, editW, 12, 0},
+    {41, itemStaticText, "Base Width", 4, 22, 70, 9, 0},
+    {barBaseWidthList, itemComboBox, "", listX, 20, listW, 90, 0},
+    {barBaseWidthItem, itemEdit, "", editX, 20, editW, 12, 0},
+    {42, itemStaticText, "Crest Width", 4, 38, 70, 9, 0},
+    {barCrestWidthList, itemComboBox, "", listX, 36, listW, 90, 0},
+    {barCrestWidthItem, itemEdit, "", editX, 36, editW, 12, 0},
+    {43, itemStaticText, "Side Height", 4, 54, 70, 9, 0},
+    {barSideHeightList, itemComboBox, "", listX, 52, listW, 90, 0},
+    {barSideHeightItem, itemEdit, "", editX, 52, editW, 12, 0},
+    {44, itemStaticText, "Crest Height", 4, 70, 70, 9, 0},
+    {barCrestHeightList, itemComboBox, "", listX, 68, listW, 90, 0},
+    {barCrestHeightItem, itemEdit, "", editX, 68, editW, 12, 0},
+    {45, itemStaticText, "Roof Arc Radius", 4, 86, 70, 9, 0},
+    {barArcRadiusList, itemComboBox, "", listX, 84, listW, 90, 0},
+    {barArcRadiusItem, itemEdit, "", editX, 84, editW, 12, 0},
+    {46, itemStaticText, "Rafter Interval", 4, 102, 70, 9, 0},
+    {barIntervalList, itemComboBox, "", listX, 100, listW, 90, 0},
+    {barIntervalItem, itemEdit, "", editX, 100, editW, 12, 0},
+    {barFixedItem, itemCheckBox, "Fixed", editX, 116, editW, 10, 0},
+    {47, itemStaticText, "Number of Rafters", 4, 131, 70, 9, 0},
+    {barRafterCountList, itemComboBox, "", listX, 129, listW, 90, 0},
+    {barRafterCountItem, itemEdit, "", editX, 129, editW, 12, 0},
+    {48, itemStaticText, "Side Part(One Side)", 4, 147, 70, 9, 0},
+    {barSidePurlinList, itemComboBox, "", listX, 145, listW, 90, 0},
+    {barSidePurlinItem, itemEdit, "", editX, 145, editW, 12, 0},
+    {49, itemStaticText, "Arch Part(One Side)", 4, 163, 70, 9, 0},
+    {barArchPurlinList, itemComboBox, "", listX, 161, listW, 90, 0},
+    {barArchPurlinItem, itemEdit, "", editX, 161, editW, 12, 0},
+    {51, itemStaticText, "Rafter Section", 4, 179, 70, 9, 0},
+    {barRafterSectionList, itemComboBox, "", listX, 177, listW, 90, 0},
+    {barRafterDiameterItem, itemEdit, "", editX, 177, halfW, 12, 0},
+    {barRafterWallItem, itemEdit, "", editX + halfW + 2, 177, halfW, 12, 0},
+    {barRafterPictureItem, itemPushButton, "?", 174, 177, 10, 12, 0},
+    {barRafterPropertyItem, itemPushButton, "Property", 186, 177, 36, 12, 0},
+    {52, itemStaticText, "Purlin Section", 4, 195, 70, 9, 0},
+    {barPurlinSectionList, itemComboBox, "", listX, 193, listW, 90, 0},
+    {barPurlinDiameterItem, itemEdit, "", editX, 193, halfW, 12, 0},
+    {barPurlinWallItem, itemEdit, "", editX + halfW + 2, 193, halfW, 12, 0},
+    {barPurlinPictureItem, itemPushButton, "?", 174, 193, 10, 12, 0},
+    {barPurlinPropertyItem, itemPushButton, "Property", 186, 193, 36, 12, 0},
+    {barInstantUpdateItem, itemCheckBox, "Instant Update", 4, 209, 80, 10, 0},
+    {basicSettingItem, itemPushButton, "Basic Setting", 2, 222, 70, 14, 0},
+    {barAdvancedSettingItem, itemPushButton, "Advanced Setting", 76, 222, 70, 14, 0},
+    {53, itemStaticText, "Edit and Modify", 4, 240, 90, 9, 0},
 };
 const DialogTemplate barTemplates[] = {
-    {definitionBarTemplate, "", 126, 204, barItems, (int32_t)(sizeof barItems / sizeof barItems[0]), nullptr},
+    {definitionBarTemplate, "", 226, 272, barItems, (int32_t)(sizeof barItems / sizeof barItems[0]), nullptr},
 };
 DialogTemplateTable barTemplateTable(barTemplates, 1);
 
@@ -56,7 +96,8 @@ const struct {
     const char* text;
 } koreanLabels[] = {{40, "길이"},        {41, "바닥폭"},      {42, "측고폭"},          {43, "측고"},
                     {44, "동고"},        {45, "아치 반경"},   {46, "서까래 간격"},     {47, "서까래 개수"},
-                    {48, "측면 (대칭의 한쪽)"}, {49, "지붕 (대칭의 한쪽)"}, {51, "서까래 단면"}, {52, "도리 단면"}};
+                    {48, "측면 (대칭의 한쪽)"}, {49, "지붕 (대칭의 한쪽)"}, {51, "서까래 단면"}, {52, "도리 단면"},
+                    {53, "편집 및 수정"}, {barRafterPropertyItem, "재료성질"}, {barPurlinPropertyItem, "재료성질"}};
 
 // Values the bar's own writing puts in a field are no typing.
 struct QuietFields {
@@ -86,6 +127,9 @@ void fillIntervals() {
     d.rafterIntervals.assign((size_t)std::max<int16_t>(d.rafterCount, 0), d.rafterInterval);
 }
 
+// The user's own load sets stand on the members a rebuild replaces: they go first, said so.
+void clearLoads() { deleteGreenhouseLoadSets(); }
+
 void takeLength(double length) {
     GreenhouseDefinition& d = greenhouseDefinition;
     if (!(length > 0) || d.rafterCount < 2) return;
@@ -93,6 +137,7 @@ void takeLength(double length) {
     d.rafterInterval = length / (d.rafterCount - 1);
     fillIntervals();
     setReal(barIntervalItem, d.rafterInterval);
+    clearLoads();
     rebuild(1);
 }
 
@@ -114,6 +159,7 @@ void takeInterval(double interval) {
         setReal(barIntervalItem, d.rafterInterval);
     }
     fillIntervals();
+    clearLoads();
     rebuild(1);
 }
 
@@ -129,6 +175,7 @@ void takeRafterCount(int32_t n) {
         setReal(barIntervalItem, d.rafterInterval);
     }
     fillIntervals();
+    clearLoads();
     rebuild(0);
 }
 
@@ -136,6 +183,56 @@ void takeDimension(double* value, double* workingCopy, double v) {
     if (!(v > 0)) return;
     *value = *workingCopy = v;
     rebuild(1);
+}
+
+bool singleSpanBar() { return greenhouseSpanCount() <= 1; }
+
+// A new base or crest width: every span's truss panel count again from the house's.
+void takeWidth(int16_t list, double v) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (!(v > 0)) return;
+    if (list == barBaseWidthList) d.baseWidth = d.inputBaseWidth = v;
+    else if (singleSpanBar()) d.crestWidth = d.inputCrestWidth = v;
+    else d.windShieldWidth = v;
+    // The column lines follow the new width before the spans are counted and built.
+    computeColumnPositions();
+    copyTrussPanelCountToSpans();
+    rebuild(1);
+}
+
+void takeArcRadius(double v) {
+    if (!(v > 0)) return;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.roofArcRadius = d.inputRoofArcRadius = v;
+    clearLoads();
+    rebuild(1);
+}
+
+void takePurlinCount(int16_t item, int32_t n) {
+    if (n < 0 || n > INT16_MAX) return;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    (item == barSidePurlinItem ? d.sidePurlinsPerSide : d.archPurlinsPerSide) = (int16_t)n;
+    clearLoads();
+    rebuild(0);
+}
+
+bool sameWithin(double a, double b) { return std::fabs(a - b) < 1e-5; }
+
+bool isPurlinSectionSameAsEave() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const SectionSpec& eave = storedMemberSection(d, eavePurlinSectionRecord);
+    return sameWithin(d.purlinSection.dimensions[0], eave.dimensions[0]) &&
+           sameWithin(d.purlinSection.dimensions[2], eave.dimensions[2]);
+}
+
+// The eave purlins follow a purlin section they had until now.
+void followWithEave(bool same) {
+    if (!same) return;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    SectionSpec& eave = storedMemberSection(d, eavePurlinSectionRecord);
+    for (int k = 0; k < 3; ++k) eave.dimensions[k] = d.purlinSection.dimensions[k];
+    if (PropertySet* set = memberKindSets[eavePurlinSetEntry]; set && indexOfPropertySet(set) >= 0)
+        for (int k = 0; k < 3; ++k) set->sectionValues[k] = eave.dimensions[k];
 }
 
 void takeCrestHeight(double v) {
@@ -150,12 +247,200 @@ void takeCrestHeight(double v) {
 
 void takeSection(SectionSpec* section, int k, double v) {
     if (!(v > 0)) return;
+    const bool purlin = section == &greenhouseDefinition.purlinSection, withEave = purlin && isPurlinSectionSameAsEave();
     section->dimensions[k] = v;
     if (k == 0) section->dimensions[1] = v;
+    followWithEave(withEave);
     rebuild(0);
 }
 
-intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+DefinitionBarState barState;
+
+// Each size list, the field beside it and the menu-item list it offers.
+struct BarListRow {
+    int16_t list, edit, menuItem;
+};
+constexpr BarListRow barListRows[] = {
+    {barBaseWidthList, barBaseWidthItem, 1},   {barCrestWidthList, barCrestWidthItem, 2},
+    {barSideHeightList, barSideHeightItem, 4}, {barCrestHeightList, barCrestHeightItem, 5},
+    {barArcRadiusList, barArcRadiusItem, 6},   {barIntervalList, barIntervalItem, 7},
+    {barRafterCountList, barRafterCountItem, 8}, {barSidePurlinList, barSidePurlinItem, 9},
+    {barArchPurlinList, barArchPurlinItem, 10}};
+
+const BarListRow* barListRow(int16_t list) {
+    for (const BarListRow& r : barListRows)
+        if (r.list == list) return &r;
+    return nullptr;
+}
+
+// A house of spans sets its wind shield width in the crest width's place.
+const MenuItemList& menuListOf(const BarListRow& r) {
+    const int16_t code = r.list == barCrestWidthList && !singleSpanBar() ? 3 : r.menuItem;
+    return greenhouseMenuItems().lists[code - 1];
+}
+
+double realValueOf(int16_t list) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    switch (list) {
+    case barBaseWidthList: return d.baseWidth;
+    case barCrestWidthList: return singleSpanBar() ? d.crestWidth : d.windShieldWidth;
+    case barSideHeightList: return d.sideHeight;
+    case barCrestHeightList: return d.crestHeight;
+    case barArcRadiusList: return d.roofArcRadius;
+    default: return d.rafterInterval;
+    }
+}
+
+int32_t countValueOf(int16_t list) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    return list == barRafterCountList ? d.rafterCount : list == barSidePurlinList ? d.sidePurlinsPerSide : d.archPurlinsPerSide;
+}
+
+struct SectionRows {
+    const SectionSpec* rows;
+    int16_t count;
+    SectionSpec* section;
+};
+SectionRows sectionRowsOf(int16_t list) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (list == barRafterSectionList) return {mainFrameSectionChoices, mainFrameSectionChoiceCount, &d.rafterSection};
+    return {purlinSectionChoices, purlinSectionChoiceCount, &d.purlinSection};
+}
+
+const char* otherText() { return greenhouseKoreanTexts ? "기타" : "Other"; }
+
+void fillDefinitionBarLists() {
+    QuietFields quiet;
+    char text[64];
+    for (const BarListRow& r : barListRows) {
+        WindowRef combo = getDialogItem(definitionBar, r.list);
+        if (!combo) continue;
+        clearControlStrings(combo);
+        const MenuItemList& l = menuListOf(r);
+        for (int16_t i = 0; i < l.count && i < menuItemSlots; ++i) {
+            if (isCountMenuItem(r.menuItem)) std::snprintf(text, sizeof text, "%d", l.counts[i]);
+            else std::snprintf(text, sizeof text, "%g", l.values[i]);
+            addControlString(combo, text);
+        }
+        addControlString(combo, otherText());
+    }
+    for (int16_t list : {barRafterSectionList, barPurlinSectionList}) {
+        WindowRef combo = getDialogItem(definitionBar, list);
+        if (!combo) continue;
+        clearControlStrings(combo);
+        const SectionRows s = sectionRowsOf(list);
+        for (int16_t i = 0; i < s.count; ++i) {
+            std::snprintf(text, sizeof text, "%g x %g", s.rows[i].dimensions[0], s.rows[i].dimensions[2]);
+            addControlString(combo, text);
+        }
+        addControlString(combo, otherText());
+        addControlString(combo, greenhouseKoreanTexts ? "설정 단면" : "Specified Section");
+    }
+}
+
+void showBarListSelections() {
+    for (const BarListRow& r : barListRows) {
+        const MenuItemList& l = menuListOf(r);
+        const int16_t n = std::min<int16_t>(l.count, menuItemSlots);
+        const int16_t entry = isCountMenuItem(r.menuItem) ? barCountEntryOf(l.counts, n, countValueOf(r.list))
+                                                          : barListEntryOf(l.values, n, realValueOf(r.list));
+        setControlSelection(getDialogItem(definitionBar, r.list), entry);
+    }
+    for (int16_t list : {barRafterSectionList, barPurlinSectionList}) {
+        const SectionRows s = sectionRowsOf(list);
+        setControlSelection(getDialogItem(definitionBar, list), barSectionEntryOf(s.rows, s.count, *s.section));
+    }
+}
+
+// A catalogue row becomes the section; "Specified Section" shows the section's own entry
+// again, "Other" nothing.
+void applySectionChoice(int16_t list, int32_t k) {
+    const SectionRows s = sectionRowsOf(list);
+    if (k == s.count + 1) showBarListSelections();
+    if (k < 0 || k >= s.count) return;
+    const bool withEave = list == barPurlinSectionList && isPurlinSectionSameAsEave();
+    *s.section = s.rows[k];
+    s.section->shape = pipeSectionShape;
+    followWithEave(withEave);
+    rebuild(0);
+}
+
+void applyBarListChoice(int16_t list) {
+    const int32_t k = getControlSelection(getDialogItem(definitionBar, list));
+    barState.currentItem = list;
+    if (list == barRafterSectionList || list == barPurlinSectionList) {
+        applySectionChoice(list, k);
+    } else if (const BarListRow* r = barListRow(list)) {
+        const MenuItemList& l = menuListOf(*r);
+        if (k < 0 || k >= l.count || k >= menuItemSlots) return;   // "Other"
+        const double v = l.values[k];
+        switch (list) {
+        case barBaseWidthList:
+        case barCrestWidthList: takeWidth(list, v); break;
+        case barSideHeightList: takeDimension(&greenhouseDefinition.sideHeight, &greenhouseDefinition.inputSideHeight, v); break;
+        case barCrestHeightList: takeCrestHeight(v); break;
+        case barArcRadiusList: takeArcRadius(v); break;
+        case barIntervalList: takeInterval(v); break;
+        case barRafterCountList: takeRafterCount(l.counts[k]); break;
+        default: takePurlinCount(r->edit, l.counts[k]); break;
+        }
+    }
+    showDefinitionBarValues();
+}
+
+constexpr int16_t toolButtons[3] = {barGeometryToolButton, barSectionToolButton, barJointToolButton};
+constexpr int16_t toolsOfButtons[3] = {toolGreenhouseGeometry, toolGreenhouseSections, toolGreenhouseJoints};
+
+void showToolButtonsDown(int16_t down) {
+    if (!barState.toolStrip) return;
+    for (int16_t b : toolButtons) setToolBarButtonState(barState.toolStrip, b, true, b == down, false);
+}
+
+// A tool's button takes its tool, or gives it back to the neutral one when it had it.
+void pressToolButton(int16_t button) {
+    int16_t tool = toolGreenhouseNeutral;
+    for (int k = 0; k < 3; ++k)
+        if (toolButtons[k] == button) tool = toolsOfButtons[k];
+    if (toolState[wordCurrentTool] == tool) {
+        showToolButtonsDown(0);
+        selectTool(toolGreenhouseNeutral);
+        return;
+    }
+    showToolButtonsDown(button);
+    selectTool(tool);
+}
+
+void openMaterialOf(int16_t entry) {
+    PropertySet* set = memberKindSets[entry];
+    if (!set || indexOfPropertySet(set) < 0) return;
+    if (showMaterialPropertyDialog(set) == 1) modelFileState.modelModifiedFlag = 1;
+}
+
+const ToolBarButtonSpec toolButtonSpecs[] = {
+    {barGeometryToolButton, 1, "X"}, {barSectionToolButton, 1, "S"}, {barJointToolButton, 1, "J"}};
+
+const char* toolTipOf(int16_t command) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    switch (command) {
+    case barGeometryToolButton: return korean ? "기둥 위치와 트러스 경간 수" : "Column position and truss spans";
+    case barSectionToolButton: return korean ? "부재 단면과 재료" : "Member section and material";
+    case barJointToolButton: return korean ? "죔쇠 유형" : "Clamp type of joints";
+    default: return nullptr;
+    }
+}
+
+void createToolButtons() {
+    PixelRect label;
+    getDialogItemClientRect(definitionBar, 53, &label);
+    const int32_t width = 3 * toolButtonWidth + 2, height = toolButtonHeight + 2;
+    barState.toolStrip = createToolBarWindow(definitionBar, 5, label.bottom + 2, width, height, toolBarLine);
+    if (!barState.toolStrip) return;
+    addToolBarButtons(barState.toolStrip, toolButtonSpecs, 3);
+    showToolButtonsDown(0);
+    showWindow(barState.toolStrip, showNoActivate);
+}
+
+intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     switch (message) {
     case msgInitDialog:
         if (greenhouseKoreanTexts) {
@@ -165,10 +450,18 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
             setDialogItemText(window, barFixedItem, "고정 값");
             for (const auto& l : koreanLabels) setDialogItemText(window, l.item, l.text);
         }
+        // A house of spans types its wind shield width where a single span has its crest width.
+        if (!singleSpanBar()) setDialogItemText(window, 42, greenhouseKoreanTexts ? "방풍벽 폭" : "Wind Shield Width");
         return 1;
     case msgCommand:
         handleDefinitionBarCommand((int16_t)(word & 0xffff), (uint16_t)(word >> 16));
         return 1;
+    case msgNotify: {
+        auto* request = (ToolTipRequest*)lng;
+        if (!request || request->header.code != notifyToolTipText) return 0;
+        request->text = toolTipOf((int16_t)(word & 0xffff));
+        return 1;
+    }
     default: return 0;
     }
 }
@@ -176,6 +469,28 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
 bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar, item, v); }
 
 }  // namespace
+
+DefinitionBarState& definitionBarState() { return barState; }
+
+int16_t barListEntryOf(const double* values, int16_t count, double v) {
+    for (int16_t i = 0; i < count; ++i)
+        if (sameWithin(values[i], v)) return i;
+    return count;
+}
+
+int16_t barCountEntryOf(const int16_t* counts, int16_t count, int32_t v) {
+    for (int16_t i = 0; i < count; ++i)
+        if (counts[i] == v) return i;
+    return count;
+}
+
+int16_t barSectionEntryOf(const SectionSpec* rows, int16_t count, const SectionSpec& section) {
+    if (section.shape != pipeSectionShape) return (int16_t)(count + 1);
+    for (int16_t i = 0; i < count; ++i)
+        if (sameWithin(rows[i].dimensions[0], section.dimensions[0]) && sameWithin(rows[i].dimensions[2], section.dimensions[2]))
+            return i;
+    return count;
+}
 
 bool checkCrestHeight(double c) {
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -221,6 +536,7 @@ void showDefinitionBarValues() {
     QuietFields quiet;
     setButtonCheckState(getDialogItem(definitionBar, barFixedItem), d.lengthFixed);
     setButtonCheckState(getDialogItem(definitionBar, barInstantUpdateItem), d.instantUpdate);
+    showBarListSelections();
 }
 
 void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
@@ -236,11 +552,28 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
         if (!settingSheetOpen) showAdvancedSettingSheet();
         return;
     }
+    if (item == barRafterPictureItem || item == barPurlinPictureItem) {
+        showSectionSizePicture();
+        return;
+    }
+    if (item == barRafterPropertyItem || item == barPurlinPropertyItem) {
+        openMaterialOf(item == barRafterPropertyItem ? rafterSetEntry : purlinSetEntry);
+        return;
+    }
+    if (item == barGeometryToolButton || item == barSectionToolButton || item == barJointToolButton) {
+        pressToolButton(item);
+        return;
+    }
+    if (barListRow(item) || item == barRafterSectionList || item == barPurlinSectionList) {
+        if (notification == notifySelectionChange) applyBarListChoice(item);
+        return;
+    }
     if (item == barFixedItem) {
-        d.lengthFixed = !d.lengthFixed;
-        QuietFields quiet;
-        setButtonCheckState(getDialogItem(definitionBar, barFixedItem), d.lengthFixed);
-        modelFileState.modelModifiedFlag = 1;
+        // The box's own state, not a toggle: Return in a field of the bar sends command 1
+        // too, and must not turn the fixed length over.
+        const uint8_t fixed = isCheckBoxChecked(definitionBar, barFixedItem) ? 1 : 0;
+        if (fixed != d.lengthFixed) modelFileState.modelModifiedFlag = 1;
+        d.lengthFixed = fixed;
         return;
     }
     if (item == barInstantUpdateItem) {
@@ -253,19 +586,16 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     if (notification != notifyEditChange) return;
     switch (item) {
     case barLengthItem: if (readReal(item, &v)) takeLength(v); break;
-    case barBaseWidthItem: if (readReal(item, &v)) takeDimension(&d.baseWidth, &d.inputBaseWidth, v); break;
-    case barCrestWidthItem: if (readReal(item, &v)) takeDimension(&d.crestWidth, &d.inputCrestWidth, v); break;
+    case barBaseWidthItem: if (readReal(item, &v)) takeWidth(barBaseWidthList, v); break;
+    case barCrestWidthItem: if (readReal(item, &v)) takeWidth(barCrestWidthList, v); break;
     case barSideHeightItem: if (readReal(item, &v)) takeDimension(&d.sideHeight, &d.inputSideHeight, v); break;
     case barCrestHeightItem: if (readReal(item, &v)) takeCrestHeight(v); break;
-    case barArcRadiusItem: if (readReal(item, &v)) takeDimension(&d.roofArcRadius, &d.inputRoofArcRadius, v); break;
+    case barArcRadiusItem: if (readReal(item, &v)) takeArcRadius(v); break;
     case barIntervalItem: if (readReal(item, &v)) takeInterval(v); break;
     case barRafterCountItem: if (getDialogItemInt(definitionBar, item, &n)) takeRafterCount(n); break;
     case barSidePurlinItem:
     case barArchPurlinItem:
-        if (getDialogItemInt(definitionBar, item, &n) && n >= 0 && n <= INT16_MAX) {
-            (item == barSidePurlinItem ? d.sidePurlinsPerSide : d.archPurlinsPerSide) = (int16_t)n;
-            rebuild(0);
-        }
+        if (getDialogItemInt(definitionBar, item, &n)) takePurlinCount(item, n);
         break;
     case barRafterDiameterItem: if (readReal(item, &v)) takeSection(&d.rafterSection, 0, v); break;
     case barRafterWallItem: if (readReal(item, &v)) takeSection(&d.rafterSection, 2, v); break;
@@ -273,9 +603,12 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     case barPurlinWallItem: if (readReal(item, &v)) takeSection(&d.purlinSection, 2, v); break;
     default: break;
     }
+    QuietFields quiet;
+    showBarListSelections();
 }
 
 void closeDefinitionBar() {
+    barState.toolStrip = nullptr;
     if (definitionBar && isWindow(definitionBar)) destroyWindow(definitionBar);
     if (activePanel == definitionBar) activePanel = nullptr;
     definitionBar = nullptr;
@@ -291,5 +624,7 @@ void createDefinitionBar() {
     // One pixel in from the frame's left edge, at the top of its client area.
     setWindowPosition(definitionBar, client.left + 1, client.top);
     showWindow(definitionBar, showNoActivate);
+    createToolButtons();
+    fillDefinitionBarLists();
     showDefinitionBarValues();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/greenhouse_definition.h"
 
 enum : int16_t {
     barFixedItem = 1, barLengthItem = 14, barBaseWidthItem = 15, barCrestWidthItem = 16, barSideHeightItem = 17,
@@ -14,6 +15,30 @@ enum : int16_t {
     barSidePurlinItem = 23, barArchPurlinItem = 24, barRafterDiameterItem = 25, barRafterWallItem = 26,
     barPurlinDiameterItem = 27, barPurlinWallItem = 28, barInstantUpdateItem = 32, barAdvancedSettingItem = 60
 };
+// The size lists beside the fields, the "?" and "Property" buttons of the two sections and
+// the three edit-tool buttons of the strip under the bar.
+enum : int16_t {
+    barBaseWidthList = 2, barCrestWidthList = 3, barSideHeightList = 4, barCrestHeightList = 5, barArcRadiusList = 7,
+    barIntervalList = 8, barRafterCountList = 9, barSidePurlinList = 10, barArchPurlinList = 11,
+    barRafterSectionList = 12, barPurlinSectionList = 13, barRafterPictureItem = 35, barPurlinPictureItem = 36,
+    barRafterPropertyItem = 37, barPurlinPropertyItem = 38, barGeometryToolButton = 55, barSectionToolButton = 56,
+    barJointToolButton = 57
+};
+
+// The entry a size list shows for a value: the first within 1e-5 (counts: equal), else
+// count, the list's "Other".
+int16_t barListEntryOf(const double* values, int16_t count, double v);
+int16_t barCountEntryOf(const int16_t* counts, int16_t count, int32_t v);
+// A pipe shows its catalogue row (both dimensions within 1e-5) or "Other" (count); a
+// section of another shape "Specified Section" (count + 1).
+int16_t barSectionEntryOf(const SectionSpec* rows, int16_t count, const SectionSpec& section);
+
+// The bar's own windows and the code of the list last chosen or shown.
+struct DefinitionBarState {
+    WindowRef toolStrip;
+    int16_t currentItem;
+};
+DefinitionBarState& definitionBarState();
 
 // The bar's command: an edit's change (acting when its text converts), a check box or a button.
 void handleDefinitionBarCommand(int16_t item, uint16_t notification);

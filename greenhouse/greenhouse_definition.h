@@ -18,7 +18,7 @@ constexpr int16_t greenhouseSpanCapacity = 40;     // 20 spans, doubled for a do
 constexpr int16_t buttressLevelCapacity = 3;
 constexpr int16_t memberColourSlotCount = 14;
 constexpr int16_t memberSectionCount = 19;         // the stored sections, in file order
-enum : int16_t { rafterSectionRecord = 0, purlinSectionRecord = 2 };
+enum : int16_t { rafterSectionRecord = 0, purlinSectionRecord = 2, eavePurlinSectionRecord = 3 };
 constexpr int16_t analysisParameterCount = 30;
 
 // The wind and snow factors of the loads; their group sizes are those of the file.

@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/menu_item_lists.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "attributes/records/element_types.h"
@@ -755,16 +756,50 @@ void assignPurlinPropertySets() {
     setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
 }
 
+namespace {
+// What the user gave a member-kind set (its material values and section), kept while the
+// model tables, which own the sets, are emptied and the sets made again.
+struct KeptMemberKindSet {
+    PropertyParameters parameters;
+    int16_t sectionShape;
+    double sectionValues[6];
+};
+std::vector<KeptMemberKindSet> keepMemberKindSets() {
+    std::vector<KeptMemberKindSet> kept;
+    if (!memberKindSetsInTable()) return kept;
+    for (const PropertySet* set : memberKindSets) {
+        KeptMemberKindSet k{set->parameters, set->sectionShape, {}};
+        std::copy(set->sectionValues, set->sectionValues + 6, k.sectionValues);
+        kept.push_back(k);
+    }
+    return kept;
+}
+void restoreMemberKindSets(const std::vector<KeptMemberKindSet>& kept) {
+    if (kept.size() != (size_t)memberKindSetCount) return;
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        set->parameters = kept[(size_t)i].parameters;
+        set->sectionShape = kept[(size_t)i].sectionShape;
+        std::copy(kept[(size_t)i].sectionValues, kept[(size_t)i].sectionValues + 6, set->sectionValues);
+    }
+}
+}  // namespace
+
 void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
+    const std::vector<KeptMemberKindSet> kept = keepMemberKindSets();
     buildGreenhouseFrameGeometry();
     generateGreenhouseMembers();
     // The member-kind sets of the house (read with it or made before) stay; a table that
-    // lost them gets the defaults.
-    if (!memberKindSetsInTable()) createDefaultMemberPropertySets();
+    // lost them gets the defaults, and the values they had when it was emptied.
+    if (!memberKindSetsInTable()) {
+        createDefaultMemberPropertySets();
+        restoreMemberKindSets(kept);
+    }
     assignRafterPropertySets();
     assignPurlinPropertySets();
     computeGreenhouseLoadSets();
+    keepDefinitionInPreset();
     if (mode == 4) return;
     computeModelExtents();
     collectAnalysisElements();

@@ -367,5 +367,6 @@ void deleteGreenhouseLoadSets() {
     // The sets stand in the load-set table, which owns them: forgotten here, they go with
     // the table when the generated sets are made again.
     clearUserLoadSets();
-    computeGreenhouseLoadSets();
+    // Frames no longer in the model (a house being replaced) get no sets made for them.
+    if (greenhouseFramesInModel()) computeGreenhouseLoadSets();
 }

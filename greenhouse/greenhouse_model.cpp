@@ -11,6 +11,11 @@
 #include "greenhouse/site_records.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/views/drawing_grid.h"
+#include "model/model_records.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/rendering/model_drawing.h"
 #include "model/model_file_commands.h"
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
@@ -120,4 +126,96 @@ int32_t multiSpanBarHeight() {
 }
 int32_t greenhouseSideBarWidth() {
     return 0;
+}
+
+namespace {
+
+template <typename Set>
+std::vector<Set*> inTableOrder(Set* const* table, int32_t count, const std::unordered_set<const void*>& used) {
+    std::vector<Set*> sets;
+    for (int32_t i = 0; i < count; i++)
+        if (table[i] && used.count(table[i])) sets.push_back(table[i]);
+    return sets;
+}
+
+// The full tables and grid while the general model file is written with the used sets.
+struct FeExportState {
+    PropertySet** propertyTable;
+    int16_t propertyCount;
+    BoundarySet** boundaryTable;
+    int16_t boundaryCount;
+    std::vector<PropertySet*> usedProperties;
+    std::vector<BoundarySet*> usedBoundaries;
+    int16_t gridPitch;
+    double gridScale;
+};
+FeExportState feExport;
+
+// The sets keep their numbers as the table positions other code looks them up by.
+void renumberFullSetTables() {
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+        if (attributeSetTables.propertySetTable[i]) attributeSetTables.propertySetTable[i]->number = (int16_t)i;
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++)
+        if (attributeSetTables.boundarySetTable[i]) attributeSetTables.boundarySetTable[i]->number = (int16_t)i;
+}
+
+void aroundFeExportWrite(bool before) {
+    FeExportState& s = feExport;
+    if (before) {
+        s.propertyTable = attributeSetTables.propertySetTable;
+        s.propertyCount = attributeSetTables.propertySetCount;
+        s.boundaryTable = attributeSetTables.boundarySetTable;
+        s.boundaryCount = attributeSetTables.boundarySetCount;
+        s.usedProperties = collectUsedPropertySets();
+        s.usedBoundaries = collectUsedBoundarySets();
+        attributeSetTables.propertySetTable = s.usedProperties.data();
+        attributeSetTables.propertySetCount = (int16_t)s.usedProperties.size();
+        attributeSetTables.boundarySetTable = s.usedBoundaries.data();
+        attributeSetTables.boundarySetCount = (int16_t)s.usedBoundaries.size();
+        s.gridPitch = GridSettings.gridPitch;
+        s.gridScale = GridSettings.gridScale;
+        GridSettings.gridPitch = (int16_t)(GridSettings.gridPitch * 10);
+        GridSettings.gridScale *= 10.0;
+        return;
+    }
+    GridSettings.gridPitch = s.gridPitch;
+    GridSettings.gridScale = s.gridScale;
+    attributeSetTables.propertySetTable = s.propertyTable;
+    attributeSetTables.propertySetCount = s.propertyCount;
+    attributeSetTables.boundarySetTable = s.boundaryTable;
+    attributeSetTables.boundarySetCount = s.boundaryCount;
+    s.usedProperties.clear();
+    s.usedBoundaries.clear();
+    renumberFullSetTables();
+}
+
+} // namespace
+
+std::vector<PropertySet*> collectUsedPropertySets() {
+    std::unordered_set<const void*> used;
+    auto mark = [&used](const Element* e) {
+        if (e && e->propertySet) used.insert(e->propertySet);
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++) mark(s->lineElements[i]);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount && modelTables.volumeMeshTable[v]; v++)
+        for (int32_t i = 0; i < modelTables.volumeMeshTable[v]->elementCount; i++)
+            mark(modelTables.volumeMeshTable[v]->elements[i]);
+    return inTableOrder(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, used);
+}
+
+std::vector<BoundarySet*> collectUsedBoundarySets() {
+    std::unordered_set<const void*> used;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (modelTables.nodeTable[i] && modelTables.nodeTable[i]->boundarySet)
+            used.insert(modelTables.nodeTable[i]->boundarySet);
+    return inTableOrder(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, used);
+}
+
+bool exportGreenhouseFeModel() {
+    if (!saveGreenhouseAsStandardModel(aroundFeExportWrite)) return false;
+    // The house is written for the general program: the next run starts afresh.
+    greenhouseRunKind = greenhouseRunDone;
+    return true;
 }

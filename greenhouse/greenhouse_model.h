@@ -35,3 +35,14 @@ bool openGreenhouseHouseFile(const char* path);
 void newGreenhouseModel();
 int32_t multiSpanBarHeight();
 int32_t greenhouseSideBarWidth();
+
+struct PropertySet;
+struct BoundarySet;
+#include <vector>
+// The property sets the line elements of the member curves and the elements of the
+// volume meshes carry, and the boundary sets of the nodes, each in table order.
+std::vector<PropertySet*> collectUsedPropertySets();
+std::vector<BoundarySet*> collectUsedBoundarySets();
+// File > "Save As Quadrivel Data...": the generated model as a general model file, with
+// only the sets it uses and the grid ten times coarser; the house keeps its tables.
+bool exportGreenhouseFeModel();

@@ -10,6 +10,8 @@
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/definition_bar.h"
+#include "greenhouse/menu_item_lists.h"
 #include "greenhouse/region_table.h"
 
 #include "model/model_file_layout.h"
@@ -556,9 +558,12 @@ int32_t showNewProjectDialog() {
 void runStartupProjectDialog() {
     messageSuppressionFlag = 0;
     if (showNewProjectDialog() < 0) {
-        // A new project: the house just set up becomes the model.
+        // A new project: the house just set up becomes the model, from the preset of its
+        // kind unless the design worksheet gave it its sizes.
         leaveCurrentCommand(commandProjectSetup);
         updateWindowTitles();
+        if (!greenhouseBusy) applyDefinitionPreset();
+        showDefinitionBarValues();
         resetGreenhouseModel(0);
         modelFileState.modelModifiedFlag = 0;
     }

@@ -206,6 +206,17 @@ void applyDefinitionPreset() {
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
 }
 
+void keepDefinitionInPreset() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    DefinitionPreset& p = currentPreset();
+    p.baseWidth = d.baseWidth, p.crestWidth = d.crestWidth, p.windShieldWidth = d.windShieldWidth;
+    p.sideHeight = d.sideHeight, p.crestHeight = d.crestHeight, p.rafterInterval = d.rafterInterval;
+    p.roofArcRadius = d.roofArcRadius;
+    p.rafterCount = d.rafterCount, p.sidePurlinCount = d.sidePurlinsPerSide, p.archPurlinCount = d.archPurlinsPerSide;
+    p.rafterSection = d.rafterSection, p.purlinSection = d.purlinSection;
+    menuItems.presetRafterIntervals = d.rafterIntervals;
+}
+
 void loadGreenhouseDefaults() {
     resetMenuItemListsToBuiltIn();
     resetDefinitionPresets();

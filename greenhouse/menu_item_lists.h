@@ -55,3 +55,5 @@ bool loadGreenhouseDefaultsFrom(const char* path);
 void resetDefinitionPresets();
 // A new house takes the preset of its kind: sizes, counts, sections and rafter intervals.
 void applyDefinitionPreset();
+// The house as rebuilt becomes the preset of its kind, which the next new house takes.
+void keepDefinitionInPreset();

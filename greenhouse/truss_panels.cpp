@@ -16,6 +16,14 @@ double columnLine(int16_t i) { return greenhouseDefinition.columnPositions[i + 1
 
 }  // namespace
 
+void computeColumnPositions() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const int16_t n = spanCountInRange();
+    const double width = n == 1 && houseSetup.houseVariant == 0 ? d.crestWidth : d.baseWidth;
+    d.columnPositions[1] = -n * width * 0.5;
+    for (int16_t i = 1; i <= n; ++i) d.columnPositions[i + 1] = d.columnPositions[i] + width;
+}
+
 void copyTrussPanelCountToSpans() {
     GreenhouseDefinition& d = greenhouseDefinition;
     for (int16_t i = 0; i < spanCountInRange(); ++i) d.spanTrussPanelCounts[i] = d.trussPanelCount;

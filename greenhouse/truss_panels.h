@@ -13,3 +13,7 @@ void computeTrussPanelWidths();
 void rebalanceTrussPanels(int16_t columnLine);
 // The count of span i for panel width w: the nearest whole number, raised when odd.
 void setSpanTrussPanelCount(int16_t span, double width);
+// The column lines spaced one span width apart about the middle of the house: spanCount + 1
+// lines from -spanCount x width / 2. A single span is as wide as its crest; spans of a
+// multi-span house are as wide as their base, as the frames are built.
+void computeColumnPositions();

@@ -386,7 +386,7 @@ bool exportResultsReport() {
     return writeResultsTextReport(path.c_str());
 }
 
-bool saveGreenhouseAsStandardModel() {
+bool saveGreenhouseAsStandardModel(void (*aroundWrite)(bool before)) {
     // The next save of the model itself takes a new release stamp.
     modelFileState.modelReleaseStamp = -1;
     char offered[300];
@@ -417,7 +417,9 @@ bool saveGreenhouseAsStandardModel() {
     productVariant = variantStandard;
     writeOtherByteOrder = false;
     modelFileHandle = file;
+    if (aroundWrite) aroundWrite(true);
     bool sound = writeModelFile(true);
+    if (aroundWrite) aroundWrite(false);
     modelFileHandle = nullptr;
     productVariant = keptVariant;
     writeOtherByteOrder = keptOrder;

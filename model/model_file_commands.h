@@ -45,7 +45,9 @@ bool exportResultsReport();
 // The greenhouse File > "Save As Quadrivel Data...": asks for a name as Save As does and
 // writes the model there as a standard edition's model file, without results; the model
 // keeps its own file, name, state and results. False on Cancel and on every failure.
-bool saveGreenhouseAsStandardModel();
+// aroundWrite, when given, is called with true just before the write and with false
+// just after it, so that the caller can shape what is written and put it back.
+bool saveGreenhouseAsStandardModel(void (*aroundWrite)(bool before) = nullptr);
 // The model's name up to its first dot ("untitled" without a name) followed by suffix.
 void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
 // Reads the model at path and, when it reads, closes the open model and puts it in its

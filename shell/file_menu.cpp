@@ -32,6 +32,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "model/analysis_kind.h"
@@ -293,6 +294,8 @@ static void openGreenhouseByMenu() {
         // The file is read whole and checked before the open model goes: a refused one
         // leaves it as it was. Read again into the emptied program, it becomes the model.
         if (!readGreenhouseModelFile(path.c_str())) return;
+        // The user's own load sets stood on the members that go now: said so.
+        deleteGreenhouseLoadSets();
         closeAllForQuit();
         if (!openGreenhouseHouseFile(path.c_str())) return;
     }
@@ -357,7 +360,7 @@ void handleGreenhouseFileMenu(int16_t position) {
     case 6: saveGreenhouseAsByMenu(); break;
     case 7:
         leaveCurrentCommand(commandExportModel);
-        saveGreenhouseAsStandardModel();
+        exportGreenhouseFeModel();
         break;
     case 11: runGreenhouseProjectSetup(); break;
     case 12: showProjectInformation(); break;

@@ -6,7 +6,9 @@
 #include "graphics/rendering/render_faces.h"
 #include "graphics/views/views.h"
 #include "greenhouse/greenhouse_frames.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/region_table.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "platform/cursors.h"
@@ -194,6 +196,10 @@ void startUpInitialisation() {
     if (isGreenhouseVariant()) {
         resetGreenhouseAnalysisSettings();
         setFrameGenerationDefaults();
+        // A new house's load settings; its region stays unchosen, as the saved site
+        // section and the design worksheet expect of a house whose user chose none.
+        resetGreenhouseLoadSettings();
+        resetGreenhouseSite();
         loadGreenhouseDefaults();
         createDefinitionBar();
         if (!singleSpanGreenhouse) createMultiSpanBar();

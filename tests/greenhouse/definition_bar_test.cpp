@@ -24,6 +24,11 @@
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "greenhouse/menu_item_lists.h"
+#include "greenhouse/greenhouse_model.h"
+#include "greenhouse/member_steel_dialogs.h"
+#include "attributes/records/property_set_records.h"
+#include "platform/tool_bar_controls.h"
+#include "session/tool_state.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -259,6 +264,357 @@ TEST(DefinitionPresets, ANewHouseStartsFromTheDefaultEntriesOfTheDefaultsFile) {
     EXPECT_DOUBLE_EQ(greenhouseDefinition.rafterSection.dimensions[0], 25.4);
     EXPECT_DOUBLE_EQ(greenhouseDefinition.rafterSection.dimensions[2], 1.2);
     saveScreenshot(mainFrameWindow, "greenhouse-new-house-from-defaults-file");
+    endStartedProgram();
+    resetDefinitionPresets();
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    resetGreenhouseDefinition();
+}
+
+// The entry a size list shows: the first value within 1e-5 (counts equal), else "Other"
+// just past the sizes; a section of another shape than a pipe "Specified Section".
+TEST(DefinitionBarLists, AValueShowsItsEntryOrOtherAndAShapeNotAPipeSpecifiedSection) {
+    const double sizes[] = {5.0, 6.0, 6.0, 7.2};
+    const struct {
+        double value;
+        int16_t entry;
+    } reals[] = {{6.0, 1}, {6.0 + 9e-6, 1}, {6.0 + 2e-5, 4}, {7.2, 3}, {4.99999, 0}, {8.0, 4}};
+    for (const auto& c : reals) EXPECT_EQ(barListEntryOf(sizes, 4, c.value), c.entry) << c.value;
+    EXPECT_EQ(barListEntryOf(sizes, 0, 6.0), 0);
+    const int16_t counts[] = {6, 7, 8};
+    EXPECT_EQ(barCountEntryOf(counts, 3, 8), 2);
+    EXPECT_EQ(barCountEntryOf(counts, 3, 9), 3);
+    const SectionSpec rows[] = {{pipeSectionShape, {22.2, 22.2, 1.2, 0}}, {pipeSectionShape, {25.4, 25.4, 1.5, 0}}};
+    const struct {
+        SectionSpec section;
+        int16_t entry;
+    } sections[] = {{{pipeSectionShape, {25.4, 25.4, 1.5, 0}}, 1},
+                    // The second dimension is the first one of a pipe: only the first and third count.
+                    {{pipeSectionShape, {25.4, 0, 1.5, 0}}, 1},
+                    {{pipeSectionShape, {25.4, 25.4, 1.2, 0}}, 2},
+                    {{1, {25.4, 25.4, 1.5, 0}}, 3}};
+    for (const auto& c : sections) EXPECT_EQ(barSectionEntryOf(rows, 2, c.section), c.entry);
+}
+
+TEST(MemberSteelValues, TheModulusFillsTheThreeModulusSlotsAndTheStressesTheirOwn) {
+    PropertySet set{};
+    writeMemberSteelValues(&set, {{2.0e8, 0.3, 78.5, 215000, 295000}});
+    const PropertyParameters& p = set.parameters;
+    EXPECT_EQ(p.modulusX[0], 2.0e8);
+    EXPECT_EQ(p.modulusY[0], 2.0e8);
+    EXPECT_EQ(p.modulusZ[0], 2.0e8);
+    // The stored record holds the ultimate strength before the allowable stress.
+    EXPECT_EQ(p.tensileStrength[0], 295000);
+    EXPECT_EQ(p.compressiveStrength[0], 215000);
+    const MemberSteelValues back = readMemberSteelValues(&set);
+    const double expected[5] = {2.0e8, 0.3, 78.5, 215000, 295000};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(back.values[k], expected[k]);
+}
+
+int32_t listSelection(int16_t list) { return getControlSelection(getDialogItem(definitionBar, list)); }
+
+// A size list's entry chosen as a user does who steps through the opened list: F4 opens
+// it, Home and Down move the highlight and Return takes the entry, so the entries passed
+// on the way are not chosen one by one.
+bool chooseBarListEntry(int16_t list, const char* text) {
+    WindowRef combo = getDialogItem(definitionBar, list);
+    int32_t position = -1;
+    char entry[256];
+    for (int32_t i = 0; combo && i < getControlStringCount(combo) && position < 0; ++i) {
+        getControlString(combo, i, entry, sizeof entry);
+        if (std::string(entry) == text) position = i;
+    }
+    if (position < 0) return false;
+    static WindowRef chosenCombo;
+    static int32_t chosen;
+    chosenCombo = combo, chosen = position;
+    // On a loaded display a key can come late: an attempt that did not land is closed with
+    // Escape and made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        activateWindowForInput(definitionBar);
+        focusDialogItem(definitionBar, list);
+        pumpFor(30);
+        simulateKey(vkF4);
+        pumpFor(300);
+        simulateKey(vkHome);
+        for (int32_t i = 0; i < position; ++i) simulateKey(vkDown);
+        pumpFor(150);
+        simulateKey(vkReturn);
+        if (pumpUntil([] { return getControlSelection(chosenCombo) == chosen; }, 3000)) return true;
+        simulateKey(vkEscape);
+        pumpFor(200);
+    }
+    return false;
+}
+int32_t listCount(int16_t list) { return getControlStringCount(getDialogItem(definitionBar, list)); }
+
+TEST_F(DefinitionBar, SizeListsSetTheHouseAndATypedSizeOffTheListShowsOther) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    // Nineteen base widths, then "Other"; the house's 6 m is the fifth.
+    ASSERT_EQ(listCount(barBaseWidthList), 20);
+    EXPECT_EQ(listSelection(barBaseWidthList), 4);
+    ASSERT_TRUE(chooseBarListEntry(barBaseWidthList, "7"));
+    pumpUntil([] { return greenhouseDefinition.baseWidth == 7.0; }, 5000);
+    EXPECT_EQ(d.baseWidth, 7.0);
+    EXPECT_EQ(fieldText(barBaseWidthItem), "7");
+    EXPECT_NEAR(firstFootX(), -3.5, 1e-12);
+    // A width typed that no entry holds shows "Other"; choosing "Other" changes nothing.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "6.1"));
+    pumpUntil([] { return greenhouseDefinition.baseWidth == 6.1; }, 5000);
+    EXPECT_EQ(listSelection(barBaseWidthList), 19);
+    ASSERT_TRUE(chooseBarListEntry(barSideHeightList, greenhouseKoreanTexts ? "기타" : "Other"));
+    pumpFor(100);
+    EXPECT_EQ(d.sideHeight, 1.5);
+
+    // A user's own load set goes, said so, before an interval rebuilds the members.
+    LoadSet* own = appendLoadSet();
+    std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+    keepUserLoadSets(&own, 1);
+    computeGreenhouseLoadSets();
+    // Length fixed at 10: an interval of 0.8 gives 10 / 0.8 + 1 = 13.5 frames, a half
+    // rounded down to 13, then 10 / 12 apart.
+    ASSERT_TRUE(clickDialogItem(definitionBar, barFixedItem));
+    pumpUntil([] { return greenhouseDefinition.lengthFixed == 1; }, 5000);
+    ASSERT_EQ(d.lengthFixed, 1);
+    // Return in a field sends the bar command 1, the box's own number: it stays on.
+    focusDialogItem(definitionBar, barLengthItem);
+    simulateKeyIn(definitionBar, vkReturn);
+    pumpFor(150);
+    EXPECT_EQ(d.lengthFixed, 1);
+    EXPECT_TRUE(isCheckBoxChecked(definitionBar, barFixedItem));
+    ASSERT_TRUE(chooseBarListEntry(barIntervalList, "0.8"));
+    pumpUntil([] { return greenhouseDefinition.rafterCount == 13; }, 5000);
+    EXPECT_EQ(d.rafterCount, 13);
+    EXPECT_NEAR(d.rafterInterval, 10.0 / 12, 1e-12);
+    EXPECT_EQ(fieldText(barRafterCountItem), "13");
+    EXPECT_EQ(greenhouseFrames.frameCount, 13);
+    EXPECT_NEAR(lastFrameZ(), 10.0, 1e-12);
+    EXPECT_EQ(userLoadSetCount, 0);
+    bool told = false;
+    for (const auto& box : boxes->boxes()) told = told || box.text.find("External load sets are deleted.") != std::string::npos ||
+                                                   box.text.find("외부 하중 세트가 삭제되었습니다.") != std::string::npos;
+    EXPECT_TRUE(told);
+    // Twelve rafters over the fixed length: 10 / 11 apart.
+    ASSERT_TRUE(chooseBarListEntry(barRafterCountList, "12"));
+    pumpUntil([] { return greenhouseDefinition.rafterCount == 12; }, 5000);
+    EXPECT_NEAR(d.rafterInterval, 10.0 / 11, 1e-12);
+    EXPECT_EQ(greenhouseFrames.frameCount, 12);
+    saveScreenshot(definitionBar, "greenhouse-definition-bar-size-lists");
+}
+
+// A crest width typed on the bar of a single arch sets its two column lines half of it
+// either side of the middle.
+TEST_F(DefinitionBar, ATypedCrestWidthSetsTheColumnLines) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barCrestWidthItem, "5"));
+    pumpUntil([] { return greenhouseDefinition.crestWidth == 5.0; }, 5000);
+    ASSERT_EQ(d.crestWidth, 5.0);
+    EXPECT_NEAR(d.columnPositions[1], -2.5, 1e-12);
+    EXPECT_NEAR(d.columnPositions[2], 2.5, 1e-12);
+    saveScreenshot(definitionBar, "greenhouse-definition-bar-crest-width");
+}
+
+TEST_F(DefinitionBar, SectionListsGiveTheSetsTheirPipeAndTheEavePurlinFollowsOnlyAnEqualPurlin) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    // Nine pipes, "Other" and "Specified Section".
+    ASSERT_EQ(listCount(barRafterSectionList), 11);
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, "31.8 x 1.5"));
+    pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 31.8; }, 5000);
+    EXPECT_EQ(d.rafterSection.dimensions[2], 1.5);
+    EXPECT_EQ(fieldText(barRafterDiameterItem), "31.8");
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    ASSERT_NE(rafter, nullptr);
+    EXPECT_EQ(rafter->sectionValues[0], 31.8);
+    EXPECT_EQ(rafter->sectionValues[2], 1.5);
+    // Purlin and eave purlin both 22.2 x 1.2: the eave purlin takes the new pipe too.
+    ASSERT_TRUE(chooseBarListEntry(barPurlinSectionList, "25.4 x 1.5"));
+    pumpUntil([] { return greenhouseDefinition.purlinSection.dimensions[0] == 25.4; }, 5000);
+    const SectionSpec& eave = storedMemberSection(d, eavePurlinSectionRecord);
+    EXPECT_EQ(eave.dimensions[0], 25.4);
+    EXPECT_EQ(eave.dimensions[2], 1.5);
+    EXPECT_EQ(memberKindSets[eavePurlinSetEntry]->sectionValues[0], 25.4);
+    // Once they differ, it keeps its own.
+    storedMemberSection(d, eavePurlinSectionRecord) = {pipeSectionShape, {19.1, 19.1, 1.2, 0}};
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barPurlinWallItem, "1.7"));
+    pumpUntil([] { return greenhouseDefinition.purlinSection.dimensions[2] == 1.7; }, 5000);
+    EXPECT_EQ(listSelection(barPurlinSectionList), 9);   // 25.4 x 1.7 is no row: "Other"
+    EXPECT_EQ(storedMemberSection(d, eavePurlinSectionRecord).dimensions[2], 1.2);
+}
+
+// The material dialog answered by the test: values typed, then O.K. or Cancel.
+struct MaterialAnswer {
+    const char* modulus;
+    const char* poisson;
+    int16_t button;
+    std::string title;
+    bool pictureShown;
+};
+MaterialAnswer materialAnswer;
+
+void answerBarDialogs(WindowRef dialog, uint16_t number) {
+    char title[256] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    if (number == sectionSizePictureTemplate) {
+        materialAnswer.pictureShown = true;
+        saveScreenshot(dialog, "greenhouse-section-size-picture");
+        pressDialogItem(dialog, itemOk);
+        return;
+    }
+    if (number != memberMaterialTemplate) return;
+    materialAnswer.title = title;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, materialModulusItem, materialAnswer.modulus));
+    EXPECT_TRUE(typeIntoDialogItem(dialog, materialPoissonItem, materialAnswer.poisson));
+    saveScreenshot(dialog, "greenhouse-material-property");
+    pressDialogItem(dialog, materialAnswer.button);
+}
+
+TEST_F(DefinitionBar, PropertyWritesTheSteelOfItsSetOnlyOnOkAndTheQuestionMarkShowsThePipeSizes) {
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    PropertySet* purlin = memberKindSets[purlinSetEntry];
+    ASSERT_NE(rafter, nullptr);
+    ASSERT_NE(purlin, nullptr);
+    const double purlinModulus = purlin->parameters.modulusX[0];
+    setModalDialogObserver(answerBarDialogs);
+    materialAnswer = {"205000000", "0.25", itemOk, "", false};
+    ASSERT_TRUE(clickDialogItem(definitionBar, barRafterPropertyItem));
+    pumpUntil([] { return memberKindSets[rafterSetEntry]->parameters.modulusZ[0] == 2.05e8; }, 5000);
+    EXPECT_EQ(materialAnswer.title, greenhouseKoreanTexts ? "서까래의 재료 성질" : "Material Property of Rafter");
+    EXPECT_EQ(rafter->parameters.modulusX[0], 2.05e8);
+    EXPECT_EQ(rafter->parameters.modulusY[0], 2.05e8);
+    EXPECT_EQ(rafter->parameters.modulusZ[0], 2.05e8);
+    EXPECT_EQ(rafter->parameters.poissonXY[0], 0.25);
+    // The house rebuilt from a new length keeps them.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barLengthItem, "12"));
+    pumpUntil([] { return greenhouseDefinition.houseLength == 12.0; }, 5000);
+    ASSERT_TRUE(memberKindSetsInTable());
+    rafter = memberKindSets[rafterSetEntry];
+    purlin = memberKindSets[purlinSetEntry];
+    EXPECT_EQ(rafter->parameters.modulusY[0], 2.05e8);
+    EXPECT_EQ(rafter->parameters.poissonXY[0], 0.25);
+    materialAnswer = {"1", "0.1", itemCancel, "", false};
+    ASSERT_TRUE(clickDialogItem(definitionBar, barPurlinPropertyItem));
+    pumpUntil([] { return !materialAnswer.title.empty(); }, 5000);
+    pumpFor(100);
+    EXPECT_EQ(materialAnswer.title, greenhouseKoreanTexts ? "도리의 재료 성질" : "Material Property of Purlin");
+    EXPECT_EQ(purlin->parameters.modulusX[0], purlinModulus);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barRafterPictureItem));
+    pumpUntil([] { return materialAnswer.pictureShown; }, 5000);
+    EXPECT_TRUE(materialAnswer.pictureShown);
+    setModalDialogObserver(nullptr);
+}
+
+bool clickToolStripButton(int16_t button) {
+    WindowRef strip = definitionBarState().toolStrip;
+    PixelRect r;
+    if (!strip || !getToolBarButtonRect(strip, button, &r)) return false;
+    return simulateClick(strip, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(DefinitionBar, ToolButtonsTakeTheirToolAloneAndASecondPressGivesTheNeutralOne) {
+    WindowRef strip = definitionBarState().toolStrip;
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(isWindowVisible(strip));
+    const struct {
+        int16_t button, tool;
+    } presses[] = {{barGeometryToolButton, toolGreenhouseGeometry},
+                   {barSectionToolButton, toolGreenhouseSections},
+                   {barJointToolButton, toolGreenhouseJoints},
+                   {barJointToolButton, toolGreenhouseNeutral}};
+    for (const auto& p : presses) {
+        ASSERT_TRUE(clickToolStripButton(p.button));
+        static int16_t wanted;
+        wanted = p.tool;
+        pumpUntil([] { return toolState[wordCurrentTool] == wanted; }, 5000);
+        EXPECT_EQ(toolState[wordCurrentTool], p.tool);
+        for (int16_t b : {barGeometryToolButton, barSectionToolButton, barJointToolButton})
+            EXPECT_EQ(isToolBarButtonChecked(strip, b), b == p.button && p.tool != toolGreenhouseNeutral) << b;
+        if (p.tool == toolGreenhouseSections) saveScreenshot(definitionBar, "greenhouse-definition-bar-tool-pressed");
+    }
+    char tip[128] = {};
+    ASSERT_TRUE(requestToolTipText(strip, barSectionToolButton, tip, sizeof tip));
+    EXPECT_STRNE(tip, "");
+}
+
+// The program's new house takes the load settings of a new house, whatever the last one
+// left, and no region chosen.
+TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    GreenhouseLoadFactors& lf = greenhouseDefinition.loadFactors;
+    lf.windPressureConversionFactor = 2, lf.snowShapeFactors[3] = 9, lf.windFactorsSteeper[0] = 5;
+    snowLoadOn = deadWeightOn = 1, windLoadOn = 0, windDirection = 45;
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(pressStart);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_EQ(lf.windPressureConversionFactor, 0.604);
+    EXPECT_EQ(lf.snowShapeFactors[3], 0.8);
+    EXPECT_EQ(lf.windFactorsSteeper[0], 0.4);
+    EXPECT_EQ(snowLoadOn, 0);
+    EXPECT_EQ(deadWeightOn, 0);
+    EXPECT_EQ(windLoadOn, 1);
+    EXPECT_EQ(windDirection, 0);
+    EXPECT_EQ(regionIndex, -1);
+    EXPECT_EQ(userLoadSetCount, 0);
+    endStartedProgram();
+    resetGreenhouseDefinition();
+}
+
+// Each rebuild keeps the house in the preset of its kind; a value held back by "Instant
+// Update" off is no rebuild and does not reach it.
+TEST_F(DefinitionBar, ARebuildKeepsTheHouseInThePresetOfItsKind) {
+    const DefinitionPreset& p = greenhouseMenuItems().singleSpanPreset;
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7.5"));
+    pumpUntil([] { return greenhouseMenuItems().singleSpanPreset.baseWidth == 7.5; }, 5000);
+    EXPECT_EQ(p.baseWidth, 7.5);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    pumpUntil([] { return greenhouseDefinition.instantUpdate == 0; }, 5000);
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barSideHeightItem, "1.8"));
+    pumpUntil([] { return greenhouseDefinition.sideHeight == 1.8; }, 5000);
+    EXPECT_EQ(p.sideHeight, 1.5);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    pumpUntil([] { return greenhouseMenuItems().singleSpanPreset.sideHeight == 1.8; }, 5000);
+    EXPECT_EQ(p.sideHeight, 1.8);
+    resetDefinitionPresets();
+}
+
+// New Project's new house starts from the preset of its kind (here the defaults file's),
+// whatever the definition held while the dialog was open.
+void pressNewProjectOverAnotherHouse(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseNewProjectTemplate && number != greenhouseSetupTemplate) return;
+    greenhouseDefinition.baseWidth = greenhouseDefinition.inputBaseWidth = 9.5;
+    greenhouseDefinition.rafterCount = 5;
+    pressDialogItem(dialog, itemOk);
+}
+
+TEST(DefinitionPresets, NewProjectBuildsTheHouseFromThePresetOfItsKind) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+    GreenhouseMenuItems& m = greenhouseMenuItems();
+    m.lists[0].defaultEntry = 7;   // 7.0
+    m.lists[7].defaultEntry = 4;   // 10 rafters
+    for (int16_t code : {11, 12}) {
+        MenuItemList& l = m.lists[code - 1];
+        l.count = mainFrameSectionChoiceCount, l.defaultEntry = 1;
+        for (int16_t i = 0; i < l.count; ++i)
+            l.values[i] = mainFrameSectionChoices[i].dimensions[0], l.secondValues[i] = mainFrameSectionChoices[i].dimensions[2];
+    }
+    const std::string path = greenhouseDefaultsPath();
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    resetMenuItemDefaultIndices();
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(pressNewProjectOverAnotherHouse);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    std::remove(path.c_str());
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.baseWidth, 7.0);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, 10);
+    EXPECT_EQ(greenhouseFrames.frameCount, 10);
+    EXPECT_EQ(fieldText(barBaseWidthItem), "7");
     endStartedProgram();
     resetDefinitionPresets();
     resetMenuItemListsToBuiltIn();

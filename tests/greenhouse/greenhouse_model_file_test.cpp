@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/stored_views.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
@@ -20,17 +26,22 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
+#include "session/view_requests.h"
+#include "shell/fresh_model.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +49,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -613,8 +625,20 @@ TEST_F(GreenhouseStartup, OpenSaveAsAndSaveGoThroughTheHouseFile) {
         EXPECT_TRUE(typing.typed()) << item;
         EXPECT_EQ(typing.dialogTitle(), title);
     };
+    // A load set of the user's own on the house the file replaces goes with it, said so.
+    LoadSet* own = appendLoadSet();
+    std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+    keepUserLoadSets(&own, 1);
+    computeGreenhouseLoadSets();
     command(korean ? "열기(O)..." : "Open...", first, "Open");
     pumpUntil([] { return std::string(modelFileName) == "seven rafters.kvm" && modelTables.curveCount > 0; }, 10000);
+    EXPECT_EQ(userLoadSetCount, 0);
+    bool told = false;
+    for (const auto& box : boxes->boxes())
+        told = told || box.text == "External load sets are deleted." || box.text == "외부 하중 세트가 삭제되었습니다.";
+    EXPECT_TRUE(told);
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i)
+        EXPECT_STRNE(attributeSetTables.loadSetTable[i]->name, "my hanging crop");
     EXPECT_EQ(std::string(modelFileName), "seven rafters.kvm");
     EXPECT_EQ(def().rafterCount, 7);
     // Seven frames of four curves; per side a side purlin with the eave purlin and two arch
@@ -700,3 +724,101 @@ TEST_F(GreenhouseStartup, OpenSaveAsAndSaveGoThroughTheHouseFile) {
 }
 
 }  // namespace
+
+
+// The sets the generated members carry, found by walking the curves here.
+static std::set<const PropertySet*> propertySetsOnMembers() {
+    std::set<const PropertySet*> sets;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++)
+                if (s->lineElements[i]->propertySet) sets.insert(s->lineElements[i]->propertySet);
+    return sets;
+}
+
+// Of the house's full property table only the sets on its members are taken, in table
+// order; a boundary set is taken when a node carries it, and one that none carries is not.
+TEST_F(GreenhouseModelFile, UsedSetsAreThoseTheMembersAndNodesCarry) {
+    startFreshModel();
+    resetGreenhouseDefinition();
+    regenerateGreenhouseModel(4);
+    ASSERT_GT(modelTables.curveCount, 0);
+    const std::set<const PropertySet*> onMembers = propertySetsOnMembers();
+    ASSERT_FALSE(onMembers.empty());
+    ASSERT_LT((int32_t)onMembers.size(), attributeSetTables.propertySetCount) << "the fixture needs unused sets";
+    const std::vector<PropertySet*> used = collectUsedPropertySets();
+    EXPECT_EQ(std::set<const PropertySet*>(used.begin(), used.end()), onMembers);
+    EXPECT_EQ(used.size(), onMembers.size()) << "each set once";
+    int32_t last = -1;
+    for (const PropertySet* set : used) {
+        int32_t at = 0;
+        while (at < attributeSetTables.propertySetCount && attributeSetTables.propertySetTable[at] != set) at++;
+        EXPECT_GT(at, last) << "table order";
+        last = at;
+    }
+
+    BoundarySet* carried = appendBoundarySet();
+    BoundarySet* loose = appendBoundarySet();
+    ASSERT_GT(modelTables.nodeCount, 0);
+    modelTables.nodeTable[modelTables.nodeCount - 1]->boundarySet = carried;
+    const std::vector<BoundarySet*> boundaries = collectUsedBoundarySets();
+    EXPECT_NE(std::find(boundaries.begin(), boundaries.end(), carried), boundaries.end());
+    EXPECT_EQ(std::find(boundaries.begin(), boundaries.end(), loose), boundaries.end());
+}
+
+// File > "Save As Quadrivel Data..." writes the generated house as a general model file
+// with only the property sets its members use and the grid ten times as coarse; the house
+// keeps its full table, its numbering and its grid. Read back, the file holds just those
+// sets and every member element has one.
+TEST_F(GreenhouseStartup, SaveAsQuadrivelDataWritesOnlyTheUsedSetsAndATenfoldGrid) {
+    startAfresh();
+    const std::string house = dir.path() + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(house.c_str()));
+    startAfresh();
+    {
+        ClosedStartupProjectDialog closed;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        pumpFor(50);
+    }
+    const bool korean = greenhouseKoreanTexts != 0;
+    {
+        FileDialogTyping typing(house);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File", korean ? "열기(O)..." : "Open..."));
+        pumpUntil([] { return std::string(modelFileName) == "house.kvm" && modelTables.curveCount > 0; }, 10000);
+        ASSERT_TRUE(typing.typed());
+    }
+    const int32_t fullCount = attributeSetTables.propertySetCount;
+    const size_t usedCount = propertySetsOnMembers().size();
+    ASSERT_LT((int32_t)usedCount, fullCount);
+    const double scale = GridSettings.gridScale;
+    const int16_t pitch = GridSettings.gridPitch;
+    const std::string general = dir.path() + "/house for the general program.mtr";
+    greenhouseRunKind = greenhouseRunPlain;
+    {
+        FileDialogTyping typing(general);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File",
+                                           korean ? "Quadrivel 데이터로 저장..." : "Save As Quadrivel Data..."));
+        static std::string awaited;
+        awaited = general;
+        pumpUntil([] { return std::filesystem::exists(awaited); }, 10000);
+        EXPECT_TRUE(typing.typed());
+    }
+    for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
+    ASSERT_TRUE(std::filesystem::exists(general));
+    EXPECT_EQ(attributeSetTables.propertySetCount, fullCount);
+    for (int32_t i = 0; i < fullCount; i++) EXPECT_EQ(attributeSetTables.propertySetTable[i]->number, i);
+    EXPECT_EQ(GridSettings.gridScale, scale);
+    EXPECT_EQ(GridSettings.gridPitch, pitch);
+    EXPECT_EQ(greenhouseRunKind, greenhouseRunDone) << "the next run starts afresh";
+    saveScreenshot(mainFrameWindow, "greenhouse-saved-as-general-model");
+
+    ASSERT_TRUE(openModelFile(general.c_str()));
+    EXPECT_EQ(attributeSetTables.propertySetCount, (int32_t)usedCount);
+    EXPECT_EQ(propertySetsOnMembers().size(), usedCount);
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->lineElementCount; i++) EXPECT_NE(s->lineElements[i]->propertySet, nullptr);
+    // The view stored in the file carries the grid it was written with.
+    EXPECT_DOUBLE_EQ(pendingModelView.gridScale, 10 * scale);
+    EXPECT_EQ(pendingModelView.gridPitch, 10 * pitch);
+}

@@ -2,6 +2,8 @@
 // member-kind sets before the user's section sets.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "attributes/records/attribute_set_tables.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -80,6 +82,27 @@ TEST_F(TrussPanels, SpansOfSixSixAndNineWithEightBecomeEightEightAndTen) {
     EXPECT_EQ(counts()[2], 10);
     copyTrussPanelCountToSpans();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(counts()[i], 8);
+}
+
+// Column lines one span width apart about the middle: a single simple arch stands on its
+// crest width, spans of a multi-span house on their base width; an even count puts a line
+// at the middle.
+TEST_F(TrussPanels, ColumnLinesStandOneSpanWidthApartAboutTheMiddle) {
+    struct Case { const char* what; int16_t variant, spans; double base, crest; std::vector<double> lines; };
+    const Case cases[] = {
+        {"single simple arch", 0, 1, 6.0, 5.4, {-2.7, 2.7}},
+        {"three spans", 1, 3, 7.0, 5.0, {-10.5, -3.5, 3.5, 10.5}},
+        {"two spans", 1, 2, 8.0, 6.0, {-8.0, 0.0, 8.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        houseSetup.houseVariant = c.variant, houseSetup.spanCount = c.spans;
+        greenhouseDefinition.baseWidth = c.base, greenhouseDefinition.crestWidth = c.crest;
+        greenhouseDefinition.columnPositions[0] = 1.25;
+        computeColumnPositions();
+        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_NEAR(greenhouseDefinition.columnPositions[i + 1], c.lines[i], 1e-12) << i;
+        EXPECT_EQ(greenhouseDefinition.columnPositions[0], 1.25) << "the shield width stays";
+    }
 }
 
 TEST_F(TrussPanels, AMovedColumnLineRecountsOnlyTheSpansBesideIt) {

@@ -135,4 +135,35 @@ TEST_F(MenuItemLists, AForeignMarkerABadCountOrADefaultPastItsCountChangeNothing
     EXPECT_EQ(m.singleSpanPreset.baseWidth, before.singleSpanPreset.baseWidth);
 }
 
+// A house kept in the preset of its kind comes back whole to the next new house.
+TEST_F(MenuItemLists, AHouseKeptInItsPresetIsWhatTheNextNewHouseTakes) {
+    resetGreenhouseDefinition();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.baseWidth = 7.5, d.crestWidth = 6.3, d.windShieldWidth = 0.4, d.sideHeight = 1.8, d.crestHeight = 3.9;
+    d.roofArcRadius = 4.5, d.rafterInterval = 0.8, d.rafterCount = 9, d.sidePurlinsPerSide = 2, d.archPurlinsPerSide = 4;
+    d.rafterSection = {pipeSectionShape, {31.8, 31.8, 1.7, 0}};
+    d.purlinSection = {pipeSectionShape, {25.4, 25.4, 1.5, 0}};
+    d.rafterIntervals.assign(9, 0.8);
+    keepDefinitionInPreset();
+    resetGreenhouseDefinition();
+    applyDefinitionPreset();
+    EXPECT_EQ(d.baseWidth, 7.5);
+    EXPECT_EQ(d.inputBaseWidth, 7.5);
+    EXPECT_EQ(d.crestWidth, 6.3);
+    EXPECT_EQ(d.windShieldWidth, 0.4);
+    EXPECT_EQ(d.sideHeight, 1.8);
+    EXPECT_EQ(d.crestHeight, 3.9);
+    EXPECT_EQ(d.roofArcRadius, 4.5);
+    EXPECT_EQ(d.rafterInterval, 0.8);
+    EXPECT_EQ(d.rafterCount, 9);
+    EXPECT_EQ(d.sidePurlinsPerSide, 2);
+    EXPECT_EQ(d.archPurlinsPerSide, 4);
+    EXPECT_EQ(d.rafterSection.dimensions[0], 31.8);
+    EXPECT_EQ(d.purlinSection.dimensions[2], 1.5);
+    // Eight bays of 0.8.
+    EXPECT_DOUBLE_EQ(d.houseLength, 6.4);
+    EXPECT_EQ(greenhouseMenuItems().presetRafterIntervals.size(), 9u);
+    resetGreenhouseDefinition();
+}
+
 }  // namespace
