@@ -7,6 +7,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
@@ -25,92 +26,20 @@
 
 int16_t groundType = 11;
 int16_t coverShadeLevel = 5;
-double groundShadowMatrix[16];
 double shadowExtentMin[3], shadowExtentMax[3];
 double shadowLengthAcross = 0, shadowLengthAlong = 0;
 
 namespace {
 
-void cross(const double a[3], const double b[3], double out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 const double* startOf(const Curve* c) { return c->nodes[0]->coordinates; }
 const double* endOf(const Curve* c) { return c->nodes[c->nodeCount - 1]->coordinates; }
-
-// A round bar from a to b, one stack, normals outward.
-void drawRoundBarSolid(GLUquadric* q, const double a[3], const double b[3], double radius) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double length = length3(d);
-    if (!(length > 0) || !(radius > 0)) return;
-    glPushMatrix();
-    glTranslated(a[0], a[1], a[2]);
-    // The quadric's z axis turned onto the bar.
-    double axis[3] = {-d[1], d[0], 0};
-    const double turn = std::acos(std::fmax(-1.0, std::fmin(1.0, d[2] / length))) * 180 / M_PI;
-    if (std::hypot(axis[0], axis[1]) < 1e-12) axis[0] = 1, axis[1] = 0;
-    glRotated(turn, axis[0], axis[1], axis[2]);
-    gluCylinder(q, radius, radius, length, 10, 1);
-    glPopMatrix();
-}
-
-// The box section's axes: across the bar in the horizontal (width) and the other way
-// (height); a vertical bar takes x for its width.
-bool boxAxes(const double a[3], const double b[3], double u[3], double v[3]) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double length = length3(d);
-    if (!(length > 0)) return false;
-    const double up[3] = {0, 1, 0};
-    cross(d, up, u);
-    double n = length3(u);
-    if (n < 1e-9 * length) u[0] = 1, u[1] = u[2] = 0, n = 1;
-    for (int k = 0; k < 3; ++k) u[k] /= n;
-    cross(u, d, v);
-    n = length3(v);
-    for (int k = 0; k < 3; ++k) v[k] /= n;
-    return true;
-}
-
-// The four long faces of a box bar of width w and height h: corners in order around it.
-bool boxCorners(const double a[3], const double b[3], double w, double h, double ends[2][4][3]) {
-    double u[3], v[3];
-    if (!boxAxes(a, b, u, v)) return false;
-    const double signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    for (int e = 0; e < 2; ++e) {
-        const double* p = e == 0 ? a : b;
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 3; ++k) ends[e][c][k] = p[k] + signs[c][0] * w / 2 * u[k] + signs[c][1] * h / 2 * v[k];
-    }
-    return true;
-}
-
-void drawBoxBarSolid(const double a[3], const double b[3], double w, double h) {
-    double ends[2][4][3];
-    if (!boxCorners(a, b, w, h, ends)) return;
-    glBegin(GL_QUADS);
-    for (int c = 0; c < 4; ++c) {
-        const int n = (c + 1) % 4;
-        double mid[3];
-        for (int k = 0; k < 3; ++k) mid[k] = (ends[0][c][k] + ends[0][n][k]) / 2 - a[k];
-        glNormal3dv(mid);
-        glVertex3dv(ends[0][c]);
-        glVertex3dv(ends[0][n]);
-        glVertex3dv(ends[1][n]);
-        glVertex3dv(ends[1][c]);
-    }
-    glEnd();
-}
 
 double floorCentre[3] = {0, 0, 0};
 
 // The projection of a point by the shadow matrix, about the floor's centre, widens the
 // shadow extent.
 void widenShadowExtent(const double p[3]) {
-    const double* m = groundShadowMatrix;
+    const double* m = glSolids.shadowMatrix;
     double q[4];
     for (int i = 0; i < 4; ++i) q[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
     if (q[3] == 0) return;
@@ -121,9 +50,10 @@ void widenShadowExtent(const double p[3]) {
     }
 }
 
+// A round bar's shadow before projection: the strip of its diameter across the light.
 void drawBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3]) {
     double q[4][3];
-    computeBarShadowQuad(a, b, radius, light, q);
+    if (!computeStripQuad(a, b, radius, light, q)) return;
     glBegin(GL_QUADS);
     for (const double* p : q) {
         glVertex3dv(p);
@@ -133,16 +63,14 @@ void drawBarShadowQuad(const double a[3], const double b[3], double radius, cons
 }
 
 void drawBoxShadowQuads(const double a[3], const double b[3], double w, double h) {
-    double ends[2][4][3];
-    if (!boxCorners(a, b, w, h, ends)) return;
+    double quads[4][4][3];
+    if (!computeBarSideQuads(a, b, w, h, quads)) return;
     glBegin(GL_QUADS);
-    for (int c = 0; c < 4; ++c) {
-        const int n = (c + 1) % 4;
-        for (const double* p : {ends[0][c], ends[0][n], ends[1][n], ends[1][c]}) {
+    for (const auto& quad : quads)
+        for (const double* p : quad) {
             glVertex3dv(p);
             widenShadowExtent(p);
         }
-    }
     glEnd();
 }
 
@@ -175,10 +103,10 @@ void markGroundInStencil(const double corners[4][3]) {
 // The plane just under the ground, so that the ground's colour lies over the shadows.
 void loadGroundShadowProjection(double groundLevel, const double light[3]) {
     const double plane[4] = {0, 1, 0, -groundLevel + 0.001};
-    buildPlanarShadowMatrix(light, plane, groundShadowMatrix);
+    buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
-    glMultMatrixd(groundShadowMatrix);
+    glMultMatrixd(glSolids.shadowMatrix);
 }
 
 void buildGroundShadowList(double groundLevel, const double light[3]) {
@@ -298,22 +226,6 @@ void buildPlanarShadowMatrix(const double light[3], const double plane[4], doubl
         for (int row = 0; row < 4; ++row) out[col * 4 + row] = (row == col ? dot : 0) - L[row] * plane[col];
 }
 
-void computeBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3],
-                          double out[4][3]) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    double w[3];
-    cross(d, light, w);
-    const double n = length3(w), scale = length3(d) * length3(light);
-    if (!(n > 1e-9 * scale)) {
-        for (int k = 0; k < 3; ++k) out[0][k] = out[3][k] = a[k], out[1][k] = out[2][k] = b[k];
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        const double s = radius * w[k] / n;
-        out[0][k] = a[k] + s, out[1][k] = b[k] + s, out[2][k] = b[k] - s, out[3][k] = a[k] - s;
-    }
-}
-
 void greenhouseLightDirection(double light[3]) { sunToModel(sunDirection, light); }
 
 bool isPipeSection(int16_t sectionShape) { return sectionShape == 15 || sectionShape == 10 || sectionShape == 0; }
@@ -347,11 +259,13 @@ void drawFrameMemberSolids() {
         if (isPipeSection(set->sectionShape)) {
             const double r = getCurveSectionRadius(c);
             for (int16_t e = 0; e < c->lineElementCount; ++e)
-                drawRoundBarSolid(q, c->lineElements[e]->nodes[0]->coordinates, c->lineElements[e]->nodes[1]->coordinates, r);
+                drawCylinderBetweenPoints(q, c->lineElements[e]->nodes[1]->coordinates,
+                                          c->lineElements[e]->nodes[0]->coordinates, r, r, 10);
+            glLoadMatrixd(glView.modelview);
         } else {
             double d[4];
             getCurveSectionDimensions(c, d);
-            drawBoxBarSolid(startOf(c), endOf(c), d[0], d[1]);
+            drawBarSides(startOf(c), endOf(c), d[0], d[1]);
         }
     }
     gluDeleteQuadric(q);

@@ -12,8 +12,6 @@ constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;
-// The projection of the last ground shadow pass (column-major).
-extern double groundShadowMatrix[16];
 // The running extent of the member shadows about the floor's centre, and the lengths by
 // which they reach past the house across and along it (0 while inside it).
 extern double shadowExtentMin[3], shadowExtentMax[3];
@@ -24,19 +22,16 @@ extern double shadowLengthAcross, shadowLengthAlong;
 // (left, first), (left, last), (right, last), (right, first). False without frames.
 bool computeGreenhouseFloorCorners(double corners[4][3]);
 
-// M = (P.L) I - L P^T: the projection onto the plane P along the light direction L.
+// M = (P.L) I - L P^T: the projection onto the plane P along the light direction L (its
+// last stored into glSolids.shadowMatrix by the shadow passes).
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]);
-// A round bar's shadow outline before projection: its ends moved by the radius both ways
-// across the bar and the light; a bar along the light gives its end points twice.
-void computeBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3],
-                          double out[4][3]);
 // The direction toward the sun in model coordinates.
 void greenhouseLightDirection(double light[3]);
 // Pipe sections are drawn as cylinders, the others as boxes.
 bool isPipeSection(int16_t sectionShape);
 
 // The shadow extent starts again at zero about the centre, for the projection in
-// groundShadowMatrix; the members standing on or above the ground level then cast their
+// glSolids.shadowMatrix; the members standing on or above the ground level then cast their
 // shadows along the light in the current colour (straight ones as one bar, curved ones
 // element by element), widening it; the lengths follow from the extent and the floor.
 void resetShadowExtent(const double centre[3]);
