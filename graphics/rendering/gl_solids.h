@@ -15,6 +15,8 @@ struct GlSolidsRecord {
     double shadowMatrix[16];
     // The box of the shadow corners since resetShadowBounds.
     double shadowBoundsMin[3], shadowBoundsMax[3];
+    // The greenhouse's running extent of the member shadows about the floor's centre.
+    double shadowExtentMin[3], shadowExtentMax[3];
 };
 extern GlSolidsRecord glSolids;
 

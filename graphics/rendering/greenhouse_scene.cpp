@@ -26,7 +26,6 @@
 
 int16_t groundType = 11;
 int16_t coverShadeLevel = 5;
-double shadowExtentMin[3], shadowExtentMax[3];
 double shadowLengthAcross = 0, shadowLengthAlong = 0;
 
 namespace {
@@ -45,8 +44,8 @@ void widenShadowExtent(const double p[3]) {
     if (q[3] == 0) return;
     for (int i = 0; i < 3; ++i) {
         const double x = q[i] / q[3] - floorCentre[i];
-        shadowExtentMin[i] = std::fmin(shadowExtentMin[i], x);
-        shadowExtentMax[i] = std::fmax(shadowExtentMax[i], x);
+        glSolids.shadowExtentMin[i] = std::fmin(glSolids.shadowExtentMin[i], x);
+        glSolids.shadowExtentMax[i] = std::fmax(glSolids.shadowExtentMax[i], x);
     }
 }
 
@@ -166,7 +165,7 @@ void buildGroundPlaneList(const double corners[4][3]) {
 void resetShadowExtent(const double centre[3]) {
     for (int k = 0; k < 3; ++k) {
         floorCentre[k] = centre[k];
-        shadowExtentMin[k] = shadowExtentMax[k] = 0;
+        glSolids.shadowExtentMin[k] = glSolids.shadowExtentMax[k] = 0;
     }
 }
 
@@ -197,8 +196,8 @@ void drawMemberShadows(double groundLevel, const double light[3]) {
 void computeShadowLengths(const double corners[4][3]) {
     const double width = std::fabs(corners[3][0] - corners[0][0]), length = std::fabs(corners[1][2] - corners[0][2]);
     const double r = getCurveSectionRadius(nullptr);
-    const double across = std::fmax(std::fabs(shadowExtentMin[0]), shadowExtentMax[0]) - (width * 0.5 + r);
-    const double along = std::fmax(std::fabs(shadowExtentMin[2]), shadowExtentMax[2]) - (length * 0.5 + r);
+    const double across = std::fmax(std::fabs(glSolids.shadowExtentMin[0]), glSolids.shadowExtentMax[0]) - (width * 0.5 + r);
+    const double along = std::fmax(std::fabs(glSolids.shadowExtentMin[2]), glSolids.shadowExtentMax[2]) - (length * 0.5 + r);
     shadowLengthAcross = across > 0 ? across : 0;
     shadowLengthAlong = along > 0 ? along : 0;
 }

@@ -12,9 +12,9 @@ constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;
-// The running extent of the member shadows about the floor's centre, and the lengths by
-// which they reach past the house across and along it (0 while inside it).
-extern double shadowExtentMin[3], shadowExtentMax[3];
+// The lengths by which the member shadows reach past the house across and along it (0
+// while inside it), from their running extent about the floor's centre
+// (glSolids.shadowExtentMin and Max).
 extern double shadowLengthAcross, shadowLengthAlong;
 
 // The floor corners in the current coordinates: the feet of the first span's left column

@@ -3,7 +3,9 @@
 // fixed-size symbols, the light kinds and the depth-queuing factors.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_display_points.h"
 #include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_diagram_fill.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_solids.h"
@@ -23,6 +25,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -360,4 +363,125 @@ TEST_F(GlSolids, DepthQueuingRunsFromATenthFarthestToOneNearestAndOneDepthGivesO
     computeDepthQueuingFactors();
     for (Node* n : nodes) EXPECT_EQ(n->screenCoordinates[2], 1.0);
     depthCueRange.queuingColorOn = 0;
+}
+
+namespace {
+
+// Polygons and lines in the order OpenGL got them, in model x, y (identity matrices, a
+// 2 x 2 viewport: window coordinates less 1).
+struct FedBack {
+    std::vector<std::vector<std::array<double, 2>>> polygons;
+    std::vector<char> order;   // 'p' polygon, 'l' line
+};
+
+FedBack readFeedback(const std::vector<GLfloat>& buffer, int n) {
+    FedBack out;
+    for (int i = 0; i < n;) {
+        const GLfloat token = buffer[(size_t)i++];
+        int count = 0;
+        if (token == GL_POLYGON_TOKEN) count = (int)buffer[(size_t)i++];
+        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) count = 2;
+        else if (token == GL_PASS_THROUGH_TOKEN) { ++i; continue; }
+        std::vector<std::array<double, 2>> vertices;
+        for (int v = 0; v < count; ++v, i += 3) vertices.push_back({buffer[(size_t)i] - 1.0, buffer[(size_t)i + 1] - 1.0});
+        if (token == GL_POLYGON_TOKEN) out.polygons.push_back(vertices);
+        out.order.push_back(token == GL_POLYGON_TOKEN ? 'p' : 'l');
+    }
+    return out;
+}
+
+double areaOf(const std::vector<std::array<double, 2>>& p) {
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const auto &u = p[i], &v = p[(i + 1) % p.size()];
+        a += u[0] * v[1] - v[0] * u[1];
+    }
+    return std::fabs(a) / 2;
+}
+
+// A diagram of the values over the axis (-0.9, 0)-(0.9, 0), offset along y.
+void fillDiagramBuffer(const std::vector<double>& t, const std::vector<double>& v) {
+    CurvePointBuffer.pointCount = 0;
+    growCurvePointBuffer();
+    CurvePointBuffer.pointCount = (int32_t)t.size();
+    growCurvePointBuffer();
+    for (size_t i = 0; i < t.size(); ++i) {
+        CurvePointBuffer.parameters[i] = t[i];
+        CurvePointBuffer.values[i] = v[i];
+        CurvePointBuffer.points[i][0] = -0.9 + 1.8 * t[i];
+        CurvePointBuffer.points[i][1] = v[i];
+        CurvePointBuffer.points[i][2] = 0;
+    }
+}
+
+}  // namespace
+
+// A linear diagram from 0.2 to -0.3 crosses zero at 0.2 / 0.5 = 0.4 of the member: two
+// triangles meet there on the axis, and their areas add up to the integral of |v|,
+// 1.8 (0.4 x 0.2 + 0.6 x 0.3) / 2 = 0.234. A sampled parabola crossing zero twice fills
+// within 2 % of its closed-form integral. The fill is drawn before the outline and the
+// axis and once more after them (for the depth buffer).
+TEST_F(GlSolids, ADiagramCrossingZeroFillsTwoTrianglesMeetingAtTheCrossing) {
+    glViewport(0, 0, 2, 2);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double a0[3] = {-0.9, 0, 0}, a1[3] = {0.9, 0, 0};
+    glDiagramFill = GlDiagramFillRecord{1, 1, 1, 1};
+    fillDiagramBuffer({0, 1}, {0.2, -0.3});
+    {
+        Feedback fb;
+        fillMemberDiagramArea(a0, a1);
+        const FedBack got = readFeedback(fb.buffer, fb.finish());
+        ASSERT_EQ(got.polygons.size(), 2u);
+        for (const auto& triangle : got.polygons) {
+            ASSERT_EQ(triangle.size(), 3u);
+            EXPECT_NEAR(triangle[2][0], -0.9 + 1.8 * 0.4, 1e-6) << "the crossing on the axis";
+            EXPECT_NEAR(triangle[2][1], 0, 1e-6);
+        }
+        EXPECT_NEAR(areaOf(got.polygons[0]) + areaOf(got.polygons[1]), 0.234, 0.234 * 1e-5);
+    }
+    // Kind 4 never splits: one quad of the ends (fed back as OpenGL's two triangles),
+    // no corner at the crossing.
+    glDiagramFill.diagramKind = 4;
+    {
+        Feedback fb;
+        fillMemberDiagramArea(a0, a1);
+        const FedBack got = readFeedback(fb.buffer, fb.finish());
+        ASSERT_FALSE(got.polygons.empty());
+        for (const auto& p : got.polygons)
+            for (const auto& q : p) EXPECT_GT(std::fabs(q[0] - (-0.9 + 1.8 * 0.4)), 1e-3);
+    }
+    glDiagramFill.diagramKind = 1;
+    // v = 0.5 (t - a)(t - b) sampled at 41 points, one of them repeated (no fill), with its
+    // zeros between samples.
+    const double za = 0.26, zb = 0.74;
+    std::vector<double> t, v;
+    for (int i = 0; i <= 40; ++i) {
+        t.push_back(i / 40.0);
+        if (i == 20) t.push_back(0.5);
+    }
+    for (double x : t) v.push_back(0.5 * (x - za) * (x - zb));
+    fillDiagramBuffer(t, v);
+    // With F(t) = t^3 / 3 - (a + b) t^2 / 2 + a b t, the integral of |(t - a)(t - b)| over
+    // [0, 1] is 2 F(a) - 2 F(b) + F(1); times 0.5 and the member's 1.8.
+    auto F = [&](double x) { return x * x * x / 3 - (za + zb) * x * x / 2 + za * zb * x; };
+    const double exact = 0.5 * 1.8 * (2 * F(za) - 2 * F(zb) + F(1));
+    Feedback fb;
+    drawMemberDiagramGl(a0, a1);
+    const FedBack got = readFeedback(fb.buffer, fb.finish());
+    double area = 0;
+    size_t fills = 0;
+    for (const auto& p : got.polygons) area += areaOf(p);
+    for (char c : got.order) fills += c == 'p';
+    EXPECT_NEAR(area / 2, exact, 0.02 * exact) << "the fill is drawn twice";
+    // 38 quads of one sign (two triangles each as fed back) and the two crossings' pairs, twice.
+    EXPECT_EQ(fills, 2u * (38 * 2 + 4));
+    // Fill, then the outline's 41 segments and the axis, then the fill again.
+    const std::string order(got.order.begin(), got.order.end());
+    const size_t firstLine = order.find('l'), lastLine = order.rfind('l');
+    EXPECT_EQ(order.substr(firstLine, lastLine - firstLine + 1), std::string(42, 'l'));
+    EXPECT_EQ(order.find('l'), fills / 2);
+    glDiagramFill = GlDiagramFillRecord{0, 1, 1, 0};
 }
