@@ -23,7 +23,7 @@ void fillMemberDiagramArea(const double axisStart[3], const double axisEnd[3]) {
         if (b.parameters[i] - b.parameters[i - 1] < 1e-6) continue;
         const double v0 = b.values[i - 1], v1 = b.values[i];
         const double *a0 = axis[(size_t)i - 1].data(), *a1 = axis[(size_t)i].data();
-        if (glDiagramFill.diagramKind == 4 || v0 * v1 >= 0) {
+        if (glDiagramFill.diagramKind == diagramKindFilledWhole || v0 * v1 >= 0) {
             glBegin(GL_QUADS);
             glVertex3dv(a0), glVertex3dv(b.points[i - 1]), glVertex3dv(b.points[i]), glVertex3dv(a1);
             glEnd();

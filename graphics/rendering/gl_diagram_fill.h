@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+// The diagram item whose fill is never split where its value changes sign.
+constexpr int16_t diagramKindFilledWhole = 4;
+
 struct GlDiagramFillRecord {
     uint8_t fillOn;                 // area shading of diagrams
     uint8_t includesFirstPoint;     // the buffer's first and last points belong to the outline
     uint8_t includesLastPoint;
-    int16_t diagramKind;            // the member diagram item being drawn; 4 never splits at zero
+    int16_t diagramKind;            // the member diagram item being drawn
 };
 extern GlDiagramFillRecord glDiagramFill;
 

@@ -444,7 +444,7 @@ TEST_F(GlSolids, ADiagramCrossingZeroFillsTwoTrianglesMeetingAtTheCrossing) {
     }
     // Kind 4 never splits: one quad of the ends (fed back as OpenGL's two triangles),
     // no corner at the crossing.
-    glDiagramFill.diagramKind = 4;
+    glDiagramFill.diagramKind = diagramKindFilledWhole;
     {
         Feedback fb;
         fillMemberDiagramArea(a0, a1);
