@@ -17,6 +17,8 @@ struct GlSolidsRecord {
     double shadowBoundsMin[3], shadowBoundsMax[3];
     // The greenhouse's running extent of the member shadows about the floor's centre.
     double shadowExtentMin[3], shadowExtentMax[3];
+    // How far those shadows reach past the house across and along it, 0 while inside it.
+    double shadowLengthAcross, shadowLengthAlong;
 };
 extern GlSolidsRecord glSolids;
 

@@ -26,7 +26,6 @@
 
 int16_t groundType = 11;
 int16_t coverShadeLevel = 5;
-double shadowLengthAcross = 0, shadowLengthAlong = 0;
 
 namespace {
 
@@ -198,8 +197,8 @@ void computeShadowLengths(const double corners[4][3]) {
     const double r = getCurveSectionRadius(nullptr);
     const double across = std::fmax(std::fabs(glSolids.shadowExtentMin[0]), glSolids.shadowExtentMax[0]) - (width * 0.5 + r);
     const double along = std::fmax(std::fabs(glSolids.shadowExtentMin[2]), glSolids.shadowExtentMax[2]) - (length * 0.5 + r);
-    shadowLengthAcross = across > 0 ? across : 0;
-    shadowLengthAlong = along > 0 ? along : 0;
+    glSolids.shadowLengthAcross = across > 0 ? across : 0;
+    glSolids.shadowLengthAlong = along > 0 ? along : 0;
 }
 
 bool computeGreenhouseFloorCorners(double corners[4][3]) {

@@ -12,10 +12,9 @@ constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;
-// The lengths by which the member shadows reach past the house across and along it (0
-// while inside it), from their running extent about the floor's centre
-// (glSolids.shadowExtentMin and Max).
-extern double shadowLengthAcross, shadowLengthAlong;
+// The lengths by which the member shadows reach past the house across and along it
+// (glSolids.shadowLengthAcross and Along, 0 while inside it) come from their running
+// extent about the floor's centre (glSolids.shadowExtentMin and Max).
 
 // The floor corners in the current coordinates: the feet of the first span's left column
 // and the last span's right column in the first and the last frame, in the order

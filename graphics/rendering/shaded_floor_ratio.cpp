@@ -160,7 +160,7 @@ double computeShadedFloorRatio(uint8_t begin, uint8_t end) {
     if (end) endTopView();
     if (readout) {
         const double altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, light[1]))) * 180 / M_PI;
-        showShadowReadout(ratio, altitude, shadowLengthAcross, shadowLengthAlong);
+        showShadowReadout(ratio, altitude, glSolids.shadowLengthAcross, glSolids.shadowLengthAlong);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/model_drawing.h"
@@ -768,9 +769,9 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     const double expected = -(farthest - std::sqrt(2.0) * pipeRadius - 0.001) - (baseWidth / 2 + pipeRadius);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
     pumpFor(150);
-    EXPECT_NEAR(shadowLengthAcross, expected, 1e-6);
-    EXPECT_GT(shadowLengthAcross, 1.4);
-    EXPECT_NEAR(shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+    EXPECT_NEAR(glSolids.shadowLengthAcross, expected, 1e-6);
+    EXPECT_GT(glSolids.shadowLengthAcross, 1.4);
+    EXPECT_NEAR(glSolids.shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
 }
 
 namespace {

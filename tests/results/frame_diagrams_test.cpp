@@ -55,6 +55,7 @@
 #include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "mesh/curve_division.h"
 #include "session/command_codes.h"
@@ -4039,3 +4040,75 @@ TEST_F(CantileverDiagramView, AStretchedMemberReSolvesItsShownMomentToTheNewLeng
 }
 
 }  // namespace
+
+// In the greenhouse edition with the moment diagram shown, the arrow keys walk the
+// highlight: the frame lines are given here as L1 holding the portal's first column and
+// its beam (frames 0 and 1), so the second column is the one other member. Right on the
+// last frame goes to that member, left on frame 0 to the last member; up clears every mark
+// with one redraw and down brings the member back.
+TEST_F(FrameDiagramView, TheArrowKeysWalkTheHighlightFromFrameToMember) {
+    chooseDiagram(2, false);
+    ASSERT_TRUE(anyDiagramShown());
+    ASSERT_EQ(modelTables.curveCount, 3);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() {
+            productVariant = variant;
+            resetFrameWalk();
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    resetFrameWalk();
+    frameWalk.frameLineCounts[0] = 2;
+    auto marks = [] {
+        std::string s;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) s += modelTables.curveTable[i]->selected ? '1' : '0';
+        return s;
+    };
+    auto only = [](int32_t k) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i == k;
+    };
+    static std::string wanted;
+    static std::function<std::string()> markString;
+    markString = marks;
+    auto press = [&](uint16_t key, const char* shouldShow, const char* shot) {
+        const int32_t redraws = frameWalk.redrawsAsked;
+        wanted = shouldShow;
+        ASSERT_TRUE(simulateKeyIn(currentViewWindow, key));
+        ASSERT_TRUE(pumpUntil([] { return markString() == wanted; }, 3000)) << marks();
+        pumpFor(30);
+        EXPECT_EQ(frameWalk.redrawsAsked, redraws + 1) << "one redraw";
+        capture(shot);
+    };
+    only(1);
+    press(vkRight, "001", "frame-walk-right-to-member.png");
+    EXPECT_EQ(frameWalk.steppedMember, 2);
+    EXPECT_EQ(frameWalk.steppedFrame, -1);
+    only(0);
+    press(vkLeft, "001", "frame-walk-left-to-last-member.png");
+    only(2);
+    press(vkLeft, "010", "frame-walk-member-back-to-last-frame.png");
+    EXPECT_EQ(frameWalk.steppedFrame, 1) << "below the first other member: the last frame";
+    press(vkUp, "000", "frame-walk-up-clears.png");
+    EXPECT_EQ(frameWalk.highlightOn, 1);
+    press(vkDown, "010", "frame-walk-down-restores.png");
+    // Over the supported members only: the columns, never the beam between them; without
+    // any support nothing is highlighted.
+    only(0);
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "001");
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "100") << "round past the end";
+    ASSERT_TRUE(stepMemberWithSupport(vkLeft));
+    EXPECT_EQ(marks(), "001");
+    ASSERT_TRUE(stepMemberWithSupport(vkDown));
+    EXPECT_EQ(marks(), "100");
+    std::vector<BoundarySet*> feet;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        feet.push_back(modelTables.nodeTable[i]->boundarySet);
+        modelTables.nodeTable[i]->boundarySet = nullptr;
+    }
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "000");
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->boundarySet = feet[(size_t)i];
+}
