@@ -19,6 +19,13 @@ struct GlSolidsRecord {
     double shadowExtentMin[3], shadowExtentMax[3];
     // How far those shadows reach past the house across and along it, 0 while inside it.
     double shadowLengthAcross, shadowLengthAlong;
+    // The greenhouse's light-direction arrow ("Light Source Direction"): shown, its ends on
+    // the screen as last drawn (window pixels), its angle from the vertical in degrees and
+    // where that is written.
+    uint8_t lightArrowShown;
+    double lightArrowTailPixels[2], lightArrowHeadPixels[2];
+    double lightArrowAngle;
+    int32_t lightArrowLabelAt[2];
 };
 extern GlSolidsRecord glSolids;
 

@@ -14,6 +14,10 @@
 #include "graphics/rendering/shade_objects.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -22,6 +26,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 int16_t groundType = 11;
@@ -270,6 +275,63 @@ void drawFrameMemberSolids() {
     glDisable(GL_COLOR_MATERIAL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
+}
+
+void drawLightDirectionArrow() {
+    glSolids.lightArrowLabelAt[0] = glSolids.lightArrowLabelAt[1] = -1000;
+    double corners[4][3];
+    if (cameraViewWindow || !computeGreenhouseFloorCorners(corners)) return;
+    double u[3], tail[3], head[3], win0[3], win1[3];
+    greenhouseLightDirection(u);
+    const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(n > 0) || !(ViewState.mainScale > 0)) return;
+    const double s = 100 / ViewState.mainScale;
+    for (int k = 0; k < 3; ++k) {
+        u[k] /= n;
+        tail[k] = (corners[0][k] + corners[1][k] + corners[2][k] + corners[3][k]) / 4;
+        head[k] = tail[k] + s * u[k];
+    }
+    projectPointToWindowGl(tail, win0);
+    projectPointToWindowGl(head, win1);
+    const double d = std::hypot(win1[0] - win0[0], win1[1] - win0[1]);
+    // A light along the line of sight has no length on the screen to make 100 pixels.
+    if (!(d > 1e-9)) return;
+    const double f = 100 / d;
+    for (int k = 0; k < 3; ++k) head[k] = (1 - f) * tail[k] + f * head[k];
+    projectPointToWindowGl(head, win1);
+    glSolids.lightArrowTailPixels[0] = win0[0], glSolids.lightArrowTailPixels[1] = win0[1];
+    glSolids.lightArrowHeadPixels[0] = win1[0], glSolids.lightArrowHeadPixels[1] = win1[1];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(glView.modelview);
+    glEnable(GL_DEPTH_TEST);
+    setUpLightKind(lightKindArrows);
+    glColor4f(0.9f, 0.9f, 0.0f, 1);
+    drawSolidArrow(tail, head, 6 * f);
+    // The vertical the angle is measured from.
+    const double down[3] = {0, -1, 0};
+    double top[3], middle[3], at[3];
+    for (int k = 0; k < 3; ++k) top[k] = tail[k] - s * down[k], middle[k] = (tail[k] + top[k]) / 2;
+    glDisable(GL_LIGHTING);
+    glLineWidth(2);
+    glColor4f(0, 1, 1, 1);
+    glBegin(GL_LINES);
+    glVertex3dv(tail);
+    glVertex3dv(top);
+    glEnd();
+    glLineWidth(1);
+    glSolids.lightArrowAngle = std::acos(std::fmax(-1.0, std::fmin(1.0, -(u[0] * down[0] + u[1] * down[1] + u[2] * down[2])))) * 180 / M_PI;
+    projectPointToWindowGl(middle, at);
+    glSolids.lightArrowLabelAt[0] = (int32_t)std::lround(at[0]), glSolids.lightArrowLabelAt[1] = (int32_t)std::lround(at[1]);
+}
+
+void drawLightDirectionLabel() {
+    const int32_t x = glSolids.lightArrowLabelAt[0], y = glSolids.lightArrowLabelAt[1];
+    if (!glSolids.lightArrowShown || x < -900) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.1f", glSolids.lightArrowAngle);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(x - 15, y, text);
+    drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
 }
 
 void drawGreenhouseGround() {

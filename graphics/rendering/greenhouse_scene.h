@@ -37,6 +37,12 @@ void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
 
+// The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
+// centre toward the sun, with a cyan line up the vertical beside it; its angle between the
+// two is written after the frame by drawLightDirectionLabel. Nothing without frames or
+// while the camera view is open.
+void drawLightDirectionArrow();
+void drawLightDirectionLabel();
 // Every displayed member curve with line elements, lit, in its set's colour.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's

@@ -774,6 +774,72 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     EXPECT_NEAR(glSolids.shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
 }
 
+// Graphic > "Light Source Direction" stands a yellow arrow from the floor's centre toward
+// the sun of the equator at the end of March, 9:00 (along (1, 1, 0)/sqrt 2), 100 pixels
+// long on the screen, and writes its 45 degrees from the vertical; a turn of the wheel
+// zooms the house but leaves the arrow at 100 pixels.
+TEST_F(GreenhouseProject, TheLightDirectionArrowIsAHundredPixelsLongAtEveryZoom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    // Seen from the front, along the house.
+    const double angles[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+    pumpFor(100);
+    EXPECT_NEAR(glSolids.lightArrowAngle, 45, 1e-3);
+    auto expectArrow = [](const char* shot) {
+        saveViewImage(shot);
+        const double *t = glSolids.lightArrowTailPixels, *h = glSolids.lightArrowHeadPixels;
+        EXPECT_NEAR(std::hypot(h[0] - t[0], h[1] - t[1]), 100, 0.5);
+        // Up and to the right on the screen, as the sun stands in the east.
+        EXPECT_NEAR(h[0] - t[0], -(h[1] - t[1]), 0.5);
+        // The shaft drawn along it (lit edge-on, the light running along it), the cyan
+        // vertical 2 pixels wide above the tail.
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        int drawn = 0;
+        for (int i = 3; i <= 9; ++i) {
+            const double at[2] = {t[0] + (h[0] - t[0]) * i / 10, t[1] + (h[1] - t[1]) * i / 10};
+            drawn += getPixelColor(ViewCanvas.dc, (int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])) != background;
+        }
+        EXPECT_EQ(drawn, 7);
+        bool cyan = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            cyan |= getPixelColor(ViewCanvas.dc, (int32_t)std::lround(t[0]) + dx, (int32_t)std::lround(t[1] - 50)) ==
+                    rgbColor(0, 255, 255);
+        EXPECT_TRUE(cyan);
+    };
+    expectArrow("greenhouse-light-arrow.png");
+    static double scaleBefore;
+    scaleBefore = ViewState.mainScale;
+    glSolids.lightArrowLabelAt[0] = -1000;
+    const PixelPoint middle = {getBitmapWidth(ViewCanvas.bitmap) / 2, getBitmapHeight(ViewCanvas.bitmap) / 2};
+    turnWheelInView(middle.x, middle.y, 120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+    pumpFor(100);
+    expectArrow("greenhouse-light-arrow-zoomed.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    EXPECT_TRUE(pumpUntil([] { return glSolids.lightArrowShown == 0; }, 3000));
+}
+
 namespace {
 
 struct Box {
