@@ -6,6 +6,7 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
@@ -253,21 +254,30 @@ void drawFrameMemberSolids() {
     glEnable(GL_LIGHTING);
     GLUquadric* q = gluNewQuadric();
     gluQuadricNormals(q, GLU_SMOOTH);
+    const bool queuing = depthCueRange.queuingColorOn != 0;
+    computeDepthQueuingFactors();
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
         if (c->lineElementCount < 1 || c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set) continue;
-        glColor4f(set->colour[0] / 255.0f, set->colour[1] / 255.0f, set->colour[2] / 255.0f, 1);
+        // "Depth Queuing color": each piece darkened by the mean factor of its two nodes.
+        auto colour = [&](const Node* a, const Node* b) {
+            const float f = queuing ? (float)((a->screenCoordinates[2] + b->screenCoordinates[2]) / 2) : 1.0f;
+            glColor4f(f * set->colour[0] / 255.0f, f * set->colour[1] / 255.0f, f * set->colour[2] / 255.0f, 1);
+        };
         if (isPipeSection(set->sectionShape)) {
             const double r = getCurveSectionRadius(c);
-            for (int16_t e = 0; e < c->lineElementCount; ++e)
-                drawCylinderBetweenPoints(q, c->lineElements[e]->nodes[1]->coordinates,
-                                          c->lineElements[e]->nodes[0]->coordinates, r, r, 10);
+            for (int16_t e = 0; e < c->lineElementCount; ++e) {
+                const Element* piece = c->lineElements[e];
+                colour(piece->nodes[0], piece->nodes[1]);
+                drawCylinderBetweenPoints(q, piece->nodes[1]->coordinates, piece->nodes[0]->coordinates, r, r, 10);
+            }
             glLoadMatrixd(glView.modelview);
         } else {
             double d[4];
             getCurveSectionDimensions(c, d);
+            colour(c->nodes[0], c->nodes[c->nodeCount - 1]);
             drawBarSides(startOf(c), endOf(c), d[0], d[1]);
         }
     }

@@ -5,6 +5,7 @@
 #include "graphics/rendering/greenhouse_covers.h"
 
 #include "graphics/rendering/broken_mesh.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/model_line_redraws.h"
@@ -221,6 +222,11 @@ void toggleGreenhouseGroundItem(int16_t position) {
 
 void toggleGreenhouseLightArrow(int16_t position) {
     toggle(glSolids.lightArrowShown, position);
+    redrawGraphicView(0, false, true);
+}
+
+void toggleGreenhouseDepthQueuing(int16_t position) {
+    toggle(depthCueRange.queuingColorOn, position);
     redrawGraphicView(0, false, true);
 }
 

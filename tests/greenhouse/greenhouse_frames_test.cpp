@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
@@ -772,6 +773,52 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     EXPECT_NEAR(glSolids.shadowLengthAcross, expected, 1e-6);
     EXPECT_GT(glSolids.shadowLengthAcross, 1.4);
     EXPECT_NEAR(glSolids.shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+}
+
+// Graphic > "Depth Queuing color" seen from above: the crest purlin, the nearest member,
+// keeps its colour; the first arch purlin lower down takes its nodes' factor
+// 0.1 + 0.9 (y - lowest) / (highest - lowest) on its lit colour (the unlit ambient part
+// stays), and turning the item off brings the colour back.
+TEST_F(GreenhouseProject, DepthQueuingColorDarkensTheMembersWithTheirDistance) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const Point2 a = leftRoofNode(1);
+    const ColorRef crest0 = pixelAt(0, crestHeight, 4.5), arch0 = pixelAt(a.x, a.y, 2.5);
+    double lowest = 1e30, highest = -1e30;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        lowest = std::fmin(lowest, modelTables.nodeTable[i]->coordinates[1]);
+        highest = std::fmax(highest, modelTables.nodeTable[i]->coordinates[1]);
+    }
+    ASSERT_NEAR(highest, crestHeight, 1e-9);
+    const double f = 0.1 + 0.9 * (a.y - lowest) / (highest - lowest);
+    ASSERT_LT(f, 0.9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Depth Queuing color", "깊이 색상 효과").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return depthCueRange.queuingColorOn != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-depth-queuing.png");
+    const ColorRef crest1 = pixelAt(0, crestHeight, 4.5), arch1 = pixelAt(a.x, a.y, 2.5);
+    const int c0[3] = {red(crest0), green(crest0), blue(crest0)}, c1[3] = {red(crest1), green(crest1), blue(crest1)};
+    const int q0[3] = {red(arch0), green(arch0), blue(arch0)}, q1[3] = {red(arch1), green(arch1), blue(arch1)};
+    int brightest = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(c1[k], c0[k], 2) << "crest channel " << k;
+        EXPECT_LE(q1[k], q0[k]) << "arch channel " << k;
+        EXPECT_GE(q1[k], f * q0[k] - 3) << "arch channel " << k;
+        if (q0[k] > q0[brightest]) brightest = k;
+    }
+    EXPECT_LT(q1[brightest], q0[brightest] - 10) << std::hex << arch0 << " " << arch1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Depth Queuing color", "깊이 색상 효과").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return depthCueRange.queuingColorOn == 0; }, 3000));
+    pumpFor(150);
+    EXPECT_EQ(pixelAt(a.x, a.y, 2.5), arch0);
 }
 
 // Graphic > "Light Source Direction" stands a yellow arrow from the floor's centre toward
