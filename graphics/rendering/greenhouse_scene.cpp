@@ -1,6 +1,6 @@
-// The greenhouse scene's members, ground and ground shadows.
-// LEAST: the ground marks (north arrow and logo), the ground model box and the depth-cued
-// members are not drawn; shaped sections are drawn as boxes.
+// The greenhouse scene's members, ground and ground shadows, and the light-direction arrow.
+// LEAST: the ground marks (north arrow and logo) and the ground model box are not drawn;
+// shaped sections are drawn as boxes; the sun-path dome's arrow is not drawn.
 #include "graphics/rendering/greenhouse_scene.h"
 
 #include "attributes/records/property_set_records.h"

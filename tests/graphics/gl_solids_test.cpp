@@ -485,3 +485,24 @@ TEST_F(GlSolids, ADiagramCrossingZeroFillsTwoTrianglesMeetingAtTheCrossing) {
     EXPECT_EQ(order.find('l'), fills / 2);
     glDiagramFill = GlDiagramFillRecord{0, 1, 1, 0};
 }
+
+// A lit sphere of 8 segments: 4 bands, the two at the poles of 8 triangles, the two between
+// of 8 quads; every vertex on the sphere.
+TEST_F(GlSolids, ALitSphereIsTrianglesAtThePolesAndQuadsBetweenOnItsRadius) {
+    glViewport(0, 0, 2, 2);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Seen along z, the window x, y of a point on the sphere lie within its radius of the centre.
+    const double centre[3] = {0.1, -0.2, 0};
+    Feedback fb;
+    drawLitSphere(centre, 0.5, 8);
+    const FedBack got = readFeedback(fb.buffer, fb.finish());
+    // OpenGL feeds each quad back as two triangles: 2 x 8 + 2 x 16.
+    EXPECT_EQ(got.polygons.size(), 48u);
+    double farthest = 0;
+    for (const auto& p : got.polygons)
+        for (const auto& q : p) farthest = std::fmax(farthest, std::hypot(q[0] - centre[0], q[1] - centre[1]));
+    EXPECT_NEAR(farthest, 0.5, 1e-6) << "the equator's points";
+}
