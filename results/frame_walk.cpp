@@ -99,13 +99,16 @@ bool stepHighlightedFrame(uint16_t key) {
         return true;
     }
     const bool others = count > first;
+    // Without frame lines every member is an other member: the ends wrap round among them.
+    auto lastFrame = [&] { frames > 0 ? highlightFrame(frames - 1) : highlightMember(count - 1); };
+    auto firstFrame = [&] { frames > 0 ? highlightFrame(0) : highlightMember(first); };
     if (key == vkLeft) {
         if (frame >= 0) {
             if (frame - 1 >= 0) highlightFrame(frame - 1);
             else if (others) highlightMember(count - 1);
             else highlightFrame(frames - 1);
         } else if (member < 0 || member - 1 < first) {
-            highlightFrame(frames - 1);
+            lastFrame();
         } else {
             highlightMember(member - 1);
         }
@@ -115,7 +118,7 @@ bool stepHighlightedFrame(uint16_t key) {
             else if (others) highlightMember(first);
             else highlightFrame(0);
         } else if (member < 0 || member + 1 >= count) {
-            highlightFrame(0);
+            firstFrame();
         } else {
             highlightMember(member + 1);
         }

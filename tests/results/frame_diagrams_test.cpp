@@ -4092,6 +4092,12 @@ TEST_F(FrameDiagramView, TheArrowKeysWalkTheHighlightFromFrameToMember) {
     press(vkUp, "000", "frame-walk-up-clears.png");
     EXPECT_EQ(frameWalk.highlightOn, 1);
     press(vkDown, "010", "frame-walk-down-restores.png");
+    // Without frame lines the walk goes round the members.
+    frameWalk.frameLineCounts[0] = 0;
+    only(2);
+    press(vkRight, "100", "frame-walk-round-without-frames.png");
+    press(vkLeft, "001", "frame-walk-back-round-without-frames.png");
+    frameWalk.frameLineCounts[0] = 2;
     // Over the supported members only: the columns, never the beam between them; without
     // any support nothing is highlighted.
     only(0);
