@@ -58,6 +58,7 @@
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "results/member_probe.h"
+#include "results/diagram_options.h"
 #include "graphics/views/picking.h"
 #include "shell/main_loop.h"
 #include <chrono>
@@ -4172,6 +4173,18 @@ TEST(MemberProbe, ScreenDirectionIsTheUnitVectorAndItsNormal) {
 
 namespace {
 bool probeDrawn() { return memberProbeState().tipRect.left >= -900; }
+// "Extra Diagram Options" answered with the square of member forces checked, then O.K.
+bool extraOptionsSeen = false;
+void answerWithForceSquare(WindowRef dialog, uint16_t number) {
+    if (number != extraDiagramOptionsDialog) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    extraOptionsSeen = true;
+    if (getButtonCheckState(getDialogItem(dialog, extraForceSquareBox)) != 1)
+        clickDialogButton(getDialogItem(dialog, extraForceSquareBox));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
 bool probeGone() { return memberProbeState().tipRect.left < -900 && memberProbeState().lastElement == nullptr; }
 // The program's own loop, idle step included, as it serves the user.
 bool runProgramUntil(bool (*condition)(), int milliseconds) {
@@ -4197,7 +4210,11 @@ TEST_F(FrameDiagramView, TheMemberProbeFollowsThePointerAndGivesBackTheAreaWhenI
     pumpFor(100);
     Picture before = windowPicture(currentViewWindow);
     ASSERT_GT(before.width(), 0);
-    setMemberProbeSwitch(true);
+    ASSERT_FALSE(isMemberProbeActive());
+    setModalDialogObserver(answerWithForceSquare);
+    chooseDiagram(25, false);   // "Extra Diagram Options..."
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(extraOptionsSeen);
     ASSERT_TRUE(isMemberProbeActive());
     // A quarter along the beam B (0, 4) to C (6, 4).
     const double at[3] = {1.5, height, 0};
