@@ -6,6 +6,7 @@
 // linearization adjustments and the selected-members-only display are kept for the
 // drawings that will read them.
 #include "results/diagram_options.h"
+#include "results/member_probe.h"
 
 #include "analysis/solvers/solution_storage.h"
 #include "graphics/rendering/model_drawing.h"
@@ -214,6 +215,8 @@ int32_t handleExtraDiagramOptionsCommand(WindowRef dialog, int16_t item) {
     switch (item) {
     case itemOk:
         if (o.forceSquareSize != keptExtra.forceSquareSize) applyForceSquareSize(o.forceSquareSize);
+        // The square of member forces at the pointer is the member probe.
+        setMemberProbeSwitch(o.showForceSquare != 0);
         if (o.autoAlignSeparatedDiagrams && !keptExtra.autoAlignSeparatedDiagrams) {
             snapDiagramOffsets(-1);
             redrawGraphicView(-1, false, false);

@@ -11,6 +11,7 @@
 #include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
+#include "results/member_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/element_axes.h"
@@ -1598,6 +1599,7 @@ void growDiagramBox(int16_t kind, const double p[3]);
 }  // namespace
 
 void drawMemberDiagramPass() {
+    noteMemberDiagramDrawn();
     for (int c = 0; c < 3; ++c) diagramDisplayOrder.drawnBox[0][c] = 1e300, diagramDisplayOrder.drawnBox[1][c] = -1e300;
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
@@ -2170,7 +2172,7 @@ void resetFrameSectionDisplay() {
     discardFrameSectionImage();
     memberSectionProbe = {nullptr, 0.0, 0.0};
 }
-void resetMemberDiagramDisplay() {}
+void resetMemberDiagramDisplay() { resetMemberProbe(); }
 void trackMemberProbeShiftCtrl() {}
 void trackMemberProbeCtrl() {}
 void trackMemberProbeAlt() {}

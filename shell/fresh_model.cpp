@@ -1,6 +1,8 @@
 // A new model across every subsystem that keeps state of the open model.
 #include "shell/fresh_model.h"
 
+#include "results/frame_walk.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/field_time_stepping.h"
@@ -47,5 +49,6 @@ void startFreshModel() {
     resetInSituStressField();
     resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
     freeWorkingPlanes();
+    resetFrameWalk();
     nodeOrderState() = NodeOrderState{};
 }

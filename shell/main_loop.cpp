@@ -4,6 +4,7 @@
 #include "shell/main_loop.h"
 
 #include "graphics/views/hover_feedback.h"
+#include "graphics/views/picking.h"
 #include "graphics/views/view_aids.h"
 #include "greenhouse/greenhouse_views.h"
 #include "mesh/mesh_regions.h"
@@ -11,6 +12,7 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
+#include "results/member_probe.h"
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "analysis/drivers/seepage_slope.h"
@@ -110,6 +112,8 @@ bool runIdleStep() {
         if (idleTurnObserver) idleTurnObserver("clearMemberProbeC");
         memberProbeShownC = 0;
     }
+
+    if (isMemberProbeActive()) turn("updateMemberProbe", [] { updateMemberProbe(cursorPointInView()); });
 
     if (systemEquationsView && elementStiffnessView)
         turn("trackEquationViewsTogether", trackEquationViewsTogether);

@@ -35,6 +35,7 @@
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "results/animation_player.h"
+#include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -346,6 +347,8 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         }
         if (isGreenhouseVariant() && (moveGreenhouseClipPlane((uint16_t)key) || stepCoverClipFrames((uint16_t)key)))
             return 1;
+        // With member diagrams shown the arrows walk the highlight over the members.
+        if (isGreenhouseVariant() && key != vkEnd && key != vkHome && stepHighlightedMembers((uint16_t)key)) return 1;
         if ((key == vkUp || key == vkDown) && stepOverlappedCurve(key == vkUp)) return 1;
         if (!isNumberingTool(tool)) return 0;
         showToolInCoordinateBar(tool);

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-DepthCueRange depthCueRange = {0, 0, 0};
+DepthCueRange depthCueRange = {0, 0, 0, 0};
 double depthCueFactor = 0;
 int16_t antiAliasMagnification = 1;
 
@@ -175,5 +175,25 @@ void selectShadeColorMap() {
     for (int32_t level = lowLevel; level <= highLevel; ++level) {
         uint16_t g = (uint16_t)(61439 - 512 * (level - lowLevel));
         setTrueColorEntryRgb((int16_t)level, g, g, g);
+    }
+}
+
+void computeDepthQueuingFactors() {
+    if (!depthCueRange.queuingColorOn) return;
+    double smallest = 1e29, largest = -1e29;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        double d = 0;
+        for (int k = 0; k < analysisSetup.CoordinateCount; ++k) d += n->coordinates[k] * ViewState.scaledView[k][2];
+        smallest = std::fmin(smallest, d);
+        largest = std::fmax(largest, d);
+        n->screenCoordinates[2] = d;
+    }
+    const double range = largest - smallest;
+    // One depth for all: every node counts as nearest rather than dividing by zero.
+    const double scale = range > 0 ? (1.0 - 0.1) / range : 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        n->screenCoordinates[2] = range > 0 ? scale * (n->screenCoordinates[2] - smallest) + 0.1 : 1.0;
     }
 }

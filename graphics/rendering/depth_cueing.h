@@ -7,6 +7,7 @@
 
 struct DepthCueRange {
     double smallest, largest, difference;   // largest is nearest to the viewer
+    uint8_t queuingColorOn;                 // "Depth Queuing color" of the greenhouse views
 };
 extern DepthCueRange depthCueRange;
 extern double depthCueFactor;               // of the last queried depth: 0 nearest, 0.7 farthest
@@ -24,3 +25,6 @@ void redrawDepthCuedModel();
 void redrawDepthCuedLineModel();
 // The shade colour map of the depth-cued lines: levels 1 to 120.
 void selectShadeColorMap();
+// With "Depth Queuing color" on, each node's depth slot (screenCoordinates[2]) becomes a
+// factor from 0.1 (farthest) to 1.0 (nearest); all nodes at one depth take 1.0.
+void computeDepthQueuingFactors();

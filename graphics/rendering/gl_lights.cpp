@@ -5,6 +5,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/product_variants.h"
@@ -213,3 +214,61 @@ double computeLightIntensityAtPoint(const double normal[3], const LightSourceTab
         if (lights.on[i]) sum += computeLightTerm(normal, lightFrames[i]) * lights.intensity[i] * 0.1;
     return sum;
 }
+
+namespace {
+
+struct LightColours {
+    float diffuse0[4], ambient0[4], specular0[4], diffuse1[4], ambient1[4], specular1[4];
+};
+
+void scaled(const float* c, float f, float alpha, float out[4]) {
+    for (int k = 0; k < 3; ++k) out[k] = f * c[k];
+    out[3] = alpha;
+}
+
+void copied(const float* c, float out[4]) { scaled(c, 1, c[3], out); }
+
+}  // namespace
+
+void setUpLightKind(int16_t kind) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_COLOR_MATERIAL);
+    const float greyDiffuse[4] = {0.9f, 0.9f, 0.9f, 0}, white[4] = {1, 1, 1, 0};
+    const float skyBlue[4] = {0.7f, 0.8f, 1.0f, 1.0f}, green[4] = {0.1f, 0.6f, 0.4f, 1.0f};
+    const float darkAmbient[4] = {0.1f, 0.1f, 0.1f, 0}, yellow[4] = {0.9f, 0.9f, 0.0f, 0};
+    // Its alpha is not set: OpenGL's own 1 of light 0's ambient stays.
+    const float greyAmbient[4] = {0.35f, 0.35f, 0.35f, 1.0f};
+    LightColours c;
+    auto lit = [&](const float* base, const float* ambient) {
+        copied(base, c.diffuse0), copied(base, c.specular0), copied(ambient, c.ambient0);
+        scaled(base, 0.8f, base[3], c.diffuse1), copied(ambient, c.ambient1), scaled(white, 0.8f, white[3], c.specular1);
+    };
+    auto flat = [&](const float* base) {
+        copied(base, c.diffuse0), copied(base, c.specular0), copied(darkAmbient, c.ambient0);
+        copied(base, c.diffuse1), copied(darkAmbient, c.ambient1), copied(base, c.specular1);
+    };
+    switch (kind) {
+    case lightKindSolids: lit(greyDiffuse, greyAmbient); break;
+    case lightKindCovers: {
+        const float* cover = coverMaterialColor;
+        copied(cover, c.diffuse0), copied(cover, c.specular0), scaled(cover, 0.5f, cover[3], c.ambient0);
+        scaled(cover, 0.8f, 0.8f * cover[3], c.diffuse1);
+        copied(c.ambient0, c.ambient1), copied(c.diffuse1, c.specular1);
+        break;
+    }
+    case lightKindSkyBlue: flat(skyBlue); break;
+    case lightKindGreen: flat(green); break;
+    case lightKindArrows: lit(yellow, greyAmbient); break;
+    default: return;
+    }
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, c.diffuse0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, c.ambient0);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, c.specular0);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, c.diffuse1);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, c.ambient1);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, c.specular1);
+}
+
+void setReversedNormal(const double normal[3]) { glNormal3d(-normal[0], -normal[1], -normal[2]); }

@@ -59,3 +59,12 @@ void applyPreferenceLightSettings();
 bool validateLightSettings(const LightSourceTableRecord& settings);
 // The direction of a light in view space.
 void lightDirectionInView(int16_t light, double out[3]);
+
+// The fixed colourings of lights 0 and 1 for what is drawn next: 1 general solids, 2 covers
+// (their material colour), 3 sky-blue and 4 green objects, 5 arrows. Lighting, both lights
+// and colour material are switched on whatever the kind; other kinds change no colour.
+enum : int16_t { lightKindSolids = 1, lightKindCovers = 2, lightKindSkyBlue = 3, lightKindGreen = 4,
+                 lightKindArrows = 5 };
+void setUpLightKind(int16_t kind);
+// The OpenGL normal set to minus the given vector.
+void setReversedNormal(const double normal[3]);

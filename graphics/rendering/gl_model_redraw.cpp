@@ -8,6 +8,7 @@
 #include "graphics/rendering/gl_grid.h"
 #include "graphics/rendering/gl_pen_colours.h"
 #include "graphics/rendering/gl_shaded_faces.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/model_drawing.h"
@@ -54,6 +55,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround();
         drawFrameMemberSolids();
+        if (glSolids.lightArrowShown) drawLightDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
@@ -72,6 +74,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     glDisable(GL_LIGHTING);
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
+    if (isGreenhouseVariant()) drawLightDirectionLabel();
     endViewDrawingKeepBuffer();
     // The sun panel's shadow readout for the sun the scene was drawn under.
     if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);

@@ -1,18 +1,24 @@
-// The greenhouse scene's members, ground and ground shadows.
-// LEAST: the ground marks (north arrow and logo), the ground model box and the depth-cued
-// members are not drawn; shaped sections are drawn as boxes.
+// The greenhouse scene's members, ground and ground shadows, and the light-direction arrow.
+// LEAST: the ground marks (north arrow and logo) and the ground model box are not drawn;
+// shaped sections are drawn as boxes; the sun-path dome's arrow is not drawn.
 #include "graphics/rendering/greenhouse_scene.h"
 
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shade_objects.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -21,109 +27,37 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 int16_t groundType = 11;
 int16_t coverShadeLevel = 5;
-double groundShadowMatrix[16];
-double shadowExtentMin[3], shadowExtentMax[3];
-double shadowLengthAcross = 0, shadowLengthAlong = 0;
 
 namespace {
 
-void cross(const double a[3], const double b[3], double out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 const double* startOf(const Curve* c) { return c->nodes[0]->coordinates; }
 const double* endOf(const Curve* c) { return c->nodes[c->nodeCount - 1]->coordinates; }
-
-// A round bar from a to b, one stack, normals outward.
-void drawRoundBarSolid(GLUquadric* q, const double a[3], const double b[3], double radius) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double length = length3(d);
-    if (!(length > 0) || !(radius > 0)) return;
-    glPushMatrix();
-    glTranslated(a[0], a[1], a[2]);
-    // The quadric's z axis turned onto the bar.
-    double axis[3] = {-d[1], d[0], 0};
-    const double turn = std::acos(std::fmax(-1.0, std::fmin(1.0, d[2] / length))) * 180 / M_PI;
-    if (std::hypot(axis[0], axis[1]) < 1e-12) axis[0] = 1, axis[1] = 0;
-    glRotated(turn, axis[0], axis[1], axis[2]);
-    gluCylinder(q, radius, radius, length, 10, 1);
-    glPopMatrix();
-}
-
-// The box section's axes: across the bar in the horizontal (width) and the other way
-// (height); a vertical bar takes x for its width.
-bool boxAxes(const double a[3], const double b[3], double u[3], double v[3]) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double length = length3(d);
-    if (!(length > 0)) return false;
-    const double up[3] = {0, 1, 0};
-    cross(d, up, u);
-    double n = length3(u);
-    if (n < 1e-9 * length) u[0] = 1, u[1] = u[2] = 0, n = 1;
-    for (int k = 0; k < 3; ++k) u[k] /= n;
-    cross(u, d, v);
-    n = length3(v);
-    for (int k = 0; k < 3; ++k) v[k] /= n;
-    return true;
-}
-
-// The four long faces of a box bar of width w and height h: corners in order around it.
-bool boxCorners(const double a[3], const double b[3], double w, double h, double ends[2][4][3]) {
-    double u[3], v[3];
-    if (!boxAxes(a, b, u, v)) return false;
-    const double signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    for (int e = 0; e < 2; ++e) {
-        const double* p = e == 0 ? a : b;
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 3; ++k) ends[e][c][k] = p[k] + signs[c][0] * w / 2 * u[k] + signs[c][1] * h / 2 * v[k];
-    }
-    return true;
-}
-
-void drawBoxBarSolid(const double a[3], const double b[3], double w, double h) {
-    double ends[2][4][3];
-    if (!boxCorners(a, b, w, h, ends)) return;
-    glBegin(GL_QUADS);
-    for (int c = 0; c < 4; ++c) {
-        const int n = (c + 1) % 4;
-        double mid[3];
-        for (int k = 0; k < 3; ++k) mid[k] = (ends[0][c][k] + ends[0][n][k]) / 2 - a[k];
-        glNormal3dv(mid);
-        glVertex3dv(ends[0][c]);
-        glVertex3dv(ends[0][n]);
-        glVertex3dv(ends[1][n]);
-        glVertex3dv(ends[1][c]);
-    }
-    glEnd();
-}
 
 double floorCentre[3] = {0, 0, 0};
 
 // The projection of a point by the shadow matrix, about the floor's centre, widens the
 // shadow extent.
 void widenShadowExtent(const double p[3]) {
-    const double* m = groundShadowMatrix;
+    const double* m = glSolids.shadowMatrix;
     double q[4];
     for (int i = 0; i < 4; ++i) q[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
     if (q[3] == 0) return;
     for (int i = 0; i < 3; ++i) {
         const double x = q[i] / q[3] - floorCentre[i];
-        shadowExtentMin[i] = std::fmin(shadowExtentMin[i], x);
-        shadowExtentMax[i] = std::fmax(shadowExtentMax[i], x);
+        glSolids.shadowExtentMin[i] = std::fmin(glSolids.shadowExtentMin[i], x);
+        glSolids.shadowExtentMax[i] = std::fmax(glSolids.shadowExtentMax[i], x);
     }
 }
 
+// A round bar's shadow before projection: the strip of its diameter across the light.
 void drawBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3]) {
     double q[4][3];
-    computeBarShadowQuad(a, b, radius, light, q);
+    if (!computeStripQuad(a, b, radius, light, q)) return;
     glBegin(GL_QUADS);
     for (const double* p : q) {
         glVertex3dv(p);
@@ -133,16 +67,14 @@ void drawBarShadowQuad(const double a[3], const double b[3], double radius, cons
 }
 
 void drawBoxShadowQuads(const double a[3], const double b[3], double w, double h) {
-    double ends[2][4][3];
-    if (!boxCorners(a, b, w, h, ends)) return;
+    double quads[4][4][3];
+    if (!computeBarSideQuads(a, b, w, h, quads)) return;
     glBegin(GL_QUADS);
-    for (int c = 0; c < 4; ++c) {
-        const int n = (c + 1) % 4;
-        for (const double* p : {ends[0][c], ends[0][n], ends[1][n], ends[1][c]}) {
+    for (const auto& quad : quads)
+        for (const double* p : quad) {
             glVertex3dv(p);
             widenShadowExtent(p);
         }
-    }
     glEnd();
 }
 
@@ -175,10 +107,10 @@ void markGroundInStencil(const double corners[4][3]) {
 // The plane just under the ground, so that the ground's colour lies over the shadows.
 void loadGroundShadowProjection(double groundLevel, const double light[3]) {
     const double plane[4] = {0, 1, 0, -groundLevel + 0.001};
-    buildPlanarShadowMatrix(light, plane, groundShadowMatrix);
+    buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
-    glMultMatrixd(groundShadowMatrix);
+    glMultMatrixd(glSolids.shadowMatrix);
 }
 
 void buildGroundShadowList(double groundLevel, const double light[3]) {
@@ -238,7 +170,7 @@ void buildGroundPlaneList(const double corners[4][3]) {
 void resetShadowExtent(const double centre[3]) {
     for (int k = 0; k < 3; ++k) {
         floorCentre[k] = centre[k];
-        shadowExtentMin[k] = shadowExtentMax[k] = 0;
+        glSolids.shadowExtentMin[k] = glSolids.shadowExtentMax[k] = 0;
     }
 }
 
@@ -269,10 +201,10 @@ void drawMemberShadows(double groundLevel, const double light[3]) {
 void computeShadowLengths(const double corners[4][3]) {
     const double width = std::fabs(corners[3][0] - corners[0][0]), length = std::fabs(corners[1][2] - corners[0][2]);
     const double r = getCurveSectionRadius(nullptr);
-    const double across = std::fmax(std::fabs(shadowExtentMin[0]), shadowExtentMax[0]) - (width * 0.5 + r);
-    const double along = std::fmax(std::fabs(shadowExtentMin[2]), shadowExtentMax[2]) - (length * 0.5 + r);
-    shadowLengthAcross = across > 0 ? across : 0;
-    shadowLengthAlong = along > 0 ? along : 0;
+    const double across = std::fmax(std::fabs(glSolids.shadowExtentMin[0]), glSolids.shadowExtentMax[0]) - (width * 0.5 + r);
+    const double along = std::fmax(std::fabs(glSolids.shadowExtentMin[2]), glSolids.shadowExtentMax[2]) - (length * 0.5 + r);
+    glSolids.shadowLengthAcross = across > 0 ? across : 0;
+    glSolids.shadowLengthAlong = along > 0 ? along : 0;
 }
 
 bool computeGreenhouseFloorCorners(double corners[4][3]) {
@@ -296,22 +228,6 @@ void buildPlanarShadowMatrix(const double light[3], const double plane[4], doubl
     const double dot = plane[0] * L[0] + plane[1] * L[1] + plane[2] * L[2];
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) out[col * 4 + row] = (row == col ? dot : 0) - L[row] * plane[col];
-}
-
-void computeBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3],
-                          double out[4][3]) {
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    double w[3];
-    cross(d, light, w);
-    const double n = length3(w), scale = length3(d) * length3(light);
-    if (!(n > 1e-9 * scale)) {
-        for (int k = 0; k < 3; ++k) out[0][k] = out[3][k] = a[k], out[1][k] = out[2][k] = b[k];
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        const double s = radius * w[k] / n;
-        out[0][k] = a[k] + s, out[1][k] = b[k] + s, out[2][k] = b[k] - s, out[3][k] = a[k] - s;
-    }
 }
 
 void greenhouseLightDirection(double light[3]) { sunToModel(sunDirection, light); }
@@ -338,26 +254,94 @@ void drawFrameMemberSolids() {
     glEnable(GL_LIGHTING);
     GLUquadric* q = gluNewQuadric();
     gluQuadricNormals(q, GLU_SMOOTH);
+    const bool queuing = depthCueRange.queuingColorOn != 0;
+    computeDepthQueuingFactors();
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
         if (c->lineElementCount < 1 || c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set) continue;
-        glColor4f(set->colour[0] / 255.0f, set->colour[1] / 255.0f, set->colour[2] / 255.0f, 1);
+        // "Depth Queuing color": each piece darkened by the mean factor of its two nodes.
+        auto colour = [&](const Node* a, const Node* b) {
+            const float f = queuing ? (float)((a->screenCoordinates[2] + b->screenCoordinates[2]) / 2) : 1.0f;
+            glColor4f(f * set->colour[0] / 255.0f, f * set->colour[1] / 255.0f, f * set->colour[2] / 255.0f, 1);
+        };
         if (isPipeSection(set->sectionShape)) {
             const double r = getCurveSectionRadius(c);
-            for (int16_t e = 0; e < c->lineElementCount; ++e)
-                drawRoundBarSolid(q, c->lineElements[e]->nodes[0]->coordinates, c->lineElements[e]->nodes[1]->coordinates, r);
+            for (int16_t e = 0; e < c->lineElementCount; ++e) {
+                const Element* piece = c->lineElements[e];
+                colour(piece->nodes[0], piece->nodes[1]);
+                drawCylinderBetweenPoints(q, piece->nodes[1]->coordinates, piece->nodes[0]->coordinates, r, r, 10);
+            }
+            glLoadMatrixd(glView.modelview);
         } else {
             double d[4];
             getCurveSectionDimensions(c, d);
-            drawBoxBarSolid(startOf(c), endOf(c), d[0], d[1]);
+            colour(c->nodes[0], c->nodes[c->nodeCount - 1]);
+            drawBarSides(startOf(c), endOf(c), d[0], d[1]);
         }
     }
     gluDeleteQuadric(q);
     glDisable(GL_COLOR_MATERIAL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
+}
+
+void drawLightDirectionArrow() {
+    glSolids.lightArrowLabelAt[0] = glSolids.lightArrowLabelAt[1] = -1000;
+    double corners[4][3];
+    if (cameraViewWindow || !computeGreenhouseFloorCorners(corners)) return;
+    double u[3], tail[3], head[3], win0[3], win1[3];
+    greenhouseLightDirection(u);
+    const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(n > 0) || !(ViewState.mainScale > 0)) return;
+    const double s = 100 / ViewState.mainScale;
+    for (int k = 0; k < 3; ++k) {
+        u[k] /= n;
+        tail[k] = (corners[0][k] + corners[1][k] + corners[2][k] + corners[3][k]) / 4;
+        head[k] = tail[k] + s * u[k];
+    }
+    projectPointToWindowGl(tail, win0);
+    projectPointToWindowGl(head, win1);
+    const double d = std::hypot(win1[0] - win0[0], win1[1] - win0[1]);
+    // A light along the line of sight has no length on the screen to make 100 pixels.
+    if (!(d > 1e-9)) return;
+    const double f = 100 / d;
+    for (int k = 0; k < 3; ++k) head[k] = (1 - f) * tail[k] + f * head[k];
+    projectPointToWindowGl(head, win1);
+    glSolids.lightArrowTailPixels[0] = win0[0], glSolids.lightArrowTailPixels[1] = win0[1];
+    glSolids.lightArrowHeadPixels[0] = win1[0], glSolids.lightArrowHeadPixels[1] = win1[1];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(glView.modelview);
+    glEnable(GL_DEPTH_TEST);
+    setUpLightKind(lightKindArrows);
+    glColor4f(0.9f, 0.9f, 0.0f, 1);
+    drawSolidArrow(tail, head, 6 * f);
+    // The vertical the angle is measured from.
+    const double down[3] = {0, -1, 0};
+    double top[3], middle[3], at[3];
+    for (int k = 0; k < 3; ++k) top[k] = tail[k] - s * down[k], middle[k] = (tail[k] + top[k]) / 2;
+    glDisable(GL_LIGHTING);
+    glLineWidth(2);
+    glColor4f(0, 1, 1, 1);
+    glBegin(GL_LINES);
+    glVertex3dv(tail);
+    glVertex3dv(top);
+    glEnd();
+    glLineWidth(1);
+    glSolids.lightArrowAngle = std::acos(std::fmax(-1.0, std::fmin(1.0, -(u[0] * down[0] + u[1] * down[1] + u[2] * down[2])))) * 180 / M_PI;
+    projectPointToWindowGl(middle, at);
+    glSolids.lightArrowLabelAt[0] = (int32_t)std::lround(at[0]), glSolids.lightArrowLabelAt[1] = (int32_t)std::lround(at[1]);
+}
+
+void drawLightDirectionLabel() {
+    const int32_t x = glSolids.lightArrowLabelAt[0], y = glSolids.lightArrowLabelAt[1];
+    if (!glSolids.lightArrowShown || x < -900) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.1f", glSolids.lightArrowAngle);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(x - 15, y, text);
+    drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
 }
 
 void drawGreenhouseGround() {

@@ -12,37 +12,37 @@ constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
 extern int16_t groundType;
 // The covers' shade level: the higher, the darker their shadow.
 extern int16_t coverShadeLevel;
-// The projection of the last ground shadow pass (column-major).
-extern double groundShadowMatrix[16];
-// The running extent of the member shadows about the floor's centre, and the lengths by
-// which they reach past the house across and along it (0 while inside it).
-extern double shadowExtentMin[3], shadowExtentMax[3];
-extern double shadowLengthAcross, shadowLengthAlong;
+// The lengths by which the member shadows reach past the house across and along it
+// (glSolids.shadowLengthAcross and Along, 0 while inside it) come from their running
+// extent about the floor's centre (glSolids.shadowExtentMin and Max).
 
 // The floor corners in the current coordinates: the feet of the first span's left column
 // and the last span's right column in the first and the last frame, in the order
 // (left, first), (left, last), (right, last), (right, first). False without frames.
 bool computeGreenhouseFloorCorners(double corners[4][3]);
 
-// M = (P.L) I - L P^T: the projection onto the plane P along the light direction L.
+// M = (P.L) I - L P^T: the projection onto the plane P along the light direction L (its
+// last stored into glSolids.shadowMatrix by the shadow passes).
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]);
-// A round bar's shadow outline before projection: its ends moved by the radius both ways
-// across the bar and the light; a bar along the light gives its end points twice.
-void computeBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3],
-                          double out[4][3]);
 // The direction toward the sun in model coordinates.
 void greenhouseLightDirection(double light[3]);
 // Pipe sections are drawn as cylinders, the others as boxes.
 bool isPipeSection(int16_t sectionShape);
 
 // The shadow extent starts again at zero about the centre, for the projection in
-// groundShadowMatrix; the members standing on or above the ground level then cast their
+// glSolids.shadowMatrix; the members standing on or above the ground level then cast their
 // shadows along the light in the current colour (straight ones as one bar, curved ones
 // element by element), widening it; the lengths follow from the extent and the floor.
 void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
 
+// The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
+// centre toward the sun, with a cyan line up the vertical beside it; its angle between the
+// two is written after the frame by drawLightDirectionLabel. Nothing without frames or
+// while the camera view is open.
+void drawLightDirectionArrow();
+void drawLightDirectionLabel();
 // Every displayed member curve with line elements, lit, in its set's colour.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's

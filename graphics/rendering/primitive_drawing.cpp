@@ -1,7 +1,6 @@
 // Sphere, flat plane, cylinder and torus lines and the parameter lines and control net of
 // Bezier, B-spline and Lagrangian patches through the polyline passes, their fills, and the
 // screen box of every primitive kind for the fit of the view.
-// LEAST: patches have no fill.
 #include "graphics/rendering/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
@@ -412,6 +411,12 @@ bool farRimLensArcs(const CylinderOutline& o, LensArcs* arcs) {
     double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
     if (!(c > 0.01 && l2 / c < partial.radius + full.radius)) return false;
     double l = l2 / c, rp = partial.radius, rf = full.radius;
+    // One rim inside the other: the lens is the whole smaller rim.
+    if (l <= std::fabs(rp - rf)) {
+        if (rp <= rf) *arcs = LensArcs{0, 2 * pi, 0, 0};
+        else *arcs = LensArcs{0, 0, 0, 2 * pi};
+        return true;
+    }
     double x = (l * l + rp * rp - rf * rf) * 0.5 / l;
     double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
     double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
@@ -1053,29 +1058,31 @@ bool testSurfacePrimitiveInBox(const SurfacePrimitive* primitive) {
 
 namespace {
 
-// A free-form patch filled cell by cell over a grid of its parameter square, through the
-// map the picker samples, so that a patch folded over itself is covered wherever it lies.
-constexpr int32_t patchFillCells = 16;
+// A free-form patch fills the region its four boundary parameter curves bound: u = 0
+// along v, then v = 1, u = 1 and v = 0 backwards, each after its first point, so that
+// the corner between the second and third sides is listed twice.
+constexpr int32_t patchSideSteps = 32;
 
 void fillFreeFormPatch(const SurfacePrimitive* p) {
     if (!hasNet(p)) return;
     double origin[3], frame[3][3];
     getSurfacePrimitiveOrigin(p, origin);
     getSurfacePrimitiveFrame(p, frame);
-    constexpr int32_t n = patchFillCells + 1;
-    std::vector<PixelPoint> grid((size_t)(n * n));
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j < n; ++j) {
+    std::vector<PixelPoint> points;
+    auto side = [&](bool alongV, double fixed, bool backwards, int32_t from) {
+        for (int32_t i = from; i <= patchSideSteps; ++i) {
+            const double t = (double)(backwards ? patchSideSteps - i : i) / patchSideSteps;
             double point[3];
-            mapSurfacePrimitivePoint(p, (double)i / patchFillCells, (double)j / patchFillCells, origin, frame, point);
-            grid[(size_t)(i * n + j)] = windowPointOf(point);
+            if (alongV) mapSurfacePrimitivePoint(p, fixed, t, origin, frame, point);
+            else mapSurfacePrimitivePoint(p, t, fixed, origin, frame, point);
+            points.push_back(windowPointOf(point));
         }
-    for (int32_t i = 0; i + 1 < n; ++i)
-        for (int32_t j = 0; j + 1 < n; ++j) {
-            PixelPoint cell[4] = {grid[(size_t)(i * n + j)], grid[(size_t)((i + 1) * n + j)],
-                                  grid[(size_t)((i + 1) * n + j + 1)], grid[(size_t)(i * n + j + 1)]};
-            fillPolygon(cell, 4);
-        }
+    };
+    side(true, 0, false, 0);
+    side(false, 1, false, 1);
+    side(true, 1, true, 0);
+    side(false, 0, true, 1);
+    fillPolygon(points.data(), (int32_t)points.size());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "graphics/rendering/greenhouse_covers.h"
 
 #include "graphics/rendering/broken_mesh.h"
+#include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/model_line_redraws.h"
 #include "graphics/rendering/render_switches.h"
@@ -215,6 +217,16 @@ void toggleGreenhouseGroundItem(int16_t position) {
     uint8_t& flag = position == greenhouseShadowItem ? shadowShown : groundPlaneShown;
     toggle(flag, position);
     if (position == greenhouseShadowItem && shadowShown) shadowOutdated = 1;
+    redrawGraphicView(0, false, true);
+}
+
+void toggleGreenhouseLightArrow(int16_t position) {
+    toggle(glSolids.lightArrowShown, position);
+    redrawGraphicView(0, false, true);
+}
+
+void toggleGreenhouseDepthQueuing(int16_t position) {
+    toggle(depthCueRange.queuingColorOn, position);
     redrawGraphicView(0, false, true);
 }
 

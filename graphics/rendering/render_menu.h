@@ -28,6 +28,10 @@ enum : int16_t { greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5,
 void showGreenhouseShadedImage(int16_t position);
 // "Ground Plane" and "Shadow" of the greenhouse Graphic menu turn on and off with their marks.
 void toggleGreenhouseGroundItem(int16_t position);
+// "Light Source Direction": the light-direction arrow over the house, on and off.
+void toggleGreenhouseLightArrow(int16_t position);
+// "Depth Queuing color": the members darkened with their distance from the viewer.
+void toggleGreenhouseDepthQueuing(int16_t position);
 // Defaults and check marks for a new or opened model.
 void resetRenderMenuState();
 void refreshRenderMenuOnOpen();

@@ -3,6 +3,7 @@
 #include "graphics/rendering/shaded_floor_ratio.h"
 
 #include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/shade_objects.h"
 #include "greenhouse/sunshine_panel.h"
@@ -83,9 +84,9 @@ void endTopView() {
 void drawShadowCastersFlat(const double light[3]) {
     const double groundLevel = corners[0][1];
     const double plane[4] = {0, 1, 0, -groundLevel + 0.001};
-    buildPlanarShadowMatrix(light, plane, groundShadowMatrix);
+    buildPlanarShadowMatrix(light, plane, glSolids.shadowMatrix);
     glLoadMatrixd(topView);
-    glMultMatrixd(groundShadowMatrix);
+    glMultMatrixd(glSolids.shadowMatrix);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -159,7 +160,7 @@ double computeShadedFloorRatio(uint8_t begin, uint8_t end) {
     if (end) endTopView();
     if (readout) {
         const double altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, light[1]))) * 180 / M_PI;
-        showShadowReadout(ratio, altitude, shadowLengthAcross, shadowLengthAlong);
+        showShadowReadout(ratio, altitude, glSolids.shadowLengthAcross, glSolids.shadowLengthAlong);
     }
     return result;
 }

@@ -21,8 +21,10 @@
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
-    constexpr int16_t lightSourcePosition = 18, sunshineAnalysisPosition = 19, lengthDirectionPosition = 20;
+    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = 17, lightSourcePosition = 18, sunshineAnalysisPosition = 19, lengthDirectionPosition = 20;
     if (position == lightSourcePosition) openLightSourceWindow();
+    else if (position == lightDirectionPosition) toggleGreenhouseLightArrow(position);
+    else if (position == depthQueuingPosition) toggleGreenhouseDepthQueuing(position);
     else if (position == sunshineAnalysisPosition) showSunshineAnalysisDialog(nullptr, false);
     else if (position == lengthDirectionPosition) openModelDirectionDialog();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)

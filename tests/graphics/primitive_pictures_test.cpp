@@ -664,6 +664,61 @@ TEST_F(PrimitivePictures, SelectAllPaintsTheAreaOfAPatchOutToItsBulgedEdge) {
     EXPECT_TRUE(lit.near((int32_t)bulge.x, (int32_t)bulge.y, 1, black));
 }
 
+// The painted area of that patch is the region of its four boundary curves: the 8 x 8
+// square and the bulge of x = 8 + 6 t (1 - t), y = 8 t, whose area is 48 / 6 = 8, so 72
+// in all; counted in pixels it is within 2 %. With the primitives hidden nothing is
+// painted on the next Select All.
+TEST_F(PrimitivePictures, SelectAllPaintsThePatchsBoundaryRegionAndNothingWhileHidden) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}});
+    ASSERT_EQ(patch->controlPointCount, 9);
+    for (int32_t k = 0; k < 9; ++k)
+        if (patch->controlPoints[k][0] == 8 && patch->controlPoints[k][1] == 4) patch->controlPoints[k][0] = 11;
+    const double beyond[3] = {12, 4, 0};
+    findOrAddPoint(beyond);
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    const ColorRef background = windowPicture(currentViewWindow).at(2, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    static SurfacePrimitive* picked;
+    picked = patch;
+    ASSERT_TRUE(pumpUntil([] { return picked->selected != 0; }, 2000));
+    pumpFor(30);
+    saveWindowImage(currentViewWindow, testArtifactPath("bezier-patch-area.png").c_str());
+    const Picture lit = windowPicture(currentViewWindow);
+    const ScreenPoint low = screenOf(std::array<double, 3>{-0.5, -0.5, 0}.data());
+    const ScreenPoint high = screenOf(std::array<double, 3>{10.5, 8.5, 0}.data());
+    auto paintedIn = [&](const Picture& picture) {
+        int32_t painted = 0;
+        for (int32_t y = (int32_t)std::min(low.y, high.y); y <= (int32_t)std::max(low.y, high.y); ++y)
+            for (int32_t x = (int32_t)low.x; x <= (int32_t)high.x; ++x) painted += picture.at(x, y) == lightBlue;
+        return painted;
+    };
+    // The fill, its inner parameter lines and its outline together cover the region.
+    int32_t covered = 0;
+    for (int32_t y = (int32_t)std::min(low.y, high.y); y <= (int32_t)std::max(low.y, high.y); ++y)
+        for (int32_t x = (int32_t)low.x; x <= (int32_t)high.x; ++x) covered += lit.at(x, y) != background;
+    const double pixelsPerUnit = ViewState.mainScale;
+    EXPECT_NEAR(covered / (pixelsPerUnit * pixelsPerUnit), 72.0, 0.02 * 72);
+    EXPECT_GT(paintedIn(lit), 0.8 * 72 * pixelsPerUnit * pixelsPerUnit);
+
+    patch->selected = 0;
+    primitiveSurfacesHidden = 1;
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    EXPECT_TRUE(pumpUntil([] { return picked->selected != 0; }, 2000)) << "hidden, yet selected";
+    pumpFor(30);
+    const Picture hidden = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("bezier-patch-hidden.png").c_str());
+    primitiveSurfacesHidden = 0;
+    EXPECT_EQ(paintedIn(hidden), 0);
+}
+
 // A Bezier patch over (5, -3)-(9, 3): a window round it takes it downward, one that
 // crosses only its right edge upward, and the same area downward not.
 TEST_F(PrimitivePictures, WindowsTakeAPatchInsideDownwardAndCrossedUpward) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/model_drawing.h"
@@ -768,9 +770,121 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     const double expected = -(farthest - std::sqrt(2.0) * pipeRadius - 0.001) - (baseWidth / 2 + pipeRadius);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
     pumpFor(150);
-    EXPECT_NEAR(shadowLengthAcross, expected, 1e-6);
-    EXPECT_GT(shadowLengthAcross, 1.4);
-    EXPECT_NEAR(shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+    EXPECT_NEAR(glSolids.shadowLengthAcross, expected, 1e-6);
+    EXPECT_GT(glSolids.shadowLengthAcross, 1.4);
+    EXPECT_NEAR(glSolids.shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+}
+
+// Graphic > "Depth Queuing color" seen from above: the crest purlin, the nearest member,
+// keeps its colour; the first arch purlin lower down takes its nodes' factor
+// 0.1 + 0.9 (y - lowest) / (highest - lowest) on its lit colour (the unlit ambient part
+// stays), and turning the item off brings the colour back.
+TEST_F(GreenhouseProject, DepthQueuingColorDarkensTheMembersWithTheirDistance) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const Point2 a = leftRoofNode(1);
+    const ColorRef crest0 = pixelAt(0, crestHeight, 4.5), arch0 = pixelAt(a.x, a.y, 2.5);
+    double lowest = 1e30, highest = -1e30;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        lowest = std::fmin(lowest, modelTables.nodeTable[i]->coordinates[1]);
+        highest = std::fmax(highest, modelTables.nodeTable[i]->coordinates[1]);
+    }
+    ASSERT_NEAR(highest, crestHeight, 1e-9);
+    const double f = 0.1 + 0.9 * (a.y - lowest) / (highest - lowest);
+    ASSERT_LT(f, 0.9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Depth Queuing color", "깊이 색상 효과").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return depthCueRange.queuingColorOn != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-depth-queuing.png");
+    const ColorRef crest1 = pixelAt(0, crestHeight, 4.5), arch1 = pixelAt(a.x, a.y, 2.5);
+    const int c0[3] = {red(crest0), green(crest0), blue(crest0)}, c1[3] = {red(crest1), green(crest1), blue(crest1)};
+    const int q0[3] = {red(arch0), green(arch0), blue(arch0)}, q1[3] = {red(arch1), green(arch1), blue(arch1)};
+    int brightest = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(c1[k], c0[k], 2) << "crest channel " << k;
+        EXPECT_LE(q1[k], q0[k]) << "arch channel " << k;
+        EXPECT_GE(q1[k], f * q0[k] - 3) << "arch channel " << k;
+        if (q0[k] > q0[brightest]) brightest = k;
+    }
+    EXPECT_LT(q1[brightest], q0[brightest] - 10) << std::hex << arch0 << " " << arch1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Depth Queuing color", "깊이 색상 효과").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return depthCueRange.queuingColorOn == 0; }, 3000));
+    pumpFor(150);
+    EXPECT_EQ(pixelAt(a.x, a.y, 2.5), arch0);
+}
+
+// Graphic > "Light Source Direction" stands a yellow arrow from the floor's centre toward
+// the sun of the equator at the end of March, 9:00 (along (1, 1, 0)/sqrt 2), 100 pixels
+// long on the screen, and writes its 45 degrees from the vertical; a turn of the wheel
+// zooms the house but leaves the arrow at 100 pixels.
+TEST_F(GreenhouseProject, TheLightDirectionArrowIsAHundredPixelsLongAtEveryZoom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    // Seen from the front, along the house.
+    const double angles[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+    pumpFor(100);
+    EXPECT_NEAR(glSolids.lightArrowAngle, 45, 1e-3);
+    auto expectArrow = [](const char* shot) {
+        saveViewImage(shot);
+        const double *t = glSolids.lightArrowTailPixels, *h = glSolids.lightArrowHeadPixels;
+        EXPECT_NEAR(std::hypot(h[0] - t[0], h[1] - t[1]), 100, 0.5);
+        // Up and to the right on the screen, as the sun stands in the east.
+        EXPECT_NEAR(h[0] - t[0], -(h[1] - t[1]), 0.5);
+        // The shaft drawn along it (lit edge-on, the light running along it), the cyan
+        // vertical 2 pixels wide above the tail.
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        int drawn = 0;
+        for (int i = 3; i <= 9; ++i) {
+            const double at[2] = {t[0] + (h[0] - t[0]) * i / 10, t[1] + (h[1] - t[1]) * i / 10};
+            drawn += getPixelColor(ViewCanvas.dc, (int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])) != background;
+        }
+        EXPECT_EQ(drawn, 7);
+        bool cyan = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            cyan |= getPixelColor(ViewCanvas.dc, (int32_t)std::lround(t[0]) + dx, (int32_t)std::lround(t[1] - 50)) ==
+                    rgbColor(0, 255, 255);
+        EXPECT_TRUE(cyan);
+    };
+    expectArrow("greenhouse-light-arrow.png");
+    static double scaleBefore;
+    scaleBefore = ViewState.mainScale;
+    glSolids.lightArrowLabelAt[0] = -1000;
+    const PixelPoint middle = {getBitmapWidth(ViewCanvas.bitmap) / 2, getBitmapHeight(ViewCanvas.bitmap) / 2};
+    turnWheelInView(middle.x, middle.y, 120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore && glSolids.lightArrowLabelAt[0] > -900; }, 3000));
+    pumpFor(100);
+    expectArrow("greenhouse-light-arrow-zoomed.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    EXPECT_TRUE(pumpUntil([] { return glSolids.lightArrowShown == 0; }, 3000));
 }
 
 namespace {

@@ -55,7 +55,13 @@
 #include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "results/frame_walk.h"
 #include "results/member_diagrams.h"
+#include "results/member_probe.h"
+#include "results/diagram_options.h"
+#include "graphics/views/picking.h"
+#include "shell/main_loop.h"
+#include <chrono>
 #include "mesh/curve_division.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -4039,3 +4045,218 @@ TEST_F(CantileverDiagramView, AStretchedMemberReSolvesItsShownMomentToTheNewLeng
 }
 
 }  // namespace
+
+// In the greenhouse edition with the moment diagram shown, the arrow keys walk the
+// highlight: the frame lines are given here as L1 holding the portal's first column and
+// its beam (frames 0 and 1), so the second column is the one other member. Right on the
+// last frame goes to that member, left on frame 0 to the last member; up clears every mark
+// with one redraw and down brings the member back.
+TEST_F(FrameDiagramView, TheArrowKeysWalkTheHighlightFromFrameToMember) {
+    chooseDiagram(2, false);
+    ASSERT_TRUE(anyDiagramShown());
+    ASSERT_EQ(modelTables.curveCount, 3);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() {
+            productVariant = variant;
+            resetFrameWalk();
+        }
+    } restore;
+    productVariant = variantGreenhouse;
+    resetFrameWalk();
+    frameWalk.frameLineCounts[0] = 2;
+    auto marks = [] {
+        std::string s;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) s += modelTables.curveTable[i]->selected ? '1' : '0';
+        return s;
+    };
+    auto only = [](int32_t k) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i == k;
+    };
+    static std::string wanted;
+    static std::function<std::string()> markString;
+    markString = marks;
+    auto press = [&](uint16_t key, const char* shouldShow, const char* shot) {
+        const int32_t redraws = frameWalk.redrawsAsked;
+        wanted = shouldShow;
+        ASSERT_TRUE(simulateKeyIn(currentViewWindow, key));
+        ASSERT_TRUE(pumpUntil([] { return markString() == wanted; }, 3000)) << marks();
+        pumpFor(30);
+        EXPECT_EQ(frameWalk.redrawsAsked, redraws + 1) << "one redraw";
+        capture(shot);
+    };
+    only(1);
+    press(vkRight, "001", "frame-walk-right-to-member.png");
+    EXPECT_EQ(frameWalk.steppedMember, 2);
+    EXPECT_EQ(frameWalk.steppedFrame, -1);
+    only(0);
+    press(vkLeft, "001", "frame-walk-left-to-last-member.png");
+    only(2);
+    press(vkLeft, "010", "frame-walk-member-back-to-last-frame.png");
+    EXPECT_EQ(frameWalk.steppedFrame, 1) << "below the first other member: the last frame";
+    press(vkUp, "000", "frame-walk-up-clears.png");
+    EXPECT_EQ(frameWalk.highlightOn, 1);
+    press(vkDown, "010", "frame-walk-down-restores.png");
+    // Without frame lines the walk goes round the members.
+    frameWalk.frameLineCounts[0] = 0;
+    only(2);
+    press(vkRight, "100", "frame-walk-round-without-frames.png");
+    press(vkLeft, "001", "frame-walk-back-round-without-frames.png");
+    frameWalk.frameLineCounts[0] = 2;
+    // Over the supported members only: the columns, never the beam between them; without
+    // any support nothing is highlighted.
+    only(0);
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "001");
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "100") << "round past the end";
+    ASSERT_TRUE(stepMemberWithSupport(vkLeft));
+    EXPECT_EQ(marks(), "001");
+    ASSERT_TRUE(stepMemberWithSupport(vkDown));
+    EXPECT_EQ(marks(), "100");
+    std::vector<BoundarySet*> feet;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        feet.push_back(modelTables.nodeTable[i]->boundarySet);
+        modelTables.nodeTable[i]->boundarySet = nullptr;
+    }
+    ASSERT_TRUE(stepMemberWithSupport(vkRight));
+    EXPECT_EQ(marks(), "000");
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->boundarySet = feet[(size_t)i];
+}
+
+// The moment arc: 20 points on the circle of its radius, turn 1 from 112.5 degrees and
+// turn 2 from 67.5 degrees, each 135 degrees long, mirror images about the second axis
+// of their plane; an axis past the three draws nothing.
+TEST(MemberProbe, MomentArcsLieOnTheirCircleAndMirrorEachOther) {
+    const double axes[3][2] = {{1, 0}, {0, -1}, {0, 0}};   // local x right, local y up on screen
+    const double centre[2] = {100, 50}, R = 20;
+    MomentArcShape one = computeMomentArc(2, 1, 1, axes, centre, R), two = computeMomentArc(2, 2, -1, axes, centre, R);
+    ASSERT_EQ(one.count, 20);
+    ASSERT_EQ(two.count, 20);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_NEAR(std::hypot(one.points[k][0] - 100, one.points[k][1] - 50), R, 1e-12);
+        // Mirrored about local y: x flips about the centre, y is the same.
+        EXPECT_NEAR(one.points[k][0] - 100, -(two.points[k][0] - 100), 1e-12);
+        EXPECT_NEAR(one.points[k][1], two.points[k][1], 1e-12);
+    }
+    const double a0 = 112.5 * M_PI / 180, a19 = (112.5 + 135) * M_PI / 180;
+    EXPECT_NEAR(one.points[0][0], 100 + R * std::cos(a0), 1e-12);
+    EXPECT_NEAR(one.points[0][1], 50 - R * std::sin(a0), 1e-12);
+    EXPECT_NEAR(one.points[19][0], 100 + R * std::cos(a19), 1e-12);
+    // Arrowhead at the first point: its barbs 7 along and 3.5 across, sqrt(61.25) from the tip.
+    EXPECT_NEAR(one.tip[0], one.points[0][0], 1e-12);
+    for (const auto& barb : one.barbs) EXPECT_NEAR(std::hypot(barb[0] - one.tip[0], barb[1] - one.tip[1]), std::sqrt(61.25), 1e-9);
+    // At the last point for -1.
+    EXPECT_NEAR(two.tip[0], two.points[19][0], 1e-12);
+    EXPECT_EQ(computeMomentArc(3, 1, 1, axes, centre, R).count, 0);
+}
+
+TEST(MemberProbe, ScreenDirectionIsTheUnitVectorAndItsNormal) {
+    Node a{}, b{};
+    Node* nodes[2] = {&a, &b};
+    Element element{};
+    element.nodes = nodes;
+    element.nodeCount = 2;
+    a.screenCoordinates[0] = 10, a.screenCoordinates[1] = 20;
+    b.screenCoordinates[0] = 13, b.screenCoordinates[1] = 24;   // 3-4-5
+    double out[4] = {9, 9, 9, 9};
+    ASSERT_TRUE(computeElementScreenDirection(&element, out));
+    EXPECT_DOUBLE_EQ(out[0], 0.6);
+    EXPECT_DOUBLE_EQ(out[1], 0.8);
+    EXPECT_DOUBLE_EQ(out[2], -0.8);
+    EXPECT_DOUBLE_EQ(out[3], 0.6);
+    b.screenCoordinates[0] = 10.5, b.screenCoordinates[1] = 20.5;   // under a pixel: left as it was
+    double kept[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(computeElementScreenDirection(&element, kept));
+    EXPECT_EQ(kept[0], 9);
+}
+
+namespace {
+bool probeDrawn() { return memberProbeState().tipRect.left >= -900; }
+// "Extra Diagram Options" answered with the square of member forces checked, then O.K.
+bool extraOptionsSeen = false;
+void answerWithForceSquare(WindowRef dialog, uint16_t number) {
+    if (number != extraDiagramOptionsDialog) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    extraOptionsSeen = true;
+    if (getButtonCheckState(getDialogItem(dialog, extraForceSquareBox)) != 1)
+        clickDialogButton(getDialogItem(dialog, extraForceSquareBox));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+bool probeGone() { return memberProbeState().tipRect.left < -900 && memberProbeState().lastElement == nullptr; }
+// The program's own loop, idle step included, as it serves the user.
+bool runProgramUntil(bool (*condition)(), int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) pumpOneMessage();
+    return condition();
+}
+void runProgramFor(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do pumpOneMessage();
+    while (std::chrono::steady_clock::now() < end);
+}
+}  // namespace
+
+// The probe follows the pointer over the beam of the moment diagram: the disc stands 6
+// pixels along the member from the pointer, white inside its black ring; a still pointer
+// draws nothing new; moving off the members gives back the pixels under it.
+TEST_F(FrameDiagramView, TheMemberProbeFollowsThePointerAndGivesBackTheAreaWhenItLeaves) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    ASSERT_GT(before.width(), 0);
+    ASSERT_FALSE(isMemberProbeActive());
+    setModalDialogObserver(answerWithForceSquare);
+    chooseDiagram(25, false);   // "Extra Diagram Options..."
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(extraOptionsSeen);
+    ASSERT_TRUE(isMemberProbeActive());
+    // A quarter along the beam B (0, 4) to C (6, 4).
+    const double at[3] = {1.5, height, 0};
+    Pixel p = pixelOf(at);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y));
+    ASSERT_TRUE(runProgramUntil(probeDrawn, 3000)) << "the probe appears at " << p.x << ", " << p.y;
+    PixelRect r = memberProbeState().tipRect;
+    saveScreenshot(mainFrameWindow, "member-probe");
+    // The beam runs to the right on screen: the disc centre 6 pixels right of the pointer.
+    EXPECT_NEAR(0.5 * (r.left + r.right), p.x + 6, 1);
+    EXPECT_NEAR(0.5 * (r.top + r.bottom), p.y, 1);
+    EXPECT_EQ(r.right - r.left, 70);
+    Picture with = windowPicture(currentViewWindow);
+    auto colour = [](const Picture& picture, int32_t x, int32_t y) { return picture.at(x, y); };
+    int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    // Inside the disc, away from its symbols: white; its ring black.
+    EXPECT_EQ(colour(with, cx - 20, cy + 25), rgbColor(255, 255, 255));
+    // Its ring at the top (the row of the beam may carry the member's own highlight).
+    bool ring = false;
+    for (int32_t y = r.top; y <= r.top + 3; ++y) ring = ring || colour(with, cx, y) == rgbColor(0, 0, 0);
+    EXPECT_TRUE(ring);
+    // A still pointer: nothing new is drawn.
+    PixelPoint last = memberProbeState().lastPoint;
+    runProgramFor(150);
+    EXPECT_EQ(memberProbeState().lastPoint.x, last.x);
+    Picture still = windowPicture(currentViewWindow);
+    int32_t redrawn = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) redrawn += colour(still, x, y) != colour(with, x, y);
+    EXPECT_EQ(redrawn, 0);
+    // Off every member: the area under the disc is given back.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y + 60));
+    ASSERT_TRUE(runProgramUntil(probeGone, 3000));
+    Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "member-probe-left");
+    int32_t changed = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) changed += colour(after, x, y) != colour(before, x, y);
+    EXPECT_EQ(changed, 0);
+    int32_t drawn = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) drawn += colour(with, x, y) != colour(before, x, y);
+    EXPECT_GT(drawn, 200) << "the disc and its symbols changed the pixels under it";
+    resetMemberProbe();
+}

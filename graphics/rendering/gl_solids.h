@@ -1,0 +1,67 @@
+// Solid pieces of the OpenGL scenes between two model points (cylinders and cones, the
+// sides of rectangular bars, flat strips), the projection of geometry onto a plane along a
+// directional light with the box of the projected corners, and the small symbols drawn
+// at a fixed size on the screen (circles, line and solid arrows, lit spheres).
+#pragma once
+
+#include <cstdint>
+
+struct GLUquadric;
+
+struct GlSolidsRecord {
+    // Rows: the axes of the last cylinder or bar drawn.
+    double axisRotation[3][3];
+    // Column-major, built by buildPlanarShadowMatrix for the shadow passes.
+    double shadowMatrix[16];
+    // The box of the shadow corners since resetShadowBounds.
+    double shadowBoundsMin[3], shadowBoundsMax[3];
+    // The greenhouse's running extent of the member shadows about the floor's centre.
+    double shadowExtentMin[3], shadowExtentMax[3];
+    // How far those shadows reach past the house across and along it, 0 while inside it.
+    double shadowLengthAcross, shadowLengthAlong;
+    // The greenhouse's light-direction arrow ("Light Source Direction"): shown, its ends on
+    // the screen as last drawn (window pixels), its angle from the vertical in degrees and
+    // where that is written.
+    uint8_t lightArrowShown;
+    double lightArrowTailPixels[2], lightArrowHeadPixels[2];
+    double lightArrowAngle;
+    int32_t lightArrowLabelAt[2];
+};
+extern GlSolidsRecord glSolids;
+
+// Cylinder or cone from the second point (base radius) to the first (top radius); the
+// modelview is left turned onto it for the caller to restore. False, drawing nothing,
+// for a zero length.
+bool drawCylinderBetweenPoints(GLUquadric* quadric, const double first[3], const double second[3],
+                               double baseRadius, double topRadius, int16_t slices);
+// The frame of that cylinder: rows R0, R1, R2 with R2 = -(second - first)/L. Always a
+// rotation; false for a zero length.
+bool computeCylinderFrame(const double first[3], const double second[3], double frame[3][3]);
+
+// The four side quads of a bar of width x height around the segment; sets axisRotation
+// (R2 along the bar). False, leaving both alone, for a zero length.
+bool computeBarSideQuads(const double first[3], const double second[3], double width, double height,
+                         double quads[4][4][3]);
+void drawBarSides(const double first[3], const double second[3], double width, double height);
+void drawBarSidesWithShadowBounds(const double first[3], const double second[3], double width, double height);
+
+// A strip of half-width w about the segment, across the normal; a segment along the
+// normal gives the zero-area strip (first, first, second, second). False for a zero length.
+bool computeStripQuad(const double first[3], const double second[3], double halfWidth, const double normal[3],
+                      double corners[4][3]);
+void drawStripWithShadowBounds(const double first[3], const double second[3], double halfWidth,
+                               const double normal[3]);
+
+// out = M p with the division by M[15]; false (out left alone) when M[15] is 0, the light
+// then running within the plane.
+bool transformByShadowMatrix(const double point[3], double out[3]);
+void resetShadowBounds();
+void widenShadowBounds(const double point[3]);
+
+// Symbols whose sizes are given in pixels (divided by the view's mainScale).
+void drawAxisCircle(const double centre[3], double radiusPixels, const double axis[3]);
+void drawLineArrow(const double base[3], const double direction[3], double lengthPixels, double headFraction);
+void computeArrowBarbs(const double base[3], const double tip[3], double headAngleDegrees, double headFraction,
+                       double barbs[2][3]);
+void drawSolidArrow(const double tip[3], const double tail[3], double sizePixels);
+void drawLitSphere(const double centre[3], double radius, int16_t segments);
