@@ -143,6 +143,32 @@ protected:
         return e;
     }
 
+    // The faces of a brick, by the number brickWithFaces takes.
+    enum BrickFace { brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft };
+    // One brick element of the set from the origin to (x, y, z) in a volume mesh whose
+    // surfaces are its six faces, each a surface mesh of the volume, in the order given:
+    // the first is surface number 1.
+    VolumeMesh* brickWithFaces(PropertySet* set, double x, double y, double z, const std::array<BrickFace, 6>& order) {
+        const double corner[8][3] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0},
+                                     {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+        Node* n[8];
+        for (int k = 0; k < 8; ++k) n[k] = node(corner[k][0], corner[k][1], corner[k][2]);
+        const std::vector<Node*> faces[6] = {{n[0], n[3], n[2], n[1]}, {n[4], n[5], n[6], n[7]},
+                                             {n[0], n[1], n[5], n[4]}, {n[1], n[2], n[6], n[5]},
+                                             {n[2], n[3], n[7], n[6]}, {n[3], n[0], n[4], n[7]}};
+        std::vector<SurfaceMesh*> sides;
+        for (BrickFace f : order) {
+            SurfaceMesh* s = surfaceOf({elementOf(faces[f], nullptr, 2)});
+            s->isStandalone = 0;
+            sides.push_back(s);
+        }
+        VolumeMesh* volume = volumeWith({elementOf({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, set, 3)});
+        volume->surfaceCount = (int16_t)sides.size();
+        volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+        for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        return volume;
+    }
+
     // nx x ny 8-node quadrilaterals in one surface mesh; position gives (x, y) of the
     // half-grid point (i, j).
     QuadraticMesh mappedQuadraticMesh(PropertySet* set, int nx, int ny,

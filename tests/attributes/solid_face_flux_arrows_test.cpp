@@ -52,23 +52,8 @@ protected:
         analysisSettings.geotechnicalMode = geotechnicalConsolidation;
         analysisSettings.gravityDirection = 2;
         PropertySet* solid = material(elementSolid, 1000.0, 0.0);
-        const double corner[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0},
-                                     {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
-        Node* n[8];
-        for (int k = 0; k < 8; ++k) n[k] = node(corner[k][0], corner[k][1], corner[k][2]);
-        auto face = [](std::vector<Node*> nodes) {
-            SurfaceMesh* s = surfaceOf({elementOf(nodes, nullptr, 2)});
-            s->isStandalone = 0;
-            return s;
-        };
         // The side x = 2 first: surface number 1.
-        std::vector<SurfaceMesh*> sides = {face({n[1], n[2], n[6], n[5]}), face({n[4], n[5], n[6], n[7]}),
-                                           face({n[0], n[3], n[2], n[1]}), face({n[0], n[1], n[5], n[4]}),
-                                           face({n[2], n[3], n[7], n[6]}), face({n[3], n[0], n[4], n[7]})};
-        VolumeMesh* volume = volumeWith({elementOf({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, solid, 3)});
-        volume->surfaceCount = (int16_t)sides.size();
-        volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-        for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        brickWithFaces(solid, 2, 1, 1, {brickRight, brickTop, brickBase, brickFront, brickBack, brickLeft});
         openSavedModelInView();
         if (HasFatalFailure()) return;
         ASSERT_EQ(analysisSettings.activeAnalysisKind, elementSolid);

@@ -325,7 +325,8 @@ TEST_F(SaveDialogs, ReplacingAFileIsAskedFirst) {
     turns = {{true, at("result.txt"), 1}};
     turnsTaken = 0;
     ASSERT_TRUE(chooseSaveFileByType(9, "", &chosen));
-    EXPECT_EQ(readWholeFile(at("result.txt")), "");
+    // The writer replaces it; until then it is whole, so a refused write loses nothing.
+    EXPECT_EQ(readWholeFile(at("result.txt")), "keep me");
     deleteSpecifiedFile(&chosen);
 }
 
