@@ -40,6 +40,7 @@
 #include "platform/file_references.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/work_files.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -387,12 +388,11 @@ void applyReservation() {
 }
 
 bool writeReservationList(const char* path) {
-    // The list is written whole beside the chosen file, then put in its place.
-    std::string folder(path);
-    size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    std::string temporary = folder + "/Kes__Tre";
-    FILE* file = fopen(temporary.c_str(), "w");
+    // The list is written whole into a work file of its own beside the chosen file, then
+    // put in its place: two programs saving lists in one folder keep each its own.
+    std::string work;
+    WorkFileMark mark;
+    FILE* file = createWorkFile(path, "objects.lst", &work, &mark);
     if (!file) return false;
     std::vector<int32_t> numbers;
     for (TableObject& o : allObjects())
@@ -404,8 +404,8 @@ bool writeReservationList(const char* path) {
         if (written && i % 10 == 9) written = fputc('\n', file) != EOF;
     }
     written = fclose(file) == 0 && written;
-    if (written && rename(temporary.c_str(), path) == 0) return true;
-    remove(temporary.c_str());
+    if (written && replaceWithWorkFile(work, mark, path)) return true;
+    discardWorkFile(work, mark);
     return false;
 }
 

@@ -941,7 +941,9 @@ TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsI
     EXPECT_NE(boxes.boxes()[0].text.find("already exists"), std::string::npos);
     EXPECT_EQ(boxes.boxes()[1].text, "The object list file could not be written.");
     EXPECT_EQ(readWholeFile(chosen), earlier);
-    EXPECT_FALSE(std::ifstream(testSettingsFolder() + "/Kes__Tre").good()) << "no half list is left beside it";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(chosen).parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().rfind("objects", 0) == 0 && entry.path().extension() == ".lst")
+            << "a half list is left beside it: " << entry.path();
 }
 
 TEST(TransitionFrames, TurnTheShortWayAndMoveZoomAndPansInProportion) {
