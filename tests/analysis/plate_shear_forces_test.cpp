@@ -74,6 +74,7 @@ TEST_F(PlateShearForces, LinearMomentsGiveTheirSlopesAtEveryNodeAndOtherTypesNot
         {"8-node thin (four sub-elements)", {8, 2, false, false, 0.1}},
         {"3-node thin", {3, 2, false, false, 0.1}},
         {"6-node thick", {6, 2, false, true, 0.1}},
+        {"6-node thin (four sub-elements)", {6, 2, false, false, 0.1}},
     };
     for (const LinearCase& c : cases) {
         SCOPED_TRACE(c.name);
