@@ -121,9 +121,11 @@ TEST_F(PlateShearForces, LinearMomentsGiveTheirSlopesAtEveryNodeAndOtherTypesNot
 }
 
 TEST_F(PlateShearForces, ThinQuadraticPlatesCarryTheirLargestShearOnTheSupport) {
-    // Their points belong to four sub-elements, one each; the shear must still peak on the
-    // support x = 0, about the edge's middle, where the series gives 0.338 q a. The
-    // edge's shear is flat there: the peak may lie a node or two from the middle.
+    // Their points belong to four sub-elements; the shear must still peak on the support
+    // x = 0, about the edge's middle, where the series gives 0.338 q a, and come nearer it
+    // on the finer mesh. The edge's shear is flat there: the peak may lie a node or two
+    // from the middle. The triangles' sub-elements vary linearly inside: fitted through
+    // those slopes, their edge shear stayed some 12 % high however fine the mesh.
     const double expected = 0.338 * plateLoad * plateSpan;
     for (int nodes : {8, 6}) {
         SCOPED_TRACE(std::to_string(nodes) + " nodes");
@@ -141,8 +143,6 @@ TEST_F(PlateShearForces, ThinQuadraticPlatesCarryTheirLargestShearOnTheSupport) 
             EXPECT_NEAR(q.y, plateSpan / 2, plateSpan / 8 + 1e-9);
             error[k++] = std::fabs(q.value - expected);
         }
-        // The triangles' shear along the edge still scatters by some 10 % node to node.
-        if (nodes == 6) continue;
         EXPECT_LT(error[1], 0.03 * expected);
         EXPECT_LT(error[1], error[0] + 1e-12);
     }
