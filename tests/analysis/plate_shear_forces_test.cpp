@@ -195,6 +195,10 @@ TEST_F(PlateShearSolveMenu, TheEdgeShearOfASimplySupportedSquarePlateIsTheSeries
     std::printf("largest Qx / (q a): %.4f on 16 x 16, %.4f on 32 x 32 (series 0.338)\n", coarse / 10.0, fine / 10.0);
     EXPECT_NEAR(fine, expected, 0.03 * expected) << "coarse mesh " << coarse;
     EXPECT_LT(std::fabs(fine - expected), std::fabs(coarse - expected) + 1e-12);
+    // Thin 6-node triangles, four sub-triangles each, 16 along the side.
+    double triangles = solvedLargestShear({6, 16, false, false, 0.1});
+    std::printf("6-node triangles, 16 x 16: largest Qx / (q a) %.4f\n", triangles / 10.0);
+    EXPECT_NEAR(triangles, expected, 0.03 * expected);
     // Contour offers the block by its names.
     buildResultItemCatalogue(1);
     bool named = false;
