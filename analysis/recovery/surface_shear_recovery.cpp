@@ -5,8 +5,8 @@
 // extrapolation table; the thin 6- and 8-node forms, whose points belong to four
 // sub-elements, are differentiated at the Gauss points of the whole element (3 or 2 x 2)
 // and carried to the nodes linearly (bilinearly); the driver hands them moments fitted
-// over the whole element through those points, since the displayed nodal means lie
-// inside the element and would put the edge's shear inside too.
+// over the whole element through its sub-elements' values, since the displayed nodal
+// means lie inside the element and would put the edge's shear inside too.
 #include "analysis/recovery/surface_shear_recovery.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -51,10 +51,13 @@ bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16
     if (getFamilyNodePositions(elementShell, nodes, positions) != nodes) return false;
     positions[8][0] = positions[8][1] = positions[8][2] = 0.0;   // the quadrilateral's centre
     // One polynomial over the whole element through the points of its four sub-elements,
-    // by least squares: linear (bilinear) through one point a sub-element, quadratic
-    // (serendipity) through more.
-    bool rich = per > 1;
-    int16_t terms = triangle ? (rich ? 6 : 3) : (rich ? 8 : 4);
+    // by least squares: bilinear through one point a sub-quadrilateral, serendipity
+    // through more. The sub-triangles' moments are linear inside each, and that slope
+    // does not converge (it left the edge shear some 12 % high however fine the mesh):
+    // each sub-triangle gives its mean at its centroid, and one linear field goes
+    // through the four.
+    bool rich = per > 1 && !triangle;
+    int16_t terms = triangle ? 3 : (rich ? 8 : 4);
     auto basis = [triangle, rich](double s, double t, double* p) {
         p[0] = 1.0, p[1] = s, p[2] = t;
         if (triangle) {
@@ -67,13 +70,19 @@ bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16
     double a[8][8] = {}, b[3][8] = {};
     for (int16_t sub = 0; sub < 4; ++sub) {
         const int16_t* corners = triangle ? sixNodeSubTriangles[sub] : eightNodeSubQuadrilaterals[sub];
-        for (int16_t j = 0; j < per; ++j) {
-            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[j];
-            double s = 0.0, t = 0.0, p[8];
-            for (int16_t i = 0; i < functions; ++i)
-                s += record.entries[i][0] * positions[corners[i]][0], t += record.entries[i][0] * positions[corners[i]][1];
+        for (int16_t j = 0; j < (triangle ? 1 : per); ++j) {
+            double s = 0.0, t = 0.0, p[8], mean[3] = {};
+            if (triangle) {
+                for (int16_t i = 0; i < 3; ++i) s += positions[corners[i]][0] / 3.0, t += positions[corners[i]][1] / 3.0;
+                for (int16_t q = 0; q < per; ++q)
+                    for (int16_t k = 0; k < 3; ++k) mean[k] += rows[(size_t)(sub * per + q) * pointValueStride + first + k] / per;
+            } else {
+                const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[j];
+                for (int16_t i = 0; i < functions; ++i)
+                    s += record.entries[i][0] * positions[corners[i]][0], t += record.entries[i][0] * positions[corners[i]][1];
+            }
             basis(s, t, p);
-            const double* v = rows + (size_t)(sub * per + j) * pointValueStride + first;
+            const double* v = triangle ? mean : rows + (size_t)(sub * per + j) * pointValueStride + first;
             for (int16_t r = 0; r < terms; ++r) {
                 for (int16_t c = 0; c < terms; ++c) a[r][c] += p[r] * p[c];
                 for (int16_t k = 0; k < 3; ++k) b[k][r] += p[r] * v[k];

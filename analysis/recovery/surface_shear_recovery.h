@@ -23,7 +23,8 @@ bool recoverTransverseShearFromMomentGradients(const ElementNodeTable& smoothed)
 bool isCompositeThinForm(const struct PropertySet* set, int16_t nodes);
 // The moments (three components from `first`, stride pointValueStride) of a composite
 // thin form's points carried to its nodes through one field fitted over the whole
-// element, as the integration tables of the element in hand place the points. The
+// element, as the integration tables of the element in hand place the points (the
+// triangle's through its sub-triangles' means, at their centroids). The
 // display's plain means of the points sit inside the element, and their gradients miss
 // the edge shear. False when the rule is not one of four sub-elements.
 bool extrapolateCompositeMomentsToNodes(int16_t nodes, const double* rows, int16_t first, double* out[3]);

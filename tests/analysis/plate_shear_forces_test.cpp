@@ -74,6 +74,7 @@ TEST_F(PlateShearForces, LinearMomentsGiveTheirSlopesAtEveryNodeAndOtherTypesNot
         {"8-node thin (four sub-elements)", {8, 2, false, false, 0.1}},
         {"3-node thin", {3, 2, false, false, 0.1}},
         {"6-node thick", {6, 2, false, true, 0.1}},
+        {"6-node thin (four sub-elements)", {6, 2, false, false, 0.1}},
     };
     for (const LinearCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,9 +121,11 @@ TEST_F(PlateShearForces, LinearMomentsGiveTheirSlopesAtEveryNodeAndOtherTypesNot
 }
 
 TEST_F(PlateShearForces, ThinQuadraticPlatesCarryTheirLargestShearOnTheSupport) {
-    // Their points belong to four sub-elements, one each; the shear must still peak on the
-    // support x = 0, about the edge's middle, where the series gives 0.338 q a. The
-    // edge's shear is flat there: the peak may lie a node or two from the middle.
+    // Their points belong to four sub-elements; the shear must still peak on the support
+    // x = 0, about the edge's middle, where the series gives 0.338 q a, and come nearer it
+    // on the finer mesh. The edge's shear is flat there: the peak may lie a node or two
+    // from the middle. The triangles' sub-elements vary linearly inside: fitted through
+    // those slopes, their edge shear stayed some 12 % high however fine the mesh.
     const double expected = 0.338 * plateLoad * plateSpan;
     for (int nodes : {8, 6}) {
         SCOPED_TRACE(std::to_string(nodes) + " nodes");
@@ -140,8 +143,6 @@ TEST_F(PlateShearForces, ThinQuadraticPlatesCarryTheirLargestShearOnTheSupport) 
             EXPECT_NEAR(q.y, plateSpan / 2, plateSpan / 8 + 1e-9);
             error[k++] = std::fabs(q.value - expected);
         }
-        // The triangles' shear along the edge still scatters by some 10 % node to node.
-        if (nodes == 6) continue;
         EXPECT_LT(error[1], 0.03 * expected);
         EXPECT_LT(error[1], error[0] + 1e-12);
     }
@@ -194,6 +195,10 @@ TEST_F(PlateShearSolveMenu, TheEdgeShearOfASimplySupportedSquarePlateIsTheSeries
     std::printf("largest Qx / (q a): %.4f on 16 x 16, %.4f on 32 x 32 (series 0.338)\n", coarse / 10.0, fine / 10.0);
     EXPECT_NEAR(fine, expected, 0.03 * expected) << "coarse mesh " << coarse;
     EXPECT_LT(std::fabs(fine - expected), std::fabs(coarse - expected) + 1e-12);
+    // Thin 6-node triangles, four sub-triangles each, 16 along the side.
+    double triangles = solvedLargestShear({6, 16, false, false, 0.1});
+    std::printf("6-node triangles, 16 x 16: largest Qx / (q a) %.4f\n", triangles / 10.0);
+    EXPECT_NEAR(triangles, expected, 0.03 * expected);
     // Contour offers the block by its names.
     buildResultItemCatalogue(1);
     bool named = false;
