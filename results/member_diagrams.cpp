@@ -26,6 +26,9 @@
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/curve_display_points.h"
+#include "graphics/rendering/gl_diagram_fill.h"
+#include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
@@ -1598,6 +1601,13 @@ void startDiagramBox(int16_t kind);
 void growDiagramBox(int16_t kind, const double p[3]);
 }  // namespace
 
+namespace {
+struct GlOutlinePoint {
+    double point[3];
+    double parameter, value;
+};
+}  // namespace
+
 void drawMemberDiagramPass() {
     noteMemberDiagramDrawn();
     for (int c = 0; c < 3; ++c) diagramDisplayOrder.drawnBox[0][c] = 1e300, diagramDisplayOrder.drawnBox[1][c] = -1e300;
@@ -1640,6 +1650,23 @@ void drawMemberDiagramPass() {
     for (int16_t s = 0; s < shown; ++s) reactionsForced = reactionsForced && isDiagramDisplaced(kinds[s]);
     reactionDisplayForced = reactionsForced && members;
     const int16_t pass = 1;
+    // Inside an OpenGL frame the diagrams go into the frame, whose read-back would cover
+    // lines drawn through the window layer.
+    const bool gl = isGlFrameOpen();
+    std::vector<GlOutlinePoint> glOutline;
+    auto drawGlOutline = [&](const double ends[2][3], int16_t kind) {
+        CurvePointBuffer.pointCount = (int32_t)glOutline.size();
+        growCurvePointBuffer();
+        for (size_t i = 0; i < glOutline.size(); ++i) {
+            std::copy(glOutline[i].point, glOutline[i].point + 3, CurvePointBuffer.points[i]);
+            CurvePointBuffer.parameters[i] = glOutline[i].parameter;
+            CurvePointBuffer.values[i] = glOutline[i].value;
+        }
+        glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+        glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+        glDiagramFill.diagramKind = kind;
+        drawMemberDiagramGl(ends[0], ends[1]);
+    };
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
@@ -1699,18 +1726,24 @@ void drawMemberDiagramPass() {
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
             const double reversed = numberedLineElements[e]->diagramReversed ? -1.0 : 1.0;
+            double last[3] = {0.0, 0.0, 0.0};
             auto pixel = [&](double x, double value, int32_t out[2]) {
                 double p[3];
                 for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + side[i] * value * scale * reversed;
                 growDiagramBox(kinds[s], p);
                 growBox(diagramDisplayOrder.drawnBox, p);
                 projectPointToWindow(p, out);
+                std::copy(p, p + 3, last);
             };
             int32_t base0[2], base1[2], w[2], axisPixel[2];
-            pixel(0.0, 0.0, base0);
+            double axisEnds[2][3];
             pixel(L, 0.0, base1);
+            std::copy(last, last + 3, axisEnds[1]);
+            pixel(0.0, 0.0, base0);
+            std::copy(last, last + 3, axisEnds[0]);
             moveToPoint(base0[0], base0[1]);
             axisPoints.clear(), diagramPoints.clear();
+            glOutline.clear();
             // Labels at the ends, at the turning points of the diagram and on both sides of
             // concentrated loads, offered in order along the member.
             candidates.clear();
@@ -1734,7 +1767,8 @@ void drawMemberDiagramPass() {
                     if ((k == 0 && !right) || (k == n - 1 && right)) continue;
                     double v = computeMemberDiagramValue(e, d.component, xs[k], right);
                     pixel(xs[k], v, w);
-                    lineToPoint(w[0], w[1]);
+                    if (gl) glOutline.push_back(GlOutlinePoint{{last[0], last[1], last[2]}, L > 0 ? xs[k] / L : 0.0, v});
+                    else lineToPoint(w[0], w[1]);
                     pixel(xs[k], 0.0, axisPixel);
                     axisPoints.push_back(TintPoint{axisPixel[0], axisPixel[1]});
                     diagramPoints.push_back(TintPoint{w[0], w[1]});
@@ -1748,7 +1782,8 @@ void drawMemberDiagramPass() {
                     pendingV = v, pendingX = xs[k], pendingTip[0] = w[0], pendingTip[1] = w[1];
                     ++samples;
                 }
-            lineToPoint(base1[0], base1[1]);
+            if (gl) drawGlOutline(axisEnds, kinds[s]);
+            else lineToPoint(base1[0], base1[1]);
             std::stable_sort(candidates.begin(), candidates.end(),
                              [](const LabelCandidate& p, const LabelCandidate& q) { return p.x < q.x; });
             for (const LabelCandidate& c : candidates) {

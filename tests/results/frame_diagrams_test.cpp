@@ -1176,6 +1176,68 @@ TEST_F(FrameDiagramView, TheAreaFilledStyleDarkensTheBackgroundInsideTheDiagram)
     EXPECT_GT(checked, 0);
 }
 
+// With Graphic > "Use OpenGL" on, the moment diagram is drawn into the OpenGL frame: its
+// blue outline passes through the slope-deflection end moments at the automatic scale,
+// and with the area filled a point a third of the way out from the axis is the grey fill
+// at half cover over the white view (255 - 0.5 x 0.2 x 255), while the mirror point on the
+// other side of the axis keeps the background.
+TEST_F(FrameDiagramView, InTheOpenGlViewTheMomentDiagramIsDrawnAtItsOrdinatesAndFilled) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    Picture lines = capture("portal-moment-diagram-opengl.png");
+    std::array<double, 6> moments = portalEndMoments();
+    double largest = 0.0;
+    for (double m : moments) largest = std::max(largest, std::fabs(m));
+    const double scale = -0.15 * span / largest;
+    const ColorRef blue = rgbColor(0, 0, 255);
+    int32_t seen = 0;
+    for (int32_t e = 0; e < 3; ++e)
+        for (int end = 0; end < 2; ++end) {
+            EXPECT_NEAR(computeMemberDiagramValue(e, 2, end ? (e == 1 ? span : height) : 0.0, end == 0),
+                        moments[(size_t)(2 * e + end)], 1e-5 * largest) << "the columns shorten a little";
+            Pixel p = ordinate(e, 2, end, scale);
+            if (!inside(lines, p)) continue;
+            EXPECT_TRUE(lines.near(p.x, p.y, 2, blue)) << e << " " << end << " at " << p.x << ", " << p.y;
+            ++seen;
+        }
+    EXPECT_GT(seen, 0);
+
+    diagramDisplayOptions.areaFilled = 1;
+    chooseDiagram(2, false);
+    Picture filled = capture("portal-moment-area-filled-opengl.png");
+    diagramDisplayOptions.areaFilled = 0;
+    int32_t width = 0, height = 0;
+    getDcSize(ViewCanvas.dc, &width, &height);
+    const ColorRef background = filled.at(width - 3, height - 3);
+    EXPECT_EQ(background, rgbColor(255, 255, 255));
+    int32_t checked = 0;
+    for (int32_t e = 0; e < 3; ++e) {
+        double axes[3][3], L;
+        computeLineElementGeometry(numberedLineElements[e], axes, &L);
+        const double m0 = moments[(size_t)(2 * e)], m1 = moments[(size_t)(2 * e + 1)];
+        // Near the end of larger moment, where the moment (linear along the member) is away from zero.
+        const bool far = std::fabs(m1) > std::fabs(m0);
+        const double x = far ? 0.9 * L : 0.1 * L, v = m0 + (m1 - m0) * x / L;
+        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double in[3], out[3];
+        for (int i = 0; i < 3; ++i) {
+            in[i] = a[i] + axes[0][i] * x + axes[1][i] * v / 3 * scale;
+            out[i] = a[i] + axes[0][i] * x - axes[1][i] * v / 3 * scale;
+        }
+        Pixel pin = pixelOf(in), pout = pixelOf(out);
+        if (!inside(filled, pin) || !inside(filled, pout)) continue;
+        const ColorRef c = filled.at(pin.x, pin.y);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR((int)((c >> (8 * k)) & 255), 230, 2) << e << " channel " << k;
+        EXPECT_EQ(filled.at(pout.x, pout.y), background) << e;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
 TEST_F(FrameDiagramView, TheReactionDiagramShowsArrowsWithTheSupportReactions) {
     chooseDiagram(3, false);
     EXPECT_TRUE(isChecked(3));
