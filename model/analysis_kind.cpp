@@ -411,6 +411,14 @@ void getDefaultComponentCounts(int16_t* stressCount, int16_t* nodalCount) {
     *nodalCount = getNodalComponentCount(&probe);
 }
 
+int16_t getStoredStressComponentCount() {
+    int16_t stress = 0, nodal = 0;
+    getDefaultComponentCounts(&stress, &nodal);
+    // A plastic plane-strain run keeps the out-of-plane stress beside the in-plane three.
+    if (analysisSettings.activeAnalysisKind == elementPlaneStrain && isMaterialNonlinearStatic() && stress < 4) return 4;
+    return stress;
+}
+
 bool hasPorePressureDof(const PropertySet* set) {
     if (!set || !analysisSettings.geotechnical || analysisSettings.geotechnicalMode != geotechnicalConsolidation ||
         !set->drainageFlag)

@@ -152,6 +152,8 @@ int16_t getLineElementDofCount(const Element* element);
 int16_t getMemberEndComponentCount(const Element* element);
 int16_t getMemberAxisCount(const Element* element);
 void getDefaultComponentCounts(int16_t* stressCount, int16_t* nodalCount);
+// Components per element node of the stress block a solve writes (and an import expects).
+int16_t getStoredStressComponentCount();
 bool hasPorePressureDof(const PropertySet* set);
 int16_t getNodeDofCount(const Node* node);
 int16_t mapElementDofIndex(int32_t elementIndex, int16_t nodeIndex, int16_t component, int16_t displacementCount);

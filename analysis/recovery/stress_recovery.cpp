@@ -303,8 +303,7 @@ void recoverAndSmoothStresses() {
     detectShellsInSolidModel();
     StressRecoveryTables t = {};
     getDefaultComponentCounts(&t.S, &t.N);
-    bool planeStrainPlastic = analysisSettings.activeAnalysisKind == elementPlaneStrain && isMaterialNonlinearStatic();
-    t.Ss = planeStrainPlastic && t.S < 4 ? 4 : t.S;
+    t.Ss = getStoredStressComponentCount();
     t.P = (int16_t)(t.N + 1);
     t.D = (int16_t)(analysisSettings.analysisDimension + 1);
     logMemoryStatus("Before Smoothing :");

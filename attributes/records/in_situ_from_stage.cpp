@@ -562,8 +562,7 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
         showNotice("No stress data.");
         return false;
     }
-    int16_t components = 0, nodalComponents = 0;
-    getDefaultComponentCounts(&components, &nodalComponents);
+    const int16_t components = getStoredStressComponentCount();
     const int32_t theirComponents = stressBlock->header[0], theirSlots = stressBlock->header[1];
     // Written straight into the block the record keeps: the stresses are the bulk of the
     // import and a second copy of them costs as much as reading them.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/in_situ_from_stage.h"
+#include "analysis/options/analysis_options.h"
+#include "attributes/records/element_types.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/records/in_situ_stress.h"
 #include "model/model_file_reader.h"
@@ -158,6 +160,58 @@ TEST_F(StressTakeover, SlipElementsTakeTheirPartnersBondStresses) {
             EXPECT_NEAR(r.slipValues[next++], expected, 1e-6 * tau[1]) << "element " << e;
         }
     }
+}
+
+// A plastic plane-strain solve keeps four stresses an element node (the fourth out of
+// plane): a strip pulled by p at x = L, far below yield, has Sxx = p, Syy = Sxy = 0 and
+// Szz = nu p, and the import takes all four, into the same model and a renumbered copy.
+TEST_F(StressTakeover, APlasticPlaneStrainSourceComesOverWithItsFourStresses) {
+    const double p = 2.0;
+    useKind(elementPlaneStrain);
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.keepIntermediateResults = 0;
+    analysisSettings.failureFactorAnalysis = 0;
+    analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.loadIncrementCount = 2;
+    setUniformLoadSteps(2);
+    PropertySet* set = material(elementPlaneStrain, E, nu);
+    set->materialModel = materialTresca;
+    for (int s = 0; s < 2; ++s) {
+        set->parameters.yieldStress[s] = 1e6;
+        set->parameters.tensileStrength[s] = 1e20;
+        set->parameters.hardening[s] = 0.0;
+    }
+    QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+    BoundarySet* roller = support(1);
+    for (Node* n : mesh.column(0)) n->boundarySet = roller;
+    mesh.at(0, 1)->boundarySet = support(3);
+    load(loadUniform, loadDirectionX, p, loadObjectCurves, {edge(mesh.column(4), 3)});
+    saveModel();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    std::vector<std::vector<double>> stored;
+    for (int c = 0; c < 4; c++) stored.push_back(component(resultStresses, c));
+    for (const std::vector<double>& values : stored) ASSERT_EQ(values.size(), (size_t)slotTotal());
+    const double expected[4] = {p, 0.0, 0.0, nu * p};
+    for (bool renumbered : {false, true}) {
+        SCOPED_TRACE(renumbered ? "renumbered copy" : "same model");
+        if (renumbered) renumber();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(importInSituStressesFromFile(path().c_str(), nullptr));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+        const int32_t slots = slotTotal();
+        ASSERT_EQ(r.stressCount, 4 * slots);
+        for (int c = 0; c < 4; c++) {
+            if (!renumbered) {
+                for (int32_t slot = 0; slot < slots; slot++) EXPECT_EQ(r.stresses[c * slots + slot], stored[c][slot]) << c;
+            }
+            for (int32_t slot = 0; slot < slots; slot++)
+                EXPECT_NEAR(r.stresses[c * slots + slot], expected[c], 1e-6 * p) << "component " << c << " slot " << slot;
+        }
+    }
+    analysisSettings.materialNonlinear = 0;
 }
 
 TEST_F(StressTakeover, RefusedSourcesImportNothing) {
