@@ -27,9 +27,9 @@
 #include "platform/reporting.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/window_system.h"
 #include "results/xlsx_writer.h"
-#include "shell/frame_window.h"
 #include "shell/view_menu.h"
 
 #include <cmath>
@@ -300,7 +300,7 @@ bool saveGreenhouseSpreadsheet(int16_t kind) {
     char offered[300];
     composeModelBasedFileName(".xlsx", offered, sizeof offered);
     static const char filter[] = "Excel files {*.xlsx}\0*.xlsx\0All files {*.*}\0*.*\0";
-    const std::string path = chooseFilePath(true, mainFrameWindow, filter, "xlsx", offered,
+    const std::string path = chooseFilePath(true, programFrameWindow(), filter, "xlsx", offered,
                                             fileDialogAskOverwrite | fileDialogHideReadOnly);
     if (path.empty()) return false;
     if (!writeWorkbook(path.c_str(), composeGreenhouseWorkbook(kind))) {
