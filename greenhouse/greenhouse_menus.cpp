@@ -7,6 +7,7 @@
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -19,7 +20,8 @@
 
 #include <initializer_list>
 
-void handleGreenhouseExcelMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+// The items are the workbook kinds in order.
+void handleGreenhouseExcelMenu(int16_t position) { saveGreenhouseSpreadsheet(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }

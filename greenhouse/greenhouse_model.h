@@ -46,3 +46,13 @@ std::vector<BoundarySet*> collectUsedBoundarySets();
 // File > "Save As Quadrivel Data...": the generated model as a general model file, with
 // only the sets it uses and the grid ten times coarser; the house keeps its tables.
 bool exportGreenhouseFeModel();
+
+struct WorkbookSheet;
+// The two workbooks of File > "Save As Excel File": 1 the analysis results (the nodes
+// with their displacements when the house is solved), 2 the abstract of the house and
+// the estimation of its members by property set (element count and length).
+constexpr int16_t greenhouseResultWorkbook = 1, greenhouseQuantityWorkbook = 2;
+std::vector<WorkbookSheet> composeGreenhouseWorkbook(int16_t kind);
+// Asks for the file and writes the workbook of the kind; other kinds do nothing.
+// False when cancelled or the file could not be written.
+bool saveGreenhouseSpreadsheet(int16_t kind);

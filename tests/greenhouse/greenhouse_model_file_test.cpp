@@ -28,6 +28,8 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "results/xlsx_writer.h"
+#include "shell/menu_states.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
@@ -821,4 +823,136 @@ TEST_F(GreenhouseStartup, SaveAsQuadrivelDataWritesOnlyTheUsedSetsAndATenfoldGri
     // The view stored in the file carries the grid it was written with.
     EXPECT_DOUBLE_EQ(pendingModelView.gridScale, 10 * scale);
     EXPECT_EQ(pendingModelView.gridPitch, 10 * pitch);
+}
+
+// The cells of one sheet of a written workbook, read back through the system's unzip:
+// each row's cells as text (numbers as written).
+static std::vector<std::vector<std::string>> workbookSheetCells(const std::string& path, int sheet) {
+    std::vector<std::vector<std::string>> rows;
+    const std::string command = "unzip -p '" + path + "' xl/worksheets/sheet" + std::to_string(sheet) + ".xml";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return rows;
+    std::string xml;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) xml.append(buffer, n);
+    pclose(pipe);
+    auto unescape = [](std::string s) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+            for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
+        return s;
+    };
+    for (size_t row = xml.find("<row"); row != std::string::npos; row = xml.find("<row", row + 1)) {
+        const size_t end = xml.find("</row>", row);
+        rows.emplace_back();
+        for (size_t c = xml.find("<c ", row); c != std::string::npos && c < end; c = xml.find("<c ", c + 1)) {
+            const size_t close = xml.find("</c>", c);
+            const std::string cell = xml.substr(c, close - c);
+            const size_t v = cell.find("<v>"), t = cell.find("<t");
+            if (v != std::string::npos) rows.back().push_back(cell.substr(v + 3, cell.find("</v>") - v - 3));
+            else if (t != std::string::npos) {
+                const size_t from = cell.find('>', t) + 1;
+                rows.back().push_back(unescape(cell.substr(from, cell.find("</t>") - from)));
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(GreenhouseModelFile, TheWorkbooksHoldTheHouseItsMembersAndItsNodes) {
+    TestFolder dir;
+    startFreshModel();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.rafterCount = 6, d.rafterInterval = 1.25;
+    d.rafterIntervals.assign(6, 1.25);
+    regenerateGreenhouseModel(4);
+    ASSERT_GT(modelTables.curveCount, 0);
+    // A set name a workbook must escape.
+    const PropertySet* crestSet = greenhouseFrames.longitudinalMembers[0][0]->lineElements[0]->propertySet;
+    snprintf(const_cast<PropertySet*>(crestSet)->name, propertySetNameLength, "Purlin <A & B>");
+
+    const std::string quantities = dir.path() + "/house quantities.xlsx";
+    ASSERT_TRUE(writeWorkbook(quantities.c_str(), composeGreenhouseWorkbook(greenhouseQuantityWorkbook)));
+    EXPECT_EQ(std::system(("unzip -tq '" + quantities + "' > /dev/null").c_str()), 0) << "a sound zip";
+    const auto abstract = workbookSheetCells(quantities, 1);
+    const std::pair<const char*, double> expected[] = {
+        {"Spans", 1}, {"Base Width", d.baseWidth}, {"Rafters", 6}, {"Rafter Interval", 1.25}};
+    for (auto [title, value] : expected) {
+        auto row = std::find_if(abstract.begin(), abstract.end(), [&](const auto& r) { return r.size() == 2 && r[0] == title; });
+        ASSERT_NE(row, abstract.end()) << title;
+        EXPECT_DOUBLE_EQ(std::stod((*row)[1]), value) << title;
+    }
+    // The purlins are straight and run the five intervals of the house: their set's length
+    // is their number times 5 x 1.25 m.
+    // A purlin shared by two lists (the crest purlin) counts once.
+    std::set<const Curve*> purlins;
+    bool onFrames = false;
+    for (int16_t list = 0; list < greenhouseFrames.memberListCount; ++list)
+        for (int16_t j = 0; j < greenhouseFrames.longitudinalMemberCounts[list]; ++j)
+            if (greenhouseFrames.longitudinalMembers[list][j]->lineElements[0]->propertySet == crestSet)
+                purlins.insert(greenhouseFrames.longitudinalMembers[list][j]);
+    const int purlinsOfTheSet = (int)purlins.size();
+    for (int32_t c = 0; c < modelTables.curveCount; c++) {
+        const Curve* s = modelTables.curveTable[c];
+        const double* a = s->endPoints[0]->coordinates;
+        const double* b = s->endPoints[1]->coordinates;
+        if (std::fabs(a[2] - b[2]) < 1e-9 && s->lineElementCount && s->lineElements[0]->propertySet == crestSet) onFrames = true;
+    }
+    ASSERT_FALSE(onFrames) << "the purlin set is on purlins alone";
+    const auto estimation = workbookSheetCells(quantities, 2);
+    ASSERT_FALSE(estimation.empty());
+    EXPECT_EQ(estimation[0][0], "Property Set");
+    auto row = std::find_if(estimation.begin(), estimation.end(), [](const auto& r) { return r[0] == "Purlin <A & B>"; });
+    ASSERT_NE(row, estimation.end());
+    ASSERT_EQ(row->size(), 5u);
+    EXPECT_NEAR(std::stod((*row)[4]), purlinsOfTheSet * 5 * 1.25, 1e-9);
+    // Only sets the members carry are listed.
+    EXPECT_EQ(estimation.size() - 1, propertySetsOnMembers().size());
+
+    // The results workbook: one row a node with its coordinates.
+    const std::string results = dir.path() + "/house results.xlsx";
+    ASSERT_TRUE(writeWorkbook(results.c_str(), composeGreenhouseWorkbook(greenhouseResultWorkbook)));
+    const auto nodes = workbookSheetCells(results, 1);
+    ASSERT_EQ((int32_t)nodes.size(), modelTables.nodeCount + 1);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(std::stod(nodes[i + 1][k + 1]), modelTables.nodeTable[i]->coordinates[k]);
+    // Another kind gives no workbook; an unwritable path fails.
+    EXPECT_TRUE(composeGreenhouseWorkbook(3).empty());
+    EXPECT_FALSE(writeWorkbook((dir.path() + "/no such folder/house.xlsx").c_str(),
+                               composeGreenhouseWorkbook(greenhouseQuantityWorkbook)));
+}
+
+TEST_F(GreenhouseStartup, SaveAsExcelFileWritesTheChosenWorkbook) {
+    startAfresh();
+    const std::string house = dir.path() + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(house.c_str()));
+    startAfresh();
+    {
+        ClosedStartupProjectDialog closed;
+        ASSERT_EQ(startProgram(nullptr, ("\"" + house + "\"").c_str(), showNormal), 0);
+        pumpUntil([] { return modelTables.curveCount > 0; }, 10000);
+    }
+    const bool korean = greenhouseKoreanTexts != 0;
+    const struct { const char* english; const char* korean; const char* file; const char* firstCell; } kinds[] = {
+        {"Analysis Results", "해석 결과", "/house results.xlsx", "Node"},
+        {"Abstract and Estimation", "개요 및 견적", "/house quantities.xlsx", "Spans"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.english);
+        const std::string target = dir.path() + kind.file;
+        {
+            FileDialogTyping typing(target);
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, korean ? "파일" : "File",
+                                                  korean ? "엑셀 파일로 저장" : "Save As Excel File",
+                                                  menuHandles.excel, korean ? kind.korean : kind.english));
+            static std::string awaited;
+            awaited = target;
+            pumpUntil([] { return std::filesystem::exists(awaited) && std::filesystem::file_size(awaited) > 0; }, 10000);
+            EXPECT_TRUE(typing.typed());
+        }
+        const auto cells = workbookSheetCells(target, 1);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells[0][0], kind.firstCell);
+    }
+    for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
+    saveScreenshot(mainFrameWindow, "greenhouse-saved-as-excel-file");
 }
