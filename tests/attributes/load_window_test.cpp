@@ -1883,6 +1883,11 @@ TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     EXPECT_EQ(first->picked, 0);
     EXPECT_EQ(first->pickedBefore, 1) << "the pick the click cleared";
     EXPECT_EQ(second->pickedBefore, 0);
+    // Held (the system equations window open): the arrow is left to the tool.
+    holdLoadPicking(true);
+    EXPECT_FALSE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y + 1}));
+    EXPECT_EQ(first->picked, 0);
+    holdLoadPicking(false);
     // Shift on the only picked set takes it off, and the click is left to the tool.
     EXPECT_TRUE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y + 1}));
     EXPECT_FALSE(pickLoadSetAtClick(true, PixelPoint{n.x - 20, n.y + 1}));
