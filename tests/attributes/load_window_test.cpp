@@ -1950,6 +1950,29 @@ TEST_F(LoadWindow, TheCurrentSetIsPreviewedOnlyOnObjectsOfItsKind) {
     EXPECT_EQ(showValueText, values);
     saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve.png").c_str());
     EXPECT_EQ(current->objectCount, 1) << "a preview assigns nothing";
+    // "Show Value Text" on or off, the preview over the bottom edge is the same: it has no texts.
+    const PixelPoint from = pixelOf(1.0, 0.0), to = pixelOf(4.0, 0.0);
+    auto previewWith = [&](uint8_t texts) {
+        showValueText = texts;
+        redrawModelView();
+        pumpFor(100);
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        EXPECT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == nullptr; }, 3000));
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, onBottom.x, onBottom.y));
+        EXPECT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == current; }, 3000));
+        pumpFor(100);
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = from.y - 60; y <= from.y + 60; ++y)
+            for (int32_t x = from.x; x <= to.x; ++x) pixels.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return pixels;
+    };
+    const std::vector<ColorRef> withTexts = previewWith(1);
+    saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve-texts-on.png").c_str());
+    const std::vector<ColorRef> withoutTexts = previewWith(0);
+    showValueText = values;
+    EXPECT_TRUE(withTexts == withoutTexts);
 
     useTool(toolSelectSurfaceMesh);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, onSurface.x, onSurface.y));
