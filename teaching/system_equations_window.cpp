@@ -632,6 +632,7 @@ void createSystemEquationsWindow() {
     WindowRef owner = programMainView();
     systemEquationsView = createDialogFromTemplate(systemEquationsTemplate, owner, systemEquationsProc);
     if (!systemEquationsView) return;
+    holdLoadPicking(true);
     PixelRect r = V.squareFormsWindowRect;
     V.windowSizeLoaded = loadMatrixWindowSize() ? 1 : 0;
     if (V.windowSizeLoaded) {
@@ -992,6 +993,7 @@ void openSystemEquationsView() {
 
 void closeSystemEquationsView(int16_t) {
     bool wasOpen = systemEquationsView != nullptr;
+    holdLoadPicking(false);
     if (systemEquationsView) {
         WindowRef window = systemEquationsView;
         systemEquationsView = nullptr;

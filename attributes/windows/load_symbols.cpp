@@ -133,6 +133,7 @@ struct LoadPickPass {
     PixelPoint point{0, 0};
     int32_t best = 0;
     bool inPicture = false;   // the last picture drew the load symbols
+    bool held = false;        // a window that takes the view's clicks for itself is open
 };
 LoadPickPass loadPick;
 
@@ -942,6 +943,8 @@ void drawAllLoadSets() {
 
 void noteLoadSymbolsOutOfPicture() { loadPick.inPicture = false; }
 
+void holdLoadPicking(bool held) { loadPick.held = held; }
+
 LoadSet* loadSetToPreviewOn(int16_t objectKind) {
     LoadSet* current = attributeSetTables.currentLoadSet;
     if (objectKind < 0 || !current || findLoadSetIndex(current) < 0 || current->objectKind != objectKind) return nullptr;
@@ -968,7 +971,7 @@ LoadSet* pickLoadSetAtPoint(PixelPoint point) {
 }
 
 bool pickLoadSetAtClick(bool shift, PixelPoint cursor) {
-    if (dontSelectLoads || !loadPick.inPicture) return false;
+    if (dontSelectLoads || !loadPick.inPicture || loadPick.held) return false;
     if (!shift) {
         for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
             LoadSet* set = attributeSetTables.loadSetTable[s];

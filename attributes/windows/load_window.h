@@ -123,7 +123,7 @@ void drawAllLoadSets();
 LoadSet* pickLoadSetAtPoint(PixelPoint point);
 // A click of a selection tool on a load symbol: the set is picked (Shift toggles it), the
 // object selection cleared and the set made current; false when the tool's own click
-// should run ("Don't Select Loads" on, no symbols in the picture, nothing hit).
+// should run ("Don't Select Loads" on, no symbols in the picture, picking held, nothing hit).
 bool pickLoadSetAtClick(bool shift, PixelPoint cursor);
 // The current set when its objects are of the kind (AssignedObjectKind), for the hover
 // preview on an object that does not carry it yet; null otherwise.
@@ -137,6 +137,9 @@ void redrawLoadsOnObject(Element* element);
 bool computeElementSpanOnCurve(const Curve* chain, const Element* element, double* start, double* end);
 // The next picture has not drawn the load symbols yet.
 void noteLoadSymbolsOutOfPicture();
+// While the system equations window is open its clicks in the view pick elements, never
+// load sets: held from its opening to its closing.
+void holdLoadPicking(bool held);
 // The shown load set whose symbol stands on the object (the current set first); null for none.
 LoadSet* findShownLoadSetOn(const void* object);
 // One set's symbol on one of its objects, without its value, in the white pen for the

@@ -1603,8 +1603,8 @@ namespace {
 // node of the right surface and a load on the left edge assigned in stage 1, one on the
 // right edge in stage 2, then the right surface taken out of stage 1. Each load shows in
 // the stage whose objects first carry it and in no later one, so the nodal force moves to
-// stage 2; a set assigned in stage 2 is not drawn in stage 1; with the stage window
-// closed everything shows.
+// stage 2; a set assigned in stage 2 is not drawn in stage 1; a click on a hidden set's
+// place picks nothing; with the stage window closed everything shows.
 TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     // A stage chosen in the stage window's drop-down list.
     auto goToStageFromSelector = [](int16_t index) {
@@ -1685,6 +1685,11 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
         {1, true, false, true, "load-staged-stage-2.png"},
         {2, false, false, false, "load-staged-stage-3.png"},
     };
+    // With picking on, a click on the nodal force's arrow picks it only where it is shown.
+    choose("Assign", "Don't Select Loads");
+    ASSERT_EQ(dontSelectLoads, 0);
+    static LoadSet* pickedNodal;
+    pickedNodal = nodal;
     for (const Case& c : cases) {
         goToStageFromSelector(c.stage);
         redrawModelView();
@@ -1696,6 +1701,15 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
             EXPECT_EQ(drawn(p, 0.0, y, 15), c.leftShown) << c.picture << " y " << y;
             EXPECT_EQ(drawn(p, 4.0, y, 15), c.rightShown) << c.picture << " y " << y;
         }
+        const PixelPoint shaft{pixelOf(3.0, 0.0).x - 25, pixelOf(3.0, 0.0).y};
+        EXPECT_EQ(pickLoadSetAtPoint(shaft), c.nodalShown ? nodal : nullptr) << c.picture;
+        clickInView(shaft.x, shaft.y);
+        if (c.nodalShown)
+            EXPECT_TRUE(pumpUntil([] { return pickedNodal->picked != 0; }, 3000)) << c.picture;
+        else
+            pumpFor(300);
+        EXPECT_EQ(nodal->picked != 0, c.nodalShown) << c.picture;
+        EXPECT_EQ(left->picked + rightEdge->picked, 0) << c.picture;
     }
 
     // Closed by its close box, the stage window leaves no current stage: every load shows.
@@ -1883,6 +1897,11 @@ TEST_F(LoadWindow, AClickOnAnArrowPicksItsSet) {
     EXPECT_EQ(first->picked, 0);
     EXPECT_EQ(first->pickedBefore, 1) << "the pick the click cleared";
     EXPECT_EQ(second->pickedBefore, 0);
+    // Held (the system equations window open): the arrow is left to the tool.
+    holdLoadPicking(true);
+    EXPECT_FALSE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y + 1}));
+    EXPECT_EQ(first->picked, 0);
+    holdLoadPicking(false);
     // Shift on the only picked set takes it off, and the click is left to the tool.
     EXPECT_TRUE(pickLoadSetAtClick(false, PixelPoint{n.x - 20, n.y + 1}));
     EXPECT_FALSE(pickLoadSetAtClick(true, PixelPoint{n.x - 20, n.y + 1}));
@@ -1931,6 +1950,29 @@ TEST_F(LoadWindow, TheCurrentSetIsPreviewedOnlyOnObjectsOfItsKind) {
     EXPECT_EQ(showValueText, values);
     saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve.png").c_str());
     EXPECT_EQ(current->objectCount, 1) << "a preview assigns nothing";
+    // "Show Value Text" on or off, the preview over the bottom edge is the same: it has no texts.
+    const PixelPoint from = pixelOf(1.0, 0.0), to = pixelOf(4.0, 0.0);
+    auto previewWith = [&](uint8_t texts) {
+        showValueText = texts;
+        redrawModelView();
+        pumpFor(100);
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        EXPECT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == nullptr; }, 3000));
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, onBottom.x, onBottom.y));
+        EXPECT_TRUE(pumpProgramUntil([] { return hoveredLoadSymbol().set == current; }, 3000));
+        pumpFor(100);
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(currentViewWindow);
+        for (int32_t y = from.y - 60; y <= from.y + 60; ++y)
+            for (int32_t x = from.x; x <= to.x; ++x) pixels.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return pixels;
+    };
+    const std::vector<ColorRef> withTexts = previewWith(1);
+    saveWindowImage(currentViewWindow, testArtifactPath("load-preview-on-curve-texts-on.png").c_str());
+    const std::vector<ColorRef> withoutTexts = previewWith(0);
+    showValueText = values;
+    EXPECT_TRUE(withTexts == withoutTexts);
 
     useTool(toolSelectSurfaceMesh);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, onSurface.x, onSurface.y));

@@ -19,6 +19,7 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <cstdio>
@@ -507,6 +508,63 @@ TEST_F(LocalAxisPanel, AVolumeSetShowsItsThreeLabelledAxes) {
     EXPECT_TRUE(p.near(alongX.x, alongX.y, 1, red));
     EXPECT_TRUE(p.near(alongZ.x, alongZ.y, 1, blue));
     EXPECT_FALSE(p.near(pastZ.x, pastZ.y, 2, blue)) << "z is as long as x";
+    leaveCurrentCommand(commandNone);
+    analysisSettings.activeAnalysisKind = kind;
+    analysisSettings.analysisDimension = dimension;
+}
+
+// A volume set with X along the bottom edge, (0,0,0)-(4,0,0), and Y picked on the left
+// edge: y is made as long as x, (0,0,0)-(0,4,0); x red and y green, each with its letter in
+// its colour just past its end; z = x cross y stands toward the viewer, its blue "z" beside
+// the start.
+TEST_F(LocalAxisPanel, AVolumeSetLabelsEachAxisInItsColour) {
+    const int16_t kind = analysisSettings.activeAnalysisKind, dimension = analysisSettings.analysisDimension;
+    clearAllLocalAxisSets();
+    analysisSettings.activeAnalysisKind = elementSolid;
+    analysisSettings.analysisDimension = 3;
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(set()->kind, localAxisVolume);
+    Curve* bottom = curveThrough(0, 0, 4, 0);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    ASSERT_NO_FATAL_FAILURE(pickCurveAt(bottom, 1.5, 0.0));
+    press(window, axisSetFirst);
+    ASSERT_EQ(set()->axisADefined, 1);
+    ASSERT_NO_FATAL_FAILURE(pickCurveAt(left, 0.0, 1.5));
+    ASSERT_TRUE(enabled(axisSetSecond));
+    press(window, axisSetSecond);
+    ASSERT_EQ(set()->axisBDefined, 1);
+    EXPECT_EQ(set()->axisB[1][1], 4.0);
+    EXPECT_EQ(set()->complete, 1);
+    // Smaller, so that y's end and its letter lie inside the view.
+    for (int turn = 0; turn < 6 && pixelOf(0.0, 4.0).y < 40; ++turn) {
+        turnWheelInView(600, 700, -120);
+        pumpFor(100);
+    }
+    ASSERT_GE(pixelOf(0.0, 4.0).y, 40);
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("local-axis-volume-letters.png");
+    const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 160, 0), blue = rgbColor(0, 0, 255);
+    // Pixels of the colour in the letter's box, right of and below the point.
+    auto letterPixels = [&](PixelPoint at, ColorRef colour) {
+        int32_t n = 0;
+        for (int32_t y = at.y + 2; y <= at.y + 20; ++y)
+            for (int32_t x = at.x + 3; x <= at.x + 16; ++x) n += p.at(x, y) == colour;
+        return n;
+    };
+    const PixelPoint alongX = pixelOf(2.0, 0.0), alongY = pixelOf(0.0, 1.0), endX = pixelOf(4.0, 0.0),
+                     endY = pixelOf(0.0, 4.0), start = pixelOf(0.0, 0.0);
+    EXPECT_TRUE(p.near(alongX.x, alongX.y, 1, red));
+    EXPECT_TRUE(p.near(alongY.x, alongY.y, 1, green));
+    EXPECT_FALSE(p.near(alongY.x, alongY.y, 1, blue)) << "z does not lie in the plane of the picture";
+    const struct {
+        PixelPoint at;
+        ColorRef colour;
+        const char* letter;
+    } letters[] = {{endX, red, "x"}, {endY, green, "y"}, {start, blue, "z"}};
+    for (const auto& l : letters) EXPECT_GT(letterPixels(l.at, l.colour), 3) << l.letter;
+    EXPECT_EQ(letterPixels(endX, green) + letterPixels(endY, red), 0) << "each letter in its own axis' colour";
     leaveCurrentCommand(commandNone);
     analysisSettings.activeAnalysisKind = kind;
     analysisSettings.analysisDimension = dimension;

@@ -30,6 +30,8 @@
 #include "model/analysis_kind.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/load_window.h"
 #include "mesh/renumbering_dialogs.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -732,6 +734,55 @@ TEST_F(TeachingWindowsOverTheModel, SupportsAndLoadsShowWhileTheSystemIsOpenAndT
     EXPECT_GT(pinkAround(0), 0);
     EXPECT_EQ(pinkAround(1), 0);
     saveScreenshot(currentViewWindow, "system-equations-closed-switches-back");
+}
+
+namespace {
+LoadSet* clickedLoadSet = nullptr;
+}
+
+// While the system equations window is open a click on a load arrow is the window's own
+// element pick: the arrow's set is not picked even with load picking on; once the window is
+// closed the same click picks it.
+TEST_F(TeachingWindowsOverTheModel, TheOpenSystemEquationsWindowKeepsLoadArrowsFromBeingPicked) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    toolState[wordCurrentTool] = toolSelectNode;
+    // Load picking on, as "Don't Select Loads" unchecked in the load window leaves it.
+    dontSelectLoads = 0;
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    // A point on the arrow of node 1's force, left of the node along its shaft.
+    int32_t w[2];
+    projectPointToWindow(nodes[1]->coordinates, w);
+    PixelPoint onArrow{-1, -1};
+    LoadSet* force = nullptr;
+    for (int32_t dx = 8; dx <= 30 && !force; ++dx)
+        if ((force = pickLoadSetAtPoint(PixelPoint{w[0] - dx, w[1]}))) onArrow = PixelPoint{w[0] - dx, w[1]};
+    ASSERT_NE(force, nullptr) << "the window shows the loads";
+    ASSERT_EQ(force->objects[0], nodes[1]);
+    clickedLoadSet = force;
+    EXPECT_FALSE(pickLoadSetAtClick(false, onArrow));
+    clickInView(onArrow.x, onArrow.y);
+    pumpFor(300);
+    EXPECT_EQ(force->picked, 0);
+    saveScreenshot(currentViewWindow, "system-equations-load-arrow-not-picked");
+    closeFromTitleBar("System Equations");
+    ASSERT_EQ(systemEquationsView, nullptr);
+
+    // Closed: with the loads shown again, the same click picks the arrow's set.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Load Condition"));
+    pumpFor(200);
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 1);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    clickInView(onArrow.x, onArrow.y);
+    ASSERT_TRUE(pumpUntil([] { return clickedLoadSet->picked != 0; }, 3000));
+    EXPECT_EQ(attributeSetTables.currentLoadSet, force);
+    saveScreenshot(currentViewWindow, "system-equations-closed-load-arrow-picked");
 }
 
 namespace {
