@@ -1,5 +1,5 @@
-// A plain workbook writer: sheets of text and number cells in the Office Open XML
-// layout, packed without compression so any spreadsheet program and unzip read it.
+// Workbooks of text and number cells, one sheet each, written through the spreadsheet
+// library.
 #pragma once
 
 #include <string>

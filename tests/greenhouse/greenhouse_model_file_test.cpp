@@ -825,34 +825,45 @@ TEST_F(GreenhouseStartup, SaveAsQuadrivelDataWritesOnlyTheUsedSetsAndATenfoldGri
     EXPECT_EQ(pendingModelView.gridPitch, 10 * pitch);
 }
 
-// The cells of one sheet of a written workbook, read back through the system's unzip:
-// each row's cells as text (numbers as written).
-static std::vector<std::vector<std::string>> workbookSheetCells(const std::string& path, int sheet) {
-    std::vector<std::vector<std::string>> rows;
-    const std::string command = "unzip -p '" + path + "' xl/worksheets/sheet" + std::to_string(sheet) + ".xml";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return rows;
+// One part of a written workbook, read through the system's unzip.
+static std::string workbookPart(const std::string& path, const std::string& part) {
+    FILE* pipe = popen(("unzip -p '" + path + "' " + part).c_str(), "r");
     std::string xml;
+    if (!pipe) return xml;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) xml.append(buffer, n);
     pclose(pipe);
+    return xml;
+}
+
+// The cells of one sheet of a written workbook: each row's cells as text, numbers as
+// written and strings looked up in the shared table.
+static std::vector<std::vector<std::string>> workbookSheetCells(const std::string& path, int sheet) {
     auto unescape = [](std::string s) {
         for (auto [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
             for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
         return s;
     };
+    std::vector<std::string> shared;
+    const std::string strings = workbookPart(path, "xl/sharedStrings.xml");
+    for (size_t si = strings.find("<si>"); si != std::string::npos; si = strings.find("<si>", si + 1)) {
+        const size_t t = strings.find("<t", si), from = strings.find('>', t) + 1;
+        shared.push_back(unescape(strings.substr(from, strings.find("</t>", from) - from)));
+    }
+    std::vector<std::vector<std::string>> rows;
+    const std::string xml = workbookPart(path, "xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
     for (size_t row = xml.find("<row"); row != std::string::npos; row = xml.find("<row", row + 1)) {
         const size_t end = xml.find("</row>", row);
         rows.emplace_back();
         for (size_t c = xml.find("<c ", row); c != std::string::npos && c < end; c = xml.find("<c ", c + 1)) {
-            const size_t close = xml.find("</c>", c);
+            const size_t close = std::min(xml.find("</c>", c), xml.find("/>", c));
             const std::string cell = xml.substr(c, close - c);
-            const size_t v = cell.find("<v>"), t = cell.find("<t");
-            if (v != std::string::npos) rows.back().push_back(cell.substr(v + 3, cell.find("</v>") - v - 3));
-            else if (t != std::string::npos) {
-                const size_t from = cell.find('>', t) + 1;
-                rows.back().push_back(unescape(cell.substr(from, cell.find("</t>") - from)));
-            }
+            const size_t v = cell.find("<v>");
+            if (v == std::string::npos) continue;
+            const std::string value = cell.substr(v + 3, cell.find("</v>") - v - 3);
+            const bool isShared = cell.find("t=\"s\"") != std::string::npos;
+            const size_t index = isShared ? std::stoul(value) : 0;
+            rows.back().push_back(isShared ? (index < shared.size() ? shared[index] : std::string("?")) : value);
         }
     }
     return rows;
@@ -914,7 +925,11 @@ TEST_F(GreenhouseModelFile, TheWorkbooksHoldTheHouseItsMembersAndItsNodes) {
     const auto nodes = workbookSheetCells(results, 1);
     ASSERT_EQ((int32_t)nodes.size(), modelTables.nodeCount + 1);
     for (int32_t i = 0; i < modelTables.nodeCount; i++)
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(std::stod(nodes[i + 1][k + 1]), modelTables.nodeTable[i]->coordinates[k]);
+        for (int k = 0; k < 3; ++k) {
+            // A workbook keeps a number to 16 significant digits.
+            const double x = modelTables.nodeTable[i]->coordinates[k];
+            EXPECT_NEAR(std::stod(nodes[i + 1][k + 1]), x, 1e-14 * std::max(1.0, std::fabs(x)));
+        }
     // Another kind gives no workbook; an unwritable path fails.
     EXPECT_TRUE(composeGreenhouseWorkbook(3).empty());
     EXPECT_FALSE(writeWorkbook((dir.path() + "/no such folder/house.xlsx").c_str(),
