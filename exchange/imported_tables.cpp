@@ -22,6 +22,7 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/coincidence_grid.h"
 #include "exchange/part_placement.h"
+#include "exchange/staged_import_dialog.h"
 #include "geometry/vector_math.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -30,6 +31,7 @@
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "session/view_requests.h"
@@ -543,9 +545,27 @@ bool importModelPartFile(const char* path, double scale, const double* offset) {
 bool importModelPart() {
     if (!confirmDiscardResults(1, "Importing a data file", 0)) return false;
     WindowRef owner = programHooks.frameWindow ? programHooks.frameWindow() : WindowRef{};
-    static const char filter[] = "Quadrivel model part {*.mtr}\0*.mtr\0";
-    std::string path = chooseFilePath(false, owner, filter, "mtr", "", 0);
+    static const char partFilters[] = "Quadrivel model part {*.mtr}\0*.mtr\0Quadrivel staged model{*.mtr}\0*.mtr\0";
+    static const char variantFilter[] = "KORMAT model files {*.mtr}\0*.mtr\0";
+    FileSpec spec;
+    prepareOpenFileRecord(&spec);
+    spec.owner = owner;
+    spec.filter = isPreAndPostProcessingVariant() ? variantFilter : partFilters;
+    spec.filterIndex = 1;
+    spec.defaultExtension = "mtr";
+    spec.flags = 0;
+    bool chosen = getOpenFileName(&spec);
+    std::string path = chosen ? spec.path : "";
+    uint32_t filterIndex = spec.filterIndex;
+    releaseFileSpecBuffers(&spec);
     if (path.empty()) return false;
+    StagedImportChoice& choice = stagedImportChoice();
+    choice.importKind = filterIndex == 2 ? importStagedModel : importModelPartKind;
+    // A staged model only has its options collected; nothing of the file is read yet.
+    if (choice.importKind == importStagedModel) {
+        showStagedModelImportDialog();
+        return true;
+    }
     ImportedTables part;
     if (!readImportedTables(path.c_str(), part)) return false;
     return placeAndMergeImportedTables(part);

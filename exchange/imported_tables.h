@@ -1,7 +1,8 @@
 // Another model file brought into the open model: read beside it into tables of its own,
 // placed (scale, then offset), then appended kind by kind, reusing every set, node, point,
 // curve, surface and volume mesh of the open model that the imported one duplicates; and
-// File > Import > "Quadrivel Model".
+// File > Import > "Quadrivel Model" (a model part, or a staged model whose options dialog 162
+// collects).
 #pragma once
 
 #include <cstdint>
