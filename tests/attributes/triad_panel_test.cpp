@@ -234,10 +234,17 @@ TEST_F(LocalAxisPanel, CaptionsEnablingStatusHelpAndTemporaryLines) {
     EXPECT_EQ(toolState[wordCurrentCommand], commandLocalAxisWindow);
     EXPECT_TRUE(enabled(axisSetFirst));
     capture("local-axis-temporary-line.png");
-    // Another command closes the window and drops the temporary line.
+    // "Set X Axis" takes the drawn line, from its first point to its second.
+    press(window, axisSetFirst);
+    ASSERT_EQ(set()->axisADefined, 1);
+    const double drawn[2][3] = {{1, 1, 0}, {3, 2, 0}};
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(set()->axisA[end][k], drawn[end][k], 1e-12) << end << " " << k;
+    // Another command closes the window and drops the temporary line; the axis stays.
     choose("Assign", "Element Property (Structure)");
     EXPECT_EQ(localAxisPanel, nullptr);
     EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(set()->axisADefined, 1);
 }
 
 // Three plane sets from the left edge; X1 on the left surface, X2 on the right; deleting
