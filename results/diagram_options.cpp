@@ -6,7 +6,7 @@
 // linearization adjustments and the selected-members-only display are kept for the
 // drawings that will read them.
 #include "results/diagram_options.h"
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 
 #include "analysis/solvers/solution_storage.h"
 #include "graphics/rendering/model_drawing.h"

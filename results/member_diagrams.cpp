@@ -11,7 +11,7 @@
 #include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/element_axes.h"

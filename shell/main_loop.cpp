@@ -12,7 +12,7 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "analysis/drivers/seepage_slope.h"

@@ -17,7 +17,7 @@
 #include "graphics/views/working_planes.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_probe.h"
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 #include "mesh/advancing_front.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"

@@ -57,7 +57,7 @@
 #include "tests/support/view_input.h"
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 #include "results/diagram_options.h"
 #include "graphics/views/picking.h"
 #include "shell/main_loop.h"

@@ -1,4 +1,4 @@
-#include "results/member_force_disc.h"
+#include "results/pointer_disc.h"
 
 #include <cmath>
 #include "analysis/elements/line_elements.h"
