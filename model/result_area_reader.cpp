@@ -801,6 +801,18 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
     return read;
 }
 
+namespace {
+
+// The number of values of a block whose header counts a x b x c of them; -1 when that
+// is more than any file holds (a damaged header's product would wrap round).
+int64_t blockValueCount(int32_t a, int32_t b, int32_t c) {
+    if (a < 0 || b < 0 || c < 0) return -1;
+    const __int128 n = (__int128)a * b * c;
+    return n > INT32_MAX ? -1 : (int64_t)n;
+}
+
+}  // namespace
+
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
                                 bool seepageOfSameMesh, const SourceStep* step, bool* stepLocated) {
     values->clear();
@@ -825,8 +837,8 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
         int32_t header[resultBlockHeaderWords];
         int32_t at = sound ? readResultBlockHeader(blocks, a.resultDirectory[group], header) : -1;
         sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;
-        int64_t count = sound ? (int64_t)header[0] * header[1] * header[2] : 0;
-        sound = sound && count <= bytesLeft(blocks);
+        const int64_t count = sound ? blockValueCount(header[0], header[1], header[2]) : 0;
+        sound = sound && count >= 0 && count <= bytesLeft(blocks);
         if (sound) {
             seekFileFromStart(blocks, at);
             sound = readResultValues(blocks, (int32_t)count) == 0;
@@ -869,8 +881,8 @@ bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>
                 const int32_t at = readResultBlockHeader(in, a.resultDirectory[group], block.header);
                 const int32_t* h = block.header;
                 if (at < 0 || h[0] <= 0 || h[1] < 0 || h[2] <= 0) continue;
-                const int64_t count = (int64_t)h[0] * h[1] * (h[2] == resultByNodeDofs ? 1 : h[2]);
-                if (count > bytesLeft(in) || count > INT32_MAX / 8) continue;
+                const int64_t count = blockValueCount(h[0], h[1], h[2] == resultByNodeDofs ? 1 : h[2]);
+                if (count < 0 || count > bytesLeft(in) || count > INT32_MAX / 8) continue;
                 seekFileFromStart(in, at);
                 if (readResultValues(in, (int32_t)count) != 0) continue;
                 block.values.resize((size_t)count);

@@ -15,6 +15,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/property_set_sections.h"
+#include "model/result_area_reader.h"
 #include "shell/view_file_commands.h"
 #include "shell/view_menu.h"
 
@@ -270,6 +271,29 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
 // Files the fuzzer found that fail late in the read, after records that own further
 // blocks were made: everything read goes with the refused file (the leak checker of the
 // sanitized build tells what stays behind), and the open model stays.
+// Found by the fuzzer: a result block whose header counts more values than a 64-bit
+// product holds. The product wrapped round below the file's size, and the read asked for
+// a vector of that many values and ended the program. Every group of such a source is
+// refused or read within the file's words.
+TEST_F(ModelFile, AResultBlockCountingMoreValuesThanAFileHoldsIsRefused) {
+    const std::string base = QUADRIVEL_TEST_DATA "/model-files/dam-with-results.mtr";
+    ASSERT_TRUE(readModelFile(base.c_str()));
+    const std::string source = QUADRIVEL_TEST_DATA "/fuzz-found/result-block-counting-more-values-than-a-file-holds.mtr";
+    const size_t size = bytesOf(source).size();
+    ASSERT_GT(size, 0u);
+    for (bool seepage : {false, true}) {
+        SourceStepCatalogue steps;
+        bool solved = false;
+        readStepsOfModelFile(source.c_str(), seepage, &steps, &solved);
+        for (int32_t group = 0; group < resultDirectoryCapacity; ++group) {
+            std::vector<double> values;
+            bool located = true;
+            readResultGroupOfModelFile(source.c_str(), group, &values, &solved, seepage, nullptr, &located);
+            EXPECT_LE(values.size() * 4, size) << group;
+        }
+    }
+}
+
 TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
     const char* const files[] = {
         // Its load-symbol section lies past the model data: the read fails after every
