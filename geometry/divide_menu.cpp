@@ -157,10 +157,6 @@ void fillDivisionList(WindowRef dialog, bool withEdit = true) {
     fillingEditor = false;
 }
 
-bool isWholeNumberText(const char* text, int32_t* value) {
-    return parseIntField(text, value);
-}
-
 void finishDivisionItems() {
     CurveDivisionSettings& s = curveDivision;
     if (s.currentDivisionItem >= 0 && s.currentDivisionItem < s.divisionItemCount)
@@ -200,7 +196,7 @@ intptr_t divisionItemsProc(WindowRef dialog, uint32_t message, uintptr_t word, i
         char text[64];
         int32_t value;
         getDialogItemText(dialog, editorFirst, text);
-        if (!isWholeNumberText(text, &value) || value < 1 || value > 4000) return 1;
+        if (!parseIntField(text, &value) || value < 1 || value > 4000) return 1;
         if (s.currentDivisionItem < 0 || s.currentDivisionItem >= s.divisionItemCount) return 1;
         s.divisionItems[s.currentDivisionItem] = (int16_t)value;
         fillDivisionList(dialog, false);

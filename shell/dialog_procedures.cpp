@@ -369,8 +369,6 @@ intptr_t sectionPointer(WindowRef window, const ModalProcedureSpec* spec, intptr
     return 0;
 }
 
-bool withinReal(double v) { return v > -1e29 && v < 1e29; }
-
 }  // namespace
 
 bool storeListViewCell(const ListViewCellTable* table, int32_t row, int32_t column, const char* text) {
@@ -385,7 +383,7 @@ bool storeListViewCell(const ListViewCellTable* table, int32_t row, int32_t colu
         return true;
     }
     double v;
-    if (!parseRealField(text, &v) || !withinReal(v)) return false;
+    if (!parseRealField(text, &v)) return false;   // within the fields' bounds, as every field
     table->values[row * table->columnCount + c] = v;
     return true;
 }

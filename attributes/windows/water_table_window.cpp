@@ -238,17 +238,12 @@ void chooseKind(int16_t kind, int16_t radio) {
     showElevation();
 }
 
-// The whole text a finite number, blanks around it allowed.
-bool readsAsNumber(const char* text, double* value) {
-    return parseRealField(text, value);
-}
-
 void readTypedElevation() {
     // Text that is no number is no elevation (the plain reader would take it as 0).
     char text[dialogTextCapacity + 1] = {};
     getDialogItemText(waterTableWindow, waterTableElevationEdit, text);
     double value = 0.0;
-    if (!readsAsNumber(text, &value)) return;
+    if (!parseRealField(text, &value)) return;
     if (!confirmEditing()) return;
     elevationTyped = true;
     typedElevation = value;
