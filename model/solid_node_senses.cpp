@@ -50,6 +50,30 @@ void planeNormal(const double* p, const double* q, const double* r, double* norm
     unitDirection(origin, c, normal);
 }
 
+// Where the far corners lie against the first face's normal: negative on the wrong side.
+double sideOfFirstFace(const Element* element, const SenseRule& rule, int16_t sense) {
+    double direction[3] = {0, 0, 0}, normal[3];
+    if (rule.fromCentroid) {
+        double centre[3] = {0, 0, 0};
+        for (int i = 0; i < rule.nearCount; ++i)
+            for (int k = 0; k < 3; ++k) centre[k] += at(element, rule.near[i])[k] / rule.nearCount;
+        unitDirection(centre, at(element, rule.far[0]), direction);
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < rule.farCount; ++i) direction[k] += at(element, rule.far[i])[k];
+            for (int i = 0; i < rule.nearCount; ++i) direction[k] -= at(element, rule.near[i])[k];
+        }
+    }
+    planeNormal(at(element, rule.face[0]), at(element, rule.face[1]), at(element, rule.face[2]), normal);
+    double side = direction[0] * normal[0] + direction[1] * normal[1] + direction[2] * normal[2];
+    return sense == senseAgainstNormal ? -side : side;
+}
+
+void swapFirstFace(Element* element, const SenseRule& rule) {
+    for (int s = 0; s < rule.swapCount; ++s)
+        std::swap(element->nodes[rule.swaps[s][0] - 1], element->nodes[rule.swaps[s][1] - 1]);
+}
+
 }  // namespace
 
 bool orientVolumeElement(Element* element, int16_t sense) {
@@ -58,24 +82,14 @@ bool orientVolumeElement(Element* element, int16_t sense) {
         if (rule.nodeCount != element->nodeCount) continue;
         for (int32_t k = 0; k < element->nodeCount; ++k)
             if (!element->nodes[k]) return false;
-        double direction[3] = {0, 0, 0}, normal[3];
-        if (rule.fromCentroid) {
-            double centre[3] = {0, 0, 0};
-            for (int i = 0; i < rule.nearCount; ++i)
-                for (int k = 0; k < 3; ++k) centre[k] += at(element, rule.near[i])[k] / rule.nearCount;
-            unitDirection(centre, at(element, rule.far[0]), direction);
-        } else {
-            for (int k = 0; k < 3; ++k) {
-                for (int i = 0; i < rule.farCount; ++i) direction[k] += at(element, rule.far[i])[k];
-                for (int i = 0; i < rule.nearCount; ++i) direction[k] -= at(element, rule.near[i])[k];
-            }
+        if (!(sideOfFirstFace(element, rule, sense) < 0.0)) return false;
+        swapFirstFace(element, rule);
+        // A twisted first face can read as the wrong side both ways round; such an element
+        // keeps its order, or every reading of the model would turn it again.
+        if (sideOfFirstFace(element, rule, sense) < 0.0) {
+            swapFirstFace(element, rule);
+            return false;
         }
-        planeNormal(at(element, rule.face[0]), at(element, rule.face[1]), at(element, rule.face[2]), normal);
-        double side = direction[0] * normal[0] + direction[1] * normal[1] + direction[2] * normal[2];
-        if (sense == senseAgainstNormal) side = -side;
-        if (!(side < 0.0)) return false;
-        for (int s = 0; s < rule.swapCount; ++s)
-            std::swap(element->nodes[rule.swaps[s][0] - 1], element->nodes[rule.swaps[s][1] - 1]);
         return true;
     }
     return false;

@@ -127,6 +127,21 @@ TEST_F(SolidNodeSenses, ATetrahedronSwapsItsSecondAndThirdNodeForSenseZero) {
     destroyElementRecord(e);
 }
 
+// A brick whose first face crosses itself (a bow tie: corners 2 and 3 swapped) reads as
+// lying on the wrong side of that face in either node order. Turning it would only turn
+// it back the next time, so every reading of a saved model would change it again.
+TEST_F(SolidNodeSenses, ABrickWrongEitherWayRoundKeepsItsOrder) {
+    Element* e = createElementRecord(8, 3);
+    const double at[8][3] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 8; ++i) e->nodes[i] = node(at[i][0], at[i][1], at[i][2]);
+    const std::vector<Node*> built = nodesOf(e);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(orientVolumeElement(e, senseAlongNormal));
+        EXPECT_EQ(nodesOf(e), built);
+    }
+    destroyElementRecord(e);
+}
+
 // Left alone: an apex in the first face's plane (dot product 0) and node counts outside the
 // table; a mesh that needs no swap leaves the model unmodified.
 TEST_F(SolidNodeSenses, FlatElementsAndOtherNodeCountsStayAndOnlyASwapModifies) {
