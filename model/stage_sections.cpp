@@ -667,8 +667,10 @@ bool readUnstagedInSituSection() {
     int32_t w[unstagedInSituWords];
     if (!readLongs(w, unstagedInSituWords)) return false;
     int32_t rows = w[4], values = w[5];
+    // No values a row is what the step data and the stage head may leave a field with, and
+    // what the writer then stores here: refused, the model's own save would not open again.
     if (w[0] != unstagedInSituLayout || rows < 0 ||
-        rows > inSituRowLimit || values < 1 || values > inSituValueLimit || w[6] < 1 || w[6] > inSituValueLimit)
+        rows > inSituRowLimit || values < 0 || values > inSituValueLimit || w[6] < 1 || w[6] > inSituValueLimit)
         return false;
     double reals[stepParameterCount];
     if (!readReals(reals, stepParameterCount)) return false;

@@ -509,10 +509,12 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
     // (the view follows) and came back on the next save. Also found by it: models that are
     // not coupled whose header counts second-field property sets that an element names. The
     // writer counts none outside a coupled model, so the first save kept the element's set
-    // and the read of that save dropped it.
+    // and the read of that save dropped it. And a model without stages whose step data
+    // gives its in-situ field no values a row: the save of it was refused on reading.
     for (const char* found : {"results-where-the-light-record-would-go.mtr",
                               "second-field-sets-counted-in-an-uncoupled-model.mtr",
-                              "second-field-sets-counted-in-an-uncoupled-staged-model.mtr"})
+                              "second-field-sets-counted-in-an-uncoupled-staged-model.mtr",
+                              "in-situ-settings-with-no-values-a-row.mtr"})
         sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
     // And three whose second save differed from the first, damaged elsewhere besides (the
     // reader says so): an old file whose volume lists two nodes none of its elements uses
