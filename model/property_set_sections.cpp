@@ -81,13 +81,21 @@ bool writeLoopsWithoutCurves(const PropertySet* set) {
     return sound;
 }
 
+// Two loops starting at one place: as closed curves the reader would chain them into one.
+bool loopsShareAStart(const PropertySet* set) {
+    for (int16_t a = 0; a < set->outlineCount; a++)
+        for (int16_t b = (int16_t)(a + 1); b < set->outlineCount; b++)
+            if (isSamePoint2D(freeformLoopPoints(set, a), freeformLoopPoints(set, b), CoincidenceTolerance)) return true;
+    return false;
+}
+
 // The set keeps its loops, not the curves drawn for them: each loop goes out as one
 // closed polyline through its points, starting and ending at the loop's point. With no
 // loops, an empty outline and no loops behind it.
 bool writeFreeformSection(const PropertySet* set) {
     const int16_t loops = hasFreeformSection(set) ? set->outlineCount : 0;
     if (loops == 0) return writeShort(0) && writeShort(0);
-    if (set->outlineWithoutCurves) return writeLoopsWithoutCurves(set);
+    if (set->outlineWithoutCurves || loopsShareAStart(set)) return writeLoopsWithoutCurves(set);
     bool sound = writeShort(loops) && writeShort(loops);
     for (int16_t k = 0; k < loops && sound; k++) sound = writeSectionPoint(freeformLoopPoints(set, k));
     const double none[3] = {};

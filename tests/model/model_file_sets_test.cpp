@@ -612,6 +612,28 @@ TEST_F(ModelFileSets, AFreeformSectionComesBackFromTheFileAsItsLoops) {
     }
 }
 
+// Two squares of material touching at one corner, each loop starting there. Written as
+// closed curves, the reader chained both into one loop; they come back as two, of area 2.
+TEST_F(ModelFileSets, TwoLoopsStartingAtOneCornerComeBackAsTwo) {
+    buildModel();
+    PropertySet* beam = setNamed("Beam");
+    ASSERT_NE(beam, nullptr);
+    beam->sectionMode = sectionModeFreeform;
+    const double squares[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, -1, 0, -1, -1, 0, -1};
+    const int16_t sizes[2] = {4, 4};
+    const uint8_t depths[2] = {0, 0};
+    setFreeformSectionLoops(beam, 2, sizes, squares, depths);
+    const std::string file = path("touching.mtr");
+    ASSERT_TRUE(writeTo(file));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    beam = setNamed("Beam");
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->outlineCount, 2);
+    EXPECT_EQ(beam->outlineSizes[0], 4);
+    EXPECT_EQ(beam->outlineSizes[1], 4);
+    EXPECT_NEAR(computeOutlineProperties(beam).area, 2.0, 1e-12);
+}
+
 // A freeform curve of a kind no curve has, or a point number outside the section's
 // points, is damage: the file is refused and the open model stays.
 TEST_F(ModelFileSets, AFreeformCurveOfAnotherKindOrAStrayPointIsRefused) {
