@@ -156,12 +156,15 @@ bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves
             for (int32_t i = 0; i + 1 < n; ++i) {
                 const double* p = curves[c].points + 2 * (reversed ? n - 1 - i : i);
                 loop.push_back(p[0]), loop.push_back(p[1]);
-                lowest[0] = std::min(lowest[0], p[0]), lowest[1] = std::min(lowest[1], p[1]);
             }
         }
         // A chain that does not come back to its first point is closed by a straight edge.
         if (startNumber != endNumber) loop.push_back(end[0]), loop.push_back(end[1]);
-        if (loop.size() >= 2 && loop.size() <= 2 * 32767) loops.push_back(std::move(loop));
+        if (loop.size() < 2 || loop.size() > 2 * 32767) continue;
+        // The closing point counts too: left out, the next reading would move the loop again.
+        for (size_t i = 0; i < loop.size(); i += 2)
+            lowest[0] = std::min(lowest[0], loop[i]), lowest[1] = std::min(lowest[1], loop[i + 1]);
+        loops.push_back(std::move(loop));
     }
     if (tooManyLoops)
         for (int16_t c = 0; c < count; ++c)

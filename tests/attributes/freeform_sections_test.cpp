@@ -244,6 +244,22 @@ TEST_F(FreeformCurves, AnOpenChainIsClosedAndSeparateOutlinesAreBothMaterial) {
     EXPECT_NEAR(computeOutlineProperties(&set).area, 4.0, 1e-12);
 }
 
+// The point that closes an open chain may be its lowest corner: the loop is moved so that
+// this point, too, lies at or above (0, 0), or each reading of a saved model moved it again.
+TEST_F(FreeformCurves, AClosingPointThatIsTheLowestCornerGoesToTheOrigin) {
+    polyline({3, 3, 5, 3, 5, 5, 1, 1}, 0, 1);
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(set.outlineCount, 1);
+    ASSERT_EQ(set.outlineSizes[0], 4);
+    double lowest[2] = {1e9, 1e9};
+    for (int16_t i = 0; i < 4; ++i)
+        for (int a = 0; a < 2; ++a) lowest[a] = std::min(lowest[a], freeformLoopPoints(&set, 0)[2 * i + a]);
+    EXPECT_EQ(lowest[0], 0.0);
+    EXPECT_EQ(lowest[1], 0.0);
+    // The triangle (2, 2), (4, 2), (4, 4) with the corner (0, 0) in front: area 2.
+    EXPECT_NEAR(std::fabs(loopArea(0)), 2.0, 1e-12);
+}
+
 TEST_F(FreeformCurves, NoCurvesGiveNoLoops) {
     EXPECT_FALSE(rebuild());
     EXPECT_EQ(set.outlineCount, 0);
