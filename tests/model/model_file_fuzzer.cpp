@@ -6,6 +6,7 @@
 // the same bytes (apart from the save time, which every save renews).
 #include "analysis/options/buckling_analysis_options.h"
 #include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -157,7 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     readStoredResults();
-    std::string first = saveOverItself();
+    // A coupled model's stored results keep their places in the file: sections that come
+    // out longer than the file's (a view the file lacked) would run over them, and the save
+    // is refused with its notice, the file kept as it was.
+    const bool placedResults = analysisSettings.coupled && hasStoredSolution();
+    const std::string before = bytesOf(inputPath);
+    if (!saveModelToPath(inputPath.c_str())) {
+        if (!placedResults) fail("an accepted model could not be saved");
+        if (bytesOf(inputPath) != before) fail("a refused save changed the file");
+        return 0;
+    }
+    std::string first = withoutSaveTime(bytesOf(inputPath));
     if (!readModelFile(inputPath.c_str())) fail("a saved model is refused on reading");
     std::string second = saveOverItself();
     if (first != second) fail("the second save differs from the first", firstDifference(first, second));
