@@ -6,6 +6,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/coincidence_grid.h"
@@ -19,6 +20,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_queries.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -280,10 +282,63 @@ const StageResultBlock* blockOf(const std::vector<StageResultBlock>& blocks, int
     return nullptr;
 }
 
+// The entries of the embedded bars the one-stage model keeps, from the first component of
+// the stage's stored member block (bar count, each bar's point count, then the points'
+// values bar by bar): (n + 1)(k + 1) entries a bar of n + 1 points, k being 5 for an
+// embedded frame in space, 2 in the plane and 0 for any other bar; the bars' values lie
+// one bar after another from the start, the rest is 0. The bars go in the order of the
+// one-stage model's elements, the order its own bar records are built in. None when the
+// block does not fit the whole model's bar records.
+std::vector<double> keptEmbeddedBarEntries(const std::vector<double>& stored, const OneStageTables& oneStage) {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    const int32_t bars = embeddedBarCount;
+    if (bars == 0 || stored.size() < (size_t)bars + 1 || (int32_t)stored[0] != bars) return {};
+    std::vector<int32_t> valuesAt((size_t)bars);
+    size_t at = (size_t)bars + 1;
+    for (int32_t k = 0; k < bars; k++) {
+        if ((int32_t)stored[(size_t)k + 1] != embeddedBars[k]->pieceCount + 1) return {};
+        valuesAt[(size_t)k] = (int32_t)at;
+        at += (size_t)embeddedBars[k]->pieceCount + 1;
+    }
+    if (stored.size() < at) return {};
+    std::unordered_map<const Element*, int32_t> barOf;
+    for (int32_t k = 0; k < bars; k++) barOf.emplace(embeddedBars[k]->barElement, k);
+    std::vector<int32_t> kept;
+    for (int32_t e = 0; e < oneStage.elementCount; e++) {
+        auto found = barOf.find(oneStage.elements[e]);
+        if (found != barOf.end()) kept.push_back(found->second);
+    }
+    const int32_t frameEntries = getModelDimension() == 3 ? 6 : 3;
+    size_t total = 0;
+    for (int32_t k : kept) {
+        const PropertySet* set = getPropertySetInCurrentStage(embeddedBars[k]->barElement);
+        const int32_t perPoint = set && set->elementType == elementEmbeddedFrame ? frameEntries : 1;
+        total += (size_t)(embeddedBars[k]->pieceCount + 1) * perPoint;
+    }
+    std::vector<double> entries(total, 0.0);
+    size_t next = 0;
+    for (int32_t k : kept)
+        for (int32_t j = 0; j <= embeddedBars[k]->pieceCount; j++) entries[next++] = stored[(size_t)valuesAt[(size_t)k] + j];
+    return entries;
+}
+
+// The stage's blocks laid out for the one-stage model, and the first component of its
+// member block as stored when asked for.
+bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
+                     std::vector<double>* memberRecords);
+
 }  // namespace
 
 bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks) {
+    return readStageBlocks(stage, oneStage, blocks, nullptr);
+}
+
+namespace {
+
+bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
+                     std::vector<double>* memberRecords) {
     blocks->clear();
+    if (memberRecords) memberRecords->clear();
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     if (!isSolutionAvailable() || stage < 0 || stage >= stages.count || !stages.offsets || stages.offsets[stage] <= 0)
         return false;
@@ -324,6 +379,9 @@ bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::v
             for (const StageResultBlock& block : stored) {
                 StageResultBlock laid;
                 if (relay(block, whole, mine, &laid)) blocks->push_back(std::move(laid));
+                if (memberRecords && block.group == resultMemberRecords && block.layout == 1 && block.objects > 0)
+                    memberRecords->assign(block.values.begin(),
+                                          block.values.begin() + std::min<size_t>(block.values.size(), (size_t)block.objects));
             }
         }
     }
@@ -340,10 +398,13 @@ bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::v
     return sound;
 }
 
+}  // namespace
+
 void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
     inSituStress.inSituStressesImported = 0;
     std::vector<StageResultBlock> blocks;
-    if (!takeStageResultBlocks(stage, oneStage, &blocks)) return;
+    std::vector<double> memberRecords;
+    if (!readStageBlocks(stage, oneStage, &blocks, &memberRecords)) return;
     ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     r = ImportedInSituStresses{};
     if (const StageResultBlock* b = blockOf(blocks, resultNodalValues))
@@ -355,6 +416,10 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
         r.lineNodeValues = filledArray(b->values.data(), (size_t)b->lineNodeValues, &r.lineNodeValueCount);
         r.lineEndForces = filledArray(b->values.data() + b->lineNodeValues, b->values.size() - (size_t)b->lineNodeValues,
                                       &r.lineEndForceCount);
+    }
+    if (!memberRecords.empty()) {
+        const std::vector<double> entries = keptEmbeddedBarEntries(memberRecords, oneStage);
+        r.embeddedBarValues = filledArray(entries.data(), entries.size(), &r.embeddedBarValueCount);
     }
     inSituStress.inSituStressesImported = 1;
     inSituStress.inSituStressField.method = importedStresses;
