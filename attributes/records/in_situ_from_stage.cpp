@@ -490,7 +490,6 @@ bool numbersLikeForeignMesh(const ForeignMesh& other, double tolerance) {
 
 bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartners* partners) {
     const ModelTables& t = modelTables;
-    for (int32_t i = 0; i < t.nodeCount; i++) t.nodeTable[i]->index = i;
     partners->nodes.assign((size_t)t.nodeCount, -1);
     partners->elements.assign((size_t)t.elementCount, -1);
     std::vector<ForeignPoint> points((size_t)other.nodeCount());
@@ -502,7 +501,11 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
         grid.add(&points[(size_t)i]);
     }
     std::vector<uint8_t> nodeTaken(points.size(), 0);
+    // The records lie apart in memory: the next ones are fetched while one is paired.
+    constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < t.nodeCount; i++) {
+        if (i + ahead < t.nodeCount) __builtin_prefetch(t.nodeTable[i + ahead]->coordinates);
+        t.nodeTable[i]->index = i;
         int32_t best = -1;
         grid.find(t.nodeTable[i]->coordinates, [&](const ForeignPoint* p) {
             if (!nodeTaken[(size_t)p->position] && (best < 0 || p->position < best)) best = p->position;
@@ -530,22 +533,38 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
             }
     }
     std::vector<uint8_t> elementTaken((size_t)other.elementCount(), 0);
+    // The partners of the element's nodes, marked with its number + 1, and where each lies
+    // in the element found.
+    std::vector<int32_t> wantedBy((size_t)other.nodeCount(), 0), placeIn((size_t)other.nodeCount(), 0), wanted;
+    // Paired elements have as many nodes as their partners.
+    partners->slots.clear();
+    partners->slots.reserve(other.elementNodes.size());
     for (int32_t e = 0; e < t.elementCount; e++) {
+        if (e + 2 * ahead < t.elementCount) __builtin_prefetch(t.elementTable[e + 2 * ahead]);
+        if (e + ahead < t.elementCount) {
+            const Element* next = t.elementTable[e + ahead];
+            for (int32_t k = 0; k < next->nodeCount; k++) __builtin_prefetch(&next->nodes[k]->index);
+        }
         const Element* element = t.elementTable[e];
         int32_t found = -1;
         if (element->nodeCount > 0) {
-            const int32_t anchor = partners->nodes[(size_t)element->nodes[0]->index];
+            wanted.resize((size_t)element->nodeCount);
+            for (int32_t k = 0; k < element->nodeCount; k++) {
+                wanted[(size_t)k] = partners->nodes[(size_t)element->nodes[k]->index];
+                wantedBy[(size_t)wanted[(size_t)k]] = e + 1;
+            }
+            const int32_t anchor = wanted[0];
             for (int32_t u = usersStart[(size_t)anchor]; found < 0 && u < usersStart[(size_t)anchor + 1]; u++) {
                 const int32_t candidate = users[(size_t)u];
                 const int32_t first = other.elementStart[(size_t)candidate];
                 if (elementTaken[(size_t)candidate] || other.elementStart[(size_t)candidate + 1] - first != element->nodeCount ||
                     other.elementTypes[(size_t)candidate] != typeOf(element))
                     continue;
+                // Each node pairs once, so the same count of marked nodes is the same nodes.
                 bool same = true;
                 for (int32_t k = 0; same && k < element->nodeCount; k++) {
-                    const int32_t wanted = partners->nodes[(size_t)element->nodes[k]->index];
-                    same = std::find(&other.elementNodes[(size_t)first], &other.elementNodes[(size_t)first] + element->nodeCount,
-                                     wanted) != &other.elementNodes[(size_t)first] + element->nodeCount;
+                    const int32_t node = other.elementNodes[(size_t)first + k];
+                    same = node >= 0 && node < other.nodeCount() && wantedBy[(size_t)node] == e + 1;
                 }
                 if (same) found = candidate;
             }
@@ -556,6 +575,9 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
         }
         elementTaken[(size_t)found] = 1;
         partners->elements[(size_t)e] = found;
+        const int32_t first = other.elementStart[(size_t)found];
+        for (int32_t k = 0; k < element->nodeCount; k++) placeIn[(size_t)other.elementNodes[(size_t)first + k]] = k;
+        for (int32_t k = 0; k < element->nodeCount; k++) partners->slots.push_back(first + placeIn[(size_t)wanted[(size_t)k]]);
     }
     return true;
 }
@@ -569,7 +591,14 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     bool solved = false;
     if (meshRead)
         readResultBlocksOfForeignModel(path, {resultNodalValues, resultStresses, resultSlipBars, resultLineElements}, step,
-                                       &blocks, &solved);
+                                       &blocks, &solved, {resultStresses});
+    // The stresses come in a block of their own, freed unless the record takes it.
+    struct HeldBlock {
+        double* values = nullptr;
+        ~HeldBlock() { freeBlock(values); }
+    } held;
+    for (const ForeignResultBlock& b : blocks)
+        if (b.detached) held.values = b.detached;
     const ForeignResultBlock* displacements = foreignBlockOf(blocks, resultNodalValues);
     if (!displacements) {
         showNotice("No displacement data.");
@@ -623,14 +652,14 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     }
 
     const ForeignResultBlock* stressBlock = foreignBlockOf(blocks, resultStresses);
-    if (!stressBlock || stressBlock->values.empty()) {
+    if (!stressBlock || stressBlock->detachedCount == 0) {
         showNotice("No stress data.");
         return false;
     }
     const int16_t components = getStoredStressComponentCount();
     const int32_t theirComponents = stressBlock->header[0], theirSlots = stressBlock->header[1];
-    // Written straight into the block the record keeps: the stresses are the bulk of the
-    // import and a second copy of them costs as much as reading them.
+    // The block read becomes the record's: the stresses are the bulk of the import and a
+    // second copy of them costs as much as reading them.
     int32_t stressCount = 0;
     double* stresses = nullptr;
     if (alike) {
@@ -638,30 +667,27 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
             showNotice(stressMismatch);
             return false;
         }
-        stresses = filledArray(stressBlock->values.data(), stressBlock->values.size(), &stressCount);
+        stressCount = stressBlock->detachedCount;
+        std::swap(stresses, held.values);
     } else {
         if (theirSlots != (int32_t)other.elementNodes.size() || stressBlock->header[2] != 1) {
             showNotice(stressMismatch);
             return false;
         }
-        // Each element node's slot in the other model: the place of its partner among
-        // the nodes of the partner element.
-        std::vector<int32_t> from((size_t)mine.slotTotal);
-        for (size_t e = 0; e < mine.elements.size(); e++) {
-            const Element* element = mine.elements[e];
-            const int32_t first = other.elementStart[(size_t)partners.elements[e]];
-            const int32_t* theirNodes = &other.elementNodes[(size_t)first];
-            for (int32_t k = 0; k < element->nodeCount; k++) {
-                const int32_t wanted = partners.nodes[(size_t)element->nodes[k]->index];
-                from[(size_t)(mine.slotStart[e] + k)] =
-                    first + (int32_t)(std::find(theirNodes, theirNodes + element->nodeCount, wanted) - theirNodes);
-            }
-        }
+        const std::vector<int32_t>& from = partners.slots;
         stressCount = components * mine.slotTotal;
-        stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
-        for (int32_t c = 0; c < components && c < theirComponents; c++) {
+        const int32_t carried = std::min<int32_t>(components, theirComponents);
+        // Each component is put in order in place, from a copy of it: this model's
+        // element nodes are at most the other's, so it never overwrites the components
+        // still to come. Components the block lacks need a block of their own, zeroed.
+        const bool inPlace = components <= theirComponents && mine.slotTotal <= theirSlots;
+        if (inPlace) std::swap(stresses, held.values);
+        else stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
+        std::vector<double> component(inPlace ? (size_t)theirSlots : 0);
+        for (int32_t c = 0; c < carried; c++) {
+            const double* block = inPlace ? component.data() : &held.values[(size_t)c * theirSlots];
+            if (inPlace) std::memcpy(component.data(), &stresses[(size_t)c * theirSlots], sizeof(double) * (size_t)theirSlots);
             double* to = &stresses[(size_t)c * mine.slotTotal];
-            const double* block = &stressBlock->values[(size_t)c * theirSlots];
             for (int32_t slot = 0; slot < mine.slotTotal; slot++) to[slot] = block[from[(size_t)slot]];
         }
     }

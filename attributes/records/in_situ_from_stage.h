@@ -52,6 +52,9 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage);
 // Each current node's and element's partner in another mesh, -1 none.
 struct MeshPartners {
     std::vector<int32_t> nodes, elements;
+    // Each element node, element by element in table order: its partner's place in the
+    // node lists of other's elements laid end to end.
+    std::vector<int32_t> slots;
 };
 // Pairs every node of the node table with a node of other that lies within tolerance on
 // every axis (each of its nodes once, the lowest position first, so that coincident
