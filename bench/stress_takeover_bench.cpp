@@ -65,7 +65,7 @@ int importIntoRenumberedCopy(int) {
     const bool imported = importInSituStressesFromFile(solvedPath().c_str(), nullptr);
     const double seconds = benchSeconds() - start;
     const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
-    printf("import into the renumbered copy: %s, %d displacements, %d stresses, %.2f s, peak memory %.0f MB "
+    printf("import into the renumbered copy: %s, %d displacements, %d stresses, %.3f s, peak memory %.0f MB "
            "(%.0f MB before the import)\n",
            imported ? "taken" : "REFUSED", r.displacementCount, r.stressCount, seconds, peakMegabytes(), before);
     {
@@ -94,7 +94,7 @@ int readBlocksAlone(int) {
     const double seconds = benchSeconds() - start;
     size_t values = 0;
     for (const ForeignResultBlock& b : blocks) values += b.values.size();
-    printf("anchor, the same blocks read alone: %zu blocks, %zu values, %.2f s, peak memory %.0f MB "
+    printf("anchor, the same blocks read alone: %zu blocks, %zu values, %.3f s, peak memory %.0f MB "
            "(%.0f MB before)\n",
            blocks.size(), values, seconds, peakMegabytes(), before);
     return solved && blocks.size() >= 2 ? 0 : 1;

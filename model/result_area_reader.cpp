@@ -857,7 +857,8 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
 }
 
 bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>& groups, const SourceStep* step,
-                                    std::vector<ForeignResultBlock>* blocks, bool* solved) {
+                                    std::vector<ForeignResultBlock>* blocks, bool* solved,
+                                    const std::vector<int32_t>& detachedGroups) {
     blocks->clear();
     OtherFileFacts facts;
     bool read = readOtherModelFile(
@@ -877,7 +878,7 @@ bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>
                 if (!located || group < 0 || group >= resultDirectoryCapacity - 1 || group >= a.resultDirectorySize ||
                     a.resultDirectory[group] <= 0)
                     continue;
-                ForeignResultBlock block{group, {}, {}};
+                ForeignResultBlock block{group, {}, {}, nullptr, 0};
                 const int32_t at = readResultBlockHeader(in, a.resultDirectory[group], block.header);
                 const int32_t* h = block.header;
                 if (at < 0 || h[0] <= 0 || h[1] < 0 || h[2] <= 0) continue;
@@ -885,8 +886,14 @@ bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>
                 if (count < 0 || count > bytesLeft(in) || count > INT32_MAX / 8) continue;
                 seekFileFromStart(in, at);
                 if (readResultValues(in, (int32_t)count) != 0) continue;
-                block.values.resize((size_t)count);
-                for (int32_t i = 0; i < (int32_t)count; ++i) block.values[(size_t)i] = getResultValue(i);
+                if (std::find(detachedGroups.begin(), detachedGroups.end(), group) != detachedGroups.end()) {
+                    block.detachedCount = (int32_t)count;
+                    block.detached = count > 0 ? allocateArray<double>((int32_t)count) : nullptr;
+                    for (int32_t i = 0; i < (int32_t)count; ++i) block.detached[i] = getResultValue(i);
+                } else {
+                    block.values.resize((size_t)count);
+                    for (int32_t i = 0; i < (int32_t)count; ++i) block.values[(size_t)i] = getResultValue(i);
+                }
                 blocks->push_back(std::move(block));
             }
             if (in && in != file) fclose(in);

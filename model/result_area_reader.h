@@ -110,13 +110,19 @@ struct ForeignResultBlock {
     int32_t group;
     int32_t header[10];        // components, items, values per item (or resultByNodeDofs), location, ...
     std::vector<double> values;
+    // A group read into a block of the memory helpers instead: its values, which the caller
+    // frees, and their count.
+    double* detached = nullptr;
+    int32_t detachedCount = 0;
 };
 // The blocks of the groups asked for in one stored step (the first when step is null) of
 // another model file of this model's kinds, whatever its mesh; a group the step lacks is
-// left out. *solved false when the file holds no results of such a model. The open model's
-// result area is as it was.
+// left out. Those of detachedGroups come in blocks of the memory helpers, so that a caller
+// keeping them makes no second copy. *solved false when the file holds no results of such
+// a model. The open model's result area is as it was.
 bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>& groups, const SourceStep* step,
-                                    std::vector<ForeignResultBlock>* blocks, bool* solved);
+                                    std::vector<ForeignResultBlock>* blocks, bool* solved,
+                                    const std::vector<int32_t>& detachedGroups = {});
 void resultLocationOfItem(int32_t item);
 // Whether the loaded nodal values give the node one: results of a run are stored for the
 // nodes with degrees of freedom, appended outside data for every node of the node table.

@@ -6,6 +6,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/coincidence_grid.h"
@@ -19,6 +20,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_queries.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -280,10 +282,63 @@ const StageResultBlock* blockOf(const std::vector<StageResultBlock>& blocks, int
     return nullptr;
 }
 
+// The entries of the embedded bars the one-stage model keeps, from the first component of
+// the stage's stored member block (bar count, each bar's point count, then the points'
+// values bar by bar): (n + 1)(k + 1) entries a bar of n + 1 points, k being 5 for an
+// embedded frame in space, 2 in the plane and 0 for any other bar; the bars' values lie
+// one bar after another from the start, the rest is 0. The bars go in the order of the
+// one-stage model's elements, the order its own bar records are built in. None when the
+// block does not fit the whole model's bar records.
+std::vector<double> keptEmbeddedBarEntries(const std::vector<double>& stored, const OneStageTables& oneStage) {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    const int32_t bars = embeddedBarCount;
+    if (bars == 0 || stored.size() < (size_t)bars + 1 || (int32_t)stored[0] != bars) return {};
+    std::vector<int32_t> valuesAt((size_t)bars);
+    size_t at = (size_t)bars + 1;
+    for (int32_t k = 0; k < bars; k++) {
+        if ((int32_t)stored[(size_t)k + 1] != embeddedBars[k]->pieceCount + 1) return {};
+        valuesAt[(size_t)k] = (int32_t)at;
+        at += (size_t)embeddedBars[k]->pieceCount + 1;
+    }
+    if (stored.size() < at) return {};
+    std::unordered_map<const Element*, int32_t> barOf;
+    for (int32_t k = 0; k < bars; k++) barOf.emplace(embeddedBars[k]->barElement, k);
+    std::vector<int32_t> kept;
+    for (int32_t e = 0; e < oneStage.elementCount; e++) {
+        auto found = barOf.find(oneStage.elements[e]);
+        if (found != barOf.end()) kept.push_back(found->second);
+    }
+    const int32_t frameEntries = getModelDimension() == 3 ? 6 : 3;
+    size_t total = 0;
+    for (int32_t k : kept) {
+        const PropertySet* set = getPropertySetInCurrentStage(embeddedBars[k]->barElement);
+        const int32_t perPoint = set && set->elementType == elementEmbeddedFrame ? frameEntries : 1;
+        total += (size_t)(embeddedBars[k]->pieceCount + 1) * perPoint;
+    }
+    std::vector<double> entries(total, 0.0);
+    size_t next = 0;
+    for (int32_t k : kept)
+        for (int32_t j = 0; j <= embeddedBars[k]->pieceCount; j++) entries[next++] = stored[(size_t)valuesAt[(size_t)k] + j];
+    return entries;
+}
+
+// The stage's blocks laid out for the one-stage model, and the first component of its
+// member block as stored when asked for.
+bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
+                     std::vector<double>* memberRecords);
+
 }  // namespace
 
 bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks) {
+    return readStageBlocks(stage, oneStage, blocks, nullptr);
+}
+
+namespace {
+
+bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
+                     std::vector<double>* memberRecords) {
     blocks->clear();
+    if (memberRecords) memberRecords->clear();
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     if (!isSolutionAvailable() || stage < 0 || stage >= stages.count || !stages.offsets || stages.offsets[stage] <= 0)
         return false;
@@ -324,6 +379,9 @@ bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::v
             for (const StageResultBlock& block : stored) {
                 StageResultBlock laid;
                 if (relay(block, whole, mine, &laid)) blocks->push_back(std::move(laid));
+                if (memberRecords && block.group == resultMemberRecords && block.layout == 1 && block.objects > 0)
+                    memberRecords->assign(block.values.begin(),
+                                          block.values.begin() + std::min<size_t>(block.values.size(), (size_t)block.objects));
             }
         }
     }
@@ -340,10 +398,13 @@ bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::v
     return sound;
 }
 
+}  // namespace
+
 void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
     inSituStress.inSituStressesImported = 0;
     std::vector<StageResultBlock> blocks;
-    if (!takeStageResultBlocks(stage, oneStage, &blocks)) return;
+    std::vector<double> memberRecords;
+    if (!readStageBlocks(stage, oneStage, &blocks, &memberRecords)) return;
     ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     r = ImportedInSituStresses{};
     if (const StageResultBlock* b = blockOf(blocks, resultNodalValues))
@@ -355,6 +416,10 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
         r.lineNodeValues = filledArray(b->values.data(), (size_t)b->lineNodeValues, &r.lineNodeValueCount);
         r.lineEndForces = filledArray(b->values.data() + b->lineNodeValues, b->values.size() - (size_t)b->lineNodeValues,
                                       &r.lineEndForceCount);
+    }
+    if (!memberRecords.empty()) {
+        const std::vector<double> entries = keptEmbeddedBarEntries(memberRecords, oneStage);
+        r.embeddedBarValues = filledArray(entries.data(), entries.size(), &r.embeddedBarValueCount);
     }
     inSituStress.inSituStressesImported = 1;
     inSituStress.inSituStressField.method = importedStresses;
@@ -425,7 +490,6 @@ bool numbersLikeForeignMesh(const ForeignMesh& other, double tolerance) {
 
 bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartners* partners) {
     const ModelTables& t = modelTables;
-    for (int32_t i = 0; i < t.nodeCount; i++) t.nodeTable[i]->index = i;
     partners->nodes.assign((size_t)t.nodeCount, -1);
     partners->elements.assign((size_t)t.elementCount, -1);
     std::vector<ForeignPoint> points((size_t)other.nodeCount());
@@ -437,7 +501,11 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
         grid.add(&points[(size_t)i]);
     }
     std::vector<uint8_t> nodeTaken(points.size(), 0);
+    // The records lie apart in memory: the next ones are fetched while one is paired.
+    constexpr int32_t ahead = 8;
     for (int32_t i = 0; i < t.nodeCount; i++) {
+        if (i + ahead < t.nodeCount) __builtin_prefetch(t.nodeTable[i + ahead]->coordinates);
+        t.nodeTable[i]->index = i;
         int32_t best = -1;
         grid.find(t.nodeTable[i]->coordinates, [&](const ForeignPoint* p) {
             if (!nodeTaken[(size_t)p->position] && (best < 0 || p->position < best)) best = p->position;
@@ -465,22 +533,38 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
             }
     }
     std::vector<uint8_t> elementTaken((size_t)other.elementCount(), 0);
+    // The partners of the element's nodes, marked with its number + 1, and where each lies
+    // in the element found.
+    std::vector<int32_t> wantedBy((size_t)other.nodeCount(), 0), placeIn((size_t)other.nodeCount(), 0), wanted;
+    // Paired elements have as many nodes as their partners.
+    partners->slots.clear();
+    partners->slots.reserve(other.elementNodes.size());
     for (int32_t e = 0; e < t.elementCount; e++) {
+        if (e + 2 * ahead < t.elementCount) __builtin_prefetch(t.elementTable[e + 2 * ahead]);
+        if (e + ahead < t.elementCount) {
+            const Element* next = t.elementTable[e + ahead];
+            for (int32_t k = 0; k < next->nodeCount; k++) __builtin_prefetch(&next->nodes[k]->index);
+        }
         const Element* element = t.elementTable[e];
         int32_t found = -1;
         if (element->nodeCount > 0) {
-            const int32_t anchor = partners->nodes[(size_t)element->nodes[0]->index];
+            wanted.resize((size_t)element->nodeCount);
+            for (int32_t k = 0; k < element->nodeCount; k++) {
+                wanted[(size_t)k] = partners->nodes[(size_t)element->nodes[k]->index];
+                wantedBy[(size_t)wanted[(size_t)k]] = e + 1;
+            }
+            const int32_t anchor = wanted[0];
             for (int32_t u = usersStart[(size_t)anchor]; found < 0 && u < usersStart[(size_t)anchor + 1]; u++) {
                 const int32_t candidate = users[(size_t)u];
                 const int32_t first = other.elementStart[(size_t)candidate];
                 if (elementTaken[(size_t)candidate] || other.elementStart[(size_t)candidate + 1] - first != element->nodeCount ||
                     other.elementTypes[(size_t)candidate] != typeOf(element))
                     continue;
+                // Each node pairs once, so the same count of marked nodes is the same nodes.
                 bool same = true;
                 for (int32_t k = 0; same && k < element->nodeCount; k++) {
-                    const int32_t wanted = partners->nodes[(size_t)element->nodes[k]->index];
-                    same = std::find(&other.elementNodes[(size_t)first], &other.elementNodes[(size_t)first] + element->nodeCount,
-                                     wanted) != &other.elementNodes[(size_t)first] + element->nodeCount;
+                    const int32_t node = other.elementNodes[(size_t)first + k];
+                    same = node >= 0 && node < other.nodeCount() && wantedBy[(size_t)node] == e + 1;
                 }
                 if (same) found = candidate;
             }
@@ -491,6 +575,9 @@ bool pairWithForeignMesh(const ForeignMesh& other, double tolerance, MeshPartner
         }
         elementTaken[(size_t)found] = 1;
         partners->elements[(size_t)e] = found;
+        const int32_t first = other.elementStart[(size_t)found];
+        for (int32_t k = 0; k < element->nodeCount; k++) placeIn[(size_t)other.elementNodes[(size_t)first + k]] = k;
+        for (int32_t k = 0; k < element->nodeCount; k++) partners->slots.push_back(first + placeIn[(size_t)wanted[(size_t)k]]);
     }
     return true;
 }
@@ -504,7 +591,14 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     bool solved = false;
     if (meshRead)
         readResultBlocksOfForeignModel(path, {resultNodalValues, resultStresses, resultSlipBars, resultLineElements}, step,
-                                       &blocks, &solved);
+                                       &blocks, &solved, {resultStresses});
+    // The stresses come in a block of their own, freed unless the record takes it.
+    struct HeldBlock {
+        double* values = nullptr;
+        ~HeldBlock() { freeBlock(values); }
+    } held;
+    for (const ForeignResultBlock& b : blocks)
+        if (b.detached) held.values = b.detached;
     const ForeignResultBlock* displacements = foreignBlockOf(blocks, resultNodalValues);
     if (!displacements) {
         showNotice("No displacement data.");
@@ -558,14 +652,14 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
     }
 
     const ForeignResultBlock* stressBlock = foreignBlockOf(blocks, resultStresses);
-    if (!stressBlock || stressBlock->values.empty()) {
+    if (!stressBlock || stressBlock->detachedCount == 0) {
         showNotice("No stress data.");
         return false;
     }
     const int16_t components = getStoredStressComponentCount();
     const int32_t theirComponents = stressBlock->header[0], theirSlots = stressBlock->header[1];
-    // Written straight into the block the record keeps: the stresses are the bulk of the
-    // import and a second copy of them costs as much as reading them.
+    // The block read becomes the record's: the stresses are the bulk of the import and a
+    // second copy of them costs as much as reading them.
     int32_t stressCount = 0;
     double* stresses = nullptr;
     if (alike) {
@@ -573,30 +667,27 @@ bool importInSituStressesFromFile(const char* path, const SourceStep* step) {
             showNotice(stressMismatch);
             return false;
         }
-        stresses = filledArray(stressBlock->values.data(), stressBlock->values.size(), &stressCount);
+        stressCount = stressBlock->detachedCount;
+        std::swap(stresses, held.values);
     } else {
         if (theirSlots != (int32_t)other.elementNodes.size() || stressBlock->header[2] != 1) {
             showNotice(stressMismatch);
             return false;
         }
-        // Each element node's slot in the other model: the place of its partner among
-        // the nodes of the partner element.
-        std::vector<int32_t> from((size_t)mine.slotTotal);
-        for (size_t e = 0; e < mine.elements.size(); e++) {
-            const Element* element = mine.elements[e];
-            const int32_t first = other.elementStart[(size_t)partners.elements[e]];
-            const int32_t* theirNodes = &other.elementNodes[(size_t)first];
-            for (int32_t k = 0; k < element->nodeCount; k++) {
-                const int32_t wanted = partners.nodes[(size_t)element->nodes[k]->index];
-                from[(size_t)(mine.slotStart[e] + k)] =
-                    first + (int32_t)(std::find(theirNodes, theirNodes + element->nodeCount, wanted) - theirNodes);
-            }
-        }
+        const std::vector<int32_t>& from = partners.slots;
         stressCount = components * mine.slotTotal;
-        stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
-        for (int32_t c = 0; c < components && c < theirComponents; c++) {
+        const int32_t carried = std::min<int32_t>(components, theirComponents);
+        // Each component is put in order in place, from a copy of it: this model's
+        // element nodes are at most the other's, so it never overwrites the components
+        // still to come. Components the block lacks need a block of their own, zeroed.
+        const bool inPlace = components <= theirComponents && mine.slotTotal <= theirSlots;
+        if (inPlace) std::swap(stresses, held.values);
+        else stresses = stressCount > 0 ? allocateArray<double>(stressCount) : nullptr;
+        std::vector<double> component(inPlace ? (size_t)theirSlots : 0);
+        for (int32_t c = 0; c < carried; c++) {
+            const double* block = inPlace ? component.data() : &held.values[(size_t)c * theirSlots];
+            if (inPlace) std::memcpy(component.data(), &stresses[(size_t)c * theirSlots], sizeof(double) * (size_t)theirSlots);
             double* to = &stresses[(size_t)c * mine.slotTotal];
-            const double* block = &stressBlock->values[(size_t)c * theirSlots];
             for (int32_t slot = 0; slot < mine.slotTotal; slot++) to[slot] = block[from[(size_t)slot]];
         }
     }

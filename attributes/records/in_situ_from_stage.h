@@ -40,16 +40,21 @@ struct StageResultBlock {
 // return.
 bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks);
 
-// The same state as importedInSituStresses: the displacements, element-node stresses and
-// line-element values; the method becomes importedStresses and inSituStressesImported is
-// raised. Without a solution, or when the stage's results cannot be read, the flag is
-// left clear. The caller sets the model's own imported arrays aside first and puts them
-// back after writing.
+// The same state as importedInSituStresses: the displacements, element-node stresses,
+// line-element values and the embedded bars' point values (as many entries a bar as its
+// points times its member components, the values one bar after another from the start);
+// the method becomes importedStresses and inSituStressesImported is raised. Without a
+// solution, or when the stage's results cannot be read, the flag is left clear. The
+// caller sets the model's own imported arrays aside first and puts them back after
+// writing.
 void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage);
 
 // Each current node's and element's partner in another mesh, -1 none.
 struct MeshPartners {
     std::vector<int32_t> nodes, elements;
+    // Each element node, element by element in table order: its partner's place in the
+    // node lists of other's elements laid end to end.
+    std::vector<int32_t> slots;
 };
 // Pairs every node of the node table with a node of other that lies within tolerance on
 // every axis (each of its nodes once, the lowest position first, so that coincident

@@ -13,7 +13,10 @@
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
+#include "attributes/records/in_situ_from_stage.h"
 #include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
 #include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -40,6 +43,7 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -1429,4 +1433,210 @@ TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
         saveScreenshot(mainFrameWindow,
                        (std::string("stage-range-export-") + c.from + "-" + c.to + (c.twoSessions ? "-split" : "")).c_str());
     }
+}
+
+namespace {
+
+// A block (E h, Poisson's ratio 0, 4 x 1) under uniform tension, pulled by P at x = L in
+// one stage, with embedded members along it: in the plane, a bar A (E b, A b) and a frame
+// B (E f, A f) of the same added stiffness, a quarter from either face, in both stages and
+// a bar C on the middle line, made first, that joins in stage 2; in space a frame along
+// the axis of three bricks, loaded in stage 1. Each member adds (E m - E h) A m, so the
+// block stretches u = P L / (E h A h + sum (E m - E h) A m) and a member carries
+// E m A m u / L.
+class EmbeddedStageExport : public OneStageExport {
+protected:
+    static constexpr double Eh = 1000.0, Eb = 21000.0, Ab = 0.0125, Ef = 26000.0, Af = 0.01, L = 4.0, F = 10.0;
+
+    struct Built {
+        Curve *a = nullptr, *b = nullptr, *c = nullptr;
+        double stretch = 0.0;
+    };
+
+    PropertySet* embedded(int16_t type, double E, double A) {
+        PropertySet* set = material(type, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        set->parameters.inertiaZ[0] = set->parameters.inertiaY[0] = 1e-4;
+        set->parameters.torsionalConstant[0] = 1e-4;
+        return set;
+    }
+    Curve* along(double y, double z, PropertySet* set, bool space) {
+        Curve* curve = space ? edge({node(0, y, z), node(L, y, z)}) : edge({node(0, y), node(L, y)});
+        curve->lineElements[0]->propertySet = set;
+        return curve;
+    }
+
+    Built buildPlane(int16_t loadStage) {
+        Built m;
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        PropertySet* host = material(elementPlaneStress, Eh, 0.0, 1.0);
+        m.c = along(0.5, 0, embedded(elementEmbeddedBar, Eb, Ab), false);
+        const int cells = 4;
+        std::vector<Node*> bottom, top;
+        for (int i = 0; i <= cells; ++i) bottom.push_back(node(L * i / cells, 0)), top.push_back(node(L * i / cells, 1.0));
+        std::vector<Element*> quads;
+        for (int i = 0; i < cells; ++i) quads.push_back(elementOf({bottom[i], bottom[i + 1], top[i + 1], top[i]}, host, 2));
+        SurfaceMesh* mesh = surfaceOf(quads);
+        m.a = along(0.25, 0, embedded(elementEmbeddedBar, Eb, Ab), false);
+        m.b = along(0.75, 0, embedded(elementEmbeddedFrame, Ef, Af), false);
+        bottom[0]->boundarySet = support(3);
+        top[0]->boundarySet = support(1);
+        for (Node* n : {bottom[cells], top[cells]}) load(loadNodalForce, loadDirectionX, F / 2, loadObjectNodes, {n})->stageIndex = loadStage;
+        makeStages({{m.a, m.b}, {m.c, m.a, m.b}}, {{mesh}, {mesh}});
+        // An embedded member carries in the stages that give it a set.
+        m.c->lineElements[0]->stagePropertySets[0] = nullptr;
+        m.c->lineElements[0]->propertySet = nullptr;
+        m.stretch = F * L / (Eh * 1.0 + (loadStage == 0 ? 1 : 2) * (Eb - Eh) * Ab + (Ef - Eh) * Af);
+        return m;
+    }
+
+    Built buildSpace() {
+        Built m;
+        analysisSettings.staged = 1;
+        useKind(elementSolid);
+        PropertySet* host = material(elementSolid, Eh, 0.0);
+        const int bricks = 3;
+        const double dx = L / bricks;
+        // corner[i][j][k] at (i dx, j, k).
+        std::vector<Node*> corner;
+        for (int i = 0; i <= bricks; ++i)
+            for (int j = 0; j <= 1; ++j)
+                for (int k = 0; k <= 1; ++k) corner.push_back(node(i * dx, j, k));
+        auto at = [&](int i, int j, int k) { return corner[(size_t)(i * 4 + j * 2 + k)]; };
+        std::vector<Element*> solids;
+        for (int i = 0; i < bricks; ++i)
+            solids.push_back(elementOf({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 1, 0), at(i, 1, 0), at(i, 0, 1),
+                                        at(i + 1, 0, 1), at(i + 1, 1, 1), at(i, 1, 1)},
+                                       host, 3));
+        VolumeMesh* volume = volumeWith(solids);
+        m.b = along(0.5, 0.5, embedded(elementEmbeddedFrame, Ef, Af), true);
+        for (int j = 0; j <= 1; ++j)
+            for (int k = 0; k <= 1; ++k) {
+                at(0, j, k)->boundarySet = support(j == 0 && k == 0 ? 7 : j == 1 && k == 0 ? 5 : 1);
+                load(loadNodalForce, loadDirectionX, F / 4, loadObjectNodes, {at(bricks, j, k)})->stageIndex = 0;
+            }
+        makeStages({{m.b}, {m.b}}, {}, {{volume}, {volume}});
+        m.stretch = F * L / (Eh * 1.0 + (Ef - Eh) * Af);
+        return m;
+    }
+
+    // The stage's end state taken over for the members and elements the stage holds, as
+    // the export lays them out, with the stage active as the export has it.
+    void takeOver(int16_t stage) {
+        applyStageActivation(0);
+        Stage* keptStage = stageTables.currentStage;
+        const int16_t keptIndex = stageTables.currentStageIndex;
+        stageTables.currentStage = stageTables.stageTable[stage];
+        stageTables.currentStageIndex = stage;
+        applyStageActivation(1);
+        std::vector<Element*> elements;
+        for (int32_t e = 0; e < modelTables.elementCount; e++)
+            if (getPropertySetInCurrentStage(modelTables.elementTable[e])) elements.push_back(modelTables.elementTable[e]);
+        // The stage's members in the order of its curve list, behind the continuum.
+        std::stable_partition(elements.begin(), elements.end(), [](const Element* e) { return e->nodeCount > 2; });
+        std::vector<Element*> members;
+        for (int32_t c = 0; c < stageTables.currentStage->curveCount; c++)
+            members.push_back(stageTables.currentStage->curves[c]->lineElements[0]);
+        elements.erase(std::remove_if(elements.begin(), elements.end(), [](const Element* e) { return e->nodeCount <= 2; }),
+                       elements.end());
+        elements.insert(elements.end(), members.begin(), members.end());
+        std::vector<Node*> nodes(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+        takeInSituStressesFromStage(stage, {nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()});
+        applyStageActivation(0);
+        stageTables.currentStage = keptStage;
+        stageTables.currentStageIndex = keptIndex;
+        applyStageActivation(1);
+    }
+};
+
+}  // namespace
+
+// The embedded members' point forces come over bar after bar in the order of the stage's
+// members, E m A m u / L at every point: a bar's n + 1 points take n + 1 entries, a plane
+// frame's 3 (n + 1) and a space frame's 6 (n + 1), its values first and the rest 0. A bar
+// the stage does not hold (C in stage 1) takes none, though its values come first in the
+// stored block. The load acts in the stage exported.
+TEST_F(EmbeddedStageExport, TheMembersPointForcesComeOverBarAfterBar) {
+    struct Case {
+        const char* name;
+        bool space;
+        int16_t stage;
+        std::vector<char> order;   // the members, by letter
+        int32_t entries;
+    };
+    const Case cases[] = {{"plane, stage 1", false, 0, {'a', 'b'}, 5 + 5 * 3},
+                          {"plane, stage 2", false, 1, {'c', 'a', 'b'}, 5 + 5 + 5 * 3},
+                          {"space", true, 0, {'b'}, 4 * 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const Built m = c.space ? buildSpace() : buildPlane(c.stage);
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        takeOver(c.stage);
+        ASSERT_EQ(inSituStress.inSituStressesImported, 1);
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+        ASSERT_EQ(r.embeddedBarValueCount, c.entries);
+        ASSERT_NE(r.embeddedBarValues, nullptr);
+        std::vector<double> expected;
+        for (char member : c.order) {
+            const double force = (member == 'b' ? Ef * Af : Eb * Ab) * m.stretch / L;
+            for (int j = 0; j < (c.space ? 4 : 5); j++) expected.push_back(force);
+        }
+        expected.resize((size_t)c.entries, 0.0);
+        for (int32_t k = 0; k < c.entries; k++) EXPECT_NEAR(r.embeddedBarValues[k], expected[(size_t)k], 1e-6 * F) << k;
+        clearImportedInSituStresses();
+    }
+}
+
+// As the user reaches it: File > Export... of stage 1 with its solved data, then the
+// exported model opened from the File menu and Assign > "In-situ Stress": the window opens
+// on "Stress imported from external model" with "Clear" offered, and the model holds the
+// members' point forces; "Clear" and O.K. leave it without them.
+TEST_F(EmbeddedStageExport, TheExportedStageOpensInTheInSituWindowWithTheMembersForces) {
+    const Built m = buildPlane(0);
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr, false);
+    if (HasFatalFailure()) return;
+    setModalDialogObserver(nullptr);
+    const std::string exported = folder + "/embedded-stage-1.mtr";
+    exportStageByMenu(exported, "1");
+    if (HasFatalFailure()) return;
+    openFromTheFileMenu(exported);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(inSituStress.inSituStressesImported, 1);
+    const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+    ASSERT_EQ(r.embeddedBarValueCount, 5 + 5 * 3);
+    const double forces[2] = {Eb * Ab * m.stretch / L, Ef * Af * m.stretch / L};
+    for (int32_t k = 0; k < r.embeddedBarValueCount; k++)
+        EXPECT_NEAR(r.embeddedBarValues[k], k < 10 ? forces[k / 5] : 0.0, 1e-6 * F) << k;
+
+    static bool shown, cleared;
+    shown = cleared = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 547) return;
+        shown = true;
+        pumpFor(20);
+        EXPECT_NE(getButtonCheckState(getDialogItem(dialog, 14)), 0);
+        EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, 155)));
+        saveScreenshot(dialog, "in-situ-from-exported-stage");
+        EXPECT_TRUE(clickDialogItem(dialog, 155));
+        cleared = pumpProgramUntil([] { return inSituStress.inSituStressesImported == 0; }, 5000);
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    });
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "In-situ Stress"));
+        ASSERT_TRUE(pumpProgramUntil([] { return shown && inSituStressDialog() == nullptr; }, 30000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(inSituStress.importedInSituStresses.embeddedBarValueCount, 0);
+    EXPECT_EQ(inSituStress.importedInSituStresses.embeddedBarValues, nullptr);
 }

@@ -125,6 +125,31 @@ TEST_F(StressTakeover, ARenumberedCopyTakesItsTwinsValuesInItsOwnNodeOrder) {
     expectTheExactField();
 }
 
+// A renumbered copy of the strip's first half: the source holds more element nodes than
+// the copy, whose element still takes its twin's stresses node by node.
+TEST_F(StressTakeover, ACopyOfPartOfTheSourceTakesItsTwinsValues) {
+    ASSERT_NO_FATAL_FAILURE(solveStrip());
+    ModelTables& t = modelTables;
+    const int32_t nodes = t.nodeCount, elements = t.elementCount;
+    auto inFirstHalf = [](const Node* n) { return n->coordinates[0] <= 0.5 * L + 1e-9; };
+    std::stable_partition(t.nodeTable, t.nodeTable + t.nodeCount, inFirstHalf);
+    std::stable_partition(t.elementTable, t.elementTable + t.elementCount, [&](const Element* e) {
+        return std::all_of(e->nodes, e->nodes + e->nodeCount, inFirstHalf);
+    });
+    t.nodeCount = (int32_t)(std::find_if_not(t.nodeTable, t.nodeTable + nodes, inFirstHalf) - t.nodeTable);
+    t.elementCount = 1;
+    ASSERT_EQ(t.nodeCount, 8);
+    renumber();
+    AnsweredMessageBoxes boxes;
+    const bool imported = importInSituStressesFromFile(path().c_str(), nullptr);
+    EXPECT_TRUE(boxes.boxes().empty());
+    if (imported) expectTheExactField();
+    EXPECT_EQ(inSituStress.importedInSituStresses.stressCount, 3 * 8);
+    t.nodeCount = nodes;
+    t.elementCount = elements;
+    EXPECT_TRUE(imported);
+}
+
 // A bar pulled out of a held block of bricks by slip elements: its bond stresses 0.25 and 0.75 come
 // over with the rest, as stored into the same model and by partner into a copy whose
 // elements are numbered the other way.
