@@ -11,6 +11,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "greenhouse/menu_item_lists.h"
+#include "greenhouse/span_settings_strip.h"
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
@@ -198,6 +199,7 @@ void takeWidth(int16_t list, double v) {
     computeColumnPositions();
     copyTrussPanelCountToSpans();
     rebuild(1);
+    showWindShieldWidths();
 }
 
 void takeArcRadius(double v) {

@@ -20,6 +20,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/span_settings_strip.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -30,6 +31,7 @@
 #include "model/model_tables.h"
 #include "results/xlsx_writer.h"
 #include "shell/menu_states.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
@@ -584,6 +586,61 @@ TEST_F(GreenhouseStartup, AQuotedKvmPathOpensTheHouseItHolds) {
     EXPECT_EQ(def().houseLength, 12.0);
     EXPECT_EQ(def().rafterCount, 7);
     EXPECT_DOUBLE_EQ(def().rafterInterval, 2.0);
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// A house of three spans opened at start brings the second bar along the bottom of the
+// frame, right of the single-span bar, with the shield widths. The shield is automatic,
+// so the crest-width group, which a house of spans types its shield width into, is shut.
+// A base width typed on the single-span bar rebuilds the walls and the bar shows the
+// width they were built with: the tangent foot 1.2249 m outside the eave gives 1.3 m.
+TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
+    startAfresh();
+    def().rafterIntervals.assign(def().rafterCount, def().rafterInterval);
+    const std::string arch = dir.path() + "/arch.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(arch.c_str()));
+    houseSetup.spanCount = 3, houseSetup.multiSpanHouseType = multiSpanTenMultiOne;
+    GreenhouseDefinition& d = def();
+    d.baseWidth = d.inputBaseWidth = 6, d.crestWidth = d.inputCrestWidth = 6;
+    d.sideHeight = d.inputSideHeight = 3, d.crestHeight = d.inputCrestHeight = 4.5;
+    d.roofArcRadius = d.inputRoofArcRadius = 5;
+    d.windShieldWidth = 0.8, d.isAutomaticShieldWidth = 1, d.isHorizontalButtress = 1;
+    for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
+    const std::string path = dir.path() + "/three spans.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    PixelRect bar, single, client;
+    getWindowRect(multiSpanBar, &bar);
+    getWindowRect(definitionBar, &single);
+    getClientRectOnScreen(mainFrameWindow, &client);
+    EXPECT_EQ(bar.left, client.left + (single.right - single.left));
+    EXPECT_EQ(bar.top, client.bottom - spanSettingsStripState().fullHeight);
+    EXPECT_EQ(multiSpanBarHeight(), bar.bottom - bar.top);
+    EXPECT_EQ(itemText(multiSpanBar, spansSpecifiedWidthText), "0.8 m");
+    EXPECT_TRUE(isCheckBoxChecked(multiSpanBar, spansAutomaticRadio));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barBaseWidthItem)));
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return itemText(multiSpanBar, spansAutomaticWidthText) == "1.3 m"; }, 5000))
+        << itemText(multiSpanBar, spansAutomaticWidthText);
+    EXPECT_EQ(def().baseWidth, 7.0);
+    EXPECT_EQ(itemText(multiSpanBar, spansSpecifiedWidthText), "0.8 m");
+    saveScreenshot(mainFrameWindow, "greenhouse-shield-widths-of-spans");
+    saveScreenshot(multiSpanBar, "greenhouse-second-bar");
+
+    // A single arch opened next has no second bar, and its crest width is typed again.
+    ASSERT_TRUE(openGreenhouseHouseFile(arch.c_str()));
+    EXPECT_EQ(multiSpanBar, nullptr);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
