@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
@@ -85,6 +86,7 @@ constexpr DialogItemTemplate barItems[] = {
     {barInstantUpdateItem, itemCheckBox, "Instant Update", 4, 209, 80, 10, 0},
     {basicSettingItem, itemPushButton, "Basic Setting", 2, 222, 70, 14, 0},
     {barAdvancedSettingItem, itemPushButton, "Advanced Setting", 76, 222, 70, 14, 0},
+    {menuItemSettingButton, itemPushButton, "Menu Item Setting", 150, 222, 74, 14, 0},
     {53, itemStaticText, "Edit and Modify", 4, 240, 90, 9, 0},
 };
 const DialogTemplate barTemplates[] = {
@@ -448,6 +450,7 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
         if (greenhouseKoreanTexts) {
             setDialogItemText(window, basicSettingItem, "기본 설정");
             setDialogItemText(window, barAdvancedSettingItem, "고급 설정");
+            setDialogItemText(window, menuItemSettingButton, "메뉴 설정");
             setDialogItemText(window, barInstantUpdateItem, "입력값 즉시 적용");
             setDialogItemText(window, barFixedItem, "고정 값");
             for (const auto& l : koreanLabels) setDialogItemText(window, l.item, l.text);
@@ -554,6 +557,10 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
         if (!settingSheetOpen) showAdvancedSettingSheet();
         return;
     }
+    if (item == menuItemSettingButton) {
+        showMenuItemSettingDialog();
+        return;
+    }
     if (item == barRafterPictureItem || item == barPurlinPictureItem) {
         showSectionSizePicture();
         return;
@@ -605,6 +612,13 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     case barPurlinWallItem: if (readReal(item, &v)) takeSection(&d.purlinSection, 2, v); break;
     default: break;
     }
+    QuietFields quiet;
+    showBarListSelections();
+}
+
+void refillDefinitionBarLists() {
+    if (!definitionBar) return;
+    fillDefinitionBarLists();
     QuietFields quiet;
     showBarListSelections();
 }

@@ -25,6 +25,7 @@
 #include "shell/program_entry.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "attributes/records/property_set_records.h"
 #include "platform/tool_bar_controls.h"
@@ -501,6 +502,90 @@ TEST_F(DefinitionBar, PropertyWritesTheSteelOfItsSetOnlyOnOkAndTheQuestionMarkSh
     pumpUntil([] { return materialAnswer.pictureShown; }, 5000);
     EXPECT_TRUE(materialAnswer.pictureShown);
     setModalDialogObserver(nullptr);
+}
+
+// "Menu Item Setting" as the user works it: a count of 3 moves the base widths' default
+// row 5 (the built-in one) to 3, 21 is refused with "Out of range!", 19 shows the earlier
+// 16th width 8.9 again, a click on marker 95 makes row 5 the default, a typed first row
+// goes into the list. O.K. refills the bar's list and writes the defaults file; a second
+// opening cut to 3 rows and cancelled leaves 19.
+struct ItemsAnswer {
+    int16_t button;
+    std::string title, defaultAfterCut, sixteenth, defaultAfterClick;
+    bool outOfRangeShown, row4HiddenAfterCut;
+    int16_t countAfterRefusal;
+};
+ItemsAnswer itemsAnswer;
+
+std::string dialogText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+void answerItemsDialog(WindowRef dialog, uint16_t number) {
+    if (number != menuItemSettingTemplate) return;
+    ItemsAnswer& a = itemsAnswer;
+    char title[256] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    a.title = title;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "3"));
+    a.defaultAfterCut = dialogText(dialog, itemsDefaultEdit);
+    a.row4HiddenAfterCut = !isWindowVisible(getDialogItem(dialog, itemsFirstValueEdit + 3));
+    if (a.button == itemCancel) {
+        saveScreenshot(dialog, "greenhouse-menu-items-cut");
+        pressDialogItem(dialog, itemCancel);
+        return;
+    }
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "21"));
+    a.outOfRangeShown = isWindowVisible(getDialogItem(dialog, itemsOutOfRangeText));
+    a.countAfterRefusal = greenhouseMenuItems().lists[0].count;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "19"));
+    a.sixteenth = dialogText(dialog, itemsFirstValueEdit + 15);
+    EXPECT_TRUE(clickDialogItem(dialog, itemsRowMarker + 4));
+    pumpUntil([] { return greenhouseMenuItems().lists[0].defaultEntry == 4; }, 5000);
+    a.defaultAfterClick = dialogText(dialog, itemsDefaultEdit);
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsFirstValueEdit, "4.8"));
+    saveScreenshot(dialog, "greenhouse-menu-items");
+    pressDialogItem(dialog, itemOk);
+}
+
+TEST_F(DefinitionBar, MenuItemSettingEditsTheSizeListsAndOkWritesTheDefaultsFile) {
+    const std::string file = greenhouseDefaultsPath();
+    std::remove(file.c_str());
+    setModalDialogObserver(answerItemsDialog);
+    itemsAnswer = {itemOk, "", "", "", "", false, false, 0};
+    ASSERT_TRUE(clickDialogItem(definitionBar, menuItemSettingButton));
+    ASSERT_TRUE(pumpUntil([] { return !itemsAnswer.defaultAfterClick.empty() && !menuItemDialogState().dialog; }, 10000));
+    const MenuItemList& widths = greenhouseMenuItems().lists[0];
+    EXPECT_EQ(itemsAnswer.title, greenhouseKoreanTexts ? "메뉴 항목 설정" : "Setting of Menu Items");
+    EXPECT_EQ(itemsAnswer.defaultAfterCut, "3");
+    EXPECT_TRUE(itemsAnswer.row4HiddenAfterCut);
+    EXPECT_TRUE(itemsAnswer.outOfRangeShown);
+    EXPECT_EQ(itemsAnswer.countAfterRefusal, 3);
+    EXPECT_EQ(itemsAnswer.sixteenth, "8.9");
+    EXPECT_EQ(itemsAnswer.defaultAfterClick, "5");
+    EXPECT_EQ(widths.count, 19);
+    EXPECT_EQ(widths.defaultEntry, 4);
+    EXPECT_EQ(widths.values[0], 4.8);
+    // The bar offers the new first width; the file holds the lists.
+    char entry[64] = {};
+    getControlString(getDialogItem(definitionBar, barBaseWidthList), 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "4.8");
+    greenhouseMenuItems().lists[0].values[0] = 0;
+    ASSERT_TRUE(loadGreenhouseDefaultsFrom(file.c_str()));
+    EXPECT_EQ(widths.values[0], 4.8);
+    EXPECT_EQ(widths.count, 19);
+
+    itemsAnswer = {itemCancel, "", "", "", "", false, false, 0};
+    ASSERT_TRUE(clickDialogItem(definitionBar, menuItemSettingButton));
+    ASSERT_TRUE(pumpUntil([] { return !itemsAnswer.defaultAfterCut.empty() && !menuItemDialogState().dialog; }, 10000));
+    EXPECT_EQ(widths.count, 19);
+    EXPECT_EQ(widths.values[0], 4.8);
+    setModalDialogObserver(nullptr);
+    std::remove(file.c_str());
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
 }
 
 bool clickToolStripButton(int16_t button) {
