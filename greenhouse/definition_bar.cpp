@@ -11,6 +11,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
+#include "greenhouse/picked_member_panels.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 #include "greenhouse/truss_panels.h"
@@ -546,6 +547,7 @@ void showDefinitionBarValues() {
 
 void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     if (messageSuppressionFlag || !definitionBar) return;
+    closeGreenhouseToolPanel();
     GreenhouseDefinition& d = greenhouseDefinition;
     double v = 0;
     int32_t n = 0;

@@ -8,6 +8,8 @@
 // is not available yet.
 #include "shell/tool_state.h"
 
+#include "greenhouse/picked_member_panels.h"
+
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
@@ -202,6 +204,10 @@ bool selectShellTool(int16_t code) {
 void pressShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
+    if (tool == toolGreenhouseGeometry || tool == toolGreenhouseSections) {
+        pressGreenhouseEditTool();
+        return;
+    }
     if (tool == toolSelectRegionBoundary) {
         clickRegionTool();
         return;

@@ -6,10 +6,12 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
+#include "platform/interface_language.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 
@@ -371,6 +373,48 @@ TEST(GreenhouseGeometry, TheBuiltShieldWidthIsTheSpecifiedOneOrTheTenthAboveTheT
     }
     startFreshModel();
     EXPECT_EQ(builtWindShieldWidth(), 0.0);
+    resetGreenhouseDefinition();
+}
+
+
+// Three spans of 7 have column lines at -10.5, -3.5, 3.5 and 10.5. An inner line may come
+// within a tenth of a span of its neighbours: line 2 (1-based) between -9.8 and 2.8; the
+// outer lines have no outer bound. A refused position changes nothing and says so.
+TEST(GreenhouseGeometry, AColumnLineStaysATenthOfASpanFromItsNeighboursAndASpanCountIsEvenFromFour) {
+    struct Move {
+        int16_t line;
+        double x;
+        bool taken;
+    } moves[] = {{1, -9.9, false}, {1, 2.9, false}, {1, -9.7, true}, {0, -1000, true}, {3, 1000, true}};
+    for (const Move& m : moves) {
+        setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+        regenerateGreenhouseModel(4);
+        const double before = greenhouseDefinition.columnPositions[m.line + 1];
+        EXPECT_EQ(validateColumnPosition(m.line, m.x), m.taken) << m.line << " " << m.x;
+        EXPECT_EQ(greenhouseDefinition.columnPositions[m.line + 1], m.taken ? m.x : before);
+        EXPECT_EQ(pickedMemberPanels().message, m.taken ? "" : (greenhouseKoreanTexts ? "허용 범위를 벗어났습니다." : "Out of acceptable range."));
+    }
+    // The outer line moved out widens the first span: its left roof starts there.
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(validateColumnPosition(0, -11));
+    EXPECT_NEAR(at(greenhouseFrames.frameMembers[leftRoofList][0]->endPoints[0])[0], -11, 1e-12);
+    EXPECT_NEAR(greenhouseFrames.spanWidths[0], 7.5, 1e-12);
+
+    struct Count {
+        int32_t typed;
+        int16_t stored;
+        const char* english;
+    } counts[] = {{1, 4, "The number of spans should be greater than 3."},
+                  {3, 4, "The number of spans should be greater than 3."},
+                  {5, 6, "The number of spans should be even."},
+                  {6, 6, ""}};
+    for (const Count& c : counts) {
+        EXPECT_EQ(validateTrussSpanCount(1, c.typed), c.stored) << c.typed;
+        EXPECT_EQ(greenhouseDefinition.spanTrussPanelCounts[1], c.stored) << c.typed;
+        if (!greenhouseKoreanTexts) EXPECT_EQ(pickedMemberPanels().message, c.english) << c.typed;
+    }
+    startFreshModel();
     resetGreenhouseDefinition();
 }
 
