@@ -17,6 +17,8 @@
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/windows/section_dialog.h"
 #include "session/tool_state.h"
 
 #include "model/model_file_layout.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 WindowRef definitionBar = nullptr;
 
@@ -357,11 +360,57 @@ void showBarListSelections() {
     }
 }
 
-// A catalogue row becomes the section; "Specified Section" shows the section's own entry
-// again, "Other" nothing.
+// "Specified Section": the section dialog edits the set of the list's members with the
+// bar's section. O.K. makes its section the bar's and rebuilds; Cancel leaves both and the
+// list shows the section's own entry again.
+void specifySection(int16_t list) {
+    const SectionRows s = sectionRowsOf(list);
+    PropertySet* set = memberKindSets[list == barRafterSectionList ? rafterSetEntry : purlinSetEntry];
+    if (!set || indexOfPropertySet(set) < 0) {
+        showBarListSelections();
+        return;
+    }
+    // The dialog knows a pipe as a hollow circle of outer radius and wall thickness.
+    const int kept = (int)std::size(s.section->dimensions);
+    const bool pipe = s.section->shape == pipeSectionShape;
+    const SectionSpec shown = *s.section;
+    set->sectionMode = 0;
+    set->sectionShape = pipe ? (int16_t)shapeHollowCircle : (int16_t)s.section->shape;
+    for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = s.section->dimensions[k];
+    if (pipe) set->sectionValues[0] = shown.dimensions[0] / 2, set->sectionValues[1] = shown.dimensions[2];
+    PropertySet* current = currentPropertySet;
+    currentPropertySet = set;
+    const bool written = editFrameSection();
+    currentPropertySet = current;
+    if (!written) {
+        // The set gets back the section it had.
+        set->sectionShape = (int16_t)shown.shape;
+        for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = shown.dimensions[k];
+        QuietFields quiet;
+        showBarListSelections();
+        return;
+    }
+    if (set->sectionShape == shapeHollowCircle) {
+        const double d = 2 * set->sectionValues[0], t = set->sectionValues[1];
+        *s.section = {pipeSectionShape, {d, d, t, 0}};
+        set->sectionShape = (int16_t)pipeSectionShape;
+        set->sectionValues[0] = set->sectionValues[1] = d, set->sectionValues[2] = t;
+    } else {
+        s.section->shape = set->sectionShape;
+        for (int k = 0; k < kept && k < 6; ++k) s.section->dimensions[k] = set->sectionValues[k];
+    }
+    modelFileState.modelModifiedFlag = 1;
+    clearLoads();
+    rebuild(0);
+}
+
+// A catalogue row becomes the section; "Other" changes nothing.
 void applySectionChoice(int16_t list, int32_t k) {
     const SectionRows s = sectionRowsOf(list);
-    if (k == s.count + 1) showBarListSelections();
+    if (k == s.count + 1) {
+        specifySection(list);
+        return;
+    }
     if (k < 0 || k >= s.count) return;
     const bool withEave = list == barPurlinSectionList && isPurlinSectionSameAsEave();
     *s.section = s.rows[k];

@@ -28,6 +28,7 @@
 #include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/section_dialog.h"
 #include "platform/tool_bar_controls.h"
 #include "session/tool_state.h"
 #include "tests/support/test_support.h"
@@ -586,6 +587,47 @@ TEST_F(DefinitionBar, MenuItemSettingEditsTheSizeListsAndOkWritesTheDefaultsFile
     std::remove(file.c_str());
     resetMenuItemListsToBuiltIn();
     resetMenuItemDefaultIndices();
+}
+
+// "Specified Section" on the rafter list opens the section dialog on the rafter set, the
+// pipe as a hollow circle: an outer radius of 15 typed and O.K. makes a pipe of 30 the
+// bar's rafter section, which no catalogue row holds, so the list shows "Other"; Cancel
+// leaves the section and the list's entry.
+struct SectionAnswer {
+    int16_t button;
+    const char* diameter;
+    bool shown;
+};
+SectionAnswer sectionAnswer;
+
+void answerSectionDialog(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    sectionAnswer.shown = true;
+    if (sectionAnswer.diameter) EXPECT_TRUE(typeIntoDialogItem(dialog, sectionFirstDimension, sectionAnswer.diameter));
+    saveScreenshot(dialog, "greenhouse-specified-rafter-section");
+    pressDialogItem(dialog, sectionAnswer.button);
+}
+
+TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const SectionSpec before = d.rafterSection;
+    const int32_t entry = listSelection(barRafterSectionList);
+    const char* specified = greenhouseKoreanTexts ? "설정 단면" : "Specified Section";
+    setModalDialogObserver(answerSectionDialog);
+    sectionAnswer = {itemCancel, nullptr, false};
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return sectionAnswer.shown; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(d.rafterSection.dimensions[0], before.dimensions[0]);
+    EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
+    EXPECT_EQ(listSelection(barRafterSectionList), entry);
+
+    sectionAnswer = {itemOk, "15", false};
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 30.0; }, 5000));
+    EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
+    EXPECT_EQ(listSelection(barRafterSectionList), mainFrameSectionChoiceCount);
+    setModalDialogObserver(nullptr);
 }
 
 bool clickToolStripButton(int16_t button) {
