@@ -9,11 +9,16 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
+#include "greenhouse/picked_member_panels.h"
 #include "greenhouse/menu_item_lists.h"
+#include "greenhouse/span_settings_strip.h"
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/windows/section_dialog.h"
 #include "session/tool_state.h"
 
 #include "model/model_file_layout.h"
@@ -30,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 WindowRef definitionBar = nullptr;
 
@@ -84,6 +90,7 @@ constexpr DialogItemTemplate barItems[] = {
     {barInstantUpdateItem, itemCheckBox, "Instant Update", 4, 209, 80, 10, 0},
     {basicSettingItem, itemPushButton, "Basic Setting", 2, 222, 70, 14, 0},
     {barAdvancedSettingItem, itemPushButton, "Advanced Setting", 76, 222, 70, 14, 0},
+    {menuItemSettingButton, itemPushButton, "Menu Item Setting", 150, 222, 74, 14, 0},
     {53, itemStaticText, "Edit and Modify", 4, 240, 90, 9, 0},
 };
 const DialogTemplate barTemplates[] = {
@@ -198,6 +205,7 @@ void takeWidth(int16_t list, double v) {
     computeColumnPositions();
     copyTrussPanelCountToSpans();
     rebuild(1);
+    showWindShieldWidths();
 }
 
 void takeArcRadius(double v) {
@@ -352,11 +360,57 @@ void showBarListSelections() {
     }
 }
 
-// A catalogue row becomes the section; "Specified Section" shows the section's own entry
-// again, "Other" nothing.
+// "Specified Section": the section dialog edits the set of the list's members with the
+// bar's section. O.K. makes its section the bar's and rebuilds; Cancel leaves both and the
+// list shows the section's own entry again.
+void specifySection(int16_t list) {
+    const SectionRows s = sectionRowsOf(list);
+    PropertySet* set = memberKindSets[list == barRafterSectionList ? rafterSetEntry : purlinSetEntry];
+    if (!set || indexOfPropertySet(set) < 0) {
+        showBarListSelections();
+        return;
+    }
+    // The dialog knows a pipe as a hollow circle of outer radius and wall thickness.
+    const int kept = (int)std::size(s.section->dimensions);
+    const bool pipe = s.section->shape == pipeSectionShape;
+    const SectionSpec shown = *s.section;
+    set->sectionMode = 0;
+    set->sectionShape = pipe ? (int16_t)shapeHollowCircle : (int16_t)s.section->shape;
+    for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = s.section->dimensions[k];
+    if (pipe) set->sectionValues[0] = shown.dimensions[0] / 2, set->sectionValues[1] = shown.dimensions[2];
+    PropertySet* current = currentPropertySet;
+    currentPropertySet = set;
+    const bool written = editFrameSection();
+    currentPropertySet = current;
+    if (!written) {
+        // The set gets back the section it had.
+        set->sectionShape = (int16_t)shown.shape;
+        for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = shown.dimensions[k];
+        QuietFields quiet;
+        showBarListSelections();
+        return;
+    }
+    if (set->sectionShape == shapeHollowCircle) {
+        const double d = 2 * set->sectionValues[0], t = set->sectionValues[1];
+        *s.section = {pipeSectionShape, {d, d, t, 0}};
+        set->sectionShape = (int16_t)pipeSectionShape;
+        set->sectionValues[0] = set->sectionValues[1] = d, set->sectionValues[2] = t;
+    } else {
+        s.section->shape = set->sectionShape;
+        for (int k = 0; k < kept && k < 6; ++k) s.section->dimensions[k] = set->sectionValues[k];
+    }
+    modelFileState.modelModifiedFlag = 1;
+    clearLoads();
+    rebuild(0);
+}
+
+// A catalogue row becomes the section; "Other" changes nothing.
 void applySectionChoice(int16_t list, int32_t k) {
     const SectionRows s = sectionRowsOf(list);
-    if (k == s.count + 1) showBarListSelections();
+    if (k == s.count + 1) {
+        specifySection(list);
+        return;
+    }
     if (k < 0 || k >= s.count) return;
     const bool withEave = list == barPurlinSectionList && isPurlinSectionSameAsEave();
     *s.section = s.rows[k];
@@ -446,6 +500,7 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
         if (greenhouseKoreanTexts) {
             setDialogItemText(window, basicSettingItem, "기본 설정");
             setDialogItemText(window, barAdvancedSettingItem, "고급 설정");
+            setDialogItemText(window, menuItemSettingButton, "메뉴 설정");
             setDialogItemText(window, barInstantUpdateItem, "입력값 즉시 적용");
             setDialogItemText(window, barFixedItem, "고정 값");
             for (const auto& l : koreanLabels) setDialogItemText(window, l.item, l.text);
@@ -541,6 +596,7 @@ void showDefinitionBarValues() {
 
 void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     if (messageSuppressionFlag || !definitionBar) return;
+    closeGreenhouseToolPanel();
     GreenhouseDefinition& d = greenhouseDefinition;
     double v = 0;
     int32_t n = 0;
@@ -550,6 +606,10 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     }
     if (item == barAdvancedSettingItem) {
         if (!settingSheetOpen) showAdvancedSettingSheet();
+        return;
+    }
+    if (item == menuItemSettingButton) {
+        showMenuItemSettingDialog();
         return;
     }
     if (item == barRafterPictureItem || item == barPurlinPictureItem) {
@@ -603,6 +663,13 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     case barPurlinWallItem: if (readReal(item, &v)) takeSection(&d.purlinSection, 2, v); break;
     default: break;
     }
+    QuietFields quiet;
+    showBarListSelections();
+}
+
+void refillDefinitionBarLists() {
+    if (!definitionBar) return;
+    fillDefinitionBarLists();
     QuietFields quiet;
     showBarListSelections();
 }

@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/menu_item_lists.h"
+#include "greenhouse/span_settings_strip.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "attributes/records/element_types.h"
@@ -789,6 +790,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
     const std::vector<KeptMemberKindSet> kept = keepMemberKindSets();
     buildGreenhouseFrameGeometry();
+    showWindShieldWidths();
     generateGreenhouseMembers();
     // The member-kind sets of the house (read with it or made before) stay; a table that
     // lost them gets the defaults, and the values they had when it was emptied.

@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/site_records.h"
+#include "greenhouse/span_settings_strip.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "attributes/records/attribute_set_tables.h"
@@ -64,9 +65,8 @@ void initGreenhouseModelState() {
     resetSiteRecordChoices();
     performanceResultsPresent = 0;
 }
-void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
-void replaceGreenhouseDefinitionBars() {}
+void replaceGreenhouseDefinitionBars() { placeMultiSpanBar(); }
 namespace {
 
 // The house of a .kvm file read and installed as the working model under that file.
@@ -110,6 +110,9 @@ bool openGreenhouseHouseFile(const char* path) {
 
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
+    // A house of spans, or one of another type, has the second bar as well.
+    if (simpleArchHouse) closeMultiSpanBar();
+    else createMultiSpanBar();
     replaceGreenhouseDefinitionBars();
     showDefinitionBarValues();
     // A project that brings only its house (a .kvm file, or a general model file without
@@ -129,7 +132,7 @@ void newGreenhouseModel() {
 }
 
 int32_t multiSpanBarHeight() {
-    return 0;
+    return multiSpanBar ? spanSettingsStripState().fullHeight : 0;
 }
 int32_t greenhouseSideBarWidth() {
     return 0;

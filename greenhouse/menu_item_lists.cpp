@@ -217,8 +217,29 @@ void keepDefinitionInPreset() {
     menuItems.presetRafterIntervals = d.rafterIntervals;
 }
 
+void backupMenuItemLists(bool save) {
+    for (int16_t k = 0; k < menuItemListCount; ++k) {
+        if (save) menuItems.backup[k] = menuItems.lists[k];
+        else menuItems.lists[k] = menuItems.backup[k];
+    }
+}
+
 void loadGreenhouseDefaults() {
     resetMenuItemListsToBuiltIn();
+    // The two section lists have the catalogues' rows until a file gives them others: a
+    // list of no rows would be written as one the reading refuses.
+    const struct {
+        int16_t code;
+        const SectionSpec* rows;
+        int16_t count;
+    } sections[] = {{lastCountMenuItem + 1, mainFrameSectionChoices, mainFrameSectionChoiceCount},
+                    {lastCountMenuItem + 2, purlinSectionChoices, purlinSectionChoiceCount}};
+    for (const auto& c : sections) {
+        MenuItemList& l = menuItems.lists[c.code - 1];
+        if (l.count >= 1 || c.count < 1) continue;
+        l.count = c.count < menuItemSlots ? c.count : menuItemSlots;
+        for (int16_t i = 0; i < l.count; ++i) l.values[i] = c.rows[i].dimensions[0], l.secondValues[i] = c.rows[i].dimensions[2];
+    }
     resetDefinitionPresets();
     // The house the program starts with is a new house: it takes the file's defaults.
     if (loadGreenhouseDefaultsFrom(greenhouseDefaultsPath().c_str())) applyDefinitionPreset();

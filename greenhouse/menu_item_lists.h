@@ -32,6 +32,7 @@ struct DefinitionPreset {
 
 struct GreenhouseMenuItems {
     MenuItemList lists[menuItemListCount];   // lists[code - 1]
+    MenuItemList backup[menuItemListCount];  // taken when the lists' dialog opens
     DefinitionPreset singleSpanPreset, multiSpanPreset;
     std::vector<double> presetRafterIntervals;
 };
@@ -41,6 +42,8 @@ GreenhouseMenuItems& greenhouseMenuItems();
 // and the built-in default entries.
 void resetMenuItemListsToBuiltIn();
 void resetMenuItemDefaultIndices();
+// true copies every list into the backup, false puts the backup back.
+void backupMenuItemLists(bool save);
 
 // The file of the settings folder, "KVDefault".
 std::string greenhouseDefaultsPath();

@@ -2,11 +2,14 @@
 // The tools themselves belong to the subsystems that own them; the start, press and
 // exit routines are reached from here.
 // LEAST: of the tools, the curve drawing tools (1 to 5), the selection tools (10 to
-// 18, 91) and the zoom dial's rubber-band zoom act; the surface, reshape, contour, mesh,
-// section-plane, grid-plane, trackball and greenhouse tools become current and
+// 18, 91), the greenhouse column-line and section tools (81, 82) and the zoom dial's
+// rubber-band zoom act; the surface, reshape, contour, mesh, section-plane, grid-plane,
+// trackball and other greenhouse tools become current and
 // show their coordinate bar, and a press in the view says plainly that the tool
 // is not available yet.
 #include "shell/tool_state.h"
+
+#include "greenhouse/picked_member_panels.h"
 
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -202,6 +205,10 @@ bool selectShellTool(int16_t code) {
 void pressShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
+    if (tool == toolGreenhouseGeometry || tool == toolGreenhouseSections) {
+        pressGreenhouseEditTool();
+        return;
+    }
     if (tool == toolSelectRegionBoundary) {
         clickRegionTool();
         return;

@@ -25,8 +25,10 @@
 #include "shell/program_entry.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/section_dialog.h"
 #include "platform/tool_bar_controls.h"
 #include "session/tool_state.h"
 #include "tests/support/test_support.h"
@@ -500,6 +502,131 @@ TEST_F(DefinitionBar, PropertyWritesTheSteelOfItsSetOnlyOnOkAndTheQuestionMarkSh
     ASSERT_TRUE(clickDialogItem(definitionBar, barRafterPictureItem));
     pumpUntil([] { return materialAnswer.pictureShown; }, 5000);
     EXPECT_TRUE(materialAnswer.pictureShown);
+    setModalDialogObserver(nullptr);
+}
+
+// "Menu Item Setting" as the user works it: a count of 3 moves the base widths' default
+// row 5 (the built-in one) to 3, 21 is refused with "Out of range!", 19 shows the earlier
+// 16th width 8.9 again, a click on marker 95 makes row 5 the default, a typed first row
+// goes into the list. O.K. refills the bar's list and writes the defaults file; a second
+// opening cut to 3 rows and cancelled leaves 19.
+struct ItemsAnswer {
+    int16_t button;
+    std::string title, defaultAfterCut, sixteenth, defaultAfterClick;
+    bool outOfRangeShown, row4HiddenAfterCut;
+    int16_t countAfterRefusal;
+};
+ItemsAnswer itemsAnswer;
+
+std::string dialogText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+void answerItemsDialog(WindowRef dialog, uint16_t number) {
+    if (number != menuItemSettingTemplate) return;
+    ItemsAnswer& a = itemsAnswer;
+    char title[256] = {};
+    getWindowTitle(dialog, title, sizeof title);
+    a.title = title;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "3"));
+    a.defaultAfterCut = dialogText(dialog, itemsDefaultEdit);
+    a.row4HiddenAfterCut = !isWindowVisible(getDialogItem(dialog, itemsFirstValueEdit + 3));
+    if (a.button == itemCancel) {
+        saveScreenshot(dialog, "greenhouse-menu-items-cut");
+        pressDialogItem(dialog, itemCancel);
+        return;
+    }
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "21"));
+    a.outOfRangeShown = isWindowVisible(getDialogItem(dialog, itemsOutOfRangeText));
+    a.countAfterRefusal = greenhouseMenuItems().lists[0].count;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsCountEdit, "19"));
+    a.sixteenth = dialogText(dialog, itemsFirstValueEdit + 15);
+    EXPECT_TRUE(clickDialogItem(dialog, itemsRowMarker + 4));
+    pumpUntil([] { return greenhouseMenuItems().lists[0].defaultEntry == 4; }, 5000);
+    a.defaultAfterClick = dialogText(dialog, itemsDefaultEdit);
+    EXPECT_TRUE(typeIntoDialogItem(dialog, itemsFirstValueEdit, "4.8"));
+    saveScreenshot(dialog, "greenhouse-menu-items");
+    pressDialogItem(dialog, itemOk);
+}
+
+TEST_F(DefinitionBar, MenuItemSettingEditsTheSizeListsAndOkWritesTheDefaultsFile) {
+    const std::string file = greenhouseDefaultsPath();
+    std::remove(file.c_str());
+    setModalDialogObserver(answerItemsDialog);
+    itemsAnswer = {itemOk, "", "", "", "", false, false, 0};
+    ASSERT_TRUE(clickDialogItem(definitionBar, menuItemSettingButton));
+    ASSERT_TRUE(pumpUntil([] { return !itemsAnswer.defaultAfterClick.empty() && !menuItemDialogState().dialog; }, 10000));
+    const MenuItemList& widths = greenhouseMenuItems().lists[0];
+    EXPECT_EQ(itemsAnswer.title, greenhouseKoreanTexts ? "메뉴 항목 설정" : "Setting of Menu Items");
+    EXPECT_EQ(itemsAnswer.defaultAfterCut, "3");
+    EXPECT_TRUE(itemsAnswer.row4HiddenAfterCut);
+    EXPECT_TRUE(itemsAnswer.outOfRangeShown);
+    EXPECT_EQ(itemsAnswer.countAfterRefusal, 3);
+    EXPECT_EQ(itemsAnswer.sixteenth, "8.9");
+    EXPECT_EQ(itemsAnswer.defaultAfterClick, "5");
+    EXPECT_EQ(widths.count, 19);
+    EXPECT_EQ(widths.defaultEntry, 4);
+    EXPECT_EQ(widths.values[0], 4.8);
+    // The bar offers the new first width; the file holds the lists.
+    char entry[64] = {};
+    getControlString(getDialogItem(definitionBar, barBaseWidthList), 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "4.8");
+    greenhouseMenuItems().lists[0].values[0] = 0;
+    ASSERT_TRUE(loadGreenhouseDefaultsFrom(file.c_str()));
+    EXPECT_EQ(widths.values[0], 4.8);
+    EXPECT_EQ(widths.count, 19);
+
+    itemsAnswer = {itemCancel, "", "", "", "", false, false, 0};
+    ASSERT_TRUE(clickDialogItem(definitionBar, menuItemSettingButton));
+    ASSERT_TRUE(pumpUntil([] { return !itemsAnswer.defaultAfterCut.empty() && !menuItemDialogState().dialog; }, 10000));
+    EXPECT_EQ(widths.count, 19);
+    EXPECT_EQ(widths.values[0], 4.8);
+    setModalDialogObserver(nullptr);
+    std::remove(file.c_str());
+    resetMenuItemListsToBuiltIn();
+    resetMenuItemDefaultIndices();
+}
+
+// "Specified Section" on the rafter list opens the section dialog on the rafter set, the
+// pipe as a hollow circle: an outer radius of 15 typed and O.K. makes a pipe of 30 the
+// bar's rafter section, which no catalogue row holds, so the list shows "Other"; Cancel
+// leaves the section and the list's entry.
+struct SectionAnswer {
+    int16_t button;
+    const char* diameter;
+    bool shown;
+};
+SectionAnswer sectionAnswer;
+
+void answerSectionDialog(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    sectionAnswer.shown = true;
+    if (sectionAnswer.diameter) EXPECT_TRUE(typeIntoDialogItem(dialog, sectionFirstDimension, sectionAnswer.diameter));
+    saveScreenshot(dialog, "greenhouse-specified-rafter-section");
+    pressDialogItem(dialog, sectionAnswer.button);
+}
+
+TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const SectionSpec before = d.rafterSection;
+    const int32_t entry = listSelection(barRafterSectionList);
+    const char* specified = greenhouseKoreanTexts ? "설정 단면" : "Specified Section";
+    setModalDialogObserver(answerSectionDialog);
+    sectionAnswer = {itemCancel, nullptr, false};
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return sectionAnswer.shown; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(d.rafterSection.dimensions[0], before.dimensions[0]);
+    EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
+    EXPECT_EQ(listSelection(barRafterSectionList), entry);
+
+    sectionAnswer = {itemOk, "15", false};
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 30.0; }, 5000));
+    EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
+    EXPECT_EQ(listSelection(barRafterSectionList), mainFrameSectionChoiceCount);
     setModalDialogObserver(nullptr);
 }
 

@@ -6,9 +6,12 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/picked_member_panels.h"
+#include "greenhouse/span_settings_strip.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
+#include "platform/interface_language.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 
@@ -330,6 +333,87 @@ TEST(GreenhouseGeometry, AHouseOfSpansWithoutItsColumnLinesGetsThemABaseWidthApa
     EXPECT_NEAR(at(f.frameMembers[leftRoofList][0]->endPoints[0])[0], -10.5, 1e-12);
     EXPECT_NEAR(at(f.frameMembers[f.rightRoofList][0]->endPoints[0])[0], 10.5, 1e-12);
     for (int16_t i = 0; i < 3; ++i) EXPECT_NEAR(f.spanWidths[i], 7.0, 1e-12);
+    startFreshModel();
+    resetGreenhouseDefinition();
+}
+
+
+// The wind shield width the walls were built with. A specified shield keeps its width; an
+// automatic one puts the foot where a wall arc tangent to the roof at the eave meets the
+// ground, a distance from the eave rounded up to the next tenth. Without frames it is 0.
+double automaticShieldWidthByHand(double w, double side, double crest, double r) {
+    // The roof arc through the eave (0, side) and the crest (w/2, crest): its centre lies on
+    // the chord's perpendicular bisector, below the chord, sqrt(r^2 - (c/2)^2) from it.
+    const double dx = w / 2, dy = crest - side, c = std::hypot(dx, dy);
+    const double h = std::sqrt(r * r - c * c / 4);
+    const double cx = dx / 2 + h * dy / c, cy = side + dy / 2 - h * dx / c;
+    // The wall's centre on the line eave - roof centre at the ground, its foot a radius
+    // outside it.
+    const double t = side / (side - cy), wx = t * cx;
+    const double foot = std::hypot(wx, side) - wx;
+    return std::ceil(foot * 10 - 1e-9) / 10;
+}
+
+TEST(GreenhouseGeometry, TheBuiltShieldWidthIsTheSpecifiedOneOrTheTenthAboveTheTangentFoot) {
+    struct Case {
+        WideHouse house;
+        double width;
+    } cases[] = {
+        {{"specified 0.8", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0}, 0.8},
+        {{"automatic", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 1, 1, 3, 2, 2, 0, 0, 0}, automaticShieldWidthByHand(7, 3, 4.5, 5)},
+        {{"automatic, two spans of 8", 2, 0, 1, 8.0, 3.5, 5.0, 6.0, 1.0, 1, 1, 3, 2, 2, 0, 0, 0},
+         automaticShieldWidthByHand(8, 3.5, 5, 6)},
+    };
+    // The hand value of the first automatic house: foot 1.2249 outside the eave, so 1.3.
+    EXPECT_NEAR(cases[1].width, 1.3, 1e-12);
+    for (const Case& c : cases) {
+        setUpWideHouse(c.house);
+        regenerateGreenhouseModel(4);
+        EXPECT_NEAR(builtWindShieldWidth(), c.width, 1e-9) << c.house.what;
+    }
+    startFreshModel();
+    EXPECT_EQ(builtWindShieldWidth(), 0.0);
+    resetGreenhouseDefinition();
+}
+
+
+// Three spans of 7 have column lines at -10.5, -3.5, 3.5 and 10.5. An inner line may come
+// within a tenth of a span of its neighbours: line 2 (1-based) between -9.8 and 2.8; the
+// outer lines have no outer bound. A refused position changes nothing and says so.
+TEST(GreenhouseGeometry, AColumnLineStaysATenthOfASpanFromItsNeighboursAndASpanCountIsEvenFromFour) {
+    struct Move {
+        int16_t line;
+        double x;
+        bool taken;
+    } moves[] = {{1, -9.9, false}, {1, 2.9, false}, {1, -9.7, true}, {0, -1000, true}, {3, 1000, true}};
+    for (const Move& m : moves) {
+        setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+        regenerateGreenhouseModel(4);
+        const double before = greenhouseDefinition.columnPositions[m.line + 1];
+        EXPECT_EQ(validateColumnPosition(m.line, m.x), m.taken) << m.line << " " << m.x;
+        EXPECT_EQ(greenhouseDefinition.columnPositions[m.line + 1], m.taken ? m.x : before);
+        EXPECT_EQ(pickedMemberPanels().message, m.taken ? "" : (greenhouseKoreanTexts ? "허용 범위를 벗어났습니다." : "Out of acceptable range."));
+    }
+    // The outer line moved out widens the first span: its left roof starts there.
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    regenerateGreenhouseModel(4);
+    ASSERT_TRUE(validateColumnPosition(0, -11));
+    EXPECT_NEAR(at(greenhouseFrames.frameMembers[leftRoofList][0]->endPoints[0])[0], -11, 1e-12);
+    EXPECT_NEAR(greenhouseFrames.spanWidths[0], 7.5, 1e-12);
+
+    struct Count {
+        int32_t typed;
+        int16_t stored;
+        const char* english;
+    } counts[] = {{1, 4, "The number of spans should be greater than 3."},
+                  {3, 4, "The number of spans should be greater than 3."},
+                  {5, 6, "The number of spans should be even."},
+                  {6, 6, ""}};
+    for (const Count& c : counts) {
+        EXPECT_EQ(validateTrussSpanCount(1, c.typed), c.stored) << c.typed;
+        EXPECT_EQ(greenhouseDefinition.spanTrussPanelCounts[1], c.stored) << c.typed;
+        if (!greenhouseKoreanTexts) EXPECT_EQ(pickedMemberPanels().message, c.english) << c.typed;
+    }
     startFreshModel();
     resetGreenhouseDefinition();
 }

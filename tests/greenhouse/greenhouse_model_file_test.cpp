@@ -20,6 +20,15 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/span_settings_strip.h"
+#include "session/tool_state.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/picking.h"
+#include "greenhouse/picked_member_panels.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -30,6 +39,7 @@
 #include "model/model_tables.h"
 #include "results/xlsx_writer.h"
 #include "shell/menu_states.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
@@ -584,6 +594,186 @@ TEST_F(GreenhouseStartup, AQuotedKvmPathOpensTheHouseItHolds) {
     EXPECT_EQ(def().houseLength, 12.0);
     EXPECT_EQ(def().rafterCount, 7);
     EXPECT_DOUBLE_EQ(def().rafterInterval, 2.0);
+}
+
+// A house of three spans of 6 m, side height 3, crest 4.5, roof radius 5, wind shield 0.8.
+void setUpThreeSpans(uint8_t automaticShield) {
+    houseSetup.spanCount = 3, houseSetup.multiSpanHouseType = multiSpanTenMultiOne;
+    GreenhouseDefinition& d = def();
+    d.baseWidth = d.inputBaseWidth = 6, d.crestWidth = d.inputCrestWidth = 6;
+    d.sideHeight = d.inputSideHeight = 3, d.crestHeight = d.inputCrestHeight = 4.5;
+    d.roofArcRadius = d.inputRoofArcRadius = 5;
+    d.windShieldWidth = 0.8, d.isAutomaticShieldWidth = automaticShield, d.isHorizontalButtress = 1;
+    for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
+}
+
+// A point of the view where the picker takes the curve: the middles of its line elements
+// on the picture of the last redraw tried in turn.
+bool pointPickingCurve(Curve* curve, PixelPoint* point) {
+    for (int32_t k = 0; k < curve->lineElementCount; ++k) {
+        const Element* e = curve->lineElements[k];
+        const PixelPoint middle = {(int32_t)((e->nodes[0]->screenCoordinates[0] + e->nodes[1]->screenCoordinates[0]) / 2),
+                                   (int32_t)((e->nodes[0]->screenCoordinates[1] + e->nodes[1]->screenCoordinates[1]) / 2)};
+        if (pickCurveAtPoint(middle) == curve) {
+            *point = middle;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks a frame's member of a frame list, the first the picker takes; null when none.
+Curve* clickFrameMemberInView(int16_t list) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    PixelPoint p;
+    for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
+        Curve* c = f.frameMembers[list][i];
+        if (pointPickingCurve(c, &p)) return simulateClick(currentViewWindow, p.x, p.y) ? c : nullptr;
+    }
+    return nullptr;
+}
+
+bool clickStripButton(int16_t button) {
+    PixelRect r;
+    WindowRef strip = definitionBarState().toolStrip;
+    return strip && getToolBarButtonRect(strip, button, &r) && simulateClick(strip, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// A house of three spans opened at start brings the second bar along the bottom of the
+// frame, right of the single-span bar, with the shield widths. The shield is automatic,
+// so the crest-width group, which a house of spans types its shield width into, is shut.
+// A base width typed on the single-span bar rebuilds the walls and the bar shows the
+// width they were built with: the tangent foot 1.2249 m outside the eave gives 1.3 m.
+TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
+    startAfresh();
+    def().rafterIntervals.assign(def().rafterCount, def().rafterInterval);
+    const std::string arch = dir.path() + "/arch.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(arch.c_str()));
+    setUpThreeSpans(1);
+    const std::string path = dir.path() + "/three spans.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    PixelRect bar, single, client;
+    getWindowRect(multiSpanBar, &bar);
+    getWindowRect(definitionBar, &single);
+    getClientRectOnScreen(mainFrameWindow, &client);
+    EXPECT_EQ(bar.left, client.left + (single.right - single.left));
+    EXPECT_EQ(bar.top, client.bottom - spanSettingsStripState().fullHeight);
+    EXPECT_EQ(multiSpanBarHeight(), bar.bottom - bar.top);
+    EXPECT_EQ(itemText(multiSpanBar, spansSpecifiedWidthText), "0.8 m");
+    EXPECT_TRUE(isCheckBoxChecked(multiSpanBar, spansAutomaticRadio));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barBaseWidthItem)));
+
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
+    ASSERT_TRUE(pumpUntil([] { return itemText(multiSpanBar, spansAutomaticWidthText) == "1.3 m"; }, 5000))
+        << itemText(multiSpanBar, spansAutomaticWidthText);
+    EXPECT_EQ(def().baseWidth, 7.0);
+    EXPECT_EQ(itemText(multiSpanBar, spansSpecifiedWidthText), "0.8 m");
+    saveScreenshot(mainFrameWindow, "greenhouse-shield-widths-of-spans");
+    saveScreenshot(multiSpanBar, "greenhouse-second-bar");
+
+    // A single arch opened next has no second bar, and its crest width is typed again.
+    ASSERT_TRUE(openGreenhouseHouseFile(arch.c_str()));
+    EXPECT_EQ(multiSpanBar, nullptr);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
+}
+
+// The edit tools over a house of three spans, as the user works them. The geometry tool
+// on the left wall opens "X(1) = " with -9: -3 (past a tenth of the next span, -3.6) is
+// refused on the panel's message line, -10 moves the line and the first roof with it. On
+// the left roof it opens "N(1) = ": 5 becomes 6, "even". The section tool on a rafter
+// opens its section with the pipes of the catalogue; a pipe chosen goes to its set.
+TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
+    startAfresh();
+    setUpThreeSpans(0);
+    const std::string path = dir.path() + "/three spans.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    // The new project of the launch taken as offered, then the house opened from File.
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate || number == greenhouseSetupTemplate) pressDialogItem(dialog, itemOk);
+    });
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(currentViewWindow, nullptr);
+    {
+        FileDialogTyping typing(path);
+        const bool korean = greenhouseKoreanTexts != 0;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File", korean ? "열기(O)..." : "Open..."));
+        ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr; }, 10000));
+    }
+    // A rebuild makes the frames of the house opened.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barSideHeightItem, "3"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFramesInModel() && greenhouseFrames.frameCount > 0; }, 5000));
+    // The house of spans opens with the view where it was: the test fits it, as the user
+    // pans and zooms, so that the members lie in the picture.
+    fitViewToModel();
+    updateScaledViewMatrix();
+    redrawGraphicView(-1, true, true);
+    pumpFor(100);
+    PickedMemberPanels& p = pickedMemberPanels();
+    const GreenhouseFrameLists& f = greenhouseFrames;
+
+    ASSERT_TRUE(clickStripButton(barGeometryToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseGeometry; }, 5000));
+    ASSERT_NE(clickFrameMemberInView(leftWallList), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().panel != nullptr; }, 5000));
+    EXPECT_EQ(p.kind, columnLinePanelTemplate);
+    EXPECT_EQ(itemText(p.panel, panelLabel), "X(1) = ");
+    EXPECT_EQ(itemText(p.panel, panelColumnEdit), "-9");
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "-3"));
+    pumpUntil([] { return !pickedMemberPanels().message.empty(); }, 5000);
+    EXPECT_EQ(itemText(p.panel, panelMessageLine), greenhouseKoreanTexts ? "허용 범위를 벗어났습니다." : "Out of acceptable range.");
+    EXPECT_EQ(def().columnPositions[1], -9.0);
+    saveScreenshot(p.panel, "greenhouse-column-line-panel");
+    ASSERT_TRUE(typeIntoDialogItem(p.panel, panelColumnEdit, "-10"));
+    ASSERT_TRUE(pumpUntil([] { return def().columnPositions[1] == -10.0; }, 5000));
+    EXPECT_NEAR(f.frameMembers[leftRoofList][0]->endPoints[0]->coordinates[0], -10.0, 1e-12);
+
+    ASSERT_NE(clickFrameMemberInView(leftRoofList), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == spanPanelsPanelTemplate && pickedMemberPanels().panel; }, 5000));
+    EXPECT_EQ(itemText(p.panel, panelLabel), "N(1) = ");
+    // The field shows the count taken, not the one typed.
+    typeIntoDialogItem(p.panel, panelSpanCountEdit, "5");
+    ASSERT_TRUE(pumpUntil([] { return def().spanTrussPanelCounts[0] == 6; }, 5000));
+    EXPECT_EQ(itemText(p.panel, panelSpanCountEdit), "6");
+    EXPECT_EQ(itemText(p.panel, panelMessageLine),
+              greenhouseKoreanTexts ? "경간 수는 짝수여야 합니다." : "The number of spans should be even.");
+    saveScreenshot(p.panel, "greenhouse-span-count-panel");
+
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    EXPECT_EQ(p.panel, nullptr);
+    Curve* rafter = clickFrameMemberInView(leftRoofList);
+    ASSERT_NE(rafter, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == memberSectionPanelTemplate && pickedMemberPanels().panel; }, 5000));
+    WindowRef list = getDialogItem(p.panel, panelSectionList);
+    ASSERT_EQ(getControlStringCount(list), mainFrameSectionChoiceCount + 1);
+    const SectionSpec& row = mainFrameSectionChoices[1];
+    char second[64];
+    std::snprintf(second, sizeof second, "%g x %g", row.dimensions[0], row.dimensions[2]);
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelSectionList, second));
+    PropertySet* set = rafter->lineElements[0]->propertySet;
+    ASSERT_NE(set, nullptr);
+    static double wanted;
+    static PropertySet* watched;
+    wanted = row.dimensions[0], watched = set;
+    ASSERT_TRUE(pumpUntil([] { return watched->sectionValues[0] == wanted; }, 5000));
+    EXPECT_EQ(set->sectionValues[2], row.dimensions[2]);
+    char first[32];
+    formatRealField(row.dimensions[0], first);
+    EXPECT_EQ(itemText(p.panel, panelFirstDimension), first);
+    saveScreenshot(p.panel, "greenhouse-member-section-panel");
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {

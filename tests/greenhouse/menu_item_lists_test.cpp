@@ -4,6 +4,8 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/list_editing_dialog.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/menu_item_lists.h"
 
 #include <cstdio>
@@ -164,6 +166,72 @@ TEST_F(MenuItemLists, AHouseKeptInItsPresetIsWhatTheNextNewHouseTakes) {
     EXPECT_DOUBLE_EQ(d.houseLength, 6.4);
     EXPECT_EQ(greenhouseMenuItems().presetRafterIntervals.size(), 9u);
     resetGreenhouseDefinition();
+}
+
+
+// The dialog's edits of one list: a count outside 1 to 20 and a default row the list has
+// not change nothing; a shorter count pulls a default past it to the last row and keeps
+// the slots past it for a longer count; text that does not convert stores nothing.
+TEST_F(MenuItemLists, CountsDefaultsAndTypedValuesOfTheListsDialog) {
+    MenuItemList& widths = greenhouseMenuItems().lists[0];
+    ASSERT_EQ(widths.count, 19);
+    ASSERT_EQ(widths.defaultEntry, 4);
+    struct Count {
+        int32_t typed;
+        bool taken;
+        int16_t count, defaultEntry;
+    } counts[] = {{0, false, 19, 4}, {21, false, 19, 4}, {3, true, 3, 2}, {19, true, 19, 2}, {20, true, 20, 2}};
+    for (const Count& c : counts) {
+        EXPECT_EQ(changeMenuItemCount(1, c.typed), c.taken) << c.typed;
+        EXPECT_EQ(widths.count, c.count) << c.typed;
+        EXPECT_EQ(widths.defaultEntry, c.defaultEntry) << c.typed;
+    }
+    EXPECT_EQ(widths.values[15], 8.9);
+    EXPECT_TRUE(changeMenuItemDefault(1, 20));
+    EXPECT_EQ(widths.defaultEntry, 19);
+    EXPECT_FALSE(changeMenuItemDefault(1, 21));
+    EXPECT_FALSE(changeMenuItemDefault(1, 0));
+    EXPECT_EQ(widths.defaultEntry, 19);
+
+    struct Typed {
+        int16_t code, row;
+        int column;
+        const char* text;
+        bool stored;
+    } typed[] = {{1, 2, 0, "5.25", true}, {1, 3, 0, "five", false}, {8, 1, 0, "13", true},
+                 {8, 2, 0, "1.5", false}, {11, 1, 1, "2.1", true},  {1, 1, 1, "2", false}};
+    for (const Typed& t : typed) EXPECT_EQ(storeMenuItemValue(t.code, t.row, t.column, t.text), t.stored) << t.text;
+    const GreenhouseMenuItems& m = greenhouseMenuItems();
+    EXPECT_EQ(m.lists[0].values[1], 5.25);
+    EXPECT_EQ(m.lists[0].values[2], 5.6);
+    EXPECT_EQ(m.lists[7].counts[0], 13);
+    EXPECT_EQ(m.lists[7].counts[1], 7);
+    EXPECT_EQ(m.lists[10].secondValues[0], 2.1);
+
+    // The backup puts every list back.
+    backupMenuItemLists(true);
+    changeMenuItemCount(2, 1);
+    storeMenuItemValue(4, 1, 0, "9");
+    backupMenuItemLists(false);
+    EXPECT_EQ(m.lists[1].count, 16);
+    EXPECT_EQ(m.lists[3].values[0], 1.2);
+}
+
+
+// Without a defaults file the section lists take the catalogues' pipes, so that the file
+// the lists' dialog writes on O.K. is one the next start reads.
+TEST_F(MenuItemLists, WithoutAFileTheSectionListsHoldTheCataloguePipesAndTheirFileReadsBack) {
+    for (int16_t k : {10, 11}) greenhouseMenuItems().lists[k].count = 0;
+    std::remove(greenhouseDefaultsPath().c_str());
+    loadGreenhouseDefaults();
+    const MenuItemList& rafters = greenhouseMenuItems().lists[10];
+    ASSERT_EQ(rafters.count, mainFrameSectionChoiceCount);
+    ASSERT_GE(rafters.count, 1);
+    EXPECT_EQ(rafters.values[0], mainFrameSectionChoices[0].dimensions[0]);
+    EXPECT_EQ(rafters.secondValues[0], mainFrameSectionChoices[0].dimensions[2]);
+    EXPECT_EQ(greenhouseMenuItems().lists[11].count, purlinSectionChoiceCount);
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    EXPECT_TRUE(loadGreenhouseDefaultsFrom(path.c_str()));
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+// The greenhouse edit tools' panels. A pick opens the panel of the current tool at once;
+// the panel edits the definition (column lines, span panel counts) or the property set
+// of the picked member.
+#include "greenhouse/picked_member_panels.h"
+
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_steel_dialogs.h"
+#include "greenhouse/truss_panels.h"
+
+#include "attributes/records/property_set_records.h"
+#include "graphics/views/picking.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "session/tool_state.h"
+
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr DialogItemTemplate columnItems[] = {
+    {panelLabel, itemStaticText, "X(1) = ", 4, 6, 30, 9, 0},
+    {panelColumnEdit, itemEdit, "", 36, 4, 50, 12, 0},
+    {panelUnitText, itemStaticText, "(m)", 90, 6, 22, 9, 0},
+    {panelMessageLine, itemStaticText, "", 4, 20, 150, 9, 0},
+};
+constexpr DialogItemTemplate spanItems[] = {
+    {panelLabel, itemStaticText, "N(1) = ", 4, 6, 30, 9, 0},
+    {panelSpanCountEdit, itemEdit, "", 36, 4, 50, 12, 0},
+    {panelMessageLine, itemStaticText, "", 4, 20, 150, 9, 0},
+};
+constexpr DialogItemTemplate sectionItems[] = {
+    {panelSectionList, itemComboBox, "", 4, 4, 70, 90, 0},
+    {panelFirstDimension, itemEdit, "", 78, 4, 30, 12, 0},
+    {panelThirdDimension, itemEdit, "", 110, 4, 30, 12, 0},
+    {panelUnitText, itemStaticText, "(mm)", 144, 6, 22, 9, 0},
+    {panelPropertyButton, itemPushButton, "Property", 4, 20, 50, 13, 0},
+};
+const DialogTemplate panelTemplates[] = {
+    {columnLinePanelTemplate, "Width Direction Coordinate of Column", 158, 32, columnItems,
+     (int32_t)(sizeof columnItems / sizeof columnItems[0]), nullptr},
+    {spanPanelsPanelTemplate, "Number of Truss Spans", 158, 32, spanItems, (int32_t)(sizeof spanItems / sizeof spanItems[0]),
+     nullptr},
+    {memberSectionPanelTemplate, "Rafter section", 170, 38, sectionItems,
+     (int32_t)(sizeof sectionItems / sizeof sectionItems[0]), nullptr},
+};
+DialogTemplateTable panelTemplateTable(panelTemplates, 3);
+
+PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, nullptr, {}};
+
+bool korean() { return greenhouseKoreanTexts != 0; }
+
+struct Quiet {
+    uint8_t kept;
+    Quiet() : kept(messageSuppressionFlag) { messageSuppressionFlag = 1; }
+    ~Quiet() { messageSuppressionFlag = kept; }
+};
+
+void say(const char* english, const char* koreanText) {
+    panels.message = korean() ? koreanText : english;
+    if (panels.panel) setDialogItemText(panels.panel, panelMessageLine, panels.message.c_str());
+}
+
+const char* unitLabel() {
+    switch (houseSetup.lengthUnit) {
+    case 1: return "(cm)";
+    case 2: return "(mm)";
+    default: return "(m)";
+    }
+}
+
+int16_t spans() { return greenhouseSpanCount(); }
+
+// The frame list a curve of the house belongs to; -1 for none.
+int16_t frameListOf(const Curve* curve) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (!curve || !greenhouseFramesInModel()) return -1;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i)
+            if (f.frameMembers[list][i] == curve) return list;
+    return -1;
+}
+
+bool isHouseMember(const Curve* curve) {
+    if (!curve || frameListOf(curve) >= 0) return curve != nullptr;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (!greenhouseFramesInModel()) return false;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t i = 0; i < f.longitudinalMemberCounts[list]; ++i)
+            if (f.longitudinalMembers[list][i] == curve) return true;
+    return false;
+}
+
+PropertySet* setOf(const Curve* curve) {
+    return curve && curve->lineElementCount > 0 && curve->lineElements[0] ? curve->lineElements[0]->propertySet : nullptr;
+}
+
+struct Rows {
+    const SectionSpec* rows;
+    int16_t count;
+};
+Rows catalogue() {
+    return panels.frameMembers ? Rows{mainFrameSectionChoices, mainFrameSectionChoiceCount}
+                               : Rows{purlinSectionChoices, purlinSectionChoiceCount};
+}
+
+bool within(double a, double b) { return std::fabs(a - b) < 1e-5; }
+
+void showPanelSection() {
+    WindowRef p = panels.panel;
+    PropertySet* set = panels.currentMaterialSet;
+    bool mixed = !set;
+    for (const Curve* c : panels.members) mixed = mixed || setOf(c) != set;
+    const Rows r = catalogue();
+    WindowRef list = getDialogItem(p, panelSectionList);
+    if (mixed) {
+        setControlSelection(list, r.count);
+        clearDialogItemText(p, panelFirstDimension);
+        clearDialogItemText(p, panelThirdDimension);
+        return;
+    }
+    setDialogItemReal(p, panelFirstDimension, set->sectionValues[0]);
+    setDialogItemReal(p, panelThirdDimension, set->sectionValues[2]);
+    int16_t entry = r.count;
+    for (int16_t i = 0; i < r.count && entry == r.count; ++i)
+        if (within(r.rows[i].dimensions[0], set->sectionValues[0]) && within(r.rows[i].dimensions[2], set->sectionValues[2]))
+            entry = i;
+    setControlSelection(list, entry);
+}
+
+void fillPanel() {
+    Quiet quiet;
+    WindowRef p = panels.panel;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    char text[64];
+    switch (panels.kind) {
+    case columnLinePanelTemplate:
+        setWindowTitle(p, korean() ? "기둥의 폭 방향 좌표" : "Width Direction Coordinate of Column");
+        std::snprintf(text, sizeof text, "X(%d) = ", panels.columnLine + 1);
+        setDialogItemText(p, panelLabel, text);
+        setDialogItemReal(p, panelColumnEdit, d.columnPositions[panels.columnLine + 1]);
+        setDialogItemText(p, panelUnitText, unitLabel());
+        break;
+    case spanPanelsPanelTemplate:
+        setWindowTitle(p, korean() ? "트러스 경간 수" : "Number of Truss Spans");
+        std::snprintf(text, sizeof text, "N(%d) = ", panels.span + 1);
+        setDialogItemText(p, panelLabel, text);
+        if (panels.span >= 0) setDialogItemInt(p, panelSpanCountEdit, d.spanTrussPanelCounts[panels.span]);
+        break;
+    case memberSectionPanelTemplate: {
+        setWindowTitle(p, panels.frameMembers ? (korean() ? "서까래 단면 (mm)" : "Rafter section")
+                                              : (korean() ? "도리 단면 (mm)" : "Purlin section"));
+        if (korean()) setDialogItemText(p, panelPropertyButton, "재료성질");
+        setDialogItemText(p, panelUnitText, "(mm)");
+        WindowRef list = getDialogItem(p, panelSectionList);
+        clearControlStrings(list);
+        const Rows r = catalogue();
+        for (int16_t i = 0; i < r.count; ++i) {
+            std::snprintf(text, sizeof text, "%g x %g", r.rows[i].dimensions[0], r.rows[i].dimensions[2]);
+            addControlString(list, text);
+        }
+        addControlString(list, korean() ? "기타" : "Other");
+        showPanelSection();
+        break;
+    }
+    default: break;
+    }
+}
+
+void giveSetToMembers() {
+    for (Curve* c : panels.members)
+        for (int32_t k = 0; c && k < c->lineElementCount; ++k)
+            if (c->lineElements[k]) c->lineElements[k]->propertySet = panels.currentMaterialSet;
+    modelFileState.modelModifiedFlag = 1;
+}
+
+void setSection(double first, double third) {
+    PropertySet* set = panels.currentMaterialSet;
+    if (!set) return;
+    set->sectionShape = pipeSectionShape;
+    set->sectionValues[0] = set->sectionValues[1] = first;
+    set->sectionValues[2] = third;
+    giveSetToMembers();
+}
+
+void takeTypedDimension(int16_t item) {
+    double v = 0, other = 0;
+    const int16_t otherItem = item == panelFirstDimension ? panelThirdDimension : panelFirstDimension;
+    // Sizes of 0 to 10000 mm; both fields must hold one.
+    if (!getDialogItemReal(panels.panel, item, &v) || v < 0 || v > 10000) return;
+    if (!getDialogItemReal(panels.panel, otherItem, &other) || other < 0 || other > 10000) return;
+    if (item == panelFirstDimension) setSection(v, other);
+    else setSection(other, v);
+    Quiet quiet;
+    const Rows r = catalogue();
+    int16_t entry = r.count;
+    const PropertySet* set = panels.currentMaterialSet;
+    for (int16_t i = 0; set && i < r.count && entry == r.count; ++i)
+        if (within(r.rows[i].dimensions[0], set->sectionValues[0]) && within(r.rows[i].dimensions[2], set->sectionValues[2]))
+            entry = i;
+    setControlSelection(getDialogItem(panels.panel, panelSectionList), entry);
+}
+
+void handlePanelCommand(int16_t item, uint16_t notification) {
+    if (messageSuppressionFlag || !panels.panel) return;
+    WindowRef p = panels.panel;
+    if (panels.kind == memberSectionPanelTemplate) {
+        if (item == panelSectionList && notification == notifySelectionChange) {
+            const int32_t k = getControlSelection(getDialogItem(p, panelSectionList));
+            const Rows r = catalogue();
+            if (k < 0 || k >= r.count) return;   // "Other"
+            setSection(r.rows[k].dimensions[0], r.rows[k].dimensions[2]);
+            Quiet quiet;
+            setDialogItemReal(p, panelFirstDimension, r.rows[k].dimensions[0]);
+            setDialogItemReal(p, panelThirdDimension, r.rows[k].dimensions[2]);
+        } else if ((item == panelFirstDimension || item == panelThirdDimension) && notification == notifyEditChange) {
+            takeTypedDimension(item);
+        } else if (item == panelPropertyButton) {
+            if (showMaterialPropertyDialog(panels.currentMaterialSet) == 1) giveSetToMembers();
+        }
+        return;
+    }
+    if (notification != notifyEditChange) return;
+    if (item == panelColumnEdit && panels.kind == columnLinePanelTemplate) {
+        double x = 0;
+        if (getDialogItemReal(p, item, &x)) validateColumnPosition(panels.columnLine, x);
+    } else if (item == panelSpanCountEdit && panels.kind == spanPanelsPanelTemplate) {
+        int32_t n = 0;
+        if (getDialogItemInt(p, item, &n)) validateTrussSpanCount(panels.span, n);
+    }
+}
+
+intptr_t panelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog: return 1;
+    case msgCommand: handlePanelCommand((int16_t)(word & 0xffff), (uint16_t)(word >> 16)); return 1;
+    case msgClose: closeGreenhouseToolPanel(); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+PickedMemberPanels& pickedMemberPanels() { return panels; }
+
+bool validateColumnPosition(int16_t i, double x) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const int16_t n = spans();
+    if (i < 0 || i > n) return false;
+    const double* X = d.columnPositions + 1;
+    const double low = i > 0 ? X[i - 1] + 0.1 * (X[i] - X[i - 1]) : -1e29;
+    const double high = i < n ? X[i + 1] - 0.1 * (X[i + 1] - X[i]) : 1e29;
+    if (!(x >= low && x <= high)) {
+        say("Out of acceptable range.", "허용 범위를 벗어났습니다.");
+        return false;
+    }
+    say("", "");
+    d.columnPositions[i + 1] = x;
+    rebalanceTrussPanels(i);
+    modelFileState.modelModifiedFlag = 1;
+    regenerateGreenhouseModel(0);
+    return true;
+}
+
+int16_t validateTrussSpanCount(int16_t span, int32_t c) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    say("", "");
+    if (c < 4) {
+        c = 4;
+        say("The number of spans should be greater than 3.", "경간 수는 3보다 커야 합니다.");
+    }
+    if (c % 2 != 0) {
+        c = c + 1;
+        say("The number of spans should be even.", "경간 수는 짝수여야 합니다.");
+    }
+    if (c > INT16_MAX - 1) c = INT16_MAX - 1;
+    if (panels.panel) {
+        Quiet quiet;
+        setDialogItemInt(panels.panel, panelSpanCountEdit, c);
+    }
+    if (span < 0 || span >= spans() || span >= greenhouseSpanCapacity) return (int16_t)c;
+    d.spanTrussPanelCounts[span] = (int16_t)c;
+    modelFileState.modelModifiedFlag = 1;
+    regenerateGreenhouseModel(0);
+    return (int16_t)c;
+}
+
+bool pickForGreenhouseTool(Curve* curve) {
+    const int16_t tool = toolState[wordCurrentTool];
+    panels.columnLine = panels.span = -1;
+    panels.members.clear();
+    panels.currentMember = nullptr;
+    if (!isHouseMember(curve)) return false;
+    const int16_t list = frameListOf(curve);
+    if (tool == toolGreenhouseGeometry) {
+        // The walls stand on the outer column lines; a roof half belongs to its span.
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const int16_t n = spans();
+        if (n < 2 || list < 0) return false;
+        if (list == leftWallList) panels.columnLine = 0;
+        else if (list == f.rightWallList) panels.columnLine = n;
+        else if (list == leftRoofList) panels.span = 0;
+        else if (list == f.rightRoofList) panels.span = (int16_t)(n - 1);
+        else return false;
+        panels.columnPicked = panels.columnLine >= 0;
+        panels.currentMember = curve;
+        return true;
+    }
+    if (tool != toolGreenhouseSections || !setOf(curve)) return false;
+    panels.currentMember = curve;
+    panels.members.push_back(curve);
+    panels.frameMembers = list >= 0;
+    panels.currentMaterialSet = setOf(curve);
+    return true;
+}
+
+void openGreenhouseToolPanel() {
+    if (panels.panel) return;
+    const int16_t tool = toolState[wordCurrentTool];
+    panels.kind = tool == toolGreenhouseSections ? memberSectionPanelTemplate
+                  : panels.columnPicked          ? columnLinePanelTemplate
+                                                 : spanPanelsPanelTemplate;
+    panels.message.clear();
+    panels.panel = createDialogFromTemplate(panels.kind, programFrameWindow(), panelProc);
+    if (!panels.panel) return;
+    fillPanel();
+    const PixelPoint at = getCursorScreenPosition();
+    setWindowPosition(panels.panel, at.x + 5, at.y + (panels.kind == spanPanelsPanelTemplate ? 13 : 5));
+    showWindow(panels.panel, showNormal);
+}
+
+void closeGreenhouseToolPanel() {
+    if (!panels.panel) return;
+    Quiet quiet;
+    WindowRef p = panels.panel;
+    panels.panel = nullptr;
+    if (isWindow(p)) destroyWindow(p);
+    if (activePanel == p) activePanel = nullptr;
+}
+
+void pressGreenhouseEditTool() {
+    closeGreenhouseToolPanel();
+    if (pickForGreenhouseTool(pickCurveAtCursor())) openGreenhouseToolPanel();
+}
