@@ -189,6 +189,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     }
     updateIntersectButton();
     updateFilletPrompt();
+    updateProjectOkButton();
     routePickToMeshCommand();
     routePickToBoundaryWindow();
 }

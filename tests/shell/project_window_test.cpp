@@ -1,0 +1,148 @@
+// Edit > Project in the running program: a circle in a tilted plane picked in the view,
+// flattened onto the XY grid plane from the window with the original kept, taken back by
+// Edit > Undo and made again by Redo; with "Delete the original" on the source goes and
+// Undo has nothing to take; the construction plane refused with its notice.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_display_points.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/geometry_editing.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "shell/frame_window.h"
+#include "shell/project_window.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Curve* watchedCircle = nullptr;
+const AnsweredMessageBoxes* watchedBoxes = nullptr;
+
+class ProjectInFrame : public GridPicksView {
+protected:
+    // Radius 2 about (1, 2, 3), its plane turned 30 degrees about x.
+    static Curve* tiltedCircle() {
+        const double t = M_PI / 6;
+        Curve* circle = createCurveRecord();
+        circle->kind = curveCounterClockwiseCircle;
+        resizeCurveControlPoints(circle, 1);
+        circle->controlPoints[0][0] = 1, circle->controlPoints[0][1] = 2, circle->controlPoints[0][2] = 3;
+        const double start[3] = {3, 2, 3};
+        circle->endPoints[0] = circle->endPoints[1] = findOrAddPoint(start);
+        circle->geometry[curvePlaneNormal][0] = 0, circle->geometry[curvePlaneNormal][1] = -std::sin(t);
+        circle->geometry[curvePlaneNormal][2] = std::cos(t);
+        circle->geometryValues[curveFirstRadius] = 2;
+        circle->geometryValues[curveSweepAngle] = 2 * M_PI;
+        for (int k = 0; k < 6; ++k) circle->displayFlags[k] = 1;
+        appendCurve(circle);
+        return circle;
+    }
+    static std::vector<std::array<double, 3>> displayPoints(const Curve* c) {
+        CurvePointBuffer.pointCount = 0;
+        tessellateCurve(c);
+        std::vector<std::array<double, 3>> out;
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+            out.push_back({CurvePointBuffer.points[i][0], CurvePointBuffer.points[i][1], CurvePointBuffer.points[i][2]});
+        return out;
+    }
+    // A click on a point of the curve as the view shows it.
+    static void clickOnModelPoint(const std::array<double, 3>& p, uint32_t modifiers = 0) {
+        double q[3] = {p[0], p[1], p[2]};
+        int32_t w[2];
+        projectPointToWindow(q, w);
+        clickInView(w[0], w[1], modifiers);
+    }
+};
+
+TEST_F(ProjectInFrame, ATiltedCircleIsFlattenedOntoTheGridPlaneUndoneAndRedone) {
+    gridBox[2][2] = 0.75;   // the XY grid plane lies at z = 0.75
+    Curve* circle = tiltedCircle();
+    watchedCircle = circle;
+    const std::vector<std::array<double, 3>> shape = displayPoints(circle);
+    ASSERT_GT(shape.size(), 10u);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    clickToolBarButton(toolSelectCurve);
+    clickOnModelPoint(shape[shape.size() / 4]);
+    ASSERT_TRUE(pumpUntil([] { return watchedCircle->selected != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Project"));
+    ASSERT_TRUE(pumpUntil([] { return projectWindow().window != nullptr; }, 3000));
+    WindowRef panel = projectWindow().window;
+    EXPECT_EQ(ProjectionSettings.sourceKind, 1);
+    EXPECT_TRUE(isEnabled(panel, projectButton));
+    EXPECT_FALSE(isEnabled(panel, projectDataPointsRadio)) << "no data points for curves";
+    EXPECT_FALSE(isEnabled(panel, projectReadButton));
+
+    // The original kept: the copy is the one projected.
+    click(panel, projectDeleteOriginalBox);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.deleteOriginal == 0; }, 3000));
+    click(panel, projectXyRadio);
+    pumpFor(30);
+    saveScreenshot(panel, "project-window");
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 2; }, 3000));
+    const Curve* copy = modelTables.curveTable[1];
+    EXPECT_EQ(copy->kind, curveSegmented);
+    ASSERT_EQ(copy->controlPointCount, (int32_t)shape.size());
+    for (size_t i = 0; i < shape.size(); ++i) {
+        EXPECT_NEAR(copy->controlPoints[i][0], shape[i][0], 1e-12) << i;
+        EXPECT_NEAR(copy->controlPoints[i][1], shape[i][1], 1e-12) << i;
+        EXPECT_NEAR(copy->controlPoints[i][2], 0.75, 1e-12) << i;
+    }
+    EXPECT_NE(copy->endPoints[0], circle->endPoints[0]) << "the copy has points of its own";
+    EXPECT_EQ(circle->endPoints[0]->coordinates[2], 3.0) << "the original stays where it was";
+    EXPECT_EQ(circle->kind, curveCounterClockwiseCircle);
+    EXPECT_EQ(circle->selected, 0);
+    EXPECT_EQ(copy->selected, 1);
+    const int32_t points = modelTables.pointCount;
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "project-flattened-copy");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 1; }, 3000));
+    EXPECT_EQ(modelTables.curveTable[0], circle);
+    EXPECT_EQ(circle->selected, 1);
+    EXPECT_EQ(modelTables.pointCount, points - 1) << "the copy's end point went with it";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 2; }, 3000));
+    EXPECT_NEAR(modelTables.curveTable[1]->controlPoints[3][2], 0.75, 1e-12);
+
+    // Deleting the original: the source goes, and Undo has nothing to take back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 1; }, 3000));
+    click(panel, projectDeleteOriginalBox);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.deleteOriginal == 1; }, 3000));
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == 1 && modelTables.curveTable[0] != watchedCircle; }, 3000));
+    EXPECT_EQ(modelTables.curveTable[0]->kind, curveSegmented);
+    EXPECT_FALSE(canUndoProjection());
+    EXPECT_EQ(selectionState.undoAvailable, 0);
+
+    // No construction plane is current: refused with its notice, nothing made.
+    modelTables.curveTable[0]->selected = 1;
+    click(panel, projectPlaneRadio);
+    pumpFor(30);
+    AnsweredMessageBoxes boxes;
+    watchedBoxes = &boxes;
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"No defined plane is on."});
+    EXPECT_EQ(modelTables.curveCount, 1);
+}
+
+}  // namespace
