@@ -162,7 +162,8 @@ bool projectSurfaceCopies(int16_t target, const ProjectionPlane& plane) {
             const int16_t keptCode = meshGeneratorCode;
             capPlacementOverride = placeOnProjectionPlane;
             meshGeneratorCode = 7;
-            GridNodeFinder finder;
+            // Never the source's own nodes, whatever the merging switch says.
+            GridNodeFinder finder{GridNodeFinder::OwnNodesOnly{}};
             for (SurfaceMesh* source : sources) {
                 buildOffsetCapSurface(source, 0.0, 0.0, &finder);
                 modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]->isStandalone = 1;

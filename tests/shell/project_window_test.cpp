@@ -21,14 +21,70 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include "geometry/point_cloud_drape.h"
+#include "platform/memory_blocks.h"
+#include "tests/model/model_fixture.h"
+
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const Curve* watchedCircle = nullptr;
+const SurfaceMesh* watchedMesh = nullptr;
+
+// A 3 x 3 grid of quadrilaterals over [0, 3]^2 on the tilted plane z = 0.5 x, its inner
+// nodes pushed off the grid lines; a surface mesh of the model, not selected.
+SurfaceMesh* tiltedGrid(std::vector<Node*>* nodes) {
+    std::vector<std::vector<Node*>> at(4, std::vector<Node*>(4));
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j) {
+            double p[3] = {(double)i, (double)j, 0};
+            if (i > 0 && i < 3 && j > 0 && j < 3) p[0] += 0.13 * ((i + 2 * j) % 3 - 1), p[1] += 0.11 * ((2 * i + j) % 3 - 1);
+            p[2] = 0.5 * p[0];
+            at[i][j] = addNodeAt(p);
+            nodes->push_back(at[i][j]);
+        }
+    SurfaceMesh* mesh = createSurfaceMeshRecord();
+    mesh->elementCount = 9;
+    mesh->elements = allocateArray<Element*>(9);
+    for (int i = 0, e = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j, ++e) {
+            Element* q = createElementRecord(4, 2);
+            q->nodes[0] = at[i][j], q->nodes[1] = at[i + 1][j], q->nodes[2] = at[i + 1][j + 1], q->nodes[3] = at[i][j + 1];
+            mesh->elements[e] = q;
+        }
+    mesh->nodeCount = (int32_t)nodes->size();
+    mesh->nodes = allocateArray<Node*>(mesh->nodeCount);
+    for (size_t k = 0; k < nodes->size(); ++k) mesh->nodes[k] = (*nodes)[k];
+    mesh->shown = mesh->visible = 1;
+    appendSurfaceMesh(mesh);
+    return mesh;
+}
+
+// The file of points on z = 0.1 x + 0.2 y + 1 at the nodes and at the middles of the cells.
+std::string planePointFile(const std::vector<Node*>& nodes) {
+    auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
+    std::string text = std::to_string(nodes.size() + 9) + "\n";
+    char line[200];
+    for (const Node* n : nodes) {
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", n->coordinates[0], n->coordinates[1],
+                      plane(n->coordinates[0], n->coordinates[1]));
+        text += line;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", i + 0.5, j + 0.5, plane(i + 0.5, j + 0.5));
+            text += line;
+        }
+    const std::string path = testSettingsFolder() + "/plane-points.txt";
+    std::ofstream(path) << text;
+    return path;
+}
 const AnsweredMessageBoxes* watchedBoxes = nullptr;
 
 class ProjectInFrame : public GridPicksView {
@@ -143,6 +199,71 @@ TEST_F(ProjectInFrame, ATiltedCircleIsFlattenedOntoTheGridPlaneUndoneAndRedone) 
     ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"No defined plane is on."});
     EXPECT_EQ(modelTables.curveCount, 1);
+}
+
+// Surface meshes from the settings, as the window's button runs them: the copy of a tilted
+// mesh lies on the grid plane with x and y kept and the source untouched; Undo takes the
+// copy and its nodes away. Draped with the original kept, a copy with nodes of its own is
+// moved onto the points' plane and the source stays.
+class ProjectedSurfaceCopies : public EmptyModel {
+protected:
+    void TearDown() override {
+        scatteredPoints().points.clear();
+        ProjectionSettings = {1, 1, 1, 0, 0};
+        EmptyModel::TearDown();
+    }
+};
+
+TEST_F(ProjectedSurfaceCopies, OntoAGridPlaneAndOntoDataPointsTheSourceStays) {
+    std::vector<Node*> nodes;
+    SurfaceMesh* mesh = tiltedGrid(&nodes);
+    std::vector<std::array<double, 3>> before;
+    for (const Node* n : nodes) before.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    const int32_t nodeCount = modelTables.nodeCount;
+    mesh->selected = 1;
+    gridBox[2][2] = -1;
+    ProjectionSettings = {2, 1, 0, 0, 0};
+    ASSERT_TRUE(projectSelection(1));
+    gridBox[2][2] = 0;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    const SurfaceMesh* copy = modelTables.surfaceMeshTable[1];
+    ASSERT_EQ(copy->nodeCount, mesh->nodeCount);
+    ASSERT_EQ(copy->elementCount, 9);
+    for (int32_t k = 0; k < copy->nodeCount; ++k) {
+        EXPECT_NE(copy->nodes[k], mesh->nodes[k]);
+        EXPECT_EQ(copy->nodes[k]->coordinates[0], before[(size_t)k][0]);
+        EXPECT_EQ(copy->nodes[k]->coordinates[1], before[(size_t)k][1]);
+        EXPECT_EQ(copy->nodes[k]->coordinates[2], -1.0);
+        EXPECT_EQ(mesh->nodes[k]->coordinates[2], before[(size_t)k][2]);
+    }
+    EXPECT_EQ(copy->selected, 1);
+    EXPECT_EQ(mesh->selected, 0);
+    ASSERT_TRUE(canUndoProjection());
+    ASSERT_TRUE(undoProjection());
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.nodeCount, nodeCount) << "the copy's nodes went with it";
+    EXPECT_EQ(mesh->selected, 1);
+
+    // The drape of a copy: the points lie on z = 0.1 x + 0.2 y + 1.
+    std::string refusal;
+    ASSERT_TRUE(readScatteredPointFile(planePointFile(nodes).c_str(), 3, &refusal)) << refusal;
+    ProjectionSettings = {2, 5, 0, 1, 0};
+    const int32_t nodesBeforeDrape = modelTables.nodeCount;
+    ASSERT_TRUE(projectSelection(5));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    const SurfaceMesh* draped = modelTables.surfaceMeshTable[1];
+    EXPECT_EQ(modelTables.nodeCount, nodesBeforeDrape + (int32_t)nodes.size()) << "one new node for each";
+    for (int32_t k = 0; k < draped->nodeCount; ++k) {
+        const double* p = draped->nodes[k]->coordinates;
+        EXPECT_EQ(p[0], before[(size_t)k][0]);
+        EXPECT_EQ(p[1], before[(size_t)k][1]);
+        EXPECT_NEAR(p[2], 0.1 * p[0] + 0.2 * p[1] + 1, 1e-12) << k;
+        EXPECT_EQ(mesh->nodes[k]->coordinates[2], before[(size_t)k][2]) << "the source stays";
+    }
+    EXPECT_EQ(draped->selected, 1);
+    EXPECT_EQ(mesh->selected, 0);
+    EXPECT_EQ(ProjectionSettings.dataPointsRead, 0) << "the points serve one draping";
+    EXPECT_FALSE(canUndoProjection());
 }
 
 }  // namespace
