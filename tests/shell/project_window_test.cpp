@@ -201,6 +201,62 @@ TEST_F(ProjectInFrame, ATiltedCircleIsFlattenedOntoTheGridPlaneUndoneAndRedone) 
     EXPECT_EQ(modelTables.curveCount, 1);
 }
 
+// A tilted mesh picked in the view, the window switched to "Surface Mesh" and "Data
+// points", the file chosen with "Read": with the original kept its copy is draped onto
+// z = 0.1 x + 0.2 y + 1 and the source stays; projecting again asks for the file again.
+TEST_F(ProjectInFrame, ADrapedCopyOfAPickedMeshTakesTheHeightsOfTheFilesPoints) {
+    std::vector<Node*> nodes;
+    SurfaceMesh* mesh = tiltedGrid(&nodes);
+    watchedMesh = mesh;
+    std::vector<std::array<double, 3>> before;
+    for (const Node* n : nodes) before.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    const std::string path = planePointFile(nodes);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    clickToolBarButton(toolSelectSurfaceMesh);
+    pumpFor(30);
+    clickOnModelPoint({1.5, 1.5, 0.75});
+    ASSERT_TRUE(pumpUntil([] { return watchedMesh->selected != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Project"));
+    ASSERT_TRUE(pumpUntil([] { return projectWindow().window != nullptr; }, 3000));
+    WindowRef panel = projectWindow().window;
+    EXPECT_EQ(ProjectionSettings.sourceKind, 2);
+    EXPECT_TRUE(isEnabled(panel, projectDataPointsRadio));
+    click(panel, projectDataPointsRadio);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.target == 5; }, 3000));
+    EXPECT_TRUE(isEnabled(panel, projectReadButton));
+    click(panel, projectDeleteOriginalBox);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.deleteOriginal == 0; }, 3000));
+    {
+        FileDialogTyping typing(path);
+        click(panel, projectReadButton);
+        ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.dataPointsRead != 0; }, 10000));
+    }
+    saveScreenshot(panel, "project-window-data-points");
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshCount == 2; }, 3000));
+    const SurfaceMesh* draped = modelTables.surfaceMeshTable[1];
+    ASSERT_EQ(draped->nodeCount, (int32_t)nodes.size());
+    for (int32_t k = 0; k < draped->nodeCount; ++k) {
+        const double* p = draped->nodes[k]->coordinates;
+        EXPECT_EQ(p[0], before[(size_t)k][0]);
+        EXPECT_EQ(p[1], before[(size_t)k][1]);
+        EXPECT_NEAR(p[2], 0.1 * p[0] + 0.2 * p[1] + 1, 1e-12) << k;
+        EXPECT_EQ(mesh->nodes[k]->coordinates[2], before[(size_t)k][2]) << "the source stays";
+    }
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "project-draped-copy");
+
+    // The points served that projection: the file must be read again.
+    AnsweredMessageBoxes boxes;
+    watchedBoxes = &boxes;
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Data points are not defined.  Read a data point file."});
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+}
+
 // Surface meshes from the settings, as the window's button runs them: the copy of a tilted
 // mesh lies on the grid plane with x and y kept and the source untouched; Undo takes the
 // copy and its nodes away. Draped with the original kept, a copy with nodes of its own is
