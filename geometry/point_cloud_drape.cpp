@@ -1,5 +1,6 @@
 #include "geometry/point_cloud_drape.h"
 
+#include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
 #include "platform/reporting.h"
 
@@ -229,5 +230,32 @@ bool drapeSurfaceMeshesOnPoints(SurfaceMesh* const* meshes, int32_t count) {
         }
     for (size_t i = 0; i < vertices.size(); ++i)
         if (vertices[i].node) vertices[i].node->coordinates[axis] = height[i];
+    followDrapedNodes(meshes, count);
     return true;
+}
+
+void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count) {
+    for (int32_t m = 0; m < count; ++m) {
+        SurfaceMesh* mesh = meshes[m];
+        if (!mesh) continue;
+        for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+            SeedPoint* p = mesh->facetPoints[i];
+            if (p && p->node) std::copy(p->node->coordinates, p->node->coordinates + 3, p->coordinates);
+        }
+        for (int16_t c = 0; c < mesh->curveCount; ++c)
+            for (Curve* s = mesh->curves[c]; s; s = s->next) {
+                if (s->seedPointCount < 2) continue;
+                for (int16_t k = 0; k < s->seedPointCount; ++k)
+                    if (SeedPoint* p = s->seedPoints[k]; p->node)
+                        std::copy(p->node->coordinates, p->node->coordinates + 3, p->coordinates);
+                resizeCurveControlPoints(s, s->seedPointCount);
+                for (int16_t k = 0; k < s->seedPointCount; ++k)
+                    std::copy(s->seedPoints[k]->coordinates, s->seedPoints[k]->coordinates + 3, s->controlPoints[k]);
+                s->kind = curveSegmented;
+                if (s->endPoints[0]) std::copy(s->controlPoints[0], s->controlPoints[0] + 3, s->endPoints[0]->coordinates);
+                if (s->endPoints[1])
+                    std::copy(s->controlPoints[s->seedPointCount - 1], s->controlPoints[s->seedPointCount - 1] + 3,
+                              s->endPoints[1]->coordinates);
+            }
+    }
 }

@@ -31,3 +31,8 @@ bool readScatteredPointFile(const char* path, int16_t coordinateCount, std::stri
 // neighbours over 1000 sweeps. False (nothing moved) with "No point data" when no points
 // were read, or when the meshes have no triangle. The points are discarded either way.
 bool drapeSurfaceMeshesOnPoints(SurfaceMesh* const* meshes, int32_t count);
+
+// After a draping: the meshes' shared point records that stand on a node take its place,
+// and each boundary curve segment with division points becomes the polyline of them, its
+// division points on their nodes, its end points on the first and last.
+void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count);

@@ -3,6 +3,7 @@
 // and a file with a bad count, a short list or a value that is not a number is refused.
 #include <gtest/gtest.h>
 
+#include "geometry/geometry_kinds.h"
 #include "geometry/point_cloud_drape.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -43,6 +44,34 @@ protected:
             for (int j = 0; j < 4; ++j) elements.push_back(element({at[i][j], at[i + 1][j], at[i + 1][j + 1], at[i][j + 1]}, nullptr));
         return surfaceWith(elements);
     }
+    // The straight curve along the grid's edge y = 0 divided at its five nodes, bounding
+    // the mesh, and one shared point record on an inner node.
+    static void boundOnFirstEdge(SurfaceMesh* mesh, const std::vector<Node*>& nodes) {
+        Curve* edge = createCurveRecord();
+        edge->kind = curveStraightLine;
+        const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+        edge->endPoints[0] = findOrAddPoint(a);
+        edge->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(edge, 2);
+        edge->controlPoints[1][0] = 4;
+        edge->nodeCount = edge->seedPointCount = 5;
+        edge->nodes = allocateArray<Node*>(5);
+        edge->seedPoints = allocateArray<SeedPoint*>(5);
+        for (int k = 0; k < 5; ++k) {
+            edge->nodes[k] = nodes[(size_t)(5 * k)];
+            edge->seedPoints[k] = createPointRecord();
+            edge->seedPoints[k]->node = edge->nodes[k];
+            std::copy(edge->nodes[k]->coordinates, edge->nodes[k]->coordinates + 3, edge->seedPoints[k]->coordinates);
+        }
+        appendCurve(edge);
+        mesh->curveCount = 1;
+        mesh->curves = allocateArray<Curve*>(1);
+        mesh->curves[0] = edge;
+        mesh->facetPointCount = 1;
+        mesh->facetPoints = allocateArray<SeedPoint*>(1);
+        mesh->facetPoints[0] = createPointRecord();
+        mesh->facetPoints[0]->node = nodes[6];
+    }
 };
 
 // z = 0.1 x + 0.2 y + 1 sampled at every node and at the middles of the elements: every
@@ -50,6 +79,7 @@ protected:
 TEST_F(PointCloudDrape, PointsOfAPlaneDrapeTheLocatedNodesOntoIt) {
     std::vector<Node*> nodes;
     SurfaceMesh* mesh = grid(2, &nodes);
+    boundOnFirstEdge(mesh, nodes);
     auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
     std::string text = std::to_string(nodes.size() + 16) + "\n";
     char line[200];
@@ -72,6 +102,18 @@ TEST_F(PointCloudDrape, PointsOfAPlaneDrapeTheLocatedNodesOntoIt) {
         EXPECT_EQ(nodes[i]->coordinates[1], before[i][1]);
         EXPECT_NEAR(nodes[i]->coordinates[2], plane(before[i][0], before[i][1]), 1e-12) << i;
     }
+    // The bounding curve along y = 0 follows: the polyline of its division points on the
+    // plane, its end points with it.
+    Curve* edge = mesh->curves[0];
+    EXPECT_EQ(edge->kind, curveSegmented);
+    ASSERT_EQ(edge->controlPointCount, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(edge->controlPoints[k][0], (double)k);
+        EXPECT_NEAR(edge->controlPoints[k][2], plane(k, 0), 1e-12) << k;
+        EXPECT_NEAR(edge->seedPoints[k]->coordinates[2], plane(k, 0), 1e-12) << k;
+    }
+    EXPECT_NEAR(edge->endPoints[1]->coordinates[2], plane(4, 0), 1e-12);
+    EXPECT_NEAR(mesh->facetPoints[0]->coordinates[2], plane(nodes[6]->coordinates[0], nodes[6]->coordinates[1]), 1e-12);
     // The points went with the draping.
     ReportRecorder reports;
     EXPECT_FALSE(drapeSurfaceMeshesOnPoints(&mesh, 1));
