@@ -199,6 +199,11 @@ TEST_F(ProjectInFrame, ATiltedCircleIsFlattenedOntoTheGridPlaneUndoneAndRedone) 
     ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"No defined plane is on."});
     EXPECT_EQ(modelTables.curveCount, 1);
+
+    // Another tool ends the command: the window goes and that tool is current.
+    clickToolBarButton(toolStraightLine);
+    ASSERT_TRUE(pumpUntil([] { return projectWindow().window == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
 }
 
 // A tilted mesh picked in the view, the window switched to "Surface Mesh" and "Data
@@ -255,6 +260,16 @@ TEST_F(ProjectInFrame, ADrapedCopyOfAPickedMeshTakesTheHeightsOfTheFilesPoints) 
     ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Data points are not defined.  Read a data point file."});
     EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+
+    // Curves cannot go onto data points: choosing "Curve" falls back to the XY grid plane.
+    click(panel, projectCurveRadio);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.sourceKind == 1; }, 3000));
+    EXPECT_EQ(ProjectionSettings.target, 1);
+    EXPECT_TRUE(isChecked(panel, projectXyRadio));
+    EXPECT_FALSE(isEnabled(panel, projectDataPointsRadio));
+    EXPECT_FALSE(isEnabled(panel, projectReadButton));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_NE(projectWindow().window, nullptr) << "the curve tool keeps the window";
 }
 
 // Surface meshes from the settings, as the window's button runs them: the copy of a tilted
