@@ -4,6 +4,7 @@
 // Undo has nothing to take; the construction plane refused with its notice.
 #include <gtest/gtest.h>
 
+#include "analysis/elements/shape_functions.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/geometry_editing.h"
@@ -270,6 +271,137 @@ TEST_F(ProjectInFrame, ADrapedCopyOfAPickedMeshTakesTheHeightsOfTheFilesPoints) 
     EXPECT_FALSE(isEnabled(panel, projectReadButton));
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_NE(projectWindow().window, nullptr) << "the curve tool keeps the window";
+}
+
+// A quadratic element on z = 0.5 x whose lower side bows out (mid-side node at (1, -0.2)),
+// with points of its groups that have no node and two boundary chains, picked and draped
+// from the window with "Delete the original" on: the nodeless points keep their natural
+// place (x, y kept, z on the points' plane), the seeds between the lower side's nodes lie
+// on the bowed side (x = 0.5 and 1.5, y = -0.15), and the left chain, ending between two
+// nodes, keeps its definition with the notice the test answers.
+TEST_F(ProjectInFrame, ADrapedQuadraticMeshCarriesItsNodelessPointsAndMidSideSeeds) {
+    auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
+    const double places[8][2] = {{0, 0}, {1, -0.2}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<Node*> nodes;
+    for (const auto& p : places) {
+        const double at[3] = {p[0], p[1], 0.5 * p[0]};
+        nodes.push_back(addNodeAt(at));
+    }
+    SurfaceMesh* mesh = createSurfaceMeshRecord();
+    Element* quad = createElementRecord(8, 2);
+    for (int i = 0; i < 8; ++i) quad->nodes[i] = nodes[(size_t)i];
+    mesh->elementCount = 1;
+    mesh->elements = allocateArray<Element*>(1);
+    mesh->elements[0] = quad;
+    mesh->nodeCount = 8;
+    mesh->nodes = allocateArray<Node*>(8);
+    for (int i = 0; i < 8; ++i) mesh->nodes[i] = nodes[(size_t)i];
+    const double naturals[3][2] = {{0.3, -0.4}, {-0.6, 0.5}, {0.8, 0.8}};
+    quad->triangleCount = 1;
+    quad->triangles = allocateArray<SeedPoint*>(3);
+    mesh->facetPointCount = 3;
+    mesh->facetPoints = allocateArray<SeedPoint*>(3);
+    double expected[3][2];
+    for (int k = 0; k < 3; ++k) {
+        SeedPoint* p = createPointRecord();
+        double n[8];
+        ASSERT_TRUE(planeShapeValues(8, naturals[k][0], naturals[k][1], n));
+        for (int i = 0; i < 8; ++i)
+            for (int a = 0; a < 3; ++a) p->coordinates[a] += n[i] * nodes[(size_t)i]->coordinates[a];
+        expected[k][0] = p->coordinates[0], expected[k][1] = p->coordinates[1];
+        quad->triangles[k] = mesh->facetPoints[k] = p;
+    }
+    auto chain = [](Node* from, Node* to, std::initializer_list<std::pair<Node*, std::array<double, 2>>> seeds) {
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(from->coordinates);
+        c->endPoints[1] = findOrAddPoint(to->coordinates);
+        resizeCurveControlPoints(c, 2);
+        std::copy(from->coordinates, from->coordinates + 3, c->controlPoints[0]);
+        std::copy(to->coordinates, to->coordinates + 3, c->controlPoints[1]);
+        c->seedPointCount = (int16_t)seeds.size();
+        c->seedPoints = allocateArray<SeedPoint*>((int32_t)seeds.size());
+        int k = 0;
+        for (const auto& [n, at] : seeds) {
+            SeedPoint* p = c->seedPoints[k++] = createPointRecord();
+            p->node = n;
+            p->coordinates[0] = at[0], p->coordinates[1] = at[1], p->coordinates[2] = 0.5 * at[0];
+        }
+        for (int f = 0; f < 6; ++f) c->displayFlags[f] = 1;
+        appendCurve(c);
+        return c;
+    };
+    Curve* lower = chain(nodes[0], nodes[2],
+                         {{nodes[0], {0, 0}}, {nullptr, {0.5, -0.1}}, {nodes[1], {1, -0.2}}, {nullptr, {1.5, -0.1}}, {nodes[2], {2, 0}}});
+    Curve* left = chain(nodes[0], nodes[6], {{nodes[0], {0, 0}}, {nullptr, {0, 0.5}}, {nodes[7], {0, 1}}, {nullptr, {0, 1.5}}});
+    mesh->curveCount = 2;
+    mesh->curves = allocateArray<Curve*>(2);
+    mesh->curves[0] = lower, mesh->curves[1] = left;
+    mesh->shown = mesh->visible = 1;
+    appendSurfaceMesh(mesh);
+    watchedMesh = mesh;
+    const double leftEnd[3] = {left->controlPoints[1][0], left->controlPoints[1][1], left->controlPoints[1][2]};
+
+    std::string text = "8\n";
+    char line[200];
+    for (const auto& p : places) {
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p[0], p[1], plane(p[0], p[1]));
+        text += line;
+    }
+    const std::string path = testSettingsFolder() + "/quadratic-points.txt";
+    std::ofstream(path) << text;
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    clickToolBarButton(toolSelectSurfaceMesh);
+    pumpFor(30);
+    clickOnModelPoint({1.2, 1.1, 0.6});
+    ASSERT_TRUE(pumpUntil([] { return watchedMesh->selected != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Project"));
+    ASSERT_TRUE(pumpUntil([] { return projectWindow().window != nullptr; }, 3000));
+    WindowRef panel = projectWindow().window;
+    click(panel, projectDataPointsRadio);
+    ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.target == 5; }, 3000));
+    if (!ProjectionSettings.deleteOriginal) {
+        click(panel, projectDeleteOriginalBox);
+        ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.deleteOriginal == 1; }, 3000));
+    }
+    {
+        FileDialogTyping typing(path);
+        click(panel, projectReadButton);
+        ASSERT_TRUE(pumpUntil([] { return ProjectionSettings.dataPointsRead != 0; }, 10000));
+    }
+    AnsweredMessageBoxes boxes;
+    watchedBoxes = &boxes;
+    click(panel, projectButton);
+    ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty() && std::fabs(watchedMesh->nodes[4]->coordinates[2] - 1.6) < 1e-9; }, 5000));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Proper curve edge snd cannot be determined."});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0], mesh);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(nodes[(size_t)i]->coordinates[0], places[i][0]);
+        EXPECT_NEAR(nodes[(size_t)i]->coordinates[2], plane(places[i][0], places[i][1]), 1e-12) << i;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double* p = mesh->facetPoints[k]->coordinates;
+        EXPECT_NEAR(p[0], expected[k][0], 1e-12) << k;
+        EXPECT_NEAR(p[1], expected[k][1], 1e-12) << k;
+        EXPECT_NEAR(p[2], plane(expected[k][0], expected[k][1]), 1e-12) << k;
+    }
+    EXPECT_EQ(lower->kind, curveSegmented);
+    ASSERT_EQ(lower->controlPointCount, 5);
+    const double bowed[2][2] = {{0.5, -0.15}, {1.5, -0.15}};
+    for (int k = 0; k < 2; ++k) {
+        const double* p = lower->controlPoints[2 * k + 1];
+        EXPECT_NEAR(p[0], bowed[k][0], 1e-12) << k;
+        EXPECT_NEAR(p[1], bowed[k][1], 1e-12) << k;
+        EXPECT_NEAR(p[2], plane(bowed[k][0], bowed[k][1]), 1e-12) << k;
+    }
+    EXPECT_EQ(left->kind, curveStraightLine);
+    EXPECT_EQ(left->controlPointCount, 2);
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(left->controlPoints[1][a], leftEnd[a]);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "project-draped-quadratic");
 }
 
 // Surface meshes from the settings, as the window's button runs them: the copy of a tilted
