@@ -7,6 +7,15 @@
 
 struct Curve;
 
+// The plane a projection lands on: a grid plane by its axis and the grid origin's
+// coordinate there, or (axis constructionPlaneAxis) a plane through origin spanned by the
+// unit axes u and v.
+struct ProjectionPlane {
+    int16_t axis;
+    double level;
+    double origin[3], u[3], v[3];
+};
+
 // The targets of the Project command.
 enum : int16_t {
     projectOntoXyPlane = 1, projectOntoYzPlane = 2, projectOntoZxPlane = 3, projectOntoConstructionPlane = 4,
@@ -30,3 +39,13 @@ void convertCurveToPolyline(Curve* curve);
 // points; a segment that is not a straight line and not in the plane already becomes the
 // polyline of its display points first. The chain owns its points.
 void projectCurveChain(Curve* chain, int16_t axis, double level);
+// The same onto a grid plane or a construction plane. On a construction plane a segment
+// whose control and display points all lie on it (1e-6) keeps its kind.
+void projectCurveChainOnto(Curve* chain, const ProjectionPlane& plane);
+// The point onto the plane: a grid plane sets one coordinate, a construction plane takes
+// the orthogonal foot o + ((p - o).u) u + ((p - o).v) v.
+void projectPointOnto(double* point, const ProjectionPlane& plane);
+// A copy of the chain with points, nodes, line elements and division points of its own
+// (added to the point and node tables, never merged), selected and shown, not yet in the
+// curve table.
+Curve* copyCurveChainApart(const Curve* chain);

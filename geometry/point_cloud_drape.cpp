@@ -1,5 +1,7 @@
 #include "geometry/point_cloud_drape.h"
 
+#include "analysis/elements/shape_functions.h"
+#include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
 #include "platform/reporting.h"
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 ScatteredPointList& scatteredPoints() {
     static ScatteredPointList list;
@@ -227,7 +230,150 @@ bool drapeSurfaceMeshesOnPoints(SurfaceMesh* const* meshes, int32_t count) {
             for (int32_t k : v.neighbours) sum += height[(size_t)k];
             height[i] = sum / (double)v.neighbours.size();
         }
+    for (int32_t m = 0; m < count; ++m) assignFacetPointNaturalCoordinates(meshes[m]);
     for (size_t i = 0; i < vertices.size(); ++i)
         if (vertices[i].node) vertices[i].node->coordinates[axis] = height[i];
+    followDrapedNodes(meshes, count);
     return true;
+}
+
+namespace {
+
+// Each nodeless point of an element's groups with the element that placed it: the first
+// element, in mesh order, that lists it.
+template <typename Visit>
+void forEachNodelessFacetPoint(SurfaceMesh* mesh, Visit visit) {
+    std::unordered_set<const SeedPoint*> seen;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        Element* el = mesh->elements[e];
+        if (!el || el->triangleCount <= 0) continue;
+        const int16_t n = (int16_t)el->nodeCount;
+        if (n != 3 && n != 4 && n != 6 && n != 8) continue;
+        for (int32_t k = 0; k < 3 * el->triangleCount; ++k) {
+            SeedPoint* p = el->triangles[k];
+            if (p && !p->node && seen.insert(p).second) visit(el, p);
+        }
+    }
+}
+
+void elementNodeCoordinates(const Element* el, double (*at)[3]) {
+    for (int32_t i = 0; i < el->nodeCount; ++i) std::copy(el->nodes[i]->coordinates, el->nodes[i]->coordinates + 3, at[i]);
+}
+
+// The place the element gives at the natural point (s, t).
+void placeInElement(const Element* el, double s, double t, double* out) {
+    double n[8];
+    if (!planeShapeValues((int16_t)el->nodeCount, s, t, n)) return;
+    out[0] = out[1] = out[2] = 0;
+    for (int32_t i = 0; i < el->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) out[k] += n[i] * el->nodes[i]->coordinates[k];
+}
+
+int32_t nodeIndexIn(const Element* el, const Node* node) {
+    for (int32_t i = 0; i < el->nodeCount; ++i)
+        if (el->nodes[i] == node) return i;
+    return -1;
+}
+
+// The seeds of one run along a boundary chain: from the node-bearing seed at `start` of
+// `segment` to the next seed with a node, on into the next segments (a next segment's
+// first seed is skipped when it repeats the last one). False when the chain ends first.
+bool collectRun(Curve* segment, int16_t start, std::vector<SeedPoint*>* run) {
+    run->assign(1, segment->seedPoints[start]);
+    Curve* s = segment;
+    int32_t k = start + 1;
+    for (;;) {
+        if (k >= s->seedPointCount) {
+            SeedPoint* last = s->seedPoints[s->seedPointCount - 1];
+            s = s->next;
+            while (s && s->seedPointCount < 1) s = s->next;
+            if (!s) return false;
+            SeedPoint* first = s->seedPoints[0];
+            k = first == last || (first->node && first->node == last->node) ? 1 : 0;
+            continue;
+        }
+        run->push_back(s->seedPoints[k++]);
+        if (run->back()->node) return true;
+    }
+}
+
+}  // namespace
+
+void assignFacetPointNaturalCoordinates(SurfaceMesh* mesh) {
+    if (!mesh) return;
+    forEachNodelessFacetPoint(mesh, [](Element* el, SeedPoint* p) {
+        double at[8][3], st[2];
+        elementNodeCoordinates(el, at);
+        if (findPlaneNaturalCoordinates((int16_t)el->nodeCount, at, p->coordinates, st))
+            p->workValues[0] = st[0], p->workValues[1] = st[1];
+        else
+            p->workValues[0] = p->workValues[1] = std::nan("");
+    });
+}
+
+void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count) {
+    for (int32_t m = 0; m < count; ++m) {
+        SurfaceMesh* mesh = meshes[m];
+        if (!mesh) continue;
+        for (int32_t i = 0; i < mesh->facetPointCount; ++i) {
+            SeedPoint* p = mesh->facetPoints[i];
+            if (p && p->node) std::copy(p->node->coordinates, p->node->coordinates + 3, p->coordinates);
+        }
+        // Points without a node go where their element's shape functions put them now; one
+        // the inverse map could not place stays.
+        forEachNodelessFacetPoint(mesh, [](Element* el, SeedPoint* p) {
+            if (std::isfinite(p->workValues[0]) && std::isfinite(p->workValues[1]))
+                placeInElement(el, p->workValues[0], p->workValues[1], p->coordinates);
+        });
+        std::unordered_map<const Node*, std::vector<const Element*>> around;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (const Element* el = mesh->elements[e])
+                for (int32_t i = 0; i < el->nodeCount; ++i) around[el->nodes[i]].push_back(el);
+        // The element side from node a to node b: the first element holding both.
+        auto placeAlongSide = [&](const Node* a, const Node* b, double f, double* out) {
+            if (auto found = around.find(a); found != around.end())
+                for (const Element* el : found->second) {
+                    const int32_t ia = nodeIndexIn(el, a), ib = nodeIndexIn(el, b);
+                    double pa[2], pb[2];
+                    if (ib < 0 || !planeNodeNaturalPosition((int16_t)el->nodeCount, (int16_t)ia, pa) ||
+                        !planeNodeNaturalPosition((int16_t)el->nodeCount, (int16_t)ib, pb))
+                        continue;
+                    placeInElement(el, (1 - f) * pa[0] + f * pb[0], (1 - f) * pa[1] + f * pb[1], out);
+                    return;
+                }
+            for (int k = 0; k < 3; ++k) out[k] = (1 - f) * a->coordinates[k] + f * b->coordinates[k];
+        };
+        for (int16_t c = 0; c < mesh->curveCount; ++c)
+            for (Curve* s = mesh->curves[c]; s; s = s->next) {
+                if (s->seedPointCount < 2) continue;
+                for (int16_t k = 0; k < s->seedPointCount; ++k)
+                    if (SeedPoint* p = s->seedPoints[k]; p->node)
+                        std::copy(p->node->coordinates, p->node->coordinates + 3, p->coordinates);
+                // The seeds between two nodes take the places of the element side between them.
+                bool complete = true;
+                std::vector<SeedPoint*> run;
+                for (int16_t k = 0; complete && k + 1 < s->seedPointCount; ++k) {
+                    if (!s->seedPoints[k]->node) continue;
+                    if (!collectRun(s, k, &run)) {
+                        complete = false;
+                        break;
+                    }
+                    const size_t steps = run.size() - 1;
+                    for (size_t l = 1; l < steps; ++l)
+                        placeAlongSide(run.front()->node, run.back()->node, (double)l / (double)steps, run[l]->coordinates);
+                }
+                if (!complete) {
+                    reportNotice("Proper curve edge snd cannot be determined.");
+                    continue;
+                }
+                resizeCurveControlPoints(s, s->seedPointCount);
+                for (int16_t k = 0; k < s->seedPointCount; ++k)
+                    std::copy(s->seedPoints[k]->coordinates, s->seedPoints[k]->coordinates + 3, s->controlPoints[k]);
+                s->kind = curveSegmented;
+                if (s->endPoints[0]) std::copy(s->controlPoints[0], s->controlPoints[0] + 3, s->endPoints[0]->coordinates);
+                if (s->endPoints[1])
+                    std::copy(s->controlPoints[s->seedPointCount - 1], s->controlPoints[s->seedPointCount - 1] + 3,
+                              s->endPoints[1]->coordinates);
+            }
+    }
 }

@@ -31,3 +31,15 @@ bool readScatteredPointFile(const char* path, int16_t coordinateCount, std::stri
 // neighbours over 1000 sweeps. False (nothing moved) with "No point data" when no points
 // were read, or when the meshes have no triangle. The points are discarded either way.
 bool drapeSurfaceMeshesOnPoints(SurfaceMesh* const* meshes, int32_t count);
+
+// Before the nodes move: each point of an element's groups that has no node keeps, in its
+// work values, the natural coordinates (s, t) of its place in the element.
+void assignFacetPointNaturalCoordinates(SurfaceMesh* mesh);
+// After a draping: the meshes' shared point records that stand on a node take its place,
+// those without one the place their element's shape functions give at their natural
+// coordinates, and each boundary curve segment with division points becomes the polyline
+// of them: its division points on their nodes, the seeds between two nodes (the mid-side
+// runs of quadratic elements) where the element side between the nodes puts them, its end
+// points on the first and last. A segment whose last run the chain cannot complete keeps
+// its definition, with "Proper curve edge snd cannot be determined.".
+void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count);

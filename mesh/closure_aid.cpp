@@ -133,6 +133,18 @@ bool isSurfacePickableForAid(const SurfaceMesh* s) {
     return true;
 }
 
+void applySelectionAidClick(SurfaceMesh* hit, bool shift) {
+    if (!shift)
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+            modelTables.surfaceMeshTable[i]->selected = 0;
+            aidFlags(modelTables.surfaceMeshTable[i]).marked = 0;
+        }
+    if (!hit) return;
+    SurfaceAidFlags& f = aidFlags(hit);
+    if (!f.reserved || hit->selected || (f.adjacent && aidState.adjacent)) hit->selected = shift ? !hit->selected : 1;
+    else f.marked = shift ? !f.marked : 1;
+}
+
 SelectionAidCounts countSelectionAid() {
     SelectionAidCounts n;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {

@@ -39,6 +39,11 @@ void markUnclosedSurfaceGaps();
 // Sets each surface's shown flag by the aid's options; nothing while the aid is off.
 void applySelectionAidFilter();
 bool isSurfacePickableForAid(const SurfaceMesh* surface);
+// A click while the aid is on, on the surface hit (null: empty space). Without Shift every
+// selected and marked flag is cleared first. A surface that is not reserved, or is
+// selected, or borders the gap while that option is on, is selected (Shift: toggled); a
+// reserved one is marked for exclusion instead (Shift: the mark toggled).
+void applySelectionAidClick(SurfaceMesh* hit, bool shift);
 struct SelectionAidCounts { int32_t selected = 0, reserved = 0, marked = 0; };
 SelectionAidCounts countSelectionAid();
 // Selected and reserved surfaces, in table order: what the command meshes while the aid is on.

@@ -43,6 +43,9 @@ GridNodeFinder::GridNodeFinder()
     }
 }
 
+GridNodeFinder::GridNodeFinder(OwnNodesOnly)
+    : size_(CoincidenceTolerance > 0 ? 2 * CoincidenceTolerance : 1e-9), heads_((size_t)16) {}
+
 void GridNodeFinder::cellOf(const double* p, int64_t cell[3]) const {
     for (int k = 0; k < 3; k++) cell[k] = (int64_t)std::floor(p[k] / size_);
 }

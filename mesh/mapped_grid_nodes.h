@@ -16,6 +16,9 @@ struct Node;
 class GridNodeFinder {
 public:
     GridNodeFinder();
+    // Without candidates: it finds only the nodes it makes (a copy beside its source).
+    struct OwnNodesOnly {};
+    explicit GridNodeFinder(OwnNodesOnly);
     // The candidate at the point, else a new node, which becomes a candidate.
     Node* take(const double* coordinates);
     Node* find(const double* coordinates) const;

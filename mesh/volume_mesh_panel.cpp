@@ -194,13 +194,13 @@ void refreshAid(WindowRef panel) {
 }
 
 void afterSurfacePick(WindowRef panel) {
-    // A reserved surface picked while the aid is on is marked for exclusion, not selected.
+    // The aid's own click marks reserved surfaces; one selected some other way (a window,
+    // Select All) is marked for exclusion instead.
     if (selectionAid().aidOn)
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
             SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
             SurfaceAidFlags& f = aidFlags(surface);
-            f.marked = f.reserved && surface->selected;
-            if (f.reserved) surface->selected = 0;
+            if (f.reserved && surface->selected) f.marked = 1, surface->selected = 0;
         }
     collectSelectedSurfaces();
     if (selectionAid().aidOn) refreshAid(panel);

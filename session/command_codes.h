@@ -24,6 +24,7 @@ constexpr int16_t commandPasteObjects = -205;      // Edit > Paste
 constexpr int16_t commandLinkMerge = -207;         // Edit > "Link / Merge"
 constexpr int16_t commandAbsorbNodes = -208;       // Edit > "Absorb Nodes": no Undo
 constexpr int16_t commandIntersect = -210, commandFillet = -211, commandEdgeToCurve = -216;
+constexpr int16_t commandProject = -212;           // Edit > Project and its window
 constexpr int16_t commandAxisConversion = -219;      // Edit > "Convert Coordinate" > "Axis"
 
 // Mesh commands: the panels of the generators and the mesh editing windows.

@@ -3,6 +3,7 @@
 // menus of seepage and slope stability are not built yet and say so plainly. The
 // Solve menu's items follow the model and the auto-solve switch; the post-processing
 // and diagram menus keep the items of the start-up bar.
+#include "shell/project_window.h"
 #include "shell/analysis_menus.h"
 #include "shell/file_menu.h"
 
@@ -508,4 +509,5 @@ void registerAnalysisCommandExits() {
     registerCommandExit(flowPathCommand, flowPathCommand, closeSeepageFlowPathWindow);
     registerCommandExit(dischargeCommand, dischargeCommand, closeFlowDischargeWindow);
     registerCommandExit(commandRainfallMode, commandRainfallMode, leaveRainfallMode);
+    registerProjectCommandExit();
 }

@@ -19,6 +19,7 @@
 
 #include "analysis/drivers/seepage_slope.h"
 #include "shell/rainfall_window.h"
+#include "shell/project_window.h"
 #include "shell/slip_circle_window.h"
 #include "attributes/windows/water_table_window.h"
 #include "attributes/windows/attribute_menus.h"
@@ -194,7 +195,7 @@ void runCoordinateConversion(int16_t position) {
 
 constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editLinkMergePosition = 10,
                   editAbsorbNodesPosition = 11, editSeparatePosition = 12,
-                  editEdgeToCurvePosition = 15,
+                  editEdgeToCurvePosition = 15, editProjectPosition = 17,
                   editSelectAllPosition = 22,
                   editPreferencesPosition = 29, editFollowParentsPosition = 31, editUnhookFromParentsPosition = 32;
 
@@ -259,6 +260,16 @@ void handleEditMenuOfTools(int16_t position) {
          (position == editRedoPosition && coordinateConversion.axis.redoable))) {
         applyAxisConversionToModel();
         std::swap(coordinateConversion.axis.undoable, coordinateConversion.axis.redoable);
+        updateEditMenuState();
+        return;
+    }
+    // The last projection, while it is the last step.
+    if ((position == editUndoPosition && undoProjection()) || (position == editRedoPosition && redoProjection())) {
+        updateEditMenuState();
+        return;
+    }
+    if (position == editProjectPosition) {
+        openProjectWindow();
         updateEditMenuState();
         return;
     }

@@ -18,6 +18,8 @@ void updateMenuStates();
 void dispatchToolbarCommand(int32_t command, uint16_t notification = 0);
 // Commands of the modeless tool windows, routed by the window that sent them.
 void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notification);
+// The Project window's "Project" button follows the selection (shell/project_window.cpp).
+void updateProjectOkButton();
 extern uint8_t contourMenuDismissed;   // the "Mark contour" menu closed and the old tool came back
 extern int16_t typedFieldIndex;        // the value field (0 to 2) in which Return was pressed
 // The two lines that tell how to show the clipping box.

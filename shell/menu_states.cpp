@@ -48,6 +48,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "shell/project_window.h"
 #include "shell/recent_files.h"
 #include "shell/tool_bars.h"
 #include "shell/view_menu.h"
@@ -425,7 +426,7 @@ void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
     if (isUndoAvailable() || selectionState.undoAvailable || meshUndoStep != MeshUndoStep::none ||
-        isPlaneDeletionUndoable() || canUndoModelChange() ||
+        isPlaneDeletionUndoable() || canUndoModelChange() || canUndoProjection() ||
         (toolState[wordLastCommand] == commandFillet && filletState().undoable) ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canUndoEdgeToCurve()) || canUndoPrimitiveCopies() ||
         (toolState[wordLastCommand] == commandLinkMerge && !mergeUndoState().undone && !mergeUndoState().replacements.empty()))
@@ -434,6 +435,7 @@ void updateEditMenuState() {
         disableMenuItemAt(edit, 1);
     const bool filletLast = toolState[wordLastCommand] == commandFillet;
     if (selectionState.redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep() || isEditRedoAvailable() ||
+        canRedoProjection() ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canRedoEdgeToCurve()) || canRedoPrimitiveCopies() ||
         (filletLast && filletState().redoable) ||
         (toolState[wordLastCommand] == commandLinkMerge && mergeUndoState().undone && !mergeUndoState().replacements.empty()))

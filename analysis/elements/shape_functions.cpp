@@ -7,6 +7,9 @@
 #include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 
+#include <algorithm>
+#include <cmath>
+
 int16_t bubbleOption = 0;
 
 namespace {
@@ -456,4 +459,80 @@ void evaluatePlaneShapeComponent(const LibraryElement* element, int16_t componen
     default: return;
     }
     for (int16_t i = 0; i < element->nodeCount; ++i) values[i] = evaluate(i, component, s, t);
+}
+
+namespace {
+
+PlaneComponent planeComponentOf(int16_t nodeCount) {
+    switch (nodeCount) {
+    case 3: return evaluateTriangle3ShapeComponent;
+    case 4: return evaluateQuad4ShapeComponent;
+    case 6: return evaluateTriangle6ShapeComponent;
+    case 8: return evaluateQuad8ShapeComponent;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool planeNodeNaturalPosition(int16_t nodeCount, int16_t node, double natural[2]) {
+    // Triangles: L1 = s, L2 = t, L3 = 1 - s - t, so the corners are (1, 0), (0, 1), (0, 0).
+    static const double triangleCorners[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    if (node < 0 || node >= nodeCount) return false;
+    switch (nodeCount) {
+    case 3: natural[0] = triangleCorners[node][0], natural[1] = triangleCorners[node][1]; return true;
+    case 4: natural[0] = quad4Positions[node][0], natural[1] = quad4Positions[node][1]; return true;
+    case 8: natural[0] = quad8Positions[node][0], natural[1] = quad8Positions[node][1]; return true;
+    case 6: {
+        const int16_t a = triangle6Nodes[node][0], b = triangle6Nodes[node][1] < 0 ? a : triangle6Nodes[node][1];
+        natural[0] = (triangleCorners[a][0] + triangleCorners[b][0]) / 2;
+        natural[1] = (triangleCorners[a][1] + triangleCorners[b][1]) / 2;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool planeShapeValues(int16_t nodeCount, double s, double t, double* values) {
+    PlaneComponent component = planeComponentOf(nodeCount);
+    if (!component) return false;
+    for (int16_t i = 0; i < nodeCount; ++i) values[i] = component(i, componentValue, s, t);
+    return true;
+}
+
+bool findPlaneNaturalCoordinates(int16_t nodeCount, const double (*nodes)[3], const double point[3], double natural[2]) {
+    PlaneComponent component = planeComponentOf(nodeCount);
+    if (!component) return false;
+    const bool triangle = nodeCount == 3 || nodeCount == 6;
+    double s = triangle ? 1.0 / 3 : 0, t = s;
+    double size = 0;
+    for (int16_t i = 1; i < nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) size = std::max(size, std::fabs(nodes[i][k] - nodes[0][k]));
+    if (size == 0) return false;
+    // Gauss-Newton on |x(s, t) - p|^2: one step for the straight faces, a few for curved or
+    // distorted ones.
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        double x[3] = {0, 0, 0}, xs[3] = {0, 0, 0}, xt[3] = {0, 0, 0};
+        for (int16_t i = 0; i < nodeCount; ++i) {
+            const double n = component(i, componentValue, s, t), ns = component(i, componentDs, s, t),
+                         nt = component(i, componentDt, s, t);
+            for (int k = 0; k < 3; ++k) x[k] += n * nodes[i][k], xs[k] += ns * nodes[i][k], xt[k] += nt * nodes[i][k];
+        }
+        double r[3], a = 0, b = 0, c = 0, gs = 0, gt = 0;
+        for (int k = 0; k < 3; ++k) {
+            r[k] = point[k] - x[k];
+            a += xs[k] * xs[k], b += xs[k] * xt[k], c += xt[k] * xt[k];
+            gs += xs[k] * r[k], gt += xt[k] * r[k];
+        }
+        const double det = a * c - b * b;
+        if (!(det > 1e-24 * size * size * size * size)) return false;
+        const double ds = (c * gs - b * gt) / det, dt = (a * gt - b * gs) / det;
+        s += ds, t += dt;
+        if (!std::isfinite(s) || !std::isfinite(t)) return false;
+        if (std::fabs(ds) + std::fabs(dt) < 1e-14) {
+            natural[0] = s, natural[1] = t;
+            return true;
+        }
+    }
+    return false;
 }

@@ -61,3 +61,14 @@ double evaluateQuad8ShapeComponent(int16_t node, int16_t component, double s, do
 // values[i] for every node of a 3-, 4-, 6- or 8-node element (the bubble excluded).
 void evaluatePlaneShapeComponent(const LibraryElement* element, int16_t component, double s, double t,
                                  double* values);
+
+// Natural position (s, t) of node `node` of the plane family of 3, 4, 6 or 8 nodes; false
+// for another count or node.
+bool planeNodeNaturalPosition(int16_t nodeCount, int16_t node, double natural[2]);
+// Values N_i(s, t) of the plane family of 3, 4, 6 or 8 nodes (no bubble); false otherwise.
+bool planeShapeValues(int16_t nodeCount, double s, double t, double* values);
+// The inverse isoparametric map of a face of 3, 4, 6 or 8 nodes (`nodes` its node
+// coordinates in element order): the natural point whose image sum N_i x_i lies nearest
+// to `point` (for a point on the face, the image is the point itself). False for another
+// node count, a degenerate face or no convergence; `natural` is then left alone.
+bool findPlaneNaturalCoordinates(int16_t nodeCount, const double (*nodes)[3], const double point[3], double natural[2]);

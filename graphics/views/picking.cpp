@@ -19,6 +19,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
+#include "mesh/closure_aid.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -287,6 +288,32 @@ bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t*
         tool == toolSelectVolumeElement || tool == toolMarkContour)
         std::copy(best, best + 3, pickedModelPoint);
     return true;
+}
+
+bool hitTestAidSurfaces(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex) {
+    *surfaceIndex = *elementIndex = -1;
+    double bestDepth = -1e29, hit[3];
+    const int32_t pixel[2] = {point.x, point.y};
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!isSurfaceMeshDisplayed(surface) || !isSurfacePickableForAid(surface)) continue;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            int32_t triangle;
+            if (!hitTestElementAtScreenPoint(pixel, surface->elements[e], &bestDepth, &triangle, hit)) continue;
+            *surfaceIndex = s;
+            *elementIndex = e;
+        }
+    }
+    return *surfaceIndex >= 0;
+}
+
+bool pickSurfaceForSelectionAid() {
+    if (!selectionAid().aidOn) return false;
+    pickState.lastCursorPoint = cursorPointInView();
+    int32_t s, e;
+    const bool hit = hitTestAidSurfaces(pickState.lastCursorPoint, &s, &e);
+    applySelectionAidClick(hit ? modelTables.surfaceMeshTable[s] : nullptr, isKeyDown(keyShift));
+    return hit;
 }
 
 bool findAnySurfaceElementAtPoint(PixelPoint point, double hitPoint[3], int32_t* surfaceIndex, int32_t* elementIndex) {

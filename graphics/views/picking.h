@@ -47,6 +47,12 @@ Element* pickLineElementAtCursor();
 // The surface element under the point over the displayed surface meshes (-1, -1 none).
 bool findSurfaceElementAtPoint(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex);
 bool findSurfaceElementAtCursor(int32_t* surfaceIndex, int32_t* elementIndex);
+// The volume panel's selection aid: the surfaces it lets pick (and the view shows) under
+// the point, the last hit winning; false when none.
+bool hitTestAidSurfaces(PixelPoint point, int32_t* surfaceIndex, int32_t* elementIndex);
+// The aid's own click: false while the aid is off or when nothing was hit (the ordinary
+// surface pick then runs).
+bool pickSurfaceForSelectionAid();
 // Over every displayed surface mesh whatever the surface filter, leaving pickedModelPoint
 // alone; the indices (set by the caller first) and the hit point are written on a hit only.
 bool findAnySurfaceElementAtPoint(PixelPoint point, double hitPoint[3], int32_t* surfaceIndex, int32_t* elementIndex);

@@ -189,6 +189,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     }
     updateIntersectButton();
     updateFilletPrompt();
+    updateProjectOkButton();
     routePickToMeshCommand();
     routePickToBoundaryWindow();
 }
@@ -885,6 +886,13 @@ void handleSurfaceSelectionClick() {
     // Up and Down list the surfaces under the last click only when it picked one.
     pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
     rememberPreviousTool();
+    // The volume panel's aid takes the click first; empty space goes on to the ordinary pick.
+    if (pickSurfaceForSelectionAid()) {
+        pickState.clickPoint = pickState.lastCursorPoint;
+        redrawAfterPick(redrawSelectedSurfacesHighlight);
+        afterSurfaceChange();
+        return;
+    }
     if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
     SurfaceMesh* picked = selectSurfacesAtClick();
     if (bucketMode) {

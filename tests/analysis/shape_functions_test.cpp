@@ -255,4 +255,62 @@ TEST_F(ShapeFunctions, PlaneComponentOfAnElementCoversItsNodes) {
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(values[i], i == 1 ? 1.0 : 0.0);
 }
 
+// The inverse map of a face: closed forms for straight faces (the centre of a square maps
+// to (0, 0), a triangle's centroid to (1/3, 1/3), its corners to their natural positions),
+// and for distorted or curved faces in space a natural point maps back through N_i.
+TEST(FaceNaturalCoordinates, PointsOfStraightAndDistortedFacesMapBackToTheirNaturalPoints) {
+    const double square[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    const double centre[3] = {1, 1, 0}, quarter[3] = {1.5, 0.5, 0};
+    double st[2] = {9, 9};
+    ASSERT_TRUE(findPlaneNaturalCoordinates(4, square, centre, st));
+    EXPECT_NEAR(st[0], 0, 1e-14);
+    EXPECT_NEAR(st[1], 0, 1e-14);
+    ASSERT_TRUE(findPlaneNaturalCoordinates(4, square, quarter, st));
+    EXPECT_NEAR(st[0], 0.5, 1e-14);
+    EXPECT_NEAR(st[1], -0.5, 1e-14);
+    // Triangle: L1 = s, L2 = t; the centroid is (1/3, 1/3), a point off the plane is taken
+    // at its foot.
+    const double triangle[3][3] = {{3, 0, 0}, {0, 3, 0}, {0, 0, 0}};
+    const double centroid[3] = {1, 1, 0.7};
+    ASSERT_TRUE(findPlaneNaturalCoordinates(3, triangle, centroid, st));
+    EXPECT_NEAR(st[0], 1.0 / 3, 1e-14);
+    EXPECT_NEAR(st[1], 1.0 / 3, 1e-14);
+
+    // Distorted quadrilaterals and curved quadratic faces, tilted out of the x-y plane.
+    const double quad4[4][3] = {{0, 0, 0}, {3, 0.4, 0.5}, {2.6, 2.2, 1.1}, {-0.3, 1.8, 0.2}};
+    const double tri6[6][3] = {{2, 0, 0}, {1.1, 1.0, 0.3}, {0, 2, 0}, {-0.1, 1.0, 0.2}, {0, 0, 0}, {1.0, -0.15, 0.1}};
+    const double quad8[8][3] = {{0, 0, 0}, {1, -0.2, 0.1}, {2, 0, 0}, {2.3, 1, 0.2},
+                                {2, 2, 0.4}, {1, 2.1, 0.3}, {0, 2, 0.1}, {0.2, 1, 0}};
+    struct Case {
+        int16_t nodeCount;
+        const double (*nodes)[3];
+        double s, t;
+    } cases[] = {{4, quad4, 0.3, -0.6}, {4, quad4, -0.9, 0.95}, {3, triangle, 0.2, 0.5},
+                 {6, tri6, 0.25, 0.4}, {6, tri6, 0.7, 0.05}, {8, quad8, 0.45, -0.7}, {8, quad8, -0.8, 0.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nodeCount << " nodes at " << c.s << ", " << c.t);
+        double n[8], x[3] = {0, 0, 0};
+        ASSERT_TRUE(planeShapeValues(c.nodeCount, c.s, c.t, n));
+        for (int i = 0; i < c.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) x[k] += n[i] * c.nodes[i][k];
+        ASSERT_TRUE(findPlaneNaturalCoordinates(c.nodeCount, c.nodes, x, st));
+        EXPECT_NEAR(st[0], c.s, 1e-12);
+        EXPECT_NEAR(st[1], c.t, 1e-12);
+        // Each node at its own natural position.
+        for (int16_t i = 0; i < c.nodeCount; ++i) {
+            double at[2];
+            ASSERT_TRUE(planeNodeNaturalPosition(c.nodeCount, i, at));
+            ASSERT_TRUE(findPlaneNaturalCoordinates(c.nodeCount, c.nodes, c.nodes[i], st));
+            EXPECT_NEAR(st[0], at[0], 1e-12) << "node " << i;
+            EXPECT_NEAR(st[1], at[1], 1e-12) << "node " << i;
+        }
+    }
+    // No family of 5 nodes; a face collapsed to a point has no map.
+    const double point[4][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    st[0] = st[1] = 7;
+    EXPECT_FALSE(findPlaneNaturalCoordinates(5, square, centre, st));
+    EXPECT_FALSE(findPlaneNaturalCoordinates(4, point, centre, st));
+    EXPECT_EQ(st[0], 7);
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/curves_onto_planes.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 
@@ -97,6 +100,74 @@ TEST_F(PlaneProjection, ASplineInTheTargetPlaneKeepsItsKind) {
     EXPECT_EQ(spline->kind, curveCubicSpline);
     EXPECT_EQ(spline->controlPointCount, 4);
     EXPECT_EQ(spline->controlPoints[2][1], 3.0);
+}
+
+// The construction plane through (1, 0, 0) spanned by x and (0, 1, 1)/sqrt 2: a point's
+// foot is o + ((p - o).u) u + ((p - o).v) v; a circle lying in the plane keeps its kind, a
+// tilted one becomes the polyline of its display points on the plane.
+TEST_F(PlaneProjection, ACopyApartOntoTheConstructionPlaneLeavesTheOriginalWhereItWas) {
+    const double r = 1 / std::sqrt(2.0);
+    ProjectionPlane plane{};
+    plane.axis = constructionPlaneAxis;
+    plane.origin[0] = 1, plane.u[0] = 1, plane.v[1] = r, plane.v[2] = r;
+    double p[3] = {3, 4, 0};
+    projectPointOnto(p, plane);
+    // (p - o).v = 4 r: the foot is (3, 2, 2).
+    EXPECT_NEAR(p[0], 3, 1e-15);
+    EXPECT_NEAR(p[1], 2, 1e-15);
+    EXPECT_NEAR(p[2], 2, 1e-15);
+
+    // A divided line: its copy gets its own points, nodes and line element.
+    Curve* line = standaloneLine(point(0, 0, 0), point(0, 4, 0));
+    const double mid[3] = {0, 2, 0};
+    Node* a = addNodeAt(line->endPoints[0]->coordinates);
+    Node* m = addNodeAt(mid);
+    Node* b = addNodeAt(line->endPoints[1]->coordinates);
+    line->nodeCount = 3;
+    line->nodes = allocateArray<Node*>(3);
+    line->nodes[0] = a, line->nodes[1] = m, line->nodes[2] = b;
+    line->lineElementCount = 1;
+    line->lineElements = allocateArray<Element*>(1);
+    line->lineElements[0] = createElementRecord(3, 1);
+    line->lineElements[0]->nodes[0] = a, line->lineElements[0]->nodes[1] = m, line->lineElements[0]->nodes[2] = b;
+    const int32_t nodes = modelTables.nodeCount, points = modelTables.pointCount;
+    Curve* copy = copyCurveChainApart(line);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(modelTables.nodeCount, nodes + 3);
+    EXPECT_EQ(modelTables.pointCount, points + 2);
+    EXPECT_EQ(copy->selected, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(copy->nodes[i], line->nodes[i]);
+        EXPECT_EQ(copy->lineElements[0]->nodes[i], copy->nodes[i]) << "the element stands on the copy's nodes";
+    }
+    appendCurve(copy);
+    projectCurveChainOnto(copy, plane);
+    EXPECT_EQ(copy->kind, curveStraightLine);
+    EXPECT_NEAR(copy->nodes[1]->coordinates[0], 0, 1e-15);
+    EXPECT_NEAR(copy->nodes[1]->coordinates[1], 1, 1e-15);   // (p - o).v = 2 r
+    EXPECT_NEAR(copy->nodes[1]->coordinates[2], 1, 1e-15);
+    EXPECT_NEAR(copy->endPoints[1]->coordinates[2], 2, 1e-15);
+    EXPECT_EQ(line->nodes[1]->coordinates[1], 2.0) << "the original's nodes stay";
+    EXPECT_EQ(line->endPoints[1]->coordinates[2], 0.0);
+
+    // A circle in the plane (centre on it, normal (0, -r, r)) keeps its kind.
+    Curve* inPlane = createCurveRecord();
+    inPlane->kind = curveCounterClockwiseCircle;
+    resizeCurveControlPoints(inPlane, 1);
+    inPlane->controlPoints[0][0] = 1, inPlane->controlPoints[0][1] = 1, inPlane->controlPoints[0][2] = 1;
+    inPlane->endPoints[0] = inPlane->endPoints[1] = point(2, 1, 1);
+    inPlane->geometry[curvePlaneNormal][1] = -r, inPlane->geometry[curvePlaneNormal][2] = r;
+    inPlane->geometryValues[curveFirstRadius] = 1;
+    inPlane->geometryValues[curveSweepAngle] = 2 * M_PI;
+    appendCurve(inPlane);
+    projectCurveChainOnto(inPlane, plane);
+    EXPECT_EQ(inPlane->kind, curveCounterClockwiseCircle);
+    // Turned about x, it leaves the plane and is flattened: every control point on it.
+    inPlane->geometry[curvePlaneNormal][1] = 0, inPlane->geometry[curvePlaneNormal][2] = 1;
+    projectCurveChainOnto(inPlane, plane);
+    EXPECT_EQ(inPlane->kind, curveSegmented);
+    for (int32_t i = 0; i < inPlane->controlPointCount; ++i)
+        EXPECT_NEAR(inPlane->controlPoints[i][1], inPlane->controlPoints[i][2], 1e-12) << i;
 }
 
 TEST_F(PlaneProjection, TheTargetsAxesAndTheRefusals) {

@@ -3,11 +3,14 @@
 // and a file with a bad count, a short list or a value that is not a number is refused.
 #include <gtest/gtest.h>
 
+#include "analysis/elements/shape_functions.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/point_cloud_drape.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +46,34 @@ protected:
             for (int j = 0; j < 4; ++j) elements.push_back(element({at[i][j], at[i + 1][j], at[i + 1][j + 1], at[i][j + 1]}, nullptr));
         return surfaceWith(elements);
     }
+    // The straight curve along the grid's edge y = 0 divided at its five nodes, bounding
+    // the mesh, and one shared point record on an inner node.
+    static void boundOnFirstEdge(SurfaceMesh* mesh, const std::vector<Node*>& nodes) {
+        Curve* edge = createCurveRecord();
+        edge->kind = curveStraightLine;
+        const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+        edge->endPoints[0] = findOrAddPoint(a);
+        edge->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(edge, 2);
+        edge->controlPoints[1][0] = 4;
+        edge->nodeCount = edge->seedPointCount = 5;
+        edge->nodes = allocateArray<Node*>(5);
+        edge->seedPoints = allocateArray<SeedPoint*>(5);
+        for (int k = 0; k < 5; ++k) {
+            edge->nodes[k] = nodes[(size_t)(5 * k)];
+            edge->seedPoints[k] = createPointRecord();
+            edge->seedPoints[k]->node = edge->nodes[k];
+            std::copy(edge->nodes[k]->coordinates, edge->nodes[k]->coordinates + 3, edge->seedPoints[k]->coordinates);
+        }
+        appendCurve(edge);
+        mesh->curveCount = 1;
+        mesh->curves = allocateArray<Curve*>(1);
+        mesh->curves[0] = edge;
+        mesh->facetPointCount = 1;
+        mesh->facetPoints = allocateArray<SeedPoint*>(1);
+        mesh->facetPoints[0] = createPointRecord();
+        mesh->facetPoints[0]->node = nodes[6];
+    }
 };
 
 // z = 0.1 x + 0.2 y + 1 sampled at every node and at the middles of the elements: every
@@ -50,6 +81,7 @@ protected:
 TEST_F(PointCloudDrape, PointsOfAPlaneDrapeTheLocatedNodesOntoIt) {
     std::vector<Node*> nodes;
     SurfaceMesh* mesh = grid(2, &nodes);
+    boundOnFirstEdge(mesh, nodes);
     auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
     std::string text = std::to_string(nodes.size() + 16) + "\n";
     char line[200];
@@ -72,10 +104,107 @@ TEST_F(PointCloudDrape, PointsOfAPlaneDrapeTheLocatedNodesOntoIt) {
         EXPECT_EQ(nodes[i]->coordinates[1], before[i][1]);
         EXPECT_NEAR(nodes[i]->coordinates[2], plane(before[i][0], before[i][1]), 1e-12) << i;
     }
+    // The bounding curve along y = 0 follows: the polyline of its division points on the
+    // plane, its end points with it.
+    Curve* edge = mesh->curves[0];
+    EXPECT_EQ(edge->kind, curveSegmented);
+    ASSERT_EQ(edge->controlPointCount, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(edge->controlPoints[k][0], (double)k);
+        EXPECT_NEAR(edge->controlPoints[k][2], plane(k, 0), 1e-12) << k;
+        EXPECT_NEAR(edge->seedPoints[k]->coordinates[2], plane(k, 0), 1e-12) << k;
+    }
+    EXPECT_NEAR(edge->endPoints[1]->coordinates[2], plane(4, 0), 1e-12);
+    EXPECT_NEAR(mesh->facetPoints[0]->coordinates[2], plane(nodes[6]->coordinates[0], nodes[6]->coordinates[1]), 1e-12);
     // The points went with the draping.
     ReportRecorder reports;
     EXPECT_FALSE(drapeSurfaceMeshesOnPoints(&mesh, 1));
     EXPECT_EQ(reports.notices(), std::vector<std::string>{"No point data"});
+}
+
+// A quadratic element whose lower side bows out (its mid-side node at (1, -0.2)), draped on
+// points of z = 0.1 x + 0.2 y + 1 at its nodes: the points of its groups that have no node
+// keep their natural place, so they land at (x, y, plane(x, y)); the seeds between the
+// nodes of the lower side lie on the bowed side (x = 0.5 and 1.5, y = -0.15 from the
+// quadratic side functions), not on the straight chords (y = -0.1); a chain that ends
+// between two nodes keeps its definition, with a notice.
+TEST_F(PointCloudDrape, AQuadraticElementCarriesItsNodelessPointsAndMidSideSeeds) {
+    auto plane = [](double x, double y) { return 0.1 * x + 0.2 * y + 1; };
+    const double places[8][2] = {{0, 0}, {1, -0.2}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<Node*> nodes;
+    for (const auto& p : places) nodes.push_back(node(p[0], p[1], 0));
+    Element* quad = element({nodes[0], nodes[1], nodes[2], nodes[3], nodes[4], nodes[5], nodes[6], nodes[7]}, nullptr);
+    SurfaceMesh* mesh = surfaceWith({quad});
+    // One triangle of nodeless points, at natural points of the flat element.
+    const double naturals[3][2] = {{0.3, -0.4}, {-0.6, 0.5}, {0.8, 0.8}};
+    quad->triangleCount = 1;
+    quad->triangles = allocateArray<SeedPoint*>(3);
+    mesh->facetPointCount = 3;
+    mesh->facetPoints = allocateArray<SeedPoint*>(3);
+    double expected[3][2];
+    for (int k = 0; k < 3; ++k) {
+        SeedPoint* p = createPointRecord();
+        double n[8];
+        ASSERT_TRUE(planeShapeValues(8, naturals[k][0], naturals[k][1], n));
+        for (int i = 0; i < 8; ++i)
+            for (int a = 0; a < 2; ++a) p->coordinates[a] += n[i] * places[i][a];
+        expected[k][0] = p->coordinates[0], expected[k][1] = p->coordinates[1];
+        quad->triangles[k] = mesh->facetPoints[k] = p;
+    }
+    // Chains: the lower side with a seed between each pair of nodes, and the left side
+    // from node 0 past node 7 ending on a seed without a node.
+    auto chain = [](std::initializer_list<std::pair<Node*, std::array<double, 2>>> seeds) {
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        resizeCurveControlPoints(c, 2);
+        c->controlPoints[1][0] = 7;
+        c->seedPointCount = (int16_t)seeds.size();
+        c->seedPoints = allocateArray<SeedPoint*>((int32_t)seeds.size());
+        int k = 0;
+        for (const auto& [n, at] : seeds) {
+            SeedPoint* p = c->seedPoints[k++] = createPointRecord();
+            p->node = n;
+            p->coordinates[0] = at[0], p->coordinates[1] = at[1];
+        }
+        appendCurve(c);
+        return c;
+    };
+    Curve* lower = chain({{nodes[0], {0, 0}}, {nullptr, {0.5, -0.1}}, {nodes[1], {1, -0.2}}, {nullptr, {1.5, -0.1}}, {nodes[2], {2, 0}}});
+    Curve* left = chain({{nodes[0], {0, 0}}, {nullptr, {0, 0.5}}, {nodes[7], {0, 1}}, {nullptr, {0, 1.5}}});
+    mesh->curveCount = 2;
+    mesh->curves = allocateArray<Curve*>(2);
+    mesh->curves[0] = lower, mesh->curves[1] = left;
+
+    std::string text = "8\n";
+    char line[200];
+    for (const auto& p : places) {
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p[0], p[1], plane(p[0], p[1]));
+        text += line;
+    }
+    ASSERT_TRUE(readScatteredPointFile(file("quadratic.txt", text).c_str(), 3, nullptr));
+    ReportRecorder reports;
+    ASSERT_TRUE(drapeSurfaceMeshesOnPoints(&mesh, 1));
+    for (int i = 0; i < 8; ++i) ASSERT_NEAR(nodes[(size_t)i]->coordinates[2], plane(places[i][0], places[i][1]), 1e-12) << i;
+    for (int k = 0; k < 3; ++k) {
+        const double* p = mesh->facetPoints[k]->coordinates;
+        EXPECT_NEAR(p[0], expected[k][0], 1e-12) << k;
+        EXPECT_NEAR(p[1], expected[k][1], 1e-12) << k;
+        EXPECT_NEAR(p[2], plane(expected[k][0], expected[k][1]), 1e-12) << k;
+    }
+    EXPECT_EQ(lower->kind, curveSegmented);
+    ASSERT_EQ(lower->controlPointCount, 5);
+    const double bowed[2][2] = {{0.5, -0.15}, {1.5, -0.15}};
+    for (int k = 0; k < 2; ++k) {
+        const double* p = lower->controlPoints[2 * k + 1];
+        EXPECT_NEAR(p[0], bowed[k][0], 1e-12) << k;
+        EXPECT_NEAR(p[1], bowed[k][1], 1e-12) << k;
+        EXPECT_NEAR(p[2], plane(bowed[k][0], bowed[k][1]), 1e-12) << k;
+    }
+    EXPECT_NEAR(lower->controlPoints[2][1], -0.2, 1e-12);
+    EXPECT_EQ(left->kind, curveStraightLine);
+    EXPECT_EQ(left->controlPointCount, 2);
+    EXPECT_EQ(left->controlPoints[1][0], 7.0);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Proper curve edge snd cannot be determined."});
 }
 
 // A mesh in the plane x = 0 spreads least along x: the points' third values (after the

@@ -104,4 +104,48 @@ TEST_F(ClosureAid, DisplayModesDecideWhatIsShownAndPickable) {
     for (SurfaceMesh* s : faces) EXPECT_EQ(s->shown, 1);
 }
 
+// Clicks while the aid is on, from one state each: faces 0 and 1 selected, face 2 reserved
+// and marked, face 3 reserved only, face 4 adjacent to the gap and unselected.
+TEST_F(ClosureAid, ClicksSelectUnreservedFacesAndMarkReservedOnes) {
+    struct Case {
+        int hit;          // face clicked, -1 empty space
+        bool shift;
+        uint8_t adjacentOption;
+        uint8_t selected[5], marked[5];
+    };
+    const Case cases[] = {
+        // Without Shift the click starts afresh: only what it hit is selected or marked.
+        {1, false, 0, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}},
+        {3, false, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}},
+        {-1, false, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+        // With Shift the others stay; a selected face goes, a reserved one's mark turns.
+        {1, true, 0, {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}},
+        {2, true, 0, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}},
+        {3, true, 0, {1, 1, 0, 0, 0}, {0, 0, 1, 1, 0}},
+        {4, true, 0, {1, 1, 0, 0, 1}, {0, 0, 1, 0, 0}},
+        {-1, true, 0, {1, 1, 0, 0, 0}, {0, 0, 1, 0, 0}},
+        // A reserved face beside the gap is selected when that option is on.
+        {3, false, 1, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}},
+    };
+    box(-1);
+    switchSelectionAid(true);
+    for (const Case& c : cases) {
+        for (int k = 0; k < 5; ++k) {
+            SurfaceAidFlags& f = aidFlags(faces[(size_t)k]);
+            faces[(size_t)k]->selected = k < 2;
+            f.reserved = k == 2 || k == 3;
+            f.marked = k == 2;
+            f.adjacent = k == 4 || k == 3;
+        }
+        selectionAid().adjacent = c.adjacentOption;
+        applySelectionAidClick(c.hit >= 0 ? faces[(size_t)c.hit] : nullptr, c.shift);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(faces[(size_t)k]->selected, c.selected[k]) << "hit " << c.hit << " shift " << c.shift << " face " << k;
+            EXPECT_EQ(aidFlags(faces[(size_t)k]).marked, c.marked[k]) << "hit " << c.hit << " shift " << c.shift << " face " << k;
+        }
+    }
+    selectionAid().adjacent = 0;
+    switchSelectionAid(false);
+}
+
 }  // namespace

@@ -354,6 +354,61 @@ TEST_F(VolumeMeshWindow, SelectionAidMarksTheOpenRimAndHidesReservedFaces) {
         EXPECT_TRUE(isSurfaceMeshDisplayed(modelTables.surfaceMeshTable[s])) << s;
 }
 
+// The aid's own clicks on the front face (y = 0) of the open box: reserved, a click marks
+// it and Shift turns the mark; excluded from the reservation, a click selects it and Shift
+// turns that; a click on empty space clears both.
+const SurfaceMesh* frontFace = nullptr;
+
+TEST_F(VolumeMeshWindow, SelectionAidClicksMarkReservedFacesAndShiftTurnsThem) {
+    openBox(5, "aid-clicks-box.mtr");
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* m = modelTables.surfaceMeshTable[s];
+        bool front = true;
+        for (int32_t k = 0; k < m->nodeCount; ++k) front = front && m->nodes[k]->coordinates[1] == 0.0;
+        if (front) frontFace = m;
+    }
+    ASSERT_NE(frontFace, nullptr);
+    openPanelAndPickFaces();
+    WindowRef panel = panelWindow();
+    ASSERT_TRUE(clickDialogItem(panel, aidBox));
+    ASSERT_TRUE(pumpUntil([] { return selectionAid().aidOn != 0; }, 2000));
+    ASSERT_TRUE(clickDialogItem(panel, reserveButton));
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().reserved == 5; }, 2000));
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const double frontMiddle[3] = {1, 0, 1};
+    int32_t p[2];
+    projectPointToWindow(frontMiddle, p);
+
+    clickInView(p[0], p[1]);
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().marked == 1; }, 2000));
+    EXPECT_EQ(aidFlags(frontFace).marked, 1);
+    EXPECT_EQ(countSelectionAid().selected, 0);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(panel, excludeButton)));
+    clickInView(p[0], p[1], simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().marked == 0; }, 2000));
+    clickInView(p[0], p[1], simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().marked == 1; }, 2000));
+    ASSERT_TRUE(clickDialogItem(panel, excludeButton));
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().reserved == 4; }, 2000));
+    EXPECT_EQ(aidFlags(frontFace).reserved, 0);
+
+    clickInView(p[0], p[1]);
+    ASSERT_TRUE(pumpUntil([] { return frontFace->selected != 0; }, 2000));
+    EXPECT_EQ(itemText(panel, selectedCountText), "Number of selected surface(s):     1");
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "volume-aid-click-selects");
+    clickInView(p[0], p[1], simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return frontFace->selected == 0; }, 2000));
+    clickInView(p[0], p[1], simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return frontFace->selected != 0; }, 2000));
+    // Empty space, without Shift: nothing stays selected or marked.
+    clickInView(3, 3);
+    ASSERT_TRUE(pumpUntil([] { return countSelectionAid().selected == 0; }, 2000));
+    EXPECT_EQ(countSelectionAid().marked, 0);
+    EXPECT_EQ(countSelectionAid().reserved, 4);
+}
+
 TEST_F(VolumeMeshWindow, SelectionAidMarksNoGapOnAClosedBox) {
     openBox(-1, "aid-closed-box.mtr");
     openPanelAndPickFaces();
