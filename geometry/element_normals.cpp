@@ -280,3 +280,24 @@ void computeNodeNormal(const SurfaceMesh* surface, const Element* element, const
     if (length <= shortestDivisor) return;
     for (int k = 0; k < 3; ++k) n[k] = sum[k] / length;
 }
+
+bool findSurfaceElementNaturalPoint(const Element* element, const double point[3], double st[2]) {
+    if (!element || element->nodeCount > 8) return false;
+    double at[8][3];
+    for (int32_t i = 0; i < element->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) at[i][k] = element->nodes[i]->coordinates[k];
+    return findPlaneNaturalCoordinates((int16_t)element->nodeCount, at, point, st);
+}
+
+bool placeSurfaceElementPoint(const Element* element, double s, double t, double out[3]) {
+    double n[8];
+    if (!element || element->nodeCount > 8 || !planeShapeValues((int16_t)element->nodeCount, s, t, n)) return false;
+    out[0] = out[1] = out[2] = 0;
+    for (int32_t i = 0; i < element->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) out[k] += n[i] * element->nodes[i]->coordinates[k];
+    return true;
+}
+
+bool findSurfaceElementNodeNaturalPoint(const Element* element, int32_t node, double st[2]) {
+    return element && planeNodeNaturalPosition((int16_t)element->nodeCount, (int16_t)node, st);
+}

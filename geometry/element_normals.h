@@ -1,7 +1,8 @@
 // Normals of triangles and of surface elements at their nodes and centre, from the
 // model coordinates or the current ones, and the normal of a surface at a node
 // averaged over the elements around it with their orientation made consistent. Every
-// normal has three components.
+// normal has three components. Also the natural points of surface elements: a place's
+// natural coordinates, a natural point's place, a node's natural position.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,11 @@ void computeElementCentreNormalCurrent(const Element* element, double n[3]);
 void computeNodeNormal(const SurfaceMesh* surface, const Element* element, const Node* node, double n[3]);
 // The same, for callers that only read the normal.
 void computeNodeNormalInMesh(const SurfaceMesh* surface, const Element* element, const Node* node, double n[3]);
+
+// 3-, 4-, 6- or 8-node surface elements on their node coordinates: the natural point whose
+// place lies nearest to `point` (the inverse map of the element's shape functions); the
+// place of the natural point (s, t); the natural position of node `node`. False for
+// another node count, a degenerate element or, for the inverse map, no convergence.
+bool findSurfaceElementNaturalPoint(const Element* element, const double point[3], double st[2]);
+bool placeSurfaceElementPoint(const Element* element, double s, double t, double out[3]);
+bool findSurfaceElementNodeNaturalPoint(const Element* element, int32_t node, double st[2]);

@@ -1,6 +1,6 @@
 #include "geometry/point_cloud_drape.h"
 
-#include "analysis/elements/shape_functions.h"
+#include "geometry/element_normals.h"
 #include "geometry/geometry_kinds.h"
 #include "model/model_records.h"
 #include "platform/reporting.h"
@@ -256,19 +256,6 @@ void forEachNodelessFacetPoint(SurfaceMesh* mesh, Visit visit) {
     }
 }
 
-void elementNodeCoordinates(const Element* el, double (*at)[3]) {
-    for (int32_t i = 0; i < el->nodeCount; ++i) std::copy(el->nodes[i]->coordinates, el->nodes[i]->coordinates + 3, at[i]);
-}
-
-// The place the element gives at the natural point (s, t).
-void placeInElement(const Element* el, double s, double t, double* out) {
-    double n[8];
-    if (!planeShapeValues((int16_t)el->nodeCount, s, t, n)) return;
-    out[0] = out[1] = out[2] = 0;
-    for (int32_t i = 0; i < el->nodeCount; ++i)
-        for (int k = 0; k < 3; ++k) out[k] += n[i] * el->nodes[i]->coordinates[k];
-}
-
 int32_t nodeIndexIn(const Element* el, const Node* node) {
     for (int32_t i = 0; i < el->nodeCount; ++i)
         if (el->nodes[i] == node) return i;
@@ -302,9 +289,8 @@ bool collectRun(Curve* segment, int16_t start, std::vector<SeedPoint*>* run) {
 void assignFacetPointNaturalCoordinates(SurfaceMesh* mesh) {
     if (!mesh) return;
     forEachNodelessFacetPoint(mesh, [](Element* el, SeedPoint* p) {
-        double at[8][3], st[2];
-        elementNodeCoordinates(el, at);
-        if (findPlaneNaturalCoordinates((int16_t)el->nodeCount, at, p->coordinates, st))
+        double st[2];
+        if (findSurfaceElementNaturalPoint(el, p->coordinates, st))
             p->workValues[0] = st[0], p->workValues[1] = st[1];
         else
             p->workValues[0] = p->workValues[1] = std::nan("");
@@ -323,7 +309,7 @@ void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count) {
         // the inverse map could not place stays.
         forEachNodelessFacetPoint(mesh, [](Element* el, SeedPoint* p) {
             if (std::isfinite(p->workValues[0]) && std::isfinite(p->workValues[1]))
-                placeInElement(el, p->workValues[0], p->workValues[1], p->coordinates);
+                placeSurfaceElementPoint(el, p->workValues[0], p->workValues[1], p->coordinates);
         });
         std::unordered_map<const Node*, std::vector<const Element*>> around;
         for (int32_t e = 0; e < mesh->elementCount; ++e)
@@ -335,10 +321,9 @@ void followDrapedNodes(SurfaceMesh* const* meshes, int32_t count) {
                 for (const Element* el : found->second) {
                     const int32_t ia = nodeIndexIn(el, a), ib = nodeIndexIn(el, b);
                     double pa[2], pb[2];
-                    if (ib < 0 || !planeNodeNaturalPosition((int16_t)el->nodeCount, (int16_t)ia, pa) ||
-                        !planeNodeNaturalPosition((int16_t)el->nodeCount, (int16_t)ib, pb))
+                    if (ib < 0 || !findSurfaceElementNodeNaturalPoint(el, ia, pa) || !findSurfaceElementNodeNaturalPoint(el, ib, pb))
                         continue;
-                    placeInElement(el, (1 - f) * pa[0] + f * pb[0], (1 - f) * pa[1] + f * pb[1], out);
+                    placeSurfaceElementPoint(el, (1 - f) * pa[0] + f * pb[0], (1 - f) * pa[1] + f * pb[1], out);
                     return;
                 }
             for (int k = 0; k < 3; ++k) out[k] = (1 - f) * a->coordinates[k] + f * b->coordinates[k];

@@ -207,6 +207,16 @@ TEST_F(PointCloudDrape, AQuadraticElementCarriesItsNodelessPointsAndMidSideSeeds
     EXPECT_EQ(reports.notices(), std::vector<std::string>{"Proper curve edge snd cannot be determined."});
 }
 
+// Two points at one x-y place inside a lone triangle: every corner gathers both, and with
+// no direction between them takes the mean of their heights, (1 + 3) / 2.
+TEST_F(PointCloudDrape, TwoPointsAtOnePlaceGiveTheMeanOfTheirHeights) {
+    Node* corners[3] = {node(0, 0), node(3, 0), node(0, 3)};
+    SurfaceMesh* mesh = surfaceWith({element({corners[0], corners[1], corners[2]}, nullptr)});
+    ASSERT_TRUE(readScatteredPointFile(file("twice.txt", "2\n1 1 1\n1 1 3\n").c_str(), 3, nullptr));
+    ASSERT_TRUE(drapeSurfaceMeshesOnPoints(&mesh, 1));
+    for (const Node* n : corners) EXPECT_DOUBLE_EQ(n->coordinates[2], 2.0);
+}
+
 // A mesh in the plane x = 0 spreads least along x: the points' third values (after the
 // exchange, their first) become the nodes' x.
 TEST_F(PointCloudDrape, AMeshThinnestAlongXTakesThePointsHeightsAsX) {
