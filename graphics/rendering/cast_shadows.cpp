@@ -13,13 +13,16 @@
 
 namespace {
 
-CastShadowRecord shadows = {{}, {}, {}, {}, {}, {{0}}, {0, 0}, 0, 0, {}, {}, 0.5, 0};
+CastShadowRecord shadows;
 
 // Depth units (pixels) by which a neighbour's plane may lie nearer the light and still
 // leave the point clear.
 constexpr double clearance = 1.5;
 // A face covers a point from the front only when nearer by more than this.
 constexpr double coverTolerance = 1e-3;
+// Cells a side of the tiles that list the faces whose box reaches into them: a face can
+// cover a point only from within its box, so the search for one reads the point's tile.
+constexpr int32_t tileCells = 32;
 
 // Area coordinates of p in the triangle's light-frame outline; false when degenerate.
 bool lightWeights(const double* t, double px, double py, double w[3]) {
@@ -122,7 +125,7 @@ void rasterise(int32_t position) {
 const CastShadowRecord& castShadows() { return shadows; }
 
 void resetCastShadows() {
-    shadows = CastShadowRecord{{}, {}, {}, {}, {}, {{0}}, {0, 0}, 0, 0, {}, {}, 0.5, 0};
+    shadows = CastShadowRecord{};
 }
 
 bool chooseShadowLight(double towardLight[3]) {
@@ -188,6 +191,20 @@ bool buildCastShadows(RenderFace** faces, int32_t count) {
     shadows.faceAt.assign((size_t)shadows.width * shadows.height, -1);
     shadows.depthAt.assign((size_t)shadows.width * shadows.height, -1e29);
     for (size_t f = 0; f < n; ++f) rasterise((int32_t)f);
+    shadows.tileColumns = (shadows.width + tileCells - 1) / tileCells;
+    shadows.tileRows = (shadows.height + tileCells - 1) / tileCells;
+    shadows.tiles.assign((size_t)shadows.tileColumns * shadows.tileRows, {});
+    for (size_t f = 0; f < n; ++f) {
+        const double* t = pointsOf((int32_t)f);
+        auto tileOf = [](double v, int32_t count) { return std::clamp((int32_t)(v / tileCells), (int32_t)0, count - 1); };
+        int32_t c0 = tileOf(std::min({t[0], t[3], t[6]}), shadows.tileColumns);
+        int32_t c1 = tileOf(std::max({t[0], t[3], t[6]}), shadows.tileColumns);
+        int32_t r0 = tileOf(std::min({t[1], t[4], t[7]}), shadows.tileRows);
+        int32_t r1 = tileOf(std::max({t[1], t[4], t[7]}), shadows.tileRows);
+        for (int32_t cx = c0; cx <= c1; ++cx)
+            for (int32_t cy = r0; cy <= r1; ++cy) shadows.tiles[(size_t)cx * shadows.tileRows + cy].push_back((int32_t)f);
+    }
+    shadows.pixelsInShadow = 0;
     shadows.built = 1;
     return true;
 }
@@ -214,10 +231,18 @@ bool isPointInShadow(const RenderFace* face, const double weights[3], double* co
     if (candidate == self || shadows.faces[candidate]->element == own) return false;
     if (clearOfCandidate(candidate, p)) return false;
     // Most cells answer by their own face; otherwise any face of another element in front.
-    if (coversFromFront(candidate, p)) return true;
-    for (size_t f = 0; f < shadows.faces.size(); ++f)
-        if (shadows.faces[f]->element != own && coversFromFront((int32_t)f, p)) return true;
-    return false;
+    bool covered = coversFromFront(candidate, p);
+    if (!covered) {
+        const std::vector<int32_t>& tile =
+            shadows.tiles[(size_t)((int32_t)p[0] / tileCells) * shadows.tileRows + (int32_t)p[1] / tileCells];
+        for (int32_t f : tile)
+            if (shadows.faces[f]->element != own && coversFromFront(f, p)) {
+                covered = true;
+                break;
+            }
+    }
+    shadows.pixelsInShadow += covered;
+    return covered;
 }
 
 double shadowFactor(double cosine) { return 1.0 - shadows.darkness * cosine; }

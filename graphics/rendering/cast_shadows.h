@@ -16,13 +16,16 @@ struct CastShadowRecord {
     std::vector<double> lightPoints;          // per face its three vertices' (x, y, depth)
     std::vector<int16_t> facing;              // 1: the side the viewer sees faces the light
     std::vector<double> lightCosine;          // |normal . light| of each face
-    double frame[3][3];                       // view space into the light frame, rows
-    double offset[2];
-    int32_t width, height;                    // cells, one per pixel of the light's image
+    double frame[3][3] = {};                  // view space into the light frame, rows
+    double offset[2] = {};
+    int32_t width = 0, height = 0;            // cells, one per pixel of the light's image
     std::vector<int32_t> faceAt;              // per cell the nearest face's position, -1 none
     std::vector<double> depthAt;              // its depth, -1e29 none (larger is nearer the light)
-    double darkness;                          // 0.5
-    uint8_t built;                            // the last build succeeded: the shader uses it
+    int32_t tileColumns = 0, tileRows = 0;
+    std::vector<std::vector<int32_t>> tiles;  // the faces whose box reaches into each tile
+    double darkness = 0.5;
+    int32_t pixelsInShadow = 0;               // the points found in shadow since the build
+    uint8_t built = 0;                        // the last build succeeded: the shader uses it
 };
 const CastShadowRecord& castShadows();
 void resetCastShadows();
