@@ -4471,3 +4471,61 @@ TEST_F(UniformBeamView, TheShearProbeWritesTheLoadBetweenTwoPointsAndShadesIt) {
     EXPECT_EQ(tintedSide(moment, probedMoment, 0.75), 0);
     postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
 }
+
+namespace {
+// Pixels carrying the probe's tint in the second picture: red and green 60 below the
+// first's, blue kept.
+int32_t tintedPixels(const Picture& before, const Picture& after) {
+    int32_t n = 0;
+    auto c = [](ColorRef v, int shift) { return (int)((v >> shift) & 255); };
+    for (int32_t y = 0; y < before.height(); ++y)
+        for (int32_t x = 0; x < before.width(); ++x) {
+            ColorRef b = before.at(x, y), a = after.at(x, y);
+            if (a == b || a == invalidColor) continue;
+            n += c(a, 0) == std::max(0, c(b, 0) - 60) && c(a, 8) == std::max(0, c(b, 8) - 60) && c(a, 16) == c(b, 16);
+        }
+    return n;
+}
+class ProbedPointForcesView : public LoadedBeamView {
+protected:
+    void TearDown() override {
+        postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+        pumpFor(50);
+        resetMemberDiagramProbe();
+        LoadedBeamView::TearDown();
+    }
+};
+}  // namespace
+
+// Across the point force P at a third of the span the shear probe's two points write
+// the force they hold between them, -P, and shade nothing: point forces have no area.
+TEST_F(ProbedPointForcesView, TheShearProbeAcrossAPointForceWritesItAndShadesNothing) {
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Load Condition"));
+    chooseDiagram(1, false);   // "Shear Force Diagram"
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    auto beamPixel = [](double x) {
+        double p[3] = {x, 0, 0};
+        return pixelOf(p);
+    };
+    Pixel first = beamPixel(1.0), second = beamPixel(3.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, first.x, first.y));
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 1 && memberProbeShownB != 0; }, 3000));
+    postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, second.x, second.y, 0, simulatedControl | simulatedShift));
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 2 && memberProbeShownA != 0; }, 3000));
+    pumpFor(100);
+    Picture probed = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "shear-probe-across-point-force");
+    const char* text = memberDiagramProbe().text;
+    ASSERT_EQ(std::strncmp(text, " = ", 3), 0) << text;
+    // The first force (P down at span / 3 = 2) lies between x = 1 and x = 3.
+    EXPECT_NEAR(std::atof(text + 3), -P, 1e-3 * P);
+    EXPECT_EQ(tintedPixels(before, probed), 0);
+}
