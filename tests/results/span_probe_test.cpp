@@ -6,6 +6,10 @@
 #include "graphics/views/view_projection.h"
 #include "results/member_diagrams.h"
 #include "results/span_probe.h"
+#include "results/diagram_tint.h"
+#include "graphics/rendering/render_switches.h"
+#include "platform/drawing_targets.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 
@@ -77,6 +81,42 @@ TEST(ShearProbeState, AResetProbeHasNoStretchAndWritesNothing) {
     EXPECT_FALSE(isShearDiagramProbed());
     drawProbeLoadArea();
     EXPECT_STREQ(memberDiagramProbe().text, "");
+}
+
+// The probe's area is marked only in the band across the line between the two points:
+// a 40 x 20 rectangle probed from x = 10 to x = 30 along its length keeps its middle
+// 20 columns; two points at one pixel mark nothing.
+TEST(ShearProbeTint, ThePolygonIsMarkedOnlyBetweenTheTwoPoints) {
+    REQUIRE_WINDOW_SYSTEM();
+    const uint8_t keptGl = openGlViewFlag;
+    openGlViewFlag = 0;
+    OffscreenImage image{};
+    ASSERT_TRUE(createOffscreenImage(&image, nullptr, 0, 0, 59, 39));
+    PixelRect r{0, 0, 60, 40};
+    beginOffscreenDrawing(&image, nullptr, &r, true);
+    beginDiagramTintOverlay(probeTintPass);
+    ASSERT_TRUE(isDiagramTintOverlayActive());
+    const TintPoint box[4] = {{0, 10}, {40, 10}, {40, 30}, {0, 30}};
+    fillDiagramTintPolygonBetween(box, 4, TintPoint{10, 5}, TintPoint{30, 5}, 4);
+    int32_t marked = 0;
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 60; ++x) {
+            bool in = diagramTintCodeAt(x, y) == 4;
+            marked += in;
+            if (in) {
+                EXPECT_GE(x, 10) << y;
+                EXPECT_LE(x, 30) << y;
+            }
+        }
+    // Pixel centres inside: columns 10 to 29, rows 10 to 29.
+    EXPECT_EQ(marked, 20 * 20);
+    clearDiagramTintOverlay(probeTintPass);
+    fillDiagramTintPolygonBetween(box, 4, TintPoint{10, 5}, TintPoint{10, 5}, 4);
+    EXPECT_EQ(diagramTintCodeAt(15, 15), 0);
+    endDiagramTintOverlay(probeTintPass);
+    EXPECT_FALSE(isDiagramTintOverlayActive());
+    deleteOffscreenImage(&image);
+    openGlViewFlag = keptGl;
 }
 
 }  // namespace
