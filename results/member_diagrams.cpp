@@ -2,7 +2,7 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions, the bond
 // stresses of slip bars and value labels into the view.
-// LEAST: the probe and dragging diagrams apart with the mouse are still to come; diagrams
+// LEAST: the probe's click picks and dragging diagrams apart with the mouse are still to come; diagrams
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"

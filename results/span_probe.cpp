@@ -25,7 +25,7 @@
 
 namespace {
 
-MemberDiagramProbe probe = {0, -1, -1, 0, {}, {-900, -900}, {}, ""};
+MemberDiagramProbe probe = {0, -1, -1, 0, {}, {-900, -900}, {}, {}, ""};
 
 constexpr uint8_t loadAreaTint = 4;
 
@@ -245,9 +245,8 @@ void drawProbeLoadAreaOnElement(LoadSet* set, const Element* element) {
     }
     add(windowOf(outline[1]));
     add(windowOf(last->coordinates));
-    PixelPoint from, to;
-    if (!probedStretch(&from, &to)) return;
-    fillDiagramTintPolygonBetween(polygon, n, TintPoint{from.x, from.y}, TintPoint{to.x, to.y}, loadAreaTint);
+    fillDiagramTintPolygonBetween(polygon, n, TintPoint{probe.stretch[0].x, probe.stretch[0].y},
+                                  TintPoint{probe.stretch[1].x, probe.stretch[1].y}, loadAreaTint);
 }
 
 void drawProbeLoadAreaOfSet(LoadSet* set) {
@@ -268,6 +267,7 @@ void drawProbeLoadArea() {
     if (!isShearDiagramProbed() || probe.pointCount < 1) return;
     PixelPoint from, to;
     if (!probedStretch(&from, &to)) return;
+    probe.stretch[0] = from, probe.stretch[1] = to;
     markStretch(from, to);
     beginDiagramTintOverlay(probeTintPass);
     if (DisplayFlags[flagCurrentSetOnlyShown]) {

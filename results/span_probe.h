@@ -25,6 +25,7 @@ struct MemberDiagramProbe {
     ProbedPoint points[2];
     PixelPoint lastPointer;  // (-900, -900) before the first
     std::vector<const Element*> marked;   // the line elements the probed stretch crosses
+    PixelPoint stretch[2];   // its window ends as the last drawing found them
     char text[32];           // what the last drawing wrote beside the sum sign, "" none
 };
 
