@@ -5,6 +5,18 @@
 #include "geometry/curve_display_points.h"
 #include "model/model_records.h"
 
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/field_conditions.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/view_projection.h"
+#include "model/stage_table.h"
+#include "results/diagram_scale.h"
+#include "results/diagram_tint.h"
+#include "results/member_diagrams.h"
+
+#include <vector>
+
 void chooseChordOutlineDirection(const double localX[3], int16_t axis, double direction[3]) {
     int dominant = 0;
     for (int i = 1; i < 3; ++i)
@@ -58,4 +70,72 @@ void placeChordOutline(double scale, const double start[3], const double end[3])
         double t = b.parameters[k];
         for (int i = 0; i < 3; ++i) b.points[k][i] = b.points[k][i] * scale + (1.0 - t) * start[i] + t * end[i];
     }
+}
+
+double readCurveDiagramNodeValue(const Node* node, int16_t index) {
+    if (!node || !node->stageFieldSetsC || index < 0 || index >= stageTables.stageCount) return 0.0;
+    const FieldConditionSet* set = node->stageFieldSetsC[index];
+    if (!set || !lineElementResults.memberEndForces) return 0.0;
+    // A row past the results would read memory that is not theirs.
+    if (set->number < 0 || set->number >= lineElementCount) return 0.0;
+    return memberEndForcesOf(set->number)[0];
+}
+
+namespace {
+
+double nodeValueAt(const Node* node, void* index) { return readCurveDiagramNodeValue(node, *static_cast<int16_t*>(index)); }
+
+const Node* lastChainNode(const Curve* chain) {
+    const Node* last = nullptr;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (s->nodes[i]) last = s->nodes[i];
+    return last;
+}
+
+TintPoint windowOf(const double p[3]) {
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return TintPoint{w[0], w[1]};
+}
+
+}  // namespace
+
+bool computeCurveDiagram(int16_t index, Curve* curve, bool draw) {
+    if (!curve || !curve->displayFlags[1] || !isCurveDisplayed(curve)) return false;
+    if (isSelectedMembersOnlyActive() && !curve->selected) return false;
+    if (curve->nodeCount < 1 || !curve->nodes || !curve->nodes[0]) return false;
+    const Node* first = curve->nodes[0];
+    const Node* last = lastChainNode(curve);
+    if (!first->stageFieldSetsC || !last || !last->stageFieldSetsC) return false;
+    clearDiagramTintOverlay(draw ? 1 : 0);
+    const DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    const double scale = f.fineFactor[2] * f.stepFactor[2] * f.automaticForceScale;
+    // The member's own axis, or the chord's when the member has no geometry.
+    double localX[3] = {last->coordinates[0] - first->coordinates[0], last->coordinates[1] - first->coordinates[1],
+                        last->coordinates[2] - first->coordinates[2]};
+    double axes[3][3], length;
+    if (curve->lineElementCount > 0 && curve->lineElements && curve->lineElements[0] &&
+        computeLineElementGeometry(curve->lineElements[0], axes, &length))
+        for (int i = 0; i < 3; ++i) localX[i] = axes[0][i];
+    double direction[3];
+    chooseChordOutlineDirection(localX, index, direction);
+    if (!buildChordOutline(curve, nodeValueAt, &index, direction)) return false;
+    if (!draw) return true;
+    placeChordOutline(scale, first->coordinates, last->coordinates);
+    const CurvePointBufferRecord& b = CurvePointBuffer;
+    if (isDiagramTintOverlayActive()) {
+        std::vector<TintPoint> axis, outline;
+        for (int32_t k = 0; k < b.pointCount; ++k) {
+            double t = b.parameters[k], onChord[3];
+            for (int i = 0; i < 3; ++i) onChord[i] = (1.0 - t) * first->coordinates[i] + t * last->coordinates[i];
+            axis.push_back(windowOf(onChord));
+            outline.push_back(windowOf(b.points[k]));
+        }
+        fillMemberDiagramArea(axis.data(), outline.data(), (int32_t)axis.size());
+    } else {
+        drawCurvePolyline();
+    }
+    applyDiagramTintOverlay(1);
+    return true;
 }

@@ -18,3 +18,13 @@ bool buildChordOutline(const Curve* chain, double (*valueOf)(const Node*, void*)
                        const double direction[3]);
 // Each point becomes offset x scale + (1 - t) start + t end, t its position.
 void placeChordOutline(double scale, const double start[3], const double end[3]);
+
+// The value of a node for the curve diagram: its per-stage link at the index names a row
+// of the member end forces, and the value is that row's first. 0 when the link, the row
+// or the results are missing.
+double readCurveDiagramNodeValue(const Node* node, int16_t index);
+// The diagram of one curve into the curve point buffer, placed along its chord and drawn
+// when draw is set (unplaced offsets otherwise, for the automatic scale). False, building
+// nothing, for a curve hidden, left out by the selected-members option, without nodes, or
+// whose end nodes carry no per-stage links.
+bool computeCurveDiagram(int16_t index, Curve* curve, bool draw);

@@ -1,6 +1,5 @@
 // Diagram tint overlay.
-// LEAST: the picked ranges of the diagram probe and the traveling-load envelope
-// codes are not marked yet; only whole member areas are.
+// LEAST: the traveling-load envelope codes are not marked yet.
 #include "results/diagram_tint.h"
 
 #include "graphics/rendering/render_switches.h"
@@ -27,7 +26,27 @@ struct TintOverlay {
 constexpr int bytesPerPixel = 4;
 
 bool bracketApplies(int16_t pass) {
+    if (pass == probeTintPass) return !openGlViewFlag;
     return pass == 1 && diagramDisplayOptions.areaFilled && !openGlViewFlag;
+}
+
+struct Spot {
+    double x, y;
+};
+
+// The part of the polygon on the side of the line where a x + b y >= c.
+std::vector<Spot> clipToHalfPlane(const std::vector<Spot>& in, double a, double b, double c) {
+    std::vector<Spot> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        Spot p = in[i], q = in[(i + 1) % in.size()];
+        double dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+        if (dp >= 0) out.push_back(p);
+        if ((dp >= 0) != (dq >= 0)) {
+            double t = dp / (dp - dq);
+            out.push_back(Spot{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
 }
 
 uint8_t lowered(uint8_t v, int by) { return (uint8_t)std::max(0, v - by); }
@@ -137,7 +156,7 @@ void applyDiagramTintOverlay(int16_t pass) {
 }
 
 void endDiagramTintOverlay(int16_t pass) {
-    if (pass != 1) return;
+    if (pass != 1 && pass != probeTintPass) return;
     overlay = TintOverlay{};
 }
 
@@ -179,4 +198,39 @@ void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int3
         int16_t type = k == 1 ? 1 : k == n - 1 ? 3 : 2;
         fillDiagramTintQuad(axis[k - 1], diagram[k - 1], diagram[k], axis[k], type, true);
     }
+}
+
+void fillDiagramTintPolygonBetween(const TintPoint* points, int32_t n, TintPoint from, TintPoint to, uint8_t code) {
+    if (!overlay.active || n < 3) return;
+    double ux = to.x - from.x, uy = to.y - from.y, length = std::sqrt(ux * ux + uy * uy);
+    if (length < 1.0) return;
+    ux /= length, uy /= length;
+    std::vector<Spot> polygon;
+    for (int32_t k = 0; k < n; ++k) polygon.push_back(Spot{(double)points[k].x, (double)points[k].y});
+    double start = ux * from.x + uy * from.y;
+    polygon = clipToHalfPlane(polygon, ux, uy, start);
+    if (polygon.size() >= 3) polygon = clipToHalfPlane(polygon, -ux, -uy, -(start + length));
+    if (polygon.size() < 3) return;
+    // Pixel centres inside by the even-odd rule, row by row.
+    double top = 1e30, bottom = -1e30;
+    for (const Spot& p : polygon) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    int32_t y0 = std::max<int32_t>(0, (int32_t)std::floor(top)), y1 = std::min<int32_t>(overlay.height - 1, (int32_t)std::ceil(bottom));
+    std::vector<double> crossings;
+    for (int32_t y = y0; y <= y1; ++y) {
+        double cy = y + 0.5;
+        crossings.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            Spot p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            if ((p.y <= cy) == (q.y <= cy)) continue;
+            crossings.push_back(p.x + (cy - p.y) / (q.y - p.y) * (q.x - p.x));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        uint8_t* row = &overlay.codes[(size_t)y * overlay.width];
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            int32_t a = std::max<int32_t>(0, (int32_t)std::ceil(crossings[k] - 0.5));
+            int32_t b = std::min<int32_t>(overlay.width - 1, (int32_t)std::floor(crossings[k + 1] - 0.5));
+            for (int32_t x = a; x <= b; ++x) row[x] = code;
+        }
+    }
+    overlay.content = true;
 }

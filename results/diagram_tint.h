@@ -10,6 +10,8 @@ void applyDiagramTintCode(uint8_t code, uint8_t* bgr);
 
 // The brackets do nothing unless the pass is 1, the area-filled style is on and the
 // views are not drawn through OpenGL; they act on the bitmap of the current drawing DC.
+// The probe's pass (probeTintPass) needs only the software views.
+constexpr int16_t probeTintPass = 2;
 void beginDiagramTintOverlay(int16_t pass);
 void clearDiagramTintOverlay(int16_t pass);
 void applyDiagramTintOverlay(int16_t pass);
@@ -23,5 +25,8 @@ struct TintPoint {
 void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis);
 // The whole area of one member from its stations: axis and diagram points in the window.
 void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t stations);
+// A polygon marked with the code, clipped to the band across the line from one point to
+// the other that lies between them; nothing when the two points coincide.
+void fillDiagramTintPolygonBetween(const TintPoint* points, int32_t count, TintPoint from, TintPoint to, uint8_t code);
 // The code marked at a pixel (0 outside or when inactive), for checks of the marking.
 uint8_t diagramTintCodeAt(int32_t x, int32_t y);

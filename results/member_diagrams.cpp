@@ -2,7 +2,7 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions, the bond
 // stresses of slip bars and value labels into the view.
-// LEAST: the probe and dragging diagrams apart with the mouse are still to come; diagrams
+// LEAST: the probe's click picks and dragging diagrams apart with the mouse are still to come; diagrams
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"
@@ -12,6 +12,7 @@
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
 #include "results/pointer_disc.h"
+#include "results/span_probe.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/element_axes.h"
@@ -21,6 +22,7 @@
 #include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/load_window.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
@@ -31,6 +33,7 @@
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/views/picking.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
@@ -2105,6 +2108,7 @@ void initMemberDiagramDefaults() {
     for (int16_t k = 0; k < diagramKindCount; ++k) diagramDisplayOrder.order[k] = diagramDisplayOrder.previousOrder[k] = -1;
     diagramDisplayOrder.latestCategory = -1;
     resetDiagramOptions();
+    setLoadUnderlayPainter(drawProbeLoadArea);
 }
 
 void resetDiagramOptions() {
@@ -2207,14 +2211,33 @@ void resetFrameSectionDisplay() {
     discardFrameSectionImage();
     memberSectionProbe = {nullptr, 0.0, 0.0};
 }
-void resetMemberDiagramDisplay() { resetMemberProbe(); }
-void trackMemberProbeShiftCtrl() {}
-void trackMemberProbeCtrl() {}
-void trackMemberProbeAlt() {}
-void endMemberProbeA() {
-    memberProbeShownA = 0;
+void resetMemberDiagramDisplay() {
+    resetMemberProbe();
+    resetMemberDiagramProbe();
 }
-void endMemberProbeB() {}
+namespace {
+// A probe point follows the pointer; the view is drawn again when it moved to a member.
+void trackValueProbe(bool second, uint8_t* shown) {
+    PixelPoint at = cursorPointInView();
+    const MemberDiagramProbe& probe = memberDiagramProbe();
+    if (*shown && at.x == probe.lastPointer.x && at.y == probe.lastPointer.y) return;
+    if (!probeMemberDiagramAt(at, second)) return;
+    noteValueProbePointer(at);
+    *shown = 1;
+    redrawGraphicView(-1, false, false);
+}
+void endValueProbe(uint8_t* shown) {
+    *shown = 0;
+    if (!memberDiagramProbe().active) return;
+    resetMemberDiagramProbe();
+    redrawGraphicView(-1, false, false);
+}
+}  // namespace
+void trackMemberProbeShiftCtrl() { trackValueProbe(true, &memberProbeShownA); }
+void trackMemberProbeCtrl() { trackValueProbe(false, &memberProbeShownB); }
+void trackMemberProbeAlt() {}
+void endMemberProbeA() { endValueProbe(&memberProbeShownA); }
+void endMemberProbeB() { endValueProbe(&memberProbeShownB); }
 void trackFrameSectionPanel() {}
 
 bool modelHasMemberElements() {

@@ -47,6 +47,10 @@ int16_t arrowHeadSize = 7;
 
 namespace {
 
+struct LoadOverlayRecord {
+    void (*underlayPainter)() = nullptr;
+} loadOverlay;
+
 enum ArrowGroup : int16_t {
     groupForces, groupLineLoads, groupSurfaceLoads, groupMoments, groupMomentsPerLength, groupBodyForces,
     groupSelfStraining, groupThermal, groupCentrifugal, groupCount
@@ -368,17 +372,6 @@ void drawLoadOnNode(LoadSet* set, Node* node) {
     drawLoadValueText(point, tail, set->values[0]);
 }
 
-double computeDistributedArrowScale(const LoadSet* set) {
-    if (!limitArrowSize) return 1.0;
-    double m = std::fmax(std::fabs(set->values[0]), std::fabs(set->values[1]));
-    if (set->loadKind == loadParabolic) m = std::fmax(m, std::fabs(set->values[2]));
-    if (set->loadKind == loadBilinear) m = std::fmax(m, std::fmax(std::fabs(set->values[2]), std::fabs(set->values[3])));
-    double length = lengthLaw(set, m, 30);
-    if (std::fabs(length) < 1.0) return 1.0;
-    if (length < 6) return 6 / length;
-    if (length > 1000) return 1000 / length;
-    return 1.0;
-}
 
 double chainValueAt(const LoadSet* set, const Node* node, double c, double length, bool first) {
     int16_t kind = set->loadKind;
@@ -782,6 +775,20 @@ void drawLoadSet(LoadSet* set) {
 
 }  // namespace
 
+double computeDistributedArrowScale(const LoadSet* set) {
+    if (!limitArrowSize) return 1.0;
+    double m = std::fmax(std::fabs(set->values[0]), std::fabs(set->values[1]));
+    if (set->loadKind == loadParabolic) m = std::fmax(m, std::fabs(set->values[2]));
+    if (set->loadKind == loadBilinear) m = std::fmax(m, std::fmax(std::fabs(set->values[2]), std::fabs(set->values[3])));
+    double length = lengthLaw(set, m, 30);
+    if (std::fabs(length) < 1.0) return 1.0;
+    if (length < 6) return 6 / length;
+    if (length > 1000) return 1000 / length;
+    return 1.0;
+}
+
+void setLoadUnderlayPainter(void (*painter)()) { loadOverlay.underlayPainter = painter; }
+
 // ---------------------------------------------------------------------------
 // Arrow groups
 
@@ -908,6 +915,7 @@ void handleLoadOptionCommand(int16_t position) {
 
 void drawAllLoadSets() {
     if (attributeSetTables.loadSetCount <= 0) return;
+    if (loadOverlay.underlayPainter) loadOverlay.underlayPainter();
     computeLoadAssignmentStageStates();
     LoadSet* current = attributeSetTables.currentLoadSet;
     bool onlyCurrent = DisplayFlags[flagCurrentSetOnlyShown] != 0;

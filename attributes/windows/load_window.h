@@ -118,6 +118,12 @@ void noteLoadChange();
 
 // The overlay of load symbols (current set purple, others pink).
 void drawAllLoadSets();
+// What the overlay draws before any symbol (the loads behind a probed diagram); set by
+// the results at start-up, none until then.
+void setLoadUnderlayPainter(void (*painter)());
+// The factor the arrows of a distributed load take so that its largest arrow keeps to
+// the limits while "Limit Arrow Size" is on; 1 otherwise.
+double computeDistributedArrowScale(const LoadSet* set);
 // Picking by the symbols: the shown set whose arrows or markers come nearest to the point,
 // strictly within the pick tolerance, the earlier set of equally near ones; null for none.
 LoadSet* pickLoadSetAtPoint(PixelPoint point);

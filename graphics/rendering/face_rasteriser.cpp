@@ -2,6 +2,7 @@
 // LEAST: the pixel-painted member-section solids, the mask shader, dithered palettes and the overlay images are not built; palette views
 // are painted in true colour.
 #include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/cast_shadows.h"
 
 #include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
@@ -303,6 +304,16 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
                           : (int16_t)0;
     uint8_t rgb[4];
     modelFaceColour(face, level, rgb, overlay);
+    if (shadowShown && castShadows().built) {
+        const double point[2] = {(double)x, (double)y};
+        double w[3], cosine = 0.0;
+        if (computeBarycentricCoordinatesLoose(face->vertices[0]->screenCoordinates, face->vertices[1]->screenCoordinates,
+                                               face->vertices[2]->screenCoordinates, point, w) &&
+            isPointInShadow(face, w, &cosine)) {
+            const double f = shadowFactor(cosine);
+            for (int k = 0; k < 3; ++k) rgb[k] = (uint8_t)std::lround(rgb[k] * f);
+        }
+    }
     setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
 }
 
@@ -389,10 +400,12 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
     }
     modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
     levelLimitTold = false;
+    buildCastShadows(faces, count);
     // Thin member solids alias; line models may be drawn finer and reduced.
     if (supersamplingFactor > 1 && isLineElementModel()) {
         SubdivisionPass pass = {faces, count, mode};
         paintSupersampled(canvas, faces, count, supersamplingFactor, paintBySubdivision, &pass);
+        closeCastShadows();
         return 0;
     }
     beginViewDrawing(canvas, true);
@@ -401,5 +414,6 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
                                 count, mode);
     if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
+    closeCastShadows();
     return 0;
 }

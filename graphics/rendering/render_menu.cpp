@@ -1,10 +1,11 @@
 // The Render menu and the state it owns.
-// LEAST: shadows and the light-source windows are not built: their items say so
-// plainly and change nothing, and a new model starts in the wireframe.
+// LEAST: the light-source windows are not built: their items say so plainly and change
+// nothing, and a new model starts in the wireframe.
 #include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/greenhouse_covers.h"
 
 #include "graphics/rendering/broken_mesh.h"
+#include "graphics/rendering/cast_shadows.h"
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/model_drawing.h"
@@ -192,10 +193,12 @@ void handleRenderMenuCommand(int16_t position) {
         check(renderTrussFrameItem, DisplayFlags[flagFrameMembersShaded] != 0);
         redrawGraphicView(0, false, true);
         break;
-    default:
-        // Shadow.
-        reportChosenItemNotAvailable(position);
+    case renderShadowItem:
+        // The software renderer's shadows; the OpenGL views have none.
+        toggle(shadowShown, renderShadowItem);
+        redrawGraphicView(0, false, true);
         break;
+    default: reportChosenItemNotAvailable(position); break;
     }
 }
 
@@ -243,12 +246,12 @@ void setOpenGlOn(uint8_t flag) {
     if (isGreenhouseVariant()) return;
     check(renderUseOpenGlItem, openGlOn != 0);
     grey(renderDepthCuedItem, openGlOn != 0);
-    grey(renderShadowItem, openGlOn == 0);
-    if (!openGlOn) shadowShown = 0;
+    grey(renderShadowItem, openGlOn != 0);
     check(renderShadowItem, shadowShown != 0);
 }
 
 void resetRenderMenuState() {
+    resetCastShadows();
     // Until the hidden-line renderer exists every model starts in the wireframe.
     renderStyle = styleWireframe;
     coverSurfacesShown = 0;
@@ -269,6 +272,7 @@ void resetRenderMenuState() {
     check(positionOfStyle(renderStyle), true);
     check(renderStereoItem, stereoOn != 0);
     grey(renderDepthCuedItem, openGlOn != 0);
+    grey(renderShadowItem, openGlOn != 0);
     check(renderShadowItem, shadowShown != 0);
 }
 
@@ -277,8 +281,8 @@ void refreshRenderMenuOnOpen() {
     bool modelMode = DisplayMode == displayWireframe || DisplayMode == displayHiddenLines ||
                      DisplayMode == displayOutline || DisplayMode == displayHiddenWithBack;
     check(renderBackgroundTitleItem, (modelMode ? backgroundTitleShown : resultBackgroundTitleShown) != 0);
-    if (openGlOn) grey(renderDepthCuedItem, true);
-    else grey(renderShadowItem, true);
+    grey(renderDepthCuedItem, openGlOn != 0);
+    grey(renderShadowItem, openGlOn != 0);
 }
 
 void syncRenderMenuWithDisplayOptions() {

@@ -178,13 +178,22 @@ TEST_F(RedrawDispatch, RenderStylesSetTheirChecksUnlessTheirPictureIsNotKept) {
     EXPECT_EQ(routes.front(), "redrawModelView");
 }
 
-TEST_F(RedrawDispatch, RenderersNotBuiltYetSaySo) {
+// "Shadow" turns the software renderer's shadows on and off with its check mark; the
+// picture's style stays as it was.
+TEST_F(RedrawDispatch, ShadowTurnsOnAndOffWithItsCheckMark) {
     AnsweredMessageBoxes boxes;
+    const uint8_t kept = shadowShown;
+    shadowShown = 0;
     sendMessage(mainFrameWindow, msgCommand, 412, 0);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Shadow\" is not available in this version of the program yet.");
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(shadowShown, 1);
+    EXPECT_TRUE(isChecked(13));
+    sendMessage(mainFrameWindow, msgCommand, 412, 0);
+    EXPECT_EQ(shadowShown, 0);
+    EXPECT_FALSE(isChecked(13));
     EXPECT_EQ(renderStyle, styleWireframe);
     EXPECT_EQ(DisplayMode, displayWireframe);
+    shadowShown = kept;
 }
 
 TEST_F(RedrawDispatch, OpenGlOffOffersTheDepthCueAndTheSoftwareShadedImage) {
@@ -194,7 +203,7 @@ TEST_F(RedrawDispatch, OpenGlOffOffersTheDepthCueAndTheSoftwareShadedImage) {
     EXPECT_EQ(openGlOn, 0);
     EXPECT_FALSE(isChecked(23));
     EXPECT_FALSE(isGreyed(12));
-    EXPECT_TRUE(isGreyed(13));
+    EXPECT_FALSE(isGreyed(13)) << "the shadows are the software renderer's";
     routes.clear();
     sendMessage(mainFrameWindow, msgCommand, 405, 0);   // Shaded Image, by the software renderer
     EXPECT_TRUE(boxes.boxes().empty());

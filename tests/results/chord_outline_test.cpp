@@ -79,3 +79,68 @@ TEST(ChordOutline, TheDirectionIsTheAxisAskedUnlessItDominatesTheMember) {
     chooseChordOutlineDirection(equal, 1, d);
     EXPECT_EQ(d[1], 1.0);
 }
+
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/field_conditions.h"
+#include "model/stage_table.h"
+#include "graphics/views/display_filters.h"
+#include "results/member_diagrams.h"
+
+namespace {
+// A shown chain of three nodes whose per-stage links of stage 1 name member rows 2, 0
+// and 1 of a result table whose rows start with 10, 20 and 30.
+struct LinkedChain : Chain {
+    FieldConditionSet rows[3]{};
+    FieldConditionSet* links[3][2]{};
+    double forces[36]{};
+    double* keptForces = lineElementResults.memberEndForces;
+    int32_t keptCount = lineElementCount;
+    int16_t keptStages = stageTables.stageCount;
+    LinkedChain() : Chain(3) {
+        const int32_t named[3] = {2, 0, 1};
+        for (int k = 0; k < 3; ++k) {
+            rows[k].number = named[k];
+            links[k][1] = &rows[k];
+            nodes[k].stageFieldSetsC = links[k];
+            forces[12 * k] = 10.0 * (k + 1);
+        }
+        curve.displayFlags[0] = curve.displayFlags[1] = curve.displayFlags[5] = 1;
+        lineElementResults.memberEndForces = forces;
+        lineElementCount = 3;
+        stageTables.stageCount = 2;
+    }
+    ~LinkedChain() {
+        lineElementResults.memberEndForces = keptForces;
+        lineElementCount = keptCount;
+        stageTables.stageCount = keptStages;
+    }
+};
+}  // namespace
+
+// The node values come through their links of the stage: rows 2, 0, 1 give 30, 10, 20;
+// the outline, unplaced without drawing, stands along x, since index 1 names the axis the
+// chord (3, 4) runs most along; a link out of the table or past the stages reads 0.
+TEST(CurveDiagram, NodesReadTheirRowsThroughTheStagesLinksAndTheOutlineWaitsForTheDrawing) {
+    LinkedChain chain;
+    EXPECT_EQ(readCurveDiagramNodeValue(&chain.nodes[0], 1), 30.0);
+    EXPECT_EQ(readCurveDiagramNodeValue(&chain.nodes[1], 1), 10.0);
+    EXPECT_EQ(readCurveDiagramNodeValue(&chain.nodes[0], 2), 0.0) << "past the stages";
+    EXPECT_EQ(readCurveDiagramNodeValue(&chain.nodes[0], 0), 0.0) << "no link at stage 0";
+    chain.rows[2].number = 7;
+    EXPECT_EQ(readCurveDiagramNodeValue(&chain.nodes[2], 1), 0.0) << "a row past the table";
+    chain.rows[2].number = 1;
+
+    ASSERT_TRUE(computeCurveDiagram(1, &chain.curve, false));
+    ASSERT_EQ(CurvePointBuffer.pointCount, 5);
+    const double offsets[5] = {0, 30, 10, 20, 0};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(CurvePointBuffer.points[k][0], offsets[k]) << k;
+        EXPECT_EQ(CurvePointBuffer.points[k][1], 0.0) << k;
+    }
+
+    chain.curve.displayFlags[1] = 0;
+    EXPECT_FALSE(computeCurveDiagram(1, &chain.curve, false)) << "its diagram flag off";
+    chain.curve.displayFlags[1] = 1;
+    chain.nodes[2].stageFieldSetsC = nullptr;
+    EXPECT_FALSE(computeCurveDiagram(1, &chain.curve, false)) << "the last node without links";
+}

@@ -58,6 +58,8 @@
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "results/pointer_disc.h"
+#include "results/span_probe.h"
+#include "platform/keys_and_time.h"
 #include "results/diagram_options.h"
 #include "graphics/views/picking.h"
 #include "shell/main_loop.h"
@@ -4321,4 +4323,209 @@ TEST_F(FrameDiagramView, TheMemberProbeFollowsThePointerAndGivesBackTheAreaWhenI
         for (int32_t x = r.left; x <= r.right; ++x) drawn += colour(with, x, y) != colour(before, x, y);
     EXPECT_GT(drawn, 200) << "the disc and its symbols changed the pixels under it";
     resetMemberProbe();
+}
+
+namespace {
+// A beam of span 6 on a pin and a roller under w down its whole length, the loads shown.
+class UniformBeamView : public FrameDiagramView {
+protected:
+    static constexpr double w = 4.0;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(A);
+        double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
+        Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
+        addMember(n[0], n[1], set);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
+            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[1]->boundarySet = roller;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "uniform-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        ASSERT_EQ(modelTables.curveCount, 1);
+        load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -w;
+        load->objectKind = loadObjectLineElements;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, modelTables.curveTable[0]->lineElements[0]);
+    }
+    void TearDown() override {
+        postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+        pumpFor(50);
+        resetMemberDiagramProbe();
+        FrameDiagramView::TearDown();
+    }
+    static Pixel beamPixel(double x) {
+        double p[3] = {x, 0, 0};
+        return pixelOf(p);
+    }
+    // The pixel carries the probe's tint: red and green 60 lower than before, blue kept.
+    static bool tinted(const Picture& before, const Picture& after, Pixel p) {
+        ColorRef b = before.at(p.x, p.y), a = after.at(p.x, p.y);
+        if (a == invalidColor || a == b) return false;
+        auto c = [](ColorRef v, int shift) { return (int)((v >> shift) & 255); };
+        return c(a, 0) == std::max(0, c(b, 0) - 60) && c(a, 8) == std::max(0, c(b, 8) - 60) && c(a, 16) == c(b, 16);
+    }
+    // Which side of the beam, 12 pixels off it, is tinted at x: +1 below, -1 above, 0 none.
+    static int tintedSide(const Picture& before, const Picture& after, double x) {
+        Pixel on = beamPixel(x);
+        bool above = tinted(before, after, Pixel{on.x, on.y - 12}), below = tinted(before, after, Pixel{on.x, on.y + 12});
+        return above == below ? 0 : above ? -1 : 1;
+    }
+    static double writtenValue() {
+        const char* text = memberDiagramProbe().text;
+        if (std::strncmp(text, " = ", 3) != 0) return std::nan("");
+        return std::atof(text + 3);
+    }
+    LoadSet* load = nullptr;
+};
+}  // namespace
+
+// Ctrl held over the shear diagram reads the shear at the pointer and shades the load
+// from the beam's left end to it; Shift as well holds that point and reads the second
+// against it: the difference written is the load between them, w times their distance,
+// and only the load between them is shaded. On the moment diagram nothing is shaded.
+TEST_F(UniformBeamView, TheShearProbeWritesTheLoadBetweenTwoPointsAndShadesIt) {
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Load Condition"));
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 1);
+    chooseDiagram(1, false);   // "Shear Force Diagram"
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    ASSERT_GT(before.width(), 0);
+    const double L = span, shear0 = w * L / 2;   // V(x) = wL/2 - w x
+
+    Pixel first = beamPixel(1.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, first.x, first.y));
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 1 && memberProbeShownB != 0; }, 3000));
+    pumpFor(100);
+    const ProbedPoint p1 = memberDiagramProbe().points[0];
+    const double x1 = p1.fraction * L;
+    EXPECT_NEAR(x1, 1.5, 2.0 / ViewState.mainScale) << "the point under the pointer";
+    EXPECT_NEAR(writtenValue(), shear0 - w * x1, 1e-3 * shear0);
+    Picture one = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "shear-probe-one-point");
+    const int side = tintedSide(before, one, 0.75);
+    EXPECT_NE(side, 0) << "the load between the left end and the point is shaded";
+    EXPECT_EQ(tintedSide(before, one, 3.0), 0) << "past the point nothing is";
+
+    postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+    Pixel second = beamPixel(4.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, second.x, second.y, 0, simulatedControl | simulatedShift));
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 2 && memberProbeShownA != 0; }, 3000))
+        << memberDiagramProbe().pointCount << " " << int(memberProbeShownA) << " " << int(memberProbeShownB) << " "
+        << isKeyDown(keyControl) << isKeyDown(keyShift) << " " << cursorPointInView().x << "," << cursorPointInView().y
+        << " wanted " << second.x << "," << second.y;
+    pumpFor(100);
+    const ProbedPoint p2 = memberDiagramProbe().points[1];
+    const double x2 = p2.fraction * L;
+    EXPECT_NEAR(x2, 4.5, 2.0 / ViewState.mainScale);
+    EXPECT_EQ(memberDiagramProbe().points[0].fraction, p1.fraction) << "the first point held";
+    // The shear difference is the load between: -w (x2 - x1), about -12.
+    EXPECT_NEAR(writtenValue(), -w * (x2 - x1), 1e-3 * w * L);
+    Picture two = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "shear-probe-two-points");
+    EXPECT_EQ(tintedSide(before, two, 3.0), side) << "between the points the load is shaded";
+    EXPECT_EQ(tintedSide(before, two, 0.75), 0) << "before the first point it is not";
+    EXPECT_EQ(tintedSide(before, two, 5.25), 0) << "after the second neither";
+    // The sum sign's top row, black, left of the middle of the two points.
+    Pixel middle{(beamPixel(x1).x + beamPixel(x2).x) / 2, (beamPixel(x1).y + beamPixel(x2).y) / 2};
+    int32_t black = 0;
+    for (int32_t dx = 0; dx < 13; ++dx) black += two.at(middle.x - 14 + dx, middle.y - 12) == rgbColor(0, 0, 0);
+    EXPECT_GE(black, 9);
+
+    // Keys let go: the values and the shading are gone.
+    postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+    postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return !memberDiagramProbe().active && !memberProbeShownA && !memberProbeShownB; }, 3000));
+    pumpFor(100);
+    Picture gone = windowPicture(currentViewWindow);
+    EXPECT_EQ(tintedSide(before, gone, 3.0), 0);
+
+    // Over the bending moment diagram the probe reads but shades and writes nothing.
+    chooseDiagram(2, false);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture moment = windowPicture(currentViewWindow);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, first.x, first.y));
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 1 && memberProbeShownB != 0; }, 3000));
+    pumpFor(100);
+    EXPECT_FALSE(isShearDiagramProbed());
+    EXPECT_STREQ(memberDiagramProbe().text, "");
+    Picture probedMoment = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "moment-probe-no-load-area");
+    EXPECT_EQ(tintedSide(moment, probedMoment, 0.75), 0);
+    postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+}
+
+namespace {
+// Pixels carrying the probe's tint in the second picture: red and green 60 below the
+// first's, blue kept.
+int32_t tintedPixels(const Picture& before, const Picture& after) {
+    int32_t n = 0;
+    auto c = [](ColorRef v, int shift) { return (int)((v >> shift) & 255); };
+    for (int32_t y = 0; y < before.height(); ++y)
+        for (int32_t x = 0; x < before.width(); ++x) {
+            ColorRef b = before.at(x, y), a = after.at(x, y);
+            if (a == b || a == invalidColor) continue;
+            n += c(a, 0) == std::max(0, c(b, 0) - 60) && c(a, 8) == std::max(0, c(b, 8) - 60) && c(a, 16) == c(b, 16);
+        }
+    return n;
+}
+class ProbedPointForcesView : public LoadedBeamView {
+protected:
+    void TearDown() override {
+        postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
+        postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
+        pumpFor(50);
+        resetMemberDiagramProbe();
+        LoadedBeamView::TearDown();
+    }
+};
+}  // namespace
+
+// Across the point force P at a third of the span the shear probe's two points write
+// the force they hold between them, -P, and shade nothing: point forces have no area.
+TEST_F(ProbedPointForcesView, TheShearProbeAcrossAPointForceWritesItAndShadesNothing) {
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Load Condition"));
+    chooseDiagram(1, false);   // "Shear Force Diagram"
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    auto beamPixel = [](double x) {
+        double p[3] = {x, 0, 0};
+        return pixelOf(p);
+    };
+    Pixel first = beamPixel(1.0), second = beamPixel(3.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, first.x, first.y));
+    postMessage(mainFrameWindow, msgKeyDown, vkControl, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 1 && memberProbeShownB != 0; }, 3000));
+    postMessage(mainFrameWindow, msgKeyDown, vkShift, 0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, second.x, second.y, 0, simulatedControl | simulatedShift));
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 2 && memberProbeShownA != 0; }, 3000));
+    pumpFor(100);
+    Picture probed = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "shear-probe-across-point-force");
+    const char* text = memberDiagramProbe().text;
+    ASSERT_EQ(std::strncmp(text, " = ", 3), 0) << text;
+    // The first force (P down at span / 3 = 2) lies between x = 1 and x = 3.
+    EXPECT_NEAR(std::atof(text + 3), -P, 1e-3 * P);
+    EXPECT_EQ(tintedPixels(before, probed), 0);
 }
