@@ -13,8 +13,6 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/burnt_annulus.h"
 
-#include <QTemporaryDir>
-
 #include <string>
 
 namespace {
@@ -182,13 +180,11 @@ MeshPicture pictureOfTables() {
 TEST_F(BurntRemesh, TheStepsMeshBlockReadsBackInEitherByteOrderAndABadCountIsRefused) {
     ASSERT_TRUE(burnAndRegenerate());
     const MeshPicture made = pictureOfTables();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const uint8_t nativeOrder = modelFileNativeByteOrder;
     std::string paths[2];
     for (uint8_t native : {uint8_t(1), uint8_t(0)}) {
         modelFileNativeByteOrder = native;
-        paths[native] = (dir.path() + (native ? "/native.bin" : "/reversed.bin")).toStdString();
+        paths[native] = folder + (native ? "/native.bin" : "/reversed.bin");
         FILE* f = std::fopen(paths[native].c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("ahead", f);
