@@ -188,8 +188,11 @@ bool prepareTransientHeatStart(int16_t first, bool initialConditions) {
 int16_t solveTransientHeatStep(bool output) {
     solveState.reuseDecomposedMatrix = 0;
     if (elapsedTime >= 0.0) applyFieldConditionSeries(elapsedTime);
+    const bool eliminating = !coupledRun && isEliminatingHeatRun();
+    if (eliminating) drawExposedEdgesOfLastStep();
     int16_t status = solveHeatPasses();
     storeNodeFieldValues();
+    if (eliminating) keepConvectionSidesOfStep();
     if (status == statusSolved && output) {
         finishSolutionStep(statusSolved);
         if (!coupledRun && analysisSetup.solutionState == statusSolved)
