@@ -11,6 +11,7 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/region_subdivision.h"
 #include "mesh/surface_meshing.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -41,7 +42,32 @@ struct OldSurface {
     std::vector<Curve*> curves;
     std::vector<std::array<double, 3>> centroids;
     std::vector<PropertySet*> sets;
+    // The old mesh as the mesher's background: its nodes carry the wanted sizes.
+    std::vector<RegionNode> backgroundNodes;
+    std::vector<RegionElement> backgroundElements;
 };
+
+void readBackground(const SurfaceMesh* surface, const std::vector<double>& sizes, OldSurface* old) {
+    std::map<const Node*, size_t> at;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) at.emplace(element->nodes[k], at.size());
+    }
+    old->backgroundNodes.assign(at.size(), RegionNode{});
+    for (const auto& [node, i] : at) {
+        RegionNode& r = old->backgroundNodes[i];
+        std::copy(node->coordinates, node->coordinates + 3, r.coordinates);
+        r.targetSpacing = node->index >= 0 && node->index < (int32_t)sizes.size() ? sizes[node->index] : 0.0;
+    }
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        if (element->nodeCount != 3 && element->nodeCount != 4 && element->nodeCount != 6 && element->nodeCount != 8) continue;
+        RegionElement r{};
+        r.nodeCount = (int8_t)element->nodeCount;
+        for (int32_t k = 0; k < element->nodeCount; ++k) r.nodes[k] = &old->backgroundNodes[at[element->nodes[k]]];
+        old->backgroundElements.push_back(r);
+    }
+}
 
 std::vector<Node*> chainNodes(const Curve* chain) {
     std::vector<Node*> out;
@@ -146,6 +172,7 @@ bool remeshRegionsForNextCycle() {
             old.centroids.push_back(c);
             old.sets.push_back(surface->elements[e]->propertySet);
         }
+        readBackground(surface, sizes, &old);
         for (Curve* curve : old.curves)
             if (std::none_of(chains.begin(), chains.end(), [&](const OldChain& c) { return c.chain == curve; }))
                 chains.push_back(readChain(curve, sizes));
@@ -185,8 +212,15 @@ bool remeshRegionsForNextCycle() {
     autoMeshElementShape = 1;
     bool meshed = true;
     std::vector<SurfaceMesh*> remade;
-    for (const OldSurface& old : surfaces) {
-        if (!autoMeshCurves(old.curves.data(), (int32_t)old.curves.size(), true)) {
+    for (OldSurface& old : surfaces) {
+        // The cuts inside the region follow the sizes the old mesh asks for.
+        backgroundElements.clear();
+        for (RegionElement& e : old.backgroundElements) backgroundElements.push_back(&e);
+        backgroundRemeshFlag = backgroundElements.empty() ? 0 : 1;
+        bool made = autoMeshCurves(old.curves.data(), (int32_t)old.curves.size(), true);
+        backgroundRemeshFlag = 0;
+        backgroundElements.clear();
+        if (!made) {
             meshed = false;
             break;
         }

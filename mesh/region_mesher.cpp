@@ -49,6 +49,8 @@ struct RunRecords {
     std::vector<RegionElement*> elements;
     std::vector<MeshEdge*> edges;
     std::vector<BoundaryChain*> chains;
+    // The background mesh's nodes while they stand in the region frame with the boundary.
+    std::vector<RegionNode*> mappedBackground;
 };
 RunRecords runRecords;
 
@@ -76,6 +78,23 @@ void takeCurveNodesAsTable() {
 }
 
 void mapBack(std::vector<RegionNode*>& nodes) { mapNodesToModelCoordinates(nodes.data(), 0, static_cast<int32_t>(nodes.size())); }
+
+// The sizes of a remeshing are read where the region lies: its background nodes go into
+// the region frame with the boundary, and back with it.
+void mapBackgroundIn() {
+    std::vector<RegionNode*>& mapped = runRecords.mappedBackground;
+    mapped.clear();
+    if (!backgroundRemeshFlag) return;
+    for (RegionElement* element : backgroundElements)
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            if (std::find(mapped.begin(), mapped.end(), element->nodes[k]) == mapped.end()) mapped.push_back(element->nodes[k]);
+    mapNodesToRegionCoordinates(mapped.data(), static_cast<int32_t>(mapped.size()));
+}
+
+void mapBackgroundBack() {
+    mapBack(runRecords.mappedBackground);
+    runRecords.mappedBackground.clear();
+}
 
 double boundingDiagonal() {
     double low[3] = {searchNone, searchNone, searchNone}, high[3] = {-searchNone, -searchNone, -searchNone};
@@ -170,6 +189,7 @@ void releaseAttempt() {
 // Restores the boundary to model coordinates and empties the lists.
 bool failRun(std::vector<RegionNode*>& boundary, bool mapped) {
     if (mapped) mapBack(boundary);
+    mapBackgroundBack();
     releaseAttempt();
     regionMeshLists.boundaryNodes.clear();
     return false;
@@ -262,6 +282,7 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
     }
     copyCoordinates(boundary.front()->coordinates, regionOrigin);
     *flat = mapNodesToRegionCoordinates(boundary.data(), static_cast<int32_t>(boundary.size()));
+    mapBackgroundIn();
     if (hasNodeOutsideLoop(boundary, outer)) {
         reportNotice("Incompatible boundary for auto triangulation!");
         failRun(boundary, true);
@@ -312,6 +333,7 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
             return Attempt::failed;
         }
         mapBack(boundary);
+        mapBackgroundBack();
         regionMeshLists.nodeTable.resize(firstNew);
         releaseAttempt();
         return Attempt::retry;
@@ -626,6 +648,7 @@ bool meshPlaneRegion() {
             if (result == Attempt::retry) continue;
             improveGeneratedMesh(flat);
             mapBack(boundary);
+            mapBackgroundBack();
             // Nodes the improvement made stand in the used list already; region coordinates go back.
             mapBack(regionMeshLists.usedNodes);
             for (RegionNode* n : boundary) regionMeshLists.usedNodes.push_back(n);

@@ -57,6 +57,7 @@ const DestructionDrawingHooks burntFrontHooks = {
     .isotherm = drawIsothermMarks,
     .loopNodes = drawLoopNodeMarks,
     .frontProgress = drawFrontProgressMarks,
+    .exposedEdges = drawExposedEdgeMarks,
 };
 
 }  // namespace
@@ -100,6 +101,19 @@ void drawFrontProgressMarks(const DestructionPictures& pictures) {
         }
     selectRedPen();
     drawPolylines(pictures, markerCross);
+    endMarks();
+}
+
+void drawExposedEdgeMarks(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans) {
+    if (!beginMarks(false)) return;
+    selectRedPen();
+    for (const auto& side : sides) {
+        PixelPoint a = projected(side[0]->coordinates), b = projected(side[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+    }
+    selectBluePen();
+    for (const Node* n : orphans) drawPointMarker(projected(n->coordinates), markerHollowSquare);
     endMarks();
 }
 

@@ -3,7 +3,11 @@
 // The next full redraw replaces them.
 #pragma once
 
+#include <array>
+#include <vector>
+
 struct DestructionPictures;
+struct Node;
 
 // Red: every polyline as lines between its points, a large cross on each point after
 // the first.
@@ -13,5 +17,8 @@ void drawLoopNodeMarks(const DestructionPictures& pictures);
 // The image cleared; the outline of every standing element, the loops in blue and the
 // polylines in red, a cross on their points.
 void drawFrontProgressMarks(const DestructionPictures& pictures);
+// Red: a line over every convection side of the step before; blue: a hollow square on
+// every node only burnt elements use.
+void drawExposedEdgeMarks(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans);
 // Start-up: the analysis draws its steps through these.
 void installBurntFrontMarks();

@@ -745,6 +745,7 @@ void closeStepBrowser(int16_t newCode) {
     multiStepViewWindow = nullptr;
     // A run that moved its burning boundary shows the model of its start again.
     if (storesNodeCoordinates()) restoreReshapingRunStart();
+    if (isRegeneratingHeatRun()) restoreRegenerationRunStart();
     if (toolState[wordCurrentCommand] == multiStepViewCommand) {
         finishCommandExit();
         setLastCommand(multiStepViewCommand);

@@ -437,6 +437,7 @@ bool loadTransientStepResults(int32_t record) {
     // A step of a run that burnt elements is read on the mesh it was solved on.
     if (isEliminatingHeatRun()) readElementSurvivalBlock(modelFilePath);
     if (storesNodeCoordinates()) readNodeCoordinateBlock(modelFilePath);
+    if (isRegeneratingHeatRun()) readRegeneratedMeshOfStep(modelFilePath);
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;

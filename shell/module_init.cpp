@@ -42,6 +42,8 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/auto_meshing.h"
+#include "analysis/drivers/burnt_front_motion.h"
+#include "mesh/burnt_front_remesh.h"
 #include "mesh/cycle_remeshing.h"
 #include "mesh/defining_line.h"
 #include "mesh/duplication_panels.h"
@@ -217,6 +219,11 @@ void initAllModules() {
     RUN(initAdaptiveProcessWindow());
     // The adaptive runs of the analysis remesh through the meshers (no start-up step of its own).
     setAdaptiveRemesher(remeshRegionsForNextCycle);
+    // A destructive heat run that regenerates its mesh does it through the meshers too.
+    static const MeshRegenerationHooks regeneration = {beginRegenerationRun, regenerateBurntMesh, endRegenerationRun,
+                                                       writeRegeneratedMeshBlock, readRegeneratedMeshBlock,
+                                                       restoreRegenerationStart, forgetRegenerationStart};
+    installMeshRegenerationHooks(&regeneration);
     RUN(initElementStiffnessDispatch());
     RUN(resetCustomViewsAndNumbers());
     RUN(initCurveDivisionDefaults());

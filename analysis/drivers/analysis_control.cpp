@@ -61,7 +61,10 @@ void resetSolutionState(int16_t clearStamp) {
     analysisSetup.solutionState = 1;
     if (clearStamp) scratchFileStamp = 0;
 }
-void resetDestructiveModelling() { forgetReshapingRunStart(); }
+void resetDestructiveModelling() {
+    forgetReshapingRunStart();
+    forgetRegenerationRunStart();
+}
 
 bool isSolutionAvailable() { return analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3; }
 bool isCoupledFieldSolved() {

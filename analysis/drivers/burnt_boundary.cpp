@@ -19,6 +19,7 @@
 #include "platform/file_primitives.h"
 #include "session/view_requests.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -29,6 +30,8 @@ struct EliminationState {
     std::vector<double> conditionValue;
     std::vector<uint8_t> carried;       // a value carried to it by the last destruction
     std::vector<double> carriedValue;
+    // The convection sides of the last step solved, by their first two nodes.
+    std::vector<std::array<const Node*, 2>> convectionSides;
 };
 EliminationState elimination;
 
@@ -188,6 +191,37 @@ bool readElementSurvivalBlock(const char* path) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->destroyed = standing[e] ? 0 : 1;
     assignNodeDofCounts();
     return true;
+}
+
+void keepConvectionSidesOfStep() {
+    std::vector<std::array<const Node*, 2>>& kept = elimination.convectionSides;
+    kept.clear();
+    for (int32_t i = 0; convectionSides && i < convectionSideCount; ++i) {
+        const ConvectionSide& side = convectionSides[i];
+        if (side.count < 2 || !side.element) continue;
+        kept.push_back({side.element->nodes[side.positions[0]], side.element->nodes[side.positions[1]]});
+    }
+}
+
+void drawExposedEdgesOfLastStep() {
+    const DestructionDrawingHooks* views = destructionDrawingHooks();
+    if (!views || !views->exposedEdges) return;
+    // A node is orphaned when every element that uses it is burnt.
+    std::vector<uint8_t> standing(modelTables.nodeCount, 0), used(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            int32_t i = element->nodes[k]->index;
+            if (i < 0 || i >= modelTables.nodeCount) continue;
+            used[i] = 1;
+            if (!element->destroyed) standing[i] = 1;
+        }
+    }
+    std::vector<const Node*> orphans;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (used[i] && !standing[i]) orphans.push_back(modelTables.nodeTable[i]);
+    views->exposedEdges(elimination.convectionSides, orphans);
 }
 
 void endEliminatingHeatRun() {

@@ -25,6 +25,11 @@ bool eliminateBurntElements(double time, double dt);
 void prescribeCarriedFieldValues();
 // The value carried to the node by the last destruction; false when none.
 bool carriedFieldValue(const Node* node, double* value);
+// The convection sides of the step being solved, kept for the drawing before the next one.
+void keepConvectionSidesOfStep();
+// Before a step's loads: the sides kept from the step before and the nodes only burnt
+// elements use go to the drawing hooks; the first step of a run has none kept.
+void drawExposedEdgesOfLastStep();
 // The run's end: its work arrays go.
 void endEliminatingHeatRun();
 

@@ -35,6 +35,14 @@ struct ReshapingRun {
 };
 ReshapingRun reshapingRun;
 
+// The meshers' regeneration, installed by the program.
+struct RegenerationLink {
+    const MeshRegenerationHooks* hooks = nullptr;
+};
+RegenerationLink regenerationLink;
+
+const MeshRegenerationHooks* regenerationHooks() { return regenerationLink.hooks; }
+
 // Per node (by index) while one reshaping call works.
 struct FrontWork {
     std::vector<uint8_t> nearFront, movable;
@@ -62,8 +70,9 @@ double cross(const double* a, const double* b, const double* p) {
     return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
 }
 
-// Weights of the corners at the point when the element holds it.
-bool weightsAt(const Element* element, const double* p, const Node* corners[4], double w[4], int32_t* count) {
+}  // namespace
+
+bool computeElementWeightsAt(const Element* element, const double* p, const Node* corners[4], double w[4], int32_t* count) {
     constexpr double inside = -1e-10;
     int32_t n = cornersOf(element, corners);
     *count = n;
@@ -99,6 +108,8 @@ bool weightsAt(const Element* element, const double* p, const Node* corners[4], 
     for (int k = 0; k < 4; ++k) w[k] = 0.25 * (1 + sx[k] * xi) * (1 + sy[k] * eta);
     return true;
 }
+
+namespace {
 
 double sustainingTimeOf(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
@@ -144,7 +155,7 @@ bool interpolateFieldAtPoint(const double point[3], double values[2]) {
         const Node* corners[4];
         double w[4];
         int32_t n = 0;
-        if (!weightsAt(element, point, corners, w, &n)) continue;
+        if (!computeElementWeightsAt(element, point, corners, w, &n)) continue;
         for (int32_t k = 0; k < n; ++k) {
             const NodeFieldHistory* h = getNodeFieldHistory(corners[k]);
             if (!h) continue;
@@ -439,4 +450,57 @@ bool readNodeCoordinateBlock(const char* path) {
     for (int32_t i = 0; i < count; ++i) std::memcpy(modelTables.nodeTable[i]->coordinates, &values[(size_t)i * 3], 3 * sizeof(double));
     requestRedraw(viewRedrawModel);
     return true;
+}
+
+const MeshRegenerationHooks* installMeshRegenerationHooks(const MeshRegenerationHooks* hooks) {
+    const MeshRegenerationHooks* before = regenerationLink.hooks;
+    regenerationLink.hooks = hooks;
+    return before;
+}
+
+bool isRegeneratingHeatRun() {
+    return analysisSettings.destructive && analysisSettings.analysisFamily == analysisHeat &&
+           modelFileState.modelSummarySettings.destructiveMode == destructionByRegeneration;
+}
+
+void beginRegeneratingHeatRun() {
+    if (const MeshRegenerationHooks* h = regenerationHooks(); h && h->begin) h->begin();
+    else clearDestructionFlags();
+}
+
+bool regenerateBurntRegion(double time) {
+    const MeshRegenerationHooks* h = regenerationHooks();
+    if (!isRegeneratingHeatRun() || !h || !h->regenerate) return false;
+    const int32_t nodes = modelTables.nodeCount;
+    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
+    for (int32_t i = 0; i < nodes; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->index = i;
+        const NodeFieldHistory* history = getNodeFieldHistory(node);
+        values[i] = history && !isUnsetFieldValue(history->current) ? history->current : 0.0;
+    }
+    if (!applyDestructionCriterion(time, values.data())) return false;
+    return h->regenerate(values.data());
+}
+
+void endRegeneratingHeatRun() {
+    if (const MeshRegenerationHooks* h = regenerationHooks(); h && h->end) h->end();
+}
+
+bool writeRegeneratedMeshOfStep(FILE* file) {
+    const MeshRegenerationHooks* h = regenerationHooks();
+    return !h || !h->write || h->write(file);
+}
+
+bool readRegeneratedMeshOfStep(const char* path) {
+    const MeshRegenerationHooks* h = regenerationHooks();
+    return h && h->read && h->read(path);
+}
+
+void restoreRegenerationRunStart() {
+    if (const MeshRegenerationHooks* h = regenerationHooks(); h && h->restore) h->restore();
+}
+
+void forgetRegenerationRunStart() {
+    if (const MeshRegenerationHooks* h = regenerationHooks(); h && h->forget) h->forget();
 }

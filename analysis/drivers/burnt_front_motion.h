@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Element;
 struct Node;
 struct DestructionPictures;
 
@@ -19,6 +20,10 @@ constexpr int16_t moveEveryNode = 1, moveLoopNodesOnly = 2;
 // the polyline has no segment.
 bool projectNodeOntoPolyline(const Node* node, const DestructionPictures& pictures, int16_t polyline,
                              double target[3]);
+// The weights of the element's corners (midside nodes left out) at the point; false when
+// the element does not hold it. The corners are given either way.
+bool computeElementWeightsAt(const Element* element, const double* point, const Node* corners[4], double w[4],
+                             int32_t* count);
 // The current field value and the one of the previous step at a point of the mesh,
 // interpolated in the first standing element that holds it; false (both 0) when the
 // point lies in none.
@@ -61,3 +66,29 @@ bool writeNodeCoordinateBlock(FILE* file);
 // nodes unmoved, when the step holds no such block, its count is not the node table's or
 // a value is no number.
 bool readNodeCoordinateBlock(const char* path);
+
+// Adaptive mesh regeneration: after each step that burns, the mesh is made again on what is
+// left, its side on the destruction isotherm. The meshers do it; the program installs them.
+struct MeshRegenerationHooks {
+    void (*begin)();                           // the run's start kept
+    bool (*regenerate)(const double* values);  // node values by node->index
+    void (*end)();                             // the start's mesh back
+    bool (*write)(FILE* file);                 // the step's mesh, at the file's position
+    bool (*read)(const char* path);            // a stored step shown on its mesh
+    void (*restore)();                         // the stored steps closed
+    void (*forget)();                          // a new model
+};
+const MeshRegenerationHooks* installMeshRegenerationHooks(const MeshRegenerationHooks* hooks);
+// The step's mesh is stored at the position directory entry 45 of the step records.
+constexpr int32_t regeneratedMeshDirectoryEntry = 45;
+// The "Destructive" switch of a transient heat run with adaptive mesh regeneration.
+bool isRegeneratingHeatRun();
+void beginRegeneratingHeatRun();
+// After the step solved at analysis time t: the criterion and, when it destroyed an
+// element, the new mesh. True when the mesh was made again.
+bool regenerateBurntRegion(double time);
+void endRegeneratingHeatRun();
+bool writeRegeneratedMeshOfStep(FILE* file);
+bool readRegeneratedMeshOfStep(const char* path);
+void restoreRegenerationRunStart();
+void forgetRegenerationRunStart();

@@ -89,6 +89,7 @@ void runHeatAnalysis() {
     // The burnt elements of an earlier run stand again before the DOFs are counted.
     if (isTransientFieldAnalysis() && runRangeFirst == 0 && isEliminatingHeatRun()) beginEliminatingHeatRun();
     if (isTransientFieldAnalysis() && runRangeFirst == 0 && isReshapingHeatRun()) beginReshapingHeatRun();
+    if (isTransientFieldAnalysis() && runRangeFirst == 0 && isRegeneratingHeatRun()) beginRegeneratingHeatRun();
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = isTransientFieldAnalysis() ? runTransientHeatSteps() : solveSteadyHeat();
@@ -126,6 +127,7 @@ int16_t runTransientHeatSteps() {
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
     const bool eliminating = runRangeFirst == 0 && isEliminatingHeatRun();
     const bool reshaping = runRangeFirst == 0 && isReshapingHeatRun();
+    const bool regenerating = runRangeFirst == 0 && isRegeneratingHeatRun();
     if (!prepareTransientHeatStart(runRangeFirst, initial)) return statusRunRefused;
     int16_t status = statusSolved;
     timeStepInProgress = 0;
@@ -158,6 +160,7 @@ int16_t runTransientHeatSteps() {
     keepMatrixForReanalysis = savedKeep;
     if (eliminating) endEliminatingHeatRun();
     if (reshaping) endReshapingHeatRun();
+    if (regenerating) endRegeneratingHeatRun();
     return status;
 }
 
@@ -185,8 +188,11 @@ bool prepareTransientHeatStart(int16_t first, bool initialConditions) {
 int16_t solveTransientHeatStep(bool output) {
     solveState.reuseDecomposedMatrix = 0;
     if (elapsedTime >= 0.0) applyFieldConditionSeries(elapsedTime);
+    const bool eliminating = !coupledRun && isEliminatingHeatRun();
+    if (eliminating) drawExposedEdgesOfLastStep();
     int16_t status = solveHeatPasses();
     storeNodeFieldValues();
+    if (eliminating) keepConvectionSidesOfStep();
     if (status == statusSolved && output) {
         finishSolutionStep(statusSolved);
         if (!coupledRun && analysisSetup.solutionState == statusSolved)
@@ -201,6 +207,7 @@ int16_t solveTransientHeatStep(bool output) {
     if (status == statusSolved && !coupledRun) {
         eliminateBurntElements(elapsedTime, currentTimeIncrement);
         reshapeBurntFront(elapsedTime, currentTimeIncrement);
+        regenerateBurntRegion(elapsedTime);
     }
     return status;
 }

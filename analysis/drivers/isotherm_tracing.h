@@ -51,6 +51,9 @@ struct DestructionDrawingHooks {
     void (*isotherm)(const DestructionPictures& pictures);          // after the tracing
     void (*loopNodes)(const DestructionPictures& pictures);         // before the relaxation
     void (*frontProgress)(const DestructionPictures& pictures);     // after the front entered
+    // Before a step's loads under elimination: the convection sides of the step before (their
+    // first two nodes) and the nodes no standing element uses.
+    void (*exposedEdges)(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans);
 };
 // Installs the hooks (null for none); answers the ones installed before.
 const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks);

@@ -106,6 +106,8 @@ bool writeSolvedStep() {
         if (!writesAborted && isEliminatingHeatRun() && !writeElementSurvivalBlock(openResultFile)) writesAborted = true;
         // Where the nodes stood when this step was solved.
         if (!writesAborted && storesNodeCoordinates() && !writeNodeCoordinateBlock(openResultFile)) writesAborted = true;
+        // The whole mesh, where each burning step makes it again.
+        if (!writesAborted && isRegeneratingHeatRun() && !writeRegeneratedMeshOfStep(openResultFile)) writesAborted = true;
     }
     if (writesResults()) {
         if (!writeReactionResults()) writesAborted = true;

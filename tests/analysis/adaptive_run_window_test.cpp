@@ -323,3 +323,50 @@ TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mean area of the final cycle's triangles whose centroids lie inside the ring, away
+// from its curves, between the radii given.
+double meanInteriorArea(double from, double to) {
+    double area = 0.0;
+    int32_t count = 0;
+    const SurfaceMesh* s = modelTables.surfaceMeshTable[0];
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Node* const* n = s->elements[e]->nodes;
+        double cx = (n[0]->coordinates[0] + n[1]->coordinates[0] + n[2]->coordinates[0]) / 3;
+        double cy = (n[0]->coordinates[1] + n[1]->coordinates[1] + n[2]->coordinates[1]) / 3;
+        double r = std::hypot(cx, cy), angle = std::atan2(cy, cx);
+        if (r < from || r > to || angle < 0.15 || angle > M_PI / 2 - 0.15) continue;
+        area += 0.5 * std::fabs((n[1]->coordinates[0] - n[0]->coordinates[0]) * (n[2]->coordinates[1] - n[0]->coordinates[1]) -
+                                (n[2]->coordinates[0] - n[0]->coordinates[0]) * (n[1]->coordinates[1] - n[0]->coordinates[1]));
+        ++count;
+    }
+    return count ? area / count : 0.0;
+}
+
+// The Lame stresses fall as 1 / r^2, so the error the estimate finds lies near the bore:
+// after the cycles solved from the Solve menu, the triangles inside the ring, where only the
+// old mesh's sizes place the cuts, are finer by the bore than by the rim.
+TEST_F(AdaptiveRunInFrame, TheFinalCyclesInsideIsFinerByTheBoreThanByTheRim) {
+    buildRing();
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerAdaptiveOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        EXPECT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(currentAdaptiveCycle(), 3);
+    const double bore = meanInteriorArea(1.1, 1.4), rim = meanInteriorArea(1.6, 1.9);
+    ASSERT_GT(bore, 0.0);
+    ASSERT_GT(rim, 0.0);
+    EXPECT_LT(bore, rim);
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "adaptive-run-graded-inside");
+}
+
+}  // namespace

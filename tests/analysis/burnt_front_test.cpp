@@ -11,6 +11,7 @@
 #include "analysis/drivers/burnt_boundary.h"
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/burnt_front_motion.h"
+#include "analysis/drivers/field_loads.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/isotherm_tracing.h"
 #include "model/destruction_settings_dialog.h"
@@ -18,6 +19,8 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/field_models.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -270,6 +273,57 @@ TEST_F(BurntFront, AReshapingStepShowsItsIsothermThenItsLoopNodesBeforeTheyMove)
     ASSERT_EQ(installDestructionDrawingHooks(nullptr), before);
     EXPECT_TRUE(reshapeBurntFront(20.0, 10.0));
     installDestructionDrawingHooks(before);
+}
+
+// Before a step's loads under elimination the view is given the convection sides kept from
+// the step before, by their first two nodes, and the nodes only burnt elements use: with
+// the first column of the strip burnt, exactly its three nodes at x = 0. A run's start
+// keeps none, so its first step shows no side.
+struct ShownEdges {
+    int32_t calls = 0;
+    std::vector<std::array<const Node*, 2>> sides;
+    std::vector<const Node*> orphans;
+};
+ShownEdges shownEdges;
+
+TEST_F(BurntFront, AnEliminatingStepShowsTheSidesOfTheStepBeforeAndTheNodesOnlyBurntElementsUse) {
+    Grid g = strip(499.0, 0.0);
+    modelFileState.modelSummarySettings.destructiveMode = destructionByElimination;
+    beginEliminatingHeatRun();
+    shownEdges = ShownEdges{};
+    const DestructionDrawingHooks hooks = {
+        .exposedEdges =
+            [](const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans) {
+                ++shownEdges.calls;
+                shownEdges.sides = sides;
+                shownEdges.orphans = orphans;
+            },
+    };
+    const DestructionDrawingHooks* before = installDestructionDrawingHooks(&hooks);
+    drawExposedEdgesOfLastStep();
+    EXPECT_EQ(shownEdges.calls, 1);
+    EXPECT_TRUE(shownEdges.sides.empty());
+    EXPECT_TRUE(shownEdges.orphans.empty());
+    // The step's convection sides: the top sides of the first two elements of the upper row.
+    ConvectionSide sides[2] = {{g.elements[10], {3, 2}, 2, 1.0, 20.0, true}, {g.elements[11], {3, 2}, 2, 1.0, 20.0, true}};
+    convectionSides = sides;
+    convectionSideCount = 2;
+    keepConvectionSidesOfStep();
+    convectionSides = nullptr;
+    convectionSideCount = 0;
+    g.elements[0]->destroyed = g.elements[10]->destroyed = 1;
+    drawExposedEdgesOfLastStep();
+    installDestructionDrawingHooks(before);
+    ASSERT_EQ(shownEdges.sides.size(), 2u);
+    EXPECT_EQ(shownEdges.sides[0][0], g.elements[10]->nodes[3]);
+    EXPECT_EQ(shownEdges.sides[0][1], g.elements[10]->nodes[2]);
+    EXPECT_EQ(shownEdges.sides[1][0], g.elements[11]->nodes[3]);
+    std::vector<const Node*> expected = {g.node(0, 0), g.node(0, 2), g.node(0, 4)};
+    std::vector<const Node*> shown = shownEdges.orphans;
+    std::sort(shown.begin(), shown.end()), std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    for (const Node* n : shownEdges.orphans) EXPECT_EQ(n->coordinates[0], 0.0);
+    endEliminatingHeatRun();
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,81 @@ TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfter
     EXPECT_GE(frontSeen.drawings, 1);
     ASSERT_GE(frontSeen.loopNodes, 4);
     EXPECT_EQ(frontSeen.blueLoopNodes, frontSeen.loopNodes);
+}
+
+// Under elimination, before each step's loads, the convection sides of the step before
+// are drawn in red and the nodes only burnt elements use in blue, where they project.
+struct EdgesSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    int32_t drawings = 0, sides = 0, redSides = 0, orphans = 0, blueOrphans = 0;
+};
+EdgesSeen edgesSeen;
+
+void drawAndLookAtEdges(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans) {
+    edgesSeen.shown->exposedEdges(sides, orphans);
+    ++edgesSeen.drawings;
+    for (const auto& side : sides) {
+        double middle[3];
+        for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (side[0]->coordinates[c] + side[1]->coordinates[c]);
+        int32_t w[2];
+        projectPointToWindow(middle, w);
+        ++edgesSeen.sides;
+        edgesSeen.redSides += redNear(w[0], w[1]) ? 1 : 0;
+    }
+    for (const Node* n : orphans) {
+        double p[3] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        // The hollow square's outline runs a pixel or two from its centre.
+        bool blue = false;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) blue = blue || blueNear(w[0] + dx, w[1] + dy);
+        ++edgesSeen.orphans;
+        edgesSeen.blueOrphans += blue ? 1 : 0;
+    }
+    if (!orphans.empty() && edgesSeen.orphans == (int32_t)orphans.size())
+        saveScreenshot(mainFrameWindow, "burnt-front-exposed-edges-drawn");
+}
+
+TEST_F(BurntFrontInFrame, AnEliminatingStepDrawsTheConvectionSidesOfTheStepBeforeAndTheOrphanedNodes) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByElimination;
+    m.destructiveThirdOption = 0;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 0.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
+    edgeWith(g.side(2), appendFieldConditionSet(0, heatConvection, 2.0, 20.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 5;
+    outputStepInterval = 1;
+    openSavedModelInView();
+    edgesSeen = EdgesSeen{};
+    edgesSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(edgesSeen.shown, nullptr);
+    ASSERT_NE(edgesSeen.shown->exposedEdges, nullptr) << "the program installs its marks at start-up";
+    DestructionDrawingHooks looking = *edgesSeen.shown;
+    looking.exposedEdges = drawAndLookAtEdges;
+    installDestructionDrawingHooks(&looking);
+    solveFromTheSolveMenu();
+    installDestructionDrawingHooks(edgesSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    int burnt = 0;
+    for (const Element* e : g.elements) burnt += e->destroyed ? 1 : 0;
+    ASSERT_GE(burnt, 1);
+    // The initial step and every later one ask; the first has no step before it.
+    EXPECT_EQ(edgesSeen.drawings, 5);
+    ASSERT_GE(edgesSeen.sides, 1);
+    EXPECT_EQ(edgesSeen.redSides, edgesSeen.sides);
+    ASSERT_GE(edgesSeen.orphans, 1);
+    EXPECT_EQ(edgesSeen.blueOrphans, edgesSeen.orphans);
 }
 
 }  // namespace

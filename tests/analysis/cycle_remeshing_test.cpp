@@ -176,3 +176,66 @@ TEST_F(CycleRemeshing, AnErrorBelowTheTargetEndsTheRunAndOneCycleMeansNoRemeshin
 }
 
 }  // namespace
+
+namespace {
+
+// A square 4 by 4 of triangles about 1 across whose inside asks for a quarter of that size
+// and whose sides keep theirs: the cuts inside follow the old mesh's sizes, so the middle's
+// triangles have about the area of an equilateral triangle of the wanted size,
+// sqrt(3) / 4 s^2, far below the old ones' (the cuts graded between the sides alone gave
+// triangles larger than the old ones).
+TEST_F(CycleRemeshing, TheCutsInsideTheRegionFollowTheSizesTheOldMeshAsks) {
+    useKind(elementPlaneStrain);
+    set = material(elementPlaneStrain, lame.E, lame.nu);
+    Curve* sides[] = {line(0, 0, 4, 0, nullptr, 4), line(4, 0, 4, 4, nullptr, 4), line(4, 4, 0, 4, nullptr, 4),
+                      line(0, 4, 0, 0, nullptr, 4)};
+    int16_t shape = autoMeshElementShape;
+    autoMeshElementShape = 1;
+    ASSERT_TRUE(autoMeshCurves(sides, 4, true));
+    autoMeshElementShape = shape;
+    SurfaceMesh* old = lastAutoMeshedSurface;
+    for (int32_t e = 0; e < old->elementCount; ++e) old->elements[e]->propertySet = set;
+    auto middleArea = [] {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[0];
+        double area = 0.0;
+        int32_t count = 0;
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Node* const* n = s->elements[e]->nodes;
+            double cx = (n[0]->coordinates[0] + n[1]->coordinates[0] + n[2]->coordinates[0]) / 3;
+            double cy = (n[0]->coordinates[1] + n[1]->coordinates[1] + n[2]->coordinates[1]) / 3;
+            if (std::fabs(cx - 2) > 1 || std::fabs(cy - 2) > 1) continue;
+            area += 0.5 * std::fabs((n[1]->coordinates[0] - n[0]->coordinates[0]) * (n[2]->coordinates[1] - n[0]->coordinates[1]) -
+                                    (n[2]->coordinates[0] - n[0]->coordinates[0]) * (n[1]->coordinates[1] - n[0]->coordinates[1]));
+            ++count;
+        }
+        return count ? area / count : 0.0;
+    };
+    const double before = middleArea();
+    // The wanted size at a node is its mean edge length times its ratio.
+    std::vector<double> edges(modelTables.nodeCount, 0.0), uses(modelTables.nodeCount, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t e = 0; e < old->elementCount; ++e)
+        for (int k = 0; k < 3; ++k) {
+            const Node *a = old->elements[e]->nodes[k], *b = old->elements[e]->nodes[(k + 1) % 3];
+            double l = std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+            edges[a->index] += l, uses[a->index] += 1, edges[b->index] += l, uses[b->index] += 1;
+        }
+    double wanted = 0.0;
+    int32_t inside = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        bool side = n->coordinates[0] < 1e-9 || n->coordinates[0] > 4 - 1e-9 || n->coordinates[1] < 1e-9 || n->coordinates[1] > 4 - 1e-9;
+        n->sizeRatio = side ? 1.0 : 0.25;
+        if (!side) wanted += 0.25 * edges[i] / uses[i], ++inside;
+    }
+    ASSERT_GT(inside, 0);
+    wanted /= inside;
+    ASSERT_TRUE(remeshRegionsForNextCycle());
+    const double after = middleArea(), equilateral = std::sqrt(3.0) / 4 * wanted * wanted;
+    // Within a factor of 3: the middle also holds the grading toward the coarser sides.
+    EXPECT_LT(after, 3.0 * equilateral) << "old " << before << ", wanted size " << wanted;
+    EXPECT_GT(after, 0.5 * equilateral) << "old " << before << ", wanted size " << wanted;
+    EXPECT_LT(after, 0.25 * before);
+}
+
+}  // namespace

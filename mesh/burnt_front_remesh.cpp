@@ -1,0 +1,733 @@
+// The run keeps the record lists of its start: a regeneration only takes records out of
+// the tables, never frees one of the start, so that the start's tables can be put back
+// as they were. The records a step made are freed once a later step (or the run's end)
+// no longer shows them. The old mesh is read (corner values, property sets, the removed
+// curves' conditions) before anything of it leaves the tables.
+#include "mesh/burnt_front_remesh.h"
+
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/burnt_elements.h"
+#include "analysis/drivers/burnt_front_motion.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/isotherm_tracing.h"
+#include "analysis/drivers/remesh_targets.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/curve_division.h"
+#include "mesh/region_mesh_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/file_primitives.h"
+#include "platform/memory_blocks.h"
+#include "session/view_requests.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The division rule of an isotherm curve: a segment's target size is the mean of its
+// ends' element sizes over this factor.
+constexpr double isothermSizeFactor = 1.2;
+
+struct TableLists {
+    std::vector<Node*> nodes;
+    std::vector<ModelPoint*> points;
+    std::vector<Curve*> curves;
+    std::vector<SurfaceMesh*> surfaces;
+};
+
+struct RegenerationRun {
+    bool kept = false;      // the start's lists hold a mesh
+    TableLists start;
+    std::vector<Element*> startElements;
+    std::unordered_set<const void*> startRecords;
+};
+RegenerationRun regenerationRun;
+
+TableLists currentLists() {
+    TableLists t;
+    const ModelTables& m = modelTables;
+    t.nodes.assign(m.nodeTable, m.nodeTable + m.nodeCount);
+    t.points.assign(m.pointTable, m.pointTable + m.pointCount);
+    t.curves.assign(m.curveTable, m.curveTable + m.curveCount);
+    t.surfaces.assign(m.surfaceMeshTable, m.surfaceMeshTable + m.surfaceMeshCount);
+    return t;
+}
+
+template <typename T>
+void fill(T**& table, int32_t& count, const std::vector<T*>& list, void (*ensure)(int32_t)) {
+    if (!list.empty()) ensure((int32_t)list.size() - 1);
+    for (int32_t i = 0; i < count; ++i) table[i] = nullptr;
+    for (size_t i = 0; i < list.size(); ++i) table[i] = list[i];
+    count = (int32_t)list.size();
+}
+
+void installLists(const TableLists& t) {
+    ModelTables& m = modelTables;
+    fill(m.nodeTable, m.nodeCount, t.nodes, ensureNodeTableCapacity);
+    fill(m.pointTable, m.pointCount, t.points, ensurePointTableCapacity);
+    fill(m.curveTable, m.curveCount, t.curves, ensureCurveTableCapacity);
+    fill(m.surfaceMeshTable, m.surfaceMeshCount, t.surfaces, ensureSurfaceMeshTableCapacity);
+    for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
+    for (int32_t i = 0; i < m.pointCount; ++i) m.pointTable[i]->index = i;
+    for (int32_t i = 0; i < m.curveCount; ++i) m.curveTable[i]->index = i;
+    for (int32_t i = 0; i < m.surfaceMeshCount; ++i) m.surfaceMeshTable[i]->index = (int16_t)i;
+}
+
+// Frees the records of the lists that neither the start nor the tables shown hold.
+void releaseLists(const TableLists& gone) {
+    std::unordered_set<const void*> shown;
+    TableLists now = currentLists();
+    shown.insert(now.nodes.begin(), now.nodes.end());
+    shown.insert(now.points.begin(), now.points.end());
+    shown.insert(now.curves.begin(), now.curves.end());
+    shown.insert(now.surfaces.begin(), now.surfaces.end());
+    auto free = [&](const void* record) { return record && !shown.count(record) && !regenerationRun.startRecords.count(record); };
+    std::unordered_set<const void*> done;
+    for (SurfaceMesh* s : gone.surfaces)
+        if (free(s) && done.insert(s).second) destroySurfaceMeshRecord(s);
+    for (Curve* c : gone.curves)
+        if (free(c) && done.insert(c).second) destroyCurveRecord(c);
+    for (Node* n : gone.nodes)
+        if (free(n) && done.insert(n).second) freeNodeRecord(n);
+    for (ModelPoint* p : gone.points)
+        if (free(p) && done.insert(p).second) freeBlock(p);
+}
+
+void keepStart() {
+    RegenerationRun& r = regenerationRun;
+    r.start = currentLists();
+    r.startElements.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    r.startRecords.clear();
+    r.startRecords.insert(r.start.nodes.begin(), r.start.nodes.end());
+    r.startRecords.insert(r.start.points.begin(), r.start.points.end());
+    r.startRecords.insert(r.start.curves.begin(), r.start.curves.end());
+    r.startRecords.insert(r.start.surfaces.begin(), r.start.surfaces.end());
+    r.kept = true;
+}
+
+std::vector<Node*> chainNodes(const Curve* chain) {
+    std::vector<Node*> out;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; s->nodes && i < s->nodeCount; ++i)
+            if (out.empty() || out.back() != s->nodes[i]) out.push_back(s->nodes[i]);
+    return out;
+}
+
+// An old element as it stood: its values at its corners, read before its nodes change.
+struct OldElement {
+    const Element* element;
+    double now[4], before[4];
+    PropertySet* set;
+    PropertySet* secondSet;
+};
+
+// The value pair at a point in the first old element that holds it; false (zeros) when none.
+bool interpolateOld(const std::vector<OldElement>& old, const double* p, double values[2]) {
+    values[0] = values[1] = 0.0;
+    for (const OldElement& o : old) {
+        const Node* corners[4];
+        double w[4];
+        int32_t n = 0;
+        if (!computeElementWeightsAt(o.element, p, corners, w, &n)) continue;
+        for (int32_t k = 0; k < n; ++k) values[0] += w[k] * o.now[k], values[1] += w[k] * o.before[k];
+        return true;
+    }
+    return false;
+}
+
+// The last old element that holds the point.
+const OldElement* oldElementAt(const std::vector<OldElement>& old, const double* p) {
+    for (size_t i = old.size(); i-- > 0;) {
+        const Node* corners[4];
+        double w[4];
+        int32_t n = 0;
+        if (computeElementWeightsAt(old[i].element, p, corners, w, &n)) return &old[i];
+    }
+    return nullptr;
+}
+
+// The divisions of an isotherm curve: each segment adds its length over its target size;
+// every whole number passed puts a division there, scaled so that the last ends the curve.
+std::vector<double> isothermDivisions(const IsothermPolyline& line, double length) {
+    std::vector<double> at{0.0};
+    double count = 0.0, arc = 0.0, next = 1.0;
+    for (size_t j = 0; j + 1 < line.points.size(); ++j) {
+        const IsothermPoint *a = line.points[j], *b = line.points[j + 1];
+        double l = computeDistance(a->coordinates, b->coordinates);
+        double target = (a->meanEdgeLength + b->meanEdgeLength) * 0.5 / isothermSizeFactor;
+        double d = target > 0.0 ? l / target : 0.0;
+        while (d > 0.0 && count + d >= next) {
+            at.push_back(arc + (next - count) / d * l);
+            next += 1.0;
+        }
+        count += d;
+        arc += l;
+    }
+    // A closed curve needs three divisions to bound anything.
+    if (at.size() < 4) {
+        at.assign(4, 0.0);
+        for (int k = 1; k <= 3; ++k) at[(size_t)k] = length * k / 3.0;
+    }
+    double last = at.back();
+    for (double& p : at) p = last > 0.0 ? p * length / last : p;
+    at.back() = length;
+    return at;
+}
+
+Curve* makeIsothermCurve(const IsothermPolyline& line) {
+    Curve* c = createCurveRecord();
+    c->kind = curvePolyline;
+    // The closing point repeats the first: it is the curve's end point, not a control point.
+    int32_t n = (int32_t)line.points.size();
+    resizeCurveControlPoints(c, n);
+    for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], line.points[(size_t)k]->coordinates, 3 * sizeof(double));
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(line.points[0]->coordinates);
+    appendCurve(c);
+    double length = 0.0;
+    for (int32_t k = 0; k + 1 < n; ++k)
+        length += computeDistance(line.points[(size_t)k]->coordinates, line.points[(size_t)k + 1]->coordinates);
+    std::vector<double> at = isothermDivisions(line, length);
+    if (!divideCurveChainAtPositions(c, at.data(), (int32_t)at.size() - 1)) return nullptr;
+    return c;
+}
+
+// A removed curve's conditions as they were: its nodes' places and sets, its line elements' middles.
+struct RemovedCurve {
+    const Curve* curve;
+    std::vector<Node*> nodes;
+    std::vector<std::pair<const Element*, std::array<double, 3>>> lines;
+};
+
+void transferConditions(const std::vector<RemovedCurve>& removed, Curve* fresh) {
+    if (removed.empty()) return;
+    std::vector<Node*> nodes = chainNodes(fresh);
+    bool first = true;
+    for (Node* node : nodes) {
+        double best = 1e300;
+        const Node* nearest = nullptr;
+        const Curve* from = nullptr;
+        for (const RemovedCurve& r : removed)
+            for (const Node* n : r.nodes) {
+                double d = computeDistance(node->coordinates, n->coordinates);
+                if (d < best) best = d, nearest = n, from = r.curve;
+            }
+        if (!nearest) continue;
+        node->fieldSetA = nearest->fieldSetA;
+        node->fieldSetC = nearest->fieldSetC;
+        if (first) {
+            fresh->fieldSetA = from->fieldSetA;
+            fresh->fieldSetB = from->fieldSetB;
+            fresh->fieldSetC = from->fieldSetC;
+            first = false;
+        }
+    }
+    for (Curve* s = fresh; s; s = s->next)
+        for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
+            Element* line = s->lineElements[k];
+            if (!line || line->nodeCount < 2) continue;
+            double middle[3];
+            for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (line->nodes[0]->coordinates[c] + line->nodes[1]->coordinates[c]);
+            double best = 1e300;
+            const Element* nearest = nullptr;
+            for (const RemovedCurve& r : removed)
+                for (const auto& [old, at] : r.lines) {
+                    double d = computeDistance(middle, at.data());
+                    if (d < best) best = d, nearest = old;
+                }
+            if (nearest) line->fieldSetA = nearest->fieldSetA, line->fieldSetC = nearest->fieldSetC;
+        }
+}
+
+void finishTables() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    setElementTable(nullptr, 0);
+    collectAnalysisElements();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    // The next step's conditions are set before its pass counts the DOFs: the new nodes need theirs now.
+    assignNodeDofCounts();
+    requestRedraw(viewRedrawModel);
+}
+
+// ---- The block ------------------------------------------------------------------------
+
+struct BlockWriter {
+    std::vector<uint8_t> bytes;
+    void put(const void* value, int32_t width) {
+        uint8_t v[8];
+        std::memcpy(v, value, (size_t)width);
+        if (!modelFileNativeByteOrder) reverseValueBytes(v, 1, width);
+        bytes.insert(bytes.end(), v, v + width);
+    }
+    void word(int32_t v) { put(&v, 4); }
+    void real(double v) { put(&v, 8); }
+};
+
+struct BlockReader {
+    FILE* file;
+    long left;       // bytes the file holds after the position
+    bool sound = true;
+    bool take(void* value, int32_t width) {
+        if (!sound || left < width || fread(value, (size_t)width, 1, file) != 1) return sound = false;
+        left -= width;
+        if (!modelFileNativeByteOrder) reverseValueBytes(value, 1, width);
+        return true;
+    }
+    int32_t word() {
+        int32_t v = 0;
+        take(&v, 4);
+        return v;
+    }
+    double real() {
+        double v = 0.0;
+        take(&v, 8);
+        if (sound && !std::isfinite(v)) sound = false;
+        return v;
+    }
+    // A count the rest of the file can hold, each entry at least the width given.
+    int32_t count(int32_t width) {
+        int32_t n = word();
+        if (sound && (n < 0 || (long)n * width > left)) sound = false;
+        return sound ? n : 0;
+    }
+    // An index into a list of n entries (-1 allowed where asked).
+    int32_t index(int32_t n, bool none = false) {
+        int32_t i = word();
+        if (sound && !(i >= 0 && i < n) && !(none && i == -1)) sound = false;
+        return sound ? i : -1;
+    }
+};
+
+// What a read made, so that a refused block frees it all.
+struct ReadMesh {
+    TableLists lists;
+    std::vector<Element*> elements;
+    std::vector<Element*> looseLines;   // line elements not in the element table
+    void discard() {
+        for (SurfaceMesh* s : lists.surfaces) {
+            s->elementCount = 0;   // the elements are freed below, once
+            destroySurfaceMeshRecord(s);
+        }
+        for (Curve* c : lists.curves)
+            for (Curve* s = c; s; s = s->next) s->lineElementCount = 0;
+        for (Curve* c : lists.curves) destroyCurveRecord(c);
+        for (Element* e : elements) destroyElementRecord(e);
+        for (Element* e : looseLines) destroyElementRecord(e);
+        for (Node* n : lists.nodes) freeNodeRecord(n);
+        for (ModelPoint* p : lists.points) freeBlock(p);
+    }
+};
+
+// The start element under the point, for the property set of a read element.
+const Element* startElementAt(const double* p) {
+    const Element* first = nullptr;
+    for (const SurfaceMesh* s : regenerationRun.start.surfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            if (!first) first = element;
+            const Node* corners[4];
+            double w[4];
+            int32_t n = 0;
+            if (computeElementWeightsAt(element, p, corners, w, &n)) return element;
+        }
+    return first;
+}
+
+bool readBlock(BlockReader& in, ReadMesh& out) {
+    const int32_t nodes = in.count(24), points = in.count(24), elements = in.count(8), curves = in.count(16),
+                  surfaces = in.count(16);
+    if (!in.sound) return false;
+    for (int32_t i = 0; i < nodes && in.sound; ++i) {
+        Node* n = createNodeRecord();
+        out.lists.nodes.push_back(n);
+        for (int k = 0; k < 3; ++k) n->coordinates[k] = in.real();
+        n->index = i;
+    }
+    for (int32_t i = 0; i < points && in.sound; ++i) {
+        ModelPoint* p = createModelPointRecord();
+        out.lists.points.push_back(p);
+        for (int k = 0; k < 3; ++k) p->coordinates[k] = in.real();
+        p->index = i;
+    }
+    for (int32_t i = 0; i < elements && in.sound; ++i) {
+        int32_t shape = in.word(), n = in.count(4);
+        if (!in.sound || n < 2 || n > 8) return in.sound = false;
+        Element* e = createElementRecord(n, n == 2 ? 1 : 2);
+        out.elements.push_back(e);
+        e->shapeCode = (int8_t)shape;
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t at = in.index(nodes);
+            e->nodes[k] = in.sound ? out.lists.nodes[(size_t)at] : nullptr;
+        }
+        e->index = i;
+    }
+    for (int32_t i = 0; i < curves && in.sound; ++i) {
+        Curve* top = nullptr;
+        Curve* last = nullptr;
+        for (bool more = true; more && in.sound;) {
+            more = in.word() != 0;
+            int32_t kind = in.word(), n = in.count(4), lines = in.count(4);
+            int32_t start = in.index(points, true), end = in.index(points, true);
+            if (!in.sound) return false;
+            Curve* c = createCurveRecord();
+            if (!top) top = c, out.lists.curves.push_back(c);
+            else last->next = c;
+            last = c;
+            // The block keeps no arc or spline geometry: a curve is drawn through its nodes.
+            c->kind = kind == curveStraightLine || kind == curvePolyline ? (int16_t)kind : curveSegmented;
+            c->endPoints[0] = start >= 0 ? out.lists.points[(size_t)start] : nullptr;
+            c->endPoints[1] = end >= 0 ? out.lists.points[(size_t)end] : nullptr;
+            c->nodes = allocateArray<Node*>(n > 0 ? n : 1);
+            c->nodeCount = (int16_t)n;
+            for (int32_t k = 0; k < n && in.sound; ++k) {
+                int32_t at = in.index(nodes);
+                if (in.sound) c->nodes[k] = out.lists.nodes[(size_t)at];
+            }
+            c->lineElements = allocateArray<Element*>(lines > 0 ? lines : 1);
+            c->lineElementCount = (int16_t)lines;
+            for (int32_t k = 0; k < lines && in.sound; ++k) {
+                int32_t at = in.index(elements, true);
+                if (!in.sound) break;
+                if (at >= 0) {
+                    c->lineElements[k] = out.elements[(size_t)at];
+                } else if (n >= 2) {
+                    Element* line = createElementRecord(2, 1);
+                    line->nodes[0] = c->nodes[std::min(k, n - 1)];
+                    line->nodes[1] = c->nodes[std::min(k + 1, n - 1)];
+                    out.looseLines.push_back(line);
+                    c->lineElements[k] = line;
+                }
+            }
+            if (in.sound && n > 0) {
+                resizeCurveControlPoints(c, n);
+                for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], c->nodes[k]->coordinates, 3 * sizeof(double));
+            }
+        }
+    }
+    const SurfaceMesh* model = regenerationRun.start.surfaces.empty() ? nullptr : regenerationRun.start.surfaces[0];
+    for (int32_t i = 0; i < surfaces && in.sound; ++i) {
+        int32_t n = in.count(4), m = in.count(4), edges = in.count(8), bounds = in.count(4);
+        if (!in.sound) return false;
+        SurfaceMesh* s = createSurfaceMeshRecord();
+        out.lists.surfaces.push_back(s);
+        if (model) {
+            std::memcpy(s->name, model->name, sizeof s->name);
+            s->fieldSetA = model->fieldSetA, s->fieldSetB = model->fieldSetB, s->fieldSetC = model->fieldSetC;
+            s->boundarySet = model->boundarySet;
+            s->layer = model->layer;
+            std::copy(model->propertySets, model->propertySets + 2, s->propertySets);
+            std::copy(model->propertyFlags, model->propertyFlags + 2, s->propertyFlags);
+        }
+        s->nodes = allocateArray<Node*>(n > 0 ? n : 1);
+        s->elements = allocateArray<Element*>(m > 0 ? m : 1);
+        s->edges = allocateArray<SurfaceEdge*>(edges > 0 ? edges : 1);
+        s->curves = allocateArray<Curve*>(bounds > 0 ? bounds : 1);
+        for (int32_t k = 0; k < n && in.sound; ++k) {
+            int32_t at = in.index(nodes);
+            if (in.sound) s->nodes[s->nodeCount++] = out.lists.nodes[(size_t)at];
+        }
+        for (int32_t k = 0; k < m && in.sound; ++k) {
+            int32_t at = in.index(elements);
+            if (in.sound) s->elements[s->elementCount++] = out.elements[(size_t)at];
+        }
+        for (int32_t k = 0; k < edges && in.sound; ++k) {
+            int32_t a = in.index(nodes), b = in.index(nodes);
+            if (!in.sound) break;
+            SurfaceEdge* edge = createSurfaceEdgeRecord(out.lists.nodes[(size_t)a], out.lists.nodes[(size_t)b]);
+            edge->holders = 1;
+            s->edges[s->edgeCount++] = edge;
+        }
+        for (int32_t k = 0; k < bounds && in.sound; ++k) {
+            int32_t at = in.index(curves);
+            if (in.sound) s->curves[s->curveCount++] = out.lists.curves[(size_t)at];
+        }
+    }
+    if (!in.sound) return false;
+    for (Element* e : out.elements) {
+        double c[3];
+        computeElementCentroid(e, c);
+        if (const Element* under = startElementAt(c)) {
+            e->propertySet = under->propertySet;
+            e->secondFieldPropertySet = under->secondFieldPropertySet;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void beginRegenerationRun() {
+    clearDestructionFlags();
+    // A run starts from the start's mesh, whatever an earlier browse left shown.
+    if (regenerationRun.kept && showsRegeneratedMesh()) restoreRegenerationStart();
+    keepStart();
+}
+
+bool showsRegeneratedMesh() {
+    if (!regenerationRun.kept) return false;
+    const TableLists& s = regenerationRun.start;
+    const ModelTables& m = modelTables;
+    return m.nodeCount != (int32_t)s.nodes.size() || m.surfaceMeshCount != (int32_t)s.surfaces.size() ||
+           m.curveCount != (int32_t)s.curves.size() || m.pointCount != (int32_t)s.points.size() ||
+           !std::equal(s.nodes.begin(), s.nodes.end(), m.nodeTable) ||
+           !std::equal(s.surfaces.begin(), s.surfaces.end(), m.surfaceMeshTable);
+}
+
+bool regenerateBurntMesh(const double* nodeValues) {
+    if (!regenerationRun.kept) keepStart();
+    ModelTables& m = modelTables;
+    for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
+    DestructionPictures pictures;
+    traceDestructionIsotherm(&pictures, nodeValues);
+    std::vector<const IsothermPolyline*> closed;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    const TableLists step = currentLists();
+    if (closed.empty()) {
+        freeDestructionPictures(&pictures);
+        return false;
+    }
+    // The old mesh as it stands, before any of it leaves the tables.
+    std::vector<OldElement> old;
+    std::unordered_set<const Node*> burnt;
+    for (const SurfaceMesh* s : step.surfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            OldElement o{element, {0, 0, 0, 0}, {0, 0, 0, 0}, element->propertySet, element->secondFieldPropertySet};
+            const Node* corners[4];
+            double w[4];
+            int32_t n = 0;
+            computeElementWeightsAt(element, element->nodes[0]->coordinates, corners, w, &n);
+            for (int32_t k = 0; k < n && k < 4; ++k) {
+                const NodeFieldHistory* h = getNodeFieldHistory(corners[k]);
+                o.now[k] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
+                o.before[k] = h ? h->previous : 0.0;
+            }
+            old.push_back(o);
+            if (element->destroyed)
+                for (int32_t k = 0; k < element->nodeCount; ++k) burnt.insert(element->nodes[k]);
+        }
+    // The curves the burnt elements touch go; their conditions move to the isotherm.
+    std::vector<Curve*> kept;
+    std::vector<RemovedCurve> removed;
+    for (Curve* c : step.curves) {
+        std::vector<Node*> nodes = chainNodes(c);
+        bool touched = std::any_of(nodes.begin(), nodes.end(), [&](const Node* n) { return burnt.count(n) != 0; });
+        if (!touched) {
+            kept.push_back(c);
+            continue;
+        }
+        RemovedCurve r{c, nodes, {}};
+        for (const Curve* s = c; s; s = s->next)
+            for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
+                const Element* line = s->lineElements[k];
+                if (!line || line->nodeCount < 2) continue;
+                std::array<double, 3> middle;
+                for (int q = 0; q < 3; ++q) middle[q] = 0.5 * (line->nodes[0]->coordinates[q] + line->nodes[1]->coordinates[q]);
+                r.lines.push_back({line, middle});
+            }
+        removed.push_back(std::move(r));
+    }
+    TableLists next;
+    next.curves = kept;
+    std::unordered_set<const void*> seen;
+    for (Curve* c : kept) {
+        for (const Curve* s = c; s; s = s->next)
+            for (ModelPoint* p : s->endPoints)
+                if (p && seen.insert(p).second) next.points.push_back(p);
+        for (Node* n : chainNodes(c))
+            if (seen.insert(n).second) next.nodes.push_back(n);
+    }
+    installLists(next);
+    std::vector<Curve*> bounds = kept;
+    bool sound = true;
+    for (const IsothermPolyline* line : closed) {
+        Curve* c = makeIsothermCurve(*line);
+        if (!c) {
+            sound = false;
+            break;
+        }
+        transferConditions(removed, c);
+        bounds.push_back(c);
+    }
+    freeDestructionPictures(&pictures);
+    int16_t shape = autoMeshElementShape;
+    autoMeshElementShape = 1;
+    SurfaceMesh* made = sound && autoMeshCurves(bounds.data(), (int32_t)bounds.size(), true) ? lastAutoMeshedSurface : nullptr;
+    autoMeshElementShape = shape;
+    if (!made) {
+        // Nothing meshed: the step's mesh stands again, whole.
+        TableLists tried = currentLists();
+        installLists(step);
+        releaseLists(tried);
+        for (const OldElement& o : old) const_cast<Element*>(o.element)->destroyed = 0;
+        finishTables();
+        return false;
+    }
+    if (!step.surfaces.empty()) {
+        const SurfaceMesh* first = step.surfaces[0];
+        std::memcpy(made->name, first->name, sizeof made->name);
+        made->fieldSetA = first->fieldSetA, made->fieldSetB = first->fieldSetB, made->fieldSetC = first->fieldSetC;
+        made->boundarySet = first->boundarySet;
+        made->localAxisSet = first->localAxisSet;
+        made->layer = first->layer;
+        std::copy(first->propertySets, first->propertySets + 2, made->propertySets);
+        std::copy(first->propertyFlags, first->propertyFlags + 2, made->propertyFlags);
+    }
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        Element* element = made->elements[e];
+        double c[3];
+        computeElementCentroid(element, c);
+        const OldElement* under = oldElementAt(old, c);
+        element->propertySet = under ? under->set : nullptr;
+        element->secondFieldPropertySet = under ? under->secondSet : nullptr;
+        element->fieldSetA = nullptr;
+    }
+    // The node table: the new mesh's nodes in the order it lists them.
+    TableLists after = currentLists();
+    after.nodes.clear();
+    seen.clear();
+    for (int32_t k = 0; k < made->nodeCount; ++k)
+        if (seen.insert(made->nodes[k]).second) after.nodes.push_back(made->nodes[k]);
+    for (Curve* c : bounds)
+        for (Node* n : chainNodes(c))
+            if (seen.insert(n).second) after.nodes.push_back(n);
+    std::vector<Node*> dropped;
+    for (int32_t i = 0; i < m.nodeCount; ++i)
+        if (!seen.count(m.nodeTable[i])) dropped.push_back(m.nodeTable[i]);
+    installLists(after);
+    // The values at the new places, taken on the old mesh.
+    std::vector<double> carried((size_t)m.nodeCount * 2, 0.0);
+    for (int32_t i = 0; i < m.nodeCount; ++i) interpolateOld(old, m.nodeTable[i]->coordinates, &carried[(size_t)i * 2]);
+    allocateNodeHistoryRecords();
+    for (int32_t i = 0; i < m.nodeCount; ++i)
+        if (NodeFieldHistory* h = getNodeFieldHistory(m.nodeTable[i])) {
+            h->current = carried[(size_t)i * 2];
+            h->previous = carried[(size_t)i * 2 + 1];
+        }
+    for (const OldElement& o : old) const_cast<Element*>(o.element)->destroyed = 0;
+    TableLists gone = step;
+    gone.nodes.insert(gone.nodes.end(), dropped.begin(), dropped.end());
+    releaseLists(gone);
+    finishTables();
+    return true;
+}
+
+void forgetRegenerationStart() { regenerationRun = RegenerationRun{}; }
+
+void restoreRegenerationStart() {
+    if (!regenerationRun.kept) return;
+    if (!showsRegeneratedMesh()) {
+        forgetRegenerationStart();
+        return;
+    }
+    TableLists shown = currentLists();
+    installLists(regenerationRun.start);
+    releaseLists(shown);
+    for (const SurfaceMesh* s : regenerationRun.start.surfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) s->elements[e]->destroyed = 0;
+    // The start's element order, and whatever else the collection adds.
+    const std::vector<Element*>& elements = regenerationRun.startElements;
+    setElementTable(elements.data(), (int32_t)elements.size());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    collectAnalysisElements();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    assignNodeDofCounts();
+    requestRedraw(viewRedrawModel);
+    // The start is current again: a later step shown keeps it afresh.
+    forgetRegenerationStart();
+}
+
+void endRegenerationRun() { restoreRegenerationStart(); }
+
+bool writeRegeneratedMeshBlock(FILE* file) {
+    long at = ftell(file);
+    if (at < 0) return false;
+    resultArea.resultDirectory[regeneratedMeshDirectoryEntry] = (int32_t)at;
+    const ModelTables& m = modelTables;
+    std::unordered_map<const void*, int32_t> number;
+    for (int32_t i = 0; i < m.nodeCount; ++i) number[m.nodeTable[i]] = i;
+    for (int32_t i = 0; i < m.pointCount; ++i) number[m.pointTable[i]] = i;
+    for (int32_t i = 0; i < m.elementCount; ++i) number[m.elementTable[i]] = i;
+    for (int32_t i = 0; i < m.curveCount; ++i) number[m.curveTable[i]] = i;
+    auto of = [&](const void* record) {
+        auto found = record ? number.find(record) : number.end();
+        return found == number.end() ? -1 : found->second;
+    };
+    BlockWriter out;
+    for (int32_t count : {m.nodeCount, m.pointCount, m.elementCount, m.curveCount, m.surfaceMeshCount}) out.word(count);
+    for (int32_t i = 0; i < m.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) out.real(m.nodeTable[i]->coordinates[k]);
+    for (int32_t i = 0; i < m.pointCount; ++i)
+        for (int k = 0; k < 3; ++k) out.real(m.pointTable[i]->coordinates[k]);
+    for (int32_t i = 0; i < m.elementCount; ++i) {
+        const Element* e = m.elementTable[i];
+        out.word(e->shapeCode);
+        out.word(e->nodeCount);
+        for (int32_t k = 0; k < e->nodeCount; ++k) out.word(of(e->nodes[k]));
+    }
+    for (int32_t i = 0; i < m.curveCount; ++i)
+        for (const Curve* c = m.curveTable[i]; c; c = c->next) {
+            out.word(c->next ? 1 : 0);
+            out.word(c->kind);
+            out.word(c->nodes ? c->nodeCount : 0);
+            out.word(c->lineElements ? c->lineElementCount : 0);
+            out.word(of(c->endPoints[0]));
+            out.word(of(c->endPoints[1]));
+            for (int32_t k = 0; c->nodes && k < c->nodeCount; ++k) out.word(of(c->nodes[k]));
+            for (int32_t k = 0; c->lineElements && k < c->lineElementCount; ++k) out.word(of(c->lineElements[k]));
+        }
+    for (int32_t i = 0; i < m.surfaceMeshCount; ++i) {
+        const SurfaceMesh* s = m.surfaceMeshTable[i];
+        out.word(s->nodeCount);
+        out.word(s->elementCount);
+        out.word(s->edgeCount);
+        out.word(s->curveCount);
+        for (int32_t k = 0; k < s->nodeCount; ++k) out.word(of(s->nodes[k]));
+        for (int32_t k = 0; k < s->elementCount; ++k) out.word(of(s->elements[k]));
+        for (int32_t k = 0; k < s->edgeCount; ++k) out.word(of(s->edges[k]->nodes[0])), out.word(of(s->edges[k]->nodes[1]));
+        for (int32_t k = 0; k < s->curveCount; ++k) out.word(of(s->curves[k]));
+    }
+    return out.bytes.empty() || fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
+}
+
+bool readRegeneratedMeshBlock(const char* path) {
+    int32_t at = resultArea.resultDirectory[regeneratedMeshDirectoryEntry];
+    if (at <= 0 || !path || !path[0]) return false;
+    FILE* file = openFileStream(path, "rb");
+    if (!file) return false;
+    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (size < at || fseek(file, at, SEEK_SET) != 0) {
+        fclose(file);
+        return false;
+    }
+    // A model read from its file has no start kept: the mesh it holds is it.
+    if (!regenerationRun.kept) keepStart();
+    BlockReader in{file, size - at};
+    ReadMesh read;
+    bool sound = readBlock(in, read);
+    fclose(file);
+    if (!sound) {
+        read.discard();
+        return false;
+    }
+    // Every element of the block outside a surface is a curve's line element in the table.
+    TableLists shown = currentLists();
+    installLists(read.lists);
+    setElementTable(read.elements.data(), (int32_t)read.elements.size());
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    releaseLists(shown);
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    requestRedraw(viewRedrawModel);
+    return true;
+}

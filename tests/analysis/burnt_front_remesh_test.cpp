@@ -1,0 +1,239 @@
+// The mesh made again on what a burning step leaves: the ring's steady field puts the
+// isotherm of 500 on r = 2, so the new mesh is a ring from 2 to 4 of 3-node triangles with
+// the fire on its inner side; a linear field reaches every new node exactly; the start's
+// mesh comes back whole; the step's mesh block reads back in either byte order and a bad
+// count is refused with the tables unchanged.
+#include <gtest/gtest.h>
+
+#include "analysis/drivers/burnt_elements.h"
+#include "analysis/drivers/burnt_front_motion.h"
+#include "mesh/burnt_front_remesh.h"
+#include "model/destruction_settings_dialog.h"
+#include "model/model_file_layout.h"
+#include "platform/file_primitives.h"
+#include "tests/analysis/burnt_annulus.h"
+
+#include <string>
+
+namespace {
+
+class BurntRemesh : public FieldModel {
+protected:
+    void SetUp() override {
+        FieldModel::SetUp();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.destructive = 1;
+        ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        m.destructiveMode = destructionByRegeneration;
+        m.destructiveCriterion = burnByTemperature;
+        m.destructiveStepOption = burnAtCentroid;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+        set->parameters.durableTemperature[0] = 500.0;
+        set->parameters.sustainingTime[0] = 0.0;
+        ring = buildBurntAnnulus(set);
+        ASSERT_NE(ring.mesh, nullptr);
+        collectAnalysisElements();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) start.push_back(modelTables.nodeTable[i]);
+        startSurfaces.assign(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+        startCurves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+        startElements = modelTables.elementCount;
+        beginRegenerationRun();
+        // The steady ring in the current values, a linear field in the previous ones.
+        allocateNodeHistoryRecords();
+        for (Node* n : start) {
+            NodeFieldHistory* h = getNodeFieldHistory(n);
+            h->current = steadyRingValue(radiusOf(n), BurntAnnulus::a);
+            h->previous = linear(n->coordinates);
+        }
+    }
+    void TearDown() override {
+        endRegenerationRun();
+        freeNodeHistoryRecords();
+        analysisSettings.destructive = 0;
+        FieldModel::TearDown();
+    }
+    static double linear(const double* p) { return 3.0 + 2.0 * p[0] - p[1]; }
+    std::vector<double> values() const {
+        std::vector<double> v(modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) v[i] = getNodeFieldHistory(modelTables.nodeTable[i])->current;
+        return v;
+    }
+    bool burnAndRegenerate() {
+        std::vector<double> v = values();
+        if (!applyDestructionCriterion(1.0, v.data())) return false;
+        return regenerateBurntMesh(v.data());
+    }
+    bool showsStart() const {
+        if (modelTables.nodeCount != (int32_t)start.size() || modelTables.surfaceMeshCount != (int32_t)startSurfaces.size() ||
+            modelTables.curveCount != (int32_t)startCurves.size() || modelTables.elementCount != startElements)
+            return false;
+        for (size_t i = 0; i < start.size(); ++i)
+            if (modelTables.nodeTable[i] != start[i]) return false;
+        for (size_t i = 0; i < startCurves.size(); ++i)
+            if (modelTables.curveTable[i] != startCurves[i]) return false;
+        return modelTables.surfaceMeshTable[0] == startSurfaces[0];
+    }
+    BurntAnnulus ring;
+    std::vector<Node*> start;
+    std::vector<SurfaceMesh*> startSurfaces;
+    std::vector<Curve*> startCurves;
+    int32_t startElements = 0;
+};
+
+TEST_F(BurntRemesh, TheNewMeshIsTheRingOutsideTheIsothermWithTheFireOnItsInnerSide) {
+    ASSERT_TRUE(burnAndRegenerate());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* made = modelTables.surfaceMeshTable[0];
+    EXPECT_NE(made, ring.mesh);
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        EXPECT_EQ(made->elements[e]->nodeCount, 3);
+        EXPECT_EQ(made->elements[e]->propertySet, ring.set);
+        EXPECT_EQ(made->elements[e]->destroyed, 0);
+    }
+    // The inner side lies on the isotherm of 500, r = sqrt(a b) = 2 (the isotherm points are
+    // found on the old edges, where the logarithm is interpolated linearly).
+    double inner = 1e9;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) inner = std::min(inner, radiusOf(modelTables.nodeTable[i]));
+    EXPECT_NEAR(inner, 2.0, 0.05);
+    int32_t fireNodes = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->kind != curvePolyline) continue;
+        EXPECT_EQ(curve->fieldSetA, ring.fire);
+        for (int32_t k = 0; k < curve->nodeCount; ++k) {
+            EXPECT_NEAR(radiusOf(curve->nodes[k]), 2.0, 0.05);
+            ++fireNodes;
+        }
+    }
+    EXPECT_GE(fireNodes, 8);
+    // The outer arcs stay, with their rim condition; the inner ones went.
+    for (Curve* c : ring.outer) EXPECT_NE(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, c),
+                                          modelTables.curveTable + modelTables.curveCount);
+    for (Curve* c : ring.inner) EXPECT_EQ(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, c),
+                                          modelTables.curveTable + modelTables.curveCount);
+    // The area: the ring from the isotherm to the rim, within the polygons' chords.
+    double area = 0.0;
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        const double *p = made->elements[e]->nodes[0]->coordinates, *q = made->elements[e]->nodes[1]->coordinates,
+                     *r = made->elements[e]->nodes[2]->coordinates;
+        area += 0.5 * std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1]));
+    }
+    EXPECT_NEAR(area, M_PI * (16.0 - 4.0), 0.06 * M_PI * 12.0);
+}
+
+TEST_F(BurntRemesh, ALinearFieldReachesEveryNewNodeExactlyAndTheRimKeepsItsValue) {
+    ASSERT_TRUE(burnAndRegenerate());
+    ASSERT_GT(modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        const NodeFieldHistory* h = getNodeFieldHistory(n);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NEAR(h->previous, linear(n->coordinates), 1e-9) << i;
+        if (std::fabs(radiusOf(n) - BurntAnnulus::b) < 1e-9) EXPECT_NEAR(h->current, 0.0, 1e-9);
+    }
+}
+
+TEST_F(BurntRemesh, NothingBurntChangesNothingAndTheRunsEndBringsTheStartBack) {
+    // Below the durable temperature everywhere: no element goes, no mesh is made.
+    for (Node* n : start) getNodeFieldHistory(n)->current = 100.0;
+    EXPECT_FALSE(burnAndRegenerate());
+    EXPECT_TRUE(showsStart());
+    for (Node* n : start) getNodeFieldHistory(n)->current = steadyRingValue(radiusOf(n), BurntAnnulus::a);
+    ASSERT_TRUE(burnAndRegenerate());
+    EXPECT_FALSE(showsStart());
+    // A second burning step on the new mesh: its values are the steady ring from r = 2.
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        getNodeFieldHistory(n)->current = steadyRingValue(std::max(radiusOf(n), 2.0), 2.0);
+    }
+    ASSERT_TRUE(burnAndRegenerate());
+    double inner = 1e9;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) inner = std::min(inner, radiusOf(modelTables.nodeTable[i]));
+    EXPECT_NEAR(inner, std::sqrt(2.0 * 4.0), 0.06);
+    endRegenerationRun();
+    EXPECT_TRUE(showsStart());
+    for (int32_t e = 0; e < ring.mesh->elementCount; ++e) EXPECT_EQ(ring.mesh->elements[e]->destroyed, 0);
+}
+
+struct MeshPicture {
+    std::vector<double> nodes;
+    std::vector<std::vector<int32_t>> elements;
+    std::vector<int32_t> surfaceCounts;
+};
+MeshPicture pictureOfTables() {
+    MeshPicture p;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        p.nodes.insert(p.nodes.end(), modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->coordinates + 3);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        std::vector<int32_t> at;
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k) at.push_back(modelTables.elementTable[e]->nodes[k]->index);
+        p.elements.push_back(at);
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* m = modelTables.surfaceMeshTable[s];
+        p.surfaceCounts.insert(p.surfaceCounts.end(), {m->nodeCount, m->elementCount, m->edgeCount, m->curveCount});
+    }
+    return p;
+}
+
+TEST_F(BurntRemesh, TheStepsMeshBlockReadsBackInEitherByteOrderAndABadCountIsRefused) {
+    ASSERT_TRUE(burnAndRegenerate());
+    const MeshPicture made = pictureOfTables();
+    const uint8_t nativeOrder = modelFileNativeByteOrder;
+    std::string paths[2];
+    for (uint8_t native : {uint8_t(1), uint8_t(0)}) {
+        modelFileNativeByteOrder = native;
+        paths[native] = folder + (native ? "/native.bin" : "/reversed.bin");
+        FILE* f = std::fopen(paths[native].c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("ahead", f);
+        ASSERT_TRUE(writeRegeneratedMeshBlock(f));
+        std::fclose(f);
+        EXPECT_EQ(resultArea.resultDirectory[regeneratedMeshDirectoryEntry], 5);
+    }
+    for (uint8_t native : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(native);
+        modelFileNativeByteOrder = native;
+        const std::string& path = paths[native];
+        // The first count is the node count, in the order asked for.
+        FILE* f = std::fopen(path.c_str(), "rb");
+        int32_t header[5];
+        std::fseek(f, 5, SEEK_SET);
+        ASSERT_EQ(std::fread(header, 4, 5, f), 5u);
+        std::fclose(f);
+        if (!native) reverseValueBytes(header, 5, 4);
+        EXPECT_EQ(header[0], (int32_t)made.nodes.size() / 3);
+        EXPECT_EQ(header[2], (int32_t)made.elements.size());
+        // Shown on the start's mesh, then read back.
+        restoreRegenerationStart();
+        ASSERT_TRUE(showsStart());
+        ASSERT_TRUE(readRegeneratedMeshBlock(path.c_str()));
+        const MeshPicture back = pictureOfTables();
+        EXPECT_EQ(back.nodes, made.nodes);
+        EXPECT_EQ(back.elements, made.elements);
+        EXPECT_EQ(back.surfaceCounts, made.surfaceCounts);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->propertySet, ring.set);
+        restoreRegenerationStart();
+
+        // A node count larger than the file could hold: refused, the mesh shown stays.
+        auto overwrite = [&](long at, int32_t value) {
+            FILE* g = std::fopen(path.c_str(), "r+b");
+            if (!native) reverseValueBytes(&value, 1, 4);
+            std::fseek(g, at, SEEK_SET);
+            std::fwrite(&value, 4, 1, g);
+            std::fclose(g);
+        };
+        overwrite(5, 1 << 28);
+        EXPECT_FALSE(readRegeneratedMeshBlock(path.c_str()));
+        EXPECT_TRUE(showsStart());
+        // An element naming a node past the table: refused as well.
+        overwrite(5, header[0]);
+        overwrite(5 + 20 + (long)(header[0] + header[1]) * 24 + 8, header[0]);
+        EXPECT_FALSE(readRegeneratedMeshBlock(path.c_str()));
+        EXPECT_TRUE(showsStart());
+    }
+    modelFileNativeByteOrder = nativeOrder;
+}
+
+}  // namespace
