@@ -45,6 +45,7 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/settings_folder.h"
@@ -2071,6 +2072,82 @@ TEST_F(CellsUnderThePointer, ARestingPointerShowsTheCellsNameAndValue) {
     closeFromTitleBar("System Equations");
 }
 
+// The colour of a pixel of the model view's window, waited for until it is the one wanted.
+ColorRef mainViewPixel(int32_t x, int32_t y, ColorRef wanted) {
+    ColorRef colour = invalidColor;
+    for (int attempt = 0; attempt < 60 && colour != wanted; ++attempt) {
+        if (attempt > 0) pumpFor(50);
+        DcRef dc = getWindowDc(programMainView());
+        colour = getPixelColor(dc, x, y);
+        releaseDc(dc);
+    }
+    return colour;
+}
+
+// A pointer resting on a cell for longer than half a second marks the entry's DOFs on the
+// model: its nodes framed, an arrow and a "node(dof)" label per DOF, one doubled label on
+// the diagonal; moving off the cells takes the marks away.
+TEST_F(CellsUnderThePointer, ARestingPointerMarksTheEntrysDofsOnTheModel) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_EQ(equationOf(1, 0), 2);
+    ASSERT_EQ(equationOf(2, 0), 4);
+    const int32_t n1 = nodes[1]->index, n2 = nodes[2]->index;
+    const struct {
+        const char* name;
+        int column, row;
+        std::vector<int32_t> highlighted;
+        std::vector<std::array<int32_t, 3>> arrows;   // node, DOF, doubled
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"K(3,5) couples two nodes", 4, 2, {n2, n1}, {{n2, 0, 0}, {n1, 0, 0}}, {std::to_string(n2 + 1) + "(1)", std::to_string(n1 + 1) + "(1)"}},
+        {"K(3,3) the diagonal", 2, 2, {n1}, {{n1, 0, 1}}, {std::to_string(n1 + 1) + "(1)"}},
+        {"K(3,4) one node", 3, 2, {n1}, {{n1, 1, 0}, {n1, 0, 0}}, {std::to_string(n1 + 1) + "(2)", std::to_string(n1 + 1) + "(1)"}},
+        {"F(3)", 2, -1, {n1}, {{n1, 0, 0}}, {std::to_string(n1 + 1) + "(1)"}},
+    };
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, at.x, at.y));
+        CellTip& tip = systemEquations.cellTip;
+        for (int wait = 0; wait < 40 && (tip.rect.left <= -1000 || tip.column != c.column || tip.row != c.row); ++wait)
+            pumpFor(50);
+        ASSERT_EQ(tip.column, c.column);
+        for (int wait = 0; wait < 60 && tip.marksState != 1; ++wait) pumpFor(50);
+        ASSERT_EQ(tip.marksState, 1);
+        // Never before the rest is over.
+        EXPECT_GT(getTicks() - tip.restStart, cellTipMarksDelay);
+        const DofMarks& m = tip.marks;
+        EXPECT_EQ(std::vector<int32_t>(m.highlighted, m.highlighted + m.highlightCount), c.highlighted);
+        ASSERT_EQ(m.arrowCount, (int16_t)c.arrows.size());
+        for (int16_t i = 0; i < m.arrowCount; ++i) {
+            EXPECT_EQ(m.arrows[i].node, c.arrows[i][0]);
+            EXPECT_EQ(m.arrows[i].dof, c.arrows[i][1]);
+            EXPECT_EQ(m.arrows[i].doubled, c.arrows[i][2]);
+            EXPECT_EQ(std::string(m.labels[i]), c.labels[i]);
+            const PixelRect& box = m.labelBoxes[i];
+            EXPECT_EQ(mainViewPixel(box.right - 2, box.bottom - 2, yellow), yellow);
+        }
+        if (c.column == 4) saveScreenshot(programMainView(), "system-equations-cell-tip-dofs");
+    }
+    const PixelRect box = systemEquations.cellTip.marks.labelBoxes[0];
+    ASSERT_TRUE(simulateMouseMove(systemEquationsView, 2, 22));   // the readout strip: no cell
+    for (int wait = 0; wait < 40 && systemEquations.cellTip.marksState != 0; ++wait) pumpFor(50);
+    EXPECT_EQ(systemEquations.cellTip.marksState, 0);
+    ColorRef left = yellow;
+    for (int wait = 0; wait < 40 && left == yellow; ++wait) {
+        if (wait) pumpFor(50);
+        DcRef dc = getWindowDc(programMainView());
+        left = getPixelColor(dc, box.right - 2, box.bottom - 2);
+        releaseDc(dc);
+    }
+    EXPECT_NE(left, yellow);
+    closeFromTitleBar("System Equations");
+}
+
 // A size file cut short or holding a rectangle off the screen is not taken: the window
 // opens at its default place, on the screen; a whole one on the screen gives its rectangle.
 TEST_F(CellsUnderThePointer, TheSizeFileIsTakenOnlyWhenWholeAndOnTheScreen) {
@@ -2198,6 +2275,123 @@ TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsI
     EXPECT_EQ(systemEquations.probedEntry.columnEquation, -1);
     closeFromTitleBar("Element Stiffness");
     closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the system equations, the pointer on a cell marks what it refers to on the model:
+// a stiffness entry's DOFs at the element's nodes, a coordinate row's node, a point table's
+// integration points (its own point apart) and the element's natural axes.
+TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessCellMarksWhatItRefersToOnTheModel) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    PixelPoint centre = triangleCentre(0);
+    clickInView(centre.x, centre.y);
+    for (int wait = 0; wait < 60 && elementStiffness.currentElement != modelTables.elementTable[0]; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.currentElement, modelTables.elementTable[0]);
+    ASSERT_NE(teachingRecord, nullptr);
+    // One section (and one of its groups) open at a time, so that its cells lie in the window.
+    auto openOnly = [](size_t section, int group) {
+        for (TableNode& s : tableSections) {
+            s.expanded = 0;
+            for (TableNode& g : s.children) g.expanded = 0;
+        }
+        tableSections[section].expanded = 1;
+        if (group >= 0) tableSections[section].children[(size_t)group].expanded = 1;
+        layoutTableOutline();
+        paintElementStiffnessView();
+        pumpFor(100);
+    };
+    ASSERT_EQ(tableSections.size(), 8u);
+    openOnly(7, -1);
+    auto find = [](int16_t kind, int16_t parent, int16_t row, int16_t column) -> const TableCell* {
+        std::function<const TableCell*(const TableNode&)> in = [&](const TableNode& node) -> const TableCell* {
+            for (auto& cells : node.cells)
+                for (const TableCell& cell : cells)
+                    if (cell.sectionKind == kind && cell.parentIndex == parent && cell.row == row && cell.column == column)
+                        return &cell;
+            for (const TableNode& child : node.children)
+                if (const TableCell* cell = in(child)) return cell;
+            return nullptr;
+        };
+        for (const TableNode& section : tableSections)
+            if (const TableCell* cell = in(section)) return cell;
+        return nullptr;
+    };
+    auto hover = [](const TableCell* cell) {
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell->x + cell->width / 2 - elementStiffness.scrollX,
+                                      cell->y + cell->height / 2 - elementStiffness.scrollY));
+        for (int wait = 0; wait < 40 && elementStiffness.popupCell != cell; ++wait) pumpFor(50);
+        ASSERT_EQ(elementStiffness.popupCell, cell);
+        ASSERT_EQ(elementStiffness.modelMarked, 1);
+    };
+    const int32_t a = nodes[triangles[0][0]]->index, b = nodes[triangles[0][1]]->index, c = nodes[triangles[0][2]]->index;
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    const struct {
+        const char* name;
+        int row, column;
+        std::vector<int32_t> highlighted;
+        std::vector<std::array<int32_t, 3>> arrows;   // node, DOF, doubled
+    } entries[] = {
+        {"row 2 column 5: two nodes", 1, 4, {a, c}, {{a, 1, 0}, {c, 0, 0}}},
+        {"the diagonal 4, 4", 3, 3, {b}, {{b, 1, 1}}},
+        {"row 3 column 4: one node", 2, 3, {b}, {{b, 0, 0}, {b, 1, 0}}},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const TableCell* cell = find(kindStiffnessGlobal, -1, (int16_t)e.row, (int16_t)e.column);
+        if (!cell) cell = find(kindStiffnessGlobal, 0, (int16_t)e.row, (int16_t)e.column);
+        ASSERT_NO_FATAL_FAILURE(hover(cell));
+        const DofMarks& m = elementStiffness.popupMarks;
+        EXPECT_EQ(std::vector<int32_t>(m.highlighted, m.highlighted + m.highlightCount), e.highlighted);
+        ASSERT_EQ(m.arrowCount, (int16_t)e.arrows.size());
+        for (int16_t i = 0; i < m.arrowCount; ++i) {
+            EXPECT_EQ(m.arrows[i].node, e.arrows[i][0]);
+            EXPECT_EQ(m.arrows[i].dof, e.arrows[i][1]);
+            EXPECT_EQ(m.arrows[i].doubled, e.arrows[i][2]);
+            EXPECT_EQ(mainViewPixel(m.labelBoxes[i].right - 2, m.labelBoxes[i].bottom - 2, yellow), yellow);
+        }
+        if (e.row == 1) saveScreenshot(programMainView(), "element-stiffness-entry-dofs");
+    }
+    // A coordinate row: its node alone.
+    openOnly(0, 0);
+    ASSERT_NO_FATAL_FAILURE(hover(find(kindGeometry, 2, 0, 1)));
+    EXPECT_EQ(elementStiffness.popupMarks.highlightCount, 1);
+    EXPECT_EQ(elementStiffness.popupMarks.highlighted[0], c);
+    EXPECT_EQ(elementStiffness.popupMarks.arrowCount, 0);
+    // A point's shape function row: every point, the cell's own apart, and the natural axes,
+    // whose ξ tip lies 0.3 past node 1 on the line from the middle of side 2-3.
+    const int16_t point = (int16_t)(teachingRecord->pointCount - 1);
+    openOnly(3, point);
+    const TableCell* shape = find(kindShapeFunction, point, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(hover(shape));
+    EXPECT_EQ(elementStiffness.markedPointCount, teachingRecord->pointCount);
+    EXPECT_EQ(elementStiffness.markedPoint, shape->parentIndex);
+    ASSERT_EQ(elementStiffness.markedAxisCount, 2);
+    for (int axis = 0; axis < 2; ++axis) {
+        const int tipNode = axis == 0 ? 0 : 1, sideA = axis == 0 ? 1 : 0, sideB = 2;
+        double T[3];
+        for (int d = 0; d < 3; ++d) {
+            const double S3 = nodes[triangles[0][tipNode]]->coordinates[d];
+            const double E = 0.5 * (nodes[triangles[0][sideA]]->coordinates[d] + nodes[triangles[0][sideB]]->coordinates[d]);
+            T[d] = S3 + 0.3 * (S3 - E);
+        }
+        int32_t w[2];
+        projectPointToWindow(T, w);
+        EXPECT_NEAR(elementStiffness.markedAxisTips[axis].x, w[0], 1) << axis;
+        EXPECT_NEAR(elementStiffness.markedAxisTips[axis].y, w[1], 1) << axis;
+    }
+    saveScreenshot(programMainView(), "element-stiffness-point-marks");
+    // Off the cells, the marks go.
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, 2, 2));
+    for (int wait = 0; wait < 40 && elementStiffness.modelMarked; ++wait) pumpFor(50);
+    EXPECT_EQ(elementStiffness.modelMarked, 0);
+    closeFromTitleBar("Element Stiffness");
 }
 
 }  // namespace
