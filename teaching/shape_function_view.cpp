@@ -63,6 +63,7 @@ ShapeFunctionViewState& F = shapeFunctions;
 // The readout strip at the panel's foot, drawn off screen and copied below the controls.
 OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
 constexpr int32_t readoutStripHeight = 70;
+constexpr double firstPlotSizeFactor = 0.5;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
     itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
@@ -760,7 +761,7 @@ void openShapeFunctionView() {
         std::copy(&R[0][0], &R[0][0] + 9, &F.pictureRotation[0][0]);
         const PixelRect plots = functionPlotArea();
         F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
-        F.plotSizeFactor = 0.5;
+        F.plotSizeFactor = firstPlotSizeFactor;
         F.plotDrag = 0;
         F.lastPictureElement = nullptr;
     }
@@ -1518,6 +1519,18 @@ void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, con
     }
 }
 
+double fitFunctionRowsStart(int32_t count, int32_t perRow, double preferredStart, const double (*extents)[2],
+                            double areaHeight, int32_t rowGap, int32_t labelRoom) {
+    int16_t tops[20], bottoms[20];
+    if (count < 1 || count > 20) return preferredStart;
+    layoutFunctionRows(count, perRow, preferredStart, extents, tops, bottoms, rowGap);
+    const double overflow = bottoms[count - 1] + labelRoom - areaHeight;
+    if (overflow <= 0) return preferredStart;
+    // Up by what the last row passes the bottom, no higher than a row's gap below the top.
+    const double lowest = std::min(preferredStart, (double)rowGap / 3.0);
+    return std::max(lowest, preferredStart - overflow);
+}
+
 PixelRect functionPlotArea() {
     if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
     PixelRect client;
@@ -1542,20 +1555,46 @@ void drawElementMappingPicture(bool redrawLast) {
         setClipRect(plots);
         const int32_t n = element->nodeCount;
         double extents[20][2];
+        // A third of the way down leaves room for the labels under the plots; a second row
+        // that would pass the bottom takes the rows up, and where even then it would, the
+        // plots are drawn smaller (the drawing scale itself stays).
+        const int32_t perRow = isTriangleNodeCount(n) ? 3 : 4, rowGap = 45 + 4 * labelLineHeight;
+        const int32_t labelRoom = 12 + 5 * labelLineHeight, height = plots.bottom - plots.top;
+        const double chosenFactor = F.plotSizeFactor;
+        // The shrink is found at the first drawing scale, so that the trackbar still sizes
+        // the plots from there as the user asks.
+        F.plotSizeFactor = firstPlotSizeFactor;
+        double shrink = 1.0, start = height / 3.0;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
+            start = fitFunctionRowsStart(n, perRow, height / 3.0, extents, height, rowGap, labelRoom);
+            layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
+            const double needed = F.functionPlotRowBottom[n - 1] + labelRoom - start, room = height - start;
+            if (needed <= room || shrink < 0.05) break;
+            // Only the plots shrink; the gaps, labels and slots keep their pixels.
+            const int32_t rows = (n + perRow - 1) / perRow;
+            const double fixed = labelRoom + (rows - 1) * rowGap;
+            const double ratio = needed > fixed ? std::max(0.05, (room - fixed) / (needed - fixed)) : 0.9;
+            shrink *= std::min(0.95, ratio);
+            F.plotSizeFactor = firstPlotSizeFactor * shrink;
+        }
+        F.plotSizeFactor = chosenFactor * shrink;
         for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
-        // A third of the way down leaves room for the labels under the plots.
-        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 3.0, extents,
-                           F.functionPlotRowTop, F.functionPlotRowBottom, 45 + 4 * labelLineHeight);
+        start = fitFunctionRowsStart(n, perRow, height / 3.0, extents, height, rowGap, labelRoom);
+        layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
+        F.shownPlotSizeFactor = F.plotSizeFactor;
         MappingReadout at;
         const bool probed = F.probeElement == element &&
                             computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);
         for (int32_t f = 0; f < n; ++f) {
-            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * F.plotSizeFactor,
+            // The slots keep the drawing scale's spacing, so the labels stand apart as before.
+            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * chosenFactor,
                                       F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
             drawFunctionPlot(n, f, origin);
             writeFunctionLabel(n, f, probed ? &at : nullptr);
             drawFunctionLabel(f, origin[0], F.plotBaseOrigin[1] + F.functionPlotRowBottom[f] + 12);
         }
+        F.plotSizeFactor = chosenFactor;
         restoreClipRegion(nullptr);
     }
     selectBlackPen();

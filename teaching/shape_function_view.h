@@ -52,6 +52,9 @@ struct ShapeFunctionViewState {
     PixelPoint plotDragAnchor;
     double plotDragOrigin[2], plotDragRotation[3][3];
     int16_t functionPlotRowTop[20], functionPlotRowBottom[20];
+    // The size factor the plots were drawn at last: the drawing scale's, or less where their
+    // rows and labels would not fit in the lower picture.
+    double shownPlotSizeFactor;
     // The trackbar positions last acted on: the drawing scale, and the deformation scale
     // per scale kind (-1 none yet).
     int32_t lastPlotSizePosition, lastDeformationPosition[2];
@@ -136,6 +139,10 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
                         int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
+// The start of the first row: the preferred one, or higher by as much as the last row and
+// its labels (labelRoom) would pass the area's height, but not above a third of a row gap.
+double fitFunctionRowsStart(int32_t count, int32_t perRow, double preferredStart, const double (*extents)[2],
+                            double areaHeight, int32_t rowGap, int32_t labelRoom);
 // The formula of node i's function of a 3-, 4-, 6- or 8-node element, e.g. "(1-\u03be)(1+\u03b7)/4".
 void writeShapeFunctionFormula(int32_t nodeCount, int32_t node, char* text, size_t capacity);
 // The lower picture, in the panel's client pixels (empty without the panel).

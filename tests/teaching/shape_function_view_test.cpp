@@ -462,6 +462,20 @@ TEST(FunctionPlots, ElementPointsSlotsAndRowsFollowTheirRules) {
     EXPECT_EQ(tops[0], 132);
     EXPECT_EQ(tops[2], 132);
     EXPECT_EQ(tops[3], 132 + 12 + 45 + 33);
+
+    // Two rows of 8-node plots 70 px high, 93 apart, with 72 px of labels: from 100 the second
+    // row's labels end at 405. In an area of 420 the rows stay; in one of 380 they go up by 25
+    // (to end at 380); in one of 300 no start fits, and the rows keep a third of the gap on top.
+    double tall[8][2];
+    for (auto& e : tall) e[0] = -60, e[1] = 10;
+    const struct {
+        double height, start;
+    } fits[] = {{420, 100}, {380, 75}, {300, 31}};
+    for (const auto& c : fits) {
+        EXPECT_DOUBLE_EQ(fitFunctionRowsStart(8, 4, 100, tall, c.height, 93, 72), c.start) << c.height;
+        layoutFunctionRows(8, 4, c.start, tall, tops, bottoms, 93);
+        if (c.height > 300) EXPECT_LE(bottoms[7] + 72, c.height) << c.height;
+    }
 }
 
 // Each function's formula from its node's place in the parent element.

@@ -2786,6 +2786,47 @@ TEST_F(NodalValuesByHand, ABowedSideOfASixNodeTriangleIsDrawnCurved) {
     closeFromTitleBar("Shape Function");
 }
 
+// At the panel's first size both rows of an 8-node element's plots, with their labels, lie
+// within the lower picture.
+TEST_F(NodalValuesByHand, BothRowsOfEightNodePlotsLieWithinThePicture) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.0, 1.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    ASSERT_EQ(shapeFunctions.lastPictureElement->nodeCount, 8);
+    const PixelRect plots = functionPlotArea();
+    const double base = shapeFunctions.plotBaseOrigin[1];
+    EXPECT_EQ(base, plots.top);
+    const int16_t* tops = shapeFunctions.functionPlotRowTop;
+    const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
+    EXPECT_GT(tops[4], bottoms[0]);
+    EXPECT_EQ(tops[4], tops[7]);
+    // The second row's labels: five lines of 12 px from 12 px below its bottom. Where the
+    // rows would not fit the plots are drawn smaller; the drawing scale stays the user's.
+    EXPECT_LE(base + bottoms[7] + 72, plots.bottom) << plots.top << " " << plots.bottom;
+    EXPECT_LE(shapeFunctions.shownPlotSizeFactor, shapeFunctions.plotSizeFactor);
+    EXPECT_GT(shapeFunctions.shownPlotSizeFactor, 0.2 * shapeFunctions.plotSizeFactor);
+    // And the second row is drawn: dark lines between the first row's labels and its bottom.
+    DcRef dc = getWindowDc(shapeFunctionView);
+    int dark = 0;
+    for (int y = (int)base + bottoms[0] + 72; y < (int)base + bottoms[4]; ++y)
+        for (int x = plots.left; x < plots.right; x += 2) {
+            ColorRef c = getPixelColor(dc, x, y);
+            dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+        }
+    releaseDc(dc);
+    EXPECT_GT(dark, 20);
+    saveScreenshot(shapeFunctionView, "shape-function-eight-node-rows");
+    closeFromTitleBar("Shape Function");
+}
+
 // The drawing scale trackbar sizes the plots and the function value scale their heights,
 // both in the panel only; the model image scale raises the surfaces in the model view.
 TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
