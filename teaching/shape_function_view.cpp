@@ -5,8 +5,9 @@
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The node value table of
 // the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
-// The panel's picture draws the element and its parent with node numbers and a wireframe plot
-// of each function; the area-coordinate figure, plate plots and render styles of the plots wait.
+// The panel's picture draws the element and its parent with node numbers and a plot of each
+// function, wireframe or painted (shading, contour); the area-coordinate figure and the
+// plate plots wait.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1270,7 +1271,102 @@ void measurePlot(int32_t nodeCount, int32_t f, double extent[2]) {
     });
 }
 
+// The depth of a plot point toward the viewer, by the plots' turn.
+double plotPointDepth(const double p[3]) {
+    const double (&R)[3][3] = F.pictureRotation;
+    return p[0] * R[0][2] + p[1] * R[1][2] + p[2] * R[2][2];
+}
+
+}  // namespace
+
+std::vector<PlotFace> buildFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]) {
+    // Natural points of an 8 by 8 grid: cells of the square split in two, or the
+    // triangle's area cut in 64 small triangles.
+    std::vector<std::array<double, 2>> natural;
+    std::vector<std::array<int32_t, 3>> triangles;
+    const bool triangle = isTriangleNodeCount(nodeCount);
+    if (triangle) {
+        auto index = [](int i, int j) { return i * 9 - i * (i - 1) / 2 + j; };
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8 - i; ++j) natural.push_back({i / 8.0, j / 8.0});
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8 - i; ++j) {
+                triangles.push_back({index(i, j), index(i + 1, j), index(i, j + 1)});
+                if (i + j < 7) triangles.push_back({index(i + 1, j), index(i + 1, j + 1), index(i, j + 1)});
+            }
+    } else {
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) natural.push_back({-1.0 + i / 4.0, -1.0 + j / 4.0});
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const int32_t a = i * 9 + j, b = (i + 1) * 9 + j;
+                triangles.push_back({a, b, b + 1});
+                triangles.push_back({a, b + 1, a + 1});
+            }
+    }
+    std::vector<std::array<double, 3>> model(natural.size());
+    std::vector<double> values(natural.size());
+    for (size_t k = 0; k < natural.size(); ++k) {
+        referencePlotPoint(nodeCount, natural[k][0], natural[k][1], model[k].data());
+        values[k] = planeShapeComponent(nodeCount, f, F.displayedFunction, natural[k][0], natural[k][1]);
+        model[k][2] = plotHeight(nodeCount, f, natural[k][0], natural[k][1]);
+    }
+    std::vector<PlotFace> faces;
+    for (const auto& t : triangles) {
+        PlotFace face{};
+        double v[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = model[(size_t)t[k]];
+            double q[2];
+            projectPlotPoint(p.data(), origin, q);
+            face.points[k] = PixelPoint{(int32_t)std::lround(q[0]), (int32_t)std::lround(q[1])};
+            face.value += values[(size_t)t[k]] / 3;
+            face.depth += plotPointDepth(p.data()) / 3;
+            // View space: x right, y up, z toward the viewer.
+            v[k][0] = q[0], v[k][1] = -q[1], v[k][2] = 80.0 * F.plotSizeFactor * plotPointDepth(p.data());
+        }
+        double a[3], b[3];
+        for (int d = 0; d < 3; ++d) a[d] = v[1][d] - v[0][d], b[d] = v[2][d] - v[0][d];
+        const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        face.light = length > 0 ? std::fabs(n[2]) / length : 1.0;
+        faces.push_back(face);
+    }
+    // Far faces first, so that the near ones paint over them.
+    std::stable_sort(faces.begin(), faces.end(), [](const PlotFace& x, const PlotFace& y) { return x.depth < y.depth; });
+    return faces;
+}
+
+ColorRef contourBandColour(double value, double low, double high) {
+    double f = high > low ? (value - low) / (high - low) : 0.5;
+    f = std::min(20.0, std::floor(std::clamp(f, 0.0, 1.0) * 21)) / 20;
+    return blueToRedShade(f);
+}
+
+namespace {
+
+// The faces of a shaded or contoured plot, painted far to near.
+void paintFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]) {
+    std::vector<PlotFace> faces = buildFunctionPlotFaces(nodeCount, f, origin);
+    double low = 1e300, high = -1e300;
+    for (const PlotFace& face : faces) low = std::min(low, face.value), high = std::max(high, face.value);
+    for (const PlotFace& face : faces) {
+        ColorRef colour;
+        if (F.renderStyle == shapeContour) {
+            colour = contourBandColour(face.value, low, high);
+        } else {
+            const double light = 0.35 + 0.65 * face.light;
+            colour = rgbColor((int)(110 * light), (int)(170 * light), (int)(245 * light));
+        }
+        fillTriangleInColour(face.points, colour);
+    }
+}
+
 void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
+    const bool faces = F.renderStyle == shapeShading || F.renderStyle == shapeContour;
+    if (faces) paintFunctionPlotFaces(nodeCount, f, origin);
+    // Contour bands are the picture: their grid lines only with the element edges.
+    if (F.renderStyle == shapeContour && !F.showElementEdges) return;
     selectBlackPen();
     forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
         for (int j = 0; j < count; ++j) {
@@ -1282,6 +1378,7 @@ void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
             else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
         }
     });
+    if (F.renderStyle == shapeContour) return;
     // Node legs in grey, from the base to the surface over each node.
     selectGreyPen();
     for (int32_t i = 0; i < nodeCount; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_surface_grids.h"
 
@@ -139,6 +140,17 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
                         int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
+// One small triangle of a function plot as painted in the shading and contour styles: its
+// panel pixels, the function's mean value over it, its depth toward the viewer and the
+// light it takes (|cos| of its normal with the line of sight).
+struct PlotFace {
+    PixelPoint points[3];
+    double value, depth, light;
+};
+// The faces of function f's plot at the origin, far ones first.
+std::vector<PlotFace> buildFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]);
+// The colour of a value in 21 equal bands over [low, high], blue to red.
+ColorRef contourBandColour(double value, double low, double high);
 // The start of the first row: the preferred one, or higher by as much as the last row and
 // its labels (labelRoom) would pass the area's height, but not above a third of a row gap.
 double fitFunctionRowsStart(int32_t count, int32_t perRow, double preferredStart, const double (*extents)[2],

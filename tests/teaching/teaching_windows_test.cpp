@@ -2827,6 +2827,67 @@ TEST_F(NodalValuesByHand, BothRowsOfEightNodePlotsLieWithinThePicture) {
     closeFromTitleBar("Shape Function");
 }
 
+// The panel's "Shading" and "Contour" styles paint the plots: shaded faces in the light, or
+// the bands of each function's range, blue where N1 is 0 and red at its node.
+TEST_F(NodalValuesByHand, ThePlotsArePaintedInTheShadingAndContourStyles) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const PixelRect plots = functionPlotArea();
+    struct Counts {
+        int blue, red, shaded;
+    };
+    auto count = [&plots] {
+        Counts n = {0, 0, 0};
+        DcRef dc = getWindowDc(shapeFunctionView);
+        for (int y = plots.top + 2; y < plots.bottom; ++y)
+            for (int x = plots.left; x < plots.right; ++x) {
+                uint16_t r, g, b;
+                splitColorRef(getPixelColor(dc, x, y), &r, &g, &b);
+                n.blue += r == 0 && g == 0 && b == 255;
+                n.red += r > 150 && g < 110 && b == 0;
+                n.shaded += b > r + 60 && b > 80 && b < 250 && g > r;
+            }
+        releaseDc(dc);
+        return n;
+    };
+    const Counts wireframe = count();
+    EXPECT_EQ(wireframe.blue, 0);
+    EXPECT_EQ(wireframe.shaded, 0);
+    const struct {
+        const char* name;
+        int16_t style, item;
+        const char* screenshot;
+    } styles[] = {
+        {"Shading", shapeShading, 15, "shape-function-plots-shaded"},
+        {"Contour", shapeContour, 16, "shape-function-plots-contoured"},
+    };
+    for (const auto& st : styles) {
+        SCOPED_TRACE(st.name);
+        ASSERT_TRUE(clickItem(shapeFunctionView, st.item));
+        static int16_t wanted;
+        wanted = st.style;
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.renderStyle == wanted; }, 3000));
+        pumpFor(100);
+        const Counts n = count();
+        if (st.style == shapeShading) {
+            EXPECT_GT(n.shaded, 400);
+            EXPECT_EQ(n.blue, 0);
+        } else {
+            EXPECT_GT(n.blue, 100);
+            EXPECT_GT(n.red, 20);
+        }
+        saveScreenshot(shapeFunctionView, st.screenshot);
+    }
+    closeFromTitleBar("Shape Function");
+}
+
 // The drawing scale trackbar sizes the plots and the function value scale their heights,
 // both in the panel only; the model image scale raises the surfaces in the model view.
 TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
