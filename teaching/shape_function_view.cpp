@@ -6,8 +6,8 @@
 // displacements. The node value table of
 // the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
 // The panel's picture draws the element and its parent with node numbers and a plot of each
-// function, wireframe or painted (shading, contour); the area-coordinate figure and the
-// plate plots wait.
+// function (a plate's 16 Hermite ones), wireframe or painted (shading, contour); the
+// area-coordinate figure waits.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1215,12 +1215,28 @@ void referencePlotPoint(int32_t nodeCount, double s, double t, double p[2]) {
     }
 }
 
+}  // namespace
+
+double plotFunctionComponent(int32_t kind, int32_t f, int16_t code, double s, double t) {
+    if (kind != plateFunctionKind) return planeShapeComponent(kind, f, code, s, t);
+    // The reference square of side 2: natural slopes are the Cartesian ones.
+    static const double square[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    double values[16] = {};
+    if (code < functionValue || code > functionDy2 || f < 0 || f >= 16) return 0.0;
+    evaluateHermitePlateFunctions(square, code, s, t, values);
+    return values[(f % 4) * 4 + f / 4];
+}
+
+namespace {
+
 // The plot height of function f at (s, t): the panel's function value scale times 0.9 for
-// the value, 0.2 for first and 0.1 for second derivatives.
+// the value (a plate's deflections 0.5, its slopes and twists 2.0), 0.2 for first and 0.1
+// for second derivatives.
 double plotHeight(int32_t nodeCount, int32_t f, double s, double t) {
     const int16_t code = F.displayedFunction;
-    const double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
-    return F.functionValueScale[code] * factor * planeShapeComponent(nodeCount, f, code, s, t);
+    double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
+    if (nodeCount == plateFunctionKind && code == functionValue) factor = f < 4 ? 0.5 : 2.0;
+    return F.functionValueScale[code] * factor * plotFunctionComponent(nodeCount, f, code, s, t);
 }
 
 void projectPlotPoint(const double p[3], const double origin[2], double out[2]) {
@@ -1308,7 +1324,7 @@ std::vector<PlotFace> buildFunctionPlotFaces(int32_t nodeCount, int32_t f, const
     std::vector<double> values(natural.size());
     for (size_t k = 0; k < natural.size(); ++k) {
         referencePlotPoint(nodeCount, natural[k][0], natural[k][1], model[k].data());
-        values[k] = planeShapeComponent(nodeCount, f, F.displayedFunction, natural[k][0], natural[k][1]);
+        values[k] = plotFunctionComponent(nodeCount, f, F.displayedFunction, natural[k][0], natural[k][1]);
         model[k][2] = plotHeight(nodeCount, f, natural[k][0], natural[k][1]);
     }
     std::vector<PlotFace> faces;
@@ -1379,11 +1395,12 @@ void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
         }
     });
     if (F.renderStyle == shapeContour) return;
-    // Node legs in grey, from the base to the surface over each node.
+    // Node legs in grey, from the base to the surface over each node (a plate's four corners).
     selectGreyPen();
-    for (int32_t i = 0; i < nodeCount; ++i) {
+    const int32_t nodes = nodeCount == plateFunctionKind ? 4 : nodeCount;
+    for (int32_t i = 0; i < nodes; ++i) {
         double s, t, p[3], base[2], top[2];
-        elementNodeNaturalPoint(nodeCount, i, &s, &t);
+        elementNodeNaturalPoint(nodes, i, &s, &t);
         referencePlotPoint(nodeCount, s, t, p);
         p[2] = 0.0;
         projectPlotPoint(p, origin, base);
@@ -1477,7 +1494,35 @@ void drawAxisArrow(double x0, double y0, double x1, double y1, const int32_t hea
 
 // The parent element in natural coordinates right of the element: a triangle of side 100 or
 // a square of side 85 resting on the line 120 px below the strip's top, its nodes numbered.
+// A plate's square carries its side lengths on light grey dimension lines above and to the
+// right: b and h are 2 in the (-1,-1)-(1,1) coordinates, else 1.
+void drawPlateDimensionLines(const double corner[4][2]) {
+    selectLightGreyPen();
+    const int32_t top = (int32_t)corner[2][1], right = (int32_t)corner[1][0];
+    const int32_t left = (int32_t)corner[3][0], bottom = (int32_t)corner[1][1];
+    const int32_t lineY = top - 27, lineX = right + 30;
+    for (int32_t x : {left, right}) {
+        moveToPoint(x, lineY);
+        lineToPoint(x + (x == left ? 30 : -30), lineY);
+        moveToPoint(x, top - 31);
+        lineToPoint(x, top - 21);
+    }
+    for (int32_t y : {top, bottom}) {
+        moveToPoint(lineX, y);
+        lineToPoint(lineX, y + (y == top ? 35 : -35));
+        moveToPoint(right + 24, y);
+        lineToPoint(right + 34, y);
+    }
+    selectFontArial14();
+    setTextColor(rgbColor(0, 0, 0));
+    const bool two = F.quadCoordinatesFromMinusOne != 0;
+    drawTextAt(left + 34, top - 24, two ? "b=2" : "b=1");
+    drawTextAt(right + 22, top + 43, two ? "h=2" : "h=1");
+    F.plateDimensionsShown = 1;
+}
+
 void drawParentInStrip(int32_t n, const PixelRect& strip) {
+    F.plateDimensionsShown = 0;
     const bool triangle = isTriangleNodeCount(n);
     const double ox = triangle ? (strip.right + elementBoxWidth) / 2.0 : strip.right - 85 - 5;
     const double oy = strip.top + 120;
@@ -1514,9 +1559,13 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
         drawAxisArrow(corner[2][0], corner[2][1], corner[2][0], corner[2][1] - 15, zetaHead, "\u03b6", -3, -5);
     } else {
         const int32_t xiHead[2][2] = {{-4, -2}, {-4, 2}}, etaHead[2][2] = {{-2, 4}, {2, 4}};
+        const bool plate = isPlateAnalysis() && n == 4;
+        if (plate) drawPlateDimensionLines(corner);
+        selectBluePen();
+        setTextColor(rgbColor(0, 0, 255));
         if (F.quadCoordinatesFromMinusOne) {
-            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", 3, 0);
-            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", 0, -3);
+            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", plate ? -2 : 3, plate ? -7 : 0);
+            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", plate ? 5 : 0, plate ? 3 : -3);
         } else {
             drawAxisArrow(corner[0][0], corner[0][1], corner[1][0] + 15, corner[1][1], xiHead, "\u03be", 3, 0);
             drawAxisArrow(corner[0][0], corner[0][1], corner[3][0], corner[3][1] - 15, etaHead, "\u03b7", 0, -3);
@@ -1535,6 +1584,13 @@ const char* const quantitySuffix[6] = {"", ",x", ",y", ",xy", ",xx", ",yy"};
 void writeFunctionLabel(int32_t n, int32_t f, const MappingReadout* at) {
     char (&lines)[5][48] = F.functionLabels[f];
     for (auto& line : lines) line[0] = 0;
+    // A plate's function: its name, with the probe its value there.
+    if (n == plateFunctionKind) {
+        if (at) snprintf(lines[0], sizeof lines[0], "N%d=%-7.4f", f + 1,
+                         plotFunctionComponent(n, f, F.displayedFunction, F.probePoint[0], F.probePoint[1]));
+        else snprintf(lines[0], sizeof lines[0], "N%d", f + 1);
+        return;
+    }
     if (!at) {
         char formula[40];
         writeShapeFunctionFormula(n, f, formula, sizeof formula);
@@ -1650,21 +1706,26 @@ void drawElementMappingPicture(bool redrawLast) {
         drawParentInStrip(element->nodeCount, strip);
         // The plots stay within the lower picture however far they are dragged.
         setClipRect(plots);
-        const int32_t n = element->nodeCount;
+        // A 4-node plate element shows its 16 Hermite functions, four per node.
+        const bool plate = isPlateAnalysis() && element->nodeCount == 4;
+        const int32_t n = plate ? 16 : element->nodeCount, kind = plate ? plateFunctionKind : n;
         double extents[20][2];
         // A third of the way down leaves room for the labels under the plots; a second row
         // that would pass the bottom takes the rows up, and where even then it would, the
         // plots are drawn smaller (the drawing scale itself stays).
-        const int32_t perRow = isTriangleNodeCount(n) ? 3 : 4, rowGap = 45 + 4 * labelLineHeight;
-        const int32_t labelRoom = 12 + 5 * labelLineHeight, height = plots.bottom - plots.top;
+        const int32_t perRow = isTriangleNodeCount(n) ? 3 : 4;
+        const int32_t rowGap = plate ? 45 : 45 + 4 * labelLineHeight;
+        const int32_t labelRoom = plate ? 12 + labelLineHeight : 12 + 5 * labelLineHeight;
+        const int32_t height = plots.bottom - plots.top;
+        const double preferredStart = plate ? 160.0 : height / 3.0;
         const double chosenFactor = F.plotSizeFactor;
         // The shrink is found at the first drawing scale, so that the trackbar still sizes
         // the plots from there as the user asks.
         F.plotSizeFactor = firstPlotSizeFactor;
-        double shrink = 1.0, start = height / 3.0;
+        double shrink = 1.0, start = preferredStart;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
-            start = fitFunctionRowsStart(n, perRow, height / 3.0, extents, height, rowGap, labelRoom);
+            for (int32_t f = 0; f < n; ++f) measurePlot(kind, f, extents[f]);
+            start = fitFunctionRowsStart(n, perRow, preferredStart, extents, height, rowGap, labelRoom);
             layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
             const double needed = F.functionPlotRowBottom[n - 1] + labelRoom - start, room = height - start;
             if (needed <= room || shrink < 0.05) break;
@@ -1676,8 +1737,8 @@ void drawElementMappingPicture(bool redrawLast) {
             F.plotSizeFactor = firstPlotSizeFactor * shrink;
         }
         F.plotSizeFactor = chosenFactor * shrink;
-        for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
-        start = fitFunctionRowsStart(n, perRow, height / 3.0, extents, height, rowGap, labelRoom);
+        for (int32_t f = 0; f < n; ++f) measurePlot(kind, f, extents[f]);
+        start = fitFunctionRowsStart(n, perRow, preferredStart, extents, height, rowGap, labelRoom);
         layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
         F.shownPlotSizeFactor = F.plotSizeFactor;
         MappingReadout at;
@@ -1685,10 +1746,10 @@ void drawElementMappingPicture(bool redrawLast) {
                             computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);
         for (int32_t f = 0; f < n; ++f) {
             // The slots keep the drawing scale's spacing, so the labels stand apart as before.
-            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * chosenFactor,
+            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, plate, f) * chosenFactor,
                                       F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
-            drawFunctionPlot(n, f, origin);
-            writeFunctionLabel(n, f, probed ? &at : nullptr);
+            drawFunctionPlot(kind, f, origin);
+            writeFunctionLabel(kind, f, probed ? &at : nullptr);
             drawFunctionLabel(f, origin[0], F.plotBaseOrigin[1] + F.functionPlotRowBottom[f] + 12);
         }
         F.plotSizeFactor = chosenFactor;

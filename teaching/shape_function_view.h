@@ -56,6 +56,7 @@ struct ShapeFunctionViewState {
     // The size factor the plots were drawn at last: the drawing scale's, or less where their
     // rows and labels would not fit in the lower picture.
     double shownPlotSizeFactor;
+    uint8_t plateDimensionsShown;       // the parent square carries a plate's dimension lines
     // The trackbar positions last acted on: the drawing scale, and the deformation scale
     // per scale kind (-1 none yet).
     int32_t lastPlotSizePosition, lastDeformationPosition[2];
@@ -140,6 +141,12 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
                         int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
+// The function kind of a 4-node plate element's plots: its 16 bicubic Hermite functions on
+// the reference square, function f being node f mod 4's DOF f div 4 (deflection, the two
+// slopes, the twist). Other kinds are the node counts of the plane elements.
+constexpr int32_t plateFunctionKind = 16;
+// Component code (value, derivatives) of function f of a kind at the natural point.
+double plotFunctionComponent(int32_t kind, int32_t f, int16_t code, double s, double t);
 // One small triangle of a function plot as painted in the shading and contour styles: its
 // panel pixels, the function's mean value over it, its depth toward the viewer and the
 // light it takes (|cos| of its normal with the line of sight).

@@ -510,6 +510,26 @@ TEST(FunctionPlots, PaintedFacesCarryTheFunctionAndFaceTheLight) {
     shapeFunctions.displayedFunction = functionValue;
 }
 
+// A plate's 16 plots are its nodes' Hermite functions, f being node f mod 4's DOF f div 4:
+// each is 1 in its own DOF at its own node and 0 in every other there and at the others.
+TEST(FunctionPlots, APlatesSixteenFunctionsAreItsNodesDeflectionsSlopesAndTwists) {
+    const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int16_t dofCode[4] = {functionValue, functionDx, functionDy, functionDxDy};
+    for (int32_t f = 0; f < 16; ++f)
+        for (int node = 0; node < 4; ++node)
+            for (int dof = 0; dof < 4; ++dof) {
+                const double want = node == f % 4 && dof == f / 4 ? 1.0 : 0.0;
+                EXPECT_NEAR(plotFunctionComponent(plateFunctionKind, f, dofCode[dof], corner[node][0], corner[node][1]),
+                            want, 1e-12)
+                    << "function " << f << " node " << node << " dof " << dof;
+            }
+    // Between the nodes: node 1's deflection is H(s) H(t), H(x) = (1 - x)^2 (2 + x) / 4.
+    auto H = [](double x) { return (1 - x) * (1 - x) * (2 + x) / 4; };
+    EXPECT_NEAR(plotFunctionComponent(plateFunctionKind, 0, functionValue, 0.5, -0.5), H(0.5) * H(-0.5), 1e-12);
+    // The plane kinds keep their own functions: the bilinear N1 at the centre is 1/4.
+    EXPECT_NEAR(plotFunctionComponent(4, 0, functionValue, 0.0, 0.0), 0.25, 1e-12);
+}
+
 // Twenty-one equal bands over the range, blue at the bottom, green in the middle, red on top.
 TEST(FunctionPlots, ContourBandsSplitTheRangeInTwentyOne) {
     const struct {

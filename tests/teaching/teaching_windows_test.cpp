@@ -3071,6 +3071,55 @@ namespace {
 
 // At a node of a 4-node plate the popup holds the deflection and the two slopes; the
 // typed slope applies at once.
+// A 4-node plate element's panel: its 16 Hermite functions in four rows of four within the
+// picture, each named, with the probe its value there; the parent square carries the side
+// lengths on its dimension lines.
+TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    drawElementMappingPicture(true);
+    const int16_t* tops = shapeFunctions.functionPlotRowTop;
+    const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(tops[4 * row + k], tops[4 * row]) << row;
+        if (row) EXPECT_GT(tops[4 * row], bottoms[4 * row - 1]) << row;
+    }
+    const PixelRect plots = functionPlotArea();
+    EXPECT_LE(shapeFunctions.plotBaseOrigin[1] + bottoms[15] + 24, plots.bottom);
+    // Node 1's deflection function at the probe: H(s) H(t), H(x) = (1 - x)^2 (2 + x) / 4.
+    auto H = [](double x) { return (1 - x) * (1 - x) * (2 + x) / 4; };
+    const double s = shapeFunctions.probePoint[0], t = shapeFunctions.probePoint[1];
+    EXPECT_NEAR(s, 0.5, 0.02);
+    EXPECT_NEAR(t, -0.5, 0.02);
+    const std::string first = shapeFunctions.functionLabels[0][0];
+    ASSERT_EQ(first.rfind("N1=", 0), 0u) << first;
+    EXPECT_NEAR(std::atof(first.c_str() + 3), H(s) * H(t), 1e-4);
+    EXPECT_EQ(std::string(shapeFunctions.functionLabels[15][0]).rfind("N16=", 0), 0u);
+    EXPECT_EQ(shapeFunctions.functionLabels[15][1][0], 0);
+    // The dimension line 27 px above the square's top, from its top-left corner inward.
+    EXPECT_EQ(shapeFunctions.plateDimensionsShown, 1);
+    const PixelRect strip = {0, plots.top - 150, plots.right, plots.top};
+    const int32_t left = (int32_t)(strip.right - 85 - 5 - 42.5), top = strip.top + 120 - 85;
+    DcRef dc = getWindowDc(shapeFunctionView);
+    const ColorRef onLine = getPixelColor(dc, left + 10, top - 27), above = getPixelColor(dc, left + 10, top - 32);
+    releaseDc(dc);
+    EXPECT_NE(onLine, rgbColor(255, 255, 255));
+    EXPECT_EQ(above, rgbColor(255, 255, 255));
+    saveScreenshot(shapeFunctionView, "shape-function-plate-plots");
+    closeFromTitleBar("Shape Function");
+}
+
 TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     useKind(elementPlate);
     PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
