@@ -6,8 +6,8 @@
 // displacements. The node value table of
 // the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
 // The panel's picture draws the element and its parent with node numbers and a plot of each
-// function (a plate's 16 Hermite ones), wireframe or painted (shading, contour); the
-// area-coordinate figure waits.
+// function (a plate's 16 Hermite ones), wireframe or painted (shading, contour), and the
+// definition of area coordinates on the parent triangle.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1521,8 +1521,41 @@ void drawPlateDimensionLines(const double corner[4][2]) {
     F.plateDimensionsShown = 1;
 }
 
+// The definition of area coordinates on the parent triangle: the probe's point (else the
+// centroid) joined to the corners cuts it into A1, A2 and A3, each opposite its own corner,
+// and the strip's foot reads A = A1 + A2 + A3, xi = A1/A, eta = A2/A, zeta = A3/A.
+void drawAreaCoordinateFigure(const double corner[4][2], const PixelRect& strip) {
+    double L[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    if (F.probeElement && isTriangleNodeCount(F.probeElement->nodeCount))
+        L[0] = F.probePoint[0], L[1] = F.probePoint[1], L[2] = 1.0 - L[0] - L[1];
+    double P[2] = {0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 2; ++d) P[d] += L[k] * corner[k][d];
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 2; ++d) F.areaFigureCorners[k][d] = corner[k][d];
+    F.areaFigurePoint[0] = P[0], F.areaFigurePoint[1] = P[1];
+    selectLightGreyPen();
+    for (int k = 0; k < 3; ++k) {
+        moveToPoint((int32_t)std::lround(P[0]), (int32_t)std::lround(P[1]));
+        lineToPoint((int32_t)std::lround(corner[k][0]), (int32_t)std::lround(corner[k][1]));
+    }
+    selectFontArial12();
+    setTextColor(rgbColor(128, 128, 128));
+    static const char* const names[3] = {"A1", "A2", "A3"};
+    for (int k = 0; k < 3; ++k) {
+        // A_k lies opposite corner k: the triangle of the point and the two other corners.
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        const double x = (P[0] + corner[a][0] + corner[b][0]) / 3, y = (P[1] + corner[a][1] + corner[b][1]) / 3;
+        drawTextAt((int32_t)x - 6, (int32_t)y + 4, names[k]);
+    }
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(strip.left + 4, strip.bottom - 5, "A = A1+A2+A3,  \u03be = A1/A,  \u03b7 = A2/A,  \u03b6 = A3/A");
+    F.areaFigureShown = 1;
+}
+
 void drawParentInStrip(int32_t n, const PixelRect& strip) {
     F.plateDimensionsShown = 0;
+    F.areaFigureShown = 0;
     const bool triangle = isTriangleNodeCount(n);
     const double ox = triangle ? (strip.right + elementBoxWidth) / 2.0 : strip.right - 85 - 5;
     const double oy = strip.top + 120;
@@ -1535,6 +1568,7 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
         const double c[4][2] = {{-42.5, 0}, {42.5, 0}, {42.5, -85}, {-42.5, -85}};
         for (int k = 0; k < 4; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
     }
+    if (triangle) drawAreaCoordinateFigure(corner, strip);
     selectBlackPen();
     moveToPoint((int32_t)corner[count - 1][0], (int32_t)corner[count - 1][1]);
     for (int k = 0; k < count; ++k) lineToPoint((int32_t)corner[k][0], (int32_t)corner[k][1]);

@@ -57,6 +57,10 @@ struct ShapeFunctionViewState {
     // rows and labels would not fit in the lower picture.
     double shownPlotSizeFactor;
     uint8_t plateDimensionsShown;       // the parent square carries a plate's dimension lines
+    // The area-coordinate figure on the parent triangle as drawn last: the point joined to
+    // the corners (panel pixels).
+    uint8_t areaFigureShown;
+    double areaFigurePoint[2], areaFigureCorners[3][2];
     // The trackbar positions last acted on: the drawing scale, and the deformation scale
     // per scale kind (-1 none yet).
     int32_t lastPlotSizePosition, lastDeformationPosition[2];

@@ -3071,6 +3071,49 @@ namespace {
 
 // At a node of a 4-node plate the popup holds the deflection and the two slopes; the
 // typed slope applies at once.
+// The parent triangle shows what area coordinates are: the probe's point joined to the
+// corners cuts it into A1, A2, A3, and xi = A1/A, eta = A2/A, zeta = A3/A.
+TEST_F(NodalValuesByHand, TheParentTriangleShowsTheAreaCoordinatesOfTheProbe) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(0, 0), node(2, 0), node(0, 2)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(0.5, 0.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr && shapeFunctions.areaFigureShown; }, 3000));
+    // At (0.5, 0.5) of the triangle (0,0), (2,0), (0,2): node 1's coordinate 1/2, node 2's 1/4.
+    const double xi = shapeFunctions.probePoint[0], eta = shapeFunctions.probePoint[1];
+    EXPECT_NEAR(xi, 0.5, 0.02);
+    EXPECT_NEAR(eta, 0.25, 0.02);
+    const double (&c)[3][2] = shapeFunctions.areaFigureCorners;
+    const double* P = shapeFunctions.areaFigurePoint;
+    auto area = [](const double* a, const double* b, const double* d) {
+        return 0.5 * std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (b[1] - a[1]));
+    };
+    const double A = area(c[0], c[1], c[2]);
+    ASSERT_GT(A, 100.0);
+    EXPECT_NEAR(area(P, c[1], c[2]) / A, xi, 1e-9);
+    EXPECT_NEAR(area(P, c[0], c[2]) / A, eta, 1e-9);
+    EXPECT_NEAR(area(P, c[0], c[1]) / A, 1 - xi - eta, 1e-9);
+    // The definition is written along the strip's foot.
+    const PixelRect plots = functionPlotArea();
+    DcRef dc = getWindowDc(shapeFunctionView);
+    int dark = 0;
+    for (int y = plots.top - 16; y < plots.top - 2; ++y)
+        for (int x = 4; x < 200; ++x) {
+            ColorRef col = getPixelColor(dc, x, y);
+            dark += (col & 0xff) < 96 && (col >> 8 & 0xff) < 96 && (col >> 16 & 0xff) < 96;
+        }
+    releaseDc(dc);
+    EXPECT_GT(dark, 40);
+    saveScreenshot(shapeFunctionView, "shape-function-area-coordinates");
+    closeFromTitleBar("Shape Function");
+}
+
 // A 4-node plate element's panel: its 16 Hermite functions in four rows of four within the
 // picture, each named, with the probe its value there; the parent square carries the side
 // lengths on its dimension lines.
