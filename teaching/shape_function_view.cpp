@@ -109,8 +109,9 @@ const DialogItemTemplate shapeItems[] = {
     {itemDrawingScale, itemTrackbar, "", 10, 208, 200, 14, 0},
     {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
     {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
-    {itemRotate, itemPushButton, "Turn", 116, 226, 30, 12, 0},
-    {itemMove, itemPushButton, "Move", 148, 226, 30, 12, 0},
+    // The drag buttons keep the mode they set checked; "Clear" is a push button.
+    {itemRotate, itemCheckBox, "Turn", 116, 227, 30, 10, 0},
+    {itemMove, itemCheckBox, "Move", 148, 227, 30, 10, 0},
     {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
@@ -164,6 +165,8 @@ void showState() {
     setCheck(itemPoints, F.showIntegrationPoints);
     setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
     setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
+    setCheck(itemRotate, F.plotDragMode != 0);
+    setCheck(itemMove, F.plotDragMode == 0);
     setCheck(itemFunctionScale, F.scaleKind == scaleOfFunctionValues);
     setCheck(itemModelScale, F.scaleKind == scaleOfModelImage);
     bool derivatives = F.nodalDataKind == nodalVertical;

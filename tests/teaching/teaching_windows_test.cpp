@@ -3071,6 +3071,69 @@ namespace {
 
 // At a node of a 4-node plate the popup holds the deflection and the two slopes; the
 // typed slope applies at once.
+// "Turn" and "Move" keep the drag mode they set checked (a left drag in the plots then
+// turns or moves them); "Clear" takes the assigned values and the surfaces away.
+TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    PixelPoint corner = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, corner.x, corner.y));
+    static int32_t picked;
+    picked = nodes[2]->index;
+    ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][picked] == 1.0; }, 5000));
+    const int16_t turn = 21, move = 22, clear = 23;
+    auto text = [] {
+        char buffer[64] = "";
+        getItemWindowText(getDialogItem(shapeFunctionView, 25), buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const PixelRect plots = functionPlotArea();
+    const PixelPoint from = {(plots.left + plots.right) / 2, plots.top + 40}, to = {from.x + 30, from.y + 20};
+    const struct {
+        int16_t button;
+        uint8_t mode;
+        const char* words;
+    } modes[] = {
+        {move, 0, "Drag the mouse to move the image."},
+        {turn, 1, "Drag the mouse to rotate the image."},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.words);
+        ASSERT_TRUE(clickItem(shapeFunctionView, m.button));
+        static uint8_t wanted;
+        wanted = m.mode;
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == wanted; }, 3000));
+        pumpFor(50);
+        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, turn)), m.mode ? 1 : 0);
+        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, move)), m.mode ? 0 : 1);
+        EXPECT_EQ(text(), m.words);
+        const double origin[2] = {shapeFunctions.plotBaseOrigin[0], shapeFunctions.plotBaseOrigin[1]};
+        const double r00 = shapeFunctions.pictureRotation[0][0];
+        ASSERT_TRUE(simulateMousePress(shapeFunctionView, from.x, from.y));
+        pumpFor(50);
+        ASSERT_TRUE(simulateMouseMove(shapeFunctionView, to.x, to.y, simulatedLeft));
+        pumpFor(50);
+        ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, to.x, to.y));
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0; }, 3000));
+        pumpFor(50);
+        if (m.mode == 0) {
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 30);
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 20);
+            EXPECT_EQ(shapeFunctions.pictureRotation[0][0], r00);
+        } else {
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0]);
+            EXPECT_NE(shapeFunctions.pictureRotation[0][0], r00);
+        }
+    }
+    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
+    EXPECT_EQ(shapeFunctions.nodalData[0][picked], 0.0);
+    saveScreenshot(shapeFunctionView, "shape-function-drag-buttons");
+    closeFromTitleBar("Shape Function");
+}
+
 // The parent triangle shows what area coordinates are: the probe's point joined to the
 // corners cuts it into A1, A2, A3, and xi = A1/A, eta = A2/A, zeta = A3/A.
 TEST_F(NodalValuesByHand, TheParentTriangleShowsTheAreaCoordinatesOfTheProbe) {
