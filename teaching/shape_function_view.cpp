@@ -3,8 +3,8 @@
 // and their drawing over the model view, and the logarithmic trackbar scale.
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
-// displacements. The node value table of
-// the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
+// displacements. The panel's foot reads out the probe's point and Jacobian, or off the
+// elements their definitions (for plates the Hermite polynomials); a plate's [H] is not shown.
 // The panel's picture draws the element and its parent with node numbers and a plot of each
 // function (a plate's 16 Hermite ones), wireframe or painted (shading, contour), and the
 // definition of area coordinates on the parent triangle.
@@ -1177,6 +1177,23 @@ void drawMappingReadout() {
         snprintf(F.readoutLines[1], sizeof F.readoutLines[1], "[J] = %s %s   [J]\u207b\u00b9 = %s %s", e[0], e[1], v[0], v[1]);
         snprintf(F.readoutLines[2], sizeof F.readoutLines[2], "      %s %s               %s %s", e[2], e[3], v[2], v[3]);
         snprintf(F.readoutLines[3], sizeof F.readoutLines[3], "|J| = %s", det);
+    } else if (isPlateAnalysis()) {
+        // Off the elements the definitions stand in the numbers' places: for a plate the
+        // cubic Hermite polynomials of its functions, in xi with the side b (in eta with h).
+        const bool fromMinusOne = F.quadCoordinatesFromMinusOne != 0;
+        const char* const lines[4] = {
+            fromMinusOne ? "H01 = (1-\u03be)\u00b2(2+\u03be)/4,  H02 = (1+\u03be)\u00b2(2-\u03be)/4"
+                         : "H01 = 1-3\u03be\u00b2+2\u03be\u00b3,  H02 = 3\u03be\u00b2-2\u03be\u00b3",
+            fromMinusOne ? "H11 = b(1-\u03be)\u00b2(1+\u03be)/8,  H12 = -b(1+\u03be)\u00b2(1-\u03be)/8"
+                         : "H11 = b(\u03be-2\u03be\u00b2+\u03be\u00b3),  H12 = b(\u03be\u00b3-\u03be\u00b2)",
+            "the same in \u03b7 with h;  N = H(\u03be) H(\u03b7)",
+            ""};
+        for (int k = 0; k < 4; ++k) snprintf(F.readoutLines[k], sizeof F.readoutLines[k], "%s", lines[k]);
+    } else {
+        const char* const lines[4] = {"x = \u03a3 Ni xi,  y = \u03a3 Ni yi",
+                                      "[J] = \u2202x/\u2202\u03be  \u2202x/\u2202\u03b7",
+                                      "        \u2202y/\u2202\u03be  \u2202y/\u2202\u03b7", "|J| = det [J]"};
+        for (int k = 0; k < 4; ++k) snprintf(F.readoutLines[k], sizeof F.readoutLines[k], "%s", lines[k]);
     }
     if (!shapeFunctionView) return;
     PixelRect client;
@@ -1623,9 +1640,13 @@ void writeFunctionLabel(int32_t n, int32_t f, const MappingReadout* at) {
     for (auto& line : lines) line[0] = 0;
     // A plate's function: its name, with the probe its value there.
     if (n == plateFunctionKind) {
-        if (at) snprintf(lines[0], sizeof lines[0], "N%d=%-7.4f", f + 1,
-                         plotFunctionComponent(n, f, F.displayedFunction, F.probePoint[0], F.probePoint[1]));
-        else snprintf(lines[0], sizeof lines[0], "N%d", f + 1);
+        // Named by its node and DOF: deflection 0, the slopes by xi and eta, the twist.
+        static const char* const dofNames[4] = {"0", "\u03be", "\u03b7", "\u03be\u03b7"};
+        char name[24];
+        snprintf(name, sizeof name, "N%d%s%s", f % 4 + 1, dofNames[f / 4], quantitySuffix[F.displayedFunction]);
+        if (at) snprintf(lines[0], sizeof lines[0], "%s=%-7.4f", name,
+                         plotFunctionComponent(n, f, functionValue, F.probePoint[0], F.probePoint[1]));
+        else snprintf(lines[0], sizeof lines[0], "%s", name);
         return;
     }
     if (!at) {

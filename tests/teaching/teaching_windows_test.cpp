@@ -3145,6 +3145,10 @@ TEST_F(NodalValuesByHand, TheParentTriangleShowsTheAreaCoordinatesOfTheProbe) {
     ASSERT_NE(shapeFunctionView, nullptr);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    // Before the probe is on the element the readout defines the Jacobian.
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[1][0] != 0; }, 3000));
+    EXPECT_STREQ(shapeFunctions.readoutLines[1], "[J] = \u2202x/\u2202\u03be  \u2202x/\u2202\u03b7");
+    EXPECT_STREQ(shapeFunctions.readoutLines[3], "|J| = det [J]");
     PixelPoint at = pixelOfModelPoint(0.5, 0.5);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr && shapeFunctions.areaFigureShown; }, 3000));
@@ -3190,6 +3194,10 @@ TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
     ASSERT_NE(shapeFunctionView, nullptr);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    // Before the probe is on the element the readout defines the Hermite polynomials.
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[0][0] != 0; }, 3000));
+    EXPECT_STREQ(shapeFunctions.readoutLines[0], "H01 = (1-\u03be)\u00b2(2+\u03be)/4,  H02 = (1+\u03be)\u00b2(2-\u03be)/4");
+    EXPECT_STREQ(shapeFunctions.readoutLines[1], "H11 = b(1-\u03be)\u00b2(1+\u03be)/8,  H12 = -b(1+\u03be)\u00b2(1-\u03be)/8");
     PixelPoint at = pixelOfModelPoint(1.5, 0.25);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
@@ -3208,10 +3216,12 @@ TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
     const double s = shapeFunctions.probePoint[0], t = shapeFunctions.probePoint[1];
     EXPECT_NEAR(s, 0.5, 0.02);
     EXPECT_NEAR(t, -0.5, 0.02);
+    // Each named by its node and DOF: N10 node 1's deflection, N4ξη node 4's twist.
     const std::string first = shapeFunctions.functionLabels[0][0];
-    ASSERT_EQ(first.rfind("N1=", 0), 0u) << first;
-    EXPECT_NEAR(std::atof(first.c_str() + 3), H(s) * H(t), 1e-4);
-    EXPECT_EQ(std::string(shapeFunctions.functionLabels[15][0]).rfind("N16=", 0), 0u);
+    ASSERT_EQ(first.rfind("N10=", 0), 0u) << first;
+    EXPECT_NEAR(std::atof(first.c_str() + 4), H(s) * H(t), 1e-4);
+    EXPECT_EQ(std::string(shapeFunctions.functionLabels[5][0]).rfind("N2\u03be=", 0), 0u);
+    EXPECT_EQ(std::string(shapeFunctions.functionLabels[15][0]).rfind("N4\u03be\u03b7=", 0), 0u);
     EXPECT_EQ(shapeFunctions.functionLabels[15][1][0], 0);
     // The dimension line 27 px above the square's top, from its top-left corner inward.
     EXPECT_EQ(shapeFunctions.plateDimensionsShown, 1);
