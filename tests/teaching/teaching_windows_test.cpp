@@ -2398,6 +2398,86 @@ TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessCellMarksWhatItRefersToOnT
 
 namespace {
 
+// A frame member's local stiffness entries mark their DOFs along the member's own axes: the
+// axial DOF of the first node as an arrow along the member (3, 4)/5, its rotation as the
+// moment symbol with a doubled label on the diagonal.
+TEST_F(TeachingWindowsOverTheModel, AFrameMembersLocalEntriesMarkTheirDofsAlongTheMember) {
+    useKind(elementFrame2d);
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement != nullptr; }, 3000));
+    const Element* element = elementStiffness.currentElement;
+    const TableCell* cells[2] = {nullptr, nullptr};   // local (0, 3) and (2, 2)
+    // Only the nodes on the way to the local stiffness open, so that it lies in the window.
+    std::function<bool(TableNode&)> open = [&](TableNode& node) {
+        bool holds = false;
+        for (auto& row : node.cells)
+            for (TableCell& cell : row)
+                if (cell.sectionKind == kindLocalStiffness) {
+                    holds = true;
+                    if (cell.row == 0 && cell.column == 3) cells[0] = &cell;
+                    if (cell.row == 2 && cell.column == 2) cells[1] = &cell;
+                }
+        for (TableNode& child : node.children) holds = open(child) || holds;
+        node.expanded = holds ? 1 : 0;
+        return holds;
+    };
+    for (TableNode& section : tableSections) open(section);
+    ASSERT_NE(cells[0], nullptr);
+    ASSERT_NE(cells[1], nullptr);
+    layoutTableOutline();
+    paintElementStiffnessView();
+    pumpFor(100);
+    int32_t first[2];
+    projectPointToWindow(element->nodes[0]->coordinates, first);
+    const int32_t a = element->nodes[0]->index, b = element->nodes[1]->index;
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const TableCell* cell = cells[k];
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell->x + cell->width / 2 - elementStiffness.scrollX,
+                                      cell->y + cell->height / 2 - elementStiffness.scrollY));
+        static const TableCell* wanted;
+        wanted = cell;
+        ASSERT_TRUE(pumpUntil([] { return elementStiffness.popupCell == wanted && elementStiffness.modelMarked; }, 3000));
+        const DofMarks& m = elementStiffness.popupMarks;
+        ASSERT_GE(m.arrowCount, 1);
+        EXPECT_EQ(m.arrows[0].node, a);
+        const PixelRect& box = m.labelBoxes[0];
+        if (k == 0) {
+            // Axial at node 1, then at node 2: the tip 40 px from the node along (0.6, -0.8).
+            ASSERT_EQ(m.arrowCount, 2);
+            EXPECT_EQ(m.arrows[0].dof, 0);
+            EXPECT_EQ(m.arrows[1].node, b);
+            EXPECT_EQ(m.arrows[1].dof, 0);
+            EXPECT_NEAR(box.left, first[0] + 24 + 2, 1);
+            EXPECT_NEAR(box.bottom, first[1] - 32 - 2, 1);
+            saveScreenshot(programMainView(), "element-stiffness-frame-axial-dofs");
+        } else {
+            // The rotation of node 1: the moment symbol, its label 1.2 radii up and right.
+            ASSERT_EQ(m.arrowCount, 1);
+            EXPECT_EQ(m.arrows[0].dof, 2);
+            EXPECT_EQ(m.arrows[0].doubled, 1);
+            EXPECT_EQ(std::string(m.labels[0]), std::to_string(a + 1) + "(3)");
+            EXPECT_NEAR(box.left, first[0] + 12 + 2, 1);
+            EXPECT_NEAR(box.bottom, first[1] - 12 - 2, 1);
+        }
+        EXPECT_EQ(mainViewPixel(box.right - 2, box.bottom - 2, yellow), yellow);
+    }
+    closeFromTitleBar("Element Stiffness");
+}
+
+}  // namespace
+
+namespace {
+
 // Nodal values set by hand over the model view: a double click on a node makes the surface
 // that node's shape function, a drag moves the value with the pointer, a click opens the
 // popup whose typed value applies at once.
