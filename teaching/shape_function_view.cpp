@@ -110,8 +110,8 @@ const DialogItemTemplate shapeItems[] = {
     {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
     {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
     // The drag buttons keep the mode they set checked; "Clear" is a push button.
-    {itemRotate, itemCheckBox, "Turn", 116, 227, 30, 10, 0},
-    {itemMove, itemCheckBox, "Move", 148, 227, 30, 10, 0},
+    {itemRotate, itemCheckBox, "Turn", 112, 227, 32, 10, 0},
+    {itemMove, itemCheckBox, "Move", 146, 227, 32, 10, 0},
     {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
