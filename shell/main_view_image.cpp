@@ -11,6 +11,7 @@
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
+#include "teaching/system_equations_views.h"
 #include "shell/view_menu.h"
 
 #include <cmath>
@@ -54,6 +55,7 @@ bool presentCanvasInMainView() {
         releaseWindowDc();
     }
     showPrimitivePickMarkerAgain();
+    drawTeachingMarksAgain();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     return allocated;
@@ -69,6 +71,7 @@ void copyDcToMainView(DcRef source) {
     copyDcToWindow(source, currentViewWindow);
     refreshHoverAfterRedraw();
     showPrimitivePickMarkerAgain();
+    drawTeachingMarksAgain();
 }
 
 bool takeMainViewSnapshot(bool discard) {

@@ -12,7 +12,9 @@
 #include "analysis/elements/element_preparation.h"
 #include "analysis/elements/library_element.h"
 #include "analysis/elements/line_elements.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/views/selection_tools.h"
+#include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
@@ -36,6 +38,8 @@
 #include "teaching/teaching_menus.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -337,12 +341,13 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
         return 0;
     case msgLeftButtonDown: onMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgMouseMove: {
-        if (systemEquationsView) trackStiffnessMatrixHover(lowWordSigned(lng), highWordSigned(lng));
-        else trackCellPopup(lowWordSigned(lng), highWordSigned(lng));
-        // The shell's hover gives the view its pointer turn and ends the marks beneath it.
+        // The shell's hover gives the view its pointer turn and ends the marks beneath it,
+        // so the cell's own marks on the model follow it.
         PixelRect client;
         getClientRectOnScreen(window, &client);
         trackPointerHover(PixelPoint{client.left + lowWordSigned(lng), client.top + highWordSigned(lng)});
+        if (systemEquationsView) trackStiffnessMatrixHover(lowWordSigned(lng), highWordSigned(lng));
+        else trackCellPopup(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     }
     case msgClose:
@@ -391,6 +396,7 @@ void buildElementStiffnessTables() {
     S.titleHovered = 0;
     S.popupCell = nullptr;
     S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
+    if (S.modelMarked) markCellOnModel(nullptr);
     if (teachingRecord) loadElementStiffnessPictures(teachingRecord->elementType);
     if (!teachingRecord || !teachingRecord->active) return;
     if (teachingRecord->lineElement) buildLineElementSections(*teachingRecord);
@@ -530,6 +536,7 @@ void closeElementStiffnessView(int16_t newCode) {
     // The node and element pick tools stay at hand beside the view: a node of its element
     // may be dragged, another element picked.
     if (elementStiffnessView && (newCode == toolSelectNode || isElementSelectionTool(newCode))) return;
+    if (S.modelMarked) markCellOnModel(nullptr);
     S.currentElement = nullptr;
     if (elementStiffnessView) {
         WindowRef window = elementStiffnessView;
@@ -668,10 +675,168 @@ void trackCellPopup(int32_t x, int32_t y) {
     TableCell* cell = findTableCellAtPoint(x + S.scrollX, y + S.scrollY);
     if (cell == S.popupCell && cell) return;
     const bool hadPopup = S.popupRect.left > -1000;
+    const bool newCell = cell != S.popupCell;
     S.popupCell = cell;
     S.popupPoint = PixelPoint{x, y};
     S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
     if (cell || hadPopup) paintElementStiffnessView();
+    if (newCell) markCellOnModel(cell);
+}
+
+namespace {
+
+// Rows of the natural axes: per axis the inner and the outer nodes, from 1, {} every node.
+struct NaturalAxisRow {
+    int16_t nodeCount;
+    bool solid;
+    int16_t axes;
+    std::initializer_list<int16_t> ends[3][2];
+};
+const NaturalAxisRow naturalAxisRows[] = {
+    {3, false, 2, {{{2, 3}, {1}}, {{1, 3}, {2}}, {{}, {}}}},
+    {4, false, 2, {{{1, 2, 3, 4}, {2, 3}}, {{1, 2, 3, 4}, {3, 4}}, {{}, {}}}},
+    {6, false, 2, {{{3, 5}, {1}}, {{1, 5}, {3}}, {{}, {}}}},
+    {8, false, 2, {{{2, 4, 6, 8}, {4}}, {{2, 4, 6, 8}, {6}}, {{}, {}}}},
+    {4, true, 3, {{{2, 3, 4}, {1}}, {{1, 3, 4}, {2}}, {{1, 2, 4}, {3}}}},
+    {6, true, 3, {{{2, 3, 6, 5}, {1, 4}}, {{1, 3, 6, 4}, {2, 5}}, {{}, {4, 5, 6}}}},
+    {8, true, 3, {{{}, {2, 3, 7, 6}}, {{}, {4, 3, 7, 8}}, {{}, {5, 6, 7, 8}}}},
+    {10, true, 3, {{{3, 5, 10}, {1}}, {{1, 5, 10}, {3}}, {{1, 3, 10}, {5}}}},
+    {15, true, 3, {{{3, 12, 14, 5}, {7}}, {{1, 5, 14, 10}, {8}}, {{}, {10, 12, 14}}}},
+    {20, true, 3, {{{}, {3, 5, 17, 15}}, {{}, {7, 5, 17, 19}}, {{}, {13, 15, 17, 19}}}},
+};
+
+// The average of the listed nodes of the element (every node for an empty list).
+void averageOfNodes(const Element& element, const int16_t* list, int16_t count, double out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    const int16_t n = count ? count : (int16_t)element.nodeCount;
+    for (int16_t i = 0; i < n; ++i) {
+        const int16_t k = count ? list[i] : i;
+        if (k < 0 || k >= element.nodeCount) continue;
+        for (int d = 0; d < 3; ++d) out[d] += element.nodes[k]->coordinates[d] / n;
+    }
+}
+
+// One natural axis: salmon from E to 0.3 past S with its head, its Greek letter in red.
+PixelPoint drawNaturalAxis(const double E[3], const double S3[3], int16_t axis) {
+    double T[3];
+    for (int d = 0; d < 3; ++d) T[d] = S3[d] + 0.3 * (S3[d] - E[d]);
+    int32_t e[2], t[2];
+    projectPointToWindow(E, e);
+    projectPointToWindow(T, t);
+    selectSalmonPen();
+    moveToPoint(e[0], e[1]);
+    lineToPoint(t[0], t[1]);
+    double dx = t[0] - e[0], dy = t[1] - e[1], length = std::sqrt(dx * dx + dy * dy);
+    if (length >= 1) {
+        dx /= length, dy /= length;
+        for (double turn : {0.4, -0.4}) {
+            double c = std::cos(turn), s = std::sin(turn);
+            moveToPoint(t[0], t[1]);
+            lineToPoint(t[0] - (int32_t)std::lround(7 * (dx * c - dy * s)), t[1] - (int32_t)std::lround(7 * (dx * s + dy * c)));
+        }
+    }
+    static const char* const letters[3] = {"\u03be", "\u03b7", "\u03b6"};
+    int32_t lx = t[0] + (int32_t)std::lround(5 * dx), ly = t[1] + (int32_t)std::lround(5 * dy);
+    if (dx < 0) lx -= 3 * axis;
+    if (dy > 0) ly += 5;
+    selectFontArial14();
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt(lx, ly, letters[axis]);
+    return PixelPoint{t[0], t[1]};
+}
+
+void drawNaturalAxes(const Element& element, bool solid) {
+    NaturalAxisEnds ends = naturalAxisEnds(element.nodeCount, solid);
+    S.markedAxisCount = ends.count;
+    for (int16_t a = 0; a < ends.count; ++a) {
+        double E[3], S3[3];
+        averageOfNodes(element, ends.inner[a], ends.innerCount[a], E);
+        averageOfNodes(element, ends.outer[a], ends.outerCount[a], S3);
+        S.markedAxisTips[a] = drawNaturalAxis(E, S3, a);
+    }
+}
+
+}  // namespace
+
+NaturalAxisEnds naturalAxisEnds(int16_t nodeCount, bool solid) {
+    NaturalAxisEnds ends = {};
+    for (const NaturalAxisRow& row : naturalAxisRows) {
+        if (row.nodeCount != nodeCount || row.solid != solid) continue;
+        ends.count = row.axes;
+        for (int16_t a = 0; a < row.axes; ++a) {
+            int16_t k = 0;
+            for (int16_t node : row.ends[a][0]) ends.inner[a][k++] = (int16_t)(node - 1);
+            ends.innerCount[a] = k;
+            k = 0;
+            for (int16_t node : row.ends[a][1]) ends.outer[a][k++] = (int16_t)(node - 1);
+            ends.outerCount[a] = k;
+        }
+    }
+    return ends;
+}
+
+void markCellOnModel(const TableCell* cell) {
+    const bool marked = S.modelMarked;
+    S.modelMarked = 0;
+    S.markedCell = nullptr;
+    S.popupMarks = DofMarks{};
+    S.markedPointCount = 0, S.markedPoint = -1, S.markedAxisCount = 0;
+    if (marked) presentMainViewImage();
+    if (!cell || !S.currentElement || !teachingRecord || !programMainView()) return;
+    S.markedCell = cell;
+    drawCellMarksAgain();
+}
+
+void drawCellMarksAgain() {
+    const TableCell* cell = S.markedCell;
+    const Element* element = S.currentElement;
+    const ElementTeachingRecord* r = teachingRecord;
+    WindowRef view = programMainView();
+    if (!cell || !element || !r || !view) return;
+    int32_t nodes[64];
+    const int16_t nodeCount = (int16_t)std::min<int>(element->nodeCount, 64);
+    for (int16_t i = 0; i < nodeCount; ++i) nodes[i] = element->nodes[i]->index;
+    const int16_t kind = cell->sectionKind;
+    const bool local = kind == kindLocalStiffness || kind == kindNodalForcesLocal;
+    const int16_t k = local && r->localDof > 0 && nodeCount > 0 ? (int16_t)(r->localDof / nodeCount) : r->dofPerNode;
+    DofMarks& marks = S.popupMarks;
+    marks = DofMarks{};
+    for (PixelRect& box : marks.labelBoxes) box = PixelRect{-1000, -1000, -1000, -1000};
+    if (kind == kindLocalStiffness || kind == kindStiffnessGlobal || kind == kindStiffnessIntegration) {
+        marks = marksOfElementEntry(nodes, nodeCount, k, cell->row, cell->column);
+    } else if ((kind == kindNodalForcesLocal || kind == kindNodalForcesGlobal) && k > 0 && cell->parentIndex >= 0 &&
+               cell->parentIndex < nodeCount) {
+        marks = marksOfGlobalEntry(nodes[cell->parentIndex], (int16_t)(cell->column % k), -1, 0, true);
+    } else if (kind == kindGeometry && cell->parentIndex >= 0 && cell->parentIndex < nodeCount) {
+        marks.highlightCount = 1;
+        marks.highlighted[0] = nodes[cell->parentIndex];
+    }
+    const bool pointData = kind >= kindIntegrationScheme && kind <= kindStrainDisplacement;
+    if (!marks.highlightCount && !pointData) {
+        S.markedCell = nullptr;
+        return;
+    }
+    drawDofMarks(&marks, local ? element : nullptr);
+    S.modelMarked = 1;
+    if (!pointData) return;
+    beginWindowDrawing(view, 0);
+    selectBluePenBrushAndText();
+    const int16_t points = (int16_t)std::min<size_t>(r->pointCount, r->pointCoordinates.size() / 3);
+    for (int16_t p = 0; p < points; ++p) {
+        double at[3] = {r->pointCoordinates[3 * p], r->pointCoordinates[3 * p + 1],
+                        r->naturalCount < 3 ? 0.0 : r->pointCoordinates[3 * p + 2]};
+        int32_t w[2];
+        projectPointToWindow(at, w);
+        drawPointMarker(PixelPoint{w[0], w[1]}, markerTinyCircle);
+        if (p == cell->parentIndex) {
+            drawPointMarker(PixelPoint{w[0], w[1]}, markerLargeCross);
+            S.markedPoint = p;
+        }
+    }
+    S.markedPointCount = points;
+    if (kind != kindStiffnessIntegration && !r->lineElement) drawNaturalAxes(*element, r->naturalCount >= 3);
+    selectBlackPenBrushAndText();
+    endWindowDrawing();
 }
 
 static void drawProbeOverlays(const PixelRect& client) {

@@ -9,6 +9,7 @@
 
 #include "analysis/elements/element_teaching_record.h"
 #include "platform/device_contexts.h"
+#include "teaching/dof_marks.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/table_outline.h"
 
@@ -39,6 +40,15 @@ struct ElementStiffnessViewState {
     PixelRect popupRect;
     PixelPoint popupPoint;
     char popupText[32];
+    // What the pop-up's cell refers to, marked on the model view: the DOFs of an entry,
+    // a node, or the integration points (the one of the cell's point apart) and the
+    // natural axes. modelMarked: the view's image is to be shown again to clear them.
+    DofMarks popupMarks;
+    int16_t markedPointCount, markedPoint;
+    int16_t markedAxisCount;
+    PixelPoint markedAxisTips[3];
+    const TableCell* markedCell;
+    uint8_t modelMarked;
 };
 extern ElementStiffnessViewState elementStiffness;
 
@@ -63,6 +73,19 @@ void trackStiffnessMatrixHover(int32_t x, int32_t y);
 // Without them: the cell under the pointer shows its other face in a pop-up (its number in
 // symbol mode, else its formula picture or label); off the cells the pop-up goes.
 void trackCellPopup(int32_t x, int32_t y);
+// The natural axes of an element, each from an inner point E to an outer point S, each
+// point the average of the element's nodes listed (from 0; an empty list: every node).
+struct NaturalAxisEnds {
+    int16_t count;                      // 0 for an element drawn without axes
+    int16_t inner[3][4], innerCount[3];
+    int16_t outer[3][4], outerCount[3];
+};
+// By node count, of a surface (plane) or a solid element.
+NaturalAxisEnds naturalAxisEnds(int16_t nodeCount, bool solid);
+// The cell's reference on the model view (null: the marks go).
+void markCellOnModel(const TableCell* cell);
+// The marks of that cell drawn again, after the model view's image was shown again.
+void drawCellMarksAgain();
 // The tables as laid out, whole and unscrolled, on a new bitmap for a printed page; the
 // caller deletes it. Null while no element's tables are shown.
 BitmapRef drawElementStiffnessPage();

@@ -3,10 +3,11 @@
 // and their drawing over the model view, and the logarithmic trackbar scale.
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
-// displacements. The node value table of
-// the panel is not drawn yet; its foot reads out the probe's point and Jacobian only.
-// The panel's picture draws the element and its parent with node numbers and a wireframe plot
-// of each function; the area-coordinate figure, plate plots and render styles of the plots wait.
+// displacements. The panel's foot reads out the probe's point and Jacobian, or off the
+// elements their definitions (for plates the Hermite polynomials); a plate's [H] is not shown.
+// The panel's picture draws the element and its parent with node numbers and a plot of each
+// function (a plate's 16 Hermite ones), wireframe or painted (shading, contour), and the
+// definition of area coordinates on the parent triangle.
 #include "teaching/shape_function_view.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -63,6 +64,7 @@ ShapeFunctionViewState& F = shapeFunctions;
 // The readout strip at the panel's foot, drawn off screen and copied below the controls.
 OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
 constexpr int32_t readoutStripHeight = 70;
+constexpr double firstPlotSizeFactor = 0.5;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
     itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
@@ -107,8 +109,9 @@ const DialogItemTemplate shapeItems[] = {
     {itemDrawingScale, itemTrackbar, "", 10, 208, 200, 14, 0},
     {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
     {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
-    {itemRotate, itemPushButton, "Turn", 116, 226, 30, 12, 0},
-    {itemMove, itemPushButton, "Move", 148, 226, 30, 12, 0},
+    // The drag buttons keep the mode they set checked; "Clear" is a push button.
+    {itemRotate, itemCheckBox, "Turn", 112, 227, 32, 10, 0},
+    {itemMove, itemCheckBox, "Move", 146, 227, 32, 10, 0},
     {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
@@ -162,6 +165,8 @@ void showState() {
     setCheck(itemPoints, F.showIntegrationPoints);
     setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
     setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
+    setCheck(itemRotate, F.plotDragMode != 0);
+    setCheck(itemMove, F.plotDragMode == 0);
     setCheck(itemFunctionScale, F.scaleKind == scaleOfFunctionValues);
     setCheck(itemModelScale, F.scaleKind == scaleOfModelImage);
     bool derivatives = F.nodalDataKind == nodalVertical;
@@ -760,7 +765,7 @@ void openShapeFunctionView() {
         std::copy(&R[0][0], &R[0][0] + 9, &F.pictureRotation[0][0]);
         const PixelRect plots = functionPlotArea();
         F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
-        F.plotSizeFactor = 0.5;
+        F.plotSizeFactor = firstPlotSizeFactor;
         F.plotDrag = 0;
         F.lastPictureElement = nullptr;
     }
@@ -1172,6 +1177,23 @@ void drawMappingReadout() {
         snprintf(F.readoutLines[1], sizeof F.readoutLines[1], "[J] = %s %s   [J]\u207b\u00b9 = %s %s", e[0], e[1], v[0], v[1]);
         snprintf(F.readoutLines[2], sizeof F.readoutLines[2], "      %s %s               %s %s", e[2], e[3], v[2], v[3]);
         snprintf(F.readoutLines[3], sizeof F.readoutLines[3], "|J| = %s", det);
+    } else if (isPlateAnalysis()) {
+        // Off the elements the definitions stand in the numbers' places: for a plate the
+        // cubic Hermite polynomials of its functions, in xi with the side b (in eta with h).
+        const bool fromMinusOne = F.quadCoordinatesFromMinusOne != 0;
+        const char* const lines[4] = {
+            fromMinusOne ? "H01 = (1-\u03be)\u00b2(2+\u03be)/4,  H02 = (1+\u03be)\u00b2(2-\u03be)/4"
+                         : "H01 = 1-3\u03be\u00b2+2\u03be\u00b3,  H02 = 3\u03be\u00b2-2\u03be\u00b3",
+            fromMinusOne ? "H11 = b(1-\u03be)\u00b2(1+\u03be)/8,  H12 = -b(1+\u03be)\u00b2(1-\u03be)/8"
+                         : "H11 = b(\u03be-2\u03be\u00b2+\u03be\u00b3),  H12 = b(\u03be\u00b3-\u03be\u00b2)",
+            "the same in \u03b7 with h;  N = H(\u03be) H(\u03b7)",
+            ""};
+        for (int k = 0; k < 4; ++k) snprintf(F.readoutLines[k], sizeof F.readoutLines[k], "%s", lines[k]);
+    } else {
+        const char* const lines[4] = {"x = \u03a3 Ni xi,  y = \u03a3 Ni yi",
+                                      "[J] = \u2202x/\u2202\u03be  \u2202x/\u2202\u03b7",
+                                      "        \u2202y/\u2202\u03be  \u2202y/\u2202\u03b7", "|J| = det [J]"};
+        for (int k = 0; k < 4; ++k) snprintf(F.readoutLines[k], sizeof F.readoutLines[k], "%s", lines[k]);
     }
     if (!shapeFunctionView) return;
     PixelRect client;
@@ -1213,12 +1235,28 @@ void referencePlotPoint(int32_t nodeCount, double s, double t, double p[2]) {
     }
 }
 
+}  // namespace
+
+double plotFunctionComponent(int32_t kind, int32_t f, int16_t code, double s, double t) {
+    if (kind != plateFunctionKind) return planeShapeComponent(kind, f, code, s, t);
+    // The reference square of side 2: natural slopes are the Cartesian ones.
+    static const double square[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    double values[16] = {};
+    if (code < functionValue || code > functionDy2 || f < 0 || f >= 16) return 0.0;
+    evaluateHermitePlateFunctions(square, code, s, t, values);
+    return values[(f % 4) * 4 + f / 4];
+}
+
+namespace {
+
 // The plot height of function f at (s, t): the panel's function value scale times 0.9 for
-// the value, 0.2 for first and 0.1 for second derivatives.
+// the value (a plate's deflections 0.5, its slopes and twists 2.0), 0.2 for first and 0.1
+// for second derivatives.
 double plotHeight(int32_t nodeCount, int32_t f, double s, double t) {
     const int16_t code = F.displayedFunction;
-    const double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
-    return F.functionValueScale[code] * factor * planeShapeComponent(nodeCount, f, code, s, t);
+    double factor = code == functionValue ? 0.9 : code <= functionDy ? 0.2 : 0.1;
+    if (nodeCount == plateFunctionKind && code == functionValue) factor = f < 4 ? 0.5 : 2.0;
+    return F.functionValueScale[code] * factor * plotFunctionComponent(nodeCount, f, code, s, t);
 }
 
 void projectPlotPoint(const double p[3], const double origin[2], double out[2]) {
@@ -1269,7 +1307,102 @@ void measurePlot(int32_t nodeCount, int32_t f, double extent[2]) {
     });
 }
 
+// The depth of a plot point toward the viewer, by the plots' turn.
+double plotPointDepth(const double p[3]) {
+    const double (&R)[3][3] = F.pictureRotation;
+    return p[0] * R[0][2] + p[1] * R[1][2] + p[2] * R[2][2];
+}
+
+}  // namespace
+
+std::vector<PlotFace> buildFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]) {
+    // Natural points of an 8 by 8 grid: cells of the square split in two, or the
+    // triangle's area cut in 64 small triangles.
+    std::vector<std::array<double, 2>> natural;
+    std::vector<std::array<int32_t, 3>> triangles;
+    const bool triangle = isTriangleNodeCount(nodeCount);
+    if (triangle) {
+        auto index = [](int i, int j) { return i * 9 - i * (i - 1) / 2 + j; };
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8 - i; ++j) natural.push_back({i / 8.0, j / 8.0});
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8 - i; ++j) {
+                triangles.push_back({index(i, j), index(i + 1, j), index(i, j + 1)});
+                if (i + j < 7) triangles.push_back({index(i + 1, j), index(i + 1, j + 1), index(i, j + 1)});
+            }
+    } else {
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) natural.push_back({-1.0 + i / 4.0, -1.0 + j / 4.0});
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const int32_t a = i * 9 + j, b = (i + 1) * 9 + j;
+                triangles.push_back({a, b, b + 1});
+                triangles.push_back({a, b + 1, a + 1});
+            }
+    }
+    std::vector<std::array<double, 3>> model(natural.size());
+    std::vector<double> values(natural.size());
+    for (size_t k = 0; k < natural.size(); ++k) {
+        referencePlotPoint(nodeCount, natural[k][0], natural[k][1], model[k].data());
+        values[k] = plotFunctionComponent(nodeCount, f, F.displayedFunction, natural[k][0], natural[k][1]);
+        model[k][2] = plotHeight(nodeCount, f, natural[k][0], natural[k][1]);
+    }
+    std::vector<PlotFace> faces;
+    for (const auto& t : triangles) {
+        PlotFace face{};
+        double v[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = model[(size_t)t[k]];
+            double q[2];
+            projectPlotPoint(p.data(), origin, q);
+            face.points[k] = PixelPoint{(int32_t)std::lround(q[0]), (int32_t)std::lround(q[1])};
+            face.value += values[(size_t)t[k]] / 3;
+            face.depth += plotPointDepth(p.data()) / 3;
+            // View space: x right, y up, z toward the viewer.
+            v[k][0] = q[0], v[k][1] = -q[1], v[k][2] = 80.0 * F.plotSizeFactor * plotPointDepth(p.data());
+        }
+        double a[3], b[3];
+        for (int d = 0; d < 3; ++d) a[d] = v[1][d] - v[0][d], b[d] = v[2][d] - v[0][d];
+        const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        face.light = length > 0 ? std::fabs(n[2]) / length : 1.0;
+        faces.push_back(face);
+    }
+    // Far faces first, so that the near ones paint over them.
+    std::stable_sort(faces.begin(), faces.end(), [](const PlotFace& x, const PlotFace& y) { return x.depth < y.depth; });
+    return faces;
+}
+
+ColorRef contourBandColour(double value, double low, double high) {
+    double f = high > low ? (value - low) / (high - low) : 0.5;
+    f = std::min(20.0, std::floor(std::clamp(f, 0.0, 1.0) * 21)) / 20;
+    return blueToRedShade(f);
+}
+
+namespace {
+
+// The faces of a shaded or contoured plot, painted far to near.
+void paintFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]) {
+    std::vector<PlotFace> faces = buildFunctionPlotFaces(nodeCount, f, origin);
+    double low = 1e300, high = -1e300;
+    for (const PlotFace& face : faces) low = std::min(low, face.value), high = std::max(high, face.value);
+    for (const PlotFace& face : faces) {
+        ColorRef colour;
+        if (F.renderStyle == shapeContour) {
+            colour = contourBandColour(face.value, low, high);
+        } else {
+            const double light = 0.35 + 0.65 * face.light;
+            colour = rgbColor((int)(110 * light), (int)(170 * light), (int)(245 * light));
+        }
+        fillTriangleInColour(face.points, colour);
+    }
+}
+
 void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
+    const bool faces = F.renderStyle == shapeShading || F.renderStyle == shapeContour;
+    if (faces) paintFunctionPlotFaces(nodeCount, f, origin);
+    // Contour bands are the picture: their grid lines only with the element edges.
+    if (F.renderStyle == shapeContour && !F.showElementEdges) return;
     selectBlackPen();
     forEachPlotLine(nodeCount, [&](const double (*line)[2], int count) {
         for (int j = 0; j < count; ++j) {
@@ -1281,11 +1414,13 @@ void drawFunctionPlot(int32_t nodeCount, int32_t f, const double origin[2]) {
             else lineToPoint((int32_t)std::lround(q[0]), (int32_t)std::lround(q[1]));
         }
     });
-    // Node legs in grey, from the base to the surface over each node.
+    if (F.renderStyle == shapeContour) return;
+    // Node legs in grey, from the base to the surface over each node (a plate's four corners).
     selectGreyPen();
-    for (int32_t i = 0; i < nodeCount; ++i) {
+    const int32_t nodes = nodeCount == plateFunctionKind ? 4 : nodeCount;
+    for (int32_t i = 0; i < nodes; ++i) {
         double s, t, p[3], base[2], top[2];
-        elementNodeNaturalPoint(nodeCount, i, &s, &t);
+        elementNodeNaturalPoint(nodes, i, &s, &t);
         referencePlotPoint(nodeCount, s, t, p);
         p[2] = 0.0;
         projectPlotPoint(p, origin, base);
@@ -1379,7 +1514,68 @@ void drawAxisArrow(double x0, double y0, double x1, double y1, const int32_t hea
 
 // The parent element in natural coordinates right of the element: a triangle of side 100 or
 // a square of side 85 resting on the line 120 px below the strip's top, its nodes numbered.
+// A plate's square carries its side lengths on light grey dimension lines above and to the
+// right: b and h are 2 in the (-1,-1)-(1,1) coordinates, else 1.
+void drawPlateDimensionLines(const double corner[4][2]) {
+    selectLightGreyPen();
+    const int32_t top = (int32_t)corner[2][1], right = (int32_t)corner[1][0];
+    const int32_t left = (int32_t)corner[3][0], bottom = (int32_t)corner[1][1];
+    const int32_t lineY = top - 27, lineX = right + 30;
+    for (int32_t x : {left, right}) {
+        moveToPoint(x, lineY);
+        lineToPoint(x + (x == left ? 30 : -30), lineY);
+        moveToPoint(x, top - 31);
+        lineToPoint(x, top - 21);
+    }
+    for (int32_t y : {top, bottom}) {
+        moveToPoint(lineX, y);
+        lineToPoint(lineX, y + (y == top ? 35 : -35));
+        moveToPoint(right + 24, y);
+        lineToPoint(right + 34, y);
+    }
+    selectFontArial14();
+    setTextColor(rgbColor(0, 0, 0));
+    const bool two = F.quadCoordinatesFromMinusOne != 0;
+    drawTextAt(left + 34, top - 24, two ? "b=2" : "b=1");
+    drawTextAt(right + 22, top + 43, two ? "h=2" : "h=1");
+    F.plateDimensionsShown = 1;
+}
+
+// The definition of area coordinates on the parent triangle: the probe's point (else the
+// centroid) joined to the corners cuts it into A1, A2 and A3, each opposite its own corner,
+// and the strip's foot reads A = A1 + A2 + A3, xi = A1/A, eta = A2/A, zeta = A3/A.
+void drawAreaCoordinateFigure(const double corner[4][2], const PixelRect& strip) {
+    double L[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    if (F.probeElement && isTriangleNodeCount(F.probeElement->nodeCount))
+        L[0] = F.probePoint[0], L[1] = F.probePoint[1], L[2] = 1.0 - L[0] - L[1];
+    double P[2] = {0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 2; ++d) P[d] += L[k] * corner[k][d];
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 2; ++d) F.areaFigureCorners[k][d] = corner[k][d];
+    F.areaFigurePoint[0] = P[0], F.areaFigurePoint[1] = P[1];
+    selectLightGreyPen();
+    for (int k = 0; k < 3; ++k) {
+        moveToPoint((int32_t)std::lround(P[0]), (int32_t)std::lround(P[1]));
+        lineToPoint((int32_t)std::lround(corner[k][0]), (int32_t)std::lround(corner[k][1]));
+    }
+    selectFontArial12();
+    setTextColor(rgbColor(128, 128, 128));
+    static const char* const names[3] = {"A1", "A2", "A3"};
+    for (int k = 0; k < 3; ++k) {
+        // A_k lies opposite corner k: the triangle of the point and the two other corners.
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        const double x = (P[0] + corner[a][0] + corner[b][0]) / 3, y = (P[1] + corner[a][1] + corner[b][1]) / 3;
+        drawTextAt((int32_t)x - 6, (int32_t)y + 4, names[k]);
+    }
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(strip.left + 4, strip.bottom - 5, "A = A1+A2+A3,  \u03be = A1/A,  \u03b7 = A2/A,  \u03b6 = A3/A");
+    F.areaFigureShown = 1;
+}
+
 void drawParentInStrip(int32_t n, const PixelRect& strip) {
+    F.plateDimensionsShown = 0;
+    F.areaFigureShown = 0;
     const bool triangle = isTriangleNodeCount(n);
     const double ox = triangle ? (strip.right + elementBoxWidth) / 2.0 : strip.right - 85 - 5;
     const double oy = strip.top + 120;
@@ -1392,6 +1588,7 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
         const double c[4][2] = {{-42.5, 0}, {42.5, 0}, {42.5, -85}, {-42.5, -85}};
         for (int k = 0; k < 4; ++k) corner[k][0] = ox + c[k][0], corner[k][1] = oy + c[k][1];
     }
+    if (triangle) drawAreaCoordinateFigure(corner, strip);
     selectBlackPen();
     moveToPoint((int32_t)corner[count - 1][0], (int32_t)corner[count - 1][1]);
     for (int k = 0; k < count; ++k) lineToPoint((int32_t)corner[k][0], (int32_t)corner[k][1]);
@@ -1416,9 +1613,13 @@ void drawParentInStrip(int32_t n, const PixelRect& strip) {
         drawAxisArrow(corner[2][0], corner[2][1], corner[2][0], corner[2][1] - 15, zetaHead, "\u03b6", -3, -5);
     } else {
         const int32_t xiHead[2][2] = {{-4, -2}, {-4, 2}}, etaHead[2][2] = {{-2, 4}, {2, 4}};
+        const bool plate = isPlateAnalysis() && n == 4;
+        if (plate) drawPlateDimensionLines(corner);
+        selectBluePen();
+        setTextColor(rgbColor(0, 0, 255));
         if (F.quadCoordinatesFromMinusOne) {
-            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", 3, 0);
-            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", 0, -3);
+            drawAxisArrow(ox, oy - 42.5, corner[1][0] + 15, oy - 42.5, xiHead, "\u03be", plate ? -2 : 3, plate ? -7 : 0);
+            drawAxisArrow(ox, oy - 42.5, ox, corner[2][1] - 15, etaHead, "\u03b7", plate ? 5 : 0, plate ? 3 : -3);
         } else {
             drawAxisArrow(corner[0][0], corner[0][1], corner[1][0] + 15, corner[1][1], xiHead, "\u03be", 3, 0);
             drawAxisArrow(corner[0][0], corner[0][1], corner[3][0], corner[3][1] - 15, etaHead, "\u03b7", 0, -3);
@@ -1437,6 +1638,17 @@ const char* const quantitySuffix[6] = {"", ",x", ",y", ",xy", ",xx", ",yy"};
 void writeFunctionLabel(int32_t n, int32_t f, const MappingReadout* at) {
     char (&lines)[5][48] = F.functionLabels[f];
     for (auto& line : lines) line[0] = 0;
+    // A plate's function: its name, with the probe its value there.
+    if (n == plateFunctionKind) {
+        // Named by its node and DOF: deflection 0, the slopes by xi and eta, the twist.
+        static const char* const dofNames[4] = {"0", "\u03be", "\u03b7", "\u03be\u03b7"};
+        char name[24];
+        snprintf(name, sizeof name, "N%d%s%s", f % 4 + 1, dofNames[f / 4], quantitySuffix[F.displayedFunction]);
+        if (at) snprintf(lines[0], sizeof lines[0], "%s=%-7.4f", name,
+                         plotFunctionComponent(n, f, functionValue, F.probePoint[0], F.probePoint[1]));
+        else snprintf(lines[0], sizeof lines[0], "%s", name);
+        return;
+    }
     if (!at) {
         char formula[40];
         writeShapeFunctionFormula(n, f, formula, sizeof formula);
@@ -1518,6 +1730,18 @@ void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, con
     }
 }
 
+double fitFunctionRowsStart(int32_t count, int32_t perRow, double preferredStart, const double (*extents)[2],
+                            double areaHeight, int32_t rowGap, int32_t labelRoom) {
+    int16_t tops[20], bottoms[20];
+    if (count < 1 || count > 20) return preferredStart;
+    layoutFunctionRows(count, perRow, preferredStart, extents, tops, bottoms, rowGap);
+    const double overflow = bottoms[count - 1] + labelRoom - areaHeight;
+    if (overflow <= 0) return preferredStart;
+    // Up by what the last row passes the bottom, no higher than a row's gap below the top.
+    const double lowest = std::min(preferredStart, (double)rowGap / 3.0);
+    return std::max(lowest, preferredStart - overflow);
+}
+
 PixelRect functionPlotArea() {
     if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
     PixelRect client;
@@ -1540,22 +1764,53 @@ void drawElementMappingPicture(bool redrawLast) {
         drawParentInStrip(element->nodeCount, strip);
         // The plots stay within the lower picture however far they are dragged.
         setClipRect(plots);
-        const int32_t n = element->nodeCount;
+        // A 4-node plate element shows its 16 Hermite functions, four per node.
+        const bool plate = isPlateAnalysis() && element->nodeCount == 4;
+        const int32_t n = plate ? 16 : element->nodeCount, kind = plate ? plateFunctionKind : n;
         double extents[20][2];
-        for (int32_t f = 0; f < n; ++f) measurePlot(n, f, extents[f]);
-        // A third of the way down leaves room for the labels under the plots.
-        layoutFunctionRows(n, isTriangleNodeCount(n) ? 3 : 4, (plots.bottom - plots.top) / 3.0, extents,
-                           F.functionPlotRowTop, F.functionPlotRowBottom, 45 + 4 * labelLineHeight);
+        // A third of the way down leaves room for the labels under the plots; a second row
+        // that would pass the bottom takes the rows up, and where even then it would, the
+        // plots are drawn smaller (the drawing scale itself stays).
+        const int32_t perRow = isTriangleNodeCount(n) ? 3 : 4;
+        const int32_t rowGap = plate ? 45 : 45 + 4 * labelLineHeight;
+        const int32_t labelRoom = plate ? 12 + labelLineHeight : 12 + 5 * labelLineHeight;
+        const int32_t height = plots.bottom - plots.top;
+        const double preferredStart = plate ? 160.0 : height / 3.0;
+        const double chosenFactor = F.plotSizeFactor;
+        // The shrink is found at the first drawing scale, so that the trackbar still sizes
+        // the plots from there as the user asks.
+        F.plotSizeFactor = firstPlotSizeFactor;
+        double shrink = 1.0, start = preferredStart;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            for (int32_t f = 0; f < n; ++f) measurePlot(kind, f, extents[f]);
+            start = fitFunctionRowsStart(n, perRow, preferredStart, extents, height, rowGap, labelRoom);
+            layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
+            const double needed = F.functionPlotRowBottom[n - 1] + labelRoom - start, room = height - start;
+            if (needed <= room || shrink < 0.05) break;
+            // Only the plots shrink; the gaps, labels and slots keep their pixels.
+            const int32_t rows = (n + perRow - 1) / perRow;
+            const double fixed = labelRoom + (rows - 1) * rowGap;
+            const double ratio = needed > fixed ? std::max(0.05, (room - fixed) / (needed - fixed)) : 0.9;
+            shrink *= std::min(0.95, ratio);
+            F.plotSizeFactor = firstPlotSizeFactor * shrink;
+        }
+        F.plotSizeFactor = chosenFactor * shrink;
+        for (int32_t f = 0; f < n; ++f) measurePlot(kind, f, extents[f]);
+        start = fitFunctionRowsStart(n, perRow, preferredStart, extents, height, rowGap, labelRoom);
+        layoutFunctionRows(n, perRow, start, extents, F.functionPlotRowTop, F.functionPlotRowBottom, rowGap);
+        F.shownPlotSizeFactor = F.plotSizeFactor;
         MappingReadout at;
         const bool probed = F.probeElement == element &&
                             computeMappingReadout(element, F.probePoint[0], F.probePoint[1], &at);
         for (int32_t f = 0; f < n; ++f) {
-            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, false, f) * F.plotSizeFactor,
+            // The slots keep the drawing scale's spacing, so the labels stand apart as before.
+            const double origin[2] = {F.plotBaseOrigin[0] + functionPlotSlotOffset(n, plate, f) * chosenFactor,
                                       F.plotBaseOrigin[1] + F.functionPlotRowTop[f]};
-            drawFunctionPlot(n, f, origin);
-            writeFunctionLabel(n, f, probed ? &at : nullptr);
+            drawFunctionPlot(kind, f, origin);
+            writeFunctionLabel(kind, f, probed ? &at : nullptr);
             drawFunctionLabel(f, origin[0], F.plotBaseOrigin[1] + F.functionPlotRowBottom[f] + 12);
         }
+        F.plotSizeFactor = chosenFactor;
         restoreClipRegion(nullptr);
     }
     selectBlackPen();

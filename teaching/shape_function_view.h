@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/element_surface_grids.h"
 
@@ -52,6 +53,14 @@ struct ShapeFunctionViewState {
     PixelPoint plotDragAnchor;
     double plotDragOrigin[2], plotDragRotation[3][3];
     int16_t functionPlotRowTop[20], functionPlotRowBottom[20];
+    // The size factor the plots were drawn at last: the drawing scale's, or less where their
+    // rows and labels would not fit in the lower picture.
+    double shownPlotSizeFactor;
+    uint8_t plateDimensionsShown;       // the parent square carries a plate's dimension lines
+    // The area-coordinate figure on the parent triangle as drawn last: the point joined to
+    // the corners (panel pixels).
+    uint8_t areaFigureShown;
+    double areaFigurePoint[2], areaFigureCorners[3][2];
     // The trackbar positions last acted on: the drawing scale, and the deformation scale
     // per scale kind (-1 none yet).
     int32_t lastPlotSizePosition, lastDeformationPosition[2];
@@ -136,6 +145,27 @@ double functionPlotSlotOffset(int32_t nodeCount, bool plate, int32_t function);
 // below (rowGap). extents[i] = {smallest y, largest y} of plot i placed at (0, 0).
 void layoutFunctionRows(int32_t count, int32_t perRow, double firstRowStart, const double (*extents)[2],
                         int16_t* rowTop, int16_t* rowBottom, int32_t rowGap = 45);
+// The function kind of a 4-node plate element's plots: its 16 bicubic Hermite functions on
+// the reference square, function f being node f mod 4's DOF f div 4 (deflection, the two
+// slopes, the twist). Other kinds are the node counts of the plane elements.
+constexpr int32_t plateFunctionKind = 16;
+// Component code (value, derivatives) of function f of a kind at the natural point.
+double plotFunctionComponent(int32_t kind, int32_t f, int16_t code, double s, double t);
+// One small triangle of a function plot as painted in the shading and contour styles: its
+// panel pixels, the function's mean value over it, its depth toward the viewer and the
+// light it takes (|cos| of its normal with the line of sight).
+struct PlotFace {
+    PixelPoint points[3];
+    double value, depth, light;
+};
+// The faces of function f's plot at the origin, far ones first.
+std::vector<PlotFace> buildFunctionPlotFaces(int32_t nodeCount, int32_t f, const double origin[2]);
+// The colour of a value in 21 equal bands over [low, high], blue to red.
+ColorRef contourBandColour(double value, double low, double high);
+// The start of the first row: the preferred one, or higher by as much as the last row and
+// its labels (labelRoom) would pass the area's height, but not above a third of a row gap.
+double fitFunctionRowsStart(int32_t count, int32_t perRow, double preferredStart, const double (*extents)[2],
+                            double areaHeight, int32_t rowGap, int32_t labelRoom);
 // The formula of node i's function of a 3-, 4-, 6- or 8-node element, e.g. "(1-\u03be)(1+\u03b7)/4".
 void writeShapeFunctionFormula(int32_t nodeCount, int32_t node, char* text, size_t capacity);
 // The lower picture, in the panel's client pixels (empty without the panel).

@@ -11,6 +11,7 @@
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
+#include "teaching/dof_marks.h"
 #include "teaching/system_equations_views.h"
 
 enum MatrixStorageForm : int16_t {
@@ -42,6 +43,10 @@ struct CellTip {
     char lines[2][32];                  // "K(3,5)" or "F(2)", then the value
     int32_t column, row;                // the tip's cell
     int16_t form;
+    // The DOF marks on the model: 0 none, 2 waiting for the pointer's rest, 1 shown.
+    int16_t marksState;
+    int32_t restStart;                  // ticks when the pointer came to the cell
+    DofMarks marks;
 };
 // The entry of the element stiffness view under the pointer, shown in the global matrix:
 // its two natural equations, or the element's whole block (columnEquation -1).
@@ -159,6 +164,10 @@ void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow);
 // The tip of the cell under the pointer (client pixels); no tip off the cells.
 void showCellTipAt(int32_t x, int32_t y);
 void hideCellTip();
+// After the pointer has rested on the tip's cell for longer than half a second (in ticks,
+// 60 a second), the entry's DOFs are marked on the model; the window's timer looks in between.
+constexpr int32_t cellTipMarksDelay = 30;
+void markCellTipDofs();
 // The second readout line: "Selected value = " and the value, "" when nothing is picked.
 std::string selectedValueReadout();
 // The window's size file in the settings folder (16 bytes: scroll x, y as int32, then the

@@ -14,3 +14,6 @@ void initElementEigenView();
 void initAdaptiveProcessWindow();
 void stepElementEigenAnimation();
 void trackSystemEquationsView(int32_t mode);
+// The probes' marks on the model (the cell tip's DOFs, the element stiffness cell's
+// reference) drawn again over the model view's image each time it is shown again.
+void drawTeachingMarksAgain();

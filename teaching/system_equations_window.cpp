@@ -63,6 +63,7 @@ constexpr uint16_t systemEquationsTemplate = 5980;
 constexpr int16_t storageFormBox = 740, numberFormatBox = 741, speedBox = 743;
 constexpr int16_t verticalScrollBar = 750, horizontalScrollBar = 751;
 constexpr int32_t readoutTop = 20, pictureTop = 50, scrollBarThickness = 16;
+constexpr uint32_t cellTipMarksTimer = 7;
 
 // Controls in dialog units (6 x 13 pixels per 4 x 8 units): the boxes and the nine buttons in one strip.
 const DialogItemTemplate stripItems[] = {
@@ -526,6 +527,9 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgHorizontalScroll:
         if (window == systemEquationsView) onPictureScroll(reinterpret_cast<WindowRef>(lng));
         return 0;
+    case msgTimer:
+        if (window == systemEquationsView && word == cellTipMarksTimer) markCellTipDofs();
+        return 0;
     case msgClose:
         if (window == systemEquationsView) closeSystemEquationsWindowByUser();
         return 1;
@@ -838,6 +842,8 @@ bool prepareSystemEquations() {
     V.selectedValue = 1e99;
     V.cellPicking = 0;
     V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
+    V.cellTip.marksState = 0;
+    V.cellTip.marks = DofMarks{};
     V.pickedCell = PickedCell{-1, -1, 0};
     V.probedEntry = ProbedEntry{-1, -1, -1};
     V.drag = EquationDrag{};
@@ -1405,10 +1411,46 @@ void selectCellAtPoint(int32_t x, int32_t y) {
     endWindowDrawing();
 }
 
+// The marks go with the tip: the model view's image is shown again.
+static void clearCellTipMarks() {
+    CellTip& t = V.cellTip;
+    if (systemEquationsView) killTimer(systemEquationsView, cellTipMarksTimer);
+    const bool shown = t.marksState == 1;
+    t.marksState = 0;
+    t.marks = DofMarks{};
+    if (shown) presentMainViewImage();
+}
+
 void hideCellTip() {
+    clearCellTipMarks();
     if (V.cellTip.rect.left <= -1000) return;
     V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
     refreshSystemEquationsWindow();
+}
+
+void markCellTipDofs() {
+    CellTip& t = V.cellTip;
+    if (!systemEquationsView || t.marksState != 2 || t.rect.left <= -1000) return;
+    if (getTicks() - t.restStart <= cellTipMarksDelay) return;
+    killTimer(systemEquationsView, cellTipMarksTimer);
+    int32_t first, second;
+    findCellEquations(t.column, t.row, t.form, &first, &second);
+    const bool force = t.row < 0;
+    if (first < 0 || first >= V.n || (!force && (second < 0 || second >= V.n))) {
+        t.marksState = 0;
+        return;
+    }
+    const Node* column = nodeOfEquationNode(V.equationNode[first]);
+    const Node* row = force ? nullptr : nodeOfEquationNode(V.equationNode[second]);
+    if (!column || (!force && !row)) {
+        t.marksState = 0;
+        return;
+    }
+    t.marks = marksOfGlobalEntry(column->index, V.equationDof[first], row ? row->index : -1,
+                                 force ? 0 : V.equationDof[second], force);
+    presentMainViewImage();
+    drawDofMarks(&t.marks, nullptr);
+    t.marksState = 1;
 }
 
 void showCellTipAt(int32_t x, int32_t y) {
@@ -1426,6 +1468,13 @@ void showCellTipAt(int32_t x, int32_t y) {
         return;
     }
     CellTip& t = V.cellTip;
+    // A new cell starts the rest again; the marks of the last one go.
+    if (t.rect.left <= -1000 || t.column != column || t.row != row || t.form != form) {
+        clearCellTipMarks();
+        t.marksState = 2;
+        t.restStart = getTicks();
+        setTimer(systemEquationsView, cellTipMarksTimer, 100);
+    }
     nameCell(column, row, form, t.lines[0], sizeof t.lines[0]);
     snprintf(t.lines[1], sizeof t.lines[1], "%-12.4g", value);
     t.column = column, t.row = row, t.form = form, t.last = PixelPoint{x, y};

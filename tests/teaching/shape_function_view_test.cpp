@@ -462,9 +462,92 @@ TEST(FunctionPlots, ElementPointsSlotsAndRowsFollowTheirRules) {
     EXPECT_EQ(tops[0], 132);
     EXPECT_EQ(tops[2], 132);
     EXPECT_EQ(tops[3], 132 + 12 + 45 + 33);
+
+    // Two rows of 8-node plots 70 px high, 93 apart, with 72 px of labels: from 100 the second
+    // row's labels end at 405. In an area of 420 the rows stay; in one of 380 they go up by 25
+    // (to end at 380); in one of 300 no start fits, and the rows keep a third of the gap on top.
+    double tall[8][2];
+    for (auto& e : tall) e[0] = -60, e[1] = 10;
+    const struct {
+        double height, start;
+    } fits[] = {{420, 100}, {380, 75}, {300, 31}};
+    for (const auto& c : fits) {
+        EXPECT_DOUBLE_EQ(fitFunctionRowsStart(8, 4, 100, tall, c.height, 93, 72), c.start) << c.height;
+        layoutFunctionRows(8, 4, c.start, tall, tops, bottoms, 93);
+        if (c.height > 300) EXPECT_LE(bottoms[7] + 72, c.height) << c.height;
+    }
 }
 
 // Each function's formula from its node's place in the parent element.
+// The shading and contour styles paint each plot as small triangles: 64 over a triangle,
+// 128 over a square, far ones first. Over a 3-node element N1 = xi is linear, so a face's
+// value is xi at its centroid: from 1/24 at the corner face by node 2's side to 11/12 at
+// node 1. A flat plot (the second derivative of a bilinear function) faces the turned view
+// at the cosine of its 60 degree tilt.
+TEST(FunctionPlots, PaintedFacesCarryTheFunctionAndFaceTheLight) {
+    const double c = 0.5, sn = std::sqrt(0.75);
+    const double R[3][3] = {{1, 0, 0}, {0, c, -sn}, {0, sn, c}};
+    std::copy(&R[0][0], &R[0][0] + 9, &shapeFunctions.pictureRotation[0][0]);
+    shapeFunctions.plotSizeFactor = 0.5;
+    for (double& v : shapeFunctions.functionValueScale) v = 1.0;
+    const double origin[2] = {200, 100};
+    shapeFunctions.displayedFunction = functionValue;
+    std::vector<PlotFace> faces = buildFunctionPlotFaces(3, 0, origin);
+    ASSERT_EQ(faces.size(), 64u);
+    double low = 1e300, high = -1e300;
+    for (size_t k = 0; k < faces.size(); ++k) {
+        low = std::min(low, faces[k].value), high = std::max(high, faces[k].value);
+        if (k) EXPECT_LE(faces[k - 1].depth, faces[k].depth);
+    }
+    EXPECT_NEAR(low, 1.0 / 24, 1e-12);
+    EXPECT_NEAR(high, 11.0 / 12, 1e-12);
+    EXPECT_EQ(buildFunctionPlotFaces(4, 0, origin).size(), 128u);
+    shapeFunctions.displayedFunction = functionDx2;
+    for (const PlotFace& face : buildFunctionPlotFaces(4, 2, origin)) {
+        EXPECT_NEAR(face.value, 0.0, 1e-12);
+        EXPECT_NEAR(face.light, c, 0.02);   // the corners are rounded to pixels
+    }
+    shapeFunctions.displayedFunction = functionValue;
+}
+
+// A plate's 16 plots are its nodes' Hermite functions, f being node f mod 4's DOF f div 4:
+// each is 1 in its own DOF at its own node and 0 in every other there and at the others.
+TEST(FunctionPlots, APlatesSixteenFunctionsAreItsNodesDeflectionsSlopesAndTwists) {
+    const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int16_t dofCode[4] = {functionValue, functionDx, functionDy, functionDxDy};
+    for (int32_t f = 0; f < 16; ++f)
+        for (int node = 0; node < 4; ++node)
+            for (int dof = 0; dof < 4; ++dof) {
+                const double want = node == f % 4 && dof == f / 4 ? 1.0 : 0.0;
+                EXPECT_NEAR(plotFunctionComponent(plateFunctionKind, f, dofCode[dof], corner[node][0], corner[node][1]),
+                            want, 1e-12)
+                    << "function " << f << " node " << node << " dof " << dof;
+            }
+    // Between the nodes: node 1's deflection is H(s) H(t), H(x) = (1 - x)^2 (2 + x) / 4.
+    auto H = [](double x) { return (1 - x) * (1 - x) * (2 + x) / 4; };
+    EXPECT_NEAR(plotFunctionComponent(plateFunctionKind, 0, functionValue, 0.5, -0.5), H(0.5) * H(-0.5), 1e-12);
+    // The plane kinds keep their own functions: the bilinear N1 at the centre is 1/4.
+    EXPECT_NEAR(plotFunctionComponent(4, 0, functionValue, 0.0, 0.0), 0.25, 1e-12);
+}
+
+// Twenty-one equal bands over the range, blue at the bottom, green in the middle, red on top.
+TEST(FunctionPlots, ContourBandsSplitTheRangeInTwentyOne) {
+    const struct {
+        double value;
+        ColorRef colour;
+    } cases[] = {
+        {0.0, rgbColor(0, 0, 255)},
+        {0.99 / 21, rgbColor(0, 0, 255)},           // still the first band
+        {10.5 / 21, rgbColor(0, 255, 0)},           // the middle band, 10 of 20
+        {20.5 / 21, rgbColor(255, 0, 0)},
+        {1.0, rgbColor(255, 0, 0)},                 // the top value stays in the last band
+        {-0.5, rgbColor(0, 0, 255)},                // outside the range: its end bands
+        {1.5, rgbColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(contourBandColour(c.value, 0.0, 1.0), c.colour) << c.value;
+    EXPECT_EQ(contourBandColour(3.0, 3.0, 3.0), rgbColor(0, 255, 0));   // no range: the middle
+}
+
 TEST(FunctionPlots, FormulasNameEachNodesFunction) {
     const struct {
         int32_t nodes, node;

@@ -45,6 +45,7 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/settings_folder.h"
@@ -2071,6 +2072,82 @@ TEST_F(CellsUnderThePointer, ARestingPointerShowsTheCellsNameAndValue) {
     closeFromTitleBar("System Equations");
 }
 
+// The colour of a pixel of the model view's window, waited for until it is the one wanted.
+ColorRef mainViewPixel(int32_t x, int32_t y, ColorRef wanted) {
+    ColorRef colour = invalidColor;
+    for (int attempt = 0; attempt < 60 && colour != wanted; ++attempt) {
+        if (attempt > 0) pumpFor(50);
+        DcRef dc = getWindowDc(programMainView());
+        colour = getPixelColor(dc, x, y);
+        releaseDc(dc);
+    }
+    return colour;
+}
+
+// A pointer resting on a cell for longer than half a second marks the entry's DOFs on the
+// model: its nodes framed, an arrow and a "node(dof)" label per DOF, one doubled label on
+// the diagonal; moving off the cells takes the marks away.
+TEST_F(CellsUnderThePointer, ARestingPointerMarksTheEntrysDofsOnTheModel) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_EQ(equationOf(1, 0), 2);
+    ASSERT_EQ(equationOf(2, 0), 4);
+    const int32_t n1 = nodes[1]->index, n2 = nodes[2]->index;
+    const struct {
+        const char* name;
+        int column, row;
+        std::vector<int32_t> highlighted;
+        std::vector<std::array<int32_t, 3>> arrows;   // node, DOF, doubled
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"K(3,5) couples two nodes", 4, 2, {n2, n1}, {{n2, 0, 0}, {n1, 0, 0}}, {std::to_string(n2 + 1) + "(1)", std::to_string(n1 + 1) + "(1)"}},
+        {"K(3,3) the diagonal", 2, 2, {n1}, {{n1, 0, 1}}, {std::to_string(n1 + 1) + "(1)"}},
+        {"K(3,4) one node", 3, 2, {n1}, {{n1, 1, 0}, {n1, 0, 0}}, {std::to_string(n1 + 1) + "(2)", std::to_string(n1 + 1) + "(1)"}},
+        {"F(3)", 2, -1, {n1}, {{n1, 0, 0}}, {std::to_string(n1 + 1) + "(1)"}},
+    };
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPoint at = centreOfCell(c.column, c.row);
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, at.x, at.y));
+        CellTip& tip = systemEquations.cellTip;
+        for (int wait = 0; wait < 40 && (tip.rect.left <= -1000 || tip.column != c.column || tip.row != c.row); ++wait)
+            pumpFor(50);
+        ASSERT_EQ(tip.column, c.column);
+        for (int wait = 0; wait < 60 && tip.marksState != 1; ++wait) pumpFor(50);
+        ASSERT_EQ(tip.marksState, 1);
+        // Never before the rest is over.
+        EXPECT_GT(getTicks() - tip.restStart, cellTipMarksDelay);
+        const DofMarks& m = tip.marks;
+        EXPECT_EQ(std::vector<int32_t>(m.highlighted, m.highlighted + m.highlightCount), c.highlighted);
+        ASSERT_EQ(m.arrowCount, (int16_t)c.arrows.size());
+        for (int16_t i = 0; i < m.arrowCount; ++i) {
+            EXPECT_EQ(m.arrows[i].node, c.arrows[i][0]);
+            EXPECT_EQ(m.arrows[i].dof, c.arrows[i][1]);
+            EXPECT_EQ(m.arrows[i].doubled, c.arrows[i][2]);
+            EXPECT_EQ(std::string(m.labels[i]), c.labels[i]);
+            const PixelRect& box = m.labelBoxes[i];
+            EXPECT_EQ(mainViewPixel(box.right - 2, box.bottom - 2, yellow), yellow);
+        }
+        if (c.column == 4) saveScreenshot(programMainView(), "system-equations-cell-tip-dofs");
+    }
+    const PixelRect box = systemEquations.cellTip.marks.labelBoxes[0];
+    ASSERT_TRUE(simulateMouseMove(systemEquationsView, 2, 22));   // the readout strip: no cell
+    for (int wait = 0; wait < 40 && systemEquations.cellTip.marksState != 0; ++wait) pumpFor(50);
+    EXPECT_EQ(systemEquations.cellTip.marksState, 0);
+    ColorRef left = yellow;
+    for (int wait = 0; wait < 40 && left == yellow; ++wait) {
+        if (wait) pumpFor(50);
+        DcRef dc = getWindowDc(programMainView());
+        left = getPixelColor(dc, box.right - 2, box.bottom - 2);
+        releaseDc(dc);
+    }
+    EXPECT_NE(left, yellow);
+    closeFromTitleBar("System Equations");
+}
+
 // A size file cut short or holding a rectangle off the screen is not taken: the window
 // opens at its default place, on the screen; a whole one on the screen gives its rectangle.
 TEST_F(CellsUnderThePointer, TheSizeFileIsTakenOnlyWhenWholeAndOnTheScreen) {
@@ -2198,6 +2275,203 @@ TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessEntryUnderThePointerShowsI
     EXPECT_EQ(systemEquations.probedEntry.columnEquation, -1);
     closeFromTitleBar("Element Stiffness");
     closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the system equations, the pointer on a cell marks what it refers to on the model:
+// a stiffness entry's DOFs at the element's nodes, a coordinate row's node, a point table's
+// integration points (its own point apart) and the element's natural axes.
+TEST_F(TeachingWindowsOverTheModel, AnElementStiffnessCellMarksWhatItRefersToOnTheModel) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    PixelPoint centre = triangleCentre(0);
+    clickInView(centre.x, centre.y);
+    for (int wait = 0; wait < 60 && elementStiffness.currentElement != modelTables.elementTable[0]; ++wait) pumpFor(50);
+    ASSERT_EQ(elementStiffness.currentElement, modelTables.elementTable[0]);
+    ASSERT_NE(teachingRecord, nullptr);
+    // One section (and one of its groups) open at a time, so that its cells lie in the window.
+    auto openOnly = [](size_t section, int group) {
+        for (TableNode& s : tableSections) {
+            s.expanded = 0;
+            for (TableNode& g : s.children) g.expanded = 0;
+        }
+        tableSections[section].expanded = 1;
+        if (group >= 0) tableSections[section].children[(size_t)group].expanded = 1;
+        layoutTableOutline();
+        paintElementStiffnessView();
+        pumpFor(100);
+    };
+    ASSERT_EQ(tableSections.size(), 8u);
+    openOnly(7, -1);
+    auto find = [](int16_t kind, int16_t parent, int16_t row, int16_t column) -> const TableCell* {
+        std::function<const TableCell*(const TableNode&)> in = [&](const TableNode& node) -> const TableCell* {
+            for (auto& cells : node.cells)
+                for (const TableCell& cell : cells)
+                    if (cell.sectionKind == kind && cell.parentIndex == parent && cell.row == row && cell.column == column)
+                        return &cell;
+            for (const TableNode& child : node.children)
+                if (const TableCell* cell = in(child)) return cell;
+            return nullptr;
+        };
+        for (const TableNode& section : tableSections)
+            if (const TableCell* cell = in(section)) return cell;
+        return nullptr;
+    };
+    auto hover = [](const TableCell* cell) {
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell->x + cell->width / 2 - elementStiffness.scrollX,
+                                      cell->y + cell->height / 2 - elementStiffness.scrollY));
+        for (int wait = 0; wait < 40 && elementStiffness.popupCell != cell; ++wait) pumpFor(50);
+        ASSERT_EQ(elementStiffness.popupCell, cell);
+        ASSERT_EQ(elementStiffness.modelMarked, 1);
+    };
+    const int32_t a = nodes[triangles[0][0]]->index, b = nodes[triangles[0][1]]->index, c = nodes[triangles[0][2]]->index;
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    const struct {
+        const char* name;
+        int row, column;
+        std::vector<int32_t> highlighted;
+        std::vector<std::array<int32_t, 3>> arrows;   // node, DOF, doubled
+    } entries[] = {
+        {"row 2 column 5: two nodes", 1, 4, {a, c}, {{a, 1, 0}, {c, 0, 0}}},
+        {"the diagonal 4, 4", 3, 3, {b}, {{b, 1, 1}}},
+        {"row 3 column 4: one node", 2, 3, {b}, {{b, 0, 0}, {b, 1, 0}}},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const TableCell* cell = find(kindStiffnessGlobal, -1, (int16_t)e.row, (int16_t)e.column);
+        if (!cell) cell = find(kindStiffnessGlobal, 0, (int16_t)e.row, (int16_t)e.column);
+        ASSERT_NO_FATAL_FAILURE(hover(cell));
+        const DofMarks& m = elementStiffness.popupMarks;
+        EXPECT_EQ(std::vector<int32_t>(m.highlighted, m.highlighted + m.highlightCount), e.highlighted);
+        ASSERT_EQ(m.arrowCount, (int16_t)e.arrows.size());
+        for (int16_t i = 0; i < m.arrowCount; ++i) {
+            EXPECT_EQ(m.arrows[i].node, e.arrows[i][0]);
+            EXPECT_EQ(m.arrows[i].dof, e.arrows[i][1]);
+            EXPECT_EQ(m.arrows[i].doubled, e.arrows[i][2]);
+            EXPECT_EQ(mainViewPixel(m.labelBoxes[i].right - 2, m.labelBoxes[i].bottom - 2, yellow), yellow);
+        }
+        if (e.row == 1) saveScreenshot(programMainView(), "element-stiffness-entry-dofs");
+    }
+    // A coordinate row: its node alone.
+    openOnly(0, 0);
+    ASSERT_NO_FATAL_FAILURE(hover(find(kindGeometry, 2, 0, 1)));
+    EXPECT_EQ(elementStiffness.popupMarks.highlightCount, 1);
+    EXPECT_EQ(elementStiffness.popupMarks.highlighted[0], c);
+    EXPECT_EQ(elementStiffness.popupMarks.arrowCount, 0);
+    // A point's shape function row: every point, the cell's own apart, and the natural axes,
+    // whose ξ tip lies 0.3 past node 1 on the line from the middle of side 2-3.
+    const int16_t point = (int16_t)(teachingRecord->pointCount - 1);
+    openOnly(3, point);
+    const TableCell* shape = find(kindShapeFunction, point, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(hover(shape));
+    EXPECT_EQ(elementStiffness.markedPointCount, teachingRecord->pointCount);
+    EXPECT_EQ(elementStiffness.markedPoint, shape->parentIndex);
+    ASSERT_EQ(elementStiffness.markedAxisCount, 2);
+    for (int axis = 0; axis < 2; ++axis) {
+        const int tipNode = axis == 0 ? 0 : 1, sideA = axis == 0 ? 1 : 0, sideB = 2;
+        double T[3];
+        for (int d = 0; d < 3; ++d) {
+            const double S3 = nodes[triangles[0][tipNode]]->coordinates[d];
+            const double E = 0.5 * (nodes[triangles[0][sideA]]->coordinates[d] + nodes[triangles[0][sideB]]->coordinates[d]);
+            T[d] = S3 + 0.3 * (S3 - E);
+        }
+        int32_t w[2];
+        projectPointToWindow(T, w);
+        EXPECT_NEAR(elementStiffness.markedAxisTips[axis].x, w[0], 1) << axis;
+        EXPECT_NEAR(elementStiffness.markedAxisTips[axis].y, w[1], 1) << axis;
+    }
+    saveScreenshot(programMainView(), "element-stiffness-point-marks");
+    // Off the cells, the marks go.
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, 2, 2));
+    for (int wait = 0; wait < 40 && elementStiffness.modelMarked; ++wait) pumpFor(50);
+    EXPECT_EQ(elementStiffness.modelMarked, 0);
+    closeFromTitleBar("Element Stiffness");
+}
+
+}  // namespace
+
+namespace {
+
+// A frame member's local stiffness entries mark their DOFs along the member's own axes: the
+// axial DOF of the first node as an arrow along the member (3, 4)/5, its rotation as the
+// moment symbol with a doubled label on the diagonal.
+TEST_F(TeachingWindowsOverTheModel, AFrameMembersLocalEntriesMarkTheirDofsAlongTheMember) {
+    useKind(elementFrame2d);
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Curve* member = edge({node(0, 0), node(3, 4)});
+    member->lineElements[0]->propertySet = set;
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement != nullptr; }, 3000));
+    const Element* element = elementStiffness.currentElement;
+    const TableCell* cells[2] = {nullptr, nullptr};   // local (0, 3) and (2, 2)
+    // Only the nodes on the way to the local stiffness open, so that it lies in the window.
+    std::function<bool(TableNode&)> open = [&](TableNode& node) {
+        bool holds = false;
+        for (auto& row : node.cells)
+            for (TableCell& cell : row)
+                if (cell.sectionKind == kindLocalStiffness) {
+                    holds = true;
+                    if (cell.row == 0 && cell.column == 3) cells[0] = &cell;
+                    if (cell.row == 2 && cell.column == 2) cells[1] = &cell;
+                }
+        for (TableNode& child : node.children) holds = open(child) || holds;
+        node.expanded = holds ? 1 : 0;
+        return holds;
+    };
+    for (TableNode& section : tableSections) open(section);
+    ASSERT_NE(cells[0], nullptr);
+    ASSERT_NE(cells[1], nullptr);
+    layoutTableOutline();
+    paintElementStiffnessView();
+    pumpFor(100);
+    int32_t first[2];
+    projectPointToWindow(element->nodes[0]->coordinates, first);
+    const int32_t a = element->nodes[0]->index, b = element->nodes[1]->index;
+    const ColorRef yellow = stockBrushColor(brushLightYellow);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const TableCell* cell = cells[k];
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell->x + cell->width / 2 - elementStiffness.scrollX,
+                                      cell->y + cell->height / 2 - elementStiffness.scrollY));
+        static const TableCell* wanted;
+        wanted = cell;
+        ASSERT_TRUE(pumpUntil([] { return elementStiffness.popupCell == wanted && elementStiffness.modelMarked; }, 3000));
+        const DofMarks& m = elementStiffness.popupMarks;
+        ASSERT_GE(m.arrowCount, 1);
+        EXPECT_EQ(m.arrows[0].node, a);
+        const PixelRect& box = m.labelBoxes[0];
+        if (k == 0) {
+            // Axial at node 1, then at node 2: the tip 40 px from the node along (0.6, -0.8).
+            ASSERT_EQ(m.arrowCount, 2);
+            EXPECT_EQ(m.arrows[0].dof, 0);
+            EXPECT_EQ(m.arrows[1].node, b);
+            EXPECT_EQ(m.arrows[1].dof, 0);
+            EXPECT_NEAR(box.left, first[0] + 24 + 2, 1);
+            EXPECT_NEAR(box.bottom, first[1] - 32 - 2, 1);
+            saveScreenshot(programMainView(), "element-stiffness-frame-axial-dofs");
+        } else {
+            // The rotation of node 1: the moment symbol, its label 1.2 radii up and right.
+            ASSERT_EQ(m.arrowCount, 1);
+            EXPECT_EQ(m.arrows[0].dof, 2);
+            EXPECT_EQ(m.arrows[0].doubled, 1);
+            EXPECT_EQ(std::string(m.labels[0]), std::to_string(a + 1) + "(3)");
+            EXPECT_NEAR(box.left, first[0] + 12 + 2, 1);
+            EXPECT_NEAR(box.bottom, first[1] - 12 - 2, 1);
+        }
+        EXPECT_EQ(mainViewPixel(box.right - 2, box.bottom - 2, yellow), yellow);
+    }
+    closeFromTitleBar("Element Stiffness");
 }
 
 }  // namespace
@@ -2592,6 +2866,108 @@ TEST_F(NodalValuesByHand, ABowedSideOfASixNodeTriangleIsDrawnCurved) {
     closeFromTitleBar("Shape Function");
 }
 
+// At the panel's first size both rows of an 8-node element's plots, with their labels, lie
+// within the lower picture.
+TEST_F(NodalValuesByHand, BothRowsOfEightNodePlotsLieWithinThePicture) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.0, 1.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    ASSERT_EQ(shapeFunctions.lastPictureElement->nodeCount, 8);
+    const PixelRect plots = functionPlotArea();
+    const double base = shapeFunctions.plotBaseOrigin[1];
+    EXPECT_EQ(base, plots.top);
+    const int16_t* tops = shapeFunctions.functionPlotRowTop;
+    const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
+    EXPECT_GT(tops[4], bottoms[0]);
+    EXPECT_EQ(tops[4], tops[7]);
+    // The second row's labels: five lines of 12 px from 12 px below its bottom. Where the
+    // rows would not fit the plots are drawn smaller; the drawing scale stays the user's.
+    EXPECT_LE(base + bottoms[7] + 72, plots.bottom) << plots.top << " " << plots.bottom;
+    EXPECT_LE(shapeFunctions.shownPlotSizeFactor, shapeFunctions.plotSizeFactor);
+    EXPECT_GT(shapeFunctions.shownPlotSizeFactor, 0.2 * shapeFunctions.plotSizeFactor);
+    // And the second row is drawn: dark lines between the first row's labels and its bottom.
+    DcRef dc = getWindowDc(shapeFunctionView);
+    int dark = 0;
+    for (int y = (int)base + bottoms[0] + 72; y < (int)base + bottoms[4]; ++y)
+        for (int x = plots.left; x < plots.right; x += 2) {
+            ColorRef c = getPixelColor(dc, x, y);
+            dark += (c & 0xff) < 96 && (c >> 8 & 0xff) < 96 && (c >> 16 & 0xff) < 96;
+        }
+    releaseDc(dc);
+    EXPECT_GT(dark, 20);
+    saveScreenshot(shapeFunctionView, "shape-function-eight-node-rows");
+    closeFromTitleBar("Shape Function");
+}
+
+// The panel's "Shading" and "Contour" styles paint the plots: shaded faces in the light, or
+// the bands of each function's range, blue where N1 is 0 and red at its node.
+TEST_F(NodalValuesByHand, ThePlotsArePaintedInTheShadingAndContourStyles) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    const PixelRect plots = functionPlotArea();
+    struct Counts {
+        int blue, red, shaded;
+    };
+    auto count = [&plots] {
+        Counts n = {0, 0, 0};
+        DcRef dc = getWindowDc(shapeFunctionView);
+        for (int y = plots.top + 2; y < plots.bottom; ++y)
+            for (int x = plots.left; x < plots.right; ++x) {
+                uint16_t r, g, b;
+                splitColorRef(getPixelColor(dc, x, y), &r, &g, &b);
+                n.blue += r == 0 && g == 0 && b == 255;
+                n.red += r > 150 && g < 110 && b == 0;
+                n.shaded += b > r + 60 && b > 80 && b < 250 && g > r;
+            }
+        releaseDc(dc);
+        return n;
+    };
+    const Counts wireframe = count();
+    EXPECT_EQ(wireframe.blue, 0);
+    EXPECT_EQ(wireframe.shaded, 0);
+    const struct {
+        const char* name;
+        int16_t style, item;
+        const char* screenshot;
+    } styles[] = {
+        {"Shading", shapeShading, 15, "shape-function-plots-shaded"},
+        {"Contour", shapeContour, 16, "shape-function-plots-contoured"},
+    };
+    for (const auto& st : styles) {
+        SCOPED_TRACE(st.name);
+        ASSERT_TRUE(clickItem(shapeFunctionView, st.item));
+        static int16_t wanted;
+        wanted = st.style;
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.renderStyle == wanted; }, 3000));
+        pumpFor(100);
+        const Counts n = count();
+        if (st.style == shapeShading) {
+            EXPECT_GT(n.shaded, 400);
+            EXPECT_EQ(n.blue, 0);
+        } else {
+            EXPECT_GT(n.blue, 100);
+            EXPECT_GT(n.red, 20);
+        }
+        saveScreenshot(shapeFunctionView, st.screenshot);
+    }
+    closeFromTitleBar("Shape Function");
+}
+
 // The drawing scale trackbar sizes the plots and the function value scale their heights,
 // both in the panel only; the model image scale raises the surfaces in the model view.
 TEST_F(NodalValuesByHand, TheScaleTrackbarsSizeThePlotsOrRaiseTheSurfaces) {
@@ -2775,6 +3151,171 @@ namespace {
 
 // At a node of a 4-node plate the popup holds the deflection and the two slopes; the
 // typed slope applies at once.
+// "Turn" and "Move" keep the drag mode they set checked (a left drag in the plots then
+// turns or moves them); "Clear" takes the assigned values and the surfaces away.
+TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    PixelPoint corner = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, corner.x, corner.y));
+    static int32_t picked;
+    picked = nodes[2]->index;
+    ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][picked] == 1.0; }, 5000));
+    const int16_t turn = 21, move = 22, clear = 23;
+    auto text = [] {
+        char buffer[64] = "";
+        getItemWindowText(getDialogItem(shapeFunctionView, 25), buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const PixelRect plots = functionPlotArea();
+    const PixelPoint from = {(plots.left + plots.right) / 2, plots.top + 40}, to = {from.x + 30, from.y + 20};
+    const struct {
+        int16_t button;
+        uint8_t mode;
+        const char* words;
+    } modes[] = {
+        {move, 0, "Drag the mouse to move the image."},
+        {turn, 1, "Drag the mouse to rotate the image."},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.words);
+        ASSERT_TRUE(clickItem(shapeFunctionView, m.button));
+        static uint8_t wanted;
+        wanted = m.mode;
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == wanted; }, 3000));
+        pumpFor(50);
+        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, turn)), m.mode ? 1 : 0);
+        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, move)), m.mode ? 0 : 1);
+        EXPECT_EQ(text(), m.words);
+        const double origin[2] = {shapeFunctions.plotBaseOrigin[0], shapeFunctions.plotBaseOrigin[1]};
+        const double r00 = shapeFunctions.pictureRotation[0][0];
+        ASSERT_TRUE(simulateMousePress(shapeFunctionView, from.x, from.y));
+        pumpFor(50);
+        ASSERT_TRUE(simulateMouseMove(shapeFunctionView, to.x, to.y, simulatedLeft));
+        pumpFor(50);
+        ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, to.x, to.y));
+        ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0; }, 3000));
+        pumpFor(50);
+        if (m.mode == 0) {
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 30);
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 20);
+            EXPECT_EQ(shapeFunctions.pictureRotation[0][0], r00);
+        } else {
+            EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0]);
+            EXPECT_NE(shapeFunctions.pictureRotation[0][0], r00);
+        }
+    }
+    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
+    EXPECT_EQ(shapeFunctions.nodalData[0][picked], 0.0);
+    saveScreenshot(shapeFunctionView, "shape-function-drag-buttons");
+    closeFromTitleBar("Shape Function");
+}
+
+// The parent triangle shows what area coordinates are: the probe's point joined to the
+// corners cuts it into A1, A2, A3, and xi = A1/A, eta = A2/A, zeta = A3/A.
+TEST_F(NodalValuesByHand, TheParentTriangleShowsTheAreaCoordinatesOfTheProbe) {
+    PropertySet* set = material(elementPlaneStress, teaching_models::E, teaching_models::nu, teaching_models::thickness);
+    nodes = {node(0, 0), node(2, 0), node(0, 2)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    // Before the probe is on the element the readout defines the Jacobian.
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[1][0] != 0; }, 3000));
+    EXPECT_STREQ(shapeFunctions.readoutLines[1], "[J] = \u2202x/\u2202\u03be  \u2202x/\u2202\u03b7");
+    EXPECT_STREQ(shapeFunctions.readoutLines[3], "|J| = det [J]");
+    PixelPoint at = pixelOfModelPoint(0.5, 0.5);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr && shapeFunctions.areaFigureShown; }, 3000));
+    // At (0.5, 0.5) of the triangle (0,0), (2,0), (0,2): node 1's coordinate 1/2, node 2's 1/4.
+    const double xi = shapeFunctions.probePoint[0], eta = shapeFunctions.probePoint[1];
+    EXPECT_NEAR(xi, 0.5, 0.02);
+    EXPECT_NEAR(eta, 0.25, 0.02);
+    const double (&c)[3][2] = shapeFunctions.areaFigureCorners;
+    const double* P = shapeFunctions.areaFigurePoint;
+    auto area = [](const double* a, const double* b, const double* d) {
+        return 0.5 * std::fabs((b[0] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (b[1] - a[1]));
+    };
+    const double A = area(c[0], c[1], c[2]);
+    ASSERT_GT(A, 100.0);
+    EXPECT_NEAR(area(P, c[1], c[2]) / A, xi, 1e-9);
+    EXPECT_NEAR(area(P, c[0], c[2]) / A, eta, 1e-9);
+    EXPECT_NEAR(area(P, c[0], c[1]) / A, 1 - xi - eta, 1e-9);
+    // The definition is written along the strip's foot.
+    const PixelRect plots = functionPlotArea();
+    DcRef dc = getWindowDc(shapeFunctionView);
+    int dark = 0;
+    for (int y = plots.top - 16; y < plots.top - 2; ++y)
+        for (int x = 4; x < 200; ++x) {
+            ColorRef col = getPixelColor(dc, x, y);
+            dark += (col & 0xff) < 96 && (col >> 8 & 0xff) < 96 && (col >> 16 & 0xff) < 96;
+        }
+    releaseDc(dc);
+    EXPECT_GT(dark, 40);
+    saveScreenshot(shapeFunctionView, "shape-function-area-coordinates");
+    closeFromTitleBar("Shape Function");
+}
+
+// A 4-node plate element's panel: its 16 Hermite functions in four rows of four within the
+// picture, each named, with the probe its value there; the parent square carries the side
+// lengths on its dimension lines.
+TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1; }, 3000));
+    // Before the probe is on the element the readout defines the Hermite polynomials.
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[0][0] != 0; }, 3000));
+    EXPECT_STREQ(shapeFunctions.readoutLines[0], "H01 = (1-\u03be)\u00b2(2+\u03be)/4,  H02 = (1+\u03be)\u00b2(2-\u03be)/4");
+    EXPECT_STREQ(shapeFunctions.readoutLines[1], "H11 = b(1-\u03be)\u00b2(1+\u03be)/8,  H12 = -b(1+\u03be)\u00b2(1-\u03be)/8");
+    PixelPoint at = pixelOfModelPoint(1.5, 0.25);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    drawElementMappingPicture(true);
+    const int16_t* tops = shapeFunctions.functionPlotRowTop;
+    const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(tops[4 * row + k], tops[4 * row]) << row;
+        if (row) EXPECT_GT(tops[4 * row], bottoms[4 * row - 1]) << row;
+    }
+    const PixelRect plots = functionPlotArea();
+    EXPECT_LE(shapeFunctions.plotBaseOrigin[1] + bottoms[15] + 24, plots.bottom);
+    // Node 1's deflection function at the probe: H(s) H(t), H(x) = (1 - x)^2 (2 + x) / 4.
+    auto H = [](double x) { return (1 - x) * (1 - x) * (2 + x) / 4; };
+    const double s = shapeFunctions.probePoint[0], t = shapeFunctions.probePoint[1];
+    EXPECT_NEAR(s, 0.5, 0.02);
+    EXPECT_NEAR(t, -0.5, 0.02);
+    // Each named by its node and DOF: N10 node 1's deflection, N4ξη node 4's twist.
+    const std::string first = shapeFunctions.functionLabels[0][0];
+    ASSERT_EQ(first.rfind("N10=", 0), 0u) << first;
+    EXPECT_NEAR(std::atof(first.c_str() + 4), H(s) * H(t), 1e-4);
+    EXPECT_EQ(std::string(shapeFunctions.functionLabels[5][0]).rfind("N2\u03be=", 0), 0u);
+    EXPECT_EQ(std::string(shapeFunctions.functionLabels[15][0]).rfind("N4\u03be\u03b7=", 0), 0u);
+    EXPECT_EQ(shapeFunctions.functionLabels[15][1][0], 0);
+    // The dimension line 27 px above the square's top, from its top-left corner inward.
+    EXPECT_EQ(shapeFunctions.plateDimensionsShown, 1);
+    const PixelRect strip = {0, plots.top - 150, plots.right, plots.top};
+    const int32_t left = (int32_t)(strip.right - 85 - 5 - 42.5), top = strip.top + 120 - 85;
+    DcRef dc = getWindowDc(shapeFunctionView);
+    const ColorRef onLine = getPixelColor(dc, left + 10, top - 27), above = getPixelColor(dc, left + 10, top - 32);
+    releaseDc(dc);
+    EXPECT_NE(onLine, rgbColor(255, 255, 255));
+    EXPECT_EQ(above, rgbColor(255, 255, 255));
+    saveScreenshot(shapeFunctionView, "shape-function-plate-plots");
+    closeFromTitleBar("Shape Function");
+}
+
 TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     useKind(elementPlate);
     PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
