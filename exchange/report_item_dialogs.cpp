@@ -236,6 +236,33 @@ DialogTemplateTable reportItemTemplateTable(reportItemTemplates, 3);
 
 ReportItemDialogState& reportItemDialogState() { return state; }
 
+void initReportStepBoxes(WindowRef dialog, bool offered, bool greyOnly) {
+    if (offered) {
+        showStepSelection(dialog);
+    } else if (greyOnly) {
+        state.selectedSteps = 0;
+        ReportOptions.reportStepSelection.mode = selectAllSteps;
+        for (int16_t box : {reportSelectedStepsBox, reportStepRangeButton, reportOneFilePerStepBox})
+            disableDialogItem(dialog, box);
+    } else {
+        hideStepSelection(dialog);
+    }
+    setCheckBox(dialog, reportSelectedStepsBox, state.selectedSteps != 0);
+    setCheckBox(dialog, reportOneFilePerStepBox, multiStepSelection().singleFileForAllSteps == 0);
+}
+
+bool onReportStepCommand(WindowRef dialog, int16_t control) {
+    switch (control) {
+    case reportSelectedStepsBox: state.selectedSteps ^= 1; chooseReportSteps(dialog); return true;
+    case reportStepRangeButton: chooseReportSteps(dialog); return true;
+    case reportOneFilePerStepBox:
+        multiStepSelection().singleFileForAllSteps ^= 1;
+        setCheckBox(dialog, reportOneFilePerStepBox, multiStepSelection().singleFileForAllSteps == 0);
+        return true;
+    default: return false;
+    }
+}
+
 void initReportStepSelection() {
     ReportStepSelection& r = ReportOptions.reportStepSelection;
     int32_t step = 0;

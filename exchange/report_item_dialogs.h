@@ -33,6 +33,11 @@ void initFieldResultOptions(WindowRef dialog);
 // A command: 1 for O.K., -1 for Cancel, else 0.
 int32_t onLineResultOptionsCommand(WindowRef dialog, int16_t control);
 int32_t onFieldResultOptionsCommand(WindowRef dialog, int16_t control);
+// The step boxes of any "Text Output Items": offered, they are shown (the range button
+// greyed without stored steps); else hidden, or greyed when greyOnly.
+void initReportStepBoxes(WindowRef dialog, bool offered, bool greyOnly);
+// "Selected step(s)", "More" and "One file for each step"; false for any other control.
+bool onReportStepCommand(WindowRef dialog, int16_t control);
 // Sets the step the report starts from by the model's current step: on, with that step,
 // when one exists (the current stage; or the current record of the stored steps).
 void initReportStepSelection();

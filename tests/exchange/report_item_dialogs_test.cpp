@@ -184,6 +184,26 @@ TEST_F(ReportItemDialogs, BoxesToggleTheirSwitchesAndTheEndsAnswerOneAndMinusOne
     EXPECT_EQ(onFieldResultOptionsCommand(dialog, itemOk), 1);
 }
 
+// The continuum dialog (142) has the step boxes too: greyed outside staged, dynamic and
+// combination runs; in a staged model offered, the report starting over every stage.
+TEST_F(ReportItemDialogs, TheContinuumDialogOffersTheStepBoxesOnlyWhereStepsAreStored) {
+    REQUIRE_WINDOW_SYSTEM();
+    useKinds(elementPlaneStress, kindNone);
+    constexpr uint16_t continuumDialog = 142;
+    ASSERT_NE(open(continuumDialog), nullptr);
+    EXPECT_TRUE(isDialogItemVisible(dialog, reportSelectedStepsBox));
+    EXPECT_FALSE(isDialogItemEnabled(dialog, reportSelectedStepsBox));
+    EXPECT_FALSE(isDialogItemEnabled(dialog, reportStepRangeButton));
+    destroyWindow(dialog);
+    analysisSettings.staged = 1;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
+    ASSERT_NE(open(continuumDialog), nullptr);
+    EXPECT_TRUE(isDialogItemEnabled(dialog, reportSelectedStepsBox));
+    EXPECT_TRUE(isDialogItemEnabled(dialog, reportStepRangeButton));
+    EXPECT_FALSE(isCheckBoxChecked(dialog, reportSelectedStepsBox));
+    EXPECT_EQ(ReportOptions.reportStepSelection.mode, 0);
+}
+
 // As the user reaches them: File > Export..., the type "Text files {*.txt}", a name typed;
 // the dialog of the model's kind opens with its defaults and Cancel leaves no file. The
 // staged model of two surfaces is taken as a frame, a heat and a seepage model in turn.
@@ -197,6 +217,7 @@ std::initializer_list<int16_t> watchedBoxes;
 
 void cancelReportItems(WindowRef dialog, uint16_t number) {
     if (number < lineReportItemsDialog || number > seepageReportItemsDialog) return;
+    pumpProgramFor(20);
     opened.number = number;
     opened.boxes = boxesOf(dialog, watchedBoxes);
     opened.stepsShown = isDialogItemVisible(dialog, reportSelectedStepsBox);
@@ -255,8 +276,8 @@ TEST_F(ReportItemDialogsWindow, ExportAsTextOpensTheKindsDialogAndCancelWritesNo
         pumpProgramFor(100);
         EXPECT_EQ(opened.number, c.dialog);
         EXPECT_EQ(opened.boxes, c.expected);
-        // The model is staged: the line dialog offers the steps, the field ones only
-        // for transient runs.
+        // The model is staged: the line dialog offers the steps, the field ones only for
+        // transient runs.
         EXPECT_EQ(opened.stepsShown, c.dialog == lineReportItemsDialog);
         EXPECT_FALSE(std::filesystem::exists(target));
     }
