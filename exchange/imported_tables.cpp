@@ -561,9 +561,10 @@ bool importModelPart() {
     if (path.empty()) return false;
     StagedImportChoice& choice = stagedImportChoice();
     choice.importKind = filterIndex == 2 ? importStagedModel : importModelPartKind;
-    // A staged model only has its options collected; nothing of the file is read yet.
     if (choice.importKind == importStagedModel) {
-        showStagedModelImportDialog();
+        if (showStagedModelImportDialog() != 1) return false;
+        importStagedModelFile(path.c_str());
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
         return true;
     }
     ImportedTables part;

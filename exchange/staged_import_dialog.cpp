@@ -2,7 +2,13 @@
 // stages before it closes with O.K.
 #include "exchange/staged_import_dialog.h"
 
+#include "attributes/records/in_situ_from_stage.h"
+#include "attributes/records/in_situ_stress.h"
+#include "exchange/analysis_data_source.h"
+#include "exchange/imported_tables.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -47,7 +53,26 @@ const DialogTemplate stagedImportTemplates[] = {
 };
 DialogTemplateTable stagedImportTemplateTable(stagedImportTemplates, 1);
 
+// The solved state of the file's chosen step as the state the stage starts from.
+bool adoptSolvedState(const char* path, int16_t stageIndex) {
+    if (stageIndex < 0 || stageIndex >= stageTables.stageCount || !stageTables.stageTable[stageIndex]) return false;
+    SourceStep step;
+    if (!chooseAnalysisDataStep(path, false, &step)) return false;
+    if (!importInSituStressesFromFile(path, step.list >= 0 ? &step : nullptr)) return false;
+    inSituStress.inSituStressField.method = importedStresses;
+    stageTables.stageTable[stageIndex]->assumedInSituStress = 1;
+    modelFileState.modelModifiedFlag = 1;
+    return true;
+}
+
 }  // namespace
+
+bool importStagedModelFile(const char* path) {
+    const StagedImportChoice& c = choice;
+    if (c.stagedImportOption != adoptSolvedData && !importModelPartFile(path)) return false;
+    if (c.stagedImportOption == appendModelOnly) return true;
+    return adoptSolvedState(path, c.importStageIndex);
+}
 
 StagedImportChoice& stagedImportChoice() { return choice; }
 

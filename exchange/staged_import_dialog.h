@@ -21,6 +21,15 @@ enum StagedImportControl : int16_t {
 };
 constexpr uint16_t stagedImportDialog = 162;
 
+// What O.K. of dialog 162 does with the file at path, by the option chosen. "Adopt the
+// solved data": the displacements and stresses of the file's stored step (dialog 166
+// asks for it when the file keeps several) become the imported in-situ stresses, and
+// the chosen stage starts from them. "Append the model only": the file's model merged
+// where it lies. "Append the model and solved data": the merge, then the solved data
+// paired with the merged mesh. False, after the notice, when nothing more was taken; a
+// merged model stays merged when its solved data is refused.
+bool importStagedModelFile(const char* path);
+
 // Shows dialog 162 modally: 1 after O.K., -1 after Cancel.
 int32_t showStagedModelImportDialog();
 // The dialog's handler: item -1 sets it up; 1 closes with O.K., -1 with Cancel, 0 stays.

@@ -1,10 +1,11 @@
-// The "Text Output Items" dialog of structural continua and field analyses.
-// LEAST: the truss and frame dialog of its own and the step selection dialog are still to
-// come; the member force items sit in this one.
+// The "Text Output Items" dialog of structural continua; Save As Text also shows it for
+// the field kinds, with their items named for them.
 #include "exchange/text_output_items.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "exchange/report_item_dialogs.h"
 #include "model/analysis_kind.h"
+#include "platform/program_hooks.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/result_reports.h"
@@ -63,8 +64,11 @@ const DialogItemTemplate items[] = {
     {26, itemCheckBox, "Settlement", 228, 92, 100, 10, 0},
     {27, itemCheckBox, "Member forces", 228, 104, 100, 10, 0},
     {28, itemCheckBox, "Embedded member force", 228, 116, 100, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 100, 134, 50, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 160, 134, 50, 14, 0},
+    {reportSelectedStepsBox, itemCheckBox, "Selected step(s)", 12, 132, 72, 10, 0},
+    {reportStepRangeButton, itemPushButton, "More", 86, 130, 34, 14, 0},
+    {reportOneFilePerStepBox, itemCheckBox, "One file for each step", 124, 132, 108, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 100, 152, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 160, 152, 50, 14, 0},
 };
 
 ReportOptionsRecord kept;
@@ -80,8 +84,20 @@ uint8_t ReportOptionsRecord::*switchOf(const Switch& s) {
     return s.field;
 }
 
+// The step boxes: offered in staged, dynamic, fluid and load-combination runs, greyed
+// otherwise; the report starts over every stored step, and the boxes choose fewer.
+void initStepBoxes(WindowRef dialog) {
+    const bool steps = !isFieldDialog() && (analysisSettings.staged || isDynamicStructural() || isFluidAnalysis() ||
+                                            isNonlinearLoadCombination());
+    initReportStepBoxes(dialog, steps, true);
+    reportItemDialogState().selectedSteps = 0;
+    ReportOptions.reportStepSelection.mode = 0;
+    setCheckBox(dialog, reportSelectedStepsBox, false);
+}
+
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
+        initStepBoxes(dialog);
         kept = ReportOptions;
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
         setItemHeadlineFont(dialog, itemHeadline);
@@ -102,12 +118,13 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
         endDialog(dialog, control == itemOk ? itemOk : -1);
         return 1;
     }
+    if (onReportStepCommand(dialog, control)) return 1;
     for (const Switch& s : switches)
         if (s.item == control) ReportOptions.*switchOf(s) = isCheckBoxChecked(dialog, control) ? 1 : 0;
     return 1;
 }
 
-const DialogTemplate templates[] = {{continuumOutputItemsDialog, "Text Output Items", 336, 154, items,
+const DialogTemplate templates[] = {{continuumOutputItemsDialog, "Text Output Items", 336, 172, items,
                                      (int32_t)(sizeof items / sizeof items[0]), itemsProc}};
 DialogTemplateTable textOutputTemplates(templates, 1);
 

@@ -21,6 +21,7 @@ enum : int16_t {
     followUpNone = 0,
     followUpTextOutput = -1,      // the "Text Output Items" dialog of the analysis kind
     followUpByKind = -2,          // by savedFileKind: 2 text output, 30 staged model export
+    followUpSaveAsText = -3,      // the continuum "Text Output Items", named for the field kinds
     matrixOutputDialog = 148,
     stagedModelExportDialog = 161
 };
@@ -100,7 +101,9 @@ bool usesAlternateFilter(const FileTypeRow& row) {
 
 int16_t followUpDialogOf(const FileTypeRow& row) {
     if (row.followUp != followUpByKind) return row.followUp;
-    if (savedFileKind == savedTextOutput) return followUpTextOutput;
+    // Save As Text keeps the one continuum dialog for every kind; Export's text type asks
+    // with the dialog of the analysis kind.
+    if (savedFileKind == savedTextOutput) return row.code == fileTypeExportModel ? followUpTextOutput : followUpSaveAsText;
     if (savedFileKind == savedExportModel) return stagedModelExportDialog;
     return followUpNone;
 }
@@ -115,12 +118,8 @@ int16_t textOutputDialogForAnalysisKind(int16_t kind) {
 // The options dialog after the name: true to go on with the save.
 bool runFollowUpDialog(int16_t dialog) {
     if (dialog == followUpNone) return true;
-    if (dialog == followUpTextOutput) {
-        dialog = textOutputDialogForAnalysisKind(analysisSettings.activeAnalysisKind);
-        // The continuum dialog stands in for the line-element and field ones until they
-        // are built: it names its items for the field kinds itself.
-        if (!findDialogTemplate((uint16_t)dialog)) return showTextOutputItemsDialog();
-    }
+    if (dialog == followUpSaveAsText) return showTextOutputItemsDialog();
+    if (dialog == followUpTextOutput) dialog = textOutputDialogForAnalysisKind(analysisSettings.activeAnalysisKind);
     if (!findDialogTemplate((uint16_t)dialog)) {
         showNotice("The output options of this file type are not available in this version of the program yet.");
         return false;
