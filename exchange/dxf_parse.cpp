@@ -222,10 +222,12 @@ private:
         add(std::move(c));
     }
 
+    // Into (0, 2 pi] by a remainder, not by steps of 2 pi: an angle of 1e52 degrees
+    // would take them forever.
     static double wrappedSweep(double a1, double a2) {
-        double s = a2 - a1;
-        while (s <= 0) s += 2 * pi;
-        while (s > 2 * pi) s -= 2 * pi;
+        double s = std::fmod(a2 - a1, 2 * pi);
+        if (!std::isfinite(s)) return 2 * pi;
+        if (s <= 0) s += 2 * pi;
         return s;
     }
 

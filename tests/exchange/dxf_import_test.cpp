@@ -234,6 +234,25 @@ TEST(DxfDrawings, EmptyValueLinesAndCarriageReturnsKeepThePairsInStep) {
     }
 }
 
+// The sweep of an arc from its two angles, always in (0, 360] degrees: angles beyond a turn,
+// equal ones (a full turn) and one of 1e52 degrees, which stepped by whole turns never ended.
+TEST(DxfDrawings, AnArcsSweepIsItsAnglesDifferenceWithinOneTurn) {
+    struct Case {
+        const char* start;
+        const char* end;
+        double sweep;   // degrees
+    } cases[] = {{"30", "120", 90}, {"120", "30", 270}, {"0", "720", 360}, {"45", "45", 360},
+                 {"-30", "750", 60}, {"1e52", "10", -1}};
+    for (const Case& c : cases) {
+        DxfDrawing d = parseText(drawing(std::string("0\nARC\n10\n0\n20\n0\n40\n1\n50\n") + c.start + "\n51\n" + c.end + "\n"));
+        ASSERT_EQ(d.curves.size(), 1u) << c.start;
+        const double sweep = d.curves[0].sweep;
+        EXPECT_GT(sweep, 0.0) << c.start;
+        EXPECT_LE(sweep, 2 * M_PI) << c.start;
+        if (c.sweep > 0) EXPECT_NEAR(sweep, c.sweep * M_PI / 180, 1e-12) << c.start;
+    }
+}
+
 TEST(DxfDrawings, OtherSectionsAndUnknownEntitiesArePassedOver) {
     std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nENTITIES\n0\nENDTAB\n0\nENDSEC\n" +
                        drawing("0\nHATCH\n10\n1\n20\n1\n0\nDIMENSION\n1\nHEADER\n0\nTEXT\n1\nENTITIES\n");
