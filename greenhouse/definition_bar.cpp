@@ -530,19 +530,7 @@ void computeBarGroupRects() {
     barState.framedGroup = -1;
 }
 
-// XOR in the white pen: drawn a second time at the same place it is gone.
-void toggleGroupFrame(int16_t group) {
-    const PixelRect& r = barState.groupRects[group];
-    beginWindowDrawing(definitionBar, 2);
-    PenRef pen = createSolidPen(1, rgbColor(255, 255, 255));
-    PenRef old = selectPen(pen);
-    setXorPenMode();
-    drawRectangleOutline(r.left, r.top, r.right, r.bottom);
-    setCopyPenMode();
-    selectPen(old);
-    deleteGdiObject(pen);
-    endWindowDrawing();
-}
+void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barState.groupRects[group]); }
 
 // The pointer over the bar's face or a label: the group under it framed, none between groups.
 void barPointerMoved(int32_t x, int32_t y) {
@@ -586,6 +574,18 @@ bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar,
 }  // namespace
 
 DefinitionBarState& definitionBarState() { return barState; }
+
+void toggleBarHoverFrame(WindowRef bar, const PixelRect& r) {
+    beginWindowDrawing(bar, 2);
+    PenRef pen = createSolidPen(1, rgbColor(255, 255, 255));
+    PenRef old = selectPen(pen);
+    setXorPenMode();
+    drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+    setCopyPenMode();
+    selectPen(old);
+    deleteGdiObject(pen);
+    endWindowDrawing();
+}
 
 PixelRect barGroupFrame(const PixelRect* items, int32_t count) {
     if (count <= 0) return PixelRect{-1, -1, -1, -1};

@@ -8,6 +8,7 @@
 #include "attributes/records/loads.h"
 #include "greenhouse/advanced_setting_sheet.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/span_settings_strip.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -328,6 +329,13 @@ TEST(DefinitionBarGroups, AGroupFrameHoldsItsItemsWithTwoPixelsToSpareAndAGapFra
     EXPECT_EQ(barGroupOfList(barCrestHeightList), 4);
     EXPECT_EQ(barGroupOfList(barPurlinSectionList), barGroupCount - 1);
     EXPECT_EQ(barGroupOfList(barLengthItem), -1);
+    // The second bar's wind shield item: its label grown to the left and the top, down to
+    // 1 below the specified width's text and right to its edge.
+    const PixelRect shield = shieldWidthHoverRect(PixelRect{267, 21, 432, 35}, PixelRect{357, 65, 447, 79});
+    EXPECT_EQ(shield.left, 265);
+    EXPECT_EQ(shield.top, 19);
+    EXPECT_EQ(shield.right, 447);
+    EXPECT_EQ(shield.bottom, 80);
 }
 
 TEST(MemberSteelValues, TheModulusFillsTheThreeModulusSlotsAndTheStressesTheirOwn) {
