@@ -535,7 +535,10 @@ void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barSta
 // The pointer over the bar's face or a label: the group under it framed, none between groups.
 void barPointerMoved(int32_t x, int32_t y) {
     if (isMouseButtonDown()) return;
-    const int16_t group = barGroupAtPoint(barState.groupRects, barGroupCount, PixelPoint{x, y});
+    int16_t group = barGroupAtPoint(barState.groupRects, barGroupCount, PixelPoint{x, y});
+    // A shut group (the crest width of a house of spans with an automatic shield) takes no frame.
+    if (group >= 0 && barGroups[group].list && !isWindowEnabled(getDialogItem(definitionBar, barGroups[group].list)))
+        group = -1;
     if (group != barState.framedGroup) frameDefinitionBarGroup(group);
 }
 
@@ -577,7 +580,7 @@ DefinitionBarState& definitionBarState() { return barState; }
 
 void toggleBarHoverFrame(WindowRef bar, const PixelRect& r) {
     beginWindowDrawing(bar, 2);
-    PenRef pen = createSolidPen(1, rgbColor(255, 255, 255));
+    PenRef pen = createSolidPen(2, rgbColor(128, 128, 128));
     PenRef old = selectPen(pen);
     setXorPenMode();
     drawRectangleOutline(r.left, r.top, r.right, r.bottom);

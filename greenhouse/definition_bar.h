@@ -49,7 +49,7 @@ struct DefinitionBarState {
 DefinitionBarState& definitionBarState();
 
 // A bar's hover frame: the rectangle's outline (right and bottom outside) by XOR in the
-// white pen; drawn a second time at the same place it is gone.
+// 2-pixel grey pen; drawn a second time at the same place it is gone.
 void toggleBarHoverFrame(WindowRef bar, const PixelRect& rect);
 // A group's hover rectangle: its items' rectangles together, grown by 2 pixels on each side
 // so that the frame runs on the bar's face between the items.

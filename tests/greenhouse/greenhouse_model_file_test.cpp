@@ -682,6 +682,15 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     EXPECT_FALSE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
     EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barBaseWidthItem)));
 
+    // The shut crest-width row takes no hover frame: from the base width's row the frame goes.
+    for (int16_t label : {int16_t(41), int16_t(42)}) {
+        PixelRect r;
+        getDialogItemClientRect(definitionBar, label, &r);
+        ASSERT_TRUE(simulateMouseMove(definitionBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (label == 41) ASSERT_TRUE(pumpUntil([] { return definitionBarState().framedGroup == 1; }, 5000));
+    }
+    ASSERT_TRUE(pumpUntil([] { return definitionBarState().framedGroup == -1; }, 5000));
+
     ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
     ASSERT_TRUE(pumpUntil([] { return itemText(multiSpanBar, spansAutomaticWidthText) == "1.3 m"; }, 5000))
         << itemText(multiSpanBar, spansAutomaticWidthText);
@@ -699,7 +708,7 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     PixelRect label;
     getDialogItemClientRect(multiSpanBar, spansWidthLabel, &label);
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, (label.left + label.right) / 2, (label.top + label.bottom) / 2));
-    ASSERT_TRUE(pumpUntil([] { return stripPixel(edge.x, edge.y) == (face ^ 0xffffff); }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return stripPixel(edge.x, edge.y) == (face ^ 0x808080); }, 5000));
     EXPECT_EQ(strip.shieldFramed, 1);
     saveScreenshot(multiSpanBar, "greenhouse-second-bar-hover-frame");
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
