@@ -25,8 +25,6 @@
 
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
-#include "platform/drawing_primitives.h"
-#include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
@@ -578,16 +576,28 @@ bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar,
 
 DefinitionBarState& definitionBarState() { return barState; }
 
+// Its own DC on the bar, never the drawing target: a pointer move can come while another
+// window is being drawn, and that drawing keeps its DC. Four strips 2 pixels wide across the
+// outline, none overlapping, inverted through a white bitmap.
 void toggleBarHoverFrame(WindowRef bar, const PixelRect& r) {
-    beginWindowDrawing(bar, 2);
-    PenRef pen = createSolidPen(2, rgbColor(128, 128, 128));
-    PenRef old = selectPen(pen);
-    setXorPenMode();
-    drawRectangleOutline(r.left, r.top, r.right, r.bottom);
-    setCopyPenMode();
-    selectPen(old);
-    deleteGdiObject(pen);
-    endWindowDrawing();
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (w < 4 || h < 4) return;
+    DcRef target = getWindowDc(bar);
+    if (!target) return;
+    DcRef white = createCompatibleDc(target);
+    BitmapRef bitmap = createCompatibleBitmap(target, w + 1, h + 1);
+    BitmapRef kept = selectBitmap(white, bitmap);
+    const struct {
+        int32_t x, y, width, height;
+    } strips[] = {{r.left - 1, r.top - 1, w + 1, 2},
+                  {r.left - 1, r.bottom - 2, w + 1, 2},
+                  {r.left - 1, r.top + 1, 2, h - 3},
+                  {r.right - 2, r.top + 1, 2, h - 3}};
+    for (const auto& k : strips) bitBlt(target, k.x, k.y, k.width, k.height, white, 0, 0, ropSourceInvert);
+    selectBitmap(white, kept);
+    deleteGdiObject(bitmap);
+    deleteDc(white);
+    releaseDc(target);
 }
 
 PixelRect barGroupFrame(const PixelRect* items, int32_t count) {

@@ -48,8 +48,8 @@ struct DefinitionBarState {
 };
 DefinitionBarState& definitionBarState();
 
-// A bar's hover frame: the rectangle's outline (right and bottom outside) by XOR in the
-// 2-pixel grey pen; drawn a second time at the same place it is gone.
+// A bar's hover frame: the rectangle's outline (right and bottom outside), 2 pixels across
+// it, inverted by XOR; drawn a second time at the same place it is gone.
 void toggleBarHoverFrame(WindowRef bar, const PixelRect& rect);
 // A group's hover rectangle: its items' rectangles together, grown by 2 pixels on each side
 // so that the frame runs on the bar's face between the items.

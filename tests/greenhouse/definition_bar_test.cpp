@@ -733,7 +733,7 @@ TEST_F(DefinitionBar, ThePointerOverARowFramesItAndOffTheRowsTheFrameGoes) {
     const int32_t fy = (f.top + f.bottom) / 2, gy = (g.top + g.bottom) / 2;
     static ColorRef face;
     face = barPixel(f.left, fy);
-    static const ColorRef inverted = face ^ 0x808080;
+    static const ColorRef inverted = face ^ 0xffffff;
     ASSERT_EQ(barPixel(g.left, gy), face);
     ASSERT_EQ(s.framedGroup, -1);
 
@@ -744,7 +744,7 @@ TEST_F(DefinitionBar, ThePointerOverARowFramesItAndOffTheRowsTheFrameGoes) {
     ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == inverted; }, 5000));
     EXPECT_EQ(s.framedGroup, crest);
     EXPECT_EQ(barPixel(f.right - 1, fy), inverted);
-    // The 2-pixel pen lies across the outline: one pixel on each side of the left edge.
+    // The frame lies 2 pixels across the outline: one pixel on each side of the left edge.
     EXPECT_EQ(barPixel(f.left - 1, fy), inverted);
     EXPECT_EQ(barPixel(f.left + 1, fy), face);
     EXPECT_EQ(barPixel(f.right - 2, fy), inverted);

@@ -708,7 +708,7 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     PixelRect label;
     getDialogItemClientRect(multiSpanBar, spansWidthLabel, &label);
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, (label.left + label.right) / 2, (label.top + label.bottom) / 2));
-    ASSERT_TRUE(pumpUntil([] { return stripPixel(edge.x, edge.y) == (face ^ 0x808080); }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return stripPixel(edge.x, edge.y) == (face ^ 0xffffff); }, 5000));
     EXPECT_EQ(strip.shieldFramed, 1);
     saveScreenshot(multiSpanBar, "greenhouse-second-bar-hover-frame");
     ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
