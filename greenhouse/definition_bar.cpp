@@ -23,9 +23,11 @@
 
 #include "model/model_file_layout.h"
 
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
@@ -262,7 +264,7 @@ void takeSection(SectionSpec* section, int k, double v) {
     rebuild(0);
 }
 
-DefinitionBarState barState;
+DefinitionBarState barState{nullptr, 0, {}, -1};
 
 // Each size list, the field beside it and the menu-item list it offers.
 struct BarListRow {
@@ -494,8 +496,55 @@ void createToolButtons() {
     showWindow(barState.toolStrip, showNoActivate);
 }
 
+// Each group: its label, its list (0 for none) and the items its rectangle covers. The
+// side and arch purlin rows run from their lists, leaving the labels out.
+struct BarGroup {
+    int16_t label, list;
+    int16_t items[3];
+};
+constexpr BarGroup barGroups[barGroupCount] = {
+    {40, 0, {40, barLengthItem, 0}},
+    {41, barBaseWidthList, {41, barBaseWidthList, barBaseWidthItem}},
+    {42, barCrestWidthList, {42, barCrestWidthList, barCrestWidthItem}},
+    {43, barSideHeightList, {43, barSideHeightList, barSideHeightItem}},
+    {44, barCrestHeightList, {44, barCrestHeightList, barCrestHeightItem}},
+    {45, barArcRadiusList, {45, barArcRadiusList, barArcRadiusItem}},
+    {46, barIntervalList, {46, barIntervalList, barIntervalItem}},
+    {47, barRafterCountList, {47, barRafterCountList, barRafterCountItem}},
+    {48, barSidePurlinList, {barSidePurlinList, barSidePurlinItem, 0}},
+    {49, barArchPurlinList, {barArchPurlinList, barArchPurlinItem, 0}},
+    {51, barRafterSectionList, {51, barRafterSectionList, barRafterPropertyItem}},
+    {52, barPurlinSectionList, {52, barPurlinSectionList, barPurlinPropertyItem}},
+};
+
+void computeBarGroupRects() {
+    for (int32_t g = 0; g < barGroupCount; ++g) {
+        PixelRect parts[3];
+        int32_t n = 0;
+        for (int16_t item : barGroups[g].items)
+            if (item) getDialogItemClientRect(definitionBar, item, &parts[n++]);
+        barState.groupRects[g] = barGroupFrame(parts, n);
+    }
+    barState.framedGroup = -1;
+}
+
+void toggleGroupFrame(int16_t group) { toggleBarHoverFrame(definitionBar, barState.groupRects[group]); }
+
+// The pointer over the bar's face or a label: the group under it framed, none between groups.
+void barPointerMoved(int32_t x, int32_t y) {
+    if (isMouseButtonDown()) return;
+    int16_t group = barGroupAtPoint(barState.groupRects, barGroupCount, PixelPoint{x, y});
+    // A shut group (the crest width of a house of spans with an automatic shield) takes no frame.
+    if (group >= 0 && barGroups[group].list && !isWindowEnabled(getDialogItem(definitionBar, barGroups[group].list)))
+        group = -1;
+    if (group != barState.framedGroup) frameDefinitionBarGroup(group);
+}
+
 intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     switch (message) {
+    case msgMouseMove:
+        if (window == definitionBar) barPointerMoved(lowWordSigned(lng), highWordSigned(lng));
+        return 1;
     case msgInitDialog:
         if (greenhouseKoreanTexts) {
             setDialogItemText(window, basicSettingItem, "기본 설정");
@@ -526,6 +575,74 @@ bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar,
 }  // namespace
 
 DefinitionBarState& definitionBarState() { return barState; }
+
+// Its own DC on the bar, never the drawing target: a pointer move can come while another
+// window is being drawn, and that drawing keeps its DC. Four strips 2 pixels wide across the
+// outline, none overlapping, inverted through a white bitmap.
+void toggleBarHoverFrame(WindowRef bar, const PixelRect& r) {
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (w < 4 || h < 4) return;
+    DcRef target = getWindowDc(bar);
+    if (!target) return;
+    DcRef white = createCompatibleDc(target);
+    BitmapRef bitmap = createCompatibleBitmap(target, w + 1, h + 1);
+    BitmapRef kept = selectBitmap(white, bitmap);
+    const struct {
+        int32_t x, y, width, height;
+    } strips[] = {{r.left - 1, r.top - 1, w + 1, 2},
+                  {r.left - 1, r.bottom - 2, w + 1, 2},
+                  {r.left - 1, r.top + 1, 2, h - 3},
+                  {r.right - 2, r.top + 1, 2, h - 3}};
+    for (const auto& k : strips) bitBlt(target, k.x, k.y, k.width, k.height, white, 0, 0, ropSourceInvert);
+    selectBitmap(white, kept);
+    deleteGdiObject(bitmap);
+    deleteDc(white);
+    releaseDc(target);
+}
+
+PixelRect barGroupFrame(const PixelRect* items, int32_t count) {
+    if (count <= 0) return PixelRect{-1, -1, -1, -1};
+    PixelRect r = items[0];
+    for (int32_t k = 1; k < count; ++k) {
+        r.left = std::min(r.left, items[k].left), r.top = std::min(r.top, items[k].top);
+        r.right = std::max(r.right, items[k].right), r.bottom = std::max(r.bottom, items[k].bottom);
+    }
+    return PixelRect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+}
+
+int16_t barGroupAtPoint(const PixelRect* rects, int32_t count, PixelPoint p) {
+    for (int32_t g = 0; g < count; ++g) {
+        const PixelRect& r = rects[g];
+        if (r.left < 0 && r.right < 0) continue;
+        if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom) return (int16_t)g;
+    }
+    return -1;
+}
+
+int16_t barGroupOfList(int16_t list) {
+    for (int16_t g = 0; g < barGroupCount; ++g)
+        if (list && barGroups[g].list == list) return g;
+    return -1;
+}
+
+void frameDefinitionBarGroup(int16_t group) {
+    if (!definitionBar || !isWindow(definitionBar)) return;
+    if (group < 0 || group >= barGroupCount) {
+        // Repainted from the face: nothing left of the frame whatever drew over it since.
+        if (barState.framedGroup >= 0) invalidateWindow(definitionBar, true);
+        barState.framedGroup = -1;
+        return;
+    }
+    if (barState.framedGroup >= 0) toggleGroupFrame(barState.framedGroup);
+    toggleGroupFrame(group);
+    barState.framedGroup = group;
+}
+
+void frameCurrentDefinitionBarItem() {
+    if (isMouseButtonDown()) return;
+    const int16_t group = barGroupOfList(barState.currentItem);
+    if (group >= 0 && group != barState.framedGroup) frameDefinitionBarGroup(group);
+}
 
 int16_t barListEntryOf(const double* values, int16_t count, double v) {
     for (int16_t i = 0; i < count; ++i)
@@ -625,7 +742,9 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
         return;
     }
     if (barListRow(item) || item == barRafterSectionList || item == barPurlinSectionList) {
-        if (notification == notifySelectionChange) applyBarListChoice(item);
+        if (notification != notifySelectionChange) return;
+        applyBarListChoice(item);
+        frameDefinitionBarGroup(-1);
         return;
     }
     if (item == barFixedItem) {
@@ -676,6 +795,7 @@ void refillDefinitionBarLists() {
 
 void closeDefinitionBar() {
     barState.toolStrip = nullptr;
+    barState.framedGroup = -1;
     if (definitionBar && isWindow(definitionBar)) destroyWindow(definitionBar);
     if (activePanel == definitionBar) activePanel = nullptr;
     definitionBar = nullptr;
@@ -692,6 +812,7 @@ void createDefinitionBar() {
     setWindowPosition(definitionBar, client.left + 1, client.top);
     showWindow(definitionBar, showNoActivate);
     createToolButtons();
+    computeBarGroupRects();
     fillDefinitionBarLists();
     showDefinitionBarValues();
 }

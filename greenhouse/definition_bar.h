@@ -9,6 +9,8 @@
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 
+#include "platform/window_system.h"
+
 enum : int16_t {
     barFixedItem = 1, barLengthItem = 14, barBaseWidthItem = 15, barCrestWidthItem = 16, barSideHeightItem = 17,
     barCrestHeightItem = 18, barArcRadiusItem = 20, barIntervalItem = 21, barRafterCountItem = 22,
@@ -33,12 +35,34 @@ int16_t barCountEntryOf(const int16_t* counts, int16_t count, int32_t v);
 // section of another shape "Specified Section" (count + 1).
 int16_t barSectionEntryOf(const SectionSpec* rows, int16_t count, const SectionSpec& section);
 
-// The bar's own windows and the code of the list last chosen or shown.
+// The groups of the bar, each a label's row: its list, fields and buttons.
+constexpr int32_t barGroupCount = 12;
+
+// The bar's own windows, the code of the list last chosen or shown, each group's rectangle
+// in the bar's client pixels and the group whose hover frame is drawn (-1 none).
 struct DefinitionBarState {
     WindowRef toolStrip;
     int16_t currentItem;
+    PixelRect groupRects[barGroupCount];
+    int16_t framedGroup;
 };
 DefinitionBarState& definitionBarState();
+
+// A bar's hover frame: the rectangle's outline (right and bottom outside), 2 pixels across
+// it, inverted by XOR; drawn a second time at the same place it is gone.
+void toggleBarHoverFrame(WindowRef bar, const PixelRect& rect);
+// A group's hover rectangle: its items' rectangles together, grown by 2 pixels on each side
+// so that the frame runs on the bar's face between the items.
+PixelRect barGroupFrame(const PixelRect* items, int32_t count);
+// The group whose rectangle holds the point (edges included), -1 for none.
+int16_t barGroupAtPoint(const PixelRect* rects, int32_t count, PixelPoint point);
+// The group of a size list (its code as in currentItem), -1 for none.
+int16_t barGroupOfList(int16_t list);
+// The hover frame, drawn by XOR on the bar: a group's frame on (the one shown before taken
+// off), or with -1 removed, the bar repainted.
+void frameDefinitionBarGroup(int16_t group);
+// The frame of the list last chosen or shown, unless a mouse button is down.
+void frameCurrentDefinitionBarItem();
 
 // The bar's command: an edit's change (acting when its text converts), a check box or a button.
 void handleDefinitionBarCommand(int16_t item, uint16_t notification);

@@ -14,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 
@@ -58,7 +59,22 @@ const struct {
 
 SpanSettingsStripState stripState;
 
-intptr_t stripProc(WindowRef, uint32_t message, uintptr_t, intptr_t) { return message == msgInitDialog ? 1 : 0; }
+// The pointer over the bar's face or a label: the width item framed while it is under it.
+void stripPointerMoved(int32_t x, int32_t y) {
+    if (isMouseButtonDown()) return;
+    const PixelRect& r = stripState.shieldHoverRect;
+    const bool over = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    if (over == (stripState.shieldFramed != 0)) return;
+    frameMultiSpanBarItem(over ? &r : nullptr);
+}
+
+intptr_t stripProc(WindowRef window, uint32_t message, uintptr_t, intptr_t lng) {
+    if (message == msgMouseMove && window == multiSpanBar) {
+        stripPointerMoved(lowWordSigned(lng), highWordSigned(lng));
+        return 1;
+    }
+    return message == msgInitDialog ? 1 : 0;
+}
 
 void setWidthText(int16_t item, double width) {
     char text[48];
@@ -92,6 +108,23 @@ void fillSpanCountList() {
 }  // namespace
 
 SpanSettingsStripState& spanSettingsStripState() { return stripState; }
+
+PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& width) {
+    return PixelRect{label.left - 2, label.top - 2, width.right, width.bottom + 1};
+}
+
+void frameMultiSpanBarItem(const PixelRect* rect) {
+    if (!multiSpanBar || !isWindow(multiSpanBar)) return;
+    if (!rect) {
+        if (stripState.shieldFramed) invalidateWindow(multiSpanBar, true);
+        stripState.shieldFramed = 0;
+        return;
+    }
+    if (stripState.shieldFramed) toggleBarHoverFrame(multiSpanBar, stripState.shieldHoverRect);
+    stripState.shieldHoverRect = *rect;
+    toggleBarHoverFrame(multiSpanBar, *rect);
+    stripState.shieldFramed = 1;
+}
 
 double builtWindShieldWidth() {
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -128,6 +161,7 @@ void closeMultiSpanBar() {
     if (isWindow(multiSpanBar)) destroyWindow(multiSpanBar);
     if (activePanel == multiSpanBar) activePanel = nullptr;
     multiSpanBar = nullptr;
+    stripState.shieldFramed = 0;
     // The crest width is the single span's own again.
     followShieldChoiceOnDefinitionBar(false);
 }
@@ -138,6 +172,11 @@ void createMultiSpanBar() {
     PixelRect outer;
     getWindowRect(multiSpanBar, &outer);
     stripState.fullWidth = outer.right - outer.left, stripState.fullHeight = outer.bottom - outer.top;
+    PixelRect label, width;
+    getDialogItemClientRect(multiSpanBar, spansWidthLabel, &label);
+    getDialogItemClientRect(multiSpanBar, spansSpecifiedWidthText, &width);
+    frameMultiSpanBarItem(nullptr);
+    stripState.shieldHoverRect = shieldWidthHoverRect(label, width);
     placeMultiSpanBar();
     showWindow(multiSpanBar, showNoActivate);
     const GreenhouseDefinition& d = greenhouseDefinition;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 constexpr uint16_t spanSettingsTemplate = 7100;
 enum : int16_t {
     spansHouseTypeGroup = 1, spansCountLabel = 2, spansTenMultiRadio = 3, spansTwelveMultiRadio = 4,
@@ -12,9 +14,12 @@ enum : int16_t {
     spansSpecifiedWidthText = 35, spansWidthLabel = 41
 };
 
-// The bar's outer size as its last creation or refresh found it.
+// The bar's outer size as its last creation or refresh found it, the hover rectangle of the
+// wind shield's width item in its client pixels and whether its frame is drawn.
 struct SpanSettingsStripState {
     int32_t fullWidth, fullHeight;
+    PixelRect shieldHoverRect;
+    uint8_t shieldFramed;
 };
 SpanSettingsStripState& spanSettingsStripState();
 
@@ -23,5 +28,10 @@ SpanSettingsStripState& spanSettingsStripState();
 double builtWindShieldWidth();
 // The two widths in the bar, the built one and the one specified; nothing while it is closed.
 void showWindShieldWidths();
+// The wind shield's width item: its label grown by 2 to the left and the top, reaching
+// right to the specified width's text and 1 below it.
+PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& specifiedWidth);
+// The frame around the item on (a null rectangle removes it, the bar repainted).
+void frameMultiSpanBarItem(const PixelRect* rect);
 void placeMultiSpanBar();
 void closeMultiSpanBar();

@@ -8,6 +8,7 @@
 #include "attributes/records/loads.h"
 #include "greenhouse/advanced_setting_sheet.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/span_settings_strip.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -15,6 +16,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -39,6 +41,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -296,6 +299,43 @@ TEST(DefinitionBarLists, AValueShowsItsEntryOrOtherAndAShapeNotAPipeSpecifiedSec
                     {{pipeSectionShape, {25.4, 25.4, 1.2, 0}}, 2},
                     {{1, {25.4, 25.4, 1.5, 0}}, 3}};
     for (const auto& c : sections) EXPECT_EQ(barSectionEntryOf(rows, 2, c.section), c.entry);
+}
+
+// A group's frame runs 2 pixels outside its items together; a point on the frame is in the
+// group, one in the gap between two rows in none.
+TEST(DefinitionBarGroups, AGroupFrameHoldsItsItemsWithTwoPixelsToSpareAndAGapFramesNone) {
+    const PixelRect label{6, 31, 111, 44}, list{114, 28, 195, 49}, edit{198, 29, 258, 47};
+    const struct {
+        std::vector<PixelRect> items;
+        PixelRect frame;
+    } cases[] = {{{label}, {4, 29, 113, 46}},
+                 {{label, list, edit}, {4, 26, 260, 51}},
+                 {{edit, label}, {4, 27, 260, 49}},
+                 {{}, {-1, -1, -1, -1}}};
+    for (const auto& c : cases) {
+        const PixelRect f = barGroupFrame(c.items.data(), (int32_t)c.items.size());
+        EXPECT_EQ(f.left, c.frame.left);
+        EXPECT_EQ(f.top, c.frame.top);
+        EXPECT_EQ(f.right, c.frame.right);
+        EXPECT_EQ(f.bottom, c.frame.bottom);
+    }
+    const PixelRect rows[] = {{4, 26, 260, 51}, {-1, -1, -1, -1}, {4, 54, 260, 79}};
+    const struct {
+        PixelPoint at;
+        int16_t group;
+    } points[] = {{{100, 40}, 0}, {{4, 26}, 0}, {{260, 51}, 0}, {{100, 52}, -1}, {{100, 54}, 2},
+                  {{3, 40}, -1},  {{-1, -1}, -1}};
+    for (const auto& p : points) EXPECT_EQ(barGroupAtPoint(rows, 3, p.at), p.group) << p.at.x << "," << p.at.y;
+    EXPECT_EQ(barGroupOfList(barCrestHeightList), 4);
+    EXPECT_EQ(barGroupOfList(barPurlinSectionList), barGroupCount - 1);
+    EXPECT_EQ(barGroupOfList(barLengthItem), -1);
+    // The second bar's wind shield item: its label grown to the left and the top, down to
+    // 1 below the specified width's text and right to its edge.
+    const PixelRect shield = shieldWidthHoverRect(PixelRect{267, 21, 432, 35}, PixelRect{357, 65, 447, 79});
+    EXPECT_EQ(shield.left, 265);
+    EXPECT_EQ(shield.top, 19);
+    EXPECT_EQ(shield.right, 447);
+    EXPECT_EQ(shield.bottom, 80);
 }
 
 TEST(MemberSteelValues, TheModulusFillsTheThreeModulusSlotsAndTheStressesTheirOwn) {
@@ -664,6 +704,65 @@ TEST_F(DefinitionBar, ToolButtonsTakeTheirToolAloneAndASecondPressGivesTheNeutra
 
 // The program's new house takes the load settings of a new house, whatever the last one
 // left, and no region chosen.
+ColorRef barPixel(int32_t x, int32_t y) {
+    DcRef dc = getWindowDc(definitionBar);
+    const ColorRef c = dc ? getPixelColor(dc, x, y) : 0;
+    if (dc) releaseDc(dc);
+    return c;
+}
+
+PixelPoint middleOf(int16_t item) {
+    PixelRect r;
+    getDialogItemClientRect(definitionBar, item, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The pointer over the crest height's label frames its row (label, list and field) by XOR on
+// the bar's face; over the arc radius's label that row is framed and the first unframed; left
+// of the labels, outside every row, the frame is gone and the face as it was.
+TEST_F(DefinitionBar, ThePointerOverARowFramesItAndOffTheRowsTheFrameGoes) {
+    static const DefinitionBarState& s = definitionBarState();
+    const int16_t crest = barGroupOfList(barCrestHeightList), radius = barGroupOfList(barArcRadiusList);
+    PixelRect label, edit;
+    getDialogItemClientRect(definitionBar, 44, &label);
+    getDialogItemClientRect(definitionBar, barCrestHeightItem, &edit);
+    const PixelRect f = s.groupRects[crest], g = s.groupRects[radius];
+    EXPECT_EQ(f.left, label.left - 2);
+    EXPECT_EQ(f.right, edit.right + 2);
+    ASSERT_LE(f.bottom, g.top);   // the frames share no pixel: right and bottom lie outside
+    const int32_t fy = (f.top + f.bottom) / 2, gy = (g.top + g.bottom) / 2;
+    static ColorRef face;
+    face = barPixel(f.left, fy);
+    static const ColorRef inverted = face ^ 0xffffff;
+    ASSERT_EQ(barPixel(g.left, gy), face);
+    ASSERT_EQ(s.framedGroup, -1);
+
+    const PixelPoint at = middleOf(44);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
+    static int32_t x, y;
+    x = f.left, y = fy;
+    ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == inverted; }, 5000));
+    EXPECT_EQ(s.framedGroup, crest);
+    EXPECT_EQ(barPixel(f.right - 1, fy), inverted);
+    // The frame lies 2 pixels across the outline: one pixel on each side of the left edge.
+    EXPECT_EQ(barPixel(f.left - 1, fy), inverted);
+    EXPECT_EQ(barPixel(f.left + 1, fy), face);
+    EXPECT_EQ(barPixel(f.right - 2, fy), inverted);
+    saveScreenshot(definitionBar, "greenhouse-bar-hover-frame");
+
+    const PixelPoint next = middleOf(45);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, next.x, next.y));
+    x = g.left, y = gy;
+    ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == inverted; }, 5000));
+    EXPECT_EQ(s.framedGroup, radius);
+    EXPECT_EQ(barPixel(f.left, fy), face);
+
+    ASSERT_TRUE(simulateMouseMove(definitionBar, 1, gy));
+    ASSERT_TRUE(pumpUntil([] { return s.framedGroup == -1 && barPixel(x, y) == face; }, 5000));
+    EXPECT_EQ(barPixel(f.left, fy), face);
+    saveScreenshot(definitionBar, "greenhouse-bar-hover-frame-gone");
+}
+
 TEST(GreenhouseStart, ANewHouseTakesTheDefaultLoadSettingsAndNoRegion) {
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);

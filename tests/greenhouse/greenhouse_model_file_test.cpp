@@ -22,6 +22,7 @@
 #include "greenhouse/region_table.h"
 #include "greenhouse/span_settings_strip.h"
 #include "session/tool_state.h"
+#include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/views/view_projection.h"
@@ -639,6 +640,13 @@ bool clickStripButton(int16_t button) {
     return strip && getToolBarButtonRect(strip, button, &r) && simulateClick(strip, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+ColorRef stripPixel(int32_t x, int32_t y) {
+    DcRef dc = getWindowDc(multiSpanBar);
+    const ColorRef c = dc ? getPixelColor(dc, x, y) : 0;
+    if (dc) releaseDc(dc);
+    return c;
+}
+
 std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity] = {};
     getDialogItemText(dialog, item, text);
@@ -674,6 +682,15 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     EXPECT_FALSE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
     EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barBaseWidthItem)));
 
+    // The shut crest-width row takes no hover frame: from the base width's row the frame goes.
+    for (int16_t label : {int16_t(41), int16_t(42)}) {
+        PixelRect r;
+        getDialogItemClientRect(definitionBar, label, &r);
+        ASSERT_TRUE(simulateMouseMove(definitionBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (label == 41) ASSERT_TRUE(pumpUntil([] { return definitionBarState().framedGroup == 1; }, 5000));
+    }
+    ASSERT_TRUE(pumpUntil([] { return definitionBarState().framedGroup == -1; }, 5000));
+
     ASSERT_TRUE(typeIntoDialogItem(definitionBar, barBaseWidthItem, "7"));
     ASSERT_TRUE(pumpUntil([] { return itemText(multiSpanBar, spansAutomaticWidthText) == "1.3 m"; }, 5000))
         << itemText(multiSpanBar, spansAutomaticWidthText);
@@ -681,6 +698,21 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     EXPECT_EQ(itemText(multiSpanBar, spansSpecifiedWidthText), "0.8 m");
     saveScreenshot(mainFrameWindow, "greenhouse-shield-widths-of-spans");
     saveScreenshot(multiSpanBar, "greenhouse-second-bar");
+
+    // The pointer over the width label frames the wind shield item by XOR; off it, the frame goes.
+    static const SpanSettingsStripState& strip = spanSettingsStripState();
+    static PixelPoint edge;
+    static ColorRef face;
+    edge = {strip.shieldHoverRect.left, (strip.shieldHoverRect.top + strip.shieldHoverRect.bottom) / 2};
+    face = stripPixel(edge.x, edge.y);
+    PixelRect label;
+    getDialogItemClientRect(multiSpanBar, spansWidthLabel, &label);
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, (label.left + label.right) / 2, (label.top + label.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return stripPixel(edge.x, edge.y) == (face ^ 0xffffff); }, 5000));
+    EXPECT_EQ(strip.shieldFramed, 1);
+    saveScreenshot(multiSpanBar, "greenhouse-second-bar-hover-frame");
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
+    ASSERT_TRUE(pumpUntil([] { return strip.shieldFramed == 0 && stripPixel(edge.x, edge.y) == face; }, 5000));
 
     // A single arch opened next has no second bar, and its crest width is typed again.
     ASSERT_TRUE(openGreenhouseHouseFile(arch.c_str()));
