@@ -2235,7 +2235,8 @@ void endValueProbe(uint8_t* shown) {
 }  // namespace
 void trackMemberProbeShiftCtrl() { trackValueProbe(true, &memberProbeShownA); }
 void trackMemberProbeCtrl() { trackValueProbe(false, &memberProbeShownB); }
-void trackMemberProbeAlt() {}
+// The Alt probe reads one point like Ctrl; letting Alt go leaves its values on the screen.
+void trackMemberProbeAlt() { trackValueProbe(false, &memberProbeShownC); }
 void endMemberProbeA() { endValueProbe(&memberProbeShownA); }
 void endMemberProbeB() { endValueProbe(&memberProbeShownB); }
 void trackFrameSectionPanel() {}

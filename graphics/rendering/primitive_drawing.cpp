@@ -224,6 +224,7 @@ int coneGeneratorSide(const Rim& a, const Rim& b, const double normal[3], double
 }
 
 void appendRimArc(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+    if (to == from) return;
     tessellateRimArc(rim, from, to);
     for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
         points.push_back(windowPointOf(CurvePointBuffer.points[i]));
@@ -438,6 +439,8 @@ bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
 // the colour of the primitive's other lines, so that it lands in the frame rather than on
 // the image the frame covers.
 void glRimArcVertices(const Rim& rim, double from, double to) {
+    // An arc of no angle adds nothing, not a point of its rim (a nested lens has one).
+    if (to == from) return;
     tessellateRimArc(rim, from, to);
     for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) glVertex3dv(CurvePointBuffer.points[i]);
 }

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/surface_primitives.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/primitive_drawing.h"
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_diagram_fill.h"
 #include "graphics/rendering/gl_frame.h"
@@ -505,4 +509,116 @@ TEST_F(GlSolids, ALitSphereIsTrianglesAtThePolesAndQuadsBetweenOnItsRadius) {
     for (const auto& p : got.polygons)
         for (const auto& q : p) farthest = std::fmax(farthest, std::hypot(q[0] - centre[0], q[1] - centre[1]));
     EXPECT_NEAR(farthest, 0.5, 1e-6) << "the equator's points";
+}
+
+namespace {
+
+// Model points of the lines fed back through an orthographic box of half-size h.
+std::vector<std::array<double, 3>> fedBackLineVertices(const std::vector<GLfloat>& buffer, int n, double h) {
+    std::vector<std::array<double, 3>> out;
+    for (int i = 0; i < n;) {
+        const GLfloat token = buffer[(size_t)i++];
+        if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+            continue;
+        }
+        int count = token == GL_POLYGON_TOKEN ? (int)buffer[(size_t)i++] : token == GL_POINT_TOKEN ? 1 : 2;
+        for (int v = 0; v < count; ++v, i += 3)
+            out.push_back({(buffer[(size_t)i] - 1.0) * h, (buffer[(size_t)i + 1] - 1.0) * h,
+                           -(2.0 * buffer[(size_t)i + 2] - 1.0) * h});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A cylinder of radius 1 from (0, 0, 0) to (0, 4, 0) seen 10 degrees off its axis in an
+// OpenGL frame: every line lies on a rim or a silhouette, and the far rim's back half
+// shows only where the near opening shows it, inside the near rim's ellipse (the far
+// centre lies 4 sin 10 = 0.69 off the near one, less than the two radii). Seen along its
+// axis the rims are one circle, drawn as such.
+TEST_F(GlSolids, ACylindersFarRimShowsInTheFrameOnlyThroughItsNearOpening) {
+    const double pi = 3.141592653589793;
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    const double base[3] = {0, 0, 0}, top[3] = {0, 4, 0};
+    ensurePickCapacity(2);
+    DrawingTool.pickedPoints[0] = findOrAddPoint(base);
+    DrawingTool.pickedPoints[1] = findOrAddPoint(top);
+    DrawingTool.pickCount = 2;
+    primitiveShapeKind = primitiveCylinder;
+    createSurfacePrimitiveFromPicks();
+    DrawingTool.pickCount = 0;
+    ASSERT_GT(modelTables.surfacePrimitiveCount, 0);
+    const SurfacePrimitive* cylinder = modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    ASSERT_EQ(cylinder->kind, primitiveCylinder);
+    const double h = 5;
+    ViewState.mainScale = 50;
+    const uint8_t keptFlag = openGlViewFlag;
+    const int16_t keptPass = polylinePass;
+    openGlViewFlag = 1;
+    polylinePass = passDraw;
+    auto screen = [](const double p[3]) {
+        std::array<double, 3> s;
+        projectPointToScreen(p, s.data(), 3);
+        return s;
+    };
+    for (double tip : {80.0, 90.0}) {
+        SCOPED_TRACE(tip);
+        const double angles[3] = {tip, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        // The view's own matrices are loaded with it: model coordinates are wanted back.
+        glViewport(0, 0, 2, 2);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-h, h, -h, h, -h, h);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        Feedback fb;
+        drawCylinderPrimitive(cylinder);
+        const auto vertices = fedBackLineVertices(fb.buffer, fb.finish(), h);
+        ASSERT_FALSE(vertices.empty());
+        const bool topIsNear = screen(top)[2] > screen(base)[2];
+        const double nearY = topIsNear ? 4 : 0, farY = topIsNear ? 0 : 4;
+        const double farCentre[3] = {0, farY, 0}, nearCentre[3] = {0, nearY, 0};
+        const auto fc = screen(farCentre), nc = screen(nearCentre);
+        // The near rim's ellipse on the screen, widened by a pixel.
+        std::vector<std::array<double, 3>> nearRim;
+        for (int i = 0; i < 720; ++i) {
+            const double p[3] = {std::cos(i * pi / 360), nearY, std::sin(i * pi / 360)};
+            auto q = screen(p);
+            const double dx = q[0] - nc[0], dy = q[1] - nc[1], r = std::hypot(dx, dy);
+            if (r > 0) q[0] += dx / r, q[1] += dy / r;
+            nearRim.push_back(q);
+        }
+        auto insideNearRim = [&](const std::array<double, 3>& q) {
+            bool inside = false;
+            for (size_t a = 0, b = nearRim.size() - 1; a < nearRim.size(); b = a++) {
+                const auto &u = nearRim[a], &v = nearRim[b];
+                if ((u[1] > q[1]) != (v[1] > q[1]) && q[0] < u[0] + (q[1] - u[1]) * (v[0] - u[0]) / (v[1] - u[1]))
+                    inside = !inside;
+            }
+            return inside;
+        };
+        int32_t backOfFarRim = 0, outside = 0, offTheRims = 0;
+        for (const auto& v : vertices) {
+            const double radial = std::hypot(v[0], v[2]);
+            const bool onFarRim = std::fabs(v[1] - farY) < 1e-3 && std::fabs(radial - 1) < 1e-3;
+            const bool onNearRim = std::fabs(v[1] - nearY) < 1e-3 && std::fabs(radial - 1) < 1e-3;
+            // Silhouettes are generator lines, at unit distance from the axis.
+            if (!onFarRim && !onNearRim && std::fabs(radial - 1) > 1e-3) ++offTheRims;
+            if (!onFarRim) continue;
+            const auto q = screen(v.data());
+            if (q[2] - fc[2] > -0.1 * ViewState.mainScale) continue;
+            ++backOfFarRim;
+            outside += !insideNearRim(q);
+        }
+        EXPECT_EQ(offTheRims, 0);
+        EXPECT_EQ(outside, 0) << "of " << backOfFarRim << " points of the far rim's back half";
+        if (tip == 80.0) EXPECT_GT(backOfFarRim, 10) << "the lens shows the far rim's back";
+    }
+    openGlViewFlag = keptFlag;
+    polylinePass = keptPass;
+    ViewState.mainScale = keptScale;
 }

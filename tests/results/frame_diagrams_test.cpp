@@ -4360,7 +4360,8 @@ protected:
     void TearDown() override {
         postMessage(mainFrameWindow, msgKeyUp, vkShift, 0);
         postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
-        pumpFor(50);
+        postMessage(mainFrameWindow, msgKeyUp, vkAlt, 0);
+        runProgramUntil([] { return !memberProbeShownA && !memberProbeShownB && !memberProbeShownC; }, 1000);
         resetMemberDiagramProbe();
         FrameDiagramView::TearDown();
     }
@@ -4472,6 +4473,49 @@ TEST_F(UniformBeamView, TheShearProbeWritesTheLoadBetweenTwoPointsAndShadesIt) {
     postMessage(mainFrameWindow, msgKeyUp, vkControl, 0);
 }
 
+// Alt held over the shear diagram reads the shear at the pointer, V = wL/2 - w x, and
+// shades the load up to it like Ctrl; letting Alt go keeps the value and the shading.
+TEST_F(UniformBeamView, TheAltProbeReadsOnePointAndLeavesItsValueWhenAltIsLetGo) {
+    // The item toggles the loads, which an earlier test in this program may have shown.
+    if (viewSwitches[viewSwitchLoads] != 1)
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment",
+                                              getBoundSubmenu(menuShowAssignment), "Load Condition"));
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 1);
+    chooseDiagram(1, false);   // "Shear Force Diagram"
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    Picture before = windowPicture(currentViewWindow);
+    ASSERT_GT(before.width(), 0);
+    const double L = span, shear0 = w * L / 2;
+
+    Pixel at = beamPixel(2.0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    postMessage(mainFrameWindow, msgKeyDown, vkAlt, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberDiagramProbe().pointCount == 1 && memberProbeShownC != 0; }, 3000));
+    pumpFor(100);
+    EXPECT_EQ(memberProbeShownA, 0);
+    EXPECT_EQ(memberProbeShownB, 0);
+    const double x = memberDiagramProbe().points[0].fraction * L;
+    EXPECT_NEAR(x, 2.0, 2.0 / ViewState.mainScale) << "the point under the pointer";
+    EXPECT_NEAR(writtenValue(), shear0 - w * x, 1e-3 * shear0);
+    Picture held = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "alt-probe-held");
+    const int side = tintedSide(before, held, 1.0);
+    EXPECT_NE(side, 0) << "the load from the left end to the point is shaded";
+    EXPECT_EQ(tintedSide(before, held, 4.0), 0) << "past the point nothing is";
+
+    postMessage(mainFrameWindow, msgKeyUp, vkAlt, 0);
+    ASSERT_TRUE(runProgramUntil([] { return memberProbeShownC == 0; }, 3000));
+    pumpFor(100);
+    EXPECT_TRUE(memberDiagramProbe().active) << "the values stay";
+    EXPECT_NEAR(writtenValue(), shear0 - w * x, 1e-3 * shear0);
+    Picture released = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "alt-probe-released");
+    EXPECT_EQ(tintedSide(before, released, 1.0), side);
+}
+
 namespace {
 // Pixels carrying the probe's tint in the second picture: red and green 60 below the
 // first's, blue kept.
@@ -4501,8 +4545,10 @@ protected:
 // Across the point force P at a third of the span the shear probe's two points write
 // the force they hold between them, -P, and shade nothing: point forces have no area.
 TEST_F(ProbedPointForcesView, TheShearProbeAcrossAPointForceWritesItAndShadesNothing) {
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
-                                          "Load Condition"));
+    if (viewSwitches[viewSwitchLoads] != 1)
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment",
+                                              getBoundSubmenu(menuShowAssignment), "Load Condition"));
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 1);
     chooseDiagram(1, false);   // "Shear Force Diagram"
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     fitViewToModel();
