@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -570,6 +571,36 @@ void recordSideSurface(int16_t i, SurfaceMesh* side) {
     }
 }
 
+// For the diagnostic log when a boundary node has no side-surface node: nodes by their
+// place in the node table from 1, the seed's boundary chains and every side node's seed
+// node and layer.
+static void dumpSideSurfaceNodes(const Node* missing) {
+    const EdgeSweep& w = sweep;
+    std::unordered_map<const Node*, int32_t> number;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) number[modelTables.nodeTable[i]] = i + 1;
+    auto numberOf = [&](const Node* n) {
+        auto at = number.find(n);
+        return at == number.end() ? 0 : at->second;
+    };
+    reportLog("theNode %d\n", numberOf(missing));
+    for (size_t c = 0; c < w.seedChains.size(); c++) {
+        std::string line = "curve " + std::to_string(c + 1) + ":";
+        for (const Node* n : w.seedChains[c]) line += std::to_string(numberOf(n)) + "  ";
+        reportLog("%s\n", line.c_str());
+    }
+    for (size_t c = 0; c < w.sideGrids.size(); c++) {
+        reportLog("surf %d\n", (int)c + 1);
+        const std::vector<Node*>& s = w.seedChains[c];
+        for (const auto& [at, node] : w.sideGrids[c]) {
+            (void)node;
+            if (at.first >= 0 && (size_t)at.first < s.size())
+                reportLog("%d  %d\n", numberOf(s[(size_t)at.first]), at.second);
+            else
+                reportLog("--  %d\n", at.second);
+        }
+    }
+}
+
 Node* edgeSweepLayerNode(int32_t layer, int32_t seedNodeIndex) {
     EdgeSweep& w = sweep;
     if (!w.seed || seedNodeIndex < 0 || seedNodeIndex >= w.seed->nodeCount) return nullptr;
@@ -581,6 +612,7 @@ Node* edgeSweepLayerNode(int32_t layer, int32_t seedNodeIndex) {
             auto found = w.sideGrids[(size_t)curve].find({position, (int)layer});
             if (found != w.sideGrids[(size_t)curve].end()) return found->second;
         }
+        dumpSideSurfaceNodes(n);
         reportNotice("No matching side surface node.");
         return nullptr;
     }
@@ -594,17 +626,25 @@ Node* edgeSweepLayerNode(int32_t layer, int32_t seedNodeIndex) {
     return addNodeAt(p);
 }
 
+void beginEdgeSweep(SurfaceMesh* seed, Curve* const* edges, int32_t edgeCount) {
+    EdgeSweep& w = sweep;
+    w = EdgeSweep{};
+    w.seed = seed;
+    w.seedCurves.assign(seed->curves, seed->curves + seed->curveCount);
+    for (Curve* c : w.seedCurves) w.seedChains.push_back(chainNodes(c));
+    for (size_t i = 0; i < w.seedChains.size(); i++)
+        for (size_t j = 0; j < w.seedChains[i].size(); j++) w.onSeedCurve[w.seedChains[i][j]] = {(int)i, (int)j};
+    w.edges.assign(edges, edges + edgeCount);
+}
+
+void endEdgeSweep() { sweep = EdgeSweep{}; }
+
 bool sweepSurfaceAlongEdges() {
     EdgeSweep& w = sweep;
     w = EdgeSweep{};
     if (selectionState.pickedSurfaceCount < 1 || selectionState.pickedCurveCount < 1 || !checkSeedSurfaceElements())
         return false;
-    w.seed = selectionState.pickedSurfaceList[0];
-    w.seedCurves.assign(w.seed->curves, w.seed->curves + w.seed->curveCount);
-    for (Curve* c : w.seedCurves) w.seedChains.push_back(chainNodes(c));
-    for (size_t i = 0; i < w.seedChains.size(); i++)
-        for (size_t j = 0; j < w.seedChains[i].size(); j++) w.onSeedCurve[w.seedChains[i][j]] = {(int)i, (int)j};
-    w.edges.assign(selectionState.pickedCurveList, selectionState.pickedCurveList + selectionState.pickedCurveCount);
+    beginEdgeSweep(selectionState.pickedSurfaceList[0], selectionState.pickedCurveList, selectionState.pickedCurveCount);
     int16_t keptDivision = curveDivision.divisionCount;
     bool ok = !w.seedCurves.empty() && validateSweepEdges();
     if (ok) {

@@ -16,9 +16,14 @@ struct SurfaceMesh;
 // edges do not fit the seed.
 bool sweepSurfaceAlongEdges();
 
+// The sweep's lookups over the seed's boundary chains and the given edges, until the end
+// (sweepSurfaceAlongEdges begins and ends its own).
+void beginEdgeSweep(SurfaceMesh* seed, Curve* const* edges, int32_t edgeCount);
+void endEdgeSweep();
 // For the layered volume builder while code 34 runs: the far cap, the four curves of the
 // side surface over seed boundary curve i (seed curve, edge at its last node, far curve,
-// edge at its first node), and the node of layer s over seed node k.
+// edge at its first node), and the node of layer s over seed node k (none, with a notice and the side
+// nodes written to the log, for a boundary node no side surface holds).
 bool buildSweepTargetSurface(SurfaceMesh* seed);
 bool sideSurfaceCurves(int16_t i, Curve* out[4]);
 void recordSideSurface(int16_t i, SurfaceMesh* side);

@@ -6,7 +6,8 @@
 // becomes surface meshes of its own.
 // In region mode the view shows the part Generate would mesh in light blue.
 // The "?" buttons show help pictures of the parts to mesh and of the two modes.
-// LEAST: the preset element size is still to come.
+// Each opening turns the automatic curve division and the preset element size on, as the
+// undivided curves on a primitive have no division of their own to keep.
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
@@ -48,7 +49,8 @@ namespace {
 constexpr uint16_t primitivePanelTemplate = 598;
 constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemPartHelp = 14,
                   itemModeHelp = 20, itemInside = 15,
-                  itemOutside = 16, itemAll = 17, itemRegionMode = 21, itemCurveMode = 22, itemFirstLine = 27,
+                  itemOutside = 16, itemAll = 17, itemRegionMode = 21, itemCurveMode = 22, itemAutoDivision = 23,
+                  itemPresetSize = 24, itemSizeLabel = 25, itemSizeField = 26, itemFirstLine = 27,
                   itemSecondLine = 28, itemThirdLine = 29;
 
 const DialogItemTemplate primitivePanelItems[] = {
@@ -63,10 +65,14 @@ const DialogItemTemplate primitivePanelItems[] = {
     {itemRegionMode, itemRadioButton, "Region on primitive surface", 6, 36, 144, 10, itemStyleGroup},
     {itemModeHelp, itemPushButton, "?", 154, 35, 14, 12, 0},
     {itemCurveMode, itemRadioButton, "Primitive surface + boundary curves", 6, 48, 166, 10, 0},
-    {itemFirstLine, itemStaticText, "", 6, 64, 166, 10, 0},
-    {itemSecondLine, itemStaticText, "", 6, 76, 166, 10, 0},
-    {itemThirdLine, itemStaticText, "", 6, 88, 166, 10, 0},
-    {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 102, 78, 14, 0},
+    {itemAutoDivision, itemCheckBox, "Automatic curve division", 6, 62, 120, 10, 0},
+    {itemPresetSize, itemCheckBox, "Apply preset element size", 6, 74, 120, 10, 0},
+    {itemSizeLabel, itemStaticText, "Element size", 16, 88, 50, 10, 0},
+    {itemSizeField, itemEdit, "", 68, 86, 46, 12, 0},
+    {itemFirstLine, itemStaticText, "", 6, 102, 166, 10, 0},
+    {itemSecondLine, itemStaticText, "", 6, 114, 166, 10, 0},
+    {itemThirdLine, itemStaticText, "", 6, 126, 166, 10, 0},
+    {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 140, 78, 14, 0},
 };
 // The help pictures of the "?" buttons: the parts to mesh and the two ways of choosing
 // what is meshed, as sketches drawn when the dialog opens.
@@ -78,7 +84,7 @@ const DialogItemTemplate primitiveHelpItems[] = {
 };
 intptr_t primitiveHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 const DialogTemplate primitivePanelTemplates[] = {
-    {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 122, DIALOG_ITEMS(primitivePanelItems), nullptr},
+    {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 160, DIALOG_ITEMS(primitivePanelItems), nullptr},
     {modeHelpTemplate, "Help", 212, pictureHeight + 32, DIALOG_ITEMS(primitiveHelpItems), primitiveHelpProc},
     {partHelpTemplate, "Help", 212, pictureHeight + 32, DIALOG_ITEMS(primitiveHelpItems), primitiveHelpProc},
 };
@@ -260,11 +266,37 @@ void afterPick(WindowRef panel) {
     disableDefaultButton(panel);
 }
 
+// The preset size belongs to the automatic division: greyed while that is off, the size
+// itself only while it is applied.
+void showSizeControls(WindowRef panel) {
+    const bool automatic = autoCurveDivisionOff == 0;
+    setCheckBox(panel, itemAutoDivision, automatic);
+    setCheckBox(panel, itemPresetSize, automatic && applyPresetSize);
+    for (int16_t item : {itemPresetSize, itemSizeLabel, itemSizeField}) {
+        if (automatic && (item == itemPresetSize || applyPresetSize)) enableDialogItem(panel, item);
+        else disableDialogItem(panel, item);
+    }
+}
+
+// The typed size, or false with the notice when it is too small to divide by.
+bool takePresetSize(WindowRef panel) {
+    double size = 0;
+    if (getDialogItemReal(panel, itemSizeField, &size)) averageElementSize = size;
+    if (!autoCurveDivisionOff && applyPresetSize && !(averageElementSize >= smallestPresetElementSize)) {
+        reportNotice("The preset element size is too small.");
+        return false;
+    }
+    return true;
+}
+
 void initialisePrimitivePanel(WindowRef panel) {
     boundaryCurves.clear();
     chosenPrimitive = nullptr;
     forgetPrimitivePickMarker();
     autoCurveDivisionOff = 0;
+    applyPresetSize = 1;
+    setDialogItemReal(panel, itemSizeField, averageElementSize);
+    showSizeControls(panel);
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
     checkRadioButton(panel, itemInside, itemAll, partItem());
     checkRadioButton(panel, itemRegionMode, itemCurveMode, primitiveObjectMode == 0 ? itemRegionMode : itemCurveMode);
@@ -326,6 +358,15 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
             selectTool(mode == 0 ? toolSelectSurface : toolSelectCurve);
         }
         afterPick(panel);
+    } else if (item == itemAutoDivision) {
+        autoCurveDivisionOff = !autoCurveDivisionOff;
+        if (autoCurveDivisionOff) applyPresetSize = 0;
+        showSizeControls(panel);
+    } else if (item == itemPresetSize) {
+        applyPresetSize = !applyPresetSize;
+        showSizeControls(panel);
+    } else if (item == itemGenerate && !takePresetSize(panel)) {
+        return;
     } else if (item == itemGenerate && primitiveObjectMode == 0) {
         if (chosenPrimitive) {
             runMeshGeneration(&primitivePanel, generatePrimitiveRegionMesh, nullptr);

@@ -1,11 +1,13 @@
 // "Surf & Edge": a 2 x 2 square swept along four edges to a square half its size 2 above it,
 // the frustum whose hexahedra are the trilinear lattice worked by hand (the far cap's free
 // node smoothed to the centre of the far square); an edge drawn from the far side is turned
-// round; the refusals of edges that do not fit the seed.
+// round; the refusals of edges that do not fit the seed and of a boundary node no side
+// surface holds.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_lifecycle.h"
 #include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
 #include "mesh/edge_sweeps.h"
 #include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -145,3 +147,36 @@ TEST_F(EdgeSweeps, AFarSurfaceMeshedBeforeIsTheVolumesFarFace) {
 }
 
 }  // namespace
+
+// A boundary node of the seed that no side surface holds: the builder gets none, the user
+// the notice, and the log the node numbers to find it by (its place in the node table from 1,
+// and the seed's boundary chains).
+TEST_F(EdgeSweeps, ABoundaryNodeWithoutASideSurfaceNodeIsReportedAndLogged) {
+    std::vector<Curve*> edges = {edge(0, 0, 2), edge(2, 0, 2), edge(2, 2, 2), edge(0, 2, 2)};
+    beginEdgeSweep(seed, edges.data(), (int32_t)edges.size());
+    CurveNodeChain* chain = buildCurveNodeChain(&seed->curves[0], 1);
+    ASSERT_EQ(chain->nodeCount, 3);
+    const Node* middle = chain->nodes[1];
+    std::vector<int32_t> tableNumbers;
+    for (int32_t i = 0; i < chain->nodeCount; ++i)
+        for (int32_t t = 0; t < modelTables.nodeCount; ++t)
+            if (modelTables.nodeTable[t] == chain->nodes[i]) tableNumbers.push_back(t + 1);
+    destroyCurveNodeChain(chain);
+    ASSERT_EQ(tableNumbers.size(), 3u);
+    int32_t k = 0;
+    while (k < seed->nodeCount && seed->nodes[k] != middle) ++k;
+    ASSERT_LT(k, seed->nodeCount);
+    ReportRecorder reports;
+    EXPECT_EQ(edgeSweepLayerNode(1, k), nullptr);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"No matching side surface node."});
+    std::string log = reports.logText();
+    EXPECT_NE(log.find("theNode " + std::to_string(tableNumbers[1]) + "\n"), std::string::npos) << log;
+    std::string firstCurve = "curve 1:";
+    for (int32_t n : tableNumbers) firstCurve += std::to_string(n) + "  ";
+    EXPECT_NE(log.find(firstCurve + "\n"), std::string::npos) << log;
+    endEdgeSweep();
+    // Once the sweep has ended nothing is asked of it.
+    ReportRecorder after;
+    EXPECT_EQ(edgeSweepLayerNode(1, k), nullptr);
+    EXPECT_TRUE(after.notices().empty());
+}

@@ -163,11 +163,20 @@ protected:
         EXPECT_EQ(cylinder->boundaryCurveCount, 2);
         return cylinder;
     }
+    // The panel opens with the preset element size applied; the tests of the division by
+    // the curves' end sizes untick it.
+    bool presetSizeWanted = false;
     WindowRef openPanel() {
         EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh Over", menuHandleById(menuAutoMeshOver),
                                               "Surface Primitive"));
         pumpFor(80);
-        return activeMeshPanel;
+        WindowRef panel = activeMeshPanel;
+        // A panel open already is brought forward as the user left it.
+        if (panel && !presetSizeWanted && isCheckBoxChecked(panel, 24)) {
+            EXPECT_TRUE(clickDialogItem(panel, 24));
+            pumpUntil([] { return applyPresetSize == 0; }, 2000);
+        }
+        return panel;
     }
     // The panel in its "Primitive surface + boundary curves" form, chosen by its radio.
     WindowRef openPanelForCurves() {
@@ -228,6 +237,67 @@ TEST_F(PrimitiveMeshWindow, TheTubeBetweenTheRimCirclesIsMeshedInsideFromTheMenu
 
 TEST_F(PrimitiveMeshWindow, TheOutsideOfACylinderWithOnlyItsRimsIsTheWholeTube) {
     meshTubeBetweenRims(16, "primitive-mesh-cylinder-outside");
+}
+
+// The panel opens with the automatic division and the preset size on; without the
+// division the size is greyed. A size of 0 is refused at Generate; 0.5 divides each
+// undivided rim of length 2 pi in round(4 pi) = 13 steps, chords 2 sin(pi / 13).
+TEST_F(PrimitiveMeshWindow, ThePresetSizeDividesTheUndividedRimsAndTooSmallASizeIsRefused) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    presetSizeWanted = true;
+    WindowRef panel = openPanelForCurves();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(panel, 23));
+    EXPECT_TRUE(isCheckBoxChecked(panel, 24));
+    EXPECT_TRUE(isItemEnabled(panel, 26));
+    ASSERT_TRUE(clickDialogItem(panel, 23));
+    pumpUntil([] { return autoCurveDivisionOff != 0; }, 2000);
+    EXPECT_FALSE(isCheckBoxChecked(panel, 24));
+    EXPECT_FALSE(isItemEnabled(panel, 24));
+    EXPECT_FALSE(isItemEnabled(panel, 26));
+    ASSERT_TRUE(clickDialogItem(panel, 23));
+    pumpUntil([] { return autoCurveDivisionOff == 0; }, 2000);
+    EXPECT_TRUE(isItemEnabled(panel, 24));
+    EXPECT_FALSE(isItemEnabled(panel, 26));
+    ASSERT_TRUE(clickDialogItem(panel, 24));
+    pumpUntil([] { return applyPresetSize != 0; }, 2000);
+    EXPECT_TRUE(isItemEnabled(panel, 26));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(replaceDialogFieldText(panel, 26, "0"));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static ReportRecorder* awaited;
+    awaited = &reports;
+    pumpUntil([] { return !awaited->notices().empty(); }, 2000);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"The preset element size is too small."});
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+
+    ASSERT_TRUE(replaceDialogFieldText(panel, 26, "0.5"));
+    setCurvesAndPickTube(panel, cylinder);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpUntil([] { return modelTables.surfaceMeshCount > 0; }, 5000);
+    pumpFor(30);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(reports.notices().size(), 1u);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-mesh-preset-size");
+    const SurfaceMesh* tube = modelTables.surfaceMeshTable[0];
+    expectWholeTube(cylinder, tube);
+    EXPECT_EQ(coverOf(cylinder, {tube}).rimNodes, 26);
+    for (int16_t c = 0; c < cylinder->boundaryCurveCount; ++c) {
+        const Curve* rim = cylinder->boundaryCurves[c];
+        ASSERT_EQ(rim->nodeCount, 14) << "13 steps, the first node again at the end";
+        for (int32_t i = 0; i + 1 < rim->nodeCount; ++i) {
+            const double* a = rim->nodes[i]->coordinates;
+            const double* b = rim->nodes[i + 1]->coordinates;
+            // Steps measured along the curve's drawn points: equal to within their chords' shortfall.
+            EXPECT_NEAR(std::hypot(std::hypot(b[0] - a[0], b[1] - a[1]), b[2] - a[2]), 2 * std::sin(pi / 13), 1e-3);
+        }
+    }
 }
 
 // A line beside the cylinder among the boundary: picking the cylinder refuses the curves
@@ -1804,6 +1874,7 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
         }
         ~PresetSize() { applyPresetSize = applied, averageElementSize = size; }
     } presetSize(c.presetSize);
+    presetSizeWanted = c.presetSize > 0;
     SurfacePrimitive* sphere = drawSphere();
     ASSERT_NE(sphere, nullptr);
     for (int k = 0; k < 4; ++k) quarter(90.0 * k, 0, 90.0 * (k + 1), 0, 90.0 * k + 45, 0);
