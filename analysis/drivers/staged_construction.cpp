@@ -123,6 +123,10 @@ std::unordered_map<const Element*, double> anchorForceTotals;
 // The point forces of the embedded bars and frames (a point's components in a row)
 // summed over the stages so far, by the member's element.
 std::unordered_map<const Element*, std::vector<double>> embeddedForceTotals;
+// The line elements of the stage's curves while it is solved: the embedded members, not
+// in the element table, have no removed flag to go by.
+std::unordered_set<const Element*> stageCurveElements;
+bool stageCurveElementsReady = false;
 std::vector<std::vector<ReleasedForce>> releasedForces;
 std::vector<std::vector<Element*>> stageElements;
 std::vector<std::vector<Node*>> stageNodes;
@@ -283,6 +287,8 @@ void endRun() {
     memberEndTotals.clear();
     anchorForceTotals.clear();
     embeddedForceTotals.clear();
+    stageCurveElements.clear();
+    stageCurveElementsReady = false;
     clearStagedPointStates();
     joinedShapes.clear();
     releasedForces.clear();
@@ -424,6 +430,12 @@ void buildStageElementSet(int16_t k) {
 void activateStageModel(Stage* stage) {
     int16_t k = findStageIndex(stage);
     if (k < 0 || k >= (int16_t)stageElements.size()) return;
+    stageCurveElements.clear();
+    for (int32_t c = 0; c < stage->curveCount; ++c)
+        for (const Curve* segment = stage->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; segment->lineElements && i < segment->lineElementCount; ++i)
+                stageCurveElements.insert(segment->lineElements[i]);
+    stageCurveElementsReady = true;
     const std::vector<Element*>& list = stageElements[k];
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
@@ -511,10 +523,16 @@ double accumulateStagedAnchorForce(const Element* anchor, double force) {
     return anchorForceTotals[anchor] += force;
 }
 
+bool isEmbeddedMemberInSolvedStage(const Element* member) {
+    return !stageCurveElementsReady || !isStageExclusionOn() || stageCurveElements.count(member) != 0;
+}
+
 bool accumulateStagedEmbeddedForces(const Element* member, double* forces, int32_t count) {
     if (!runActive) return true;
-    if (isElementDestroyed(member)) {
+    // A member the stage leaves out keeps nothing: it starts afresh when it rejoins.
+    if (!isEmbeddedMemberInSolvedStage(member)) {
         std::fill(forces, forces + count, 0.0);
+        embeddedForceTotals.erase(member);
         return false;
     }
     std::vector<double>& total = embeddedForceTotals[member];

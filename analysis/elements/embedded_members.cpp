@@ -58,7 +58,10 @@ constexpr int16_t hostNodeRoom = 20;
 
 bool missingResultsReported = false;
 
-const PropertySet* memberSet(const EmbeddedBarRecord* r) { return getPropertySetInCurrentStage(r->barElement); }
+// A member outside the stage being solved carries nothing, whatever set its slot holds.
+const PropertySet* memberSet(const EmbeddedBarRecord* r) {
+    return isEmbeddedMemberInSolvedStage(r->barElement) ? getPropertySetInCurrentStage(r->barElement) : nullptr;
+}
 
 bool isBar(const EmbeddedBarRecord* r) {
     const PropertySet* set = memberSet(r);

@@ -1751,3 +1751,32 @@ TEST_F(EmbeddedStageExport, TheReportShowsTheMembersForcesOfAStageWithoutNewLoad
         for (double value : row) EXPECT_NEAR(value, force, 1e-3 * force);
     }
 }
+
+
+// Bar C's curve is out of stage 1 though its element keeps a set in stage 1's slot (as the
+// Stage List window leaves it when a set is typed in a row whose box is clear): stage 1
+// is solved without it, u = P L / (E h A h + (E b - E h) A b + (E f - E h) A f), C carries
+// nothing and A E b A b u / L.
+TEST_F(EmbeddedStageExport, AMemberWhoseCurveTheStageLeavesOutCarriesNothingThere) {
+    const Built m = buildPlane(0);
+    if (HasFatalFailure()) return;
+    Element* c = m.c->lineElements[0];
+    ASSERT_NE(c->stagePropertySets, nullptr);
+    // Stage 1 is current: its slot is the live set.
+    c->stagePropertySets[0] = c->propertySet = c->stagePropertySets[1];
+    ASSERT_NE(c->stagePropertySets[0], nullptr);
+    const int32_t a = curveIndex(m.a), ci = curveIndex(m.c);
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        ASSERT_TRUE(readEmbeddedBarResults());
+    }
+    const EmbeddedBarRecord* ra = recordOfCurve(a);
+    const EmbeddedBarRecord* rc = recordOfCurve(ci);
+    ASSERT_TRUE(ra && rc);
+    for (int32_t j = 0; j <= ra->pieceCount; j++)
+        EXPECT_NEAR(ra->resultArrays[embeddedCurrentForce][j], Eb * Ab * m.stretch / L, 1e-6 * F) << j;
+    for (int32_t j = 0; j <= rc->pieceCount; j++) EXPECT_NEAR(rc->resultArrays[embeddedCurrentForce][j], 0.0, 1e-9 * F) << j;
+}
