@@ -72,6 +72,9 @@ namespace {
 constexpr int16_t slotsPerNode = 7;
 // Heads the shapes of a geometric-nonlinear run's end record (counts are never negative).
 constexpr double shapeBlockMarker = -1.0;
+// Heads the embedded members' force totals, behind everything else (older records end
+// without them).
+constexpr double embeddedBlockMarker = -2.0;
 // What precedes an element's end-force totals in the record: none, a member's 12 end
 // forces or an anchor's force.
 constexpr double endTotalsNone = 0.0, endTotalsOfMember = 1.0, endTotalsOfAnchor = 2.0;
@@ -117,6 +120,13 @@ std::unordered_map<const Element*, ElementStresses> elementStresses;
 std::unordered_map<const Element*, std::array<double, 12>> memberEndTotals;
 // The axial forces of the anchors summed over the stages so far.
 std::unordered_map<const Element*, double> anchorForceTotals;
+// The point forces of the embedded bars and frames (a point's components in a row)
+// summed over the stages so far, by the member's element.
+std::unordered_map<const Element*, std::vector<double>> embeddedForceTotals;
+// The line elements of the stage's curves while it is solved: the embedded members, not
+// in the element table, have no removed flag to go by.
+std::unordered_set<const Element*> stageCurveElements;
+bool stageCurveElementsReady = false;
 std::vector<std::vector<ReleasedForce>> releasedForces;
 std::vector<std::vector<Element*>> stageElements;
 std::vector<std::vector<Node*>> stageNodes;
@@ -256,6 +266,7 @@ void beginRun(bool structural = true) {
     elementStresses.clear();
     memberEndTotals.clear();
     anchorForceTotals.clear();
+    embeddedForceTotals.clear();
     clearStagedPointStates();
     joinedShapes.clear();
     releasedForces.assign(modelTables.nodeCount, {});
@@ -275,6 +286,9 @@ void endRun() {
     elementStresses.clear();
     memberEndTotals.clear();
     anchorForceTotals.clear();
+    embeddedForceTotals.clear();
+    stageCurveElements.clear();
+    stageCurveElementsReady = false;
     clearStagedPointStates();
     joinedShapes.clear();
     releasedForces.clear();
@@ -416,6 +430,12 @@ void buildStageElementSet(int16_t k) {
 void activateStageModel(Stage* stage) {
     int16_t k = findStageIndex(stage);
     if (k < 0 || k >= (int16_t)stageElements.size()) return;
+    stageCurveElements.clear();
+    for (int32_t c = 0; c < stage->curveCount; ++c)
+        for (const Curve* segment = stage->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; segment->lineElements && i < segment->lineElementCount; ++i)
+                stageCurveElements.insert(segment->lineElements[i]);
+    stageCurveElementsReady = true;
     const std::vector<Element*>& list = stageElements[k];
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
@@ -436,6 +456,7 @@ void resetNewlyActivatedParts(int16_t s) {
             elementStresses.erase(element);
             memberEndTotals.erase(element);
             anchorForceTotals.erase(element);
+            embeddedForceTotals.erase(element);
             forgetStagedPointStates(element);
         }
     }
@@ -500,6 +521,24 @@ double accumulateStagedAnchorForce(const Element* anchor, double force) {
     if (!runActive) return force;
     if (isElementDestroyed(anchor)) return 0.0;
     return anchorForceTotals[anchor] += force;
+}
+
+bool isEmbeddedMemberInSolvedStage(const Element* member) {
+    return !stageCurveElementsReady || !isStageExclusionOn() || stageCurveElements.count(member) != 0;
+}
+
+bool accumulateStagedEmbeddedForces(const Element* member, double* forces, int32_t count) {
+    if (!runActive) return true;
+    // A member the stage leaves out keeps nothing: it starts afresh when it rejoins.
+    if (!isEmbeddedMemberInSolvedStage(member)) {
+        std::fill(forces, forces + count, 0.0);
+        embeddedForceTotals.erase(member);
+        return false;
+    }
+    std::vector<double>& total = embeddedForceTotals[member];
+    if (total.size() != (size_t)count) total.assign((size_t)count, 0.0);
+    for (int32_t k = 0; k < count; ++k) forces[k] = total[k] += forces[k];
+    return true;
 }
 
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components) {
@@ -1288,6 +1327,25 @@ void saveStagedRunState(std::vector<double>* values) {
         values->push_back((double)nodeStates.size());
         for (const NodeState& n : nodeStates) values->insert(values->end(), n.shape, n.shape + slotsPerNode);
     }
+    if (!embeddedForceTotals.empty()) {
+        values->push_back(embeddedBlockMarker);
+        size_t counted = values->size();
+        values->push_back(0.0);
+        // Embedded members are not in the element table: each is named by its curve and
+        // its place along it.
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            for (int16_t i = 0; curve->lineElements && i < curve->lineElementCount; ++i) {
+                auto found = embeddedForceTotals.find(curve->lineElements[i]);
+                if (found == embeddedForceTotals.end()) continue;
+                (*values)[counted] += 1.0;
+                values->push_back((double)c);
+                values->push_back((double)i);
+                values->push_back((double)found->second.size());
+                values->insert(values->end(), found->second.begin(), found->second.end());
+            }
+        }
+    }
 }
 
 bool restoreStagedRunState(const std::vector<double>& values) {
@@ -1348,6 +1406,7 @@ bool restoreStagedRunState(const std::vector<double>& values) {
     }
     memberEndTotals.clear();
     anchorForceTotals.clear();
+    embeddedForceTotals.clear();
     if (hasMembersInSomeStage())
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
             if (at >= values.size()) return false;
@@ -1364,13 +1423,30 @@ bool restoreStagedRunState(const std::vector<double>& values) {
             at += length;
         }
     clearStagedPointStates();
-    if (at < values.size() && values[at] != shapeBlockMarker && !takeStagedPointStates(values, &at)) return false;
+    if (at < values.size() && values[at] != shapeBlockMarker && values[at] != embeddedBlockMarker &&
+        !takeStagedPointStates(values, &at))
+        return false;
     if (at < values.size() && values[at] == shapeBlockMarker) {
         ++at;
         if (!count(&n, values.size()) || n != nodeStates.size() || values.size() - at < n * slotsPerNode) return false;
         for (NodeState& node : nodeStates) {
             std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.shape);
             at += slotsPerNode;
+        }
+    }
+    if (at < values.size() && values[at] == embeddedBlockMarker) {
+        ++at;
+        size_t members = 0;
+        if (!count(&members, values.size())) return false;
+        for (size_t m = 0; m < members; ++m) {
+            size_t c = 0, i = 0, length = 0;
+            if (!count(&c, values.size()) || c >= (size_t)modelTables.curveCount || !count(&i, values.size()) ||
+                !count(&length, values.size() - at) || values.size() - at < length)
+                return false;
+            const Curve* curve = modelTables.curveTable[c];
+            if (!curve->lineElements || i >= (size_t)curve->lineElementCount) return false;
+            embeddedForceTotals[curve->lineElements[i]].assign(values.begin() + at, values.begin() + at + length);
+            at += length;
         }
     }
     return at == values.size();

@@ -115,6 +115,11 @@ void accumulateStagedPointStresses(const Element* element, int16_t points, int16
 bool accumulateStagedMemberEndForces(const Element* member, double ends[12]);
 // The same for an anchor's axial force: its total so far, 0 outside the stage.
 double accumulateStagedAnchorForce(const Element* anchor, double force);
+// Whether the stage being solved holds the embedded member's curve; true outside staged
+// solves.
+bool isEmbeddedMemberInSolvedStage(const Element* member);
+// The same for an embedded member's point forces (count values, whatever their layout).
+bool accumulateStagedEmbeddedForces(const Element* member, double* forces, int32_t count);
 // The element's point stresses become these totals.
 void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses);
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);

@@ -58,7 +58,10 @@ constexpr int16_t hostNodeRoom = 20;
 
 bool missingResultsReported = false;
 
-const PropertySet* memberSet(const EmbeddedBarRecord* r) { return getPropertySetInCurrentStage(r->barElement); }
+// A member outside the stage being solved carries nothing, whatever set its slot holds.
+const PropertySet* memberSet(const EmbeddedBarRecord* r) {
+    return isEmbeddedMemberInSolvedStage(r->barElement) ? getPropertySetInCurrentStage(r->barElement) : nullptr;
+}
 
 bool isBar(const EmbeddedBarRecord* r) {
     const PropertySet* set = memberSet(r);
@@ -870,13 +873,22 @@ bool storeEmbeddedBarResults() {
     bool linear = !isMaterialNonlinearStatic() && !isGeometricNonlinear();
     for (int32_t k = 0; k < embeddedBarCount && linear; ++k) {
         EmbeddedBarRecord* r = embeddedBars[k];
-        computeEmbeddedMemberPointForces(r, 0, r->resultArrays[embeddedCurrentForce]);
-        if (isBar(r) || !r->componentForces) continue;
-        std::vector<double> forces((size_t)r->pieceCount + 1);
+        double* axial = r->resultArrays[embeddedCurrentForce];
+        computeEmbeddedMemberPointForces(r, 0, axial);
+        size_t points = (size_t)r->pieceCount + 1;
+        if (isBar(r) || !r->componentForces) {
+            // A staged run solves each stage's change.
+            accumulateStagedEmbeddedForces(r->barElement, axial, (int32_t)points);
+            continue;
+        }
+        std::vector<double> forces(points);
+        std::fill(r->componentForces, r->componentForces + points * embeddedFrameComponents, 0.0);
         for (int16_t c = 0; c < memberComponents(r); ++c) {
             computeEmbeddedMemberPointForces(r, c, forces.data());
-            for (int32_t j = 0; j <= r->pieceCount; ++j) r->componentForces[(size_t)j * embeddedFrameComponents + c] = forces[j];
+            for (size_t j = 0; j < points; ++j) r->componentForces[j * embeddedFrameComponents + c] = forces[j];
         }
+        accumulateStagedEmbeddedForces(r->barElement, r->componentForces, (int32_t)(points * embeddedFrameComponents));
+        for (size_t j = 0; j < points; ++j) axial[j] = r->componentForces[j * embeddedFrameComponents];
     }
     int32_t components = anyEmbeddedFrame() ? embeddedFrameComponents : 1;
     return writeResultGroupBlock(resultMemberRecords, components, 1 + embeddedBarCount + totalPoints(), 1,

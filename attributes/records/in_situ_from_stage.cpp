@@ -322,10 +322,36 @@ std::vector<double> keptEmbeddedBarEntries(const std::vector<double>& stored, co
     return entries;
 }
 
+bool isSlipInStage(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    return set && isSlipType((ElementTypeCode)set->elementType);
+}
+
+// The slip values of the one-stage model's slip elements in its element order. The stage
+// stored one value for each slip element it held, in the whole model's element order;
+// values the block lacks are 0.
+std::vector<double> keptSlipValues(const std::vector<double>& stored, const OneStageTables& oneStage) {
+    std::unordered_map<const Element*, int32_t> held;
+    for (int32_t e = 0; e < oneStage.elementCount; e++) held.emplace(oneStage.elements[e], e);
+    std::unordered_map<const Element*, int32_t> rankOf;
+    int32_t rank = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; e++) {
+        const Element* element = modelTables.elementTable[e];
+        if (held.count(element) && isSlipInStage(element)) rankOf.emplace(element, rank++);
+    }
+    std::vector<double> values;
+    for (int32_t e = 0; e < oneStage.elementCount; e++) {
+        if (!isSlipInStage(oneStage.elements[e])) continue;
+        auto found = rankOf.find(oneStage.elements[e]);
+        values.push_back(found != rankOf.end() && (size_t)found->second < stored.size() ? stored[(size_t)found->second] : 0.0);
+    }
+    return values;
+}
+
 // The stage's blocks laid out for the one-stage model, and the first component of its
 // member block as stored when asked for.
 bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
-                     std::vector<double>* memberRecords);
+                     std::vector<double>* memberRecords, std::vector<double>* slipRecords = nullptr);
 
 }  // namespace
 
@@ -336,9 +362,10 @@ bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::v
 namespace {
 
 bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks,
-                     std::vector<double>* memberRecords) {
+                     std::vector<double>* memberRecords, std::vector<double>* slipRecords) {
     blocks->clear();
     if (memberRecords) memberRecords->clear();
+    if (slipRecords) slipRecords->clear();
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     if (!isSolutionAvailable() || stage < 0 || stage >= stages.count || !stages.offsets || stages.offsets[stage] <= 0)
         return false;
@@ -382,6 +409,9 @@ bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<
                 if (memberRecords && block.group == resultMemberRecords && block.layout == 1 && block.objects > 0)
                     memberRecords->assign(block.values.begin(),
                                           block.values.begin() + std::min<size_t>(block.values.size(), (size_t)block.objects));
+                if (slipRecords && block.group == resultSlipBars && block.layout == 1 && block.objects > 0)
+                    slipRecords->assign(block.values.begin(),
+                                        block.values.begin() + std::min<size_t>(block.values.size(), (size_t)block.objects));
             }
         }
     }
@@ -403,8 +433,8 @@ bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<
 void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
     inSituStress.inSituStressesImported = 0;
     std::vector<StageResultBlock> blocks;
-    std::vector<double> memberRecords;
-    if (!readStageBlocks(stage, oneStage, &blocks, &memberRecords)) return;
+    std::vector<double> memberRecords, slipRecords;
+    if (!readStageBlocks(stage, oneStage, &blocks, &memberRecords, &slipRecords)) return;
     ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     r = ImportedInSituStresses{};
     if (const StageResultBlock* b = blockOf(blocks, resultNodalValues))
@@ -416,6 +446,10 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
         r.lineNodeValues = filledArray(b->values.data(), (size_t)b->lineNodeValues, &r.lineNodeValueCount);
         r.lineEndForces = filledArray(b->values.data() + b->lineNodeValues, b->values.size() - (size_t)b->lineNodeValues,
                                       &r.lineEndForceCount);
+    }
+    if (!slipRecords.empty()) {
+        const std::vector<double> slips = keptSlipValues(slipRecords, oneStage);
+        r.slipValues = filledArray(slips.data(), slips.size(), &r.slipValueCount);
     }
     if (!memberRecords.empty()) {
         const std::vector<double> entries = keptEmbeddedBarEntries(memberRecords, oneStage);

@@ -13,6 +13,7 @@
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/in_situ_from_stage.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
@@ -1639,4 +1640,143 @@ TEST_F(EmbeddedStageExport, TheExportedStageOpensInTheInSituWindowWithTheMembers
     EXPECT_TRUE(cleared);
     EXPECT_EQ(inSituStress.importedInSituStresses.embeddedBarValueCount, 0);
     EXPECT_EQ(inSituStress.importedInSituStresses.embeddedBarValues, nullptr);
+}
+
+namespace {
+
+// The embedded record of the curve at index c of the curve table, or null.
+const EmbeddedBarRecord* recordOfCurve(int32_t c) {
+    for (int32_t k = 0; k < embeddedBarCount; k++)
+        if (embeddedBars[k]->curve == modelTables.curveTable[c]) return embeddedBars[k];
+    return nullptr;
+}
+
+int32_t curveIndex(const Curve* curve) {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        if (modelTables.curveTable[c] == curve) return c;
+    return -1;
+}
+
+}  // namespace
+
+// P in stage 1, nothing added in stage 2 (where C joins): stage 2 ends as stage 1 did, so
+// its stored member forces are stage 1's, E m A m u / L at every point of A and B, and C,
+// joining without new load, carries none. The same when stage 2 is solved in a session of
+// its own, which starts from the state the first session kept.
+TEST_F(EmbeddedStageExport, AStageWithoutNewLoadKeepsTheMembersForces) {
+    for (bool twoSessions : {false, true}) {
+        SCOPED_TRACE(twoSessions ? "two sessions" : "one session");
+        TearDown();
+        SetUp();
+        const Built m = buildPlane(0);
+        if (HasFatalFailure()) return;
+        const int32_t a = curveIndex(m.a), b = curveIndex(m.b), c = curveIndex(m.c);
+        if (twoSessions) {
+            sessionTo = "1";
+            solveFromTheMenu(nullptr);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            enableMenusForModel(true);
+            sessionTo = sessionFrom = "2";
+            solveFromTheMenu(nullptr, false);
+        } else {
+            solveFromTheMenu(nullptr);
+        }
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        const double forceA = Eb * Ab * m.stretch / L, forceB = Ef * Af * m.stretch / L;
+        for (int32_t stage = 0; stage < 2; stage++) {
+            SCOPED_TRACE(stage + 1);
+            {
+                AnsweredMessageBoxes boxes(answerOk);
+                ASSERT_TRUE(loadResultStep(stageStepList, stage));
+                ASSERT_TRUE(readEmbeddedBarResults());
+            }
+            const EmbeddedBarRecord* ra = recordOfCurve(a);
+            const EmbeddedBarRecord* rb = recordOfCurve(b);
+            const EmbeddedBarRecord* rc = recordOfCurve(c);
+            ASSERT_TRUE(ra && rb && rc);
+            for (int32_t j = 0; j <= ra->pieceCount; j++)
+                EXPECT_NEAR(ra->resultArrays[embeddedCurrentForce][j], forceA, 1e-6 * F) << j;
+            ASSERT_NE(rb->componentForces, nullptr);
+            for (int32_t j = 0; j <= rb->pieceCount; j++) {
+                EXPECT_NEAR(rb->resultArrays[embeddedCurrentForce][j], forceB, 1e-6 * F) << j;
+                EXPECT_NEAR(rb->componentForces[(size_t)j * embeddedFrameComponents], forceB, 1e-6 * F) << j;
+            }
+            for (int32_t j = 0; j <= rc->pieceCount; j++) EXPECT_NEAR(rc->resultArrays[embeddedCurrentForce][j], 0.0, 1e-9 * F) << j;
+        }
+    }
+}
+
+// As the user reads them: Solve from the Solve menu, then File > Save As Text with the
+// embedded member forces: the "EMBEDDED BAR FORCE" table of each stage gives bar A
+// E b A b u / L at both ends, in stage 2 as in stage 1 (three digits written).
+TEST_F(EmbeddedStageExport, TheReportShowsTheMembersForcesOfAStageWithoutNewLoad) {
+    const Built m = buildPlane(0);
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    const int32_t a = curveIndex(m.a);
+    solveFromTheMenu(nullptr, false);
+    if (HasFatalFailure()) return;
+    setModalDialogObserver(nullptr);
+    int32_t number = 0;
+    for (int32_t k = 0; k < embeddedBarCount; k++)
+        if (embeddedBars[k]->curve == modelTables.curveTable[a]) number = modelTables.elementCount + k + 1;
+    ASSERT_GT(number, 0);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportEmbeddedMemberForces = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text = saveAsTextFromMenu(folder + "/embedded-stages.txt", acceptTextOutputItems, &shown);
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+    saveScreenshot(mainFrameWindow, "embedded-stage-without-load-report");
+    const std::string title = "EMBEDDED BAR FORCE";
+    const size_t first = text.find(title);
+    ASSERT_NE(first, std::string::npos) << text;
+    const size_t second = text.find(title, first + title.size());
+    ASSERT_NE(second, std::string::npos) << text;
+    const double force = Eb * Ab * m.stretch / L;
+    for (size_t at : {first, second}) {
+        SCOPED_TRACE(at == first ? "stage 1" : "stage 2");
+        std::istringstream lines(text.substr(at + title.size()));
+        std::vector<double> row;
+        for (std::string line; std::getline(lines, line) && row.empty();) {
+            std::istringstream words(line);
+            std::vector<double> numbers;
+            for (double v; words >> v;) numbers.push_back(v);
+            if (numbers.size() == 5 && words.eof() && numbers[0] == number) row.assign(numbers.begin() + 1, numbers.end());
+        }
+        ASSERT_EQ(row.size(), 4u) << text.substr(at, 800);
+        for (double value : row) EXPECT_NEAR(value, force, 1e-3 * force);
+    }
+}
+
+
+// Bar C's curve is out of stage 1 though its element keeps a set in stage 1's slot (as the
+// Stage List window leaves it when a set is typed in a row whose box is clear): stage 1
+// is solved without it, u = P L / (E h A h + (E b - E h) A b + (E f - E h) A f), C carries
+// nothing and A E b A b u / L.
+TEST_F(EmbeddedStageExport, AMemberWhoseCurveTheStageLeavesOutCarriesNothingThere) {
+    const Built m = buildPlane(0);
+    if (HasFatalFailure()) return;
+    Element* c = m.c->lineElements[0];
+    ASSERT_NE(c->stagePropertySets, nullptr);
+    // Stage 1 is current: its slot is the live set.
+    c->stagePropertySets[0] = c->propertySet = c->stagePropertySets[1];
+    ASSERT_NE(c->stagePropertySets[0], nullptr);
+    const int32_t a = curveIndex(m.a), ci = curveIndex(m.c);
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        ASSERT_TRUE(readEmbeddedBarResults());
+    }
+    const EmbeddedBarRecord* ra = recordOfCurve(a);
+    const EmbeddedBarRecord* rc = recordOfCurve(ci);
+    ASSERT_TRUE(ra && rc);
+    for (int32_t j = 0; j <= ra->pieceCount; j++)
+        EXPECT_NEAR(ra->resultArrays[embeddedCurrentForce][j], Eb * Ab * m.stretch / L, 1e-6 * F) << j;
+    for (int32_t j = 0; j <= rc->pieceCount; j++) EXPECT_NEAR(rc->resultArrays[embeddedCurrentForce][j], 0.0, 1e-9 * F) << j;
 }
