@@ -621,27 +621,26 @@ bool isTransparentToMouse(uint8_t itemClass) {
     return itemClass == itemStaticText || itemClass == itemPicture || itemClass == itemGroupBox || itemClass == itemCanvas;
 }
 
-void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilters& filters) {
-    // Edges, not sizes, are converted: items that abut in units abut in pixels, rounding aside.
-    int32_t x = dialogUnitsToPixelsX(t.x), y = dialogUnitsToPixelsY(t.y);
-    int32_t w = dialogUnitsToPixelsX(t.x + t.width) - x, h = dialogUnitsToPixelsY(t.y + t.height) - y;
+// The item's window and control over parent at the pixel place; a dialog's items take its
+// key filters, an item on another window none.
+ItemRecord* makeItemWindow(WindowRef parent, const DialogItemTemplate& t, int32_t x, int32_t y, int32_t w, int32_t h,
+                           const DialogKeyFilters* filters) {
     auto* item = new ItemRecord;
-    item->dialog = d->window;
+    item->dialog = parent;
     item->number = t.number;
     item->itemClass = t.itemClass;
     item->style = t.style;
-    WindowRef window = createWindow(itemClassName, t.text, windowStyleChild, x, y, w, h, d->window, nullptr);
+    WindowRef window = createWindow(itemClassName, t.text, windowStyleChild, x, y, w, h, parent, nullptr);
     if (!window) {
         delete item;
-        return;
+        return nullptr;
     }
     item->window = window;
     setWindowUserData(window, reinterpret_cast<intptr_t>(item));
-    d->items.push_back(item);
 
     QWidget* surface = windowWidget(window);
     surface->setFocusPolicy(Qt::NoFocus);
-    surface->installEventFilter(filters.itemWindows);
+    if (filters) surface->installEventFilter(filters->itemWindows);
     if (isTransparentToMouse(t.itemClass)) surface->setAttribute(Qt::WA_TransparentForMouseEvents);
     giveDisabledCaptionsGreyText(surface);
     QWidget* control = makeControl(item, t, surface);
@@ -651,17 +650,27 @@ void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilt
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(control);
         control->setFont(t.number == itemHeadline ? headlineFont() : dialogFont());
-        control->installEventFilter(filters.controls);
+        if (filters) control->installEventFilter(filters->controls);
         surface->setFocusProxy(control);
         // A combo box's template height includes its drop-down list: the item
         // itself is only as tall as its field, so it covers nothing below.
         if (t.itemClass == itemComboBox) setWindowSize(window, w, std::min(h, control->sizeHint().height()));
     }
+    if (t.style & itemStyleDisabled) enableWindow(window, false);
+    // Hidden explicitly: an item never hidden would show with its parent.
+    showWindow(window, (t.style & itemStyleHidden) ? showHide : showNormal);
+    return item;
+}
+
+void buildItem(DialogRecord* d, const DialogItemTemplate& t, const DialogKeyFilters& filters) {
+    // Edges, not sizes, are converted: items that abut in units abut in pixels, rounding aside.
+    int32_t x = dialogUnitsToPixelsX(t.x), y = dialogUnitsToPixelsY(t.y);
+    int32_t w = dialogUnitsToPixelsX(t.x + t.width) - x, h = dialogUnitsToPixelsY(t.y + t.height) - y;
+    ItemRecord* item = makeItemWindow(d->window, t, x, y, w, h, &filters);
+    if (!item) return;
+    d->items.push_back(item);
     if (t.itemClass == itemSpinControl && (t.style & itemStyleSpinBuddy) && d->items.size() >= 2)
         item->buddy = d->items[d->items.size() - 2]->window;
-    if (t.style & itemStyleDisabled) enableWindow(window, false);
-    // Hidden explicitly: an item never hidden would show with its dialog.
-    showWindow(window, (t.style & itemStyleHidden) ? showHide : showNormal);
 }
 
 void centreOver(WindowRef dialog, WindowRef owner) {
@@ -679,6 +688,15 @@ void centreOver(WindowRef dialog, WindowRef owner) {
 }
 
 }  // namespace
+
+WindowRef createWindowItem(WindowRef window, int16_t number, uint8_t itemClass, uint32_t style, int32_t x, int32_t y,
+                           int32_t width, int32_t height) {
+    if (!window || !isWindow(window)) return nullptr;
+    registerClasses();
+    const DialogItemTemplate t{number, itemClass, "", 0, 0, 0, 0, style};
+    ItemRecord* item = makeItemWindow(window, t, x, y, width, height, nullptr);
+    return item ? item->window : nullptr;
+}
 
 bool refuseTypedNumbers(WindowRef dialog) {
     DialogRecord* d = findDialog(dialog);

@@ -173,6 +173,12 @@ int16_t getFocusedDialogItem(WindowRef dialog);
 
 // Items.
 WindowRef getDialogItem(WindowRef dialog, int32_t item);   // null when the dialog has no such item
+// A control like a dialog's item on a window that is no dialog (a combo box in a strip),
+// at the pixel place; its notifications come to the window as msgCommand, word = number |
+// code << 16, long = the control. The control functions below take it; it goes with the
+// window.
+WindowRef createWindowItem(WindowRef window, int16_t number, uint8_t itemClass, uint32_t style, int32_t x, int32_t y,
+                           int32_t width, int32_t height);
 // A field the program fills or reads as a number: O.K. refuses a text in it that is
 // no number (or no whole number), naming the field, and the dialog stays open. A text
 // the program puts in that is no number takes the mark off.

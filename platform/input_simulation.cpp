@@ -6,6 +6,7 @@
 #include "platform/qt_bridge.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -386,6 +387,16 @@ bool getShownPopupMenuRect(PixelRect* rect) {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!popup || !rect) return false;
     *rect = screenRectOf(popup, popup->rect());
+    return true;
+}
+
+bool getShownComboListEntryRect(int32_t index, PixelRect* rect) {
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+    if (!list || !rect || !list->model() || index < 0 || index >= list->model()->rowCount()) return false;
+    QRect entry = list->visualRect(list->model()->index(index, 0));
+    if (entry.isEmpty()) return false;
+    *rect = screenRectOf(list->viewport(), entry);
     return true;
 }
 

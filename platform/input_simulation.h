@@ -54,6 +54,9 @@ bool getMenuEntryScreenRect(MenuRef menu, int32_t index, PixelRect* rect);
 // The screen rectangle of the popup menu shown; false when none is.
 bool getShownPopupMenuRect(PixelRect* rect);
 MenuRef getShownPopupMenu();
+// The screen rectangle of an entry of the drop-down list a combo box shows; false when no
+// list is shown or it has no such entry.
+bool getShownComboListEntryRect(int32_t index, PixelRect* rect);
 // The bar entry that is highlighted (keyboard navigation or an open popup); -1 when none.
 int32_t getActiveMenuBarEntry(WindowRef window);
 

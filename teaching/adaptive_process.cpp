@@ -21,6 +21,9 @@
 #include "platform/program_hooks.h"
 #include "platform/window_wrappers.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/dialog_templates.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
 #include "results/result_steps.h"
 #include "session/view_requests.h"
 #include "teaching/teaching_drawing.h"
@@ -37,6 +40,7 @@ constexpr int32_t stripHeight = 20;
 
 struct AdaptiveProcessState {
     WindowRef bar = nullptr;
+    WindowRef itemCombo = nullptr;    // the result items, entry k for catalogue item k + 1
     OffscreenImage image{};
     int16_t displayKind = 1;          // 1 mesh, 2 results, 3 both
     uint8_t recording = 0;
@@ -148,7 +152,40 @@ void goTo(int32_t direction) {
     if (next != current) showStep(next);
 }
 
+// The result items of the run in the combo, the contour item chosen; false when the stored
+// list cannot be read.
+bool createItemCombo() {
+    AdaptiveProcessState& s = adaptiveProcess;
+    if (!fillContourItemCatalogue()) return false;
+    s.itemCombo = createWindowItem(adaptiveProcessWindow, adaptiveItemComboId, itemComboBox, 0, 0, 0, 130, 300);
+    if (!s.itemCombo) return false;
+    const int16_t count = resultItemCatalogue.resultItemCount;
+    for (int16_t k = 1; k <= count; ++k) {
+        const ResultItem* item = resultItemAt(k);
+        addControlString(s.itemCombo, item && item->name ? item->name : "");
+    }
+    if (count <= 0) {
+        resultItemCatalogue.items[1].dataGroup = -1;
+        resultItemCatalogue.items[1].component = 0;
+        addControlString(s.itemCombo, "No Data Available");
+    }
+    setControlSelection(s.itemCombo, 0);
+    const int16_t current = ContourSettings.contourItem;
+    if (current >= 1 && current <= count) setControlSelection(s.itemCombo, current - 1);
+    return true;
+}
+
 }  // namespace
+
+int32_t adaptiveResultItem() { return ContourSettings.contourItem; }
+
+WindowRef adaptiveItemCombo() { return adaptiveProcess.itemCombo; }
+
+void setAdaptiveResultItem(int16_t item) {
+    if (item == 0 || item == ContourSettings.contourItem) return;
+    ContourSettings.contourItem = item;
+    redrawAdaptiveProcessWindow();
+}
 
 int32_t findAdaptiveStepWithData(const ResultStepList& list, int32_t current, int32_t direction) {
     for (int32_t k = current + direction; k >= 0 && k < list.count; k += direction)
@@ -189,6 +226,11 @@ void startAdaptiveProcessWindow() {
                                          std::max(0, frame.right - width), 0, width, height, nullptr, programMainView());
     if (!adaptiveProcessWindow) return;
     showWindow(adaptiveProcessWindow, showNormal);
+    // The tool bar comes only with the combo: without result items there is nothing to step.
+    if (!createItemCombo()) {
+        drawStep();
+        return;
+    }
     s.bar = createToolBarWindow(adaptiveProcessWindow, 130, -2, 1000, 23, toolBarLine);
     if (s.bar) {
         addToolBarButtons(s.bar, adaptiveButtons, (int32_t)(sizeof adaptiveButtons / sizeof adaptiveButtons[0]));
@@ -211,6 +253,11 @@ bool runAdaptiveProcessCommand(int16_t command) {
     AdaptiveProcessState& s = adaptiveProcess;
     if (!adaptiveProcessWindow) return false;
     switch (command) {
+    case adaptiveItemComboId:
+        // The picture keeps the keys: the combo gives the focus back.
+        setFocusWindow(adaptiveProcessWindow);
+        if (s.itemCombo) setAdaptiveResultItem((int16_t)(getControlSelection(s.itemCombo) + 1));
+        break;
     case adaptiveNothing: break;
     case adaptivePrevious: goTo(-1); break;
     case adaptiveNext: goTo(1); break;

@@ -1,7 +1,7 @@
 // The "Adaptive Process" window of the adaptive cycles: teaching item 6 steps through the
 // stored cycles, shows each cycle's mesh and writes each cycle's picture as a bitmap file
 // while recording.
-// LEAST: the result-item combo and the result picture of display kinds 2 and 3 are not
+// LEAST: the result picture of display kinds 2 and 3 is not
 // built (those kinds show the mesh); the picture is fitted to the window
 // rather than drawn through a second view.
 #pragma once
@@ -15,7 +15,8 @@ struct ResultStepList;
 
 extern WindowRef adaptiveProcessWindow;    // null while closed; its drawing starts 20 pixels down
 
-// The tool bar's commands.
+// The result-item combo's control number, and the tool bar's commands.
+constexpr int16_t adaptiveItemComboId = 755;
 enum : int16_t {
     adaptiveNothing = 61, adaptivePrevious = 62, adaptiveNext = 63, adaptivePlay = 64, adaptiveRecord = 65,
     adaptiveShowMesh = 66, adaptiveShowResults = 67, adaptiveShowBoth = 68
@@ -28,7 +29,12 @@ void startAdaptiveProcessWindow();
 // nearest one with stored data, skipping cycles whose offset is -1; current when there is
 // none that way (at the first or the last cycle too).
 int32_t findAdaptiveStepWithData(const ResultStepList& steps, int32_t current, int32_t direction);
-// A tool bar command of the window; true when it was one.
+// The combo of result items and the contour item it chose (numbered from 1); choosing an
+// item other than 0 and the one shown makes it the contour item and draws the picture again.
+WindowRef adaptiveItemCombo();
+int32_t adaptiveResultItem();
+void setAdaptiveResultItem(int16_t item);
+// A tool bar command of the window, or the combo's choice; true when it was one.
 bool runAdaptiveProcessCommand(int16_t command);
 // The picture drawn again (a paint of the window).
 void redrawAdaptiveProcessWindow();

@@ -13,6 +13,7 @@
 #include "tests/support/report_recorder.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "results/result_items.h"
 #include "results/result_steps.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -320,6 +321,55 @@ TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
     EXPECT_EQ(b.y - a.y, 30);
     sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
     pumpFor(50);
+}
+
+int32_t comboWanted = 0;
+
+// The combo in the strip lists the run's result items; the second chosen with clicks in
+// its drop-down list becomes the contour item the window shows.
+TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessComboChoosesTheResultItemByClicks) {
+    buildRing();
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    WindowRef combo = adaptiveItemCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(getParentWindow(combo), adaptiveProcessWindow);
+    // A plane stress run has displacements and stresses: more than one item.
+    const int32_t count = resultItemCatalogue.resultItemCount;
+    ASSERT_GT(count, 1);
+    ASSERT_EQ(getControlStringCount(combo), count);
+    char text[64] = {};
+    getControlString(combo, 1, text, sizeof text);
+    EXPECT_STREQ(text, resultItemAt(2)->name);
+    PixelRect field{};
+    getClientRect(combo, &field);
+    EXPECT_EQ(field.right, 130);
+
+    const int32_t before = adaptiveResultItem();
+    const int32_t entry = before == 2 ? 2 : 1;   // an item other than the one shown
+    activateWindowForInput(adaptiveProcessWindow);
+    simulateClick(combo, 60, field.bottom / 2);
+    ASSERT_TRUE(pumpUntil([] { PixelRect r; return getShownComboListEntryRect(1, &r); }, 3000));
+    saveScreenshot(mainFrameWindow, "adaptive-process-item-list-open");
+    PixelRect r{};
+    ASSERT_TRUE(getShownComboListEntryRect(entry, &r));
+    simulateClickAtCentreOf(r);
+    comboWanted = entry + 1;
+    ASSERT_TRUE(pumpUntil([] { return adaptiveResultItem() == comboWanted; }, 3000));
+    EXPECT_EQ(getControlSelection(combo), entry);
+    saveScreenshot(adaptiveProcessWindow, "adaptive-process-item-chosen");
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(adaptiveItemCombo(), nullptr);
 }
 
 }  // namespace
