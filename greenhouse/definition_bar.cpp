@@ -264,7 +264,7 @@ void takeSection(SectionSpec* section, int k, double v) {
     rebuild(0);
 }
 
-DefinitionBarState barState{nullptr, 0, {}, -1};
+DefinitionBarState barState{nullptr, 0, {}, -1, false};
 
 // Each size list, the field beside it and the menu-item list it offers.
 struct BarListRow {
@@ -576,6 +576,13 @@ bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar,
 
 DefinitionBarState& definitionBarState() { return barState; }
 
+BarHoverFramesHeld::BarHoverFramesHeld() : wasHeld(barState.framesHeld) {
+    frameDefinitionBarGroup(-1);
+    barState.framesHeld = true;
+}
+
+BarHoverFramesHeld::~BarHoverFramesHeld() { barState.framesHeld = wasHeld; }
+
 // Its own DC on the bar, never the drawing target: a pointer move can come while another
 // window is being drawn, and that drawing keeps its DC. Four strips 2 pixels wide across the
 // outline, none overlapping, inverted through a white bitmap.
@@ -633,6 +640,7 @@ void frameDefinitionBarGroup(int16_t group) {
         barState.framedGroup = -1;
         return;
     }
+    if (barState.framesHeld) return;
     if (barState.framedGroup >= 0) toggleGroupFrame(barState.framedGroup);
     toggleGroupFrame(group);
     barState.framedGroup = group;

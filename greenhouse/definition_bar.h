@@ -39,14 +39,26 @@ int16_t barSectionEntryOf(const SectionSpec* rows, int16_t count, const SectionS
 constexpr int32_t barGroupCount = 12;
 
 // The bar's own windows, the code of the list last chosen or shown, each group's rectangle
-// in the bar's client pixels and the group whose hover frame is drawn (-1 none).
+// in the bar's client pixels, the group whose hover frame is drawn (-1 none) and whether
+// frames are held off (a rebuild of the house, while its lists and members are remade).
 struct DefinitionBarState {
     WindowRef toolStrip;
     int16_t currentItem;
     PixelRect groupRects[barGroupCount];
     int16_t framedGroup;
+    bool framesHeld;
 };
 DefinitionBarState& definitionBarState();
+
+// Holds the bar's hover frames off while it lives (the one shown removed first); frames are
+// drawn again once it goes.
+struct BarHoverFramesHeld {
+    BarHoverFramesHeld();
+    ~BarHoverFramesHeld();
+    BarHoverFramesHeld(const BarHoverFramesHeld&) = delete;
+    BarHoverFramesHeld& operator=(const BarHoverFramesHeld&) = delete;
+    bool wasHeld;
+};
 
 // A bar's hover frame: the rectangle's outline (right and bottom outside), 2 pixels across
 // it, inverted by XOR; drawn a second time at the same place it is gone.

@@ -3,6 +3,7 @@
 // meshed at their cross points with shared nodes, member-kind property sets, regeneration.
 #include "greenhouse/greenhouse_frame_geometry.h"
 
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_members.h"
@@ -809,6 +810,9 @@ void regenerateGreenhouseModel(int16_t mode) {
 }
 
 void resetGreenhouseModel(int16_t mode) {
+    // No frame is drawn over the bar while its lists and the house are remade.
+    BarHoverFramesHeld held;
+    refillDefinitionBarLists();
     regenerateGreenhouseModel(mode);
     // The new members are all shown, and the View menu and its Hide items follow them.
     resetGreenhouseViewMenu();

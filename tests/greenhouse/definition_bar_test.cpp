@@ -849,3 +849,63 @@ TEST(DefinitionPresets, NewProjectBuildsTheHouseFromThePresetOfItsKind) {
 }
 
 }  // namespace
+
+// While a rebuild holds the frames off a frame asked for draws nothing and the one shown is
+// taken off; once the hold ends, and after a reset of the house, a request frames its row.
+TEST_F(DefinitionBar, HeldFramesDrawNothingAndAResetGivesThemBack) {
+    static const DefinitionBarState& s = definitionBarState();
+    const int16_t crest = barGroupOfList(barCrestHeightList);
+    const PixelRect f = s.groupRects[crest];
+    static int32_t x, y;
+    x = f.left, y = (f.top + f.bottom) / 2;
+    static ColorRef face;
+    face = barPixel(x, y);
+    frameDefinitionBarGroup(crest);
+    ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == (face ^ 0xffffff); }, 5000));
+    {
+        BarHoverFramesHeld held;
+        EXPECT_TRUE(s.framesHeld);
+        ASSERT_TRUE(pumpUntil([] { return s.framedGroup == -1 && barPixel(x, y) == face; }, 5000));
+        frameDefinitionBarGroup(crest);
+        pumpFor(100);
+        EXPECT_EQ(s.framedGroup, -1);
+        EXPECT_EQ(barPixel(x, y), face);
+    }
+    EXPECT_FALSE(s.framesHeld);
+    frameDefinitionBarGroup(crest);
+    EXPECT_EQ(s.framedGroup, crest);
+    ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == (face ^ 0xffffff); }, 5000));
+
+    // A reset takes the frame off and leaves frames on, also for the mode that stops early.
+    for (int16_t mode : {0, 3}) {
+        resetGreenhouseModel(mode);
+        EXPECT_FALSE(s.framesHeld) << mode;
+        EXPECT_EQ(s.framedGroup, -1) << mode;
+        ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == face; }, 5000)) << mode;
+        frameDefinitionBarGroup(crest);
+        EXPECT_EQ(s.framedGroup, crest) << mode;
+        ASSERT_TRUE(pumpUntil([] { return barPixel(x, y) == (face ^ 0xffffff); }, 5000)) << mode;
+    }
+}
+
+// The pointer frames the base width's row; choosing a width from its list rebuilds the house
+// and the frame is gone, the bar's face as it was.
+TEST_F(DefinitionBar, ChoosingASizeFromABarListTakesTheHoverFrameOff) {
+    static const DefinitionBarState& s = definitionBarState();
+    const int16_t base = barGroupOfList(barBaseWidthList);
+    const PixelRect f = s.groupRects[base];
+    static int32_t x, y;
+    x = f.left, y = (f.top + f.bottom) / 2;
+    static ColorRef face;
+    face = barPixel(x, y);
+    const PixelPoint at = middleOf(41);
+    ASSERT_TRUE(simulateMouseMove(definitionBar, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return s.framedGroup >= 0 && barPixel(x, y) == (face ^ 0xffffff); }, 5000));
+    EXPECT_EQ(s.framedGroup, base);
+    saveScreenshot(definitionBar, "greenhouse-bar-frame-before-list-choice");
+    ASSERT_TRUE(chooseBarListEntry(barBaseWidthList, "7"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.baseWidth == 7.0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return s.framedGroup == -1 && barPixel(x, y) == face; }, 5000));
+    EXPECT_NEAR(firstFootX(), -3.5, 1e-12);
+    saveScreenshot(definitionBar, "greenhouse-bar-frame-gone-after-list-choice");
+}
