@@ -216,14 +216,30 @@ bool isNumberBeingTyped(const char* text) {
     return *p == 0;
 }
 
+namespace {
+
+// "%g" in the C locale whatever the process locale is.
+char* formatSixDigits(double value, char* buffer) {
+    auto r = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
+    *r.ptr = 0;
+    return r.ptr;
+}
+
+}  // namespace
+
 void formatRealField(double value, char* buffer) {
     if (value == noValueMarker) {
         buffer[0] = 0;
         return;
     }
-    // "%g" in the C locale whatever the process locale is.
-    auto r = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
-    *r.ptr = 0;
+    // Six digits that would read back as another number give way to the shortest text
+    // that reads back exactly, so a value shown and taken again by O.K. is the value it was.
+    char* end = formatSixDigits(value, buffer);
+    double back = 0;
+    auto read = std::from_chars(buffer, end, back, std::chars_format::general);
+    if (read.ec == std::errc() && back == value) return;
+    auto exact = std::to_chars(buffer, buffer + 31, value, std::chars_format::general);
+    *exact.ptr = 0;
 }
 
 void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
@@ -235,7 +251,8 @@ void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
     for (int i = 0; i < decimals; ++i) v *= 10;
     v = std::trunc(v);
     for (int i = 0; i < decimals; ++i) v /= 10;
-    formatRealField(v, buffer);
+    // The cut value is shown as cut, not with the last bits the divisions leave.
+    formatSixDigits(v, buffer);
 }
 
 bool getDialogItemInt(WindowRef dialog, int32_t number, int32_t* value) {

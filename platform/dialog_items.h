@@ -48,9 +48,10 @@ void setDialogItemRealDecimals(WindowRef dialog, int32_t item, double value, int
 void selectComboItem(WindowRef comboBox, int16_t position);
 
 // The text conventions alone, for fields that are not dialog items.
-// "%g" form of a real, empty for noValueMarker; the buffer holds 32 bytes.
+// "%g" form of a real in the C locale, empty for noValueMarker; the buffer holds 32 bytes.
+// A value the six digits would change is written in the fewest digits that read back exactly.
 void formatRealField(double value, char* buffer);
-// The value cut toward zero to n decimals, in the "%g" form.
+// The value cut toward zero to n decimals, in the six-digit "%g" form.
 void formatRealFieldDecimals(double value, int16_t decimals, char* buffer);
 // Reads a real as the fields do; false for an empty text, letters, text after the number
 // or a value outside the accepted range.

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -606,6 +607,9 @@ bool initWindowSystem() {
     static char name[] = "quadrivel";
     static char* argv[] = {name, nullptr};
     application = new QApplication(argc, argv);
+    // Qt hands the C library the user's locale; numbers in fields and files are written
+    // and read with '.', so a comma locale must not turn 2.5 into "2,5" and back into 2.
+    setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     application->installNativeEventFilter(new OutsideDestructionWatch);
     application->installEventFilter(new StrayKeyReleaseWatch);

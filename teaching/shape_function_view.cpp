@@ -971,9 +971,7 @@ void initNodalValueDialog(WindowRef dialog) {
     moveWindow(dialog, at.x, at.y, width, height, false);
     const int fields = getDialogItem(dialog, itemValueField + 1) ? 3 : 1;
     for (int c = 0; c < fields; ++c) {
-        char text[32];
-        snprintf(text, sizeof text, "%g", F.nodalData[c][F.pickedNode]);
-        setDialogItemText(dialog, itemValueField + c, text);
+        setDialogItemReal(dialog, itemValueField + c, F.nodalData[c][F.pickedNode]);
     }
 }
 

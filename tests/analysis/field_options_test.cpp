@@ -422,6 +422,55 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
 }
 
+// The time step and its increment factor, typed by keys, are run whole and shown again as
+// typed when the dialog opens next: six digits showed "0.123457" and "1", and text after a
+// number was dropped without a word at O.K.
+TEST_F(FieldOptionsFromTheSolveMenu, TypedTimeStepsAreRunWholeAndShownAgainAsTyped) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5, 1.0), 4, 1, 0.0, 2.0, 0.0, 0.5);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    std::vector<std::string> noticed;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            if (number != transientHeatOptions) return;
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldEndStep, "3"));
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldInitialStep, "0.123456789"));
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldIncrementFactor, "1.5abc"));
+            EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldIncrementFactor, "1.0000001"));
+            saveScreenshot(dialog, "transient-heat-options-typed-steps");
+            click(dialog, itemOk);
+        },
+        solveSolve, &noticed);
+    ASSERT_EQ(noticed.size(), 1u);
+    EXPECT_NE(noticed[0].find("\"1.5abc\" is not a number. The value is kept."), std::string::npos) << noticed[0];
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(initialTimeStep, 0.123456789);
+    EXPECT_EQ(timeIncrementFactor, 1.0000001);
+    // Steps k = 1, 2 end at the sums of dt f^k, as the heat run above shows.
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    const double dt = 0.123456789, f = 1.0000001;
+    EXPECT_NEAR(list.stepValues[1], dt * f, 1e-15);
+    EXPECT_NEAR(list.stepValues[2], dt * f + dt * f * f, 1e-15);
+
+    std::string shownStep, shownFactor;
+    chooseSolveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            if (number != transientHeatOptions) return;
+            shownStep = textOf(dialog, fieldInitialStep);
+            shownFactor = textOf(dialog, fieldIncrementFactor);
+            saveScreenshot(dialog, "transient-heat-options-shown-again");
+            click(dialog, itemCancel);
+        },
+        solveSolve, &noticed);
+    EXPECT_EQ(shownStep, "0.123456789");
+    EXPECT_EQ(shownFactor, "1.0000001");
+    EXPECT_EQ(timeIncrementFactor, 1.0000001);
+}
+
 // A long bar at 0 heated at its end to 1 (alpha = 1), stepped by 0.0005, every 20th step
 // kept: once over 200 steps in one session, and again in two, the first over steps 1 to
 // 100 with "Process in multiple sessions", the second, after the model is opened again,

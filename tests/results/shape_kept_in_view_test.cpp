@@ -21,6 +21,7 @@
 #include "shell/menu_table.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -86,6 +87,52 @@ TEST_F(ShapeInView, ThePulledSquaresShapeAtItsAutomaticScaleLiesInsideTheView) {
         EXPECT_TRUE(screen[0] >= view.left && screen[0] < view.right && screen[1] >= view.top && screen[1] < view.bottom)
             << "node at (" << x << ", " << y << ") drawn at " << screen[0] << ", " << screen[1];
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int16_t distortionFactorField = 33;
+
+std::string fieldText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// A distortion factor typed by keys draws the shape at it and is shown again as typed when
+// the dialog opens next; the automatic factor shown reads back as itself.
+TEST_F(ShapeInView, ATypedDistortionFactorIsShownAgainAsTyped) {
+    solveFromTheSolveMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    static std::string shown;
+    static double automatic = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        shown = fieldText(dialog, distortionFactorField);
+        automatic = getDistortionFactor();
+        EXPECT_TRUE(typeIntoDialogItem(dialog, distortionFactorField, "12.3456789"));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    double read = 0;
+    ASSERT_TRUE(parseRealField(shown.c_str(), &read)) << shown;
+    EXPECT_EQ(read, automatic) << shown;
+    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
+
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        shown = fieldText(dialog, distortionFactorField);
+        saveScreenshot(dialog, "typed-distortion-factor-shown-again");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    shown.clear();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !shown.empty(); }, 5000));
+    EXPECT_EQ(shown, "12.3456789");
+    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
 }
 
 }  // namespace
