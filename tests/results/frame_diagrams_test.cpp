@@ -788,6 +788,44 @@ TEST_F(FrameDiagramView, TheWheelOutAndInKeepsThePortalDrawn) {
     openGlOn = 0;
 }
 
+// Two notches out of a high-resolution wheel, each sent in eight parts between a start and
+// an end that turn nothing, zoom two steps out as two plain notches do, and the portal stays
+// drawn: taken one step each, the eighteen events shrank it 1.1^18 = 5.6 times.
+TEST_F(FrameDiagramView, TwoNotchesOfAFineWheelZoomTwoStepsAndKeepThePortalDrawn) {
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const double zoom = ViewState.zoom;
+    const Curve* beam = modelTables.curveTable[1];
+    auto beamWidth = [&] {
+        double a[3], b[3];
+        projectPointToScreen(beam->nodes[0]->coordinates, a, 3);
+        projectPointToScreen(beam->nodes[beam->nodeCount - 1]->coordinates, b, 3);
+        return std::hypot(b[0] - a[0], b[1] - a[1]);
+    };
+    const double width = beamWidth();
+    turnWheelInPartsInView(300, 300, -120, 8);
+    turnWheelInPartsInView(300, 300, -120, 8);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "portal-fine-wheel-out");
+    EXPECT_NEAR(ViewState.zoom, zoom / (1.1 * 1.1), 1e-12 * zoom);
+    EXPECT_NEAR(beamWidth(), width / (1.1 * 1.1), 1.0);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    for (int32_t e = 0; e < modelTables.curveCount; ++e) {
+        const Curve* c = modelTables.curveTable[e];
+        double mid[3], at[3];
+        for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (c->nodes[0]->coordinates[k] + c->nodes[c->nodeCount - 1]->coordinates[k]);
+        projectPointToScreen(mid, at, 3);
+        EXPECT_TRUE(drawnNear(picture, Pixel{(int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])}))
+            << "member " << e << " at " << at[0] << ", " << at[1];
+    }
+    // Half a notch in zooms nothing yet; the other half makes the notch.
+    turnWheelInPartsInView(300, 300, 60, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom / (1.1 * 1.1), 1e-12 * zoom);
+    turnWheelInPartsInView(300, 300, 60, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom / 1.1, 1e-12 * zoom);
+}
+
 TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
     chooseDiagram(2, false);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
