@@ -212,7 +212,10 @@ void zoomWithWheel(int16_t delta) {
     applyZoomFactor();
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
-    redrawAfterViewChange(2, false);
+    // Zoomed in, the picture taken before may be stretched over the view; zoomed out, a
+    // shrunk picture shows nothing of what lay beyond its edges (a frame zoomed in between
+    // its members went blank), so it is drawn again, as the Zoom Out command does.
+    redrawAfterViewChange(delta < 1 ? -1 : 2, false);
     presentAerialView();
     DisplayFlags[flagZoomDragActive] = 0;
 }

@@ -101,36 +101,38 @@ std::string fieldText(WindowRef dialog, int16_t item) {
     return text;
 }
 
-// A distortion factor typed by keys draws the shape at it and is shown again as typed when
-// the dialog opens next; the automatic factor shown reads back as itself.
+// The automatic distortion factor, shown shortened, is kept whole by O.K.; a factor typed by
+// keys draws the shape at it and is shown again as typed when the dialog opens next (six
+// digits showed 12.3457).
 TEST_F(ShapeInView, ATypedDistortionFactorIsShownAgainAsTyped) {
     solveFromTheSolveMenu();
     ASSERT_FALSE(HasFatalFailure());
     static std::string shown;
-    static double automatic = 0;
+    static const char* typed = nullptr;
     setModalDialogObserver([](WindowRef dialog, uint16_t) {
         shown = fieldText(dialog, distortionFactorField);
-        automatic = getDistortionFactor();
-        EXPECT_TRUE(typeIntoDialogItem(dialog, distortionFactorField, "12.3456789"));
+        if (typed) EXPECT_TRUE(typeIntoDialogItem(dialog, distortionFactorField, typed));
+        saveScreenshot(dialog, typed ? "distortion-factor-typed" : "distortion-factor-shown");
         clickDialogButton(getDialogItem(dialog, itemOk));
     });
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
-                                          menuHandleById(menuDeformedShape), "Display"));
-    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
-    double read = 0;
-    ASSERT_TRUE(parseRealField(shown.c_str(), &read)) << shown;
-    EXPECT_EQ(read, automatic) << shown;
-    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
+    auto display = [] {
+        shown.clear();
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                              menuHandleById(menuDeformedShape), "Display"));
+        ASSERT_TRUE(pumpProgramUntil([] { return !shown.empty() && DisplayMode == displayDeformedShape; }, 5000));
+    };
+    const double magnitude = stress / E * std::sqrt(1 + nu * nu);
+    display();
+    EXPECT_NEAR(getDistortionFactor(), 0.2 * side / magnitude, 1e-6 * getDistortionFactor());
+    const double automatic = getDistortionFactor();
+    display();
+    EXPECT_EQ(getDistortionFactor(), automatic) << "shown as " << shown;
 
-    setModalDialogObserver([](WindowRef dialog, uint16_t) {
-        shown = fieldText(dialog, distortionFactorField);
-        saveScreenshot(dialog, "typed-distortion-factor-shown-again");
-        clickDialogButton(getDialogItem(dialog, itemOk));
-    });
-    shown.clear();
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
-                                          menuHandleById(menuDeformedShape), "Display"));
-    ASSERT_TRUE(pumpProgramUntil([] { return !shown.empty(); }, 5000));
+    typed = "12.3456789";
+    display();
+    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
+    typed = nullptr;
+    display();
     EXPECT_EQ(shown, "12.3456789");
     EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
 }
