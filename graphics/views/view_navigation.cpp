@@ -212,10 +212,8 @@ void zoomWithWheel(int16_t delta) {
     applyZoomFactor();
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
-    // Zoomed in, the picture taken before may be stretched over the view; zoomed out, a
-    // shrunk picture shows nothing of what lay beyond its edges (a frame zoomed in between
-    // its members went blank), so it is drawn again, as the Zoom Out command does.
-    redrawAfterViewChange(delta < 1 ? -1 : 2, false);
+    // A notch out draws the model picture again: a shrunk one shows nothing beyond its edges.
+    redrawAfterWheelZoom(delta < 1);
     presentAerialView();
     DisplayFlags[flagZoomDragActive] = 0;
 }
