@@ -643,20 +643,18 @@ static void setOptionText(WindowRef dialog, int16_t item, const char* text) {
     messageSuppressionFlag = quiet;
 }
 
-// Numbers are written and read as the dialog fields' own, so that O.K. refuses a text
-// that is none and a value shown and taken again is the same in any locale.
+// Reals are written as the dialog fields' own, so that a value shown and taken again is the
+// same in any locale.
 void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
     setOptionText(dialog, item, text);
-    if (WindowRef control = getDialogItem(dialog, item)) markNumberField(control, NumberFieldKind::whole);
 }
 
 void showOptionReal(WindowRef dialog, int16_t item, double value) {
     char text[32];
     formatRealField(value, text);
     setOptionText(dialog, item, text);
-    if (WindowRef control = getDialogItem(dialog, item)) markNumberField(control, NumberFieldKind::real);
 }
 
 bool readOptionReal(WindowRef dialog, int16_t item, double* value) {
@@ -667,10 +665,10 @@ bool readOptionReal(WindowRef dialog, int16_t item, double* value) {
 }
 
 bool readOptionInteger(WindowRef dialog, int16_t item, int32_t* value) {
-    WindowRef control = getDialogItem(dialog, item);
-    char text[64] = {};
-    if (!control || getItemWindowText(control, text, sizeof text) == 0) return false;
-    return parseIntField(text, value);
+    double v;
+    if (!readOptionReal(dialog, item, &v) || v != (double)(int64_t)v) return false;
+    *value = (int32_t)v;
+    return true;
 }
 
 void setUniformLoadSteps(int16_t count) {
