@@ -971,7 +971,9 @@ void initNodalValueDialog(WindowRef dialog) {
     moveWindow(dialog, at.x, at.y, width, height, false);
     const int fields = getDialogItem(dialog, itemValueField + 1) ? 3 : 1;
     for (int c = 0; c < fields; ++c) {
-        setDialogItemReal(dialog, itemValueField + c, F.nodalData[c][F.pickedNode]);
+        char text[32];
+        snprintf(text, sizeof text, "%g", F.nodalData[c][F.pickedNode]);
+        setDialogItemText(dialog, itemValueField + c, text);
     }
 }
 
