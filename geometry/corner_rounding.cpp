@@ -661,9 +661,7 @@ void openFilletPanel() {
     WindowRef combo = getDialogItem(st.panel, itemKind);
     for (const char* text : {"Curve", "Surface Mesh"}) addControlString(combo, text);
     resetFilletSettings();
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", fillet.settings.radius);
-    setDialogItemText(st.panel, itemRadius, text);
+    setDialogItemReal(st.panel, itemRadius, fillet.settings.radius);
     checkRadioButton(st.panel, itemCircumscribed, itemInscribed,
                      fillet.settings.inscribed ? itemInscribed : itemCircumscribed);
     setCheckBox(st.panel, itemKeep, fillet.settings.keepOriginal != 0);

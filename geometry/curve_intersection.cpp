@@ -465,9 +465,7 @@ double& precisionOfKind(int16_t kind) {
 }
 
 void showRealItem(int16_t item, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    setDialogItemText(intersectionPanel, item, text);
+    setDialogItemReal(intersectionPanel, item, value);
 }
 
 void showIntersectionFields() {

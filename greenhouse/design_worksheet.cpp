@@ -134,7 +134,7 @@ void showText(WindowRef dialog, int16_t item, const char* text) {
 }
 void showReal(WindowRef dialog, int16_t item, double value) {
     char text[40];
-    std::snprintf(text, sizeof text, "%g", value);
+    formatRealField(value, text);
     showText(dialog, item, text);
 }
 void showInt(WindowRef dialog, int16_t item, int32_t value) {

@@ -74,9 +74,7 @@ void openModelDirectionDialog() {
     }
     setDialogItemText(modelDirectionDialog, 5, "°");
     editedDirection = modelDirection;
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", modelDirection);
-    setDialogItemText(modelDirectionDialog, directionEditItem, text);
+    setDialogItemReal(modelDirectionDialog, directionEditItem, modelDirection);
     editedDirection = modelDirection;
 }
 

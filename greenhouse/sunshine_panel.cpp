@@ -187,11 +187,9 @@ void setKoreanItemTexts() {
 WindowRef item(int16_t number) { return getDialogItem(lightSourcePanel, number); }
 
 void showRealQuietly(int16_t number, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
     uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
-    setDialogItemText(lightSourcePanel, number, text);
+    setDialogItemReal(lightSourcePanel, number, value);
     messageSuppressionFlag = kept;
 }
 

@@ -216,15 +216,52 @@ bool isNumberBeingTyped(const char* text) {
     return *p == 0;
 }
 
-void formatRealField(double value, char* buffer) {
-    if (value == noValueMarker) {
-        buffer[0] = 0;
-        return;
-    }
-    // "%g" in the C locale whatever the process locale is.
+namespace {
+
+// "%g" in the C locale whatever the process locale is.
+char* formatSixDigits(double value, char* buffer) {
     auto r = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 6);
     *r.ptr = 0;
+    return r.ptr;
 }
+
+// Up to this many digits a value is shown whole: what a user types.
+constexpr int wholeShownDigits = 10;
+
+int significantDigits(const char* text) {
+    int digits = 0, zeros = 0;
+    bool started = false;
+    for (const char* p = text; *p && *p != 'e' && *p != 'E'; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (*p == '0' && !started) continue;
+        started = true;
+        if (*p == '0') ++zeros;
+        else digits += zeros + 1, zeros = 0;
+    }
+    return digits;
+}
+
+// True when the text reads back as the value; false when it was shortened to six digits.
+bool formatReal(double value, char* buffer) {
+    if (value == noValueMarker) {
+        buffer[0] = 0;
+        return true;
+    }
+    char* end = formatSixDigits(value, buffer);
+    double back = 0;
+    auto read = std::from_chars(buffer, end, back, std::chars_format::general);
+    if (read.ec == std::errc() && back == value) return true;
+    char exact[32];
+    auto whole = std::to_chars(exact, exact + 31, value, std::chars_format::general);
+    *whole.ptr = 0;
+    if (whole.ec != std::errc() || significantDigits(exact) > wholeShownDigits) return false;
+    std::memcpy(buffer, exact, (size_t)(whole.ptr - exact) + 1);
+    return true;
+}
+
+}  // namespace
+
+void formatRealField(double value, char* buffer) { formatReal(value, buffer); }
 
 void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
     if (value == noValueMarker) {
@@ -235,7 +272,8 @@ void formatRealFieldDecimals(double value, int16_t decimals, char* buffer) {
     for (int i = 0; i < decimals; ++i) v *= 10;
     v = std::trunc(v);
     for (int i = 0; i < decimals; ++i) v /= 10;
-    formatRealField(v, buffer);
+    // The cut value is shown as cut, not with the last bits the divisions leave.
+    formatSixDigits(v, buffer);
 }
 
 bool getDialogItemInt(WindowRef dialog, int32_t number, int32_t* value) {
@@ -258,14 +296,16 @@ bool getDialogItemReal(WindowRef dialog, int32_t number, double* value) {
     char text[dialogTextCapacity];
     markNumberField(item(dialog, number), NumberFieldKind::real);
     getItemWindowText(item(dialog, number), text, sizeof text);
+    if (shortenedValueOf(item(dialog, number), text, value)) return true;
     return parseRealField(text, value);
 }
 
 void setDialogItemReal(WindowRef dialog, int32_t number, double value) {
     char text[32];
-    formatRealField(value, text);
+    bool whole = formatReal(value, text);
     setTextQuietly(dialog, number, text);
     markNumberField(item(dialog, number), NumberFieldKind::real);
+    rememberShortenedValue(item(dialog, number), whole ? "" : text, value);
 }
 
 void setDialogItemRealDecimals(WindowRef dialog, int32_t number, double value, int16_t decimals) {

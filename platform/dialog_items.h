@@ -48,9 +48,11 @@ void setDialogItemRealDecimals(WindowRef dialog, int32_t item, double value, int
 void selectComboItem(WindowRef comboBox, int16_t position);
 
 // The text conventions alone, for fields that are not dialog items.
-// "%g" form of a real, empty for noValueMarker; the buffer holds 32 bytes.
+// "%g" form of a real in the C locale, empty for noValueMarker; the buffer holds 32 bytes.
+// A value the six digits would change is written whole when ten digits or fewer hold it (what
+// a user types); a real field shown shortened keeps the value behind its text for the reads.
 void formatRealField(double value, char* buffer);
-// The value cut toward zero to n decimals, in the "%g" form.
+// The value cut toward zero to n decimals, in the six-digit "%g" form.
 void formatRealFieldDecimals(double value, int16_t decimals, char* buffer);
 // Reads a real as the fields do; false for an empty text, letters, text after the number
 // or a value outside the accepted range.

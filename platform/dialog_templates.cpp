@@ -86,6 +86,9 @@ struct ItemRecord {
     NumberFieldKind numberKind = NumberFieldKind::none;
     bool numberBounded = false;
     double numberMinimum = 0, numberMaximum = 0;
+    // The value behind a text the program shortened, while the field still shows it.
+    std::string shortenedText;
+    double shortenedValue = 0;
 };
 
 struct DialogRecord {
@@ -915,6 +918,20 @@ void markNumberField(WindowRef control, NumberFieldKind kind) {
     if (kind == NumberFieldKind::whole && item->numberKind == NumberFieldKind::real) return;
     if (item->numberKind == NumberFieldKind::checkedByDialog) return;
     item->numberKind = kind;
+}
+
+void rememberShortenedValue(WindowRef control, const char* text, double value) {
+    ItemRecord* item = findItem(control);
+    if (!item) return;
+    item->shortenedText = text ? text : "";
+    item->shortenedValue = value;
+}
+
+bool shortenedValueOf(WindowRef control, const char* text, double* value) {
+    ItemRecord* item = findItem(control);
+    if (!item || !text || item->shortenedText.empty() || item->shortenedText != text) return false;
+    *value = item->shortenedValue;
+    return true;
 }
 
 void setNumberFieldBounds(WindowRef control, double minimum, double maximum) {

@@ -186,6 +186,10 @@ WindowRef createWindowItem(WindowRef window, int16_t number, uint8_t itemClass, 
 // which no later read or fill changes.
 enum class NumberFieldKind : uint8_t { none, whole, real, checkedByDialog };
 void markNumberField(WindowRef control, NumberFieldKind kind);
+// A text the program shortened from a value (six digits of 0.0838845561929798): read back
+// while the field still shows it, it gives the value itself.
+void rememberShortenedValue(WindowRef control, const char* text, double value);
+bool shortenedValueOf(WindowRef control, const char* text, double* value);
 // The bounds the program reads the field within (both included): O.K. refuses a number
 // outside them.
 void setNumberFieldBounds(WindowRef control, double minimum, double maximum);

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -305,14 +306,21 @@ protected:
             message = wantsDoubleClicks ? msgLeftButtonDoubleClick : msgLeftButtonDown;
         queueMouse(event, message);
     }
+    // The program takes one wheel message per notch (120). A high-resolution wheel or a
+    // touchpad sends parts of a notch, and events that turn nothing at a scroll's start and
+    // end: passed on one by one, each zoomed a whole step, the empty ones out, so a flick of
+    // two notches shrank the model out of sight. They are added up into whole notches.
     void wheelEvent(QWheelEvent* event) override {
         if (!window_) return;
-        int distance = event->angleDelta().y();
+        wheelRemainder_ += event->angleDelta().y();
+        int notches = wheelRemainder_ / wheelNotch;
+        wheelRemainder_ -= notches * wheelNotch;
         QPoint global = event->globalPosition().toPoint();
-        uintptr_t word = mouseKeyFlags(event->buttons(), event->modifiers()) |
-                         ((uintptr_t)(uint16_t)(int16_t)distance << 16);
-        enqueue(window_, msgMouseWheel, word, packPoint(global.x(), global.y()), true,
-                event->modifiers(), event->buttons());
+        uintptr_t flags = mouseKeyFlags(event->buttons(), event->modifiers());
+        for (int distance = notches > 0 ? wheelNotch : -wheelNotch; notches != 0;
+             notches += notches > 0 ? -1 : 1)
+            enqueue(window_, msgMouseWheel, flags | ((uintptr_t)(uint16_t)(int16_t)distance << 16),
+                    packPoint(global.x(), global.y()), true, event->modifiers(), event->buttons());
     }
     void focusInEvent(QFocusEvent*) override {
         if (window_) enqueue(window_, msgSetFocus, 0, 0);
@@ -343,8 +351,10 @@ private:
                 true, event->modifiers(), event->buttons());
     }
 
+    static constexpr int wheelNotch = 120;
     PlatformWindow* window_;
     int handlerDepth_ = 0;
+    int wheelRemainder_ = 0;   // the turn of the wheel short of a whole notch
 };
 
 // The frame the window manager draws about a top-level window (_NET_FRAME_EXTENTS:
@@ -606,6 +616,9 @@ bool initWindowSystem() {
     static char name[] = "quadrivel";
     static char* argv[] = {name, nullptr};
     application = new QApplication(argc, argv);
+    // Qt hands the C library the user's locale; numbers in fields and files are written
+    // and read with '.', so a comma locale must not turn 2.5 into "2,5" and back into 2.
+    setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     application->installNativeEventFilter(new OutsideDestructionWatch);
     application->installEventFilter(new StrayKeyReleaseWatch);

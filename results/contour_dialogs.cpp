@@ -368,9 +368,7 @@ void updateBoundaryRenderingControls() {
 // The water level and plastic zone rows of the plain form: on offer only where they apply.
 void initWaterAndPlasticRows(WindowRef dialog) {
     ContourSettingsRecord& s = ContourSettings;
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", s.waterDimPercent);
-    setDialogItemText(dialog, 41, text);
+    setDialogItemReal(dialog, 41, s.waterDimPercent);
     bool plane = isPlaneObject();
     bool water = !plane && s.elementTypeFilter != 4 && isWaterLevelMaskApplicable();
     s.dimAboveWaterLevel = water ? 1 : 0;
@@ -586,9 +584,7 @@ void showScaleFields() {
 }
 
 void setEditReal(int16_t item, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    setDialogItemText(scaleDialog, item, text);
+    setDialogItemReal(scaleDialog, item, value);
 }
 
 void initScaleDialog(WindowRef dialog) {
@@ -913,9 +909,7 @@ intptr_t plasticZoneProc(WindowRef dialog, uint32_t message, uintptr_t word, int
         checkRadioButton(dialog, 3, 5, (int16_t)(3 + s.plasticZoneDithering));
         checkRadioButton(dialog, 6, 7, (int16_t)(6 + s.plasticZoneBrightness));
         checkRadioButton(dialog, 9, 11, (int16_t)(9 + s.plasticZoneDefinition));
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", s.plasticZoneDimPercent);
-        setDialogItemText(dialog, 8, text);
+        setDialogItemReal(dialog, 8, s.plasticZoneDimPercent);
         setItemHeadlineFont(dialog, itemHeadline);
         return 1;
     }

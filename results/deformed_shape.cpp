@@ -1171,11 +1171,9 @@ int16_t stepIndexOf(double step) {
 }
 
 void writeFactor(WindowRef dialog, double factor) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", factor);
     bool kept = deformedDialogSettling;
     deformedDialogSettling = true;
-    setDialogItemText(dialog, factorEdit, text);
+    setDialogItemReal(dialog, factorEdit, factor);
     deformedDialogSettling = kept;
 }
 
@@ -1333,10 +1331,10 @@ bool takeTypedFactor(WindowRef dialog) {
     return true;
 }
 
-// Only a text the user changed moves the fine factor: the shown one is rounded.
+// Only a text the user changed moves the fine factor.
 bool isFactorRetyped(WindowRef dialog) {
-    char typed[dialogTextCapacity] = "", shown[64];
-    std::snprintf(shown, sizeof shown, "%g", DeformedShapeSettings.shownDistortionFactor);
+    char typed[dialogTextCapacity] = "", shown[32];
+    formatRealField(DeformedShapeSettings.shownDistortionFactor, shown);
     return getDialogItemText(dialog, factorEdit, typed) && std::strcmp(typed, shown) != 0;
 }
 

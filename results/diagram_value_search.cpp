@@ -85,11 +85,9 @@ void initValueSearchDialog(WindowRef dialog) {
     DiagramValueSearchBounds& b = diagramValueSearchBounds;
     b.lower = b.rangeStart = DiagramExtremes.minValue;
     b.upper = b.rangeEnd = DiagramExtremes.maxValue;
-    char text[32];
     const double shown[4] = {b.lower, b.upper, b.rangeStart, b.rangeEnd};
     for (int16_t k = 0; k < 4; ++k) {
-        std::snprintf(text, sizeof text, "%g", shown[k]);
-        setDialogItemText(dialog, editLower + k, text);
+        setDialogItemReal(dialog, editLower + k, shown[k]);
     }
     chooseMode(dialog, 1);
 }

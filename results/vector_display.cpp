@@ -170,9 +170,7 @@ void applyItemRules(const ResultItem* item, bool atStart) {
 }
 
 void setEditValue(int16_t item, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    setDialogItemText(vectorDialog, item, text);
+    setDialogItemReal(vectorDialog, item, value);
 }
 
 void fillVectorItemCombo() {

@@ -23,6 +23,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -100,6 +101,11 @@ void loadCoordinateBarBitmaps() {
     coordinateBar.coordinateFieldCount = 0;
 }
 
+// "%g" in the C locale: the bar's texts are read back by the field reader.
+static void formatBarValue(double value, char* text) {
+    *std::to_chars(text, text + 31, value, std::chars_format::general, 6).ptr = 0;
+}
+
 void writeCoordinateValues() {
     WindowRef bar = coordinateBarWindow();
     if (!bar || !coordinateBar.coordinateValues) return;
@@ -117,7 +123,7 @@ void writeCoordinateValues() {
     }
     for (int16_t i = 0; i < coordinateBar.coordinateFieldCount; ++i) {
         char text[32] = "";
-        if (!blank) snprintf(text, sizeof text, "%g", values[i]);
+        if (!blank) formatBarValue(values[i], text);
         setBarItemText(bar, (int16_t)(firstValueField + i), text);
     }
 }
@@ -153,14 +159,14 @@ void showPointInCoordinateBar(const double* point) {
     int16_t dims = getModelDimension();
     for (int16_t i = 0; i < dims && i < 3; ++i) {
         char text[32];
-        snprintf(text, sizeof text, "%g", point[i]);
+        formatBarValue(point[i], text);
         setValueField((int16_t)(firstValueField + i), text);
     }
 }
 
 static void showIntegerInField(int16_t field, int32_t n) {
     char text[32] = "";
-    if (n >= 0) snprintf(text, sizeof text, "%g", (double)n);
+    if (n >= 0) snprintf(text, sizeof text, "%d", (int)n);
     setValueField(field, text);
 }
 

@@ -94,27 +94,20 @@ void setText(int16_t item, const char* text) {
 }
 
 void setInt(int16_t item, int32_t value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", (int)value);
-    setText(item, text);
+    windowState.filling = 1;
+    setDialogItemInt(safetyFactorWindow, item, value);
+    windowState.filling = 0;
 }
 
 void setReal(int16_t item, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    setText(item, text);
+    windowState.filling = 1;
+    setDialogItemReal(safetyFactorWindow, item, value);
+    windowState.filling = 0;
 }
 
-bool readInt(int16_t item, int32_t* value) {
-    char text[dialogTextCapacity + 1] = "";
-    return getDialogItemText(safetyFactorWindow, item, text) && parseIntField(text, value);
-}
+bool readInt(int16_t item, int32_t* value) { return getDialogItemInt(safetyFactorWindow, item, value); }
 
-bool readReal(int16_t item, double* value) {
-    char text[dialogTextCapacity + 1] = "";
-    if (!getDialogItemText(safetyFactorWindow, item, text) || !parseRealField(text, value)) return false;
-    return *value >= -1e29 && *value <= 1e29;
-}
+bool readReal(int16_t item, double* value) { return getDialogItemReal(safetyFactorWindow, item, value); }
 
 void redrawSets() { redrawSafetyFactorView(); }
 

@@ -643,6 +643,8 @@ static void setOptionText(WindowRef dialog, int16_t item, const char* text) {
     messageSuppressionFlag = quiet;
 }
 
+// Reals are written as the dialog fields' own, so that a value shown and taken again is the
+// same in any locale.
 void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
@@ -650,8 +652,8 @@ void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
 }
 
 void showOptionReal(WindowRef dialog, int16_t item, double value) {
-    char text[40];
-    snprintf(text, sizeof text, "%g", value);
+    char text[32];
+    formatRealField(value, text);
     setOptionText(dialog, item, text);
 }
 

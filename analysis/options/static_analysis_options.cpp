@@ -267,8 +267,7 @@ void showDivisionPage(WindowRef dialog) {
         if (!field) continue;
         messageSuppressionFlag = 1;
         if (increment < analysisSettings.loadIncrementCount && loadStepFactors[increment] > 1e-6) {
-            snprintf(text, sizeof text, "%g", loadStepFactors[increment]);
-            setItemWindowText(field, text);
+            showOptionReal(dialog, (int16_t)(firstDivisionItem + r), loadStepFactors[increment]);
         } else {
             setItemWindowText(field, "");
         }

@@ -320,9 +320,7 @@ void zoomCanvas(double factor) {
 
 void showSpacing() {
     FillingPage filling;
-    char text[40];
-    snprintf(text, sizeof text, "%g", page.spacing);
-    setDialogItemText(freeformPageDialog, freeformGridEdit, text);
+    setDialogItemReal(freeformPageDialog, freeformGridEdit, page.spacing);
 }
 
 // The width and height of the outermost loop, drawn below and right of it with their

@@ -192,9 +192,7 @@ void showShapeLabels() {
 
 void setReal(int16_t item, double value) {
     Quiet quiet;
-    char text[40];
-    snprintf(text, sizeof text, "%g", value);
-    setDialogItemText(bars.dialog, item, text);
+    setDialogItemReal(bars.dialog, item, value);
 }
 
 void showPosition() {
@@ -340,10 +338,8 @@ intptr_t offsetDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, in
     if (message == msgInitDialog) {
         Quiet quiet;
         setItemHeadlineFont(dialog, itemHeadline);
-        char text[40];
         for (int a = 0; a < 2; ++a) {
-            snprintf(text, sizeof text, "%g", offset[a]);
-            setDialogItemText(dialog, a == 0 ? barOffsetZField : barOffsetYField, text);
+            setDialogItemReal(dialog, a == 0 ? barOffsetZField : barOffsetYField, offset[a]);
         }
         if (duplicating) setDialogItemInt(dialog, barSetsField, bars.sets);
         return 1;

@@ -636,11 +636,8 @@ void initSoilEditorDialog(WindowRef dialog) {
     addListViewColumn(list(), valueTitle(), 85);
     refillSoilTableList();
     showCurrentSoilTableRow();
-    char text[40];
-    snprintf(text, sizeof text, "%g", editor.a);
-    setDialogItemText(dialog, soilAEdit, text);
-    snprintf(text, sizeof text, "%g", editor.n);
-    setDialogItemText(dialog, soilNEdit, text);
+    setDialogItemReal(dialog, soilAEdit, editor.a);
+    setDialogItemReal(dialog, soilNEdit, editor.n);
     if (editor.kind == soilWaterContentFunction) {
         // The water content function is always a table.
         editor.byEquation = 0;
@@ -939,11 +936,8 @@ double vanGenuchtenA = 0.0, vanGenuchtenN = 0.0;
 void initVanGenuchtenDialog(WindowRef dialog) {
     FillingEditor filling;
     setItemHeadlineFont(dialog, itemHeadline);
-    char text[40];
-    snprintf(text, sizeof text, "%g", vanGenuchtenA);
-    setDialogItemText(dialog, vanGenuchtenAEdit, text);
-    snprintf(text, sizeof text, "%g", vanGenuchtenN);
-    setDialogItemText(dialog, vanGenuchtenNEdit, text);
+    setDialogItemReal(dialog, vanGenuchtenAEdit, vanGenuchtenA);
+    setDialogItemReal(dialog, vanGenuchtenNEdit, vanGenuchtenN);
 }
 
 // 0 keeps the dialog open; 1 for O.K. and -1 for Cancel close it.

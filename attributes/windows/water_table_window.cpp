@@ -110,8 +110,8 @@ void showElevation() {
         hideDialogItem(w, waterTableElevationEdit);
         return;
     }
-    char text[40] = " ";
-    if (record().flagB) snprintf(text, sizeof text, "%.15g", record().level);
+    char text[32] = " ";
+    if (record().flagB) formatRealField(record().level, text);
     fillingControls = true;
     setDialogItemText(w, waterTableElevationEdit, text);
     fillingControls = false;

@@ -476,6 +476,23 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
     redrawGraphicView(kind, true, false);
 }
 
+// Zoomed in, the picture taken before is stretched over the view; zoomed out, the shrunk
+// picture shows nothing of what lay beyond its edges (a frame zoomed in between its members
+// went blank), so the model pictures are drawn again, as Zoom Out does. A contour, an
+// iso-surface or a picture whose image is not kept stretches as before.
+void redrawAfterWheelZoom(bool out) {
+    bool again = false;
+    switch (DisplayMode) {
+    case displayShaded: case displayShadedWithLines: again = isDisplayOptionOn(1); break;
+    case displayTranslucent: again = isDisplayOptionOn(2); break;
+    case displayHiddenLines: case displayHiddenWithBack: case displayOutline: case displayBrokenMesh:
+        again = isDisplayOptionOn(0);
+        break;
+    default: break;
+    }
+    redrawAfterViewChange(out && again ? -1 : 2, false);
+}
+
 // A contour takes the values of the new step or load cases, the iso-surfaces are cut
 // again from them, a deformed shape takes the new step's displacements; the other
 // result displays redraw the current picture.

@@ -32,6 +32,8 @@ BitmapRef drawViewPage(WindowRef view, void (*draw)());
 bool isModellingWorkMode();
 void redrawVolumeMeshPreview();
 void redrawAfterViewChange(int16_t kind, bool keepCentre);
+// After a wheel notch: out of a model picture whose image is kept, drawn again at the new view.
+void redrawAfterWheelZoom(bool out);
 void refreshResultDisplay();
 void refreshDeformedResultDisplay();
 void refreshLoadCaseDisplay();

@@ -49,9 +49,7 @@ void showValue(double value) {
 void showPoint(const double* point) {
     const int16_t fields[3] = {fieldX, fieldY, fieldZ};
     for (int k = 0; k < 3; ++k) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", point[k]);
-        setDialogItemText(dataInfoWindow, fields[k], text);
+        setDialogItemReal(dataInfoWindow, fields[k], point[k]);
     }
 }
 

@@ -455,9 +455,7 @@ void numberElementsForInfo() {
 
 // A coordinate in "%g" form; values below 1e-15 in size show as 0.
 void setCoordinate(WindowRef window, int16_t item, double value) {
-    char text[32];
-    snprintf(text, sizeof text, "%g", std::fabs(value) < 1e-15 ? 0.0 : value);
-    setDialogItemText(window, item, text);
+    setDialogItemReal(window, item, std::fabs(value) < 1e-15 ? 0.0 : value);
 }
 
 // Geotechnical interfaces whose faces run the other way show their second face first.

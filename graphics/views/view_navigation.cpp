@@ -212,7 +212,8 @@ void zoomWithWheel(int16_t delta) {
     applyZoomFactor();
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
-    redrawAfterViewChange(2, false);
+    // A notch out draws the model picture again: a shrunk one shows nothing beyond its edges.
+    redrawAfterWheelZoom(delta < 1);
     presentAerialView();
     DisplayFlags[flagZoomDragActive] = 0;
 }

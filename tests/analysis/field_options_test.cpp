@@ -42,7 +42,10 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -141,6 +144,61 @@ TEST_F(FieldOptions, SteadySeepageStartsAtTheLowestNodeAndCancelPutsTheSettingsB
     EXPECT_EQ(seepageIterationLimit, 30);
     EXPECT_EQ(verticalAxis, 1);
     EXPECT_EQ(zeroHeadReferenceLevel, -1e29);
+}
+
+// The C library under a locale with a decimal comma, made for the test in its own folder;
+// the locale before is put back at the end.
+class CommaLocale {
+public:
+    CommaLocale() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "comma-locale-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder = pattern;
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1 || !std::filesystem::exists(folder + "/de_DE.UTF-8")) return;
+        setenv("LOCPATH", folder.c_str(), 1);
+        inForce = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale() {
+        setlocale(LC_NUMERIC, kept.c_str());
+        unsetenv("LOCPATH");
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    bool inForce = false;
+
+private:
+    std::string folder;
+    std::string kept = setlocale(LC_NUMERIC, nullptr);
+};
+
+// With a decimal comma in the C library, as the toolkit hands it the user's locale, the
+// options dialog still shows its steps with a point and O.K. takes them back unchanged:
+// written by "%g" they showed "0,25", which no field reads and O.K. then refused.
+TEST_F(FieldOptions, StepsShownUnderACommaLocaleReadBackUnchanged) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    initialTimeStep = 0.25;
+    timeIncrementFactor = 1.5;
+    CommaLocale comma;
+    if (!comma.inForce) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    char plain[16] = "";
+    std::snprintf(plain, sizeof plain, "%g", 0.25);
+    ASSERT_STREQ(plain, "0,25") << "the comma is in force";
+    AnsweredMessageBoxes boxes(answerOk);
+    std::string step, factor;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, transientHeatOptions);
+        step = textOf(dialog, fieldInitialStep);
+        factor = textOf(dialog, fieldIncrementFactor);
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(step, "0.25");
+    EXPECT_EQ(factor, "1.5");
+    EXPECT_TRUE(boxTexts(boxes).empty());
+    EXPECT_EQ(initialTimeStep, 0.25);
+    EXPECT_EQ(timeIncrementFactor, 1.5);
 }
 
 TEST_F(FieldOptions, NonlinearTransientHeatTakesItsIterationsNotTheAxis) {
@@ -420,6 +478,51 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// The time step and its increment factor, typed by keys, are run whole and shown again as
+// typed when the dialog opens next: six digits showed "0.123457" and "1".
+TEST_F(FieldOptionsFromTheSolveMenu, TypedTimeStepsAreRunWholeAndShownAgainAsTyped) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.5, 1.0), 4, 1, 0.0, 2.0, 0.0, 0.5);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    std::vector<std::string> noticed;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            if (number != transientHeatOptions) return;
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldEndStep, "3"));
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldInitialStep, "0.123456789"));
+            EXPECT_TRUE(typeIntoDialogItem(dialog, fieldIncrementFactor, "1.0000001"));
+            saveScreenshot(dialog, "transient-heat-options-typed-steps");
+            click(dialog, itemOk);
+        },
+        solveSolve, &noticed);
+    EXPECT_TRUE(noticed.empty());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(initialTimeStep, 0.123456789);
+    EXPECT_EQ(timeIncrementFactor, 1.0000001);
+    // Steps k = 1, 2 end at the sums of dt f^k, as the heat run above shows.
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 3);
+    const double dt = 0.123456789, f = 1.0000001;
+    EXPECT_NEAR(list.stepValues[1], dt * f, 1e-15);
+    EXPECT_NEAR(list.stepValues[2], dt * f + dt * f * f, 1e-15);
+
+    std::string shownStep, shownFactor;
+    chooseSolveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            if (number != transientHeatOptions) return;
+            shownStep = textOf(dialog, fieldInitialStep);
+            shownFactor = textOf(dialog, fieldIncrementFactor);
+            saveScreenshot(dialog, "transient-heat-options-shown-again");
+            click(dialog, itemCancel);
+        },
+        solveSolve, &noticed);
+    EXPECT_EQ(shownStep, "0.123456789");
+    EXPECT_EQ(shownFactor, "1.0000001");
+    EXPECT_EQ(timeIncrementFactor, 1.0000001);
 }
 
 // A long bar at 0 heated at its end to 1 (alpha = 1), stepped by 0.0005, every 20th step

@@ -344,13 +344,30 @@ TEST_F(DialogItems, OkChecksOnlyShownEnabledFieldsTheProgramTreatsAsNumbers) {
 
 TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
     struct Written { double value; int16_t decimals; const char* text; };   // decimals < 0: plain "%g"
-    const Written written[] = {{1e99, -1, ""}, {0.5, -1, "0.5"}, {1234567, -1, "1.23457e+06"},
-                               {2.349, 2, "2.34"}, {-2.349, 2, "-2.34"}, {1e99, 2, ""}, {7.99, 0, "7"}};
+    // Six digits where they read back as the value; else, up to ten digits, the fewest that do,
+    // so that 1234567 is not shown as 1.23457e+06 and taken back by O.K. as 1234570.
+    const Written written[] = {{1e99, -1, ""}, {0.5, -1, "0.5"}, {2.1e5, -1, "210000"}, {1e-7, -1, "1e-07"},
+                               {1234567, -1, "1.234567e+06"}, {0.1234567, -1, "0.1234567"},
+                               {1.0 / 3.0, -1, "0.333333"}, {2.349, 2, "2.34"}, {-2.349, 2, "-2.34"},
+                               {1e99, 2, ""}, {7.99, 0, "7"}};
     for (const Written& w : written) {
         if (w.decimals < 0) setDialogItemReal(dialog, valueField, w.value);
         else setDialogItemRealDecimals(dialog, valueField, w.value, w.decimals);
         EXPECT_EQ(itemText(dialog, valueField), w.text) << w.value;
     }
+    // Whatever the value, the field reads back as that value while it shows the program's text;
+    // a text typed over it is read as typed.
+    for (double v : {0.1 + 0.2, 2.0 / 3.0, -9.87654321e-12, 6.02214076e23, 123456.7, 9.99e28}) {
+        setDialogItemReal(dialog, valueField, v);
+        double back = 0;
+        EXPECT_TRUE(getDialogItemReal(dialog, valueField, &back)) << itemText(dialog, valueField);
+        EXPECT_EQ(back, v) << itemText(dialog, valueField);
+    }
+    setDialogItemReal(dialog, valueField, 2.0 / 3.0);
+    setDialogItemText(dialog, valueField, "0.667");
+    double typed = 0;
+    EXPECT_TRUE(getDialogItemReal(dialog, valueField, &typed));
+    EXPECT_EQ(typed, 0.667);
 
     struct Read { const char* text; bool stored; double value; };
     // Letters, or text after the number, make no number: "1x" read as 1 picked a wrong point.

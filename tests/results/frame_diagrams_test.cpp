@@ -790,6 +790,93 @@ TEST_F(FrameDiagramView, TheWheelOutAndInKeepsThePortalDrawn) {
     openGlOn = 0;
 }
 
+// Two notches out of a high-resolution wheel, each sent in eight parts between a start and
+// an end that turn nothing, zoom two steps out as two plain notches do, and the portal stays
+// drawn: taken one step each, the eighteen events shrank it 1.1^18 = 5.6 times.
+TEST_F(FrameDiagramView, TwoNotchesOfAFineWheelZoomTwoStepsAndKeepThePortalDrawn) {
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const double zoom = ViewState.zoom;
+    const Curve* beam = modelTables.curveTable[1];
+    auto beamWidth = [&] {
+        double a[3], b[3];
+        projectPointToScreen(beam->nodes[0]->coordinates, a, 3);
+        projectPointToScreen(beam->nodes[beam->nodeCount - 1]->coordinates, b, 3);
+        return std::hypot(b[0] - a[0], b[1] - a[1]);
+    };
+    const double width = beamWidth();
+    turnWheelInPartsInView(300, 300, -120, 8);
+    turnWheelInPartsInView(300, 300, -120, 8);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "portal-fine-wheel-out");
+    EXPECT_NEAR(ViewState.zoom, zoom / (1.1 * 1.1), 1e-12 * zoom);
+    EXPECT_NEAR(beamWidth(), width / (1.1 * 1.1), 1.0);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    for (int32_t e = 0; e < modelTables.curveCount; ++e) {
+        const Curve* c = modelTables.curveTable[e];
+        double mid[3], at[3];
+        for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (c->nodes[0]->coordinates[k] + c->nodes[c->nodeCount - 1]->coordinates[k]);
+        projectPointToScreen(mid, at, 3);
+        EXPECT_TRUE(drawnNear(picture, Pixel{(int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])}))
+            << "member " << e << " at " << at[0] << ", " << at[1];
+    }
+    // Half a notch in zooms nothing yet; the other half makes the notch.
+    turnWheelInPartsInView(300, 300, 60, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom / (1.1 * 1.1), 1e-12 * zoom);
+    turnWheelInPartsInView(300, 300, 60, 1);
+    EXPECT_NEAR(ViewState.zoom, zoom / 1.1, 1e-12 * zoom);
+}
+
+// Two wheel notches out in the pictures a wheel zoom stretches (hidden lines, outline,
+// shaded), fitted or zoomed in first: every member inside the view is drawn. The picture
+// taken before was shrunk, so what lay beyond its edges stayed blank: the right column,
+// and all of the frame when only the space between its members was in view.
+TEST_F(FrameDiagramView, TheWheelOutDrawsTheWholePortalInEveryStretchedPicture) {
+    struct Case { const char* name; int16_t style; int notchesInFirst; };
+    const Case cases[] = {{"hidden", styleHiddenRemoved, 0}, {"outline", styleOutline, 0},
+                          {"shaded", styleShaded, 0},        {"hidden-zoomed-in", styleHiddenRemoved, 3},
+                          {"outline-zoomed-in", styleOutline, 3}};
+    for (uint8_t gl : {0, 1})
+        for (const Case& c : cases) {
+            if (gl && c.style == styleShaded) continue;   // shaded tubes are white along their middles
+            const std::string name = std::string(gl ? "portal-wheel-out-gl-" : "portal-wheel-out-") + c.name;
+            SCOPED_TRACE(name);
+            openGlOn = gl;
+            renderStyle = c.style;
+            fitViewToModel();
+            redrawGraphicView(0, true, true);
+            pumpFor(50);
+            for (int k = 0; k < c.notchesInFirst; ++k) turnWheelInView(660, 520, 120);
+            for (int k = 0; k < 2; ++k) turnWheelInView(660, 520, -120);
+            pumpFor(80);
+            Picture picture = Picture::of(ViewCanvas.dc);
+            saveScreenshot(mainFrameWindow, name.c_str());
+            int32_t width = 0, height = 0;
+            getDcSize(ViewCanvas.dc, &width, &height);
+            // Points a tenth of a member apart, those the view holds.
+            int inView = 0, drawn = 0;
+            for (int32_t e = 0; e < modelTables.curveCount; ++e) {
+                const Curve* curve = modelTables.curveTable[e];
+                for (int step = 1; step < 10; ++step) {
+                    const double t = step / 10.0;
+                    double point[3], at[3];
+                    for (int k = 0; k < 3; ++k)
+                        point[k] = (1 - t) * curve->nodes[0]->coordinates[k] +
+                                   t * curve->nodes[curve->nodeCount - 1]->coordinates[k];
+                    projectPointToScreen(point, at, 3);
+                    if (at[0] < 2 || at[1] < 2 || at[0] > width - 3 || at[1] > height - 3) continue;
+                    ++inView;
+                    drawn += drawnNear(picture, Pixel{(int32_t)std::lround(at[0]), (int32_t)std::lround(at[1])});
+                }
+            }
+            EXPECT_GT(inView, 0);
+            EXPECT_EQ(drawn, inView) << "of the points of the members the view holds, drawn";
+        }
+    openGlOn = 0;
+    renderStyle = styleWireframe;
+}
+
 TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
     chooseDiagram(2, false);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);

@@ -21,6 +21,7 @@
 #include "shell/menu_table.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -86,6 +87,54 @@ TEST_F(ShapeInView, ThePulledSquaresShapeAtItsAutomaticScaleLiesInsideTheView) {
         EXPECT_TRUE(screen[0] >= view.left && screen[0] < view.right && screen[1] >= view.top && screen[1] < view.bottom)
             << "node at (" << x << ", " << y << ") drawn at " << screen[0] << ", " << screen[1];
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int16_t distortionFactorField = 33;
+
+std::string fieldText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// The automatic distortion factor, shown shortened, is kept whole by O.K.; a factor typed by
+// keys draws the shape at it and is shown again as typed when the dialog opens next (six
+// digits showed 12.3457).
+TEST_F(ShapeInView, ATypedDistortionFactorIsShownAgainAsTyped) {
+    solveFromTheSolveMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    static std::string shown;
+    static const char* typed = nullptr;
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        shown = fieldText(dialog, distortionFactorField);
+        if (typed) EXPECT_TRUE(typeIntoDialogItem(dialog, distortionFactorField, typed));
+        saveScreenshot(dialog, typed ? "distortion-factor-typed" : "distortion-factor-shown");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    auto display = [] {
+        shown.clear();
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                              menuHandleById(menuDeformedShape), "Display"));
+        ASSERT_TRUE(pumpProgramUntil([] { return !shown.empty() && DisplayMode == displayDeformedShape; }, 5000));
+    };
+    const double magnitude = stress / E * std::sqrt(1 + nu * nu);
+    display();
+    EXPECT_NEAR(getDistortionFactor(), 0.2 * side / magnitude, 1e-6 * getDistortionFactor());
+    const double automatic = getDistortionFactor();
+    display();
+    EXPECT_EQ(getDistortionFactor(), automatic) << "shown as " << shown;
+
+    typed = "12.3456789";
+    display();
+    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
+    typed = nullptr;
+    display();
+    EXPECT_EQ(shown, "12.3456789");
+    EXPECT_NEAR(getDistortionFactor(), 12.3456789, 1e-12);
 }
 
 }  // namespace

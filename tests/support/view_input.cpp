@@ -117,6 +117,22 @@ void turnWheelInView(int32_t x, int32_t y, int angle) {
     pumpFor(120);
 }
 
+void turnWheelInPartsInView(int32_t x, int32_t y, int angle, int parts) {
+    QPoint global;
+    QWidget* target = viewWidgetAt(x, y, &global);
+    if (!target || parts < 1) return;
+    QPointF local = target->mapFromGlobal(QPointF(global));
+    auto send = [&](int part, Qt::ScrollPhase phase) {
+        QWheelEvent event(local, QPointF(global), QPoint(0, 0), QPoint(0, part), Qt::NoButton, Qt::NoModifier, phase,
+                          false);
+        QApplication::sendEvent(target, &event);
+    };
+    send(0, Qt::ScrollBegin);
+    for (int k = 0; k < parts; ++k) send(angle / parts, Qt::ScrollUpdate);
+    send(0, Qt::ScrollEnd);
+    pumpFor(120);
+}
+
 double zoomOutOneNotchAtViewCentre() {
     static double before;
     before = ViewState.mainScale;

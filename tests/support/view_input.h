@@ -24,6 +24,9 @@ void moveInView(const std::vector<PixelPoint>& path, uint32_t button = simulated
 void releaseInView(int32_t x, int32_t y, uint32_t button = simulatedLeft);
 // One notch of the wheel (angle 120 away from the user zooms in, -120 out; 0 as it comes).
 void turnWheelInView(int32_t x, int32_t y, int angle);
+// The angle as a high-resolution wheel or a touchpad sends it: in equal parts, between a
+// start and an end of the scroll that turn nothing.
+void turnWheelInPartsInView(int32_t x, int32_t y, int angle, int parts);
 // One notch out at the middle of the view, pumped until the view's scale has changed:
 // the scale before, or 0 when it did not change.
 double zoomOutOneNotchAtViewCentre();
