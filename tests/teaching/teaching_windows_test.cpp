@@ -3351,3 +3351,108 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the system open, the pointer over the model lights the cells of what it is on: an
+// element by the element tool, a load symbol before anything else, a node by the node tool.
+TEST_F(TeachingWindowsOverTheModel, ThePointerOverTheModelLightsTheCellsOfWhatItIsOn) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(isElementSelectionTool(toolState[wordCurrentTool]));
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon),
+                   blue = stockBrushColor(brushPureBlue);
+    const ModelHover& hover = systemEquations.hover;
+    auto strongColour = [&](int column, int row) {
+        bool held = !systemEquations.equationFree[column] || (row >= 0 && !systemEquations.equationFree[row]);
+        return held ? salmon : red;
+    };
+    auto pointAt = [&](PixelPoint p) { ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y)); };
+    auto viewPoint = [&](int node) {
+        int32_t w[2];
+        projectPointToWindow(nodes[node]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    };
+
+    // An element: all its node pairs, strong.
+    ASSERT_NO_FATAL_FAILURE(pointAt(triangleCentre(1)));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnElement && systemEquations.hover.object == 1; }, 3000));
+    EXPECT_EQ(hover.emphasis, hoverStrong);
+    // Diagonal cells (never zero, so their text is drawn), and none of the node outside.
+    int outside = -1;
+    for (int k = 0; k < 4; ++k)
+        if (std::find(std::begin(triangles[1]), std::end(triangles[1]), k) == std::end(triangles[1])) outside = k;
+    ASSERT_GE(outside, 0);
+    for (int a : triangles[1])
+        for (int d = 0; d < 2; ++d) {
+            int q = equationOf(a, d);
+            EXPECT_EQ(colourOfCell(q, q, formSquare, strongColour(q, q)), strongColour(q, q)) << a << " " << d;
+        }
+    {
+        int q = equationOf(outside, 0);
+        ColorRef c = colourOfCell(q, q, formSquare, strongColour(q, q));
+        EXPECT_NE(c, red);
+        EXPECT_NE(c, salmon);
+    }
+    saveScreenshot(systemEquationsView, "system-equations-hovered-element");
+
+    // The rules of one highlight: a normal call neither clears nor repeats a strong one; a
+    // new object takes the place of the old one.
+    hoverElement(-1, hoverNormal);
+    EXPECT_EQ(hover.object, 1);
+    EXPECT_EQ(hover.emphasis, hoverStrong);
+    hoverElement(0, hoverNormal);
+    EXPECT_EQ(hover.object, 0);
+    EXPECT_EQ(hover.emphasis, hoverNormal);
+    int free0 = -1;
+    for (int k : triangles[0])
+        if (systemEquations.equationFree[equationOf(k, 0)]) free0 = equationOf(k, 0);
+    ASSERT_GE(free0, 0);
+    EXPECT_EQ(colourOfCell(free0, free0, formSquare, blue), blue);
+    hoverElement(-1, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverNothing);
+
+    // The load symbol on node 1 comes first: its force entries, strong.
+    ASSERT_NO_FATAL_FAILURE(pointAt(viewPoint(1)));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnLoadSet; }, 3000));
+    EXPECT_EQ(attributeSetTables.loadSetTable[hover.object]->objects[0], nodes[1]);
+    const int loaded = equationOf(1, 0);
+    ASSERT_TRUE(systemEquations.workForceFilled[loaded]);
+    EXPECT_EQ(colourOfCell(loaded, -1, formSquare, strongColour(loaded, -1)), strongColour(loaded, -1));
+    saveScreenshot(systemEquationsView, "system-equations-hovered-load");
+
+    // With the node tool, a node's own DOF pairs; off the model, nothing.
+    toolState[wordCurrentTool] = toolSelectNode;
+    // A little inside an element of node 2, where node picking looks.
+    int around = std::find(std::begin(triangles[0]), std::end(triangles[0]), 2) != std::end(triangles[0]) ? 0 : 1;
+    PixelPoint corner = viewPoint(2), inside = triangleCentre(around);
+    const double toward = 4.0 / std::hypot(inside.x - corner.x, inside.y - corner.y);
+    const PixelPoint nearNode{corner.x + (int32_t)std::lround((inside.x - corner.x) * toward),
+                              corner.y + (int32_t)std::lround((inside.y - corner.y) * toward)};
+    ASSERT_NO_FATAL_FAILURE(pointAt(nearNode));
+    static int32_t wantedNode;
+    wantedNode = nodes[2]->index;
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnNode && systemEquations.hover.object == wantedNode; }, 3000)) << hover.kind << " " << hover.object;
+    {
+        int column = equationOf(2, 1), row = equationOf(2, 1);
+        EXPECT_EQ(colourOfCell(column, row, formSquare, strongColour(column, row)), strongColour(column, row));
+    }
+    saveScreenshot(systemEquationsView, "system-equations-hovered-node");
+    ASSERT_NO_FATAL_FAILURE(pointAt(PixelPoint{3, 3}));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverNothing; }, 3000));
+
+    // By hand, only what is assembled lights up.
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+    ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.stepAssembly != 0; }, 3000));
+    hoverElement(0, hoverStrong);
+    hoverNode(nodes[2]->index, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverNothing);
+    hoverLoadSet(0, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverOnLoadSet);
+    closeFromTitleBar("System Equations");
+}
+
+}  // namespace
