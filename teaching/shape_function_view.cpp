@@ -4,7 +4,7 @@
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The panel's foot reads out the probe's point and Jacobian, or off the
-// elements their definitions (for plates the Hermite polynomials); a plate's [H] is not shown.
+// elements their definitions (for plates the Hermite polynomials); a plate's [H] and inverse at the probe.
 // The panel's picture draws the element and its parent with node numbers and a plot of each
 // function (a plate's 16 Hermite ones), wireframe or painted (shading, contour), and the
 // definition of area coordinates on the parent triangle.
@@ -35,6 +35,7 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/window_wrappers.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -63,7 +64,7 @@ namespace {
 ShapeFunctionViewState& F = shapeFunctions;
 // The readout strip at the panel's foot, drawn off screen and copied below the controls.
 OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
-constexpr int32_t readoutStripHeight = 70;
+constexpr int32_t readoutStripHeight = 70, plateReadoutStripHeight = 14 + 13 * 10 + 8;
 constexpr double firstPlotSizeFactor = 0.5;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
@@ -754,6 +755,13 @@ void openShapeFunctionView() {
     F.savedGridSwitch = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    if (shapeFunctionView && isPlateAnalysis()) {
+        // Taller by the plate readout's extra rows, within the screen.
+        PixelRect r;
+        getWindowScreenRect(&r, shapeFunctionView);
+        int32_t height = std::min(r.bottom - r.top + plateReadoutStripHeight - readoutStripHeight, getScreenHeight() - r.top);
+        resizeWindowQuietly(shapeFunctionView, r.right - r.left, std::max(height, r.bottom - r.top), true);
+    }
     // Zooms, turns and repaints of the model view keep the surfaces.
     redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
@@ -1163,10 +1171,42 @@ bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
     return true;
 }
 
+bool computePlateDerivativeTransform(const Element* element, double xi, double eta, double H[5][5], double inverse[5][5]) {
+    CartesianDerivatives d;
+    if (!element || !computeCartesianDerivatives(element, xi, eta, true, &d)) return false;
+    // The derivative tables keep the cross term before the squares; the readout after them.
+    static const int order[5] = {0, 1, 3, 4, 2};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            H[i][j] = d.M[order[i]][order[j]];
+            inverse[i][j] = d.inverse[order[i]][order[j]];
+        }
+    return true;
+}
+
+// A plate's readout needs room for two 5 x 5 matrices.
+static int32_t currentReadoutStripHeight() { return isPlateAnalysis() ? plateReadoutStripHeight : readoutStripHeight; }
+
 void drawMappingReadout() {
     for (auto& line : F.readoutLines) line[0] = 0;
     MappingReadout r;
-    if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+    double H[5][5], Hinverse[5][5];
+    if (F.probeElement && isPlateAnalysis() &&
+        computePlateDerivativeTransform(F.probeElement, F.probePoint[0], F.probePoint[1], H, Hinverse) &&
+        computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+        snprintf(F.readoutLines[0], sizeof F.readoutLines[0], "x=%g, y=%g", r.point[0], r.point[1]);
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 5; ++i) {
+                char* line = F.readoutLines[1 + 5 * m + i];
+                size_t used = (size_t)snprintf(line, sizeof F.readoutLines[0], "%s",
+                                               i ? "         " : m ? "[H]⁻¹ = " : "[H] =    ");
+                for (int j = 0; j < 5 && used < sizeof F.readoutLines[0]; ++j) {
+                    char e[16];
+                    formatMatrixEntry(m ? Hinverse[i][j] : H[i][j], e, sizeof e);
+                    used += (size_t)snprintf(line + used, sizeof F.readoutLines[0] - used, " %s", e);
+                }
+            }
+    } else if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
         char e[4][16], v[4][16], det[24];
         for (int k = 0; k < 4; ++k) {
             formatMatrixEntry(r.jacobian[k / 2][k % 2], e[k], sizeof e[k]);
@@ -1198,12 +1238,14 @@ void drawMappingReadout() {
     if (!shapeFunctionView) return;
     PixelRect client;
     if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
-    const int32_t top = client.bottom - readoutStripHeight;
+    const int32_t top = client.bottom - currentReadoutStripHeight();
     selectWhitePenAndBrush();
     fillRectWithCurrentBrush(PixelRect{0, top, client.right, client.bottom});
     selectBlackPenBrushAndText();
     selectFontArial12();
-    for (int k = 0; k < 4; ++k) drawTextAt(6, top + 14 + 15 * k, F.readoutLines[k]);
+    const int32_t lineStep = isPlateAnalysis() ? 13 : 15;
+    for (int k = 0; k < 12; ++k)
+        if (F.readoutLines[k][0]) drawTextAt(6, top + 14 + lineStep * k, F.readoutLines[k]);
     endTeachingPicture(&readoutImage, shapeFunctionView, client, top);
 }
 
@@ -1746,7 +1788,7 @@ PixelRect functionPlotArea() {
     if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
     PixelRect client;
     getClientRect(shapeFunctionView, &client);
-    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - readoutStripHeight};
+    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - currentReadoutStripHeight()};
 }
 
 void drawElementMappingPicture(bool redrawLast) {

@@ -73,6 +73,7 @@
 #include <functional>
 #include <iterator>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -3282,6 +3283,24 @@ TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    // On the 2 x 1 element [H] = diag(1, 1/2, 1, 1/4, 1/2) and its inverse diag(1, 2, 1, 4, 2).
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[10][0] != 0; }, 3000));
+    {
+        const double diagonal[2][5] = {{1, 0.5, 1, 0.25, 0.5}, {1, 2, 1, 4, 2}};
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 5; ++i) {
+                const std::string line = shapeFunctions.readoutLines[1 + 5 * m + i];
+                SCOPED_TRACE(line);
+                if (i == 0) EXPECT_EQ(line.rfind(m ? "[H]\u207b\u00b9 = " : "[H] = ", 0), 0u);
+                std::istringstream in(line.substr(line.find_first_of("-0123456789.", line.find(i ? " " : "=") )));
+                for (int j = 0; j < 5; ++j) {
+                    double v = 99;
+                    ASSERT_TRUE(in >> v) << j;
+                    EXPECT_NEAR(v, i == j ? diagonal[m][i] : 0.0, 1e-4) << j;
+                }
+            }
+        saveScreenshot(shapeFunctionView, "shape-function-plate-transform");
+    }
     drawElementMappingPicture(true);
     const int16_t* tops = shapeFunctions.functionPlotRowTop;
     const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
