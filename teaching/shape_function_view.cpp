@@ -35,6 +35,7 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -111,9 +112,6 @@ const DialogItemTemplate shapeItems[] = {
     {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
     {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
     // The drag buttons keep the mode they set checked; "Clear" is a push button.
-    {itemRotate, itemCheckBox, "Turn", 112, 227, 32, 10, 0},
-    {itemMove, itemCheckBox, "Move", 146, 227, 32, 10, 0},
-    {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
 // The popups of a nodal value: one field, or a plate node's deflection and two slopes.
@@ -157,6 +155,39 @@ void setCheck(int16_t number, bool on) {
     }
 }
 
+// The buttons' pictures (19 x 14): a turning arrow, a cross of arrows, a blank page.
+void sketchTurnButton(int32_t, int32_t) {
+    frameEllipse(3, 1, 16, 13);
+    moveToPoint(13, 1);
+    lineToPoint(16, 1);
+    lineToPoint(16, 4);
+}
+void sketchMoveButton(int32_t, int32_t) {
+    const int32_t lines[][4] = {{9, 1, 9, 13}, {3, 7, 15, 7}, {7, 3, 9, 1}, {11, 3, 9, 1}, {7, 11, 9, 13}, {11, 11, 9, 13},
+                                {5, 5, 3, 7}, {5, 9, 3, 7}, {13, 5, 15, 7}, {13, 9, 15, 7}};
+    for (const auto& l : lines) {
+        moveToPoint(l[0], l[1]);
+        lineToPoint(l[2], l[3]);
+    }
+}
+void sketchClearButton(int32_t, int32_t) {
+    const int32_t page[][2] = {{5, 1}, {11, 1}, {14, 4}, {14, 13}, {5, 13}, {5, 1}};
+    moveToPoint(page[0][0], page[0][1]);
+    for (const auto& p : page) lineToPoint(p[0], p[1]);
+    moveToPoint(11, 1);
+    lineToPoint(11, 4);
+    lineToPoint(14, 4);
+}
+
+const char* panelButtonTip(int16_t command) {
+    switch (command) {
+    case itemRotate: return "Rotate the function plots";
+    case itemMove: return "Move the function plots";
+    case itemClear: return "Clear the nodal values";
+    default: return nullptr;
+    }
+}
+
 void showState() {
     for (int16_t r = 0; r < 6; ++r) setCheck(itemFirstFunction + r, functionOfRadio[r] == F.displayedFunction);
     for (int16_t r = 0; r < 4; ++r) setCheck(itemFirstStyle + r, r == F.renderStyle);
@@ -166,8 +197,11 @@ void showState() {
     setCheck(itemPoints, F.showIntegrationPoints);
     setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
     setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
-    setCheck(itemRotate, F.plotDragMode != 0);
-    setCheck(itemMove, F.plotDragMode == 0);
+    if (F.toolBar) {
+        setToolBarButtonState(F.toolBar, itemRotate, true, F.plotDragMode != 0, false);
+        setToolBarButtonState(F.toolBar, itemMove, true, F.plotDragMode == 0, false);
+        setToolBarButtonState(F.toolBar, itemClear, true, false, false);
+    }
     setCheck(itemFunctionScale, F.scaleKind == scaleOfFunctionValues);
     setCheck(itemModelScale, F.scaleKind == scaleOfModelImage);
     bool derivatives = F.nodalDataKind == nodalVertical;
@@ -559,6 +593,12 @@ intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     switch (message) {
     case msgInitDialog: return 1;
     case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (!header || header->code != notifyToolTipText) return 0;
+        ((ToolTipRequest*)lng)->text = panelButtonTip((int16_t)header->item);
+        return 1;
+    }
     case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
     case msgClose: onCommand(itemCancel, 0); return 1;
     case msgPaint:
@@ -755,6 +795,15 @@ void openShapeFunctionView() {
     F.savedGridSwitch = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    // Turn and move are check buttons, clear a push button, where the drag text's line begins.
+    static const ToolBarButtonSpec panelButtons[] = {
+        {itemRotate, 1, "T", sketchTurnButton}, {itemMove, 1, "M", sketchMoveButton}, {itemClear, 0, "C", sketchClearButton}};
+    F.toolBar = shapeFunctionView ? createToolBarWindow(shapeFunctionView, 168, 362, 3 * toolButtonWidth, toolButtonHeight, toolBarLine)
+                                  : nullptr;
+    if (F.toolBar) {
+        addToolBarButtons(F.toolBar, panelButtons, 3);
+        showWindow(F.toolBar, showNormal);
+    }
     if (shapeFunctionView && isPlateAnalysis()) {
         // Taller by the plate readout's extra rows, within the screen.
         PixelRect r;
@@ -799,6 +848,7 @@ void closeShapeFunctionView(int16_t) {
         modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
+        F.toolBar = nullptr;   // went with its panel
         if (redrawWrapper == redrawModelWithSurfaces) redrawWrapper = nullptr;
         closeWindowQuietly(panel);
     }

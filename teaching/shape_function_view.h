@@ -42,6 +42,7 @@ struct ShapeFunctionViewState {
     // The probe: the element under the pointer in the model view (null none) and the
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
     const Element* probeElement;
+    WindowRef toolBar;                  // the panel's turn, move and clear buttons
     double probePoint[3];
     char readoutLines[12][96];          // the panel's readout of the probe, as drawn last
     // The panel's picture: the element drawn last (kept while no element is under the

@@ -39,6 +39,7 @@
 #include "teaching/table_outline.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
@@ -3165,6 +3166,14 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     picked = nodes[2]->index;
     ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][picked] == 1.0; }, 5000));
     const int16_t turn = 21, move = 22, clear = 23;
+    ASSERT_NE(shapeFunctions.toolBar, nullptr);
+    EXPECT_EQ(getDialogItem(shapeFunctionView, turn), nullptr);
+    auto clickPanelButton = [](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(shapeFunctions.toolBar, button, &r));
+        ASSERT_TRUE(isWindowVisible(shapeFunctions.toolBar));
+        simulateClick(shapeFunctions.toolBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
     auto text = [] {
         char buffer[64] = "";
         getItemWindowText(getDialogItem(shapeFunctionView, 25), buffer, sizeof buffer);
@@ -3182,13 +3191,13 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.words);
-        ASSERT_TRUE(clickItem(shapeFunctionView, m.button));
+        ASSERT_NO_FATAL_FAILURE(clickPanelButton(m.button));
         static uint8_t wanted;
         wanted = m.mode;
         ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == wanted; }, 3000));
         pumpFor(50);
-        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, turn)), m.mode ? 1 : 0);
-        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, move)), m.mode ? 0 : 1);
+        EXPECT_EQ(isToolBarButtonChecked(shapeFunctions.toolBar, turn), m.mode != 0);
+        EXPECT_EQ(isToolBarButtonChecked(shapeFunctions.toolBar, move), m.mode == 0);
         EXPECT_EQ(text(), m.words);
         const double origin[2] = {shapeFunctions.plotBaseOrigin[0], shapeFunctions.plotBaseOrigin[1]};
         const double r00 = shapeFunctions.pictureRotation[0][0];
@@ -3208,8 +3217,19 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
             EXPECT_NE(shapeFunctions.pictureRotation[0][0], r00);
         }
     }
-    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(clear));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
+    // The buttons carry pictures and name what they do in their tips.
+    const struct {
+        int16_t button;
+        const char* tip;
+    } tips[] = {{turn, "Rotate the function plots"}, {move, "Move the function plots"}, {clear, "Clear the nodal values"}};
+    for (const auto& t : tips) {
+        char tip[64] = "";
+        EXPECT_TRUE(requestToolTipText(shapeFunctions.toolBar, t.button, tip, sizeof tip));
+        EXPECT_STREQ(tip, t.tip);
+    }
+    EXPECT_FALSE(isToolBarButtonChecked(shapeFunctions.toolBar, clear));
     EXPECT_EQ(shapeFunctions.nodalData[0][picked], 0.0);
     saveScreenshot(shapeFunctionView, "shape-function-drag-buttons");
     closeFromTitleBar("Shape Function");
