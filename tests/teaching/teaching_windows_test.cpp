@@ -100,6 +100,14 @@ protected:
         bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
         return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // A button of the shape function panel's tool bar, clicked at its middle.
+    static void clickPanelButton(int16_t button) {
+        PixelRect r;
+        ASSERT_NE(shapeFunctions.toolBar, nullptr);
+        ASSERT_TRUE(isWindowVisible(shapeFunctions.toolBar));
+        ASSERT_TRUE(getToolBarButtonRect(shapeFunctions.toolBar, button, &r));
+        simulateClick(shapeFunctions.toolBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
     // Closes a teaching window as the user does, from its title bar.
     static void closeFromTitleBar(const char* title) {
         X11TopWindow window = waitForTopWindow(title, getpid(), 3000);
@@ -1547,17 +1555,14 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
         getItemWindowText(getDialogItem(shapeFunctionView, hint), text, sizeof text);
         return std::string(text);
     };
-    ASSERT_TRUE(clickItem(shapeFunctionView, move));
-    pumpFor(200);
-    EXPECT_EQ(shapeFunctions.plotDragMode, 0);
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(move));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
     EXPECT_EQ(hintText(), "Drag the mouse to move the image.");
-    ASSERT_TRUE(clickItem(shapeFunctionView, turn));
-    pumpFor(200);
-    EXPECT_EQ(shapeFunctions.plotDragMode, 1);
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(turn));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 1; }, 3000));
     EXPECT_EQ(hintText(), "Drag the mouse to rotate the image.");
-    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
-    pumpFor(300);
-    EXPECT_TRUE(shapeFunctions.grids.empty());
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(clear));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
@@ -2768,7 +2773,7 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     saveScreenshot(shapeFunctionView, "shape-function-element-picture");
 
     // "Move": a left drag moves the plots by the pointer's travel; the strip above stays.
-    ASSERT_TRUE(clickItem(shapeFunctionView, 22));
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(22));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
     const std::vector<ColorRef> stripBefore = pixels(0, stripTop, client.right, plots.top);
     const std::vector<ColorRef> plotsBefore = pixels(plots.left, plots.top + 1, plots.right, plots.bottom);
@@ -3168,12 +3173,6 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     const int16_t turn = 21, move = 22, clear = 23;
     ASSERT_NE(shapeFunctions.toolBar, nullptr);
     EXPECT_EQ(getDialogItem(shapeFunctionView, turn), nullptr);
-    auto clickPanelButton = [](int16_t button) {
-        PixelRect r;
-        ASSERT_TRUE(getToolBarButtonRect(shapeFunctions.toolBar, button, &r));
-        ASSERT_TRUE(isWindowVisible(shapeFunctions.toolBar));
-        simulateClick(shapeFunctions.toolBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    };
     auto text = [] {
         char buffer[64] = "";
         getItemWindowText(getDialogItem(shapeFunctionView, 25), buffer, sizeof buffer);
