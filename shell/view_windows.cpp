@@ -414,6 +414,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
+        if (systemEquationsView && window == currentViewWindow) trackModelHover(lowWordSigned(lng), highWordSigned(lng));
         trackPointerHover(clientToScreen(window, pointerState.position));
         return 0;
     case msgLeftButtonDoubleClick:

@@ -4,7 +4,7 @@
 // LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The panel's foot reads out the probe's point and Jacobian, or off the
-// elements their definitions (for plates the Hermite polynomials); a plate's [H] is not shown.
+// elements their definitions (for plates the Hermite polynomials); a plate's [H] and inverse at the probe.
 // The panel's picture draws the element and its parent with node numbers and a plot of each
 // function (a plate's 16 Hermite ones), wireframe or painted (shading, contour), and the
 // definition of area coordinates on the parent triangle.
@@ -35,6 +35,8 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/tool_bar_controls.h"
+#include "platform/window_wrappers.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -63,7 +65,7 @@ namespace {
 ShapeFunctionViewState& F = shapeFunctions;
 // The readout strip at the panel's foot, drawn off screen and copied below the controls.
 OffscreenImage readoutImage = {nullptr, nullptr, nullptr};
-constexpr int32_t readoutStripHeight = 70;
+constexpr int32_t readoutStripHeight = 70, plateReadoutStripHeight = 14 + 13 * 10 + 8;
 constexpr double firstPlotSizeFactor = 0.5;
 constexpr uint16_t shapeFunctionTemplate = 687;
 enum : int16_t {
@@ -110,9 +112,6 @@ const DialogItemTemplate shapeItems[] = {
     {itemFromMinusOne, itemRadioButton, "-1 to 1", 4, 228, 50, 10, itemStyleGroup},
     {itemFromZero, itemRadioButton, "0 to 1", 60, 228, 50, 10, 0},
     // The drag buttons keep the mode they set checked; "Clear" is a push button.
-    {itemRotate, itemCheckBox, "Turn", 112, 227, 32, 10, 0},
-    {itemMove, itemCheckBox, "Move", 146, 227, 32, 10, 0},
-    {itemClear, itemPushButton, "Clear", 180, 226, 36, 12, 0},
     {itemDragText, itemStaticText, "Drag the mouse to rotate the image.", 4, 242, 214, 10, 0},
 };
 // The popups of a nodal value: one field, or a plate node's deflection and two slopes.
@@ -156,6 +155,39 @@ void setCheck(int16_t number, bool on) {
     }
 }
 
+// The buttons' pictures (19 x 14): a turning arrow, a cross of arrows, a blank page.
+void sketchTurnButton(int32_t, int32_t) {
+    frameEllipse(3, 1, 16, 13);
+    moveToPoint(13, 1);
+    lineToPoint(16, 1);
+    lineToPoint(16, 4);
+}
+void sketchMoveButton(int32_t, int32_t) {
+    const int32_t lines[][4] = {{9, 1, 9, 13}, {3, 7, 15, 7}, {7, 3, 9, 1}, {11, 3, 9, 1}, {7, 11, 9, 13}, {11, 11, 9, 13},
+                                {5, 5, 3, 7}, {5, 9, 3, 7}, {13, 5, 15, 7}, {13, 9, 15, 7}};
+    for (const auto& l : lines) {
+        moveToPoint(l[0], l[1]);
+        lineToPoint(l[2], l[3]);
+    }
+}
+void sketchClearButton(int32_t, int32_t) {
+    const int32_t page[][2] = {{5, 1}, {11, 1}, {14, 4}, {14, 13}, {5, 13}, {5, 1}};
+    moveToPoint(page[0][0], page[0][1]);
+    for (const auto& p : page) lineToPoint(p[0], p[1]);
+    moveToPoint(11, 1);
+    lineToPoint(11, 4);
+    lineToPoint(14, 4);
+}
+
+const char* panelButtonTip(int16_t command) {
+    switch (command) {
+    case itemRotate: return "Rotate the function plots";
+    case itemMove: return "Move the function plots";
+    case itemClear: return "Clear the nodal values";
+    default: return nullptr;
+    }
+}
+
 void showState() {
     for (int16_t r = 0; r < 6; ++r) setCheck(itemFirstFunction + r, functionOfRadio[r] == F.displayedFunction);
     for (int16_t r = 0; r < 4; ++r) setCheck(itemFirstStyle + r, r == F.renderStyle);
@@ -165,8 +197,11 @@ void showState() {
     setCheck(itemPoints, F.showIntegrationPoints);
     setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
     setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
-    setCheck(itemRotate, F.plotDragMode != 0);
-    setCheck(itemMove, F.plotDragMode == 0);
+    if (F.toolBar) {
+        setToolBarButtonState(F.toolBar, itemRotate, true, F.plotDragMode != 0, false);
+        setToolBarButtonState(F.toolBar, itemMove, true, F.plotDragMode == 0, false);
+        setToolBarButtonState(F.toolBar, itemClear, true, false, false);
+    }
     setCheck(itemFunctionScale, F.scaleKind == scaleOfFunctionValues);
     setCheck(itemModelScale, F.scaleKind == scaleOfModelImage);
     bool derivatives = F.nodalDataKind == nodalVertical;
@@ -558,6 +593,12 @@ intptr_t shapePanelProc(WindowRef window, uint32_t message, uintptr_t word, intp
     switch (message) {
     case msgInitDialog: return 1;
     case msgCommand: onCommand((int16_t)lowWord(word), highWord(word)); return 1;
+    case msgNotify: {
+        auto* header = (NotifyHeader*)lng;
+        if (!header || header->code != notifyToolTipText) return 0;
+        ((ToolTipRequest*)lng)->text = panelButtonTip((int16_t)header->item);
+        return 1;
+    }
     case msgHorizontalScroll: onTrackbar((WindowRef)lng); return 1;
     case msgClose: onCommand(itemCancel, 0); return 1;
     case msgPaint:
@@ -754,6 +795,22 @@ void openShapeFunctionView() {
     F.savedGridSwitch = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
     shapeFunctionView = createPlacedDialog(shapeFunctionTemplate, "Shape Function", &anchorFrameTopRight, shapePanelProc);
+    // Turn and move are check buttons, clear a push button, where the drag text's line begins.
+    static const ToolBarButtonSpec panelButtons[] = {
+        {itemRotate, 1, "T", sketchTurnButton}, {itemMove, 1, "M", sketchMoveButton}, {itemClear, 0, "C", sketchClearButton}};
+    F.toolBar = shapeFunctionView ? createToolBarWindow(shapeFunctionView, 168, 362, 3 * toolButtonWidth, toolButtonHeight, toolBarLine)
+                                  : nullptr;
+    if (F.toolBar) {
+        addToolBarButtons(F.toolBar, panelButtons, 3);
+        showWindow(F.toolBar, showNormal);
+    }
+    if (shapeFunctionView && isPlateAnalysis()) {
+        // Taller by the plate readout's extra rows, within the screen.
+        PixelRect r;
+        getWindowScreenRect(&r, shapeFunctionView);
+        int32_t height = std::min(r.bottom - r.top + plateReadoutStripHeight - readoutStripHeight, getScreenHeight() - r.top);
+        resizeWindowQuietly(shapeFunctionView, r.right - r.left, std::max(height, r.bottom - r.top), true);
+    }
     // Zooms, turns and repaints of the model view keep the surfaces.
     redrawWrapper = redrawModelWithSurfaces;
     fillCombos();
@@ -791,6 +848,7 @@ void closeShapeFunctionView(int16_t) {
         modelTables.elementCount = std::min(modelTables.elementCount, F.savedElementCount);
         WindowRef panel = shapeFunctionView;
         shapeFunctionView = nullptr;
+        F.toolBar = nullptr;   // went with its panel
         if (redrawWrapper == redrawModelWithSurfaces) redrawWrapper = nullptr;
         closeWindowQuietly(panel);
     }
@@ -1163,10 +1221,42 @@ bool moveProbePointByArrowKeys(int16_t dxi, int16_t deta) {
     return true;
 }
 
+bool computePlateDerivativeTransform(const Element* element, double xi, double eta, double H[5][5], double inverse[5][5]) {
+    CartesianDerivatives d;
+    if (!element || !computeCartesianDerivatives(element, xi, eta, true, &d)) return false;
+    // The derivative tables keep the cross term before the squares; the readout after them.
+    static const int order[5] = {0, 1, 3, 4, 2};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            H[i][j] = d.M[order[i]][order[j]];
+            inverse[i][j] = d.inverse[order[i]][order[j]];
+        }
+    return true;
+}
+
+// A plate's readout needs room for two 5 x 5 matrices.
+static int32_t currentReadoutStripHeight() { return isPlateAnalysis() ? plateReadoutStripHeight : readoutStripHeight; }
+
 void drawMappingReadout() {
     for (auto& line : F.readoutLines) line[0] = 0;
     MappingReadout r;
-    if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+    double H[5][5], Hinverse[5][5];
+    if (F.probeElement && isPlateAnalysis() &&
+        computePlateDerivativeTransform(F.probeElement, F.probePoint[0], F.probePoint[1], H, Hinverse) &&
+        computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
+        snprintf(F.readoutLines[0], sizeof F.readoutLines[0], "x=%g, y=%g", r.point[0], r.point[1]);
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 5; ++i) {
+                char* line = F.readoutLines[1 + 5 * m + i];
+                size_t used = (size_t)snprintf(line, sizeof F.readoutLines[0], "%s",
+                                               i ? "         " : m ? "[H]⁻¹ = " : "[H] =    ");
+                for (int j = 0; j < 5 && used < sizeof F.readoutLines[0]; ++j) {
+                    char e[16];
+                    formatMatrixEntry(m ? Hinverse[i][j] : H[i][j], e, sizeof e);
+                    used += (size_t)snprintf(line + used, sizeof F.readoutLines[0] - used, " %s", e);
+                }
+            }
+    } else if (F.probeElement && computeMappingReadout(F.probeElement, F.probePoint[0], F.probePoint[1], &r)) {
         char e[4][16], v[4][16], det[24];
         for (int k = 0; k < 4; ++k) {
             formatMatrixEntry(r.jacobian[k / 2][k % 2], e[k], sizeof e[k]);
@@ -1198,12 +1288,14 @@ void drawMappingReadout() {
     if (!shapeFunctionView) return;
     PixelRect client;
     if (!beginTeachingPicture(&readoutImage, shapeFunctionView, &client)) return;
-    const int32_t top = client.bottom - readoutStripHeight;
+    const int32_t top = client.bottom - currentReadoutStripHeight();
     selectWhitePenAndBrush();
     fillRectWithCurrentBrush(PixelRect{0, top, client.right, client.bottom});
     selectBlackPenBrushAndText();
     selectFontArial12();
-    for (int k = 0; k < 4; ++k) drawTextAt(6, top + 14 + 15 * k, F.readoutLines[k]);
+    const int32_t lineStep = isPlateAnalysis() ? 13 : 15;
+    for (int k = 0; k < 12; ++k)
+        if (F.readoutLines[k][0]) drawTextAt(6, top + 14 + lineStep * k, F.readoutLines[k]);
     endTeachingPicture(&readoutImage, shapeFunctionView, client, top);
 }
 
@@ -1746,7 +1838,7 @@ PixelRect functionPlotArea() {
     if (!shapeFunctionView) return PixelRect{0, 0, 0, 0};
     PixelRect client;
     getClientRect(shapeFunctionView, &client);
-    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - readoutStripHeight};
+    return PixelRect{0, pictureTop() + pictureStripHeight, client.right, client.bottom - currentReadoutStripHeight()};
 }
 
 void drawElementMappingPicture(bool redrawLast) {

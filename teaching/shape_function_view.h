@@ -42,8 +42,9 @@ struct ShapeFunctionViewState {
     // The probe: the element under the pointer in the model view (null none) and the
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
     const Element* probeElement;
+    WindowRef toolBar;                  // the panel's turn, move and clear buttons
     double probePoint[3];
-    char readoutLines[4][96];           // the panel's readout of the probe, as drawn last
+    char readoutLines[12][96];          // the panel's readout of the probe, as drawn last
     // The panel's picture: the element drawn last (kept while no element is under the
     // pointer), the plots' base origin in panel pixels, their turn (screen = p R) and size,
     // and a drag of them: 0 none, 2 moving, 3 turning, from the anchor and what it held.
@@ -110,6 +111,10 @@ struct MappingReadout {
     double N[8], dNdxi[8], dNdeta[8], dNdx[8], dNdy[8];
 };
 bool computeMappingReadout(const Element* element, double xi, double eta, MappingReadout* out);
+// A plate's transformation of derivatives at a natural point: rows d/dxi, d/deta,
+// d2/dxi2, d2/deta2, d2/dxideta over columns d/dx, d/dy, d2/dx2, d2/dy2, d2/dxdy, and
+// its inverse. False for a degenerate point.
+bool computePlateDerivativeTransform(const Element* element, double xi, double eta, double H[5][5], double inverse[5][5]);
 // The readout's number formats by the magnitude of the value.
 void formatMatrixEntry(double value, char* text, size_t capacity);
 void formatDeterminant(double value, char* text, size_t capacity);

@@ -60,6 +60,16 @@ struct PickedCell {
     int16_t form;
 };
 
+// The model object whose cells the pointer lights up: one at a time, since a new
+// highlight starts from a clean picture.
+constexpr int16_t hoverNothing = 0, hoverOnNode = 1, hoverOnElement = 2, hoverOnLoadSet = 3;
+constexpr int16_t hoverNormal = 1, hoverStrong = 2;
+struct ModelHover {
+    int16_t kind;                       // hoverNothing ... hoverOnLoadSet
+    int32_t object;                     // node index, element or load set, -1 none
+    int16_t emphasis;                   // hoverNormal or hoverStrong
+};
+
 struct SystemEquationsView {
     int32_t n;                          // equations: every DOF of every node
     int32_t freeEquationCount;          // free positions when partitioned, n otherwise
@@ -105,6 +115,7 @@ struct SystemEquationsView {
     uint8_t assemblyRunning;
     uint8_t prepared;                   // the arrays and the borrowed solver storage exist
     int32_t highlightedElement;         // drawn in the strong colours, -1 none
+    ModelHover hover;
     // Marks in the model view: the elements before marksUpTo are in the working system,
     // currentMark (-1 none) is the one just added.
     int32_t marksUpTo, currentMark;
@@ -224,6 +235,16 @@ void endEquationDrag(int32_t x, int32_t y);
 // After a pick of the element tool: in manual assembly the selected elements are
 // assembled, otherwise their cells are highlighted.
 void onElementsPicked();
+// Hover highlights: the cells of a node (index), an element or a load set lit with the
+// emphasis, or cleared without an object (-1). Manual assembly lights only what is in.
+void hoverNode(int32_t node, int16_t emphasis);
+void hoverElement(int32_t element, int16_t emphasis);
+void hoverLoadSet(int32_t loadSet, int16_t emphasis);
+// The model view's pointer moved (client pixels) while the window is open: a load symbol
+// first, else the node or element under it by the current pick tool.
+void trackModelHover(int32_t x, int32_t y);
+// Natural equations of a node's DOFs.
+std::vector<int32_t> nodeEquationList(int32_t node);
 // Natural equations of an element's DOFs, node by node.
 std::vector<int32_t> elementEquationList(int32_t element);
 void updateForceZeroThreshold();

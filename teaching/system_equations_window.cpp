@@ -195,12 +195,50 @@ void drawElementCells(int32_t element, bool strong) {
         }
 }
 
+void drawEquationCells(const std::vector<int32_t>& equations, bool strong) {
+    for (int32_t a : equations)
+        for (int32_t b : equations) {
+            bool restrained = !V.equationFree[a] || !V.equationFree[b];
+            if (strong) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+            else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
+            int32_t column = V.positionOf[a], row = V.positionOf[b];
+            if (V.storageForm != formSquare && column < row) std::swap(column, row);
+            drawMatrixCell(column, row);
+        }
+}
+
+// A load set's force entries that are in the working vector, at their shown rows.
+void drawLoadCells(int32_t loadSet, bool strong) {
+    collectLoadForceEntries(loadSet);
+    std::vector<uint8_t> marked(V.n, 0);
+    for (int32_t q : V.loadEntryEquations)
+        if (q >= 0 && q < V.n) marked[q] = 1;
+    for (int32_t i = 0; i < V.n; ++i) {
+        int32_t q = V.partitioned ? V.equationOrder[i] : i;
+        if (!marked[q] || !V.workForceFilled[q]) continue;
+        bool restrained = !V.equationFree[q];
+        if (strong) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+        else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
+        drawMatrixCell(i, -1);
+    }
+}
+
+void drawHoverCells() {
+    const ModelHover& h = V.hover;
+    if (h.kind == hoverNothing || h.object < 0) return;
+    bool strong = h.emphasis == hoverStrong;
+    if (h.kind == hoverOnNode && h.object < equationModel.nodeCount) drawEquationCells(nodeEquationList(h.object), strong);
+    else if (h.kind == hoverOnElement && h.object < equationModel.elementCount) drawElementCells(h.object, strong);
+    else if (h.kind == hoverOnLoadSet) drawLoadCells(h.object, strong);
+}
+
 void drawHighlights() {
     if (V.selectionHighlighted)
         for (int32_t e = 0; e < equationModel.elementCount && e < modelTables.elementCount; ++e)
             if (modelTables.elementTable[e]->selected == 1) drawElementCells(e, false);
     if (V.highlightedElement >= 0 && V.highlightedElement < equationModel.elementCount)
         drawElementCells(V.highlightedElement, true);
+    drawHoverCells();
 }
 
 void framePanel(PixelRect r) {
@@ -848,6 +886,7 @@ bool prepareSystemEquations() {
     V.probedEntry = ProbedEntry{-1, -1, -1};
     V.drag = EquationDrag{};
     V.highlightedElement = -1;
+    V.hover = ModelHover{hoverNothing, -1, hoverNormal};
     V.selectionHighlighted = 0;
     allocateLoadAndSolutionVectors();
     int32_t components = 1;
@@ -1560,4 +1599,78 @@ void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow) {
     // The whole element in the strong colours, or its one entry over the picture.
     V.highlightedElement = probe.element >= 0 && probe.columnEquation < 0 ? probe.element : -1;
     refreshSystemEquationsWindow();
+}
+
+std::vector<int32_t> nodeEquationList(int32_t node) {
+    std::vector<int32_t> equations;
+    if (node < 0 || node >= equationModel.nodeCount) return equations;
+    int32_t first = getNodeFirstDofPosition(node);
+    for (int16_t k = 0; k < getNodeDofCount(node) && first + k < V.n; ++k) equations.push_back(first + k);
+    return equations;
+}
+
+namespace {
+
+bool isNodeInAssembledElement(int32_t node) {
+    for (int32_t e = 0; e < equationModel.elementCount && e < (int32_t)V.elementAssembled.size(); ++e) {
+        if (!V.elementAssembled[e]) continue;
+        const int32_t* nodes = equationModel.elementNodes + equationModel.elementNodeStart[e];
+        for (int32_t a = 0; a < getElementNodeCount(e); ++a)
+            if (nodes[a] == node) return true;
+    }
+    return false;
+}
+
+// One highlight at a time: a normal call neither clears nor repeats a strong one, and a
+// new one starts from the picture without highlights.
+void hoverObject(int16_t kind, int32_t object, int16_t emphasis) {
+    if (!systemEquationsView || !V.prepared) return;
+    ModelHover& h = V.hover;
+    bool sameKind = h.kind == kind && h.object >= 0;
+    if (sameKind && emphasis == hoverNormal && (object < 0 || object == h.object) &&
+        (object >= 0 || h.emphasis == hoverStrong))
+        return;
+    if (sameKind && object == h.object && emphasis == h.emphasis) return;
+    if (!sameKind && object < 0) return;
+    bool wasShown = h.kind != hoverNothing && h.object >= 0;
+    h = ModelHover{hoverNothing, -1, hoverNormal};
+    bool allowed = object >= 0;
+    if (allowed && V.stepAssembly && kind == hoverOnElement)
+        allowed = object < (int32_t)V.elementAssembled.size() && V.elementAssembled[object];
+    if (allowed && V.stepAssembly && kind == hoverOnNode) allowed = isNodeInAssembledElement(object);
+    if (allowed) h = ModelHover{kind, object, emphasis};
+    if (allowed || wasShown) refreshSystemEquationsWindow();
+}
+
+}  // namespace
+
+void hoverNode(int32_t node, int16_t emphasis) { hoverObject(hoverOnNode, node, emphasis); }
+void hoverElement(int32_t element, int16_t emphasis) { hoverObject(hoverOnElement, element, emphasis); }
+void hoverLoadSet(int32_t loadSet, int16_t emphasis) { hoverObject(hoverOnLoadSet, loadSet, emphasis); }
+
+void trackModelHover(int32_t x, int32_t y) {
+    if (!systemEquationsView || !V.prepared) return;
+    PixelPoint point{x, y};
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool != toolSelectNode) {
+        std::vector<PixelPoint> pixels;
+        int32_t set = loadSetAtPoint(point, &pixels);
+        if (set >= 0) {
+            hoverLoadSet(set, hoverStrong);
+            return;
+        }
+    }
+    hoverLoadSet(-1, hoverStrong);
+    if (tool == toolSelectNode) {
+        // A mesh node: the nearest node of the element under the pointer first.
+        int32_t number = -1;
+        Element* element = pickEntityAtPoint(point, &number);
+        Node* node = element ? findNearestElementNodeToPoint(point, element) : nullptr;
+        if (!node) node = pickNodeAtPoint(point);
+        hoverNode(node && isObjectDisplayed(node) ? node->index : -1, hoverStrong);
+    } else if (isElementSelectionTool(tool)) {
+        int32_t number = -1;
+        Element* element = pickEntityAtPoint(point, &number);
+        hoverElement(element ? elementIndexOf(element) : -1, hoverStrong);
+    }
 }

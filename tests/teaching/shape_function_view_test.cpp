@@ -376,6 +376,60 @@ TEST(MappingReadout, JacobiansAndCartesianDerivativesMatchClosedForms) {
     EXPECT_NEAR(std::fabs(r.determinant), twiceArea, 1e-12);
 }
 
+// A plate's derivative transform from its closed form: with x_xi = p, y_xi = q, x_eta = r,
+// y_eta = u and no second derivatives of the map (a parallelogram), [H] holds [p q; r u],
+// then the squares and cross products of the chain rule; its inverse times [H] is I.
+TEST(MappingReadout, APlatesDerivativeTransformIsTheChainRulesMatrix) {
+    struct Shape {
+        const char* name;
+        double nodes[4][2];
+        double p, q, r, u;
+    };
+    const Shape shapes[] = {
+        {"rectangle 2 x 1", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 1.0, 0.0, 0.0, 0.5},
+        {"parallelogram", {{0, 0}, {2, 0}, {3, 1}, {1, 1}}, 1.0, 0.0, 0.5, 0.5},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Node nodes[4] = {};
+        Node* pointers[4];
+        for (int i = 0; i < 4; ++i) {
+            nodes[i].coordinates[0] = shape.nodes[i][0];
+            nodes[i].coordinates[1] = shape.nodes[i][1];
+            pointers[i] = &nodes[i];
+        }
+        Element element{};
+        element.nodeCount = 4;
+        element.nodes = pointers;
+        const double p = shape.p, q = shape.q, r = shape.r, u = shape.u;
+        const double want[5][5] = {{p, q, 0, 0, 0},
+                                   {r, u, 0, 0, 0},
+                                   {0, 0, p * p, q * q, 2 * p * q},
+                                   {0, 0, r * r, u * u, 2 * r * u},
+                                   {0, 0, p * r, q * u, p * u + q * r}};
+        for (const auto& at : {std::array<double, 2>{0, 0}, std::array<double, 2>{0.5, -0.5}}) {
+            double H[5][5], inverse[5][5];
+            ASSERT_TRUE(computePlateDerivativeTransform(&element, at[0], at[1], H, inverse));
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    EXPECT_NEAR(H[i][j], want[i][j], 1e-12) << i << j;
+                    double product = 0;
+                    for (int k = 0; k < 5; ++k) product += inverse[i][k] * want[k][j];
+                    EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-12) << i << j;
+                }
+        }
+    }
+    // A collapsed element has no transform.
+    Node flat[4] = {};
+    Node* pointers[4];
+    for (int i = 0; i < 4; ++i) flat[i].coordinates[0] = i, pointers[i] = &flat[i];
+    Element element{};
+    element.nodeCount = 4;
+    element.nodes = pointers;
+    double H[5][5], inverse[5][5];
+    EXPECT_FALSE(computePlateDerivativeTransform(&element, 0, 0, H, inverse));
+}
+
 // The three formatters at the boundaries of their ladders, and a value that is no number.
 TEST(MappingReadout, NumberFormatsFollowTheirLadders) {
     const double nan = std::nan("");

@@ -39,6 +39,7 @@
 #include "teaching/table_outline.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
@@ -73,6 +74,7 @@
 #include <functional>
 #include <iterator>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -97,6 +99,14 @@ protected:
         // Radio buttons and check boxes take clicks on their mark and text only.
         bool marked = getDialogItemClass(control) == itemRadioButton || getDialogItemClass(control) == itemCheckBox;
         return simulateClick(control, marked ? r.left + 7 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A button of the shape function panel's tool bar, clicked at its middle.
+    static void clickPanelButton(int16_t button) {
+        PixelRect r;
+        ASSERT_NE(shapeFunctions.toolBar, nullptr);
+        ASSERT_TRUE(isWindowVisible(shapeFunctions.toolBar));
+        ASSERT_TRUE(getToolBarButtonRect(shapeFunctions.toolBar, button, &r));
+        simulateClick(shapeFunctions.toolBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     // Closes a teaching window as the user does, from its title bar.
     static void closeFromTitleBar(const char* title) {
@@ -1545,17 +1555,14 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
         getItemWindowText(getDialogItem(shapeFunctionView, hint), text, sizeof text);
         return std::string(text);
     };
-    ASSERT_TRUE(clickItem(shapeFunctionView, move));
-    pumpFor(200);
-    EXPECT_EQ(shapeFunctions.plotDragMode, 0);
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(move));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
     EXPECT_EQ(hintText(), "Drag the mouse to move the image.");
-    ASSERT_TRUE(clickItem(shapeFunctionView, turn));
-    pumpFor(200);
-    EXPECT_EQ(shapeFunctions.plotDragMode, 1);
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(turn));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 1; }, 3000));
     EXPECT_EQ(hintText(), "Drag the mouse to rotate the image.");
-    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
-    pumpFor(300);
-    EXPECT_TRUE(shapeFunctions.grids.empty());
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(clear));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
@@ -2766,7 +2773,7 @@ TEST_F(NodalValuesByHand, ThePanelPicturesTheElementAndItsPlotsFollowADrag) {
     saveScreenshot(shapeFunctionView, "shape-function-element-picture");
 
     // "Move": a left drag moves the plots by the pointer's travel; the strip above stays.
-    ASSERT_TRUE(clickItem(shapeFunctionView, 22));
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(22));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == 0; }, 3000));
     const std::vector<ColorRef> stripBefore = pixels(0, stripTop, client.right, plots.top);
     const std::vector<ColorRef> plotsBefore = pixels(plots.left, plots.top + 1, plots.right, plots.bottom);
@@ -3164,6 +3171,8 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     picked = nodes[2]->index;
     ASSERT_TRUE(pumpUntil([] { return !shapeFunctions.grids.empty() && shapeFunctions.nodalData[0][picked] == 1.0; }, 5000));
     const int16_t turn = 21, move = 22, clear = 23;
+    ASSERT_NE(shapeFunctions.toolBar, nullptr);
+    EXPECT_EQ(getDialogItem(shapeFunctionView, turn), nullptr);
     auto text = [] {
         char buffer[64] = "";
         getItemWindowText(getDialogItem(shapeFunctionView, 25), buffer, sizeof buffer);
@@ -3181,13 +3190,13 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.words);
-        ASSERT_TRUE(clickItem(shapeFunctionView, m.button));
+        ASSERT_NO_FATAL_FAILURE(clickPanelButton(m.button));
         static uint8_t wanted;
         wanted = m.mode;
         ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDragMode == wanted; }, 3000));
         pumpFor(50);
-        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, turn)), m.mode ? 1 : 0);
-        EXPECT_EQ(getButtonCheckState(getDialogItem(shapeFunctionView, move)), m.mode ? 0 : 1);
+        EXPECT_EQ(isToolBarButtonChecked(shapeFunctions.toolBar, turn), m.mode != 0);
+        EXPECT_EQ(isToolBarButtonChecked(shapeFunctions.toolBar, move), m.mode == 0);
         EXPECT_EQ(text(), m.words);
         const double origin[2] = {shapeFunctions.plotBaseOrigin[0], shapeFunctions.plotBaseOrigin[1]};
         const double r00 = shapeFunctions.pictureRotation[0][0];
@@ -3207,8 +3216,19 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
             EXPECT_NE(shapeFunctions.pictureRotation[0][0], r00);
         }
     }
-    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    ASSERT_NO_FATAL_FAILURE(clickPanelButton(clear));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.empty(); }, 3000));
+    // The buttons carry pictures and name what they do in their tips.
+    const struct {
+        int16_t button;
+        const char* tip;
+    } tips[] = {{turn, "Rotate the function plots"}, {move, "Move the function plots"}, {clear, "Clear the nodal values"}};
+    for (const auto& t : tips) {
+        char tip[64] = "";
+        EXPECT_TRUE(requestToolTipText(shapeFunctions.toolBar, t.button, tip, sizeof tip));
+        EXPECT_STREQ(tip, t.tip);
+    }
+    EXPECT_FALSE(isToolBarButtonChecked(shapeFunctions.toolBar, clear));
     EXPECT_EQ(shapeFunctions.nodalData[0][picked], 0.0);
     saveScreenshot(shapeFunctionView, "shape-function-drag-buttons");
     closeFromTitleBar("Shape Function");
@@ -3282,6 +3302,24 @@ TEST_F(NodalValuesByHand, APlateElementShowsSixteenPlotsAndItsDimensionLines) {
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.lastPictureElement != nullptr; }, 3000));
     ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement != nullptr; }, 3000));
+    // On the 2 x 1 element [H] = diag(1, 1/2, 1, 1/4, 1/2) and its inverse diag(1, 2, 1, 4, 2).
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.readoutLines[10][0] != 0; }, 3000));
+    {
+        const double diagonal[2][5] = {{1, 0.5, 1, 0.25, 0.5}, {1, 2, 1, 4, 2}};
+        for (int m = 0; m < 2; ++m)
+            for (int i = 0; i < 5; ++i) {
+                const std::string line = shapeFunctions.readoutLines[1 + 5 * m + i];
+                SCOPED_TRACE(line);
+                if (i == 0) EXPECT_EQ(line.rfind(m ? "[H]\u207b\u00b9 = " : "[H] = ", 0), 0u);
+                std::istringstream in(line.substr(line.find_first_of("-0123456789.", line.find(i ? " " : "=") )));
+                for (int j = 0; j < 5; ++j) {
+                    double v = 99;
+                    ASSERT_TRUE(in >> v) << j;
+                    EXPECT_NEAR(v, i == j ? diagonal[m][i] : 0.0, 1e-4) << j;
+                }
+            }
+        saveScreenshot(shapeFunctionView, "shape-function-plate-transform");
+    }
     drawElementMappingPicture(true);
     const int16_t* tops = shapeFunctions.functionPlotRowTop;
     const int16_t* bottoms = shapeFunctions.functionPlotRowBottom;
@@ -3348,6 +3386,111 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     EXPECT_EQ(shapeFunctions.nodalData[1][popupNode], 0.0);
     EXPECT_EQ(shapeFunctions.grids.size(), 1u);   // a node holding a value brings its element in
     closeFromTitleBar("Shape Function");
+}
+
+}  // namespace
+
+namespace {
+
+// With the system open, the pointer over the model lights the cells of what it is on: an
+// element by the element tool, a load symbol before anything else, a node by the node tool.
+TEST_F(TeachingWindowsOverTheModel, ThePointerOverTheModelLightsTheCellsOfWhatItIsOn) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(isElementSelectionTool(toolState[wordCurrentTool]));
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon),
+                   blue = stockBrushColor(brushPureBlue);
+    const ModelHover& hover = systemEquations.hover;
+    auto strongColour = [&](int column, int row) {
+        bool held = !systemEquations.equationFree[column] || (row >= 0 && !systemEquations.equationFree[row]);
+        return held ? salmon : red;
+    };
+    auto pointAt = [&](PixelPoint p) { ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y)); };
+    auto viewPoint = [&](int node) {
+        int32_t w[2];
+        projectPointToWindow(nodes[node]->coordinates, w);
+        return PixelPoint{w[0], w[1]};
+    };
+
+    // An element: all its node pairs, strong.
+    ASSERT_NO_FATAL_FAILURE(pointAt(triangleCentre(1)));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnElement && systemEquations.hover.object == 1; }, 3000));
+    EXPECT_EQ(hover.emphasis, hoverStrong);
+    // Diagonal cells (never zero, so their text is drawn), and none of the node outside.
+    int outside = -1;
+    for (int k = 0; k < 4; ++k)
+        if (std::find(std::begin(triangles[1]), std::end(triangles[1]), k) == std::end(triangles[1])) outside = k;
+    ASSERT_GE(outside, 0);
+    for (int a : triangles[1])
+        for (int d = 0; d < 2; ++d) {
+            int q = equationOf(a, d);
+            EXPECT_EQ(colourOfCell(q, q, formSquare, strongColour(q, q)), strongColour(q, q)) << a << " " << d;
+        }
+    {
+        int q = equationOf(outside, 0);
+        ColorRef c = colourOfCell(q, q, formSquare, strongColour(q, q));
+        EXPECT_NE(c, red);
+        EXPECT_NE(c, salmon);
+    }
+    saveScreenshot(systemEquationsView, "system-equations-hovered-element");
+
+    // The rules of one highlight: a normal call neither clears nor repeats a strong one; a
+    // new object takes the place of the old one.
+    hoverElement(-1, hoverNormal);
+    EXPECT_EQ(hover.object, 1);
+    EXPECT_EQ(hover.emphasis, hoverStrong);
+    hoverElement(0, hoverNormal);
+    EXPECT_EQ(hover.object, 0);
+    EXPECT_EQ(hover.emphasis, hoverNormal);
+    int free0 = -1;
+    for (int k : triangles[0])
+        if (systemEquations.equationFree[equationOf(k, 0)]) free0 = equationOf(k, 0);
+    ASSERT_GE(free0, 0);
+    EXPECT_EQ(colourOfCell(free0, free0, formSquare, blue), blue);
+    hoverElement(-1, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverNothing);
+
+    // The load symbol on node 1 comes first: its force entries, strong.
+    ASSERT_NO_FATAL_FAILURE(pointAt(viewPoint(1)));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnLoadSet; }, 3000));
+    EXPECT_EQ(attributeSetTables.loadSetTable[hover.object]->objects[0], nodes[1]);
+    const int loaded = equationOf(1, 0);
+    ASSERT_TRUE(systemEquations.workForceFilled[loaded]);
+    EXPECT_EQ(colourOfCell(loaded, -1, formSquare, strongColour(loaded, -1)), strongColour(loaded, -1));
+    saveScreenshot(systemEquationsView, "system-equations-hovered-load");
+
+    // With the node tool, a node's own DOF pairs; off the model, nothing.
+    toolState[wordCurrentTool] = toolSelectNode;
+    // A little inside an element of node 2, where node picking looks.
+    int around = std::find(std::begin(triangles[0]), std::end(triangles[0]), 2) != std::end(triangles[0]) ? 0 : 1;
+    PixelPoint corner = viewPoint(2), inside = triangleCentre(around);
+    const double toward = 4.0 / std::hypot(inside.x - corner.x, inside.y - corner.y);
+    const PixelPoint nearNode{corner.x + (int32_t)std::lround((inside.x - corner.x) * toward),
+                              corner.y + (int32_t)std::lround((inside.y - corner.y) * toward)};
+    ASSERT_NO_FATAL_FAILURE(pointAt(nearNode));
+    static int32_t wantedNode;
+    wantedNode = nodes[2]->index;
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnNode && systemEquations.hover.object == wantedNode; }, 3000)) << hover.kind << " " << hover.object;
+    {
+        int column = equationOf(2, 1), row = equationOf(2, 1);
+        EXPECT_EQ(colourOfCell(column, row, formSquare, strongColour(column, row)), strongColour(column, row));
+    }
+    saveScreenshot(systemEquationsView, "system-equations-hovered-node");
+    ASSERT_NO_FATAL_FAILURE(pointAt(PixelPoint{3, 3}));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverNothing; }, 3000));
+
+    // By hand, only what is assembled lights up.
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+    ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.stepAssembly != 0; }, 3000));
+    hoverElement(0, hoverStrong);
+    hoverNode(nodes[2]->index, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverNothing);
+    hoverLoadSet(0, hoverStrong);
+    EXPECT_EQ(hover.kind, hoverOnLoadSet);
+    closeFromTitleBar("System Equations");
 }
 
 }  // namespace
