@@ -681,7 +681,7 @@ protected:
     }
     std::string saveAsText(const char* name) {
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportNormalStresses = ReportOptions.reportNormalStrains = ReportOptions.reportPrincipalStresses = 1;
+        reportBoxes = {normalStressesBox, 9, principalStressesBox};   // and Normal strains
         ReportOptions.reportStepSelection.interval = 1;
         std::vector<std::string> shown;
         std::string text = saveAsTextFromMenu(testSettingsFolder() + "/" + name, acceptItems, &shown);
@@ -795,7 +795,7 @@ TEST_F(BrickReactionsReport, ReactionsOfASolvedBrickSumToTheAppliedLoad) {
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
+    reportBoxes = {reactionsBox, displacementsBox};
     ReportOptions.reportStepSelection.interval = 1;
     std::vector<std::string> shown;
     const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/brick-reactions.txt", acceptItems, &shown);
