@@ -3,11 +3,18 @@
 #include "exchange/text_output_items.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "attributes/records/embedded_bars.h"
+#include "exchange/outside_solvers.h"
 #include "exchange/report_item_dialogs.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "platform/program_hooks.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/product_variants.h"
 #include "results/result_reports.h"
 #include "session/view_requests.h"
 
@@ -95,10 +102,63 @@ void initStepBoxes(WindowRef dialog) {
     setCheckBox(dialog, reportSelectedStepsBox, false);
 }
 
+bool isStoredGroup(int16_t group) {
+    return group >= 0 && group < resultDirectoryCapacity && resultArea.resultDirectory[group] != 0;
+}
+
+// The structural items each stored result group backs; a group the run did not store
+// leaves its item off and greyed.
+struct StoredItem {
+    int16_t item, group;
+};
+const StoredItem structuralItems[] = {
+    {4, resultReactions},           {5, resultNodalValues},           {6, resultVelocities},
+    {7, resultAccelerations},       {8, resultStresses},              {9, resultStrains},
+    {10, resultPrincipalStresses},  {11, resultPrincipalStrains},     {12, resultPrincipalStressDirections},
+    {13, resultPrincipalStrainDirections}, {14, resultEquivalentStress}, {15, resultYieldFactor},
+    {16, resultEffectivePlasticStrain}, {27, resultLineElements},
+};
+constexpr int16_t embeddedMemberForceItem = 28;
+constexpr int16_t firstFieldItem = 20, lastFieldItem = 26;
+
+void setItem(WindowRef dialog, int16_t item, bool on, bool offered) {
+    for (const Switch& s : switches)
+        if (s.item == item) ReportOptions.*switchOf(s) = on ? 1 : 0;
+    if (!offered) disableDialogItem(dialog, item);
+}
+
+// A structural run opens on every result it stored, the input data, and the pore pressure
+// and embedded members where the run or the model has them.
+void initStructuralDefaults(WindowRef dialog) {
+    ReportOptions.reportInputData = 1;
+    ReportOptions.reportSelectedObjectsOnly = 0;
+    for (const StoredItem& i : structuralItems) {
+        const bool stored = isStoredGroup(i.group);
+        setItem(dialog, i.item, stored, stored);
+    }
+    const bool pore = isPreAndPostProcessingVariant() ? outsideSolverKind == outsideSolidConsolidation
+                                                      : isStoredGroup(resultPorePressures);
+    setItem(dialog, porePressureItem, pore, pore);
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    const bool embedded = embeddedBarCount > 0;
+    setItem(dialog, embeddedMemberForceItem, embedded, embedded);
+    // The field items start off; ticked, a structural run's report gives the loader's notice.
+    ReportOptions.reportTemperatureOrHead = 0;
+    for (int16_t item = firstFieldItem; item <= lastFieldItem; ++item)
+        if (item != porePressureItem) setItem(dialog, item, false, true);
+    if (!isDynamicStructural()) {
+        disableDialogItem(dialog, 6);
+        disableDialogItem(dialog, 7);
+    }
+}
+
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        initStepBoxes(dialog);
         kept = ReportOptions;
+        initStepBoxes(dialog);
+        // Line-element runs keep the switches as they were: their own dialog sets them.
+        if (!isFieldDialog() && !isLineElementKindCode(analysisSettings.activeAnalysisKind))
+            initStructuralDefaults(dialog);
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
         setItemHeadlineFont(dialog, itemHeadline);
         if (!isFieldDialog()) setDialogItemText(dialog, porePressureItem, "Pore pressure");

@@ -133,6 +133,7 @@ struct DialogScript {
     std::function<void(WindowRef)> display;    // answers "Contour Display" in place of the above when set
     std::function<void(WindowRef)> scale;      // answers "Contour Scale" when set
     int16_t meshOverlayRadio = 0, borderOverlayRadio = 0;   // checks 30 and 31 with these radios
+    std::vector<int16_t> reportItems;   // "Text Output Items" with these result boxes alone ticked, when set
 };
 DialogScript script;
 
@@ -163,6 +164,8 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
     } else if (number == 657 && script.deformed) {
         script.deformed(dialog);
+    } else if (number == 142 && !script.reportItems.empty()) {
+        answerTextOutputItems(dialog, script.reportItems, continuumResultItemBoxes);
     } else if (number == 657 || number == 142) {
         clickDialogButton(getDialogItem(dialog, itemOk));
     } else if (number >= 800 && number <= 900) {
@@ -2902,8 +2905,8 @@ TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     solveFromMenu();
     std::string target = testSettingsFolder() + "/report.txt";
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
     ReportOptions.reportStepSelection.interval = 1;
+    script.reportItems = {5, 8};   // Displacements, Normal stresses
     {
         FileDialogTyping typing(target);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));   // Input & Output

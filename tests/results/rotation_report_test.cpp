@@ -1,3 +1,5 @@
+#include <fstream>
+#include <map>
 // The nodal tables of the results text report name the rotations a model's nodes carry:
 // frame members in a plane model, axisymmetric shells, 3-D frames and shells in a
 // solid. Reached as the user reaches it: a plane stress model holding a frame
@@ -6,6 +8,7 @@
 // P L^3 / 3EI and rotation P L^2 / 2EI).
 #include <gtest/gtest.h>
 
+#include "exchange/outside_solvers.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -70,9 +73,14 @@ std::vector<double> rowOf(const std::string& text, const std::string& title, int
     return {};
 }
 
+// The result boxes a report of these tests ticks in "Text Output Items", the others cleared.
+std::vector<int16_t> reportBoxes;
 void acceptItems(WindowRef dialog, uint16_t number) {
-    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+    if (number == 142) answerTextOutputItems(dialog, reportBoxes, continuumResultItemBoxes);
 }
+// Reactions, Displacements, Normal stresses; Member forces.
+constexpr int16_t reactionsBox = 4, displacementsBox = 5, normalStressesBox = 8, memberForcesBox = 27;
+constexpr int16_t principalStressesBox = 10, equivalentStressesBox = 14, porePressureBox = 25;
 
 class PlaneModelWithFrame : public InRunningFrame<FrameModel> {
 protected:
@@ -128,10 +136,9 @@ protected:
     // Switches keep their state while the program runs: the dialog shows them ticked.
     std::string saveAsText(const char* name, bool selectedOnly = false, bool memberForces = false) {
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportMemberForces = memberForces ? 1 : 0;
-        ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
-        ReportOptions.reportNormalStresses = 1;
-        ReportOptions.reportSelectedObjectsOnly = selectedOnly ? 1 : 0;
+        reportBoxes = {reactionsBox, displacementsBox, normalStressesBox};
+        if (memberForces) reportBoxes.push_back(memberForcesBox);
+        if (selectedOnly) reportBoxes.push_back(19);   // Selected objects only
         ReportOptions.reportStepSelection.interval = 1;
         std::string target = testSettingsFolder() + "/" + name;
         std::vector<std::string> shown;
@@ -184,6 +191,53 @@ TEST_F(PlaneModelWithFrame, ReportListsRotationsWithTheirUnitsAndTheCantileverVa
     EXPECT_EQ(rowOf(text, " NODAL DISPLACEMENTS:", 1).size(), 2u);
 }
 
+// After a static solve, "Text Output Items" opens on every result the run stored, whatever
+// the switches held before: accelerations and velocities off and greyed, the input data on,
+// selected objects only off. Cancel writes no file.
+struct OpeningBoxes {
+    bool seen = false;
+    std::map<int16_t, std::pair<bool, bool>> boxes;   // ticked, enabled
+};
+OpeningBoxes opening;
+void recordOpeningAndCancel(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    opening.seen = true;
+    for (int16_t box : {3, 4, 5, 6, 7, 8, 15, 19, 25, 28})
+        opening.boxes[box] = {isCheckBoxChecked(dialog, box), isWindowEnabled(getDialogItem(dialog, box))};
+    saveScreenshot(dialog, "text-output-items-142-opening");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+TEST_F(PlaneModelWithFrame, TheContinuumItemsOpenOnTheStoredResultsAndCancelWritesNothing) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportAccelerations = ReportOptions.reportVelocities = ReportOptions.reportSelectedObjectsOnly = 1;
+    opening = {};
+    const std::string target = testSettingsFolder() + "/cancelled-report.txt";
+    std::vector<std::string> shown;
+    const std::string text = saveAsTextFromMenu(target, recordOpeningAndCancel, &shown);
+    ASSERT_TRUE(opening.seen);
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(std::ifstream(target).good());
+    struct Case {
+        int16_t box;
+        bool ticked, enabled;
+        const char* name;
+    } const cases[] = {
+        {3, true, true, "Input data"},        {4, true, true, "Reactions"},
+        {5, true, true, "Displacements"},     {6, false, false, "Velocities"},
+        {7, false, false, "Accelerations"},   {8, true, true, "Normal stresses"},
+        {15, false, false, "Yield factor"},   {19, false, true, "Selected objects only"},
+        {25, false, false, "Pore pressure"},  {28, false, false, "Embedded member force"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(opening.boxes[c.box].first, c.ticked) << c.name;
+        EXPECT_EQ(opening.boxes[c.box].second, c.enabled) << c.name;
+    }
+}
+
 // "Member forces": one frame table after the block's stresses, of the two members alone,
 // each with two lines (its end nodes) of the forces the nodes put on the member ends in
 // its axes: at the base the shear P and the moment P L, at the middle node P and P L / 2
@@ -233,7 +287,7 @@ TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTh
     if (HasFatalFailure()) return;
     ASSERT_FALSE(isSolutionAvailable());
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportReactions = ReportOptions.reportDisplacements = ReportOptions.reportMemberForces = 1;
+    reportBoxes = {reactionsBox, displacementsBox, memberForcesBox};
     ReportOptions.reportStepSelection.interval = 1;
     std::vector<std::string> shown;
     std::string text = saveAsTextFromMenu(testSettingsFolder() + "/unsolved-frame.txt", acceptItems, &shown);
@@ -334,19 +388,7 @@ void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
 std::vector<int16_t> boxesToTick;
 void tickBoxes(WindowRef dialog, uint16_t number) {
     if (number != 142) return;
-    static WindowRef shown;
-    shown = dialog;
-    for (int16_t box : boxesToTick) {
-        static int16_t ticking;
-        ticking = box;
-        for (int attempt = 0; attempt < 4 && !isCheckBoxChecked(dialog, box); ++attempt) {
-            clickDialogButton(getDialogItem(dialog, box));
-            if (pumpUntil([] { return isCheckBoxChecked(shown, ticking); }, 1500)) break;
-            pumpFor(900);   // past the double-click time before the next click
-        }
-        EXPECT_TRUE(isCheckBoxChecked(dialog, box)) << "box " << box;
-    }
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    answerTextOutputItems(dialog, boxesToTick, continuumResultItemBoxes);
 }
 
 // A plane stress run stores no temperature, gradient, flux or flux direction: each box of
@@ -379,10 +421,9 @@ TEST_F(PlaneModelWithFrame, FieldItemsOfAContinuumRunGiveTheLoadersNoticeAndNoTa
         SCOPED_TRACE(c.name);
         emptyItemNoticeShown = 0;
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
-        ReportOptions.reportNormalStresses = 1;
         ReportOptions.reportStepSelection.interval = 1;
-        boxesToTick = c.boxes;
+        boxesToTick = {reactionsBox, displacementsBox, normalStressesBox};
+        boxesToTick.insert(boxesToTick.end(), c.boxes.begin(), c.boxes.end());
         std::vector<std::string> shown;
         const std::string text =
             saveAsTextFromMenu(testSettingsFolder() + "/continuum-field-items-" + std::to_string(++serial) + ".txt",
@@ -521,8 +562,9 @@ void acceptItemsShowingPorePressure(WindowRef dialog, uint16_t number) {
     char caption[64] = {};
     getItemWindowText(getDialogItem(dialog, 25), caption, sizeof caption);
     EXPECT_STREQ(caption, "Pore pressure");
-    EXPECT_TRUE(isCheckBoxChecked(dialog, 25)) << "the structural pore pressure switch";
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 25)) << "a 3-D consolidation solver offers the pore pressure ticked";
+    answerTextOutputItems(dialog, {normalStressesBox, principalStressesBox, equivalentStressesBox, memberForcesBox, porePressureBox},
+                          continuumResultItemBoxes);
 }
 
 // The edition's report: stresses, principal and equivalent stresses of every element node
@@ -537,13 +579,14 @@ TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAnd
     solveInEdition(H);
     if (HasFatalFailure()) return;
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportNormalStresses = ReportOptions.reportPrincipalStresses = 1;
-    ReportOptions.reportEquivalentStresses = ReportOptions.reportMemberForces = 1;
-    ReportOptions.reportStructuralPorePressure = 1;
     ReportOptions.reportStepSelection.interval = 1;
+    // The edition offers the pore pressure for the 3-D consolidation solver alone.
+    const int16_t keptSolver = outsideSolverKind;
+    outsideSolverKind = outsideSolidConsolidation;
     std::vector<std::string> shown;
     const std::string text =
         saveAsTextFromMenu(testSettingsFolder() + "/edition-report.txt", acceptItemsShowingPorePressure, &shown);
+    outsideSolverKind = keptSolver;
     ASSERT_FALSE(text.empty());
     saveScreenshot(mainFrameWindow, "processor-edition-report");
     EXPECT_NE(text.find("KORMAT Analysis Results\n"), std::string::npos);
@@ -638,7 +681,7 @@ protected:
     }
     std::string saveAsText(const char* name) {
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportNormalStresses = ReportOptions.reportNormalStrains = ReportOptions.reportPrincipalStresses = 1;
+        reportBoxes = {normalStressesBox, 9, principalStressesBox};   // and Normal strains
         ReportOptions.reportStepSelection.interval = 1;
         std::vector<std::string> shown;
         std::string text = saveAsTextFromMenu(testSettingsFolder() + "/" + name, acceptItems, &shown);
@@ -752,7 +795,7 @@ TEST_F(BrickReactionsReport, ReactionsOfASolvedBrickSumToTheAppliedLoad) {
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
+    reportBoxes = {reactionsBox, displacementsBox};
     ReportOptions.reportStepSelection.interval = 1;
     std::vector<std::string> shown;
     const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/brick-reactions.txt", acceptItems, &shown);

@@ -403,6 +403,29 @@ int16_t solveFromMenuStoringResults() {
     return analysisSetup.solutionState;
 }
 
+const std::vector<int16_t> continuumResultItemBoxes = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25, 27, 28};
+
+void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared) {
+    static WindowRef shown;
+    static int16_t box;
+    static bool on;
+    shown = dialog;
+    auto set = [&](int16_t which, bool wanted) {
+        box = which;
+        on = wanted;
+        for (int attempt = 0; attempt < 4 && isCheckBoxChecked(dialog, which) != wanted; ++attempt) {
+            clickDialogButton(getDialogItem(dialog, which));
+            if (pumpUntil([] { return isCheckBoxChecked(shown, box) == on; }, 1500)) break;
+            pumpFor(900);
+        }
+        EXPECT_EQ(isCheckBoxChecked(dialog, which), wanted) << "box " << which;
+    };
+    for (int16_t b : cleared)
+        if (std::find(ticked.begin(), ticked.end(), b) == ticked.end()) set(b, false);
+    for (int16_t b : ticked) set(b, true);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
                                std::vector<std::string>* shownBoxes) {
     setModalDialogObserver(observer);

@@ -186,5 +186,13 @@ int16_t solveFromMenuStoringResults();
 // the file dialog never asked).
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
                                std::vector<std::string>* shownBoxes);
+// "Text Output Items" answered as a user does: each box of `ticked` clicked until it shows
+// ticked, each of `cleared` until it shows clear (again past the double-click time should a
+// click not show), then O.K.
+void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared);
+// The continuum dialog's input data and result boxes (reactions to effective plastic
+// strains, pore pressure, member and embedded member forces): the ones a test that ticks
+// its own clears first.
+extern const std::vector<int16_t> continuumResultItemBoxes;
 // A modal dialog observer that answers Project Setup (File > New opens it) with O.K.
 void acceptProjectSetup(WindowRef dialog, uint16_t number);
