@@ -180,21 +180,8 @@ void drawEmptyMatrixCell(int32_t column, int32_t row) {
     if (computeMatrixCellRect(column, row, &r, form)) drawEmptyCell(r, row < 0 ? -1 : column);
 }
 
-// The cells of an element: strong in red (salmon where a restrained DOF takes part), normal in blue
+// The cells the equations make: strong in red (salmon where a restrained DOF takes part), normal in blue
 // (light blue), in the form's own places.
-void drawElementCells(int32_t element, bool strong) {
-    std::vector<int32_t> equations = elementEquationList(element);
-    for (int32_t a : equations)
-        for (int32_t b : equations) {
-            bool restrained = !V.equationFree[a] || !V.equationFree[b];
-            if (strong) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
-            else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
-            int32_t column = V.positionOf[a], row = V.positionOf[b];
-            if (V.storageForm != formSquare && column < row) std::swap(column, row);
-            drawMatrixCell(column, row);
-        }
-}
-
 void drawEquationCells(const std::vector<int32_t>& equations, bool strong) {
     for (int32_t a : equations)
         for (int32_t b : equations) {
@@ -206,6 +193,8 @@ void drawEquationCells(const std::vector<int32_t>& equations, bool strong) {
             drawMatrixCell(column, row);
         }
 }
+
+void drawElementCells(int32_t element, bool strong) { drawEquationCells(elementEquationList(element), strong); }
 
 // A load set's force entries that are in the working vector, at their shown rows.
 void drawLoadCells(int32_t loadSet, bool strong) {

@@ -10,7 +10,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "model/model_file_reader.h"
 #include "tests/analysis/slip_bar_models.h"
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/bent_strip.h"
 #include "attributes/windows/attribute_windows.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -24,36 +24,10 @@
 
 namespace {
 
-constexpr double E = 1000.0, nu = 0.25, k = 10.0, L = 2.0;
+using namespace bent_strip;
 
-// u = k x (y - 1/2) / E, v = -k (x^2 + nu (y - 1/2)^2) / 2E, Sxx = k (y - 1/2).
-double uOf(const double* c) { return k * c[0] * (c[1] - 0.5) / E; }
-double vOf(const double* c) { return -k * (c[0] * c[0] + nu * (c[1] - 0.5) * (c[1] - 0.5)) / (2 * E); }
-double sxxOf(const double* c) { return k * (c[1] - 0.5); }
-
-class StressTakeover : public SolvedModel {
+class StressTakeover : public BentStripModel {
 protected:
-    // A strip L x 1 of two eight-node elements on rollers at x = 0 (its middle node held
-    // both ways), bent by the consistent loads -k/12, 0, k/12 of Sxx = k (y - 1/2) at x = L.
-    void buildBentStrip() {
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, E, nu);
-        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
-        BoundarySet* roller = support(1);
-        for (Node* n : mesh.column(0)) n->boundarySet = roller;
-        mesh.at(0, 1)->boundarySet = support(3);
-        const std::vector<Node*> end = mesh.column(4);
-        load(loadNodalForce, loadDirectionX, -k / 12, loadObjectNodes, {end[0]});
-        load(loadNodalForce, loadDirectionX, k / 12, loadObjectNodes, {end[2]});
-    }
-    void solveStrip() {
-        buildBentStrip();
-        saveModel();
-        std::filesystem::copy_file(path(), unsolvedPath(), std::filesystem::copy_options::overwrite_existing);
-        solve();
-        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    }
-    std::string unsolvedPath() const { return folder + "/unsolved.mtr"; }
 
     // The tables in reverse order and each element's nodes turned by one corner.
     static void renumber() {
@@ -98,7 +72,7 @@ protected:
 };
 
 TEST_F(StressTakeover, FromTheSameModelTheBlocksComeAsStored) {
-    ASSERT_NO_FATAL_FAILURE(solveStrip());
+    ASSERT_NO_FATAL_FAILURE(solveBentStrip());
     const std::vector<double> displacements = component(resultNodalValues, 0);
     std::vector<double> stresses;
     for (int c = 0; c < 3; c++) {
@@ -117,7 +91,7 @@ TEST_F(StressTakeover, FromTheSameModelTheBlocksComeAsStored) {
 }
 
 TEST_F(StressTakeover, ARenumberedCopyTakesItsTwinsValuesInItsOwnNodeOrder) {
-    ASSERT_NO_FATAL_FAILURE(solveStrip());
+    ASSERT_NO_FATAL_FAILURE(solveBentStrip());
     renumber();
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(importInSituStressesFromFile(path().c_str(), nullptr));
@@ -128,7 +102,7 @@ TEST_F(StressTakeover, ARenumberedCopyTakesItsTwinsValuesInItsOwnNodeOrder) {
 // A renumbered copy of the strip's first half: the source holds more element nodes than
 // the copy, whose element still takes its twin's stresses node by node.
 TEST_F(StressTakeover, ACopyOfPartOfTheSourceTakesItsTwinsValues) {
-    ASSERT_NO_FATAL_FAILURE(solveStrip());
+    ASSERT_NO_FATAL_FAILURE(solveBentStrip());
     ModelTables& t = modelTables;
     const int32_t nodes = t.nodeCount, elements = t.elementCount;
     auto inFirstHalf = [](const Node* n) { return n->coordinates[0] <= 0.5 * L + 1e-9; };
@@ -240,7 +214,7 @@ TEST_F(StressTakeover, APlasticPlaneStrainSourceComesOverWithItsFourStresses) {
 }
 
 TEST_F(StressTakeover, RefusedSourcesImportNothing) {
-    ASSERT_NO_FATAL_FAILURE(solveStrip());
+    ASSERT_NO_FATAL_FAILURE(solveBentStrip());
     renumber();
     struct Case {
         const char* name;

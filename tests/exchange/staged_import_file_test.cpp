@@ -7,7 +7,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "exchange/staged_import_dialog.h"
 #include "model/stage_table.h"
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/bent_strip.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "shell/menu_ids.h"
@@ -22,47 +22,24 @@
 
 namespace {
 
-constexpr double E = 1000.0, nu = 0.25, k = 10.0, L = 2.0;
+using namespace bent_strip;
 
-// u = k x (y - 1/2) / E, v = -k (x^2 + nu (y - 1/2)^2) / 2E, Sxx = k (y - 1/2).
-double uOf(const double* c) { return k * c[0] * (c[1] - 0.5) / E; }
-double vOf(const double* c) { return -k * (c[0] * c[0] + nu * (c[1] - 0.5) * (c[1] - 0.5)) / (2 * E); }
-double sxxOf(const double* c) { return k * (c[1] - 0.5); }
-
-class StagedImportFile : public SolvedModel {
+class StagedImportFile : public BentStripModel {
 protected:
     void SetUp() override {
-        SolvedModel::SetUp();
+        BentStripModel::SetUp();
         stagedImportChoice() = StagedImportChoice{};
     }
     void TearDown() override {
         stagedImportChoice() = StagedImportChoice{};
-        SolvedModel::TearDown();
-    }
-    // A strip L x 1 of two eight-node elements on rollers at x = 0 (its middle node held
-    // both ways), bent by the consistent loads -k/12, 0, k/12 of Sxx = k (y - 1/2) at x = L.
-    void buildBentStrip() {
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, E, nu);
-        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
-        BoundarySet* roller = support(1);
-        for (Node* n : mesh.column(0)) n->boundarySet = roller;
-        mesh.at(0, 1)->boundarySet = support(3);
-        const std::vector<Node*> end = mesh.column(4);
-        load(loadNodalForce, loadDirectionX, -k / 12, loadObjectNodes, {end[0]});
-        load(loadNodalForce, loadDirectionX, k / 12, loadObjectNodes, {end[2]});
+        BentStripModel::TearDown();
     }
     // The solved strip kept as source.mtr, its unsolved save as unsolved.mtr.
     void solveSource() {
-        buildBentStrip();
-        saveModel();
-        std::filesystem::copy_file(path(), unsolvedPath(), std::filesystem::copy_options::overwrite_existing);
-        solve();
-        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_NO_FATAL_FAILURE(solveBentStrip());
         std::filesystem::copy_file(path(), sourcePath(), std::filesystem::copy_options::overwrite_existing);
     }
     std::string sourcePath() const { return folder + "/source.mtr"; }
-    std::string unsolvedPath() const { return folder + "/unsolved.mtr"; }
 
     static void makeStages(int n) {
         analysisSettings.staged = 1;
