@@ -5,7 +5,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "attributes/records/embedded_bars.h"
 #include "exchange/outside_solvers.h"
-#include "exchange/report_item_dialogs.h"
+#include "exchange/report_choices_by_kind.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"

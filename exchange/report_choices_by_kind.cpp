@@ -1,6 +1,6 @@
 // Dialogs 141, 143 and 144: check boxes over the report switches, greyed where the run
 // stored no such result, and the step selection through "Multi-step Selection".
-#include "exchange/report_item_dialogs.h"
+#include "exchange/report_choices_by_kind.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "model/analysis_kind.h"

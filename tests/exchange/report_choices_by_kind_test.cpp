@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solvers/solver_status.h"
-#include "exchange/report_item_dialogs.h"
+#include "exchange/report_choices_by_kind.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
