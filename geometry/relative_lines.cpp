@@ -18,7 +18,8 @@ RelativeLineState relativeLine;
 
 namespace {
 
-constexpr double degree = 0.017453292;
+// Exact: an angle typed as 60 degrees gives its partner 30, not 30.0000027.
+constexpr double degree = piValue / 180;
 
 struct V {
     double x[3];

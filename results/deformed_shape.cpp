@@ -174,6 +174,17 @@ void restoreNodeCoordinates() {
     movedFactor = 0.0;
 }
 
+void withNodesAtTheirOwnPlaces(void (*work)()) {
+    const bool moved = modelDeformed && keptCoordinates.size() == (size_t)modelTables.nodeCount * 3;
+    auto swapPlaces = [] {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) std::swap(modelTables.nodeTable[i]->coordinates[k], keptCoordinates[(size_t)i * 3 + k]);
+    };
+    if (moved) swapPlaces();
+    work();
+    if (moved) swapPlaces();
+}
+
 bool computeNodalDisplacements(int16_t) {
     if (!isSolutionAvailable()) return false;
     clearNodeMotions();

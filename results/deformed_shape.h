@@ -39,6 +39,9 @@ bool areMembersOnElasticLines();
 // The undeformed coordinates are kept in memory while the nodes may move.
 void saveNodeCoordinates();
 void restoreNodeCoordinates();
+// Runs the work with every node at its own place and gives a shown deformed shape back
+// after, for what must not see the shape the view moved the nodes to.
+void withNodesAtTheirOwnPlaces(void (*work)());
 // The translation components of every node for the current step (6000: all).
 bool computeNodalDisplacements(int16_t component);
 // The same from the step whose directory is loaded now, whichever it is.

@@ -4,6 +4,8 @@
 // and the pre/post variant rows are still to come.
 #include "results/result_reports.h"
 
+#include "results/deformed_shape.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/elements/line_elements.h"
@@ -1290,7 +1292,8 @@ bool writeResultsTextReport(const char* path) {
     if (ReportOptions.reportSelectedObjectsOnly) markReportedObjects();
     // The loads the run used, as nodal forces; a staged model lists them by stage.
     if (ReportOptions.reportInputData && !analysisSettings.staged) {
-        prepareReportNodalLoads();
+        // On the model as defined, not on a deformed shape the view shows.
+        withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
         writeEquivalentNodalLoads();
     }
     int16_t list = -1;
