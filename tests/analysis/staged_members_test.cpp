@@ -23,6 +23,7 @@
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "model/model_purge.h"
+#include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_run_table.h"
 #include "model/stage_slots.h"
@@ -1779,4 +1780,76 @@ TEST_F(EmbeddedStageExport, AMemberWhoseCurveTheStageLeavesOutCarriesNothingTher
     for (int32_t j = 0; j <= ra->pieceCount; j++)
         EXPECT_NEAR(ra->resultArrays[embeddedCurrentForce][j], Eb * Ab * m.stretch / L, 1e-6 * F) << j;
     for (int32_t j = 0; j <= rc->pieceCount; j++) EXPECT_NEAR(rc->resultArrays[embeddedCurrentForce][j], 0.0, 1e-9 * F) << j;
+}
+
+// The slip elements' values a stage stored come over to the elements the one-stage model
+// holds. The stage stored one value for each slip element it held, in the whole model's
+// element order; the one-stage model lists them otherwise, and one it holds lies past the
+// stored values and takes 0. A slip element the stage leaves out has no stored value and
+// takes no place. Staged solves take no slip elements, so the stage's result gets its
+// slip block written here after the solve.
+TEST_F(EmbeddedStageExport, AStageTakenOverGivesEachSlipElementItsStoredValue) {
+    buildPlane(0);
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_GE(stages.count, 1);
+    ASSERT_GT(stages.offsets[0], 0);
+
+    PropertySet* slip = createPropertySet(elementSlipBar, 2);
+    Node** n = modelTables.nodeTable;
+    ASSERT_GE(modelTables.nodeCount, 4);
+    Element* left = elementOf({n[0], n[1], n[2], n[3]}, slip, 1);   // out of the stage
+    Element* first = elementOf({n[0], n[1], n[2], n[3]}, slip, 1);
+    Element* second = elementOf({n[0], n[1], n[2], n[3]}, slip, 1);
+    Element* third = elementOf({n[0], n[1], n[2], n[3]}, slip, 1);
+    std::vector<Element*> table(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    for (Element* e : {left, first, second, third}) {
+        if (e->stagePropertySets)
+            for (int32_t s = 0; s < stageTables.stageCount; s++) e->stagePropertySets[s] = slip;
+        table.push_back(e);
+    }
+    setElementTable(table.data(), (int32_t)table.size());
+    const double stored[] = {0.25, -0.75};
+
+    {
+        // The file the stage's result lies in, as the readers find it.
+        std::string file = modelFilePath;
+        const int32_t run = findStageOfStep(0);
+        if (run >= 0 && stageTables.stageRunTable.entries[run].ownFile) {
+            char own[1400];
+            makeStageResultFilePath(run, own, sizeof own);
+            file = own;
+        }
+        FILE* f = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(readResultDirectory(f, stages.offsets[0]));
+        std::fseek(f, 0, SEEK_END);
+        resultArea.resultDirectory[resultSlipBars] = (int32_t)std::ftell(f);
+        resultArea.resultValuesAsDoubles = 1;
+        EXPECT_TRUE(writeResultBlockHeader(f, 1, 2, 1, resultAtElements));
+        EXPECT_TRUE(writeResultRangeTable(f, 1, false));
+        reserveResultBuffer(2);
+        for (int32_t i = 0; i < 2; i++) {
+            resultValueBuffer.doubles[i] = stored[i];
+            updateResultRange(0, stored[i]);
+        }
+        EXPECT_TRUE(writeResultValues(f, 2));
+        EXPECT_TRUE(writeResultRangeTable(f, 1, true));
+        EXPECT_TRUE(writeResultDirectoryAt(f, stages.offsets[0]));
+        std::fclose(f);
+    }
+
+    std::vector<Element*> elements(table.begin(), table.end() - 4);
+    for (Element* e : {third, second, first}) elements.push_back(e);
+    std::vector<Node*> nodes(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    takeInSituStressesFromStage(0, {nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()});
+    ASSERT_EQ(inSituStress.inSituStressesImported, 1);
+    const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+    ASSERT_EQ(r.slipValueCount, 3);
+    ASSERT_NE(r.slipValues, nullptr);
+    const double expected[] = {0.0, stored[1], stored[0]};   // third, second, first
+    for (int32_t k = 0; k < 3; k++) EXPECT_EQ(r.slipValues[k], expected[k]) << k;
+    clearImportedInSituStresses();
 }
