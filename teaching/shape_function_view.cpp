@@ -125,12 +125,13 @@ const DialogItemTemplate nodalValueItems[] = {
     {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
 };
+// Each caption before its field: a refused entry's notice is named by the caption before it.
 const DialogItemTemplate plateNodalValueItems[] = {
     {11, itemStaticText, "w", 2, 3, 8, 10, 0},
-    {12, itemStaticText, "\u03b8x", 2, 16, 8, 10, 0},
-    {13, itemStaticText, "\u03b8y", 2, 29, 8, 10, 0},
     {itemValueField, itemEdit, "", 11, 2, 25, 12, 0},
+    {12, itemStaticText, "\u03b8x", 2, 16, 8, 10, 0},
     {itemValueField + 1, itemEdit, "", 11, 15, 25, 12, 0},
+    {13, itemStaticText, "\u03b8y", 2, 29, 8, 10, 0},
     {itemValueField + 2, itemEdit, "", 11, 28, 25, 12, 0},
     {itemCloseBox, itemPushButton, "\u00d7", 38, 3, 9, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 60, 2, 30, 12, 0},
@@ -1033,11 +1034,8 @@ void initNodalValueDialog(WindowRef dialog) {
     }
     moveWindow(dialog, at.x, at.y, width, height, false);
     const int fields = getDialogItem(dialog, itemValueField + 1) ? 3 : 1;
-    for (int c = 0; c < fields; ++c) {
-        char text[32];
-        snprintf(text, sizeof text, "%g", F.nodalData[c][F.pickedNode]);
-        setDialogItemText(dialog, itemValueField + c, text);
-    }
+    // Filled as the number fields are, so that O.K. refuses a text that is no value.
+    for (int c = 0; c < fields; ++c) setDialogItemReal(dialog, itemValueField + c, F.nodalData[c][F.pickedNode]);
 }
 
 // A field's text as a value within +-1e29; false when it is none.

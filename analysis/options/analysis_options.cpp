@@ -643,18 +643,20 @@ static void setOptionText(WindowRef dialog, int16_t item, const char* text) {
     messageSuppressionFlag = quiet;
 }
 
-// Reals are written as the dialog fields' own, so that a value shown and taken again is the
-// same in any locale.
+// Numbers are written as the dialog fields' own, so that O.K. refuses a text that is none
+// and a value shown and taken again is the same in any locale.
 void showOptionInteger(WindowRef dialog, int16_t item, int32_t value) {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
     setOptionText(dialog, item, text);
+    if (WindowRef control = getDialogItem(dialog, item)) markNumberField(control, NumberFieldKind::whole);
 }
 
 void showOptionReal(WindowRef dialog, int16_t item, double value) {
     char text[32];
     formatRealField(value, text);
     setOptionText(dialog, item, text);
+    if (WindowRef control = getDialogItem(dialog, item)) markNumberField(control, NumberFieldKind::real);
 }
 
 bool readOptionReal(WindowRef dialog, int16_t item, double* value) {

@@ -140,7 +140,9 @@ void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
 void showSeepageSettings(WindowRef dialog, int16_t reference, int16_t unitWeight, int16_t openHead, int16_t byElevation,
                          int16_t axisX, bool axisChoice) {
     defaultReferenceLevel();
-    showOptionReal(dialog, reference, zeroHeadReferenceLevel);
+    // Without a node to start from the level is still unset: its field stays empty rather
+    // than show the marker, which O.K. would refuse as no value a field takes.
+    showOptionReal(dialog, reference, zeroHeadReferenceLevel < -1e28 ? noValueMarker : zeroHeadReferenceLevel);
     if (unitWeight) showOptionReal(dialog, unitWeight, fluidUnitWeight);
     showOptionReal(dialog, openHead, openHeadIncrement);
     setOptionCheck(dialog, byElevation, openHeadCriterion == 0);

@@ -146,6 +146,24 @@ TEST_F(FieldOptions, SteadySeepageStartsAtTheLowestNodeAndCancelPutsTheSettingsB
     EXPECT_EQ(zeroHeadReferenceLevel, -1e29);
 }
 
+// With no node yet the reference level is unset: its field is empty, not the marker
+// "-1e+29" that O.K. refuses as no value a field takes (which left the dialog open), and
+// O.K. leaves the level unset.
+TEST_F(FieldOptions, AnUnsetReferenceLevelShowsAnEmptyFieldThatOkTakes) {
+    useFieldKind(elementPlaneSeepage);
+    zeroHeadReferenceLevel = -1e29;
+    AnsweredMessageBoxes boxes(answerOk);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        EXPECT_EQ(number, seepageOptions);
+        EXPECT_EQ(textOf(dialog, fieldReferenceLevel), "");
+        click(dialog, itemOk);
+    };
+    Watchdog watchdog(60, "the seepage options' O.K. with an unset reference level");
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(zeroHeadReferenceLevel, -1e29);
+}
+
 // The C library under a locale with a decimal comma, made for the test in its own folder;
 // the locale before is put back at the end.
 class CommaLocale {

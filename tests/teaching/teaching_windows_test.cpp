@@ -3365,13 +3365,28 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     popupShown = 0;
     typedWhileOpen = -1.0;
     popupNode = nodes[2]->index;
+    // Return with "abc" in a slope is refused with the notice naming it, the popup stays
+    // and the slope keeps its value until a number is typed.
+    static AnsweredMessageBoxes* answered = nullptr;
+    AnsweredMessageBoxes boxes(answerOk);
+    answered = &boxes;
+    static bool openAfterRefusal;
+    static double slopeAfterRefusal;
+    openAfterRefusal = false;
+    slopeAfterRefusal = -1.0;
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
         popupShown = number;
         typeIntoDialogItem(dialog, 3, "2.5");
-        typeIntoDialogItem(dialog, 4, "abc");   // no number: the slope keeps its value
+        typeIntoDialogItem(dialog, 4, "abc");
         typeIntoDialogItem(dialog, 5, "-0.75");
         pumpFor(100);
         typedWhileOpen = shapeFunctions.nodalData[2][popupNode];
+        saveScreenshot(dialog, "plate-nodal-value-popup-letters-typed");
+        simulateKeyIn(dialog, vkReturn);
+        pumpUntil([] { return !answered->boxes().empty(); }, 3000);
+        openAfterRefusal = isWindowVisible(dialog);
+        slopeAfterRefusal = shapeFunctions.nodalData[1][popupNode];
+        typeIntoDialogItem(dialog, 4, "0.125");
         simulateKeyIn(dialog, vkReturn);
     });
     PixelPoint click = nodePixel(2);
@@ -3381,9 +3396,13 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(popupShown, 992);
     EXPECT_EQ(typedWhileOpen, -0.75);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "\u03b8x: \"abc\" is not a number. The value is kept.");
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(slopeAfterRefusal, 0.0);
     EXPECT_EQ(shapeFunctions.nodalData[0][popupNode], 2.5);
     EXPECT_EQ(shapeFunctions.nodalData[2][popupNode], -0.75);
-    EXPECT_EQ(shapeFunctions.nodalData[1][popupNode], 0.0);
+    EXPECT_EQ(shapeFunctions.nodalData[1][popupNode], 0.125);
     EXPECT_EQ(shapeFunctions.grids.size(), 1u);   // a node holding a value brings its element in
     closeFromTitleBar("Shape Function");
 }
