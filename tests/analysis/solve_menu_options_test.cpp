@@ -821,11 +821,13 @@ TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureAfter
         double kept;
         bool runs;
         const char* shown;
+        const char* refused = nullptr;
     } cases[] = {
         {"heat-stress, O.K.", heat, itemOk, "35.5", itemOk, {staticOptions, referenceTemperatureDialog}, 35.5, true,
          "20"},
+        // O.K. refuses what is no number with the notice and the dialog stays; Cancel then.
         {"heat-stress, no number, O.K.", heat, itemOk, "warm", itemOk, {staticOptions, referenceTemperatureDialog},
-         35.5, true, "35.5"},
+         35.5, false, "35.5", "Reference temperature: \"warm\" is not a number. The value is kept."},
         {"heat-stress, Cancel", heat, itemOk, "-4", itemCancel, {staticOptions, referenceTemperatureDialog}, 35.5,
          false, "35.5"},
         {"heat-stress, options cancelled", heat, itemCancel, "", itemOk, {staticOptions}, 35.5, false, ""},
@@ -852,7 +854,9 @@ TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureAfter
             pumpOneMessage();
             if (&c == cases) saveScreenshot(dialog, "reference-temperature-dialog");
             click(dialog, c.button);
+            if (c.refused) click(dialog, itemCancel);
         };
+        const size_t noticed = boxes.boxes().size();
         analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(50);
@@ -860,6 +864,9 @@ TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureAfter
         EXPECT_EQ(referenceTemperature, c.kept);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(analysisSetup.solutionState == statusSolved, c.runs);
+        std::vector<std::string> texts;
+        for (size_t k = noticed; k < boxes.boxes().size(); ++k) texts.push_back(boxes.boxes()[k].text);
+        EXPECT_EQ(texts, c.refused ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
     }
     analysisSettings = settings;
     productVariant = variant;
