@@ -102,7 +102,16 @@ MessageBoxResponder messageBoxResponder = nullptr;
 int32_t doubleClickMilliseconds = 500;
 
 // Key and button state as of the last input message taken from the queue.
-bool queueKeyDown[256];
+// A modifier that only a pointer or key message's state reported, with no press of its own
+// seen, stays unconfirmed until the keyboard is asked: a touch pad's pinch comes as a wheel
+// with Ctrl and no key at all, and a key let go of while another window has the keyboard
+// never comes; either kept Ctrl held, and the idle step tracked the member probe at a
+// whole core until Ctrl was pressed again.
+struct QueueKeyState {
+    bool down[256];
+    Qt::KeyboardModifiers unconfirmed;
+};
+QueueKeyState queueKeys;
 Qt::MouseButtons queueButtons;
 // The pointer as of the last mouse message taken from the queue.
 WindowRef queuePointerWindow = nullptr;
@@ -473,10 +482,28 @@ void deleteDeadWidgets() {
     }
 }
 
+struct ModifierKey {
+    uint16_t key;
+    Qt::KeyboardModifier modifier;
+};
+constexpr ModifierKey modifierKeys[] = {
+    {vkShift, Qt::ShiftModifier}, {vkControl, Qt::ControlModifier}, {vkAlt, Qt::AltModifier}};
+
+// With the queue empty, an unconfirmed modifier the keyboard no longer holds is let go of.
+void confirmHeldModifiers() {
+    if (!queueKeys.unconfirmed || !application) return;
+    Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    for (const ModifierKey& m : modifierKeys)
+        if ((queueKeys.unconfirmed & m.modifier) && !(held & m.modifier)) {
+            queueKeys.down[m.key] = false;
+            queueKeys.unconfirmed &= ~m.modifier;
+        }
+}
+
 void updateQueueInputState(const QueuedMessage& q) {
     const MessageRecord& r = q.record;
     bool isKey = r.message == msgKeyDown || r.message == msgKeyUp;
-    if (isKey && r.word < 256) queueKeyDown[r.word] = (r.message == msgKeyDown);
+    if (isKey && r.word < 256) queueKeys.down[r.word] = (r.message == msgKeyDown);
     bool isMouse = r.message >= msgMouseMove && r.message <= msgMiddleButtonUp;
     if (isMouse && r.message != msgMouseWheel) {
         queuePointerWindow = r.window;
@@ -485,10 +512,15 @@ void updateQueueInputState(const QueuedMessage& q) {
     if (q.hasInputState) {
         queueButtons = q.buttons;
         bool modifierKey = isKey && (r.word == vkShift || r.word == vkControl || r.word == vkAlt);
-        if (!modifierKey) {
-            queueKeyDown[vkShift] = (q.modifiers & Qt::ShiftModifier) != 0;
-            queueKeyDown[vkControl] = (q.modifiers & Qt::ControlModifier) != 0;
-            queueKeyDown[vkAlt] = (q.modifiers & Qt::AltModifier) != 0;
+        for (const ModifierKey& m : modifierKeys) {
+            if (modifierKey) {
+                if (r.word == m.key) queueKeys.unconfirmed &= ~m.modifier;
+                continue;
+            }
+            bool held = (q.modifiers & m.modifier) != 0;
+            if (held && !queueKeys.down[m.key]) queueKeys.unconfirmed |= m.modifier;
+            if (!held) queueKeys.unconfirmed &= ~m.modifier;
+            queueKeys.down[m.key] = held;
         }
     }
     if (r.message == msgKeyDown && r.word == vkCapsLock && !(r.lng & ((intptr_t)1 << 30))) capsLockOn = !capsLockOn;
@@ -568,7 +600,7 @@ protected:
         if (event->type() == QEvent::KeyRelease && QApplication::activeModalWidget() &&
             !dynamic_cast<WindowWidget*>(target)) {
             uint16_t key = virtualKeyFromQt(static_cast<QKeyEvent*>(event)->key());
-            if (key && key < 256) queueKeyDown[key] = false;
+            if (key && key < 256) queueKeys.down[key] = false;
         }
         return false;
     }
@@ -914,6 +946,7 @@ bool peekMessage(MessageRecord* record, bool remove) {
         if (record) *record = q.record;
         return true;
     }
+    confirmHeldModifiers();
     return false;
 }
 
@@ -922,7 +955,7 @@ bool translateMessage(const MessageRecord* record) {
     if (record->window != lastRemovedKeyRecord.window || record->word != lastRemovedKeyRecord.word ||
         lastRemovedKeyCharacter == 0)
         return false;
-    if (queueKeyDown[vkControl]) return false;
+    if (queueKeys.down[vkControl]) return false;
     enqueue(record->window, msgChar, lastRemovedKeyCharacter, record->lng);
     lastRemovedKeyCharacter = 0;
     return true;
@@ -940,7 +973,7 @@ intptr_t defaultWindowProc(WindowRef window, uint32_t message, uintptr_t word, i
         return 0;
     case msgKeyDown:
         // F10 alone selects the menu bar of the window's top-level window.
-        if (word == vkF10 && !queueKeyDown[vkShift] && !queueKeyDown[vkControl] && !queueKeyDown[vkAlt]) {
+        if (word == vkF10 && !queueKeys.down[vkShift] && !queueKeys.down[vkControl] && !queueKeys.down[vkAlt]) {
             WindowRef top = window;
             while (getParentWindow(top)) top = getParentWindow(top);
             selectMenuBarFromKeyboard(top);
@@ -1003,7 +1036,7 @@ WindowRef getQueuePointer(PixelPoint* point) {
 void setKeyboardHook(KeyboardHookProc hook) { keyboardHook = hook; }
 KeyboardHookProc getKeyboardHook() { return keyboardHook; }
 
-bool isVirtualKeyDownInQueueState(uint16_t virtualKey) { return virtualKey < 256 && queueKeyDown[virtualKey]; }
+bool isVirtualKeyDownInQueueState(uint16_t virtualKey) { return virtualKey < 256 && queueKeys.down[virtualKey]; }
 
 // The X server's lock, which a press while another program had the keyboard changes too;
 // without a display, the presses the program saw.

@@ -828,6 +828,23 @@ TEST_F(FrameDiagramView, TwoNotchesOfAFineWheelZoomTwoStepsAndKeepThePortalDrawn
     EXPECT_NEAR(ViewState.zoom, zoom / 1.1, 1e-12 * zoom);
 }
 
+// Two notches out with Ctrl held by the wheel's own report and no Ctrl key seen (a touch
+// pad's pinch, or Ctrl let go of while another window had the keyboard) zoom as plain
+// notches do and leave no key held once the queue is empty: Ctrl stayed held, and the idle
+// step tracked the member probe at a whole core until Ctrl was pressed again.
+TEST_F(FrameDiagramView, TwoNotchesWithCtrlFromTheWheelAloneLeaveTheIdleLoopWaiting) {
+    fitViewToModel();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const double zoom = ViewState.zoom;
+    for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(simulateWheel(currentViewWindow, 300, 300, -120, simulatedControl));
+    pumpProgramFor(150);
+    EXPECT_NEAR(ViewState.zoom, zoom / (1.1 * 1.1), 1e-12 * zoom);
+    EXPECT_FALSE(isKeyDown(keyControl));
+    EXPECT_FALSE(runIdleStep());
+    saveScreenshot(mainFrameWindow, "portal-ctrl-wheel-out-idle");
+}
+
 // Two wheel notches out in the pictures a wheel zoom stretches (hidden lines, outline,
 // shaded), fitted or zoomed in first: every member inside the view is drawn. The picture
 // taken before was shrunk, so what lay beyond its edges stayed blank: the right column,
