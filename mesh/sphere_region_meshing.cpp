@@ -1053,8 +1053,12 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     regionMeshLists.edges.clear();
     buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
     improveSphereOverlayMesh();
-    if (autoMeshElementShape == autoShapeQuadrilaterals)
+    if (autoMeshElementShape == autoShapeQuadrilaterals) {
         cleanUpQuadValences(boundary.data(), static_cast<int32_t>(boundary.size()));
+        // The valence clean-up can leave a quad nearly straight at a corner where the
+        // template meets a gap; one more reshape takes it with a neighbour.
+        reshapeObtuseQuads();
+    }
     commitPrimitiveRegionMesh();
     return true;
 }

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -1850,6 +1851,9 @@ TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegio
 // With the preset size 0.1 (about 2.9 degrees on the circle) the band leaves a few
 // islands of template elements along the crescent's middle, some of them meeting at a
 // node; the crescent meshes round every island as the other regions do.
+// In Quad 4 every element is a quadrilateral, none with a corner within 0.05 of 0 or of
+// pi, and every facet plane stands within the close reach, except in the cusps at the
+// tangent point, where the crescent is too narrow for a quadrilateral to span it.
 enum class CrescentClick { none, meshed, refused };
 struct CrescentCase {
     const char* name;
@@ -1986,7 +1990,30 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
         const double area = region.kind == north ? 2 * pi * R * R : region.kind == cap ? inscribed : 2 * pi * R * R - inscribed;
         EXPECT_LE(cover.area, area * (1 + 1e-12));
         EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
-        EXPECT_GT(cover.planeRatio, 0.98);
+        if (c.shapeItem == 3) {
+            // Where the crescent is narrower than a third of the circle's step, about the
+            // tangent point, no quadrilateral spans it with acceptable corners: the width
+            // at an angle d from the point is d^2 / (2 tan a) to the first order.
+            const double tangent[3] = {5 + R * std::cos(tangentLongitude), 5 + R * std::sin(tangentLongitude), 0};
+            const double step = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+            const double cusp = std::sqrt(2 * std::tan(a) * step / 3);
+            auto nearCusp = [&](const Facet& f) {
+                for (const FacetCorner& k : f) {
+                    double cosine = 0;
+                    for (int d = 0; d < 3; ++d) cosine += (k.at[d] - centre[d]) * (tangent[d] - centre[d]) / (R * R);
+                    if (std::acos(std::clamp(cosine, -1.0, 1.0)) < cusp) return true;
+                }
+                return false;
+            };
+            std::vector<Facet> away, atCusp;
+            for (const Facet& f : facets) (region.kind == crescent && nearCusp(f) ? atCusp : away).push_back(f);
+            const QuadFigures q = quadFiguresOf(away), qc = quadFiguresOf(atCusp);
+            EXPECT_EQ(q.quads + qc.quads, cover.elements) << "quadrilaterals only";
+            EXPECT_EQ(q.unacceptable, 0) << "corners from " << q.smallestCorner << " to " << q.largestCorner;
+            EXPECT_GT(coverOfFacets(away, centre, R).planeRatio, 0.98);
+        } else {
+            EXPECT_GT(cover.planeRatio, 0.98);
+        }
         if (region.kind != north) {
             const double closedCap = 2 * pi * R * R * (1 - std::cos(a));
             const double widest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
@@ -1999,10 +2026,11 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
                          ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed, 0},
-                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::none, 0},
+                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::meshed, 0},
                                            CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed, 0},
                                            CrescentCase{"alpha_80", 80, 2, CrescentClick::refused, 0},
-                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1}),
+                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1},
+                                           CrescentCase{"alpha_80_fine_quad4", 80, 3, CrescentClick::meshed, 0.1}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
