@@ -490,28 +490,61 @@ INSTANTIATE_TEST_SUITE_P(Parts, ClickedPatchWindow,
                                            PatchCase{"all", 17, 8 * pi, 0, 2}),
                          [](const ::testing::TestParamInfo<PatchCase>& info) { return std::string(info.param.name); });
 
-// A ring round the tube wraps it: a click above it meshes the band up to the top rim.
-TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
+// A ring round the tube wraps it: a click above it picks the band up to the top rim.
+// "Inside" meshes that band, "Outside" the band below the ring, "All" both, each band a
+// mesh of its own over 2 pi R h = 4 pi unrolled; together they close the tube.
+struct RingCase {
+    const char* name;
+    int16_t item;
+    double from, to;   // y of the nodes
+    int meshes;
+};
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
+
+class RingBandWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingBandWindow, AClickAboveARingMeshesTheBandsThePartChooses) {
+    const RingCase& c = GetParam();
     ReportRecorder reports;
     SurfacePrimitive* cylinder = drawCylinder();
     ASSERT_NE(cylinder, nullptr);
     drawRing();
-    WindowRef panel = openAndClickRegion(cylinder, 15, 5);
+    WindowRef panel = openAndClickRegion(cylinder, c.item, 5);
     ASSERT_NE(panel, nullptr);
-    generate(panel, "primitive-region-cylinder-band");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int awaited;
+    awaited = c.meshes;
+    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+    pumpFor(30);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string("primitive-region-cylinder-band-") + c.name).c_str());
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     TubeCover cover = coverOfMeshes(cylinder);
-    EXPECT_EQ(cover.meshes, 1);
-    EXPECT_NEAR(cover.area, 2 * pi * 2, 1e-9);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
     EXPECT_EQ(cover.euler, 0);
-    // Every node stands on the band, from the ring at y = 4 to the rim at 6.
-    for (int32_t e = 0; e < modelTables.surfaceMeshTable[0]->elementCount; ++e)
-        for (int32_t k = 0; k < modelTables.surfaceMeshTable[0]->elements[e]->nodeCount; ++k) {
-            const double y = modelTables.surfaceMeshTable[0]->elements[e]->nodes[k]->coordinates[1];
-            EXPECT_GT(y, 4 - 1e-9);
-            EXPECT_LT(y, 6 + 1e-9);
-        }
+    // Every node stands on its band: between the ring at y = 4 and a rim.
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        double low = 1e9, high = -1e9;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double y = mesh->elements[e]->nodes[k]->coordinates[1];
+                low = std::min(low, y), high = std::max(high, y);
+            }
+        EXPECT_GT(low, c.from - 1e-9);
+        EXPECT_LT(high, c.to + 1e-9);
+        EXPECT_NEAR(high - low, 2, 1e-9) << "one band, rim to ring";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, RingBandWindow,
+                         ::testing::Values(RingCase{"inside", 15, 4, 6, 1}, RingCase{"outside", 16, 2, 4, 1},
+                                           RingCase{"all", 17, 2, 6, 2}),
+                         [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 // The front patch of the tube split by a half circle at y = 4, whose ends join three curve
 // ends each: a click below it meshes the lower half alone, unrolled pi by 1.
