@@ -814,3 +814,54 @@ void collectPrimitiveMeshLoops(int16_t part) {
         eachNonEdge(nullptr);
     }
 }
+
+bool collectPrimitiveMeshLoopsFromCurves(SurfacePrimitive* primitive, const std::vector<Curve*>& userCurves, int16_t part) {
+    primitiveMeshLoops.clear();
+    if (!primitive) return false;
+    setUpPrimitiveRegions(primitive, curvesOnPrimitive(primitive), false);
+    const std::set<const Curve*> marked(userCurves.begin(), userCurves.end());
+    auto holdsMarked = [&](const PrimitiveRegion* r) {
+        return std::any_of(r->curves.begin(), r->curves.end(), [&](const Curve* c) { return marked.count(c) > 0; });
+    };
+    bool anyUser = false;
+    for (PrimitiveRegion* r : primitiveRegionList) {
+        r->userCurve = !r->edge && holdsMarked(r);
+        anyUser = anyUser || r->userCurve;
+    }
+    if (wrappingRegionFound) selectBandRegions();
+    if (!anyUser) return false;
+    size_t edgeRegions = 0;
+    for (const PrimitiveRegion* r : primitiveRegionList) edgeRegions += r->edge ? 1 : 0;
+    const int16_t s = edgeRegions == 0 ? 2 : 1;
+    auto add = [](int16_t side, std::vector<Curve*> curves) { primitiveMeshLoops.push_back({side, std::move(curves)}); };
+    auto wanted = [&](const PrimitiveRegion* r) { return part == 3 || (part == 1) == r->userCurve; };
+    // Loops round a primitive with edges part it into bands, which the mesher takes one at a
+    // time: inside are the bands the user's curves bound on both sides, else the band about
+    // the click on the primitive when one of the user's curves bounds it.
+    if (wrappingRegionFound && edgeRegions > 0) {
+        const std::vector<PrimitiveBand> bands = primitiveBandsAboutThePick();
+        std::vector<uint8_t> inside(bands.size(), 0);
+        bool closedOnBothSides = false;
+        for (size_t k = 0; k < bands.size(); ++k) {
+            inside[k] = holdsMarked(bands[k].lower) && holdsMarked(bands[k].upper);
+            closedOnBothSides = closedOnBothSides || inside[k];
+        }
+        if (!closedOnBothSides)
+            for (size_t k = 0; k < bands.size(); ++k)
+                inside[k] = bands[k].picked && (holdsMarked(bands[k].lower) || holdsMarked(bands[k].upper));
+        for (size_t k = 0; k < bands.size(); ++k) {
+            if (part != 3 && (part == 1) != (inside[k] != 0)) continue;
+            std::vector<Curve*> curves = bands[k].lower->curves;
+            curves.insert(curves.end(), bands[k].upper->curves.begin(), bands[k].upper->curves.end());
+            for (const PrimitiveRegion* hole : bands[k].holes) curves.insert(curves.end(), hole->curves.begin(), hole->curves.end());
+            add(1, curves);
+        }
+        for (const PrimitiveRegion* r : primitiveRegionList)
+            if (!r->edge && !r->wrapping && wanted(r)) add(1, r->curves);
+        return true;
+    }
+    if (part != 1) add(s, outlineCurves);
+    for (const PrimitiveRegion* r : primitiveRegionList)
+        if (!r->edge && wanted(r)) add(1, r->curves);
+    return true;
+}

@@ -124,6 +124,10 @@ protected:
     }
     // The regions of the curves on the cylinder about a click at height z, front side.
     void clickAt(double z) {
+        pickAt(z);
+        setUpPrimitiveRegions(cylinder, curvesOnPrimitive(cylinder), true);
+    }
+    void pickAt(double z) {
         double uv[2];
         const double at[3] = {0, 1, z};
         SurfacePrimitive* kept = currentSurfacePrimitive;
@@ -131,7 +135,49 @@ protected:
         findSurfacePrimitiveParameters(cylinder, at, uv);
         setCurrentSurfacePrimitive(kept);
         pickedPrimitiveParameter[0] = uv[0], pickedPrimitiveParameter[1] = uv[1];
-        setUpPrimitiveRegions(cylinder, curvesOnPrimitive(cylinder), true);
+    }
+    // Each loop of the list meshed alone: one mesh each, its nodes on the tube between
+    // the heights of its band, unrolled 2 pi R h.
+    void meshEachLoopAndMeasure(const std::vector<std::pair<double, double>>& bands) {
+        autoCurveDivisionOff = 0, applyPresetSize = 1, averageElementSize = 0.5;
+        autoMeshElementShape = autoShapeTriangles;
+        ReportRecorder reports;
+        const std::vector<PrimitiveMeshLoop> loops = primitiveMeshLoops;
+        for (size_t k = 0; k < loops.size(); ++k) {
+            SCOPED_TRACE(k);
+            std::vector<Curve*> curves = loops[k].curves;
+            const int32_t before = modelTables.surfaceMeshCount;
+            ASSERT_TRUE(autoMeshPrimitiveCurves(cylinder, curves.data(), static_cast<int32_t>(curves.size()), loops[k].side));
+            ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+            ASSERT_GT(mesh->elementCount, 0);
+            double unrolled = 0;
+            SurfacePrimitive* kept = currentSurfacePrimitive;
+            setCurrentSurfacePrimitive(cylinder);
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* element = mesh->elements[e];
+                double first[2];
+                findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, first);
+                std::vector<std::array<double, 2>> xy;
+                for (int n = 0; n < element->nodeCount; ++n) {
+                    const double* at = element->nodes[n]->coordinates;
+                    EXPECT_NEAR(std::hypot(at[0], at[1]), 1, 1e-9);
+                    EXPECT_GT(at[2], bands[k].first - 1e-9);
+                    EXPECT_LT(at[2], bands[k].second + 1e-9);
+                    double uv[2];
+                    findSurfacePrimitiveParameters(cylinder, at, uv);
+                    double u = uv[0] - first[0];
+                    u -= std::round(u);
+                    xy.push_back({2 * pi * u, at[2]});
+                }
+                double twice = 0;
+                for (size_t n = 0; n < xy.size(); ++n) twice += xy[n][0] * xy[(n + 1) % xy.size()][1] - xy[(n + 1) % xy.size()][0] * xy[n][1];
+                unrolled += std::fabs(twice) / 2;
+            }
+            setCurrentSurfacePrimitive(kept);
+            EXPECT_NEAR(unrolled, 2 * pi * (bands[k].second - bands[k].first), 1e-9);
+        }
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     }
     static std::set<const Curve*> setOf(const std::vector<Curve*>& curves) { return {curves.begin(), curves.end()}; }
     SurfacePrimitive* cylinder = nullptr;
@@ -207,50 +253,61 @@ TEST_P(RingParts, EachBandIsOneLoopOfItsTwoCirclesAndMeshesToItsUnrolledArea) {
         EXPECT_EQ(primitiveMeshLoops[k].side, 1);
         EXPECT_EQ(setOf(primitiveMeshLoops[k].curves), expected) << k;
     }
-    autoCurveDivisionOff = 0, applyPresetSize = 1, averageElementSize = 0.5;
-    autoMeshElementShape = autoShapeTriangles;
-    ReportRecorder reports;
-    const std::vector<PrimitiveMeshLoop> loops = primitiveMeshLoops;
-    for (size_t k = 0; k < loops.size(); ++k) {
-        SCOPED_TRACE(k);
-        std::vector<Curve*> curves = loops[k].curves;
-        const int32_t before = modelTables.surfaceMeshCount;
-        ASSERT_TRUE(autoMeshPrimitiveCurves(cylinder, curves.data(), static_cast<int32_t>(curves.size()), loops[k].side));
-        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
-        ASSERT_GT(mesh->elementCount, 0);
-        double unrolled = 0;
-        SurfacePrimitive* kept = currentSurfacePrimitive;
-        setCurrentSurfacePrimitive(cylinder);
-        for (int32_t e = 0; e < mesh->elementCount; ++e) {
-            const Element* element = mesh->elements[e];
-            double first[2];
-            findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, first);
-            std::vector<std::array<double, 2>> xy;
-            for (int n = 0; n < element->nodeCount; ++n) {
-                const double* at = element->nodes[n]->coordinates;
-                EXPECT_NEAR(std::hypot(at[0], at[1]), 1, 1e-9);
-                EXPECT_GT(at[2], c.bands[k].first - 1e-9);
-                EXPECT_LT(at[2], c.bands[k].second + 1e-9);
-                double uv[2];
-                findSurfacePrimitiveParameters(cylinder, at, uv);
-                double u = uv[0] - first[0];
-                u -= std::round(u);
-                xy.push_back({2 * pi * u, at[2]});
-            }
-            double twice = 0;
-            for (size_t n = 0; n < xy.size(); ++n) twice += xy[n][0] * xy[(n + 1) % xy.size()][1] - xy[(n + 1) % xy.size()][0] * xy[n][1];
-            unrolled += std::fabs(twice) / 2;
-        }
-        setCurrentSurfacePrimitive(kept);
-        EXPECT_NEAR(unrolled, 2 * pi * (c.bands[k].second - c.bands[k].first), 1e-9);
-    }
-    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    meshEachLoopAndMeasure(c.bands);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, RingParts,
                          ::testing::Values(BandPart{"inside", 1, {{2, 4}}}, BandPart{"outside", 2, {{0, 2}}},
                                            BandPart{"all", 3, {{0, 2}, {2, 4}}}),
                          [](const ::testing::TestParamInfo<BandPart>& info) { return std::string(info.param.name); });
+
+// Curve mode: the ring picked as the boundary, the primitive clicked at some height. Inside
+// is the band the picked curves close on both sides, else the band about the click that
+// the ring bounds; Outside the other band; All both. Each band meshes over 2 pi R h = 4 pi.
+// The rims alone leave the list to the mesher's own reading of them.
+struct CurvePart {
+    const char* name;
+    int16_t code;
+    bool withTopRim;
+    double clickZ;
+    std::vector<std::pair<double, double>> bands;
+};
+
+void PrintTo(const CurvePart& c, std::ostream* out) { *out << c.name; }
+
+class RingCurveParts : public RingOnACylinder, public ::testing::WithParamInterface<CurvePart> {};
+
+TEST_P(RingCurveParts, ThePickedRingBoundsTheBandsEachPartMeshes) {
+    const CurvePart& c = GetParam();
+    Curve* topRim = cylinder->boundaryCurves[1];
+    std::vector<Curve*> picked = {ring[0], ring[1]};
+    if (c.withTopRim) picked.push_back(topRim);
+    pickAt(c.clickZ);
+    ASSERT_TRUE(collectPrimitiveMeshLoopsFromCurves(cylinder, picked, c.code));
+    ASSERT_EQ(primitiveMeshLoops.size(), c.bands.size());
+    for (const PrimitiveMeshLoop& loop : primitiveMeshLoops) {
+        EXPECT_EQ(loop.side, 1);
+        EXPECT_EQ(loop.curves.size(), 3u) << "a rim and the ring's two halves";
+    }
+    meshEachLoopAndMeasure(c.bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RingCurveParts,
+                         ::testing::Values(CurvePart{"inside", 1, false, 3, {{2, 4}}},
+                                           CurvePart{"inside_below", 1, false, 1, {{0, 2}}},
+                                           CurvePart{"inside_closed_by_the_top_rim", 1, true, 1, {{2, 4}}},
+                                           CurvePart{"outside", 2, false, 3, {{0, 2}}},
+                                           CurvePart{"all", 3, false, 3, {{0, 2}, {2, 4}}}),
+                         [](const ::testing::TestParamInfo<CurvePart>& info) { return std::string(info.param.name); });
+
+TEST_F(RingOnACylinder, CurveModeWithOnlyTheRimsPickedLeavesTheLoopListEmpty) {
+    pickAt(3);
+    const std::vector<Curve*> rims = {cylinder->boundaryCurves[0], cylinder->boundaryCurves[1]};
+    for (int16_t part : {1, 2, 3}) {
+        EXPECT_FALSE(collectPrimitiveMeshLoopsFromCurves(cylinder, rims, part));
+        EXPECT_TRUE(primitiveMeshLoops.empty());
+        EXPECT_EQ(primitiveRegionList.size(), 3u) << "the regions are still set up";
+    }
+}
 
 }  // namespace
