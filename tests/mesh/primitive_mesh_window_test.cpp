@@ -546,6 +546,68 @@ INSTANTIATE_TEST_SUITE_P(Parts, RingBandWindow,
                                            RingCase{"all", 17, 2, 6, 2}),
                          [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
+// "Primitive surface + boundary curves": the ring's two halves taken by a window dragged
+// round them, set as the boundary, and the tube clicked above the ring. "Inside" meshes
+// the band the ring bounds about the click, "Outside" the band below it, "All" both.
+class RingCurveWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingCurveWindow, TheRingSetAsTheBoundaryMeshesTheBandsThePartChooses) {
+    const RingCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    drawRing();
+    static Curve* halves[2];
+    halves[0] = modelTables.curveTable[modelTables.curveCount - 2];
+    halves[1] = modelTables.curveTable[modelTables.curveCount - 1];
+    WindowRef panel = openPanelForCurves();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_TRUE(clickDialogItem(panel, c.item));
+    pumpFor(30);
+    const PixelPoint topLeft = pixelOfModelPoint(1.5, 4.5), bottomRight = pixelOfModelPoint(4.5, 3.5);
+    dragInView({topLeft, PixelPoint{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2}, bottomRight});
+    ASSERT_TRUE(pumpUntil([] { return halves[0]->selected && halves[1]->selected; }, 3000));
+    for (int16_t b = 0; b < cylinder->boundaryCurveCount; ++b) EXPECT_FALSE(cylinder->boundaryCurves[b]->selected);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolSelectSurface; }, 3000));
+    const PixelPoint above = pixelOfModelPoint(3, 5);
+    clickInView(above.x, above.y);
+    awaitPick(cylinder);
+    ASSERT_EQ(itemText(panel, 1), "Generate Mesh");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int awaited;
+    awaited = c.meshes;
+    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+    pumpFor(30);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string("primitive-curves-cylinder-band-") + c.name).c_str());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
+    EXPECT_EQ(cover.euler, 0);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double y = mesh->elements[e]->nodes[k]->coordinates[1];
+                EXPECT_GT(y, c.from - 1e-9);
+                EXPECT_LT(y, c.to + 1e-9);
+            }
+    }
+    // The boundary is picked afresh for the next mesh.
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RingCurveWindow,
+                         ::testing::Values(RingCase{"inside", 15, 4, 6, 1}, RingCase{"outside", 16, 2, 4, 1},
+                                           RingCase{"all", 17, 2, 6, 2}),
+                         [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+
 // The front patch of the tube split by a half circle at y = 4, whose ends join three curve
 // ends each: a click below it meshes the lower half alone, unrolled pi by 1.
 TEST_F(PrimitiveRegionWindow, AHalfCircleAcrossThePatchSplitsItIntoTwoRegions) {
