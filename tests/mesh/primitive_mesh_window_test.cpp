@@ -1948,7 +1948,8 @@ TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegio
 // node; the crescent meshes round every island as the other regions do.
 // In Quad 4 every element is a quadrilateral, none with a corner within 0.05 of 0 or of
 // pi, and every facet plane stands within the close reach, except in the cusps at the
-// tangent point, where the crescent is too narrow for a quadrilateral to span it.
+// tangent point, where the crescent is too narrow for a quadrilateral to span it: the tip
+// of each cusp is a triangle with no corner nearly straight.
 enum class CrescentClick { none, meshed, refused };
 struct CrescentCase {
     const char* name;
@@ -2102,8 +2103,46 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
             };
             std::vector<Facet> away, atCusp;
             for (const Facet& f : facets) (region.kind == crescent && nearCusp(f) ? atCusp : away).push_back(f);
-            const QuadFigures q = quadFiguresOf(away), qc = quadFiguresOf(atCusp);
-            EXPECT_EQ(q.quads + qc.quads, cover.elements) << "quadrilaterals only";
+            const QuadFigures q = quadFiguresOf(away);
+            EXPECT_EQ(static_cast<size_t>(q.quads), away.size()) << "quadrilaterals only away from the cusps";
+            // At each cusp's tip a quadrilateral has a corner nearly straight: it is two
+            // triangles, one of the tangent point and its next boundary node on either
+            // loop, one across from it on their side.
+            auto isTangent = [&](const FacetCorner& k) {
+                return std::hypot(k.at[0] - tangent[0], k.at[1] - tangent[1], k.at[2] - tangent[2]) < 1e-9;
+            };
+            std::vector<const Facet*> tipTriangles, otherTriangles;
+            for (const Facet& f : atCusp) {
+                const bool atTangent = std::any_of(f.begin(), f.end(), isTangent);
+                if (f.size() == 4) {
+                    EXPECT_FALSE(atTangent) << "a quadrilateral at the tip";
+                    continue;
+                }
+                ASSERT_EQ(f.size(), 3u);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_LT(cornerAngleBetween(f[k].at, f[(k + 1) % 3].at, f[(k + 2) % 3].at), pi - 0.05);
+                (atTangent ? tipTriangles : otherTriangles).push_back(&f);
+            }
+            EXPECT_EQ(tipTriangles.size(), region.kind == crescent ? 2u : 0u) << "a cusp on either side of the tangent point";
+            ASSERT_EQ(otherTriangles.size(), tipTriangles.size());
+            for (const Facet* tip : tipTriangles) {
+                int onEquator = 0, onCircle = 0;
+                for (const FacetCorner& k : *tip) {
+                    onEquator += std::fabs(k.at[2]) < 1e-9;
+                    onCircle += std::fabs(fromAxis(k.at) - std::cos(a)) < 1e-9;
+                }
+                EXPECT_EQ(onEquator, 2) << "the tip and the next equator node";
+                EXPECT_EQ(onCircle, 2) << "the tip and the next circle node";
+                // Its side between the two loops is a side of one other triangle.
+                int partners = 0;
+                for (const Facet* other : otherTriangles) {
+                    int shared = 0;
+                    for (const FacetCorner& k : *tip)
+                        for (const FacetCorner& m : *other) shared += k.node == m.node;
+                    partners += shared == 2;
+                }
+                EXPECT_EQ(partners, 1);
+            }
             EXPECT_EQ(q.unacceptable, 0) << "corners from " << q.smallestCorner << " to " << q.largestCorner;
             EXPECT_GT(coverOfFacets(away, centre, R).planeRatio, 0.98);
         } else {
