@@ -303,15 +303,28 @@ void initialisePrimitivePanel(WindowRef panel) {
     afterPick(panel);
 }
 
+bool meshEachLoop();
+
+// The regions the boundary curves bound, or, when they are only the primitive's own edges,
+// the part of the primitive within them.
 bool generatePrimitiveMesh() {
     primitiveMeshSelectionMode = 1;
-    return autoMeshPrimitiveCurves(chosenPrimitive, boundaryCurves.data(), static_cast<int32_t>(boundaryCurves.size()),
-                                   primitivePartToMesh);
+    const bool regions = collectPrimitiveMeshLoopsFromCurves(chosenPrimitive, boundaryCurves, primitivePartToMesh);
+    const bool meshed =
+        regions ? meshEachLoop()
+                : autoMeshPrimitiveCurves(chosenPrimitive, boundaryCurves.data(),
+                                          static_cast<int32_t>(boundaryCurves.size()), primitivePartToMesh);
+    freePrimitiveRegions();
+    return meshed;
+}
+
+bool generatePrimitiveRegionMesh() {
+    primitiveMeshSelectionMode = 0;
+    return meshEachLoop();
 }
 
 // Each loop of the list meshed by its side code; true when any was.
-bool generatePrimitiveRegionMesh() {
-    primitiveMeshSelectionMode = 0;
+bool meshEachLoop() {
     std::vector<PrimitiveMeshLoop> loops = primitiveMeshLoops;
     bool any = false;
     if (loops.empty()) reportNotice("Invalid curve boundary number!");

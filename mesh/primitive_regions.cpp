@@ -211,6 +211,7 @@ void detectWrappingRegion(PrimitiveRegion* region) {
         }
         if (gap < 0.125) {
             region->state = 1;
+            region->wrapping = true;
             wrappingRegionFound = true;
             wrapDirection = axis;
             return;
@@ -645,6 +646,31 @@ void selectBandRegions() {
         region->selected = region->state == 1 || region->state == 2 || region->state == 4;
 }
 
+std::vector<PrimitiveBand> primitiveBandsAboutThePick() {
+    std::vector<PrimitiveBand> bands;
+    const int d = wrapDirection;
+    const double a = pickedPrimitiveParameter[d], b = pickedPrimitiveParameter[1 - d];
+    std::vector<std::pair<double, const PrimitiveRegion*>> levels;
+    for (const PrimitiveRegion* region : primitiveRegionList)
+        if (region->edge || region->wrapping) {
+            const double e = regionBoundaryLevelAt(region, a);
+            if (e >= 0) levels.push_back({e, region});
+        }
+    std::stable_sort(levels.begin(), levels.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t k = 0; k + 1 < levels.size(); ++k) {
+        PrimitiveBand band{levels[k].second, levels[k + 1].second, {}, levels[k].first < b && b < levels[k + 1].first};
+        if (band.lower == band.upper) continue;
+        for (const PrimitiveRegion* region : primitiveRegionList) {
+            if (region->edge || region->wrapping || region->parameters.empty()) continue;
+            const auto& first = region->parameters.front();
+            const double low = loopLevelAt(band.lower, first[d]), high = loopLevelAt(band.upper, first[d]);
+            if (first[1 - d] > low && first[1 - d] < high) band.holes.push_back(region);
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
+
 void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*>& curves, bool withPick) {
     freePrimitiveRegions();
     regionPrimitive = primitive;
@@ -741,6 +767,22 @@ void collectPrimitiveMeshLoops(int16_t part) {
     for (const PrimitiveRegion* r : primitiveRegionList) edgeRegions += r->edge ? 1 : 0;
     const int16_t s = edgeRegions == 0 ? 2 : 1;
     auto add = [](int16_t side, std::vector<Curve*> curves) { primitiveMeshLoops.push_back({side, std::move(curves)}); };
+    // Loops round a primitive with edges part it into bands one above the other. The rest
+    // or all of it is meshed band by band: the primitive's curves together, or a wrapping
+    // loop alone, bound several bands at once, which the mesher refuses.
+    if (!pickedPrimitiveRegion && wrappingRegionFound && edgeRegions > 0 && part != 1) {
+        for (const PrimitiveBand& band : primitiveBandsAboutThePick()) {
+            if (part == 2 && band.picked) continue;
+            std::vector<Curve*> curves = band.lower->curves;
+            curves.insert(curves.end(), band.upper->curves.begin(), band.upper->curves.end());
+            for (const PrimitiveRegion* hole : band.holes) curves.insert(curves.end(), hole->curves.begin(), hole->curves.end());
+            add(1, curves);
+        }
+        for (const PrimitiveBand& band : primitiveBandsAboutThePick())
+            if (part == 3 || band.picked)
+                for (const PrimitiveRegion* hole : band.holes) add(1, hole->curves);
+        return;
+    }
     auto eachNonEdge = [&](const PrimitiveRegion* except) {
         for (const PrimitiveRegion* r : primitiveRegionList)
             if (!r->edge && r != except &&
@@ -771,4 +813,55 @@ void collectPrimitiveMeshLoops(int16_t part) {
         add(s, outlineCurves);
         eachNonEdge(nullptr);
     }
+}
+
+bool collectPrimitiveMeshLoopsFromCurves(SurfacePrimitive* primitive, const std::vector<Curve*>& userCurves, int16_t part) {
+    primitiveMeshLoops.clear();
+    if (!primitive) return false;
+    setUpPrimitiveRegions(primitive, curvesOnPrimitive(primitive), false);
+    const std::set<const Curve*> marked(userCurves.begin(), userCurves.end());
+    auto holdsMarked = [&](const PrimitiveRegion* r) {
+        return std::any_of(r->curves.begin(), r->curves.end(), [&](const Curve* c) { return marked.count(c) > 0; });
+    };
+    bool anyUser = false;
+    for (PrimitiveRegion* r : primitiveRegionList) {
+        r->userCurve = !r->edge && holdsMarked(r);
+        anyUser = anyUser || r->userCurve;
+    }
+    if (wrappingRegionFound) selectBandRegions();
+    if (!anyUser) return false;
+    size_t edgeRegions = 0;
+    for (const PrimitiveRegion* r : primitiveRegionList) edgeRegions += r->edge ? 1 : 0;
+    const int16_t s = edgeRegions == 0 ? 2 : 1;
+    auto add = [](int16_t side, std::vector<Curve*> curves) { primitiveMeshLoops.push_back({side, std::move(curves)}); };
+    auto wanted = [&](const PrimitiveRegion* r) { return part == 3 || (part == 1) == r->userCurve; };
+    // Loops round a primitive with edges part it into bands, which the mesher takes one at a
+    // time: inside are the bands the user's curves bound on both sides, else the band about
+    // the click on the primitive when one of the user's curves bounds it.
+    if (wrappingRegionFound && edgeRegions > 0) {
+        const std::vector<PrimitiveBand> bands = primitiveBandsAboutThePick();
+        std::vector<uint8_t> inside(bands.size(), 0);
+        bool closedOnBothSides = false;
+        for (size_t k = 0; k < bands.size(); ++k) {
+            inside[k] = holdsMarked(bands[k].lower) && holdsMarked(bands[k].upper);
+            closedOnBothSides = closedOnBothSides || inside[k];
+        }
+        if (!closedOnBothSides)
+            for (size_t k = 0; k < bands.size(); ++k)
+                inside[k] = bands[k].picked && (holdsMarked(bands[k].lower) || holdsMarked(bands[k].upper));
+        for (size_t k = 0; k < bands.size(); ++k) {
+            if (part != 3 && (part == 1) != (inside[k] != 0)) continue;
+            std::vector<Curve*> curves = bands[k].lower->curves;
+            curves.insert(curves.end(), bands[k].upper->curves.begin(), bands[k].upper->curves.end());
+            for (const PrimitiveRegion* hole : bands[k].holes) curves.insert(curves.end(), hole->curves.begin(), hole->curves.end());
+            add(1, curves);
+        }
+        for (const PrimitiveRegion* r : primitiveRegionList)
+            if (!r->edge && !r->wrapping && wanted(r)) add(1, r->curves);
+        return true;
+    }
+    if (part != 1) add(s, outlineCurves);
+    for (const PrimitiveRegion* r : primitiveRegionList)
+        if (!r->edge && wanted(r)) add(1, r->curves);
+    return true;
 }

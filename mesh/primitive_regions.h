@@ -20,6 +20,8 @@ struct PrimitiveRegion {
     uint8_t state;   // 0 ordinary, 1 wrapping or lower band boundary, 2 upper, 3 examined, 4 inside the band
     bool edge;       // holds an edge curve of the primitive
     bool branched;   // a face of curves joined at a point of three or more ends
+    bool wrapping;   // runs once round the primitive, whatever the band selection left in state
+    bool userCurve;  // holds a curve the user picked as a boundary (curve mode)
     // On a sphere of loops alone, the region a click picks: the loops round it, and on
     // which side of each it lies (1 the loop's left); its curves are theirs.
     std::vector<const PrimitiveRegion*> bounds;
@@ -53,6 +55,10 @@ bool splitCurvesAtTouchingEnds(SurfacePrimitive* primitive, std::vector<Curve*>&
 void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*>& curves, bool withPick);
 // The loop list of the region mode for the part to mesh (1 Inside, 2 Outside, 3 All).
 void collectPrimitiveMeshLoops(int16_t part);
+// The loop list of the curve mode: the regions of every curve on the primitive, those
+// holding one of the user's boundary curves inside, the others outside. False, the list
+// left empty, when only edge regions hold the user's curves.
+bool collectPrimitiveMeshLoopsFromCurves(SurfacePrimitive* primitive, const std::vector<Curve*>& userCurves, int16_t part);
 void freePrimitiveRegions();
 
 // The four-ray test of a closed parameter polygon: true inside.
@@ -64,3 +70,13 @@ bool isParameterPointInRegion(const PrimitiveRegion* region, const double* point
 // -1 when none does.
 double regionBoundaryLevelAt(const PrimitiveRegion* region, double x);
 void selectBandRegions();
+// The bands the edge and wrapping loops part the primitive into along the other parameter,
+// at the wrap value of the pick, from the lowest up: their two loops, the other loops
+// inside each, and whether the pick lies in it.
+struct PrimitiveBand {
+    const PrimitiveRegion* lower;
+    const PrimitiveRegion* upper;
+    std::vector<const PrimitiveRegion*> holes;
+    bool picked;
+};
+std::vector<PrimitiveBand> primitiveBandsAboutThePick();

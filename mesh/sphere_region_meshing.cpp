@@ -993,6 +993,58 @@ void improveSphereOverlayMesh() {
     if (autoMeshElementShape == autoShapeQuadrilaterals) reshapeObtuseQuads();
 }
 
+// Where two loops touch the region narrows to a cusp, too narrow for a quadrilateral with
+// a corner at its tip not to have another corner nearly straight. Such a quadrilateral is
+// cut in two triangles by the diagonal whose triangles have the smaller largest corner,
+// both judged on the sphere, where the parameter plane no longer shows the angles.
+void splitQuadsAtCuspTips(const std::vector<BoundaryChain*>& chains) {
+    constexpr double pi = 3.141592653589793, nearlyStraight = pi - 0.05;
+    std::unordered_map<const RegionNode*, std::set<int32_t>> loopsAt;
+    for (const BoundaryChain* chain : chains)
+        for (const RegionNode* node : collectChainNodes(chain)) loopsAt[node].insert(chain->usedMark);
+    std::unordered_set<const RegionNode*> tips;
+    for (const auto& [node, loops] : loopsAt)
+        if (loops.size() > 1) tips.insert(node);
+    if (tips.empty()) return;
+    auto angleAt = [](const double* at, const double* a, const double* b) {
+        double u[3], v[3];
+        for (int k = 0; k < 3; ++k) u[k] = a[k] - at[k], v[k] = b[k] - at[k];
+        const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+        return std::atan2(cross, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
+    };
+    auto& elements = regionMeshLists.elements;
+    for (size_t i = 0, count = elements.size(); i < count; ++i) {
+        RegionElement* element = elements[i];
+        if (element->nodeCount != 4) continue;
+        bool atTip = false;
+        for (int k = 0; k < 4; ++k) atTip = atTip || tips.count(element->nodes[k]) > 0;
+        if (!atTip) continue;
+        double p[4][3];
+        for (int k = 0; k < 4; ++k) mapCurrentPrimitivePoint(element->nodes[k]->coordinates, p[k]);
+        double largest = 0;
+        // Each corner through the diagonal from it, so that a warped quadrilateral is
+        // measured in its two halves.
+        for (int k = 0; k < 4; ++k)
+            largest = std::max(largest, angleAt(p[k], p[(k + 3) % 4], p[(k + 2) % 4]) + angleAt(p[k], p[(k + 2) % 4], p[(k + 1) % 4]));
+        if (largest < nearlyStraight) continue;
+        // The largest corner of the two triangles the diagonal from corner k makes.
+        auto largestOf = [&](int k) {
+            const int a = k, b = (k + 1) % 4, c = (k + 2) % 4, d = (k + 3) % 4;
+            return std::max({angleAt(p[a], p[b], p[c]), angleAt(p[b], p[c], p[a]), angleAt(p[c], p[a], p[b]),
+                             angleAt(p[a], p[c], p[d]), angleAt(p[c], p[d], p[a]), angleAt(p[d], p[a], p[c])});
+        };
+        const int k = largestOf(0) <= largestOf(1) ? 0 : 1;
+        RegionNode* quad[4] = {element->nodes[0], element->nodes[1], element->nodes[2], element->nodes[3]};
+        RegionElement* second = createRegionElement(3);
+        second->nodes[0] = quad[k], second->nodes[1] = quad[(k + 2) % 4], second->nodes[2] = quad[(k + 3) % 4];
+        element->nodeCount = 3;
+        element->nodes[0] = quad[k], element->nodes[1] = quad[(k + 1) % 4], element->nodes[2] = quad[(k + 2) % 4];
+        element->nodes[3] = nullptr;
+        appendRegionElement(second);
+        regionMeshLists.edges.push_back(createMeshEdge(quad[k], quad[(k + 2) % 4]));
+    }
+}
+
 }  // namespace
 
 bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t partCode) {
@@ -1053,8 +1105,13 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     regionMeshLists.edges.clear();
     buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
     improveSphereOverlayMesh();
-    if (autoMeshElementShape == autoShapeQuadrilaterals)
+    if (autoMeshElementShape == autoShapeQuadrilaterals) {
         cleanUpQuadValences(boundary.data(), static_cast<int32_t>(boundary.size()));
+        // The valence clean-up can leave a quad nearly straight at a corner where the
+        // template meets a gap; one more reshape takes it with a neighbour.
+        reshapeObtuseQuads();
+        splitQuadsAtCuspTips(chains);
+    }
     commitPrimitiveRegionMesh();
     return true;
 }

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -489,28 +490,123 @@ INSTANTIATE_TEST_SUITE_P(Parts, ClickedPatchWindow,
                                            PatchCase{"all", 17, 8 * pi, 0, 2}),
                          [](const ::testing::TestParamInfo<PatchCase>& info) { return std::string(info.param.name); });
 
-// A ring round the tube wraps it: a click above it meshes the band up to the top rim.
-TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
+// A ring round the tube wraps it: a click above it picks the band up to the top rim.
+// "Inside" meshes that band, "Outside" the band below the ring, "All" both, each band a
+// mesh of its own over 2 pi R h = 4 pi unrolled; together they close the tube.
+struct RingCase {
+    const char* name;
+    int16_t item;
+    double from, to;   // y of the nodes
+    int meshes;
+};
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
+
+class RingBandWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingBandWindow, AClickAboveARingMeshesTheBandsThePartChooses) {
+    const RingCase& c = GetParam();
     ReportRecorder reports;
     SurfacePrimitive* cylinder = drawCylinder();
     ASSERT_NE(cylinder, nullptr);
     drawRing();
-    WindowRef panel = openAndClickRegion(cylinder, 15, 5);
+    WindowRef panel = openAndClickRegion(cylinder, c.item, 5);
     ASSERT_NE(panel, nullptr);
-    generate(panel, "primitive-region-cylinder-band");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int awaited;
+    awaited = c.meshes;
+    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+    pumpFor(30);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string("primitive-region-cylinder-band-") + c.name).c_str());
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     TubeCover cover = coverOfMeshes(cylinder);
-    EXPECT_EQ(cover.meshes, 1);
-    EXPECT_NEAR(cover.area, 2 * pi * 2, 1e-9);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
     EXPECT_EQ(cover.euler, 0);
-    // Every node stands on the band, from the ring at y = 4 to the rim at 6.
-    for (int32_t e = 0; e < modelTables.surfaceMeshTable[0]->elementCount; ++e)
-        for (int32_t k = 0; k < modelTables.surfaceMeshTable[0]->elements[e]->nodeCount; ++k) {
-            const double y = modelTables.surfaceMeshTable[0]->elements[e]->nodes[k]->coordinates[1];
-            EXPECT_GT(y, 4 - 1e-9);
-            EXPECT_LT(y, 6 + 1e-9);
-        }
+    // Every node stands on its band: between the ring at y = 4 and a rim.
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        double low = 1e9, high = -1e9;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double y = mesh->elements[e]->nodes[k]->coordinates[1];
+                low = std::min(low, y), high = std::max(high, y);
+            }
+        EXPECT_GT(low, c.from - 1e-9);
+        EXPECT_LT(high, c.to + 1e-9);
+        EXPECT_NEAR(high - low, 2, 1e-9) << "one band, rim to ring";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, RingBandWindow,
+                         ::testing::Values(RingCase{"inside", 15, 4, 6, 1}, RingCase{"outside", 16, 2, 4, 1},
+                                           RingCase{"all", 17, 2, 6, 2}),
+                         [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+
+// "Primitive surface + boundary curves": the ring's two halves taken by a window dragged
+// round them, set as the boundary, and the tube clicked above the ring. "Inside" meshes
+// the band the ring bounds about the click, "Outside" the band below it, "All" both.
+class RingCurveWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingCurveWindow, TheRingSetAsTheBoundaryMeshesTheBandsThePartChooses) {
+    const RingCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    drawRing();
+    static Curve* halves[2];
+    halves[0] = modelTables.curveTable[modelTables.curveCount - 2];
+    halves[1] = modelTables.curveTable[modelTables.curveCount - 1];
+    WindowRef panel = openPanelForCurves();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_TRUE(clickDialogItem(panel, c.item));
+    pumpFor(30);
+    const PixelPoint topLeft = pixelOfModelPoint(1.5, 4.5), bottomRight = pixelOfModelPoint(4.5, 3.5);
+    dragInView({topLeft, PixelPoint{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2}, bottomRight});
+    ASSERT_TRUE(pumpUntil([] { return halves[0]->selected && halves[1]->selected; }, 3000));
+    for (int16_t b = 0; b < cylinder->boundaryCurveCount; ++b) EXPECT_FALSE(cylinder->boundaryCurves[b]->selected);
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolSelectSurface; }, 3000));
+    const PixelPoint above = pixelOfModelPoint(3, 5);
+    clickInView(above.x, above.y);
+    awaitPick(cylinder);
+    ASSERT_EQ(itemText(panel, 1), "Generate Mesh");
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int awaited;
+    awaited = c.meshes;
+    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+    pumpFor(30);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string("primitive-curves-cylinder-band-") + c.name).c_str());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
+    EXPECT_EQ(cover.euler, 0);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int32_t k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double y = mesh->elements[e]->nodes[k]->coordinates[1];
+                EXPECT_GT(y, c.from - 1e-9);
+                EXPECT_LT(y, c.to + 1e-9);
+            }
+    }
+    // The boundary is picked afresh for the next mesh.
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RingCurveWindow,
+                         ::testing::Values(RingCase{"inside", 15, 4, 6, 1}, RingCase{"outside", 16, 2, 4, 1},
+                                           RingCase{"all", 17, 2, 6, 2}),
+                         [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 // The front patch of the tube split by a half circle at y = 4, whose ends join three curve
 // ends each: a click below it meshes the lower half alone, unrolled pi by 1.
@@ -1850,6 +1946,10 @@ TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegio
 // With the preset size 0.1 (about 2.9 degrees on the circle) the band leaves a few
 // islands of template elements along the crescent's middle, some of them meeting at a
 // node; the crescent meshes round every island as the other regions do.
+// In Quad 4 every element is a quadrilateral, none with a corner within 0.05 of 0 or of
+// pi, and every facet plane stands within the close reach, except in the cusps at the
+// tangent point, where the crescent is too narrow for a quadrilateral to span it: the tip
+// of each cusp is a triangle with no corner nearly straight.
 enum class CrescentClick { none, meshed, refused };
 struct CrescentCase {
     const char* name;
@@ -1986,7 +2086,68 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
         const double area = region.kind == north ? 2 * pi * R * R : region.kind == cap ? inscribed : 2 * pi * R * R - inscribed;
         EXPECT_LE(cover.area, area * (1 + 1e-12));
         EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
-        EXPECT_GT(cover.planeRatio, 0.98);
+        if (c.shapeItem == 3) {
+            // Where the crescent is narrower than a third of the circle's step, about the
+            // tangent point, no quadrilateral spans it with acceptable corners: the width
+            // at an angle d from the point is d^2 / (2 tan a) to the first order.
+            const double tangent[3] = {5 + R * std::cos(tangentLongitude), 5 + R * std::sin(tangentLongitude), 0};
+            const double step = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+            const double cusp = std::sqrt(2 * std::tan(a) * step / 3);
+            auto nearCusp = [&](const Facet& f) {
+                for (const FacetCorner& k : f) {
+                    double cosine = 0;
+                    for (int d = 0; d < 3; ++d) cosine += (k.at[d] - centre[d]) * (tangent[d] - centre[d]) / (R * R);
+                    if (std::acos(std::clamp(cosine, -1.0, 1.0)) < cusp) return true;
+                }
+                return false;
+            };
+            std::vector<Facet> away, atCusp;
+            for (const Facet& f : facets) (region.kind == crescent && nearCusp(f) ? atCusp : away).push_back(f);
+            const QuadFigures q = quadFiguresOf(away);
+            EXPECT_EQ(static_cast<size_t>(q.quads), away.size()) << "quadrilaterals only away from the cusps";
+            // At each cusp's tip a quadrilateral has a corner nearly straight: it is two
+            // triangles, one of the tangent point and its next boundary node on either
+            // loop, one across from it on their side.
+            auto isTangent = [&](const FacetCorner& k) {
+                return std::hypot(k.at[0] - tangent[0], k.at[1] - tangent[1], k.at[2] - tangent[2]) < 1e-9;
+            };
+            std::vector<const Facet*> tipTriangles, otherTriangles;
+            for (const Facet& f : atCusp) {
+                const bool atTangent = std::any_of(f.begin(), f.end(), isTangent);
+                if (f.size() == 4) {
+                    EXPECT_FALSE(atTangent) << "a quadrilateral at the tip";
+                    continue;
+                }
+                ASSERT_EQ(f.size(), 3u);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_LT(cornerAngleBetween(f[k].at, f[(k + 1) % 3].at, f[(k + 2) % 3].at), pi - 0.05);
+                (atTangent ? tipTriangles : otherTriangles).push_back(&f);
+            }
+            EXPECT_EQ(tipTriangles.size(), region.kind == crescent ? 2u : 0u) << "a cusp on either side of the tangent point";
+            ASSERT_EQ(otherTriangles.size(), tipTriangles.size());
+            for (const Facet* tip : tipTriangles) {
+                int onEquator = 0, onCircle = 0;
+                for (const FacetCorner& k : *tip) {
+                    onEquator += std::fabs(k.at[2]) < 1e-9;
+                    onCircle += std::fabs(fromAxis(k.at) - std::cos(a)) < 1e-9;
+                }
+                EXPECT_EQ(onEquator, 2) << "the tip and the next equator node";
+                EXPECT_EQ(onCircle, 2) << "the tip and the next circle node";
+                // Its side between the two loops is a side of one other triangle.
+                int partners = 0;
+                for (const Facet* other : otherTriangles) {
+                    int shared = 0;
+                    for (const FacetCorner& k : *tip)
+                        for (const FacetCorner& m : *other) shared += k.node == m.node;
+                    partners += shared == 2;
+                }
+                EXPECT_EQ(partners, 1);
+            }
+            EXPECT_EQ(q.unacceptable, 0) << "corners from " << q.smallestCorner << " to " << q.largestCorner;
+            EXPECT_GT(coverOfFacets(away, centre, R).planeRatio, 0.98);
+        } else {
+            EXPECT_GT(cover.planeRatio, 0.98);
+        }
         if (region.kind != north) {
             const double closedCap = 2 * pi * R * R * (1 - std::cos(a));
             const double widest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
@@ -1999,10 +2160,11 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
                          ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed, 0},
-                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::none, 0},
+                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::meshed, 0},
                                            CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed, 0},
                                            CrescentCase{"alpha_80", 80, 2, CrescentClick::refused, 0},
-                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1}),
+                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1},
+                                           CrescentCase{"alpha_80_fine_quad4", 80, 3, CrescentClick::meshed, 0.1}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at

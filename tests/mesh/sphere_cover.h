@@ -82,3 +82,49 @@ inline double sphericalPolygonExcess(double theta, const std::vector<double>& st
     for (double c : steps) excess += 2 * std::atan(t * std::sin(c) / (1 + t * std::cos(c)));
     return excess;
 }
+
+// The quadrilateral figures the mesher itself judges by, worked out on the model
+// coordinates: each corner's angle taken through the diagonal from it (the two angles on
+// either side of the line to the opposite corner, so that a warped element is measured
+// in its two halves), and the quality, the sum over the corners of the angle or of its
+// supplement past a right angle, times the shortest side over pi times the longest. A
+// square has 2; a corner within 0.05 of 0 or of pi makes the element unacceptable (-1).
+struct QuadFigures {
+    int quads = 0, unacceptable = 0;
+    double smallestCorner = 10, largestCorner = 0, worstQuality = 2;
+};
+
+inline double cornerAngleBetween(const double* at, const double* a, const double* b) {
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) u[k] = a[k] - at[k], v[k] = b[k] - at[k];
+    const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    return std::atan2(cross, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
+}
+
+inline QuadFigures quadFiguresOf(const std::vector<Facet>& facets) {
+    constexpr double pi = 3.141592653589793;
+    QuadFigures figures;
+    for (const Facet& f : facets) {
+        if (f.size() != 4) continue;
+        ++figures.quads;
+        double sum = 0, shortest = 1e300, longest = 0;
+        bool bad = false;
+        for (int k = 0; k < 4; ++k) {
+            const double* at = f[k].at;
+            const double* next = f[(k + 1) % 4].at;
+            const double* opposite = f[(k + 2) % 4].at;
+            const double* previous = f[(k + 3) % 4].at;
+            const double corner = cornerAngleBetween(at, opposite, next) + cornerAngleBetween(at, previous, opposite);
+            figures.smallestCorner = std::min(figures.smallestCorner, corner);
+            figures.largestCorner = std::max(figures.largestCorner, corner);
+            bad = bad || corner <= 0.05 || corner > pi - 0.05;
+            sum += corner <= pi / 2 ? corner : std::fabs(pi - corner);
+            const double side = std::hypot(next[0] - at[0], next[1] - at[1], next[2] - at[2]);
+            shortest = std::min(shortest, side), longest = std::max(longest, side);
+        }
+        const double quality = bad ? -1 : sum * shortest / (longest * pi);
+        figures.unacceptable += bad;
+        figures.worstQuality = std::min(figures.worstQuality, quality);
+    }
+    return figures;
+}

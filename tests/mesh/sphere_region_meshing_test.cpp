@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SphereCaps,
 
 // "Outside" of a circle of latitude in Quad 4, over the template, at each smoothing level
 // and boundary division: one sheet with the circle as its only free edge, facing out, over
-// the rest's spherical polygon. Each gap is a band round the circle; a pole chosen on the
+// the rest's spherical polygon, with no quadrilateral corner past 162 degrees once the
+// valence clean-up is done. Each gap is a band round the circle; a pole chosen on the
 // band's far side or a cut left untested across its hole (levels 1 and 2) laid elements
 // over the kept mesh.
 TEST_F(SphereRegionMeshing, TheRestOfACapInQuad4IsOneSheetAtEverySmoothingLevel) {
@@ -269,6 +270,16 @@ TEST_F(SphereRegionMeshing, TheRestOfACapInQuad4IsOneSheetAtEverySmoothingLevel)
             EXPECT_EQ(cover.euler, 1);
             EXPECT_EQ(cover.offSphere, 0);
             expectAreaWithin(cover, 4 * pi * radius * radius - sphericalPolygonArea(pi / 4, n), spacingOn(pi / 4, n));
+            std::vector<Facet> facets;
+            for (const RegionElement* e : primitiveMeshBatches[0].elements) {
+                Facet f;
+                for (int k = 0; k < e->nodeCount; ++k) f.push_back({e->nodes[k], e->nodes[k]->coordinates});
+                facets.push_back(f);
+            }
+            const QuadFigures q = quadFiguresOf(facets);
+            EXPECT_EQ(q.quads, cover.elements);
+            EXPECT_EQ(q.unacceptable, 0);
+            EXPECT_LE(q.largestCorner, 0.9 * pi) << "no corner past the obtuse limit of the reshape";
         }
     meshSmoothingLevel = keptLevel;
 }
