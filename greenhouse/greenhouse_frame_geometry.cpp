@@ -27,6 +27,7 @@
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "session/tool_state.h"
 #include "shell/view_menu.h"
 
 #include <algorithm>
@@ -813,11 +814,19 @@ void resetGreenhouseModel(int16_t mode) {
     // No frame is drawn over the bar while its lists and the house are remade.
     BarHoverFramesHeld held;
     refillDefinitionBarLists();
+    toolState[wordGreenhouseViewState] = houseViewAfterReset;
     regenerateGreenhouseModel(mode);
     // The new members are all shown, and the View menu and its Hide items follow them.
     resetGreenhouseViewMenu();
-    if (mode == 3) return;
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    if (mode != 3) {
+        fitViewToModel();
+        updateScaledViewMatrix();
+        redrawGraphicView(-1, true, true);
+    }
+    // The new house starts with no edit tool: its buttons released, the neutral tool
+    // current. Left first, so that the switch also redoes the main tool bar's buttons when
+    // the neutral tool was current already.
+    enableToolButtons(true);
+    if (toolState[wordCurrentTool] == toolGreenhouseNeutral) leaveCurrentTool();
+    selectTool(toolGreenhouseNeutral);
 }
