@@ -34,6 +34,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -760,45 +761,67 @@ void assignPurlinPropertySets() {
 }
 
 namespace {
-// What the user gave a member-kind set (its material values and section), kept while the
-// model tables, which own the sets, are emptied and the sets made again.
-struct KeptMemberKindSet {
-    PropertyParameters parameters;
-    int16_t sectionShape;
-    double sectionValues[6];
-};
-std::vector<KeptMemberKindSet> keepMemberKindSets() {
-    std::vector<KeptMemberKindSet> kept;
-    if (!memberKindSetsInTable()) return kept;
-    for (const PropertySet* set : memberKindSets) {
-        KeptMemberKindSet k{set->parameters, set->sectionShape, {}};
-        std::copy(set->sectionValues, set->sectionValues + 6, k.sectionValues);
-        kept.push_back(k);
-    }
-    return kept;
-}
-void restoreMemberKindSets(const std::vector<KeptMemberKindSet>& kept) {
-    if (kept.size() != (size_t)memberKindSetCount) return;
-    for (int16_t i = 0; i < memberKindSetCount; ++i) {
-        PropertySet* set = memberKindSets[i];
-        set->parameters = kept[(size_t)i].parameters;
-        set->sectionShape = kept[(size_t)i].sectionShape;
-        std::copy(kept[(size_t)i].sectionValues, kept[(size_t)i].sectionValues + 6, set->sectionValues);
-    }
+// The values of a set that are its own (no links to other records): what a set made again
+// takes from the one it stands for.
+void copySetValues(PropertySet* to, const PropertySet& from) {
+    std::memcpy(to->name, from.name, sizeof to->name);
+    std::memcpy(to->colour, from.colour, sizeof to->colour);
+    to->itemCount = from.itemCount;
+    to->sectionMode = from.sectionMode;
+    to->directionCode = from.directionCode;
+    to->sectionForceUnit = from.sectionForceUnit, to->sectionLengthUnit = from.sectionLengthUnit;
+    to->parameters = from.parameters;
+    std::memcpy(to->materialLocalAxes, from.materialLocalAxes, sizeof to->materialLocalAxes);
+    to->seventhSectionValue = from.seventhSectionValue;
+    std::memcpy(to->taperingFactors, from.taperingFactors, sizeof to->taperingFactors);
+    to->choiceFlag = from.choiceFlag, to->dryValuesPresent = from.dryValuesPresent;
+    std::memcpy(to->sectionNames, from.sectionNames, sizeof to->sectionNames);
+    to->optionFlagA = from.optionFlagA, to->drainageFlag = from.drainageFlag;
 }
 }  // namespace
 
+KeptHouseSets keepHouseSets() {
+    KeptHouseSets kept;
+    if (!memberKindSetsInTable()) return kept;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        kept.sets.push_back(*attributeSetTables.propertySetTable[i]);
+    return kept;
+}
+
+void restoreHouseSets(const KeptHouseSets& kept) {
+    if (kept.sets.size() < (size_t)memberKindSetCount) return;
+    if (!memberKindSetsInTable()) createDefaultMemberPropertySets();
+    // The member kinds keep their names in the interface's language, and what the user
+    // gave them: material values and section.
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        const PropertySet& k = kept.sets[(size_t)i];
+        set->parameters = k.parameters;
+        set->sectionShape = k.sectionShape;
+        std::copy(k.sectionValues, k.sectionValues + 6, set->sectionValues);
+    }
+    // The further sets behind them, at their places.
+    for (size_t i = (size_t)memberKindSetCount; i < kept.sets.size(); ++i) {
+        const PropertySet& k = kept.sets[i];
+        if (attributeSetTables.propertySetCount != (int16_t)i) break;
+        PropertySet* set = createPropertySet(k.elementType, k.materialModel);
+        copySetValues(set, k);
+        set->sectionShape = k.sectionShape;
+        std::copy(k.sectionValues, k.sectionValues + 6, set->sectionValues);
+    }
+}
+
 void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
-    const std::vector<KeptMemberKindSet> kept = keepMemberKindSets();
+    const KeptHouseSets kept = keepHouseSets();
     buildGreenhouseFrameGeometry();
     showWindShieldWidths();
     generateGreenhouseMembers();
-    // The member-kind sets of the house (read with it or made before) stay; a table that
-    // lost them gets the defaults, and the values they had when it was emptied.
+    // The sets of the house (read with it or made before) stay; a table that lost them
+    // gets the defaults, and the sets and values it had when it was emptied.
     if (!memberKindSetsInTable()) {
         createDefaultMemberPropertySets();
-        restoreMemberKindSets(kept);
+        restoreHouseSets(kept);
     }
     assignRafterPropertySets();
     assignPurlinPropertySets();

@@ -566,6 +566,13 @@ void installPropertySets(const StagedHouse& h, int32_t version) {
             else if (at < stored) installStoredSet(h.sets[(size_t)at]), ++oldKinds;
         }
         for (int16_t i = oldKinds; i < stored; ++i) installStoredSet(h.sets[(size_t)i]);
+        // The members' set numbers follow their sets to today's positions.
+        for (int16_t& n : greenhouseDefinition.curveSetNumbers) {
+            int16_t today = n >= oldKinds && n < stored ? (int16_t)(memberKindSetCount + n - oldKinds) : -1;
+            for (int16_t k = 0; k < memberKindSetCount; ++k)
+                if (n >= 0 && n < stored && oldKindPositions[k] == n) today = k;
+            n = today;
+        }
     }
     const int16_t count = attributeSetTables.propertySetCount;
     for (int16_t k = 0; k < memberKindSetCount && k < count; ++k) memberKindSets[k] = attributeSetTables.propertySetTable[k];
