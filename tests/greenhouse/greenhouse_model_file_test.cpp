@@ -457,6 +457,43 @@ TEST_F(GreenhouseModelFile, TheMembersSetNumbersFollowTheirSetsToTodaysTable) {
     }
 }
 
+// The user's section records follow the member kinds the file's version had: 24 in a file
+// of version 14, 27 later; version 13 stores none. Each user set is found by its name.
+TEST_F(GreenhouseModelFile, TheUsersSectionsComeBackWithTheirSetsInEveryVersion) {
+    const struct {
+        int32_t version;
+        int16_t kinds;
+        bool sections;
+    } files[] = {{13, 24, false}, {14, 24, true}, {15, 27, true}, {18, 27, true}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.version);
+        startAfresh();
+        ComposedFile c;
+        c.version = f.version, c.userSets = 3;
+        c.curveSets = {0, f.kinds, (int16_t)(f.kinds + 2)};
+        const std::vector<uint8_t> bytes = composeFile(c);
+        const char* notice = nullptr;
+        ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
+        for (int16_t k = 0; k < c.userSets; ++k) {
+            const std::string name = "set " + std::to_string(f.kinds + k);
+            const PropertySet* found = nullptr;
+            for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+                if (name == attributeSetTables.propertySetTable[i]->name) found = attributeSetTables.propertySetTable[i];
+            ASSERT_NE(found, nullptr) << name;
+            if (f.sections) {
+                EXPECT_EQ(found->sectionShape, 15) << name;
+                EXPECT_EQ(found->sectionValues[0], 60.0 + k) << name;
+                EXPECT_EQ(found->sectionValues[1], 2.0) << name;
+            }
+        }
+        // What follows the records is read in step: the members' sets and the wind speed.
+        ASSERT_EQ(def().curveSetNumbers.size(), 3u);
+        EXPECT_EQ(def().curveSetNumbers[1], memberKindSetCount);
+        EXPECT_EQ(def().curveSetNumbers[2], memberKindSetCount + 2);
+        EXPECT_EQ(windSpeed, 30);
+    }
+}
+
 TEST_F(GreenhouseModelFile, ADoubleBlockOfThirtyOneGivesTheClampFactorsOne) {
     ComposedFile c;
     c.doubleCount = 31;
