@@ -427,9 +427,9 @@ void resizeFrameList(int16_t list, int16_t frames) {
 }  // namespace
 
 void buildGreenhouseFrameGeometry() {
+    // The user's load sets stay, to find their members again by number.
+    holdUserLoadSetsThroughRebuild();
     clearModelTables();
-    // The user's load sets went with the tables.
-    clearUserLoadSets();
     clearGreenhouseMembers();
     releaseFrameLists();
     GreenhouseDefinition& d = greenhouseDefinition;

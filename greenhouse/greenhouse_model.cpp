@@ -5,6 +5,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -50,6 +51,8 @@ void keepUserLoadSets(LoadSet* const* sets, int16_t count) {
     userLoadSets = reallocateArray(userLoadSets, count);
     for (int16_t i = 0; i < count; ++i) userLoadSets[i] = sets[i];
     userLoadSetCount = count;
+    // Their members are also kept by number, for a house made anew before they are used.
+    indexGreenhouseLoadSetObjects();
 }
 
 void clearUserLoadSets() {
