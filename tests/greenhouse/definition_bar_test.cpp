@@ -229,6 +229,35 @@ TEST_F(DefinitionBar, AdvancedSettingRebuildsLoadsForAFactorAndTheHouseForANodeC
 }
 
 
+// A user's own load set on a rafter, as the load window hands it back, outlives the
+// members the sheet's node count makes anew: it stays behind the generated sets, without
+// the deletion notice, on the member at the number it was saved with.
+TEST_F(DefinitionBar, AUsersLoadSetKeepsItsRafterThroughANodeCountOnTheSheet) {
+    windSpeed = 30;
+    computeGreenhouseLoadSets();
+    const int16_t rafter = 7;
+    ASSERT_GT(modelTables.curveCount, rafter);
+    LoadSet* own = appendLoadSet();
+    std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+    own->objectKind = loadObjectCurves;
+    appendLoadSetObject(own, modelTables.curveTable[rafter]);
+    keepUserLoadSets(&own, 1);
+    computeGreenhouseLoadSets();
+    const int32_t generated = attributeSetTables.loadSetCount - 1;
+    const size_t told = boxes->boxes().size();
+    runAdvancedSheet({3, roofMiddleNodeItem, "5", itemOk});
+    ASSERT_EQ(middleNodesOnRoof, 5);
+    ASSERT_EQ(attributeSetTables.loadSetCount, generated + 1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[generated], own);
+    EXPECT_EQ(own->loadClass, loadClassExternal);
+    ASSERT_EQ(own->objectCount, 1);
+    EXPECT_EQ(own->objects[0], modelTables.curveTable[rafter]);
+    for (size_t i = told; i < boxes->boxes().size(); ++i)
+        EXPECT_EQ(boxes->boxes()[i].text.find("External load sets are deleted."), std::string::npos);
+    saveScreenshot(mainFrameWindow, "greenhouse-user-load-set-kept");
+    clearUserLoadSets();
+}
+
 // The defaults file's default entries reach a new house: saved with the eighth base width
 // (7.2) and the fifth rafter count (10) as defaults, the program's New Project builds ten
 // frames 1.0 apart on a 7.2 base and the bar shows them.
