@@ -452,6 +452,15 @@ void showToolButtonsDown(int16_t down) {
     for (int16_t b : toolButtons) setToolBarButtonState(barState.toolStrip, b, true, b == down, false);
 }
 
+}  // namespace
+
+void enableToolButtons(bool enable) {
+    if (!barState.toolStrip) return;
+    for (int16_t b : toolButtons) setToolBarButtonState(barState.toolStrip, b, enable, false, !enable);
+}
+
+namespace {
+
 // A tool's button takes its tool, or gives it back to the neutral one when it had it.
 void pressToolButton(int16_t button) {
     int16_t tool = toolGreenhouseNeutral;

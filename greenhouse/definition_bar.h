@@ -81,6 +81,8 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification);
 // A crest height above the gates and below what the arc radius, eave width and eave height
 // allow; a refusal is noticed with the bound it broke.
 bool checkCrestHeight(double candidate);
+// The three edit-tool buttons of the strip, all released: usable, or greyed and half-set.
+void enableToolButtons(bool enable);
 // The size lists again from the menu-item lists, each showing the house's value.
 void refillDefinitionBarLists();
 // Writes the definition's values into the bar's fields.

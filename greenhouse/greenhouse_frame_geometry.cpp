@@ -27,12 +27,14 @@
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "session/tool_state.h"
 #include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -425,9 +427,9 @@ void resizeFrameList(int16_t list, int16_t frames) {
 }  // namespace
 
 void buildGreenhouseFrameGeometry() {
+    // The user's load sets stay, to find their members again by number.
+    holdUserLoadSetsThroughRebuild();
     clearModelTables();
-    // The user's load sets went with the tables.
-    clearUserLoadSets();
     clearGreenhouseMembers();
     releaseFrameLists();
     GreenhouseDefinition& d = greenhouseDefinition;
@@ -759,45 +761,67 @@ void assignPurlinPropertySets() {
 }
 
 namespace {
-// What the user gave a member-kind set (its material values and section), kept while the
-// model tables, which own the sets, are emptied and the sets made again.
-struct KeptMemberKindSet {
-    PropertyParameters parameters;
-    int16_t sectionShape;
-    double sectionValues[6];
-};
-std::vector<KeptMemberKindSet> keepMemberKindSets() {
-    std::vector<KeptMemberKindSet> kept;
-    if (!memberKindSetsInTable()) return kept;
-    for (const PropertySet* set : memberKindSets) {
-        KeptMemberKindSet k{set->parameters, set->sectionShape, {}};
-        std::copy(set->sectionValues, set->sectionValues + 6, k.sectionValues);
-        kept.push_back(k);
-    }
-    return kept;
-}
-void restoreMemberKindSets(const std::vector<KeptMemberKindSet>& kept) {
-    if (kept.size() != (size_t)memberKindSetCount) return;
-    for (int16_t i = 0; i < memberKindSetCount; ++i) {
-        PropertySet* set = memberKindSets[i];
-        set->parameters = kept[(size_t)i].parameters;
-        set->sectionShape = kept[(size_t)i].sectionShape;
-        std::copy(kept[(size_t)i].sectionValues, kept[(size_t)i].sectionValues + 6, set->sectionValues);
-    }
+// The values of a set that are its own (no links to other records): what a set made again
+// takes from the one it stands for.
+void copySetValues(PropertySet* to, const PropertySet& from) {
+    std::memcpy(to->name, from.name, sizeof to->name);
+    std::memcpy(to->colour, from.colour, sizeof to->colour);
+    to->itemCount = from.itemCount;
+    to->sectionMode = from.sectionMode;
+    to->directionCode = from.directionCode;
+    to->sectionForceUnit = from.sectionForceUnit, to->sectionLengthUnit = from.sectionLengthUnit;
+    to->parameters = from.parameters;
+    std::memcpy(to->materialLocalAxes, from.materialLocalAxes, sizeof to->materialLocalAxes);
+    to->seventhSectionValue = from.seventhSectionValue;
+    std::memcpy(to->taperingFactors, from.taperingFactors, sizeof to->taperingFactors);
+    to->choiceFlag = from.choiceFlag, to->dryValuesPresent = from.dryValuesPresent;
+    std::memcpy(to->sectionNames, from.sectionNames, sizeof to->sectionNames);
+    to->optionFlagA = from.optionFlagA, to->drainageFlag = from.drainageFlag;
 }
 }  // namespace
 
+KeptHouseSets keepHouseSets() {
+    KeptHouseSets kept;
+    if (!memberKindSetsInTable()) return kept;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        kept.sets.push_back(*attributeSetTables.propertySetTable[i]);
+    return kept;
+}
+
+void restoreHouseSets(const KeptHouseSets& kept) {
+    if (kept.sets.size() < (size_t)memberKindSetCount) return;
+    if (!memberKindSetsInTable()) createDefaultMemberPropertySets();
+    // The member kinds keep their names in the interface's language, and what the user
+    // gave them: material values and section.
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        const PropertySet& k = kept.sets[(size_t)i];
+        set->parameters = k.parameters;
+        set->sectionShape = k.sectionShape;
+        std::copy(k.sectionValues, k.sectionValues + 6, set->sectionValues);
+    }
+    // The further sets behind them, at their places.
+    for (size_t i = (size_t)memberKindSetCount; i < kept.sets.size(); ++i) {
+        const PropertySet& k = kept.sets[i];
+        if (attributeSetTables.propertySetCount != (int16_t)i) break;
+        PropertySet* set = createPropertySet(k.elementType, k.materialModel);
+        copySetValues(set, k);
+        set->sectionShape = k.sectionShape;
+        std::copy(k.sectionValues, k.sectionValues + 6, set->sectionValues);
+    }
+}
+
 void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
-    const std::vector<KeptMemberKindSet> kept = keepMemberKindSets();
+    const KeptHouseSets kept = keepHouseSets();
     buildGreenhouseFrameGeometry();
     showWindShieldWidths();
     generateGreenhouseMembers();
-    // The member-kind sets of the house (read with it or made before) stay; a table that
-    // lost them gets the defaults, and the values they had when it was emptied.
+    // The sets of the house (read with it or made before) stay; a table that lost them
+    // gets the defaults, and the sets and values it had when it was emptied.
     if (!memberKindSetsInTable()) {
         createDefaultMemberPropertySets();
-        restoreMemberKindSets(kept);
+        restoreHouseSets(kept);
     }
     assignRafterPropertySets();
     assignPurlinPropertySets();
@@ -813,11 +837,19 @@ void resetGreenhouseModel(int16_t mode) {
     // No frame is drawn over the bar while its lists and the house are remade.
     BarHoverFramesHeld held;
     refillDefinitionBarLists();
+    toolState[wordGreenhouseViewState] = houseViewAfterReset;
     regenerateGreenhouseModel(mode);
     // The new members are all shown, and the View menu and its Hide items follow them.
     resetGreenhouseViewMenu();
-    if (mode == 3) return;
-    fitViewToModel();
-    updateScaledViewMatrix();
-    redrawGraphicView(-1, true, true);
+    if (mode != 3) {
+        fitViewToModel();
+        updateScaledViewMatrix();
+        redrawGraphicView(-1, true, true);
+    }
+    // The new house starts with no edit tool: its buttons released, the neutral tool
+    // current. Left first, so that the switch also redoes the main tool bar's buttons when
+    // the neutral tool was current already.
+    enableToolButtons(true);
+    if (toolState[wordCurrentTool] == toolGreenhouseNeutral) leaveCurrentTool();
+    selectTool(toolGreenhouseNeutral);
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "attributes/records/property_set_records.h"
 
 struct Curve;
-struct PropertySet;
 
 // Member kinds of the frame builder (stored per curve through greenhouse_members). The
 // walls of a house that is not single-span are arcs of the left roof kind.
@@ -121,3 +123,12 @@ void assignPurlinPropertySets();
 void regenerateGreenhouseModel(int16_t mode);
 // The view fitted to the house, unless mode is 3, and the model regenerated in that mode.
 void resetGreenhouseModel(int16_t mode);
+// The house's property sets as values, kept while the model tables, which own them, are
+// emptied; none when the table does not hold the member kinds at their places.
+struct KeptHouseSets {
+    std::vector<PropertySet> sets;
+};
+KeptHouseSets keepHouseSets();
+// After the tables were emptied: the member kinds made again with their kept material and
+// section, and the further sets behind them as they were, at their places.
+void restoreHouseSets(const KeptHouseSets& kept);

@@ -20,6 +20,7 @@
 #include "greenhouse/sunshine_panel.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -341,6 +342,7 @@ void computeGreenhouseLoadSets() {
     }
     AttributeSetTables& t = attributeSetTables;
     fixedLoadSetCount = (int16_t)t.loadSetCount;
+    resolveGreenhouseLoadSetObjects();
     for (LoadSet* set : user) {
         ensureLoadSetCapacity();
         freeBlock(t.loadSetTable[t.loadSetCount]);
@@ -369,4 +371,53 @@ void deleteGreenhouseLoadSets() {
     clearUserLoadSets();
     // Frames no longer in the model (a house being replaced) get no sets made for them.
     if (greenhouseFramesInModel()) computeGreenhouseLoadSets();
+}
+
+namespace {
+
+bool carriedByNumber(const LoadSet* set) {
+    return set && set->objectNumbers && (set->objectKind == loadObjectCurves || set->objectKind == loadObjectNodes);
+}
+
+}  // namespace
+
+void indexGreenhouseLoadSetObjects() {
+    std::unordered_map<const void*, int32_t> curves, nodes;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) curves[modelTables.curveTable[i]] = i;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) nodes[modelTables.nodeTable[i]] = i;
+    for (int16_t s = 0; s < userLoadSetCount; ++s) {
+        LoadSet* set = userLoadSets[s];
+        if (!carriedByNumber(set)) continue;
+        const auto& table = set->objectKind == loadObjectCurves ? curves : nodes;
+        for (int32_t i = 0; i < set->objectCount; ++i) {
+            const auto at = table.find(set->objects[i]);
+            // The numbers are 16-bit: an object past them is given up, as one not found.
+            set->objectNumbers[i] = at != table.end() && at->second <= INT16_MAX ? (int16_t)at->second : (int16_t)-1;
+        }
+    }
+}
+
+void resolveGreenhouseLoadSetObjects() {
+    for (int16_t s = 0; s < userLoadSetCount; ++s) {
+        LoadSet* set = userLoadSets[s];
+        if (!carriedByNumber(set)) continue;
+        const bool onCurves = set->objectKind == loadObjectCurves;
+        const int32_t size = onCurves ? modelTables.curveCount : modelTables.nodeCount;
+        int32_t kept = 0;
+        for (int32_t i = 0; i < set->objectCount; ++i) {
+            const int16_t n = set->objectNumbers[i];
+            if (n < 0 || n >= size) continue;
+            set->objects[kept] = onCurves ? (void*)modelTables.curveTable[n] : (void*)modelTables.nodeTable[n];
+            set->objectNumbers[kept] = n;
+            if (set->objectStageStates) set->objectStageStates[kept] = set->objectStageStates[i];
+            if (set->objectAppliedFlags) set->objectAppliedFlags[kept] = set->objectAppliedFlags[i];
+            ++kept;
+        }
+        set->objectCount = kept;
+    }
+}
+
+void holdUserLoadSetsThroughRebuild() {
+    indexGreenhouseLoadSetObjects();
+    takeOutUserSets();
 }

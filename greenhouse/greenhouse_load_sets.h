@@ -43,6 +43,16 @@ void computeGreenhouseLoadSets();
 void resetGreenhouseLoadSettings();
 // Deletes the user's own load sets, saying so when there were any.
 void deleteGreenhouseLoadSets();
+// The user's sets on curves or nodes carry their objects also as numbers (positions in
+// the curve or node table), so that they find their members again when the house is made
+// anew: index stores the numbers, resolve takes the objects at them, dropping a number
+// past its table.
+void indexGreenhouseLoadSetObjects();
+void resolveGreenhouseLoadSetObjects();
+// Before the model's tables are emptied for a house made anew: the user's sets are
+// numbered and taken out of the load-set table, so that they outlive it and come back
+// behind the generated sets.
+void holdUserLoadSetsThroughRebuild();
 
 // A wind case of a generator: its letter, load kind, coefficient (1-based), the part of
 // the member curve it covers (start ratio from the start, end ratio from the end) and the

@@ -5,6 +5,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -50,6 +51,8 @@ void keepUserLoadSets(LoadSet* const* sets, int16_t count) {
     userLoadSets = reallocateArray(userLoadSets, count);
     for (int16_t i = 0; i < count; ++i) userLoadSets[i] = sets[i];
     userLoadSetCount = count;
+    // Their members are also kept by number, for a house made anew before they are used.
+    indexGreenhouseLoadSetObjects();
 }
 
 void clearUserLoadSets() {
@@ -69,10 +72,32 @@ void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() { placeMultiSpanBar(); }
 namespace {
 
+// Sets from this position on are given back to the members that carried them when the
+// house was saved; those before it are the generator's own.
+constexpr int16_t firstStoredCurveSet = 18;
+
+// The members made again from a house read give their elements the sets they carried when
+// it was saved (the curves are made in the saved order). A house whose members came out
+// other than saved, or a number past the table, keeps what the generator gave.
+void assignStoredCurvePropertySets() {
+    const std::vector<int16_t>& numbers = greenhouseDefinition.curveSetNumbers;
+    if ((int32_t)numbers.size() != modelTables.curveCount) return;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const int16_t n = numbers[(size_t)i];
+        if (n < firstStoredCurveSet || n >= attributeSetTables.propertySetCount) continue;
+        Curve* curve = modelTables.curveTable[i];
+        for (int16_t e = 0; e < curve->lineElementCount; ++e)
+            curve->lineElements[e]->propertySet = attributeSetTables.propertySetTable[n];
+    }
+}
+
 // The house of a .kvm file read and installed as the working model under that file.
 void installHouseFile(const char* path) {
     // The house's frames are made from what was read; Save writes the house to its file.
+    // The sets read with it stay: its members are made again in them.
+    const KeptHouseSets sets = keepHouseSets();
     clearModelTables();
+    restoreHouseSets(sets);
     const char* slash = std::strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
     // A name too long for the file record leaves the house untitled: Save asks for one.
@@ -119,7 +144,10 @@ void newGreenhouseModel() {
     // members) has its frames made from the definition, the view kept. A general model file
     // with members of its own stays as read.
     // LEAST: only the simple arch is generated.
-    if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) resetGreenhouseModel(3);
+    if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) {
+        resetGreenhouseModel(3);
+        assignStoredCurvePropertySets();
+    }
     if (isSolutionAvailable()) readLineElementResults();
     // The menus follow the definition and the results that came with it.
     initGroundModelMenu();

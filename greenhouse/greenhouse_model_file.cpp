@@ -57,6 +57,8 @@ constexpr int16_t oldLastSections[3] = {14, 18, 17};
 constexpr int16_t oldKindPositions[memberKindSetCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, -1,
                                                           13, -1, -1, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 // The colour slot of each colour position of the short block, from position 22 on.
+// Files of version 13 and 14 hold 24 member-kind sets.
+constexpr int16_t oldMemberKindSetCount = 24;
 constexpr int16_t colourSlotsAt22[11] = {0, 1, 2, 4, 5, 6, 7, 11, 8, 13, 12};
 constexpr int16_t colourSlotsAt34[3] = {3, 9, 10};
 
@@ -474,7 +476,9 @@ bool readBody(ImageReader& r, int32_t version, StagedHouse& h) {
             storedMemberSection(d, k) = readSection(r, storedMemberSection(d, k));
         for (int16_t k : oldLastSections) storedMemberSection(d, k) = readSection(r, storedMemberSection(d, k));
     }
-    const int16_t sectionStart = (int16_t)(d.secondUnitSetsPresent ? memberKindSetCount + 29 : memberKindSetCount);
+    // The user's sets stand behind the member kinds the file's version had.
+    const int16_t kindsStored = version >= 15 ? memberKindSetCount : oldMemberKindSetCount;
+    const int16_t sectionStart = (int16_t)(d.secondUnitSetsPresent ? kindsStored + 29 : kindsStored);
     if (version >= 14)
         for (size_t i = (size_t)sectionStart; i < h.sets.size(); ++i) {
             StoredSet& set = h.sets[i];
@@ -566,6 +570,13 @@ void installPropertySets(const StagedHouse& h, int32_t version) {
             else if (at < stored) installStoredSet(h.sets[(size_t)at]), ++oldKinds;
         }
         for (int16_t i = oldKinds; i < stored; ++i) installStoredSet(h.sets[(size_t)i]);
+        // The members' set numbers follow their sets to today's positions.
+        for (int16_t& n : greenhouseDefinition.curveSetNumbers) {
+            int16_t today = n >= oldKinds && n < stored ? (int16_t)(memberKindSetCount + n - oldKinds) : -1;
+            for (int16_t k = 0; k < memberKindSetCount; ++k)
+                if (n >= 0 && n < stored && oldKindPositions[k] == n) today = k;
+            n = today;
+        }
     }
     const int16_t count = attributeSetTables.propertySetCount;
     for (int16_t k = 0; k < memberKindSetCount && k < count; ++k) memberKindSets[k] = attributeSetTables.propertySetTable[k];

@@ -24,8 +24,12 @@ enum ToolStateWord : int {
     wordScreenWidth = 27,
     wordScreenHeight = 28,
     wordFrameWidth = 29,
-    wordFrameHeight = 30
+    wordFrameHeight = 30,
+    wordGreenhouseViewState = 31   // the greenhouse view's state, houseViewAfterReset once a house is made
 };
+
+// The greenhouse view's state (word wordGreenhouseViewState) once a house is reset.
+constexpr int16_t houseViewAfterReset = 10;
 
 // Last-action codes (word wordLastAction).
 constexpr int16_t stageDeletedAction = -275, objectsIncludedAction = -276, objectsExcludedAction = -277;

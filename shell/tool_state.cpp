@@ -3,10 +3,10 @@
 // exit routines are reached from here.
 // LEAST: of the tools, the curve drawing tools (1 to 5), the selection tools (10 to
 // 18, 91), the greenhouse column-line and section tools (81, 82) and the zoom dial's
-// rubber-band zoom act; the surface, reshape, contour, mesh, section-plane, grid-plane,
-// trackball and other greenhouse tools become current and
-// show their coordinate bar, and a press in the view says plainly that the tool
-// is not available yet.
+// rubber-band zoom act, and the greenhouse neutral tool (80) presses nothing; the
+// surface, reshape, contour, mesh, section-plane, grid-plane, trackball and joint tools
+// become current and show their coordinate bar, and a press in the view says plainly
+// that the tool is not available yet.
 #include "shell/tool_state.h"
 
 #include "greenhouse/picked_member_panels.h"
@@ -209,6 +209,9 @@ void pressShellTool() {
         pressGreenhouseEditTool();
         return;
     }
+    // The neutral tool edits nothing: the sunshine point, when its window is open, is
+    // picked by the view after the tool's press.
+    if (tool == toolGreenhouseNeutral) return;
     if (tool == toolSelectRegionBoundary) {
         clickRegionTool();
         return;

@@ -33,12 +33,14 @@
 #include "attributes/windows/section_dialog.h"
 #include "platform/tool_bar_controls.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +228,35 @@ TEST_F(DefinitionBar, AdvancedSettingRebuildsLoadsForAFactorAndTheHouseForANodeC
     EXPECT_EQ(middleNodesOnSide, 0);
 }
 
+
+// A user's own load set on a rafter, as the load window hands it back, outlives the
+// members the sheet's node count makes anew: it stays behind the generated sets, without
+// the deletion notice, on the member at the number it was saved with.
+TEST_F(DefinitionBar, AUsersLoadSetKeepsItsRafterThroughANodeCountOnTheSheet) {
+    windSpeed = 30;
+    computeGreenhouseLoadSets();
+    const int16_t rafter = 7;
+    ASSERT_GT(modelTables.curveCount, rafter);
+    LoadSet* own = appendLoadSet();
+    std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+    own->objectKind = loadObjectCurves;
+    appendLoadSetObject(own, modelTables.curveTable[rafter]);
+    keepUserLoadSets(&own, 1);
+    computeGreenhouseLoadSets();
+    const int32_t generated = attributeSetTables.loadSetCount - 1;
+    const size_t told = boxes->boxes().size();
+    runAdvancedSheet({3, roofMiddleNodeItem, "5", itemOk});
+    ASSERT_EQ(middleNodesOnRoof, 5);
+    ASSERT_EQ(attributeSetTables.loadSetCount, generated + 1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[generated], own);
+    EXPECT_EQ(own->loadClass, loadClassExternal);
+    ASSERT_EQ(own->objectCount, 1);
+    EXPECT_EQ(own->objects[0], modelTables.curveTable[rafter]);
+    for (size_t i = told; i < boxes->boxes().size(); ++i)
+        EXPECT_EQ(boxes->boxes()[i].text.find("External load sets are deleted."), std::string::npos);
+    saveScreenshot(mainFrameWindow, "greenhouse-user-load-set-kept");
+    clearUserLoadSets();
+}
 
 // The defaults file's default entries reach a new house: saved with the eighth base width
 // (7.2) and the fifth rafter count (10) as defaults, the program's New Project builds ten
@@ -908,4 +939,198 @@ TEST_F(DefinitionBar, ChoosingASizeFromABarListTakesTheHoverFrameOff) {
     ASSERT_TRUE(pumpUntil([] { return s.framedGroup == -1 && barPixel(x, y) == face; }, 5000));
     EXPECT_NEAR(firstFootX(), -3.5, 1e-12);
     saveScreenshot(definitionBar, "greenhouse-bar-frame-gone-after-list-choice");
+}
+
+namespace {
+
+void expectToolButtonsReleased(bool enabled) {
+    WindowRef strip = definitionBarState().toolStrip;
+    for (int16_t b : {barGeometryToolButton, barSectionToolButton, barJointToolButton}) {
+        EXPECT_EQ(isToolBarButtonEnabled(strip, b), enabled) << b;
+        EXPECT_FALSE(isToolBarButtonChecked(strip, b)) << b;
+    }
+}
+
+}  // namespace
+
+// Greyed buttons come back usable; a pressed one with its tool current comes back released
+// with the neutral tool; and so with the neutral tool current already. Both modes, the one
+// that keeps the view too.
+TEST_F(DefinitionBar, AResetGivesTheHouseViewItsStateTheToolButtonsReleasedAndTheNeutralTool) {
+    ASSERT_NE(definitionBarState().toolStrip, nullptr);
+    enableToolButtons(false);
+    expectToolButtonsReleased(false);
+    const struct {
+        const char* name;
+        int16_t pressed;   // 0: the buttons greyed
+        int16_t mode;
+    } cases[] = {{"greyed", 0, 0}, {"section tool pressed", barSectionToolButton, 0},
+                 {"joint tool pressed, view kept", barJointToolButton, 3}, {"neutral current, greyed", 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pressed) {
+            handleDefinitionBarCommand(c.pressed, 0);
+            ASSERT_NE(toolState[wordCurrentTool], toolGreenhouseNeutral);
+            ASSERT_TRUE(isToolBarButtonChecked(definitionBarState().toolStrip, c.pressed));
+        } else {
+            enableToolButtons(false);
+        }
+        toolState[wordGreenhouseViewState] = 0;
+        resetGreenhouseModel(c.mode);
+        EXPECT_EQ(toolState[wordGreenhouseViewState], houseViewAfterReset);
+        EXPECT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+        expectToolButtonsReleased(true);
+    }
+    // The neutral tool takes a press in the view without a word.
+    const size_t before = boxes->boxes().size();
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    ASSERT_TRUE(simulateClick(currentViewWindow, view.right / 2, view.bottom / 2));
+    pumpFor(100);
+    EXPECT_EQ(boxes->boxes().size(), before);
+    EXPECT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+}
+
+// The user presses the section tool's button, then changes the section unit in File >
+// Project Setup...: the house is made again, the button is up and the neutral tool current.
+TEST_F(DefinitionBar, ProjectSetupThatResetsTheHouseReleasesTheToolButtons) {
+    ASSERT_TRUE(clickToolStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    ASSERT_TRUE(isToolBarButtonChecked(definitionBarState().toolStrip, barSectionToolButton));
+    static int16_t unitBefore;
+    unitBefore = houseSetup.sectionUnit;
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        clickDialogButton(getDialogItem(d, 21));   // sections in m
+        clickDialogButton(getDialogItem(d, itemOk));
+    });
+    const bool korean = greenhouseKoreanTexts != 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File",
+                                       korean ? "프로젝트 설정..." : "Project Setup..."));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseNeutral; }, 5000));
+    setModalDialogObserver(nullptr);
+    EXPECT_NE(houseSetup.sectionUnit, unitBefore);
+    EXPECT_EQ(toolState[wordGreenhouseViewState], houseViewAfterReset);
+    expectToolButtonsReleased(true);
+    EXPECT_EQ(greenhouseFrames.frameCount, 11);
+    saveScreenshot(mainFrameWindow, "greenhouse-reset-tool-buttons-released");
+    resetGreenhouseHouseSetup();
+}
+
+namespace {
+
+// One field typed on each of the four pages, the clamp page's check box turned, then Cancel.
+void editEveryPageAndCancel(WindowRef sheet, uint16_t number) {
+    if (number != propertySheetTemplate) return;
+    sheetOpened = true;
+    activateWindowForInput(sheet);
+    pumpProgramFor(50);
+    const struct {
+        int32_t page;
+        int16_t item;
+        const char* text;
+    } edits[] = {{0, windConversionItem, "0.9"}, {0, firstFlatterItem + 2, "1.7"}, {1, firstReductionItem + 5, "0.1"},
+                 {2, clampCItem, "3.5"},         {3, purlinMiddleNodeItem, "6"}};
+    for (const auto& e : edits) {
+        WindowRef page = choosePropertySheetPage(sheet, e.page);
+        EXPECT_NE(page, nullptr) << e.page;
+        if (page) {
+            EXPECT_TRUE(typeIntoDialogItem(page, e.item, e.text)) << e.page << " " << e.item;
+        }
+    }
+    WindowRef clamps = choosePropertySheetPage(sheet, 2);
+    EXPECT_TRUE(clamps && clickDialogItem(clamps, fypByDisplacementItem));
+    // The values change while the sheet is open.
+    EXPECT_EQ(greenhouseDefinition.loadFactors.windPressureConversionFactor, 0.9);
+    EXPECT_EQ(middleNodesOnPurlin, 6);
+    clickDialogItem(sheet, itemCancel);
+}
+
+}  // namespace
+
+// Cancel puts back every value the pages edited, on each of the four, and rebuilds nothing.
+TEST_F(DefinitionBar, AdvancedSettingCancelPutsBackEveryPage) {
+    const GreenhouseDefinition before = greenhouseDefinition;
+    const int16_t purlinNodes = middleNodesOnPurlin;
+    const Curve* firstCurve = modelTables.curveTable[0];
+    sheetOpened = false;
+    setModalDialogObserver(editEveryPageAndCancel);
+    ASSERT_TRUE(pressDialogItem(definitionBar, barAdvancedSettingItem));
+    for (int turn = 0; turn < 100 && settingSheetOpen; ++turn) pumpFor(20);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(sheetOpened);
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_EQ(std::memcmp(&d.loadFactors, &before.loadFactors, sizeof d.loadFactors), 0);
+    EXPECT_EQ(d.clampCFactor, before.clampCFactor);
+    EXPECT_EQ(d.clampFypFactor, before.clampFypFactor);
+    EXPECT_EQ(d.fypFactorByDisplacement, before.fypFactorByDisplacement);
+    EXPECT_EQ(middleNodesOnPurlin, purlinNodes);
+    EXPECT_EQ(modelTables.curveTable[0], firstCurve);
+}
+
+namespace {
+
+double crestY() { return greenhouseFrames.frameMembers[leftRoofList][0]->endPoints[1]->coordinates[1]; }
+// The first left roof arc's radius, from its centre to its eave end.
+double roofRadius() {
+    const Curve* roof = greenhouseFrames.frameMembers[leftRoofList][0];
+    const double *c = roof->controlPoints[0], *e = roof->endPoints[0]->coordinates;
+    return std::hypot(e[0] - c[0], e[1] - c[1]);
+}
+// Four members a frame; the side purlins with the eave purlin, and the arch purlins, per
+// side; the crest purlin: the purlin counts the curves give.
+double sidePurlinsBuilt() {
+    const int32_t others = 4 * greenhouseFrames.frameCount + 2 * greenhouseDefinition.archPurlinsPerSide + 1;
+    return (modelTables.curveCount - others) / 2.0 - 1;
+}
+double archPurlinsBuilt() {
+    const int32_t others = 4 * greenhouseFrames.frameCount + 2 * (greenhouseDefinition.sidePurlinsPerSide + 1) + 1;
+    return (modelTables.curveCount - others) / 2.0;
+}
+
+}  // namespace
+
+// The crest height, arc radius and purlin count fields each rebuild the house at once (the
+// curves show the value); with "Instant Update" off none does until it is on again.
+TEST_F(DefinitionBar, EachFieldRebuildsTheHouseUnlessInstantUpdateIsOff) {
+    const struct {
+        const char* name;
+        int16_t item;
+        const char *first, *second;
+        double (*built)();
+    } fields[] = {{"crest height", barCrestHeightItem, "3.5", "3.6", crestY},
+                  {"arc radius", barArcRadiusItem, "3.2", "3.4", roofRadius},
+                  {"side purlins", barSidePurlinItem, "2", "3", sidePurlinsBuilt},
+                  {"arch purlins", barArchPurlinItem, "4", "2", archPurlinsBuilt}};
+    static double (*built)();
+    static double wanted;
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(typeIntoDialogItem(definitionBar, f.item, f.first));
+        built = f.built, wanted = std::atof(f.first);
+        EXPECT_TRUE(pumpUntil([] { return std::fabs(built() - wanted) < 1e-12; }, 5000)) << built();
+    }
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.instantUpdate == 0; }, 5000));
+    const Curve* firstCurve = modelTables.curveTable[0];
+    for (const auto& f : fields) {
+        ASSERT_TRUE(typeIntoDialogItem(definitionBar, f.item, f.second));
+        pumpFor(50);
+    }
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_EQ(d.crestHeight, 3.6);
+    EXPECT_EQ(d.roofArcRadius, 3.4);
+    EXPECT_EQ(d.sidePurlinsPerSide, 3);
+    EXPECT_EQ(d.archPurlinsPerSide, 2);
+    EXPECT_EQ(modelTables.curveTable[0], firstCurve);
+    EXPECT_NEAR(crestY(), 3.5, 1e-12);
+    EXPECT_NEAR(roofRadius(), 3.2, 1e-12);
+    ASSERT_TRUE(clickDialogItem(definitionBar, barInstantUpdateItem));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.instantUpdate == 1; }, 5000));
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        built = f.built, wanted = std::atof(f.second);
+        EXPECT_TRUE(pumpUntil([] { return std::fabs(built() - wanted) < 1e-12; }, 5000)) << built();
+    }
+    saveScreenshot(mainFrameWindow, "greenhouse-each-field-rebuilds");
 }

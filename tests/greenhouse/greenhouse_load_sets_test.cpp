@@ -155,6 +155,37 @@ TEST_F(GreenhouseLoadSets, TheUsersSetsStayBehindTheGeneratedOnes) {
     clearUserLoadSets();
 }
 
+// The user's sets keep their members by number: a house made anew gives each set the
+// curve and node at the numbers it carried, and one past the smaller house is dropped
+// instead of left pointing at a member that is gone.
+TEST_F(GreenhouseLoadSets, TheUsersSetsFindTheirMembersByNumberWhenTheHouseIsMadeAnew) {
+    ASSERT_GT(modelTables.curveCount, 6);
+    ASSERT_GT(modelTables.nodeCount, 3);
+    LoadSet* onCurves = appendLoadSet();
+    onCurves->objectKind = loadObjectCurves;
+    const int32_t last = modelTables.curveCount - 1;
+    appendLoadSetObject(onCurves, modelTables.curveTable[5]);
+    appendLoadSetObject(onCurves, modelTables.curveTable[last]);
+    LoadSet* onNode = appendLoadSet();
+    onNode->objectKind = loadObjectNodes;
+    appendLoadSetObject(onNode, modelTables.nodeTable[3]);
+    LoadSet* const own[] = {onCurves, onNode};
+    keepUserLoadSets(own, 2);
+    EXPECT_EQ(onCurves->objectNumbers[0], 5);
+    EXPECT_EQ(onCurves->objectNumbers[1], last);
+    EXPECT_EQ(onNode->objectNumbers[0], 3);
+    // One frame fewer: the same numbers reach the new members, the last one is gone.
+    greenhouseDefinition.rafterCount = 4;
+    regenerateGreenhouseModel(4);
+    ASSERT_LT(modelTables.curveCount, last + 1);
+    ASSERT_EQ(onCurves->objectCount, 1);
+    EXPECT_EQ(onCurves->objects[0], modelTables.curveTable[5]);
+    ASSERT_EQ(onNode->objectCount, 1);
+    EXPECT_EQ(onNode->objects[0], modelTables.nodeTable[3]);
+    EXPECT_EQ(sets().back(), onNode);
+    clearUserLoadSets();
+}
+
 // Each member list's cases cover its curve from 0 to 1 once.
 void expectCoverage(const GreenhouseWindCase* cases, int count, const char* generator) {
     std::map<int16_t, std::vector<std::pair<double, double>>> parts;

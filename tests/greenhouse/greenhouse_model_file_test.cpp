@@ -294,8 +294,11 @@ TEST_F(GreenhouseModelFile, LoadFactorBlockHoldsFiveCountsAndFiftyThreeValues) {
         std::memcpy(&v, &b[at + 10 + 8 * i], 8);
         EXPECT_EQ(v, *values[i]) << i;
     }
-    // The block ends where the middle-node counts begin.
-    EXPECT_EQ(b[at + greenhouseLoadFactorBlockBytes] | b[at + greenhouseLoadFactorBlockBytes + 1] << 8, middleNodesOnSide);
+    // The block, five 2-byte counts and 53 doubles, 434 bytes, ends where the middle-node
+    // counts begin.
+    const size_t blockBytes = 5 * 2 + 53 * 8;
+    EXPECT_EQ(values.size(), 53u);
+    EXPECT_EQ(b[at + blockBytes] | b[at + blockBytes + 1] << 8, middleNodesOnSide);
 }
 
 // A writer of the file layout of a given version, independent of the program's writer.
@@ -323,6 +326,8 @@ struct ComposedFile {
     int16_t loadFactorCount = 3;
     int16_t sidePurlins = 1, roofMiddleNodes = 3;
     double baseWidth = 6.5;
+    int16_t userSets = 0;                 // the user's sets behind the member kinds
+    std::vector<int16_t> curveSets;       // the generated curves' set numbers
 };
 
 std::vector<uint8_t> composeFile(const ComposedFile& c) {
@@ -347,14 +352,15 @@ std::vector<uint8_t> composeFile(const ComposedFile& c) {
     // The member-kind sets of the version: 27, or 24 before version 15, named by position.
     const int sets = c.version >= 15 ? 27 : 24;
     const int groundAt = c.version >= 15 ? 25 : 22;
-    w.s16(sets);
+    w.s16((int16_t)(sets + c.userSets));
     for (int s : {6, 13, 18, 3, 4}) w.s16(s);
-    for (int i = 0; i < sets; ++i) {
+    for (int i = 0; i < sets + c.userSets; ++i) {
         const std::string name = "set " + std::to_string(i);
         const int32_t length = c.nameLength ? c.nameLength : (int32_t)name.size() + 1;
         w.s32(length);
         for (int32_t k = 0; k < length; ++k) w.b.push_back(k < (int32_t)name.size() ? (uint8_t)name[(size_t)k] : 0);
-        const bool solid = i >= groundAt, clamp = i >= groundAt - 5 && !solid;
+        // The user's sets are frame sets.
+        const bool solid = i >= groundAt && i < sets, clamp = i >= groundAt - 5 && i < groundAt;
         const int type = solid ? elementSolid : clamp ? elementBeamInterface : elementFrame3d;
         w.s16(1), w.s16(type), w.s16(solid ? materialMohrCoulomb : materialNonlinearElastic), w.s16(0), w.s16(2),
             w.s16(0);
@@ -364,7 +370,11 @@ std::vector<uint8_t> composeFile(const ComposedFile& c) {
     for (int k = 0; k < (c.version >= 15 ? 19 : 16); ++k) {
         w.s16(15), w.f64(30 + k), w.f64(30 + k), w.f64(1.5);
     }
-    w.s32(0), w.s32(0);   // no generated curves, no clamps
+    if (c.version >= 14)
+        for (int k = 0; k < c.userSets; ++k) w.s16(15), w.f64(60 + k), w.f64(60 + k), w.f64(2);
+    w.s32((int32_t)c.curveSets.size()), w.s32(0);   // no clamps
+    for (int16_t n : c.curveSets) w.s16(n);
+    for (size_t k = 0; k < 3 * c.curveSets.size(); ++k) w.f64(0);
     w.s16(1), w.s16(1), w.s16(0), w.f64(30), w.f64(20), w.f64(0), w.f64(35.5), w.f64(127.5), w.s16(-1), w.s16(-1);
     if (c.version >= 15) {
         w.s16(c.loadFactorCount), w.s16(6), w.s16(14), w.s16(6), w.s16(4);
@@ -383,7 +393,9 @@ TEST_F(GreenhouseModelFile, VersionsThirteenToEighteenReadWithTheDefaultsOfLater
         SCOPED_TRACE(version);
         startAfresh();
         def().memberSections[15].dimensions[0] = 77;   // "Truss Purline": not in older files
-        const std::vector<uint8_t> bytes = composeFile({version});
+        ComposedFile c;
+        c.version = version;
+        const std::vector<uint8_t> bytes = composeFile(c);
         const char* notice = nullptr;
         ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
         EXPECT_EQ(def().rafterCount, 4);
@@ -410,6 +422,75 @@ TEST_F(GreenhouseModelFile, VersionsThirteenToEighteenReadWithTheDefaultsOfLater
         EXPECT_EQ(memberKindSets[groundSetEntry]->parameters.modulusX[0], version >= 15 ? 2500 : 2200);
         // The clamp factors: the 33 values carry them.
         EXPECT_EQ(def().clampCFactor, 0.0);
+    }
+}
+
+// The sets the generated members carried come back with them: the numbers of a file of
+// version 13 follow its sets to today's places (its 24 member kinds before three new ones,
+// the user's sets behind all 27), each to the set of the same name.
+TEST_F(GreenhouseModelFile, TheMembersSetNumbersFollowTheirSetsToTodaysTable) {
+    const struct {
+        int32_t version;
+        int16_t kinds;
+    } files[] = {{13, 24}, {18, 27}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.version);
+        startAfresh();
+        ComposedFile c;
+        c.version = f.version, c.userSets = 2;
+        c.curveSets = {0, 12, 13, 14, (int16_t)(f.kinds - 1), f.kinds, (int16_t)(f.kinds + 1), -1};
+        const std::vector<uint8_t> bytes = composeFile(c);
+        const char* notice = nullptr;
+        ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
+        ASSERT_EQ(attributeSetTables.propertySetCount, memberKindSetCount + 2);
+        const std::vector<int16_t>& n = def().curveSetNumbers;
+        ASSERT_EQ(n.size(), c.curveSets.size());
+        for (size_t i = 0; i + 1 < n.size(); ++i) {
+            ASSERT_GE(n[i], 0) << i;
+            ASSERT_LT(n[i], attributeSetTables.propertySetCount) << i;
+            EXPECT_EQ(attributeSetTables.propertySetTable[n[i]]->name, "set " + std::to_string(c.curveSets[i])) << i;
+        }
+        EXPECT_EQ(n.back(), -1);
+        // The user's two sets stand behind the 27 member kinds.
+        EXPECT_EQ(n[5], memberKindSetCount);
+        EXPECT_EQ(n[6], memberKindSetCount + 1);
+    }
+}
+
+// The user's section records follow the member kinds the file's version had: 24 in a file
+// of version 14, 27 later; version 13 stores none. Each user set is found by its name.
+TEST_F(GreenhouseModelFile, TheUsersSectionsComeBackWithTheirSetsInEveryVersion) {
+    const struct {
+        int32_t version;
+        int16_t kinds;
+        bool sections;
+    } files[] = {{13, 24, false}, {14, 24, true}, {15, 27, true}, {18, 27, true}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.version);
+        startAfresh();
+        ComposedFile c;
+        c.version = f.version, c.userSets = 3;
+        c.curveSets = {0, f.kinds, (int16_t)(f.kinds + 2)};
+        const std::vector<uint8_t> bytes = composeFile(c);
+        const char* notice = nullptr;
+        ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
+        for (int16_t k = 0; k < c.userSets; ++k) {
+            const std::string name = "set " + std::to_string(f.kinds + k);
+            const PropertySet* found = nullptr;
+            for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+                if (name == attributeSetTables.propertySetTable[i]->name) found = attributeSetTables.propertySetTable[i];
+            ASSERT_NE(found, nullptr) << name;
+            if (f.sections) {
+                EXPECT_EQ(found->sectionShape, 15) << name;
+                EXPECT_EQ(found->sectionValues[0], 60.0 + k) << name;
+                EXPECT_EQ(found->sectionValues[1], 2.0) << name;
+            }
+        }
+        // What follows the records is read in step: the members' sets and the wind speed.
+        ASSERT_EQ(def().curveSetNumbers.size(), 3u);
+        EXPECT_EQ(def().curveSetNumbers[1], memberKindSetCount);
+        EXPECT_EQ(def().curveSetNumbers[2], memberKindSetCount + 2);
+        EXPECT_EQ(windSpeed, 30);
     }
 }
 
@@ -658,6 +739,47 @@ std::string itemText(WindowRef dialog, int16_t item) {
 // so the crest-width group, which a house of spans types its shield width into, is shut.
 // A base width typed on the single-span bar rebuilds the walls and the bar shows the
 // width they were built with: the tangent foot 1.2249 m outside the eave gives 1.3 m.
+// A house saved with one rafter of the user's own set opens at start with that rafter in
+// it and the others in the rafter set, though its members are made anew from the house.
+TEST_F(GreenhouseStartup, AMemberKeepsTheUsersSetItWasSavedWith) {
+    startFreshModel();
+    startAfresh();
+    regenerateGreenhouseModel(4);
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    rafter->parameters.modulusX[0] = 123456;
+    PropertySet* own = createPropertySet(rafter->elementType, rafter->materialModel);
+    std::snprintf(own->name, sizeof own->name, "%s", "heavier rafter");
+    own->sectionShape = rafter->sectionShape;
+    own->sectionValues[0] = 60.5, own->sectionValues[1] = 3.2;
+    Curve* picked = greenhouseFrames.frameMembers[leftRoofList][2];
+    for (int16_t e = 0; e < picked->lineElementCount; ++e) picked->lineElements[e]->propertySet = own;
+    int32_t at = 0;
+    while (at < modelTables.curveCount && modelTables.curveTable[at] != picked) ++at;
+    ASSERT_LT(at, modelTables.curveCount);
+    const int32_t curves = modelTables.curveCount;
+    const std::string path = dir.path() + "/house with a heavier rafter.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, ("\"" + path + "\"").c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount > 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, curves);
+    const Curve* reopened = modelTables.curveTable[at];
+    EXPECT_EQ(reopened, greenhouseFrames.frameMembers[leftRoofList][2]);
+    ASSERT_GT(reopened->lineElementCount, 0);
+    for (int16_t e = 0; e < reopened->lineElementCount; ++e) {
+        const PropertySet* set = reopened->lineElements[e]->propertySet;
+        ASSERT_NE(set, nullptr);
+        EXPECT_STREQ(set->name, "heavier rafter");
+        EXPECT_EQ(set->sectionValues[0], 60.5);
+    }
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->parameters.modulusX[0], 123456);
+    const Curve* next = greenhouseFrames.frameMembers[leftRoofList][3];
+    ASSERT_GT(next->lineElementCount, 0);
+    EXPECT_EQ(next->lineElements[0]->propertySet, memberKindSets[rafterSetEntry]);
+    saveScreenshot(mainFrameWindow, "greenhouse-member-keeps-its-set");
+}
+
 TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     startAfresh();
     def().rafterIntervals.assign(def().rafterCount, def().rafterInterval);
