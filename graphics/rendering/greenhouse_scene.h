@@ -36,6 +36,11 @@ bool isPipeSection(int16_t sectionShape);
 void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
+// The member shadows at once over what is drawn, multiplying it by the grey
+// 1 - 0.2 / intensity (kept within 0 and 1) inside the ground's stencil, under the
+// projection in force; a light of no intensity casts no shadow and draws nothing.
+double blendedShadowGrey(double intensity);
+void drawMemberShadowsBlended(const double light[3], double intensity);
 
 // The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
 // centre toward the sun, with a cyan line up the vertical beside it; its angle between the

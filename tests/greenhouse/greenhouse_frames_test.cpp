@@ -13,6 +13,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
@@ -913,11 +914,11 @@ double unionArea(const std::vector<Box>& boxes) {
 }
 
 // The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
-// edge may go either way, and the floor's black outline may fall on the rectangle's
-// border pixels or just outside them. The bounds in percent of the floor's rectangle of
-// the last shade rate drawn at scale pixels per metre, widened by the readout's rounding.
+// edge may go either way. The count tests the floor's pixels one clear of its black
+// outline. The bounds in percent of those tested of the last shade rate drawn at scale
+// pixels per metre, widened by the readout's rounding.
 std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double scale) {
-    const int16_t* rect = shadedRatio.floorRect;
+    const int16_t* rect = shadedRatio.testedRect;
     int64_t inside = 0, onEdge = 0;
     for (int32_t y = rect[1]; y <= rect[3]; ++y)
         for (int32_t x = rect[0]; x <= rect[2]; ++x) {
@@ -934,8 +935,8 @@ std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double 
             inside += in;
             onEdge += !in && edge;
         }
-    const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
-    return {inside / shadedRatio.floorRectArea * 100 - 0.05, (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
+    const double tested = (double)shadedRatio.testedPixels;
+    return {inside / tested * 100 - 0.05, (inside + onEdge) / tested * 100 + 0.05};
 }
 
 }  // namespace
@@ -1024,6 +1025,126 @@ TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
     std::snprintf(expected, sizeof expected, "%6.2f (m)", across);
     EXPECT_EQ(itemText(shadowAcrossItem), expected);
     EXPECT_EQ(itemText(shadowAlongItem), "  0.00 (m)");
+}
+
+namespace {
+
+// The area between the floor and the left roof half as the curtain follows it, straight
+// from purlin to purlin: the integral of the height over the half's width.
+double areaUnderLeftRoof() {
+    double area = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Point2 a = leftRoofNode(k), b = leftRoofNode(k + 1);
+        area += (b.x - a.x) * (a.y + b.y) / 2;
+    }
+    return area;
+}
+
+// The sun panel's readout items and what a step waits for (pumpUntil takes plain functions).
+struct ReadoutWait {
+    WindowRef panel;
+    int16_t item, curtain;
+    double ratio;
+    std::string text;
+};
+ReadoutWait readoutWait{};
+
+std::string readoutText(int16_t item) {
+    char buffer[dialogTextCapacity] = "";
+    getDialogItemText(readoutWait.panel, item, buffer);
+    return buffer;
+}
+double readoutRatio() { return std::atof(readoutText(shadeRateItem).c_str()); }
+bool readoutRatioNear() { return std::fabs(readoutRatio() - readoutWait.ratio) <= 1.0; }
+bool readoutShowsText() { return readoutText(readoutWait.item) == readoutWait.text; }
+bool waitedCurtainOn() { return shadeCurtainsAndCrops.curtainOn[readoutWait.curtain] != 0; }
+bool waitedCurtainWhole() { return shadeCurtainsAndCrops.curtainWidth[readoutWait.curtain] == 100; }
+bool pipesOfATenthMillimetre() {
+    return greenhouseDefinition.rafterSection.dimensions[0] == 0.1 && greenhouseDefinition.purlinSection.dimensions[0] == 0.1;
+}
+
+}  // namespace
+
+// Pipes of 0.1 mm cast no pixel of shade, so the floor's shaded share is the top left
+// curtain's shadow alone, worked out by hand: straight down at the equinox on the equator
+// the half's 2.7 of the floor's 6.0 m, 45.0 %; at 37.5 degrees north the noon sun stands
+// south at 52.5 degrees and every point of the curtain at height y throws its shadow
+// y cot 52.5 northward, so that the integral of y over the half, cot 52.5 times, falls off
+// the floor's north end: (27 - A cot 52.5) / 60. With the walls made upright and both top
+// curtains drawn, the overhead sun shades the whole floor, 100.0 % and never more. Then at
+// noon at the end of June the crest's shadow reaches 3.3 cot 76 past the house's end.
+TEST_F(GreenhouseProject, TheCurtainsShadeTheFloorAsTheirShadowsWorkedOutByHand) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_NE(definitionBar, nullptr);
+    for (int16_t item : {barRafterWallItem, barPurlinWallItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.01"));
+    for (int16_t item : {barRafterDiameterItem, barPurlinDiameterItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.1"));
+    ASSERT_TRUE(pumpUntil(pipesOfATenthMillimetre, 5000));
+
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    auto curtainOn = [&](int16_t k) {
+        readoutWait.curtain = k;
+        for (int attempt = 0; attempt < 3 && !shade.curtainOn[k]; ++attempt) {
+            ASSERT_TRUE(clickDialogItem(panel, (int16_t)(sunCurtainFirstItem + k)));
+            pumpUntil(waitedCurtainOn, 1500);
+        }
+        ASSERT_TRUE(shade.curtainOn[k]);
+        ASSERT_TRUE(typeIntoDialogItem(panel, (int16_t)(sunCurtainWidthFirstItem + k), "100"));
+        ASSERT_TRUE(pumpUntil(waitedCurtainWhole, 3000));
+    };
+    ASSERT_NO_FATAL_FAILURE(curtainOn(0));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_EQ(sunTimeStep, 36);
+
+    auto expectRatio = [&](const char* what, double ratio) {
+        SCOPED_TRACE(what);
+        readoutWait.ratio = ratio;
+        pumpUntil(readoutRatioNear, 3000);
+        EXPECT_NEAR(readoutRatio(), ratio, 1.0) << readoutText(shadeRateItem);
+        EXPECT_LE(readoutRatio(), 100.0);
+    };
+    auto expectText = [&](int16_t item, const char* shown) {
+        readoutWait.item = item, readoutWait.text = shown;
+        pumpUntil(readoutShowsText, 3000);
+        EXPECT_EQ(readoutText(item), shown);
+    };
+    expectRatio("the equator at the equinox", 2.7 / 6.0 * 100);
+    EXPECT_NEAR(2.7 / 6.0 * 100, 45.0, 1e-12);
+
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    const double cot = 1 / std::tan(52.5 * M_PI / 180);
+    expectRatio("37.5 north at the equinox", (27 - areaUnderLeftRoof() * cot) / 60 * 100);
+    EXPECT_NEAR((27 - 7.5286 * cot) / 60 * 100, 35.4, 0.05);
+
+    // Upright walls: the eave as wide as the feet, both halves curtained.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barCrestWidthItem, "6"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.crestWidth == 6.0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(curtainOn(1));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    expectText(shadeRateItem, "100.0 %");
+    saveViewImage("greenhouse-curtains-shade-the-whole-floor.png");
+
+    // Noon at the end of June, 37.5 north: the sun south at 76 degrees.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("June", "6월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 17; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    EXPECT_NEAR(3.3 / std::tan(76 * M_PI / 180), 0.82, 0.005);
+    expectText(shadowAlongItem, "  0.82 (m)");
+    expectText(shadowAcrossItem, "  0.00 (m)");
+    expectText(incidenceItem, "76.0");
 }
 
 // File > New empties the model without making a house: the frames' lists then name curves
@@ -1686,10 +1807,8 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     }
     // The low sun's long crop shadows shade more of the floor than the high sun's.
     EXPECT_GT(s.shadeRate[24] - s.shadeRate[36], 10);
-    // Under the horizon only the floor's outline is counted.
-    const auto [nightLow, nightHigh] = shadeRateBounds({}, scale);
-    EXPECT_GE(s.shadeRate[12], nightLow);
-    EXPECT_LE(s.shadeRate[12], nightHigh);
+    // Under the horizon nothing is shaded: the floor's outline is not shade.
+    EXPECT_EQ(s.shadeRate[12], 0.0);
 
     // The incidence curve runs in blue through its samples.
     int32_t imageWidth = 0;
