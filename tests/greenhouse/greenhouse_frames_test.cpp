@@ -1147,6 +1147,62 @@ TEST_F(GreenhouseProject, TheCurtainsShadeTheFloorAsTheirShadowsWorkedOutByHand)
     expectText(incidenceItem, "76.0");
 }
 
+// "Shadow" at noon at the end of June, 37.5 degrees north, seen from above: the sun stands
+// south at 76 degrees, so a rafter's point at height y throws its shadow y cot 76 north of
+// its frame, in 0.8 grey on the white; the first frame's falls off the ground and shows
+// nowhere; the readout gives the crest's reach past the house's end, 3.3 cot 76.
+TEST_F(GreenhouseProject, AtNoonInJuneTheMembersShadowsLieNorthOfThemOnTheGroundOnly) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_EQ(sunTimeStep, 36);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-noon-june-shadows.png");
+
+    const double cot = 1 / std::tan(76 * M_PI / 180);
+    const Point2 m = leftRoofCentre();
+    // Between the purlins, whose shadows lie under them at noon.
+    const double x = -2.0, y = m.y + std::sqrt(roofRadius * roofRadius - (x - m.x) * (x - m.x));
+    for (const Point2& p : leftPurlinPlaces()) ASSERT_GT(std::fabs(p.x - x), 0.2);
+    struct Sample {
+        const char* what;
+        double z;
+        int grey;
+    } samples[] = {
+        {"the fifth frame's rafter's shadow", 5 - y * cot, 204},
+        {"0.1 south of it", 5 - y * cot + 0.1, 255},
+        {"0.1 north of it", 5 - y * cot - 0.1, 255},
+        {"the last frame's rafter's shadow", 10 - y * cot, 204},
+        {"the first frame's, off the ground", -y * cot, 255},
+    };
+    for (const Sample& sample : samples) {
+        const ColorRef c = pixelAt(x, 0, sample.z);
+        EXPECT_NEAR(red(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+        EXPECT_NEAR(green(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+        EXPECT_NEAR(blue(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+    }
+    EXPECT_NEAR(3.3 * cot, 0.82, 0.005);
+    // The crest rafter's shadow strip, r across the sun, reaches r / sin 76 further.
+    const double along = 3.3 * cot + pipeRadius / std::sin(76 * M_PI / 180) - pipeRadius;
+    readoutWait.item = shadowAlongItem, readoutWait.text = "  0.82 (m)";
+    pumpUntil(readoutShowsText, 3000);
+    EXPECT_EQ(readoutText(shadowAlongItem), "  0.82 (m)");
+    EXPECT_NEAR(std::atof(readoutText(shadowAlongItem).c_str()), along, 0.005);
+    EXPECT_EQ(readoutText(shadowAcrossItem), "  0.00 (m)");
+}
+
 // File > New empties the model without making a house: the frames' lists then name curves
 // that are gone. With the crops, covers and shadows on, Graphic > "Shaded Image(Surface)"
 // draws the emptied model without reading them (the view stays blank) instead of
