@@ -32,6 +32,10 @@
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
+#include "platform/gl_context.h"
+#include "platform/memory_blocks.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_view.h"
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
 #include "session/tool_state.h"
@@ -1201,6 +1205,89 @@ TEST_F(GreenhouseProject, AtNoonInJuneTheMembersShadowsLieNorthOfThemOnTheGround
     EXPECT_EQ(readoutText(shadowAlongItem), "  0.82 (m)");
     EXPECT_NEAR(std::atof(readoutText(shadowAlongItem).c_str()), along, 0.005);
     EXPECT_EQ(readoutText(shadowAcrossItem), "  0.00 (m)");
+}
+
+// The camera view's shadow marks, over a scene of the house's frame seen from straight
+// above (z across the picture, x up it, 1 cm a pixel) whose drawn points stand 1 m up, but
+// for a band on the ground and one above the crest, under the sun overhead: a point is
+// marked when a member stands over it within the pipe's radius; the side purlins at
+// 0.75 m lie below the points and the ground and what rises above the crest take no mark.
+// The marks are made again only for another view, sun or frame.
+TEST_F(GreenhouseProject, TheMembersShadowsMarkThePointsUnderThemAndAreMadeAgainOnlyWhenSomethingMoves) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int32_t w = 1100, h = 700, viewport[4] = {0, 0, w, h};
+    // Eye (z, x, y); then z from -0.5 to 10.5 and x from -3.5 to 3.5 across the window, y
+    // from 4 (near) to -1 (far) into depth (4 - y) / 5.
+    double modelview[16] = {}, projection[16] = {};
+    modelview[1] = modelview[6] = modelview[8] = modelview[15] = 1;
+    projection[0] = 1 / 5.5, projection[12] = -5 / 5.5, projection[5] = 1 / 3.5, projection[10] = -0.4;
+    projection[14] = 0.6, projection[15] = 1;
+    auto column = [](double z) { return (int32_t)std::floor((z + 0.5) * 100); };
+    auto row = [](double x) { return (int32_t)std::floor((x + 3.5) * 100); };
+    std::vector<float> depth((size_t)w * h, 0.6f);
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = column(7.7); c < column(8.3); ++c) depth[(size_t)r * w + c] = 0.8f;   // the ground
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = column(8.7); c < column(9.3); ++c) depth[(size_t)r * w + c] = 0.12f;   // 3.4 up
+    const double overhead[3] = {0, 1, 0};
+    std::vector<uint8_t> marks((size_t)w * h, 7);
+    markMemberShadowsAlongLight(depth.data(), w, h, modelview, projection, viewport, overhead, marks.data());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(glSolids.rayFrame[2][k], overhead[k], 1e-12);
+    const double sidePurlin = -(baseWidth + crestWidth) / 4;
+    struct Sample {
+        const char* what;
+        double x, z;
+        int mark;
+    } samples[] = {
+        {"under the fifth frame's rafter", -2.0, 5.0, 1},
+        {"5 cm beside it", -2.0, 5.05, 0},
+        {"under the crest purlin", 0, 5.5, 1},
+        {"under the second arch purlin", leftRoofNode(2).x, 5.5, 1},
+        {"between purlins", -2.0, 5.5, 0},
+        {"over the side purlin", sidePurlin, 5.5, 0},
+        {"under the first frame's wall, 2.8 out at 1 m up", -2.85 + 0.1, 0, 1},
+        {"outside the wall", -2.9, 0, 0},
+        {"the ground under the eighth rafter", -2.0, 8.0, 0},
+        {"above the crest under the ninth rafter", 0, 9.0, 0},
+    };
+    for (const Sample& s : samples) {
+        EXPECT_EQ(marks[(size_t)row(s.x) * w + column(s.z)], s.mark) << s.what;
+    }
+    // Marks along the house under the crest purlin: 2 r wide, a pixel either way.
+    int32_t across = 0;
+    for (int32_t r = row(-0.1); r < row(0.1); ++r) across += marks[(size_t)r * w + column(5.5)];
+    EXPECT_NEAR(across, 2 * pipeRadius * 100, 1.0);
+
+    // In the program's frame: made once for a view and sun, again for another of either.
+    ASSERT_TRUE(makeViewGlContextCurrent());
+    ASSERT_GT(glView.viewportWidth, 0);
+    const uint8_t keptCamera = cameraOn, keptCrops = shadeCurtainsAndCrops.cropOn;
+    cameraOn = 1, shadeCurtainsAndCrops.cropOn = 1;
+    const int32_t builds = glSolids.sunShadowBuilds;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 1);
+    ASSERT_NE(shadowMaskBuffer, nullptr);
+    EXPECT_EQ(glSolids.sunShadowMarks.size(), (size_t)glView.viewportWidth * glView.viewportHeight);
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 1) << "the same view and sun";
+    ASSERT_NE(shadowMaskBuffer, nullptr) << "each frame has its marks";
+    sunTimeStep = 30;
+    computeSunDirection();
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 2) << "another sun";
+    glView.modelview[12] += 0.5;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 3) << "another view";
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 3);
+    glView.modelview[12] -= 0.5;
+    freeBlock(shadowMaskBuffer);
+    shadowMaskBuffer = nullptr;
+    cameraOn = keptCamera, shadeCurtainsAndCrops.cropOn = keptCrops;
+    const int32_t without = glSolids.sunShadowBuilds;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, without) << "no marks without the camera view and the crops";
+    EXPECT_EQ(shadowMaskBuffer, nullptr);
 }
 
 // File > New empties the model without making a house: the frames' lists then name curves
