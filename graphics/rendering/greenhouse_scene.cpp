@@ -214,34 +214,6 @@ void computeShadowLengths(const double corners[4][3]) {
     glSolids.shadowLengthAlong = along > 0 ? along : 0;
 }
 
-double blendedShadowGrey(double intensity) {
-    // 0.2 / 0 would be no grey at all; a dark light leaves the picture as it is.
-    if (!(intensity > 0) || !std::isfinite(intensity)) return 1;
-    return std::fmin(1.0, std::fmax(0.0, 1 - 0.2 / intensity));
-}
-
-void drawMemberShadowsBlended(const double light[3], double intensity) {
-    const double g = blendedShadowGrey(intensity);
-    double corners[4][3];
-    if (g >= 1 || !computeGreenhouseFloorCorners(corners)) return;
-    double centre[3];
-    for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
-    resetShadowExtent(centre);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 1, 1);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glColor4f((float)g, (float)g, (float)g, 1);
-    drawMemberShadows(corners[0][1], light);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    glDepthMask(GL_TRUE);
-}
-
 namespace {
 
 // A member's shadow strip in the ray frame, with its box across the light.

@@ -36,10 +36,6 @@ bool isPipeSection(int16_t sectionShape);
 void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
-// The member shadows at once over what is drawn, multiplying it by the grey
-// 1 - 0.2 / intensity (kept within 0 and 1) inside the ground's stencil, under the
-// projection in force; a light of no intensity casts no shadow and draws nothing.
-double blendedShadowGrey(double intensity);
 // Each pixel's scene point, unprojected from its depth (width x height floats, bottom row
 // first) by the matrices (column-major) and viewport, is marked 1 when it stands above
 // the ground and some member's shadow strip, taken in glSolids.rayFrame whose third axis
@@ -51,7 +47,6 @@ void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t heig
 // shadowMaskBuffer, which darkens them as the frame is copied. They are made again, and
 // logged, only when the view, the sun or the members have moved since they were last made.
 void markCameraViewSunShadows();
-void drawMemberShadowsBlended(const double light[3], double intensity);
 
 // The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
 // centre toward the sun, with a cyan line up the vertical beside it; its angle between the

@@ -172,13 +172,8 @@ TEST_F(GlSolids, ZeroLengthPiecesDrawNothingAndLeaveTheFrameAlone) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-// A dark light and a cover strip of no length: no division by zero reaches the picture.
-TEST_F(GlSolids, ADarkLightCastsNoBlendedShadowAndAStripOfNoLengthNoNormal) {
-    struct Grey {
-        double intensity, grey;   // 1 - 0.2 / intensity, within 0 and 1; 1 (no shade) without light
-    } greys[] = {{1, 0.8}, {2, 0.9}, {0.4, 0.5}, {0.2, 0}, {0.1, 0}, {0, 1}, {-1, 1}, {NAN, 1}, {INFINITY, 1}};
-    for (const Grey& g : greys) EXPECT_NEAR(blendedShadowGrey(g.intensity), g.grey, 1e-12) << g.intensity;
-
+// A cover strip of no length: no division by zero reaches the picture.
+TEST_F(GlSolids, AStripOfNoLengthHasNoNormal) {
     const double a[3] = {0.3, 0.4, 0.7}, b[3] = {0, 0, 0.2};
     double n[3];
     computeStripNormal(a, b, n);
