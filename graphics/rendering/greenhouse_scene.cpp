@@ -354,10 +354,10 @@ void markCameraViewSunShadows() {
 
 bool computeGreenhouseFloorCorners(double corners[4][3]) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const int16_t spans = greenhouseSpanCount();
-    if (!greenhouseFramesInModel() || spans < 1) return false;
-    const SpanFrameLines first = selectSpanFrameLines(0), last = selectSpanFrameLines((int16_t)(spans - 1));
-    const int16_t left = first.leftColumn, right = last.rightColumn;
+    if (!greenhouseFramesInModel() || greenhouseSpanCount() < 1 || f.memberListCount < 4) return false;
+    // The first span's left column and the last span's right column are the house's two
+    // outer walls, however many spans lie between.
+    const int16_t left = leftWallList, right = f.rightWallList;
     if (left < 0 || right < 0 || f.frameMemberCounts[left] < 1 || f.frameMemberCounts[right] < 1) return false;
     const Curve* feet[4] = {f.frameMembers[left][0], f.frameMembers[left][f.frameMemberCounts[left] - 1],
                             f.frameMembers[right][f.frameMemberCounts[right] - 1], f.frameMembers[right][0]};

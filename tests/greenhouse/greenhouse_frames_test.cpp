@@ -53,6 +53,8 @@
 #include "tests/support/view_input.h"
 #include "graphics/rendering/stock_pens.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -1048,7 +1050,7 @@ double areaUnderLeftRoof() {
 struct ReadoutWait {
     WindowRef panel;
     int16_t item, curtain;
-    double ratio;
+    double ratio, latitude;
     std::string text;
 };
 ReadoutWait readoutWait{};
@@ -1149,6 +1151,125 @@ TEST_F(GreenhouseProject, TheCurtainsShadeTheFloorAsTheirShadowsWorkedOutByHand)
     expectText(shadowAlongItem, "  0.82 (m)");
     expectText(shadowAcrossItem, "  0.00 (m)");
     expectText(incidenceItem, "76.0");
+}
+
+namespace {
+
+// The New Project dialog answered for a house of three spans.
+void startThreeSpans(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseNewProjectTemplate) return;
+    chooseComboEntryByKeys(dialog, 33, "3");
+    pressDialogItem(dialog, itemOk);
+}
+
+// The shaded share of the top view's rows between two places across the house, its
+// columns those the whole floor's count tests: the picture is the one last drawn.
+double shadedShareAcross(double x1, double x2) {
+    const ShadedRatioState& r = shadedRatio;
+    double corners[4][3];
+    if (!r.open || !computeGreenhouseFloorCorners(corners)) return -1;
+    const double centre = (corners[0][0] + corners[2][0]) / 2;
+    const int32_t y1 = (int32_t)std::ceil(r.floorPixelScale * (x1 - centre) + r.backBufferHeight / 2.0) + 1;
+    const int32_t y2 = (int32_t)std::floor(r.floorPixelScale * (x2 - centre) + r.backBufferHeight / 2.0) - 1;
+    std::vector<float> pixels((size_t)r.backBufferWidth * r.backBufferHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, r.backBufferWidth, r.backBufferHeight, GL_RGB, GL_FLOAT, pixels.data());
+    int64_t shaded = 0, tested = 0;
+    for (int32_t y = std::max<int32_t>(y1, r.testedRect[1]); y <= std::min<int32_t>(y2, r.testedRect[3]); ++y)
+        for (int32_t x = r.testedRect[0]; x <= r.testedRect[2]; ++x, ++tested)
+            if (pixels[((size_t)y * r.backBufferWidth + x) * 3] < 0.9f) ++shaded;
+    return tested > 0 ? 100.0 * shaded / tested : -1;
+}
+
+}  // namespace
+
+// A house of three spans with the top left screens drawn half across each span at gutter
+// height: straight down at the equinox on the equator each span's floor between its column
+// lines is half shaded, and the whole floor 3 (W / 2) over the width between the walls'
+// feet; at 37.5 degrees north each screen's shadow moves h cot 52.5 north, off the floor's
+// end, in every span alike.
+TEST_F(GreenhouseProject, AHouseOfThreeSpansShadesEachSpanAlike) {
+    setModalDialogObserver(startThreeSpans);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_FALSE(simpleArchHouse);
+    ASSERT_TRUE(openGlOn);
+    ASSERT_NE(definitionBar, nullptr);
+    for (int16_t item : {barRafterWallItem, barPurlinWallItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.01"));
+    for (int16_t item : {barRafterDiameterItem, barPurlinDiameterItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.1"));
+    ASSERT_TRUE(pumpUntil(pipesOfATenthMillimetre, 5000));
+    ASSERT_EQ(greenhouseFrames.spanCount, 3);
+
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double h = d.sideHeight;
+    const double length = (d.rafterCount - 1) * d.rafterInterval;
+    double columns[4];
+    for (int i = 0; i <= 3; ++i) columns[i] = d.columnPositions[i + 1];
+    const double W = columns[1] - columns[0];
+    ASSERT_GT(W, 0);
+    double fc[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(fc));
+    // The floor runs between the walls' feet, set out by the wall arcs beyond the outer columns.
+    const double floorWidth = fc[2][0] - fc[0][0];
+    ASSERT_GT(floorWidth, 3 * W);
+    for (int i = 1; i < 3; ++i) ASSERT_NEAR(columns[i + 1] - columns[i], W, 1e-9) << "spans of one width";
+
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    readoutWait.curtain = 0;
+    for (int attempt = 0; attempt < 3 && !shade.curtainOn[0]; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCurtainFirstItem));
+        pumpUntil(waitedCurtainOn, 1500);
+    }
+    ASSERT_TRUE(shade.curtainOn[0]);
+    char half[32];
+    std::snprintf(half, sizeof half, "%g", W / 2);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunCurtainWidthFirstItem, half));
+    readoutWait.ratio = std::atof(half);
+    ASSERT_TRUE(pumpUntil([] { return shadeCurtainsAndCrops.curtainWidth[0] == readoutWait.ratio; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_EQ(sunTimeStep, 36);
+
+    const double cot = 1 / std::tan(52.5 * M_PI / 180);
+    struct Sun {
+        const char* latitude;
+        double north;   // how far the shadows move off the floor's end
+    } suns[] = {{"0", 0}, {"37.5", h * cot}};
+    for (const Sun& sun : suns) {
+        SCOPED_TRACE(sun.latitude);
+        ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, sun.latitude));
+        readoutWait.latitude = std::atof(sun.latitude);
+        ASSERT_TRUE(pumpUntil([] { return siteLatitude == readoutWait.latitude; }, 3000));
+        const double along = (length - sun.north) / length;
+        readoutWait.ratio = 3 * (W / 2) / floorWidth * along * 100;
+        pumpUntil(readoutRatioNear, 3000);
+        EXPECT_NEAR(readoutRatio(), readoutWait.ratio, 1.0) << readoutText(shadeRateItem);
+        ASSERT_GE(computeShadedFloorRatio(1, 0), 0);
+        for (int span = 0; span < 3; ++span)
+            EXPECT_NEAR(shadedShareAcross(columns[span], columns[span + 1]), 50 * along, 1.0) << "span " << span;
+        computeShadedFloorRatio(0, 1);
+    }
+    // From above with "Shadow" on: in every span the screen over its right half, the lit
+    // ground beside it.
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-three-spans-screens.png");
+    for (int span = 0; span < 3; ++span) {
+        const ColorRef open = pixelAt(columns[span] + 0.25 * W, 0, length / 2);
+        const ColorRef screened = pixelAt(columns[span] + 0.75 * W, 0, length / 2);
+        EXPECT_EQ(red(open), 255) << "span " << span << std::hex << " " << open;
+        EXPECT_LT(red(screened), 200) << "span " << span << std::hex << " " << screened;
+    }
 }
 
 // "Shadow" at noon at the end of June, 37.5 degrees north, seen from above: the sun stands
