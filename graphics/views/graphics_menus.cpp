@@ -13,6 +13,7 @@
 #include "graphics/views/working_planes.h"
 #include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
+#include "greenhouse/sunshine_panel.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/menu_ids.h"
@@ -21,7 +22,9 @@
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
-    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = 17, lightSourcePosition = 18, sunshineAnalysisPosition = 19, lengthDirectionPosition = 20;
+    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = greenhouseLightDirectionItem,
+                      lightSourcePosition = greenhouseLightSourceItem,
+                      sunshineAnalysisPosition = greenhouseSunshineAnalysisItem, lengthDirectionPosition = 20;
     if (position == lightSourcePosition) openLightSourceWindow();
     else if (position == lightDirectionPosition) toggleGreenhouseLightArrow(position);
     else if (position == depthQueuingPosition) toggleGreenhouseDepthQueuing(position);
@@ -29,6 +32,10 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     else if (position == lengthDirectionPosition) openModelDirectionDialog();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
         showGreenhouseShadedImage(position);
+    else if (position >= greenhouseWireframeItem && position <= greenhouseTranslucentItem) {
+        if (lightSourceWindow || lightSourcePanel) closeLightWindow();
+        showGreenhouseLineRendering(position);
+    }
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
         toggleGreenhouseGroundItem(position);
     else reportChosenItemNotAvailable(position);

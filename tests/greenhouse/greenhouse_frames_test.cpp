@@ -10,6 +10,7 @@
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
@@ -29,6 +30,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/menus.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
@@ -43,6 +45,7 @@
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
@@ -1270,6 +1273,63 @@ TEST_F(GreenhouseProject, AHouseOfThreeSpansShadesEachSpanAlike) {
         EXPECT_EQ(red(open), 255) << "span " << span << std::hex << " " << open;
         EXPECT_LT(red(screened), 200) << "span " << span << std::hex << " " << screened;
     }
+}
+
+// The Graphic menu as a user goes through its renderings with the sun's window open and its
+// arrow on: each line rendering greys "Light Source", "Light Source Direction" and
+// "Sunshine Analysis", puts the arrow away and closes the window; each shaded one enables
+// them again. The check mark follows the chosen rendering alone.
+TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const MenuRef menu = menuHandles.render;
+    auto state = [&](int16_t position) { return getMenuEntryState(menu, position - 1); };
+    constexpr int32_t greyed = menuEntryGrayed | menuEntryDisabled;
+    const int16_t sunItems[] = {greenhouseLightDirectionItem, greenhouseLightSourceItem, greenhouseSunshineAnalysisItem};
+    const std::string graphic = text("Graphic", "그래픽");
+    struct Rendering {
+        const char *english, *korean;
+        int16_t position, style;
+        bool sunLit;
+    } renderings[] = {
+        {"Shaded Image(Frame)", "음영 이미지(프레임)(S)", greenhouseShadedFrameItem, styleShaded, true},
+        {"Wireframe", "와이어프레임(W)", greenhouseWireframeItem, styleWireframe, false},
+        {"Shaded Image(Surface)", "음영 이미지(면)", greenhouseShadedSurfaceItem, styleShaded, true},
+        {"Hidden Removed", "은선 제거(H)", greenhouseHiddenItem, styleHiddenRemoved, false},
+        {"Shaded Image(Frame)", "음영 이미지(프레임)(S)", greenhouseShadedFrameItem, styleShaded, true},
+        {"Hidden Removed(Translucent)", "은선 제거(반투명)", greenhouseTranslucentItem, styleHiddenWithBack, false},
+    };
+    for (const Rendering& r : renderings) {
+        SCOPED_TRACE(r.english);
+        const bool wasLit = !(state(greenhouseLightSourceItem) & greyed);
+        if (wasLit) {
+            // The sun's window open and its arrow shown before the choice.
+            if (!lightSourcePanel) {
+                WindowRef panel = nullptr;
+                ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+            }
+            if (!glSolids.lightArrowShown) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(),
+                                                   text("Light Source Direction", "광원 방향").c_str()));
+                ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown != 0; }, 3000));
+            }
+            EXPECT_TRUE(state(greenhouseLightDirectionItem) & menuEntryChecked);
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text(r.english, r.korean).c_str()));
+        readoutWait.item = r.position;
+        ASSERT_TRUE(pumpUntil([] { return (getMenuEntryState(menuHandles.render, readoutWait.item - 1) & menuEntryChecked) != 0; },
+                              3000));
+        EXPECT_EQ(renderStyle, r.style);
+        for (int16_t p = greenhouseWireframeItem; p <= greenhouseShadedSurfaceItem; ++p)
+            EXPECT_EQ((state(p) & menuEntryChecked) != 0, p == r.position) << "position " << p;
+        for (int16_t p : sunItems) EXPECT_EQ((state(p) & greyed) != 0, !r.sunLit) << "position " << p;
+        if (!r.sunLit) {
+            EXPECT_EQ(glSolids.lightArrowShown, 0);
+            EXPECT_FALSE(state(greenhouseLightDirectionItem) & menuEntryChecked);
+            if (wasLit) EXPECT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000)) << "the sun's window closes";
+        }
+    }
+    saveViewImage("greenhouse-graphic-menu-translucent.png");
 }
 
 // "Shadow" at noon at the end of June, 37.5 degrees north, seen from above: the sun stands
