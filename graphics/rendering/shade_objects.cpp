@@ -4,7 +4,6 @@
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
-#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
 
@@ -225,7 +224,7 @@ void drawShadeObjects(bool flat) {
         setUpGlLights();
         glEnable(GL_LIGHTING);
     }
-    for (int16_t span = 0; span < greenhouseSpanCount() && simpleArchHouse; ++span) {
+    for (int16_t span = 0; span < greenhouseSpanCount() && greenhouseFrames.singleSpan; ++span) {
         const SpanFrameLines lines = selectSpanFrameLines(span);
         if (lines.leftColumn < 0 || lines.rightColumn < 0 || lines.leftRoof < 0 || lines.rightRoof < 0) continue;
         const double* i0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
@@ -241,7 +240,7 @@ void drawShadeObjects(bool flat) {
         const double* leftLast = footOf(lines.leftColumn, (int16_t)(f.frameMemberCounts[lines.leftColumn] - 1));
         drawCrops(i0[0], h0[0], i0[2], leftLast[2], i0[1], flat);
     }
-    if (!simpleArchHouse) drawMultiSpanShadeObjects(flat);
+    if (!greenhouseFrames.singleSpan) drawMultiSpanShadeObjects(flat);
     // Flat, the casters may be compiled into a list, where the lighting found now is not
     // the lighting the list is played under: it is left off.
     if (!flat) {

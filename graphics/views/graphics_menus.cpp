@@ -13,7 +13,6 @@
 #include "graphics/views/working_planes.h"
 #include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
-#include "greenhouse/sunshine_panel.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/menu_ids.h"
@@ -33,7 +32,7 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
         showGreenhouseShadedImage(position);
     else if (position >= greenhouseWireframeItem && position <= greenhouseTranslucentItem) {
-        if (lightSourceWindow || lightSourcePanel) closeLightWindow();
+        if (isLightWindowOpen()) closeLightWindow();
         showGreenhouseLineRendering(position);
     }
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
