@@ -439,6 +439,7 @@ void buildGreenhouseFrameGeometry() {
     const bool extended = isUndergroundRafterExtended();
     GreenhouseFrameLists& f = greenhouseFrames;
     f.spanCount = spans;
+    f.singleSpan = single ? 1 : 0;
     f.frameCount = d.rafterCount;
     greenhouseRafterCount = d.rafterCount;
     f.effectiveButtressCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;

@@ -44,6 +44,7 @@ struct GreenhouseFrameLists {
     Curve** longitudinalMembers[memberListCapacity];   // per list, from the foot or eave upward
     int16_t longitudinalMemberCounts[memberListCapacity];
     // What the build worked out, for the later steps.
+    uint8_t singleSpan;                                // the simple arch house of one span
     int16_t spanCount, sideDivisionCount, roofDivisionCount, effectiveButtressCount;
     double spanWidths[frameSpanCapacity], roofArcCentreOffsets[frameSpanCapacity],
         roofArcCentreHeights[frameSpanCapacity];

@@ -515,15 +515,19 @@ double computeSunDirection() {
         sunDirection[0] = 1, sunDirection[1] = 0, sunDirection[2] = 0;
         return delta;
     }
+    // The altitude from the rotated site; the azimuth from the horizon's own frame,
+    // tan Z = sin h / (sin phi cos h - cos phi tan d), with the astronomical declination
+    // d = -delta and the hour angle from noon h, so mornings and afternoons are right
+    // on every day, not only at the equinoxes.
     const double site[3] = {-cosLatitude, -sinLatitude, 0};
     double u[3];
     for (int i = 0; i < 3; ++i) u[i] = earthRotation[i][0] * site[0] + earthRotation[i][1] * site[1];
     normalizeVector3(u);
-    double v[3] = {u[2], 0, -u[0]};
-    normalizeVector3(v);
-    double c[3];
-    computeCrossProduct(u, v, c);
-    sunDirection[0] = v[0], sunDirection[1] = u[0], sunDirection[2] = c[0];
+    const double height = std::clamp(u[0], -1.0, 1.0), level = std::sqrt(1 - height * height);
+    const double fromNoon = hour - pi;
+    const double azimuth = std::atan2(std::sin(fromNoon), sinLatitude * std::cos(fromNoon) + cosLatitude * std::tan(delta));
+    // Z counts westward from south; x points east, z south.
+    sunDirection[0] = -level * std::sin(azimuth), sunDirection[1] = height, sunDirection[2] = level * std::cos(azimuth);
     normalizeVector3(sunDirection);
     return delta;
 }

@@ -19,7 +19,7 @@ extern bool probePointSet;
 extern double sunshineProbePoint[3];      // the picked floor point, model coordinates, while probePointSet
 
 // Outputs of computeSunDirection: the unit vector towards the sun in site coordinates
-// (y up; at the equinoxes x east and z south), the earth's rotation (rows) and the
+// (x east, y up, z south), the earth's rotation (rows) and the
 // trigonometric values of the hour angle, declination and latitude.
 extern double sunDirection[3];
 extern double earthRotation[3][3];

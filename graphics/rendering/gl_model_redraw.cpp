@@ -63,6 +63,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
             buildCoverList();
             glCallList(coverDisplayList);
         }
+        markCameraViewSunShadows();
     }
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     // The grid box of the modelling views, unlit and in depth with the shaded model.

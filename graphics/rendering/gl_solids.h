@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct GLUquadric;
 
@@ -26,6 +27,14 @@ struct GlSolidsRecord {
     double lightArrowTailPixels[2], lightArrowHeadPixels[2];
     double lightArrowAngle;
     int32_t lightArrowLabelAt[2];
+    // The camera view's marks of the pixels in the members' shadow (one byte a viewport
+    // pixel, bottom row first), the frame whose third row points to the sun they were made
+    // in, what they were made for (the view's matrices and viewport, the sun, the members'
+    // nodes) and how many times they were made.
+    std::vector<uint8_t> sunShadowMarks;
+    double rayFrame[3][3];
+    std::vector<double> sunShadowKey;
+    int32_t sunShadowBuilds;
 };
 extern GlSolidsRecord glSolids;
 

@@ -6,7 +6,9 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/views/display_filters.h"
+#include "geometry/frames_and_projections.h"
 #include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
@@ -19,6 +21,8 @@
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
+#include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -26,9 +30,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 int16_t groundType = 11;
 int16_t coverShadeLevel = 5;
@@ -207,12 +214,150 @@ void computeShadowLengths(const double corners[4][3]) {
     glSolids.shadowLengthAlong = along > 0 ? along : 0;
 }
 
+namespace {
+
+// A member's shadow strip in the ray frame, with its box across the light.
+struct RayQuad {
+    double p[4][3];
+    double low[2], high[2];
+};
+
+void toRayFrame(const double p[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const double* r = glSolids.rayFrame[i];
+        out[i] = r[0] * p[0] + r[1] * p[1] + r[2] * p[2];
+    }
+}
+
+// The height along the light of the quad's plane over the point (x, y) when the point lies
+// within it (all edges turning the same way), through the triangle that holds it.
+bool quadHeightAt(const RayQuad& q, double x, double y, double* height) {
+    int turn = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double* a = q.p[k];
+        const double* b = q.p[(k + 1) % 4];
+        const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+        const int side = c > 0 ? 1 : c < 0 ? -1 : 0;
+        if (side == 0) continue;
+        if (turn == 0) turn = side;
+        else if (side != turn) return false;
+    }
+    if (turn == 0) return false;
+    static const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const int* t : triangles) {
+        const double* a = q.p[t[0]];
+        const double* b = q.p[t[1]];
+        const double* c = q.p[t[2]];
+        const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (std::fabs(det) < 1e-18) continue;
+        const double u = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;
+        const double v = ((b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1])) / det;
+        if (u < -1e-12 || v < -1e-12 || u + v > 1 + 1e-12) continue;
+        *height = a[2] + u * (b[2] - a[2]) + v * (c[2] - a[2]);
+        return true;
+    }
+    return false;
+}
+
+std::vector<RayQuad> memberRayQuads(const double light[3]) {
+    std::vector<RayQuad> quads;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1 || !firstSetOf(c)) continue;
+        const double r = getCurveSectionRadius(c);
+        for (int16_t e = 0; e < c->lineElementCount; ++e) {
+            double corners[4][3];
+            const Element* piece = c->lineElements[e];
+            if (!computeStripQuad(piece->nodes[0]->coordinates, piece->nodes[1]->coordinates, r, light, corners)) continue;
+            RayQuad q;
+            for (int k = 0; k < 4; ++k) toRayFrame(corners[k], q.p[k]);
+            // Diagonals shorter than the tolerance both ways: a strip with no area across the light.
+            const double d1[2] = {q.p[2][0] - q.p[0][0], q.p[2][1] - q.p[0][1]};
+            const double d2[2] = {q.p[3][0] - q.p[1][0], q.p[3][1] - q.p[1][1]};
+            if (std::hypot(d1[0], d1[1]) < 1e-9 && std::hypot(d2[0], d2[1]) < 1e-9) continue;
+            for (int a = 0; a < 2; ++a) {
+                q.low[a] = std::min({q.p[0][a], q.p[1][a], q.p[2][a], q.p[3][a]});
+                q.high[a] = std::max({q.p[0][a], q.p[1][a], q.p[2][a], q.p[3][a]});
+            }
+            quads.push_back(q);
+        }
+    }
+    return quads;
+}
+
+}  // namespace
+
+void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t height, const double modelview[16],
+                                 const double projection[16], const int32_t viewport[4], const double light[3],
+                                 uint8_t* marks) {
+    std::memset(marks, 0, (size_t)width * height);
+    double s[3] = {light[0], light[1], light[2]};
+    const double n = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (!(n > 0)) return;
+    for (double& v : s) v /= n;
+    buildFrameAlongZAxis(s, glSolids.rayFrame);
+    const std::vector<RayQuad> quads = memberRayQuads(s);
+    const GLint vp[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            const float z = depth[(size_t)row * width + column];
+            // Nothing drawn there: the far plane.
+            if (!(z < 1.0f)) continue;
+            double p[3], q[3];
+            if (!gluUnProject(column + 0.5, row + 0.5, z, modelview, projection, vp, &p[0], &p[1], &p[2])) continue;
+            if (!(p[1] > 0)) continue;
+            toRayFrame(p, q);
+            for (const RayQuad& quad : quads) {
+                if (q[0] < quad.low[0] || q[0] > quad.high[0] || q[1] < quad.low[1] || q[1] > quad.high[1]) continue;
+                double h = 0;
+                if (quadHeightAt(quad, q[0], q[1], &h) && h > q[2]) {
+                    marks[(size_t)row * width + column] = 1;
+                    break;
+                }
+            }
+        }
+}
+
+void markCameraViewSunShadows() {
+    if (!cameraOn || !shadeCurtainsAndCrops.cropOn) return;
+    const int32_t w = glView.viewportWidth, h = glView.viewportHeight;
+    if (w <= 0 || h <= 0) return;
+    double light[3];
+    greenhouseLightDirection(light);
+    // What the marks were made for: a frame that shows the same stays with them.
+    std::vector<double> key(glView.modelview, glView.modelview + 16);
+    key.insert(key.end(), glView.projection, glView.projection + 16);
+    key.insert(key.end(), {(double)w, (double)h, light[0], light[1], light[2]});
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        for (int16_t e = 0; e < c->lineElementCount; ++e)
+            for (const Node* node : {c->lineElements[e]->nodes[0], c->lineElements[e]->nodes[1]})
+                key.insert(key.end(), node->coordinates, node->coordinates + 3);
+    }
+    if (key != glSolids.sunShadowKey || glSolids.sunShadowMarks.size() != (size_t)w * h) {
+        std::vector<float> depth((size_t)w * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        const int32_t viewport[4] = {0, 0, w, h};
+        glSolids.sunShadowMarks.assign((size_t)w * h, 0);
+        markMemberShadowsAlongLight(depth.data(), w, h, glView.modelview, glView.projection, viewport, light,
+                                    glSolids.sunShadowMarks.data());
+        glSolids.sunShadowKey = key;
+        ++glSolids.sunShadowBuilds;
+        reportLog("Ray Matrix\n");
+        for (const auto& r : glSolids.rayFrame) reportLog("%10.4f  %10.4f  %10.4f\n", r[0], r[1], r[2]);
+    }
+    freeBlock(shadowMaskBuffer);
+    shadowMaskBuffer = allocateArray<uint8_t>(w * h);
+    std::memcpy(shadowMaskBuffer, glSolids.sunShadowMarks.data(), (size_t)w * h);
+}
+
 bool computeGreenhouseFloorCorners(double corners[4][3]) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const int16_t spans = greenhouseSpanCount();
-    if (!greenhouseFramesInModel() || spans < 1) return false;
-    const SpanFrameLines first = selectSpanFrameLines(0), last = selectSpanFrameLines((int16_t)(spans - 1));
-    const int16_t left = first.leftColumn, right = last.rightColumn;
+    if (!greenhouseFramesInModel() || greenhouseSpanCount() < 1 || f.memberListCount < 4) return false;
+    // The first span's left column and the last span's right column are the house's two
+    // outer walls, however many spans lie between.
+    const int16_t left = leftWallList, right = f.rightWallList;
     if (left < 0 || right < 0 || f.frameMemberCounts[left] < 1 || f.frameMemberCounts[right] < 1) return false;
     const Curve* feet[4] = {f.frameMembers[left][0], f.frameMembers[left][f.frameMemberCounts[left] - 1],
                             f.frameMembers[right][f.frameMemberCounts[right] - 1], f.frameMembers[right][0]};

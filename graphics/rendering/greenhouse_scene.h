@@ -36,6 +36,17 @@ bool isPipeSection(int16_t sectionShape);
 void resetShadowExtent(const double centre[3]);
 void drawMemberShadows(double groundLevel, const double light[3]);
 void computeShadowLengths(const double corners[4][3]);
+// Each pixel's scene point, unprojected from its depth (width x height floats, bottom row
+// first) by the matrices (column-major) and viewport, is marked 1 when it stands above
+// the ground and some member's shadow strip, taken in glSolids.rayFrame whose third axis
+// points along the light, lies above it toward the light; else 0.
+void markMemberShadowsAlongLight(const float* depth, int32_t width, int32_t height, const double modelview[16],
+                                 const double projection[16], const int32_t viewport[4], const double light[3],
+                                 uint8_t* marks);
+// With the camera view on and the crops shown: the marks of the open frame into
+// shadowMaskBuffer, which darkens them as the frame is copied. They are made again, and
+// logged, only when the view, the sun or the members have moved since they were last made.
+void markCameraViewSunShadows();
 
 // The light-direction arrow, 100 pixels long on the screen at any zoom, from the floor's
 // centre toward the sun, with a cyan line up the vertical beside it; its angle between the

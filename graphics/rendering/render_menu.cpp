@@ -211,9 +211,38 @@ void showGreenhouseShadedImage(int16_t position) {
     translucentOn = 0;
     DisplayMode = displayShaded;
     hideContourScale();
-    renderStyle = styleShaded;
-    for (int16_t p = 1; p <= greenhouseShadedSurfaceItem; ++p) check(p, p == position);
+    checkGraphicMenuRenderItems(position);
     renderShadedView();
+}
+
+bool checkGraphicMenuRenderItems(int16_t position) {
+    const bool shaded = position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem;
+    renderStyle = position == greenhouseWireframeItem ? styleWireframe
+                  : position == greenhouseHiddenItem  ? styleHiddenRemoved
+                  : position == greenhouseTranslucentItem ? styleHiddenWithBack
+                                                          : styleShaded;
+    for (int16_t p = greenhouseWireframeItem; p <= greenhouseShadedSurfaceItem; ++p) check(p, p == position);
+    // The sun lights only the shaded pictures.
+    for (int16_t p : {greenhouseLightSourceItem, greenhouseLightDirectionItem, greenhouseSunshineAnalysisItem})
+        grey(p, !shaded);
+    if (!shaded) {
+        glSolids.lightArrowShown = 0;
+        check(greenhouseLightDirectionItem, false);
+    }
+    return !shaded;
+}
+
+void showGreenhouseLineRendering(int16_t position) {
+    memberSectionContourShown = 0;
+    hideContourScale();
+    checkGraphicMenuRenderItems(position);
+    if (position == greenhouseWireframeItem) {
+        redrawModelView();
+        return;
+    }
+    DisplayMode = position == greenhouseHiddenItem ? displayHiddenLines : displayHiddenWithBack;
+    if (position == greenhouseHiddenItem) redrawModelHiddenLine(true);
+    else redrawModelHiddenLineDimmed(true);
 }
 
 void toggleGreenhouseGroundItem(int16_t position) {

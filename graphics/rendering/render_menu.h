@@ -21,8 +21,17 @@ void handleLightSourceKindCommand(int16_t menu, int16_t position);
 void selectRenderStyle(int16_t position);
 void setOpenGlOn(uint8_t flag);
 // Positions of the greenhouse Graphic menu's renderings.
-enum : int16_t { greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5, greenhouseGroundPlaneItem = 8,
-                 greenhouseShadowItem = 9 };
+enum : int16_t { greenhouseWireframeItem = 1, greenhouseHiddenItem = 2, greenhouseTranslucentItem = 3,
+                 greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5, greenhouseGroundPlaneItem = 8,
+                 greenhouseShadowItem = 9, greenhouseLightDirectionItem = 17, greenhouseLightSourceItem = 18,
+                 greenhouseSunshineAnalysisItem = 19 };
+// The render style and the check mark of the chosen one of the five renderings; the line
+// renderings grey "Light Source", "Light Source Direction" and "Sunshine Analysis" and put
+// the light arrow away (true then: the caller closes an open light-source window), the
+// shaded ones enable them.
+bool checkGraphicMenuRenderItems(int16_t position);
+// "Wireframe", "Hidden Removed" and "Hidden Removed(Translucent)": the frame in lines.
+void showGreenhouseLineRendering(int16_t position);
 // "Shaded Image(Frame)" and "Shaded Image(Surface)": the shaded picture, with the covers
 // for the second; the check mark on the chosen one of the five renderings.
 void showGreenhouseShadedImage(int16_t position);

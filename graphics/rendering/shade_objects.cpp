@@ -1,5 +1,4 @@
 // Shade curtains and crops of the greenhouse scene, lit by the sun of the sunshine study.
-// LEAST: single-span houses (the frame builder makes no other).
 #include "graphics/rendering/shade_objects.h"
 
 #include "graphics/rendering/gl_lights.h"
@@ -145,24 +144,67 @@ void drawBox(double x, double y0, double y1, double z, double t, double w) {
     glEnd();
 }
 
-// The rows of crops across the span between its feet, along the house between its first
+// The rows of crops across a span between xL and xR, along the house between its first
 // and last frame, each at the middle of its share.
-void drawCrops(const SpanFrameLines& lines, bool flat) {
+void drawCrops(double xL, double xR, double zF, double zL, double y0, bool flat) {
     const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
-    const GreenhouseFrameLists& f = greenhouseFrames;
     if (!d.cropOn || d.ridgeCount < 1 || d.cropCount < 1) return;
-    const double* left0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
-    const double* right0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
-    const double* leftLast = f.frameMembers[lines.leftColumn][f.frameMemberCounts[lines.leftColumn] - 1]->nodes[0]->coordinates;
-    const double dx = (right0[0] - left0[0]) / d.ridgeCount, dz = (leftLast[2] - left0[2]) / d.cropCount;
-    const double y0 = left0[1], y1 = y0 + d.cropBodyHeight;
+    const double dx = (xR - xL) / d.ridgeCount, dz = (zL - zF) / d.cropCount;
+    const double y1 = y0 + d.cropBodyHeight;
     if (!flat) glColor4fv(cropColor);
     for (int16_t i = 0; i < d.ridgeCount; ++i)
         for (int16_t j = 0; j < d.cropCount; ++j) {
-            const double x = left0[0] + dx * (i + 0.5), z = left0[2] + dz * (j + 0.5);
+            const double x = xL + dx * (i + 0.5), z = zF + dz * (j + 0.5);
             if (d.cropSection == cropCircular) drawCylinder(x, y0, y1, z, d.cropRadius * 0.5);
             else drawBox(x, y0, y1, z, d.cropThickness, d.cropWidth);
         }
+}
+
+const double* footOf(int16_t list, int16_t frame) { return greenhouseFrames.frameMembers[list][frame]->nodes[0]->coordinates; }
+
+// A flat screen at gutter height over a span of a house of several spans, drawn from one
+// column line across it by the length: the top left one from the span's right column line
+// leftward, the top right one from its left column line rightward.
+void drawGutterScreen(double from, double to, double y, double zF, double zL, double up) {
+    glBegin(GL_QUADS);
+    glNormal3d(0, up, 0);
+    glVertex3d(from, y, zF);
+    glVertex3d(to, y, zF);
+    glVertex3d(to, y, zL);
+    glVertex3d(from, y, zL);
+    glEnd();
+}
+
+// A house of several spans: screens at gutter height in every span, the bottom curtains
+// down the two outer walls, the crops of each span between its column lines (the outer
+// spans out to the walls' feet).
+void drawMultiSpanShadeObjects(bool flat) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    const int16_t last = (int16_t)(f.frameCount - 1);
+    if (last < 0 || f.frameMemberCounts[leftRoofList] < f.frameCount || f.frameMemberCounts[leftWallList] < f.frameCount ||
+        f.frameMemberCounts[f.rightWallList] < f.frameCount)
+        return;
+    const Curve* eave = f.frameMembers[leftRoofList][0];
+    if (eave->nodeCount < 1) return;
+    const double gutter = eave->nodes[0]->coordinates[1], x0 = eave->nodes[0]->coordinates[0];
+    const double zF = footOf(leftWallList, 0)[2], zL = footOf(leftWallList, last)[2];
+    const double y0 = footOf(leftWallList, 0)[1];
+    const double houseCentre[2] = {(footOf(leftWallList, 0)[0] + footOf(f.rightWallList, 0)[0]) / 2, y0};
+    double xL = x0;
+    for (int16_t span = 0; span < f.spanCount; ++span) {
+        const double xR = xL + f.spanWidths[span];
+        if (!flat) glColor4fv(curtainColor);
+        if (d.curtainOn[0] && d.curtainWidth[0] > 0) drawGutterScreen(xR, xR - d.curtainWidth[0], gutter, zF, zL, 1);
+        if (d.curtainOn[1] && d.curtainWidth[1] > 0) drawGutterScreen(xL, xL + d.curtainWidth[1], gutter, zF, zL, -1);
+        if (span == 0 && d.curtainOn[2]) drawRoofCurtain(leftWallList, false, true, d.curtainWidth[2], houseCentre);
+        if (span == f.spanCount - 1 && d.curtainOn[3])
+            drawRoofCurtain(f.rightWallList, true, true, d.curtainWidth[3], houseCentre);
+        const double cropLeft = span == 0 ? footOf(leftWallList, 0)[0] : xL;
+        const double cropRight = span == f.spanCount - 1 ? footOf(f.rightWallList, 0)[0] : xR;
+        drawCrops(cropLeft, cropRight, zF, zL, y0, flat);
+        xL = xR;
+    }
 }
 
 }  // namespace
@@ -182,7 +224,7 @@ void drawShadeObjects(bool flat) {
         setUpGlLights();
         glEnable(GL_LIGHTING);
     }
-    for (int16_t span = 0; span < greenhouseSpanCount(); ++span) {
+    for (int16_t span = 0; span < greenhouseSpanCount() && greenhouseFrames.singleSpan; ++span) {
         const SpanFrameLines lines = selectSpanFrameLines(span);
         if (lines.leftColumn < 0 || lines.rightColumn < 0 || lines.leftRoof < 0 || lines.rightRoof < 0) continue;
         const double* i0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
@@ -195,8 +237,10 @@ void drawShadeObjects(bool flat) {
             const bool right = k % 2 == 1, top = k < 2;
             drawRoofCurtain(right ? lines.rightRoof : lines.leftRoof, right, top, d.curtainWidth[k], centre);
         }
-        drawCrops(lines, flat);
+        const double* leftLast = footOf(lines.leftColumn, (int16_t)(f.frameMemberCounts[lines.leftColumn] - 1));
+        drawCrops(i0[0], h0[0], i0[2], leftLast[2], i0[1], flat);
     }
+    if (!greenhouseFrames.singleSpan) drawMultiSpanShadeObjects(flat);
     // Flat, the casters may be compiled into a list, where the lighting found now is not
     // the lighting the list is played under: it is left off.
     if (!flat) {

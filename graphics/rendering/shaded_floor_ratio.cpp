@@ -68,6 +68,11 @@ bool beginTopView() {
     r.floorRect[0] = (int16_t)std::min(x1, x2), r.floorRect[2] = (int16_t)std::max(x1, x2);
     r.floorRect[1] = (int16_t)std::min(y1, y2), r.floorRect[3] = (int16_t)std::max(y1, y2);
     r.floorRectArea = (double)(r.floorRect[2] - r.floorRect[0]) * (r.floorRect[3] - r.floorRect[1]);
+    // The outline's pixels are black, not shade: the count keeps clear of them.
+    r.testedRect[0] = (int16_t)std::max(r.floorRect[0] + 1, 0), r.testedRect[1] = (int16_t)std::max(r.floorRect[1] + 1, 0);
+    r.testedRect[2] = (int16_t)std::min(r.floorRect[2] - 2, r.backBufferWidth - 1);
+    r.testedRect[3] = (int16_t)std::min(r.floorRect[3] - 2, r.backBufferHeight - 1);
+    r.testedPixels = (int64_t)std::max(0, r.testedRect[2] - r.testedRect[0] + 1) * std::max(0, r.testedRect[3] - r.testedRect[1] + 1);
     r.open = true;
     return true;
 }
@@ -122,12 +127,10 @@ double countShadedPixels() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, r.backBufferWidth, r.backBufferHeight, GL_RGB, GL_FLOAT, pixels.data());
     int64_t count = 0;
-    for (int32_t y = r.floorRect[1]; y <= r.floorRect[3]; ++y)
-        for (int32_t x = r.floorRect[0]; x <= r.floorRect[2]; ++x) {
-            if (x < 0 || y < 0 || x >= r.backBufferWidth || y >= r.backBufferHeight) continue;
+    for (int32_t y = r.testedRect[1]; y <= r.testedRect[3]; ++y)
+        for (int32_t x = r.testedRect[0]; x <= r.testedRect[2]; ++x)
             if (pixels[((size_t)y * r.backBufferWidth + x) * 3] < 0.9f) ++count;
-        }
-    return r.floorRectArea > 0 ? count / r.floorRectArea * 100 : 0;
+    return r.testedPixels > 0 ? (double)count / (double)r.testedPixels * 100 : 0;
 }
 
 // 1 when the picked floor point's pixel is shaded, 0 when lit or off the floor's rectangle.

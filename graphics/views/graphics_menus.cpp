@@ -21,7 +21,9 @@
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
-    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = 17, lightSourcePosition = 18, sunshineAnalysisPosition = 19, lengthDirectionPosition = 20;
+    constexpr int16_t depthQueuingPosition = 14, lightDirectionPosition = greenhouseLightDirectionItem,
+                      lightSourcePosition = greenhouseLightSourceItem,
+                      sunshineAnalysisPosition = greenhouseSunshineAnalysisItem, lengthDirectionPosition = 20;
     if (position == lightSourcePosition) openLightSourceWindow();
     else if (position == lightDirectionPosition) toggleGreenhouseLightArrow(position);
     else if (position == depthQueuingPosition) toggleGreenhouseDepthQueuing(position);
@@ -29,6 +31,10 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     else if (position == lengthDirectionPosition) openModelDirectionDialog();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
         showGreenhouseShadedImage(position);
+    else if (position >= greenhouseWireframeItem && position <= greenhouseTranslucentItem) {
+        if (isLightWindowOpen()) closeLightWindow();
+        showGreenhouseLineRendering(position);
+    }
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
         toggleGreenhouseGroundItem(position);
     else reportChosenItemNotAvailable(position);

@@ -429,6 +429,8 @@ void closeLightSourceWindow() {
     redrawGraphicView(0, false, true);
 }
 
+bool isLightWindowOpen() { return lightSourceWindow != nullptr || lightSourcePanel != nullptr; }
+
 void closeLightWindow() {
     if (lightSourceWindow) {
         closeLightSourceWindow();

@@ -38,6 +38,8 @@ void openSunshineLightWindow();
 void closeLightSourceWindow();
 // The exit routine of the light command.
 void closeLightWindow();
+// The light-source window or the sun's panel in its place is open.
+bool isLightWindowOpen();
 void handleLightSourceCommand(int16_t item);
 void drawLightSphere();
 // The client pixel of the tip (radius 90) of a light's arrow; false when the light is off.

@@ -172,6 +172,37 @@ TEST_F(GlSolids, ZeroLengthPiecesDrawNothingAndLeaveTheFrameAlone) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+// A cover strip of no length: no division by zero reaches the picture.
+TEST_F(GlSolids, AStripOfNoLengthHasNoNormal) {
+    const double a[3] = {0.3, 0.4, 0.7}, b[3] = {0, 0, 0.2};
+    double n[3];
+    computeStripNormal(a, b, n);
+    EXPECT_NEAR(n[0], 0.8, 1e-12);
+    EXPECT_NEAR(n[1], 0.6, 1e-12);
+    EXPECT_EQ(n[2], 0);
+    // The same point twice, or apart only along the house: no normal, and a finite vertex.
+    const double along[3] = {0.3, 0.4, 0.9};
+    for (const double* other : {a, along}) {
+        computeStripNormal(a, other, n);
+        for (double v : n) EXPECT_EQ(v, 0);
+        Feedback fb;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glBegin(GL_POINTS);
+        const double centre[2] = {0, 0};
+        emitCoverVertex(a, n, 0.5, centre);
+        glEnd();
+        ASSERT_EQ(fb.finish(), 4);
+        EXPECT_EQ(fb.buffer[0], (GLfloat)GL_POINT_TOKEN);
+        for (int k = 1; k < 4; ++k) EXPECT_TRUE(std::isfinite(fb.buffer[k])) << k;
+        GLfloat normal[4] = {};
+        glGetFloatv(GL_CURRENT_NORMAL, normal);
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(normal[k])) << k;
+    }
+}
+
 TEST_F(GlSolids, AStripLiesAcrossItsNormalAndOneAlongTheNormalHasNoArea) {
     const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, normal[3] = {0, 0, 2};
     double c[4][3];

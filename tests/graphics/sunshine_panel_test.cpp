@@ -91,14 +91,40 @@ TEST_F(SunDirection, TheSunsHeightIsTheAstronomicalAltitudeAtEveryPeriodLatitude
 }
 
 TEST_F(SunDirection, KnownSunsOfTheYearTheEquatorAndThePoles) {
-    place(37.5, 17, 36);
-    EXPECT_NEAR(sunDirection[1], 0.9703, 5e-5);
-    EXPECT_NEAR(sunDirection[2], 0.2419, 5e-5);
-    place(37.5, 17, 0);
-    EXPECT_NEAR(sunDirection[1], -0.4848, 5e-5);
-    // Its horizontal part, taken across the turned frame, points 65.7 degrees from south to east at 9:00.
-    place(37.5, 17, 27);
-    EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, 65.7, 0.05);
+    // 37.5 degrees north at the end of June (declination +23.5): sin A = sin phi sin d +
+    // cos phi cos d cos h, tan Z = sin h / (sin phi cos h - cos phi tan d), Z from south
+    // towards west; the vector is (east, up, south) = (-cos A sin Z, sin A, cos A cos Z).
+    struct Known {
+        const char* name;
+        int16_t period, step;
+        double altitude, eastOfSouth;   // degrees; NAN where the case gives only the vector
+        double sun[3];                  // NAN where only the height is known
+        double brightness;
+    } known[] = {
+        {"noon", 17, 36, 76.0, 0.0, {0, 0.9703, 0.2419}, 1.0},
+        {"9:00", 17, 27, 49.22, 83.11, {0.6485, 0.7572, 0.0784}, 1.0},
+        {"15:00, the mirror of 9:00", 17, 45, 49.22, -83.11, {-0.6485, 0.7572, 0.0784}, 1.0},
+        {"midnight", 17, 0, NAN, NAN, {NAN, -0.4848, NAN}, 0.4},
+    };
+    for (const Known& k : known) {
+        SCOPED_TRACE(k.name);
+        place(37.5, k.period, k.step);
+        for (int i = 0; i < 3; ++i)
+            if (!std::isnan(k.sun[i])) {
+                EXPECT_NEAR(sunDirection[i], k.sun[i], 1e-4) << i;
+            }
+        EXPECT_NEAR(sunBrightness(sunDirection[1]), k.brightness, 1e-4);
+        if (std::isnan(k.altitude)) continue;
+        EXPECT_NEAR(std::asin(sunDirection[1]) / degree, k.altitude, 0.005);
+        EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, k.eastOfSouth, 0.005);
+    }
+    // Period 36 closes the year on the sun of period 0, at every hour.
+    for (int16_t step : {0, 27, 36, 50}) {
+        place(37.5, 36, step);
+        const double end[3] = {sunDirection[0], sunDirection[1], sunDirection[2]};
+        place(37.5, 0, step);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(sunDirection[i], end[i], 1e-4) << step << " " << i;
+    }
     // The equinox on the equator: 45 degrees up in the east at 9:00, overhead at noon, in the west at 15:00.
     struct Equinox {
         int16_t step;
@@ -154,6 +180,23 @@ TEST_F(SunDirection, AtTheEquinoxesAndAtNoonTheSunStandsAtItsAstronomicalAzimuth
     place(37.0, 8, 27);
     EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, 58.96, 0.01);
     EXPECT_NEAR(std::asin(sunDirection[1]) / degree, 34.38, 0.01);
+}
+
+// Away from the equinoxes too, morning and afternoon: the horizon frame's azimuth.
+TEST_F(SunDirection, OnEveryDayTheSunStandsAtItsAstronomicalAzimuth) {
+    struct Case {
+        double latitude;
+        int16_t period, step;
+    } cases[] = {{37.5, 17, 21}, {37.5, 17, 24}, {37.5, 17, 50}, {51.5, 35, 30}, {-33.9, 17, 40},
+                 {-33.9, 0, 28},  {10.0, 17, 30}, {66.0, 17, 6},  {23.0, 2, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latitude) + " " + std::to_string(c.period) + " " + std::to_string(c.step));
+        place(c.latitude, c.period, c.step);
+        double sun[3];
+        astronomicalSun(c.latitude, c.period, c.step, sun);
+        // The period's quotient is formed in single precision.
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], sun[k], 1e-6) << k;
+    }
 }
 
 TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {

@@ -10,9 +10,11 @@
 #include "graphics/rendering/greenhouse_scene.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
@@ -28,9 +30,14 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/menus.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
+#include "platform/gl_context.h"
+#include "platform/memory_blocks.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_view.h"
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
 #include "session/tool_state.h"
@@ -38,6 +45,7 @@
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
@@ -47,6 +55,8 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "graphics/rendering/stock_pens.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -913,11 +923,11 @@ double unionArea(const std::vector<Box>& boxes) {
 }
 
 // The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
-// edge may go either way, and the floor's black outline may fall on the rectangle's
-// border pixels or just outside them. The bounds in percent of the floor's rectangle of
-// the last shade rate drawn at scale pixels per metre, widened by the readout's rounding.
+// edge may go either way. The count tests the floor's pixels one clear of its black
+// outline. The bounds in percent of those tested of the last shade rate drawn at scale
+// pixels per metre, widened by the readout's rounding.
 std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double scale) {
-    const int16_t* rect = shadedRatio.floorRect;
+    const int16_t* rect = shadedRatio.testedRect;
     int64_t inside = 0, onEdge = 0;
     for (int32_t y = rect[1]; y <= rect[3]; ++y)
         for (int32_t x = rect[0]; x <= rect[2]; ++x) {
@@ -934,8 +944,8 @@ std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double 
             inside += in;
             onEdge += !in && edge;
         }
-    const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
-    return {inside / shadedRatio.floorRectArea * 100 - 0.05, (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
+    const double tested = (double)shadedRatio.testedPixels;
+    return {inside / tested * 100 - 0.05, (inside + onEdge) / tested * 100 + 0.05};
 }
 
 }  // namespace
@@ -1024,6 +1034,441 @@ TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
     std::snprintf(expected, sizeof expected, "%6.2f (m)", across);
     EXPECT_EQ(itemText(shadowAcrossItem), expected);
     EXPECT_EQ(itemText(shadowAlongItem), "  0.00 (m)");
+}
+
+namespace {
+
+// The area between the floor and the left roof half as the curtain follows it, straight
+// from purlin to purlin: the integral of the height over the half's width.
+double areaUnderLeftRoof() {
+    double area = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Point2 a = leftRoofNode(k), b = leftRoofNode(k + 1);
+        area += (b.x - a.x) * (a.y + b.y) / 2;
+    }
+    return area;
+}
+
+// The sun panel's readout items and what a step waits for (pumpUntil takes plain functions).
+struct ReadoutWait {
+    WindowRef panel;
+    int16_t item, curtain;
+    double ratio, latitude;
+    std::string text;
+};
+ReadoutWait readoutWait{};
+
+std::string readoutText(int16_t item) {
+    char buffer[dialogTextCapacity] = "";
+    getDialogItemText(readoutWait.panel, item, buffer);
+    return buffer;
+}
+double readoutRatio() { return std::atof(readoutText(shadeRateItem).c_str()); }
+bool readoutRatioNear() { return std::fabs(readoutRatio() - readoutWait.ratio) <= 1.0; }
+bool readoutShowsText() { return readoutText(readoutWait.item) == readoutWait.text; }
+bool waitedCurtainOn() { return shadeCurtainsAndCrops.curtainOn[readoutWait.curtain] != 0; }
+bool waitedCurtainWhole() { return shadeCurtainsAndCrops.curtainWidth[readoutWait.curtain] == 100; }
+bool pipesOfATenthMillimetre() {
+    return greenhouseDefinition.rafterSection.dimensions[0] == 0.1 && greenhouseDefinition.purlinSection.dimensions[0] == 0.1;
+}
+
+}  // namespace
+
+// Pipes of 0.1 mm cast no pixel of shade, so the floor's shaded share is the top left
+// curtain's shadow alone, worked out by hand: straight down at the equinox on the equator
+// the half's 2.7 of the floor's 6.0 m, 45.0 %; at 37.5 degrees north the noon sun stands
+// south at 52.5 degrees and every point of the curtain at height y throws its shadow
+// y cot 52.5 northward, so that the integral of y over the half, cot 52.5 times, falls off
+// the floor's north end: (27 - A cot 52.5) / 60. With the walls made upright and both top
+// curtains drawn, the overhead sun shades the whole floor, 100.0 % and never more. Then at
+// noon at the end of June the crest's shadow reaches 3.3 cot 76 past the house's end.
+TEST_F(GreenhouseProject, TheCurtainsShadeTheFloorAsTheirShadowsWorkedOutByHand) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_NE(definitionBar, nullptr);
+    for (int16_t item : {barRafterWallItem, barPurlinWallItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.01"));
+    for (int16_t item : {barRafterDiameterItem, barPurlinDiameterItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.1"));
+    ASSERT_TRUE(pumpUntil(pipesOfATenthMillimetre, 5000));
+
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    auto curtainOn = [&](int16_t k) {
+        readoutWait.curtain = k;
+        for (int attempt = 0; attempt < 3 && !shade.curtainOn[k]; ++attempt) {
+            ASSERT_TRUE(clickDialogItem(panel, (int16_t)(sunCurtainFirstItem + k)));
+            pumpUntil(waitedCurtainOn, 1500);
+        }
+        ASSERT_TRUE(shade.curtainOn[k]);
+        ASSERT_TRUE(typeIntoDialogItem(panel, (int16_t)(sunCurtainWidthFirstItem + k), "100"));
+        ASSERT_TRUE(pumpUntil(waitedCurtainWhole, 3000));
+    };
+    ASSERT_NO_FATAL_FAILURE(curtainOn(0));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_EQ(sunTimeStep, 36);
+
+    auto expectRatio = [&](const char* what, double ratio) {
+        SCOPED_TRACE(what);
+        readoutWait.ratio = ratio;
+        pumpUntil(readoutRatioNear, 3000);
+        EXPECT_NEAR(readoutRatio(), ratio, 1.0) << readoutText(shadeRateItem);
+        EXPECT_LE(readoutRatio(), 100.0);
+    };
+    auto expectText = [&](int16_t item, const char* shown) {
+        readoutWait.item = item, readoutWait.text = shown;
+        pumpUntil(readoutShowsText, 3000);
+        EXPECT_EQ(readoutText(item), shown);
+    };
+    expectRatio("the equator at the equinox", 2.7 / 6.0 * 100);
+    EXPECT_NEAR(2.7 / 6.0 * 100, 45.0, 1e-12);
+
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    const double cot = 1 / std::tan(52.5 * M_PI / 180);
+    expectRatio("37.5 north at the equinox", (27 - areaUnderLeftRoof() * cot) / 60 * 100);
+    EXPECT_NEAR((27 - 7.5286 * cot) / 60 * 100, 35.4, 0.05);
+
+    // Upright walls: the eave as wide as the feet, both halves curtained.
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barCrestWidthItem, "6"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.crestWidth == 6.0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(curtainOn(1));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 0; }, 3000));
+    expectText(shadeRateItem, "100.0 %");
+    saveViewImage("greenhouse-curtains-shade-the-whole-floor.png");
+
+    // Noon at the end of June, 37.5 north: the sun south at 76 degrees.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("June", "6월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 17; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    EXPECT_NEAR(3.3 / std::tan(76 * M_PI / 180), 0.82, 0.005);
+    expectText(shadowAlongItem, "  0.82 (m)");
+    expectText(shadowAcrossItem, "  0.00 (m)");
+    expectText(incidenceItem, "76.0");
+}
+
+namespace {
+
+// The New Project dialog answered for a house of three spans.
+void startThreeSpans(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseNewProjectTemplate) return;
+    chooseComboEntryByKeys(dialog, 33, "3");
+    pressDialogItem(dialog, itemOk);
+}
+
+// The shaded share of the top view's rows between two places across the house, its
+// columns those the whole floor's count tests: the picture is the one last drawn.
+double shadedShareAcross(double x1, double x2) {
+    const ShadedRatioState& r = shadedRatio;
+    double corners[4][3];
+    if (!r.open || !computeGreenhouseFloorCorners(corners)) return -1;
+    const double centre = (corners[0][0] + corners[2][0]) / 2;
+    const int32_t y1 = (int32_t)std::ceil(r.floorPixelScale * (x1 - centre) + r.backBufferHeight / 2.0) + 1;
+    const int32_t y2 = (int32_t)std::floor(r.floorPixelScale * (x2 - centre) + r.backBufferHeight / 2.0) - 1;
+    std::vector<float> pixels((size_t)r.backBufferWidth * r.backBufferHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, r.backBufferWidth, r.backBufferHeight, GL_RGB, GL_FLOAT, pixels.data());
+    int64_t shaded = 0, tested = 0;
+    for (int32_t y = std::max<int32_t>(y1, r.testedRect[1]); y <= std::min<int32_t>(y2, r.testedRect[3]); ++y)
+        for (int32_t x = r.testedRect[0]; x <= r.testedRect[2]; ++x, ++tested)
+            if (pixels[((size_t)y * r.backBufferWidth + x) * 3] < 0.9f) ++shaded;
+    return tested > 0 ? 100.0 * shaded / tested : -1;
+}
+
+}  // namespace
+
+// A house of three spans with the top left screens drawn half across each span at gutter
+// height: straight down at the equinox on the equator each span's floor between its column
+// lines is half shaded, and the whole floor 3 (W / 2) over the width between the walls'
+// feet; at 37.5 degrees north each screen's shadow moves h cot 52.5 north, off the floor's
+// end, in every span alike.
+TEST_F(GreenhouseProject, AHouseOfThreeSpansShadesEachSpanAlike) {
+    setModalDialogObserver(startThreeSpans);
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_FALSE(simpleArchHouse);
+    ASSERT_TRUE(openGlOn);
+    ASSERT_NE(definitionBar, nullptr);
+    for (int16_t item : {barRafterWallItem, barPurlinWallItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.01"));
+    for (int16_t item : {barRafterDiameterItem, barPurlinDiameterItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.1"));
+    ASSERT_TRUE(pumpUntil(pipesOfATenthMillimetre, 5000));
+    ASSERT_EQ(greenhouseFrames.spanCount, 3);
+
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double h = d.sideHeight;
+    const double length = (d.rafterCount - 1) * d.rafterInterval;
+    double columns[4];
+    for (int i = 0; i <= 3; ++i) columns[i] = d.columnPositions[i + 1];
+    const double W = columns[1] - columns[0];
+    ASSERT_GT(W, 0);
+    double fc[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(fc));
+    // The floor runs between the walls' feet, set out by the wall arcs beyond the outer columns.
+    const double floorWidth = fc[2][0] - fc[0][0];
+    ASSERT_GT(floorWidth, 3 * W);
+    for (int i = 1; i < 3; ++i) ASSERT_NEAR(columns[i + 1] - columns[i], W, 1e-9) << "spans of one width";
+
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    readoutWait.curtain = 0;
+    for (int attempt = 0; attempt < 3 && !shade.curtainOn[0]; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCurtainFirstItem));
+        pumpUntil(waitedCurtainOn, 1500);
+    }
+    ASSERT_TRUE(shade.curtainOn[0]);
+    char half[32];
+    std::snprintf(half, sizeof half, "%g", W / 2);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunCurtainWidthFirstItem, half));
+    readoutWait.ratio = std::atof(half);
+    ASSERT_TRUE(pumpUntil([] { return shadeCurtainsAndCrops.curtainWidth[0] == readoutWait.ratio; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return sunPeriod == 8; }, 3000));
+    ASSERT_EQ(sunTimeStep, 36);
+
+    const double cot = 1 / std::tan(52.5 * M_PI / 180);
+    struct Sun {
+        const char* latitude;
+        double north;   // how far the shadows move off the floor's end
+    } suns[] = {{"0", 0}, {"37.5", h * cot}};
+    for (const Sun& sun : suns) {
+        SCOPED_TRACE(sun.latitude);
+        ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, sun.latitude));
+        readoutWait.latitude = std::atof(sun.latitude);
+        ASSERT_TRUE(pumpUntil([] { return siteLatitude == readoutWait.latitude; }, 3000));
+        const double along = (length - sun.north) / length;
+        readoutWait.ratio = 3 * (W / 2) / floorWidth * along * 100;
+        pumpUntil(readoutRatioNear, 3000);
+        EXPECT_NEAR(readoutRatio(), readoutWait.ratio, 1.0) << readoutText(shadeRateItem);
+        ASSERT_GE(computeShadedFloorRatio(1, 0), 0);
+        for (int span = 0; span < 3; ++span)
+            EXPECT_NEAR(shadedShareAcross(columns[span], columns[span + 1]), 50 * along, 1.0) << "span " << span;
+        computeShadedFloorRatio(0, 1);
+    }
+    // From above with "Shadow" on: in every span the screen over its right half, the lit
+    // ground beside it.
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-three-spans-screens.png");
+    for (int span = 0; span < 3; ++span) {
+        const ColorRef open = pixelAt(columns[span] + 0.25 * W, 0, length / 2);
+        const ColorRef screened = pixelAt(columns[span] + 0.75 * W, 0, length / 2);
+        EXPECT_EQ(red(open), 255) << "span " << span << std::hex << " " << open;
+        EXPECT_LT(red(screened), 200) << "span " << span << std::hex << " " << screened;
+    }
+}
+
+// The Graphic menu as a user goes through its renderings with the sun's window open and its
+// arrow on: each line rendering greys "Light Source", "Light Source Direction" and
+// "Sunshine Analysis", puts the arrow away and closes the window; each shaded one enables
+// them again. The check mark follows the chosen rendering alone.
+TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    const MenuRef menu = menuHandles.render;
+    auto state = [&](int16_t position) { return getMenuEntryState(menu, position - 1); };
+    constexpr int32_t greyed = menuEntryGrayed | menuEntryDisabled;
+    const int16_t sunItems[] = {greenhouseLightDirectionItem, greenhouseLightSourceItem, greenhouseSunshineAnalysisItem};
+    const std::string graphic = text("Graphic", "그래픽");
+    struct Rendering {
+        const char *english, *korean;
+        int16_t position, style;
+        bool sunLit;
+    } renderings[] = {
+        {"Shaded Image(Frame)", "음영 이미지(프레임)(S)", greenhouseShadedFrameItem, styleShaded, true},
+        {"Wireframe", "와이어프레임(W)", greenhouseWireframeItem, styleWireframe, false},
+        {"Shaded Image(Surface)", "음영 이미지(면)", greenhouseShadedSurfaceItem, styleShaded, true},
+        {"Hidden Removed", "은선 제거(H)", greenhouseHiddenItem, styleHiddenRemoved, false},
+        {"Shaded Image(Frame)", "음영 이미지(프레임)(S)", greenhouseShadedFrameItem, styleShaded, true},
+        {"Hidden Removed(Translucent)", "은선 제거(반투명)", greenhouseTranslucentItem, styleHiddenWithBack, false},
+    };
+    for (const Rendering& r : renderings) {
+        SCOPED_TRACE(r.english);
+        const bool wasLit = !(state(greenhouseLightSourceItem) & greyed);
+        if (wasLit) {
+            // The sun's window open and its arrow shown before the choice.
+            if (!lightSourcePanel) {
+                WindowRef panel = nullptr;
+                ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+            }
+            if (!glSolids.lightArrowShown) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(),
+                                                   text("Light Source Direction", "광원 방향").c_str()));
+                ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown != 0; }, 3000));
+            }
+            EXPECT_TRUE(state(greenhouseLightDirectionItem) & menuEntryChecked);
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), text(r.english, r.korean).c_str()));
+        readoutWait.item = r.position;
+        ASSERT_TRUE(pumpUntil([] { return (getMenuEntryState(menuHandles.render, readoutWait.item - 1) & menuEntryChecked) != 0; },
+                              3000));
+        EXPECT_EQ(renderStyle, r.style);
+        for (int16_t p = greenhouseWireframeItem; p <= greenhouseShadedSurfaceItem; ++p)
+            EXPECT_EQ((state(p) & menuEntryChecked) != 0, p == r.position) << "position " << p;
+        for (int16_t p : sunItems) EXPECT_EQ((state(p) & greyed) != 0, !r.sunLit) << "position " << p;
+        if (!r.sunLit) {
+            EXPECT_EQ(glSolids.lightArrowShown, 0);
+            EXPECT_FALSE(state(greenhouseLightDirectionItem) & menuEntryChecked);
+            if (wasLit) EXPECT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000)) << "the sun's window closes";
+        }
+    }
+    saveViewImage("greenhouse-graphic-menu-translucent.png");
+}
+
+// "Shadow" at noon at the end of June, 37.5 degrees north, seen from above: the sun stands
+// south at 76 degrees, so a rafter's point at height y throws its shadow y cot 76 north of
+// its frame, in 0.8 grey on the white; the first frame's falls off the ground and shows
+// nowhere; the readout gives the crest's reach past the house's end, 3.3 cot 76.
+TEST_F(GreenhouseProject, AtNoonInJuneTheMembersShadowsLieNorthOfThemOnTheGroundOnly) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    readoutWait.panel = panel;
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    ASSERT_TRUE(pumpUntil([] { return shadowSectionShown; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    ASSERT_TRUE(pumpUntil([] { return siteLatitude == 37.5; }, 3000));
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_EQ(sunTimeStep, 36);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    pumpFor(150);
+    saveViewImage("greenhouse-noon-june-shadows.png");
+
+    const double cot = 1 / std::tan(76 * M_PI / 180);
+    const Point2 m = leftRoofCentre();
+    // Between the purlins, whose shadows lie under them at noon.
+    const double x = -2.0, y = m.y + std::sqrt(roofRadius * roofRadius - (x - m.x) * (x - m.x));
+    for (const Point2& p : leftPurlinPlaces()) ASSERT_GT(std::fabs(p.x - x), 0.2);
+    struct Sample {
+        const char* what;
+        double z;
+        int grey;
+    } samples[] = {
+        {"the fifth frame's rafter's shadow", 5 - y * cot, 204},
+        {"0.1 south of it", 5 - y * cot + 0.1, 255},
+        {"0.1 north of it", 5 - y * cot - 0.1, 255},
+        {"the last frame's rafter's shadow", 10 - y * cot, 204},
+        {"the first frame's, off the ground", -y * cot, 255},
+    };
+    for (const Sample& sample : samples) {
+        const ColorRef c = pixelAt(x, 0, sample.z);
+        EXPECT_NEAR(red(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+        EXPECT_NEAR(green(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+        EXPECT_NEAR(blue(c), sample.grey, 2) << sample.what << ": " << std::hex << c;
+    }
+    EXPECT_NEAR(3.3 * cot, 0.82, 0.005);
+    // The crest rafter's shadow strip, r across the sun, reaches r / sin 76 further.
+    const double along = 3.3 * cot + pipeRadius / std::sin(76 * M_PI / 180) - pipeRadius;
+    readoutWait.item = shadowAlongItem, readoutWait.text = "  0.82 (m)";
+    pumpUntil(readoutShowsText, 3000);
+    EXPECT_EQ(readoutText(shadowAlongItem), "  0.82 (m)");
+    EXPECT_NEAR(std::atof(readoutText(shadowAlongItem).c_str()), along, 0.005);
+    EXPECT_EQ(readoutText(shadowAcrossItem), "  0.00 (m)");
+}
+
+// The camera view's shadow marks, over a scene of the house's frame seen from straight
+// above (z across the picture, x up it, 1 cm a pixel) whose drawn points stand 1 m up, but
+// for a band on the ground and one above the crest, under the sun overhead: a point is
+// marked when a member stands over it within the pipe's radius; the side purlins at
+// 0.75 m lie below the points and the ground and what rises above the crest take no mark.
+// The marks are made again only for another view, sun or frame.
+TEST_F(GreenhouseProject, TheMembersShadowsMarkThePointsUnderThemAndAreMadeAgainOnlyWhenSomethingMoves) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const int32_t w = 1100, h = 700, viewport[4] = {0, 0, w, h};
+    // Eye (z, x, y); then z from -0.5 to 10.5 and x from -3.5 to 3.5 across the window, y
+    // from 4 (near) to -1 (far) into depth (4 - y) / 5.
+    double modelview[16] = {}, projection[16] = {};
+    modelview[1] = modelview[6] = modelview[8] = modelview[15] = 1;
+    projection[0] = 1 / 5.5, projection[12] = -5 / 5.5, projection[5] = 1 / 3.5, projection[10] = -0.4;
+    projection[14] = 0.6, projection[15] = 1;
+    auto column = [](double z) { return (int32_t)std::floor((z + 0.5) * 100); };
+    auto row = [](double x) { return (int32_t)std::floor((x + 3.5) * 100); };
+    std::vector<float> depth((size_t)w * h, 0.6f);
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = column(7.7); c < column(8.3); ++c) depth[(size_t)r * w + c] = 0.8f;   // the ground
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = column(8.7); c < column(9.3); ++c) depth[(size_t)r * w + c] = 0.12f;   // 3.4 up
+    const double overhead[3] = {0, 1, 0};
+    std::vector<uint8_t> marks((size_t)w * h, 7);
+    markMemberShadowsAlongLight(depth.data(), w, h, modelview, projection, viewport, overhead, marks.data());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(glSolids.rayFrame[2][k], overhead[k], 1e-12);
+    const double sidePurlin = -(baseWidth + crestWidth) / 4;
+    struct Sample {
+        const char* what;
+        double x, z;
+        int mark;
+    } samples[] = {
+        {"under the fifth frame's rafter", -2.0, 5.0, 1},
+        {"5 cm beside it", -2.0, 5.05, 0},
+        {"under the crest purlin", 0, 5.5, 1},
+        {"under the second arch purlin", leftRoofNode(2).x, 5.5, 1},
+        {"between purlins", -2.0, 5.5, 0},
+        {"over the side purlin", sidePurlin, 5.5, 0},
+        {"under the first frame's wall, 2.8 out at 1 m up", -2.85 + 0.1, 0, 1},
+        {"outside the wall", -2.9, 0, 0},
+        {"the ground under the eighth rafter", -2.0, 8.0, 0},
+        {"above the crest under the ninth rafter", 0, 9.0, 0},
+    };
+    for (const Sample& s : samples) {
+        EXPECT_EQ(marks[(size_t)row(s.x) * w + column(s.z)], s.mark) << s.what;
+    }
+    // Marks along the house under the crest purlin: 2 r wide, a pixel either way.
+    int32_t across = 0;
+    for (int32_t r = row(-0.1); r < row(0.1); ++r) across += marks[(size_t)r * w + column(5.5)];
+    EXPECT_NEAR(across, 2 * pipeRadius * 100, 1.0);
+
+    // In the program's frame: made once for a view and sun, again for another of either.
+    ASSERT_TRUE(makeViewGlContextCurrent());
+    ASSERT_GT(glView.viewportWidth, 0);
+    const uint8_t keptCamera = cameraOn, keptCrops = shadeCurtainsAndCrops.cropOn;
+    cameraOn = 1, shadeCurtainsAndCrops.cropOn = 1;
+    const int32_t builds = glSolids.sunShadowBuilds;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 1);
+    ASSERT_NE(shadowMaskBuffer, nullptr);
+    EXPECT_EQ(glSolids.sunShadowMarks.size(), (size_t)glView.viewportWidth * glView.viewportHeight);
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 1) << "the same view and sun";
+    ASSERT_NE(shadowMaskBuffer, nullptr) << "each frame has its marks";
+    sunTimeStep = 30;
+    computeSunDirection();
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 2) << "another sun";
+    glView.modelview[12] += 0.5;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 3) << "another view";
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, builds + 3);
+    glView.modelview[12] -= 0.5;
+    freeBlock(shadowMaskBuffer);
+    shadowMaskBuffer = nullptr;
+    cameraOn = keptCamera, shadeCurtainsAndCrops.cropOn = keptCrops;
+    const int32_t without = glSolids.sunShadowBuilds;
+    markCameraViewSunShadows();
+    EXPECT_EQ(glSolids.sunShadowBuilds, without) << "no marks without the camera view and the crops";
+    EXPECT_EQ(shadowMaskBuffer, nullptr);
 }
 
 // File > New empties the model without making a house: the frames' lists then name curves
@@ -1686,10 +2131,8 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     }
     // The low sun's long crop shadows shade more of the floor than the high sun's.
     EXPECT_GT(s.shadeRate[24] - s.shadeRate[36], 10);
-    // Under the horizon only the floor's outline is counted.
-    const auto [nightLow, nightHigh] = shadeRateBounds({}, scale);
-    EXPECT_GE(s.shadeRate[12], nightLow);
-    EXPECT_LE(s.shadeRate[12], nightHigh);
+    // Under the horizon nothing is shaded: the floor's outline is not shade.
+    EXPECT_EQ(s.shadeRate[12], 0.0);
 
     // The incidence curve runs in blue through its samples.
     int32_t imageWidth = 0;
