@@ -1,5 +1,6 @@
-// The "Text Output Items" dialog of structural continua; Save As Text also shows it for
-// the field kinds, with their items named for them.
+// The "Text Output Items" dialog of structural continua, plates, shells and fluids: the
+// save dialogs of the text report open it for those kinds. Opened over a heat or seepage
+// model, its field items are named for them.
 #include "exchange/text_output_items.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -78,8 +79,6 @@ const DialogItemTemplate items[] = {
     {itemCancel, itemPushButton, "Cancel", 160, 152, 50, 14, 0},
 };
 
-ReportOptionsRecord kept;
-
 constexpr int16_t porePressureItem = 25;
 
 // Structural runs store their pore pressures apart from those of heat and seepage runs, so
@@ -154,11 +153,9 @@ void initStructuralDefaults(WindowRef dialog) {
 
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        kept = ReportOptions;
+        keepReportChoicesAtOpening();
         initStepBoxes(dialog);
-        // Line-element runs keep the switches as they were: their own dialog sets them.
-        if (!isFieldDialog() && !isLineElementKindCode(analysisSettings.activeAnalysisKind))
-            initStructuralDefaults(dialog);
+        if (!isFieldDialog()) initStructuralDefaults(dialog);
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
         setItemHeadlineFont(dialog, itemHeadline);
         if (!isFieldDialog()) setDialogItemText(dialog, porePressureItem, "Pore pressure");
@@ -173,8 +170,9 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     if (message != msgCommand) return 0;
     int16_t control = (int16_t)(word & 0xffff);
     if (control == itemOk || control == itemCancel) {
-        // A negative end tells the save dialog to make no file.
-        if (control == itemCancel) ReportOptions = kept;
+        // A negative end tells the save dialog to make no file; what the user toggled
+        // before Cancel is dropped with it.
+        if (control == itemCancel) restoreReportChoicesAtOpening();
         endDialog(dialog, control == itemOk ? itemOk : -1);
         return 1;
     }

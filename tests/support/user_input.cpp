@@ -404,8 +404,10 @@ int16_t solveFromMenuStoringResults() {
 }
 
 const std::vector<int16_t> continuumResultItemBoxes = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25, 27, 28};
+const std::vector<int16_t> lineResultItemBoxes = {16, 17, 18, 28, 29, 19};
 
-void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared) {
+void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared,
+                           int16_t end) {
     static WindowRef shown;
     static int16_t box;
     static bool on;
@@ -420,10 +422,12 @@ void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked,
         }
         EXPECT_EQ(isCheckBoxChecked(dialog, which), wanted) << "box " << which;
     };
+    // A greyed box takes no click: the user leaves it as the dialog shows it.
     for (int16_t b : cleared)
-        if (std::find(ticked.begin(), ticked.end(), b) == ticked.end()) set(b, false);
+        if (std::find(ticked.begin(), ticked.end(), b) == ticked.end() && isWindowEnabled(getDialogItem(dialog, b)))
+            set(b, false);
     for (int16_t b : ticked) set(b, true);
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    clickDialogButton(getDialogItem(dialog, end));
 }
 
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
