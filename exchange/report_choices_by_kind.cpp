@@ -236,18 +236,6 @@ DialogTemplateTable reportItemTemplateTable(reportItemTemplates, 3);
 
 ReportItemDialogState& reportItemDialogState() { return state; }
 
-void keepReportChoicesAtOpening() {
-    state.optionsAtOpening = ReportOptions;
-    state.stepsAtOpening = multiStepSelection();
-    state.selectedStepsAtOpening = state.selectedSteps;
-}
-
-void restoreReportChoicesAtOpening() {
-    ReportOptions = state.optionsAtOpening;
-    multiStepSelection() = state.stepsAtOpening;
-    state.selectedSteps = state.selectedStepsAtOpening;
-}
-
 void initReportStepBoxes(WindowRef dialog, bool offered, bool greyOnly) {
     if (offered) {
         showStepSelection(dialog);

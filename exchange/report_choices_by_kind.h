@@ -21,20 +21,12 @@ enum ReportItemControl : int16_t {
     fieldGradientNormBox = 22, fieldPorePressureBox = 23, fieldSettlementBox = 24
 };
 
-// The dialogs' own switch: whether only the selected steps are reported; and what the
-// continuum dialog found as it opened, which its Cancel puts back.
+// The dialogs' own switch: whether only the selected steps are reported.
 struct ReportItemDialogState {
     uint8_t selectedSteps = 0;
     bool initialising = false;
-    ReportOptionsRecord optionsAtOpening{};
-    MultiStepSelectionRecord stepsAtOpening{};
-    uint8_t selectedStepsAtOpening = 0;
 };
 ReportItemDialogState& reportItemDialogState();
-// The report switches, the step choice and "One file for each step" as they stand, kept
-// when a dialog opens and put back when it is cancelled: only O.K. stores a choice.
-void keepReportChoicesAtOpening();
-void restoreReportChoicesAtOpening();
 
 // The openings: every switch of the dialog's group set from the model and its stored
 // results, the boxes shown from them.

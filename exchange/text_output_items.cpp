@@ -91,14 +91,11 @@ uint8_t ReportOptionsRecord::*switchOf(const Switch& s) {
 }
 
 // The step boxes: offered in staged, dynamic, fluid and load-combination runs, greyed
-// otherwise; the report starts over every stored step, and the boxes choose fewer.
+// otherwise; offered, the report starts on the current stage or step when there is one.
 void initStepBoxes(WindowRef dialog) {
     const bool steps = !isFieldDialog() && (analysisSettings.staged || isDynamicStructural() || isFluidAnalysis() ||
                                             isNonlinearLoadCombination());
     initReportStepBoxes(dialog, steps, true);
-    reportItemDialogState().selectedSteps = 0;
-    ReportOptions.reportStepSelection.mode = 0;
-    setCheckBox(dialog, reportSelectedStepsBox, false);
 }
 
 bool isStoredGroup(int16_t group) {
@@ -153,7 +150,6 @@ void initStructuralDefaults(WindowRef dialog) {
 
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        keepReportChoicesAtOpening();
         initStepBoxes(dialog);
         if (!isFieldDialog()) initStructuralDefaults(dialog);
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
@@ -170,9 +166,8 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     if (message != msgCommand) return 0;
     int16_t control = (int16_t)(word & 0xffff);
     if (control == itemOk || control == itemCancel) {
-        // A negative end tells the save dialog to make no file; what the user toggled
-        // before Cancel is dropped with it.
-        if (control == itemCancel) restoreReportChoicesAtOpening();
+        // A negative end tells the save dialog to make no file; the switches keep what the
+        // user toggled, as in the other kinds' dialogs.
         endDialog(dialog, control == itemOk ? itemOk : -1);
         return 1;
     }

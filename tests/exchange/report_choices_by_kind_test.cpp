@@ -198,7 +198,8 @@ TEST_F(ReportItemDialogs, BoxesToggleTheirSwitchesAndTheEndsAnswerOneAndMinusOne
 }
 
 // The continuum dialog (142) has the step boxes too: greyed outside staged, dynamic and
-// combination runs; in a staged model offered, the report starting over every stage.
+// combination runs; in a staged model offered, the report starting on the current stage,
+// or over every stage when none is current.
 TEST_F(ReportItemDialogs, TheContinuumDialogOffersTheStepBoxesOnlyWhereStepsAreStored) {
     REQUIRE_WINDOW_SYSTEM();
     useKinds(elementPlaneStress, kindNone);
@@ -210,9 +211,17 @@ TEST_F(ReportItemDialogs, TheContinuumDialogOffersTheStepBoxesOnlyWhereStepsAreS
     destroyWindow(dialog);
     analysisSettings.staged = 1;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
+    stageTables.currentStage = stageTables.stageTable[1];
+    stageTables.currentStageIndex = 1;
     ASSERT_NE(open(continuumDialog), nullptr);
     EXPECT_TRUE(isDialogItemEnabled(dialog, reportSelectedStepsBox));
     EXPECT_TRUE(isDialogItemEnabled(dialog, reportStepRangeButton));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, reportSelectedStepsBox));
+    EXPECT_EQ(ReportOptions.reportStepSelection.mode, 1);
+    EXPECT_EQ(ReportOptions.reportStepSelection.oneStep, 1);
+    destroyWindow(dialog);
+    stageTables.currentStage = nullptr;
+    ASSERT_NE(open(continuumDialog), nullptr);
     EXPECT_FALSE(isCheckBoxChecked(dialog, reportSelectedStepsBox));
     EXPECT_EQ(ReportOptions.reportStepSelection.mode, 0);
 }
@@ -332,16 +341,16 @@ TEST_F(ReportItemDialogsWindow, SaveAsTextAsksWithTheDialogOfTheAnalysisKind) {
     }
 }
 
-// Cancel in the continuum "Text Output Items" drops what the user toggled there: "No
-// heading", "Selected objects only" and "One file for each step" stay as they were before
-// the dialog opened, and the next opening shows them so. Only O.K. stores a choice.
+// Cancel in the continuum "Text Output Items" writes no file, and the switches keep what
+// the user toggled there, as in the other kinds' dialogs: the next opening shows "No
+// heading" and "One file for each step" so, while "Selected objects only" starts off again.
 struct ChoiceRound {
     std::vector<int16_t> ticked, cleared;
     int16_t end;
 };
 ChoiceRound choiceRound;
 struct ChoicesSeen {
-    bool seen = false, noHeading = false, oneFilePerStep = false;
+    bool seen = false, noHeading = false, selectedObjects = false, oneFilePerStep = false;
 };
 ChoicesSeen choicesSeen;
 constexpr int16_t continuumNoHeadingBox = 18, continuumSelectedObjectsBox = 19;
@@ -350,12 +359,13 @@ void toggleChoices(WindowRef dialog, uint16_t number) {
     if (number != 142) return;
     pumpProgramFor(20);
     choicesSeen = {true, isCheckBoxChecked(dialog, continuumNoHeadingBox),
+                   isCheckBoxChecked(dialog, continuumSelectedObjectsBox),
                    isCheckBoxChecked(dialog, reportOneFilePerStepBox)};
     saveScreenshot(dialog, "text-output-items-142-choices");
     answerTextOutputItems(dialog, choiceRound.ticked, choiceRound.cleared, choiceRound.end);
 }
 
-TEST_F(ReportItemDialogsWindow, CancelInTheContinuumItemsKeepsTheChoicesOfBeforeAndOKStoresThem) {
+TEST_F(ReportItemDialogsWindow, CancelInTheContinuumItemsWritesNoFileAndKeepsWhatWasToggled) {
     useKinds(elementPlaneStress, kindNone);
     ASSERT_TRUE(analysisSettings.staged);
     analysisSetup.solutionState = 0;
@@ -364,9 +374,6 @@ TEST_F(ReportItemDialogsWindow, CancelInTheContinuumItemsKeepsTheChoicesOfBefore
     const uint8_t oneFileBefore = multiStepSelection().singleFileForAllSteps;
     // The box shows one file for each step, stored inverted.
     const bool oneFileShown = oneFileBefore == 0;
-    auto oneFileTo = [](bool ticked, ChoiceRound* round) {
-        (ticked ? round->ticked : round->cleared).push_back(reportOneFilePerStepBox);
-    };
     auto target = [](int round) {
         const std::string path = testSettingsFolder() + "/report-choices-" + std::to_string(round) + ".txt";
         std::filesystem::remove(path);
@@ -375,34 +382,29 @@ TEST_F(ReportItemDialogsWindow, CancelInTheContinuumItemsKeepsTheChoicesOfBefore
     std::vector<std::string> shown;
 
     choiceRound = {{continuumNoHeadingBox, continuumSelectedObjectsBox}, {}, itemCancel};
-    oneFileTo(!oneFileShown, &choiceRound);
+    (oneFileShown ? choiceRound.cleared : choiceRound.ticked).push_back(reportOneFilePerStepBox);
     choicesSeen = {};
     EXPECT_TRUE(saveAsTextFromMenu(target(1), toggleChoices, &shown).empty());
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
     ASSERT_TRUE(choicesSeen.seen);
     EXPECT_FALSE(choicesSeen.noHeading);
-    EXPECT_EQ(choicesSeen.oneFilePerStep, oneFileShown);
-    EXPECT_EQ(ReportOptions.reportNoHeading, 0);
-    EXPECT_EQ(ReportOptions.reportSelectedObjectsOnly, 0);
-    EXPECT_EQ(multiStepSelection().singleFileForAllSteps, oneFileBefore);
-    EXPECT_FALSE(std::filesystem::exists(testSettingsFolder() + "/report-choices-1.txt"));
-
-    // Opened again, the boxes show the choices of before; toggled and O.K., they are stored.
-    choiceRound = {{continuumNoHeadingBox}, {}, itemOk};
-    oneFileTo(!oneFileShown, &choiceRound);
-    choicesSeen = {};
-    saveAsTextFromMenu(target(2), toggleChoices, &shown);
-    ASSERT_TRUE(choicesSeen.seen);
-    EXPECT_FALSE(choicesSeen.noHeading);
+    EXPECT_FALSE(choicesSeen.selectedObjects);
     EXPECT_EQ(choicesSeen.oneFilePerStep, oneFileShown);
     EXPECT_EQ(ReportOptions.reportNoHeading, 1);
+    EXPECT_EQ(ReportOptions.reportSelectedObjectsOnly, 1);
     EXPECT_NE(multiStepSelection().singleFileForAllSteps, oneFileBefore);
+    EXPECT_FALSE(std::filesystem::exists(testSettingsFolder() + "/report-choices-1.txt"));
 
+    // Opened again, the boxes show what was toggled before Cancel, but for the selected
+    // objects, which each opening turns off.
     choiceRound = {{}, {}, itemCancel};
     choicesSeen = {};
-    saveAsTextFromMenu(target(3), toggleChoices, &shown);
+    EXPECT_TRUE(saveAsTextFromMenu(target(2), toggleChoices, &shown).empty());
     ASSERT_TRUE(choicesSeen.seen);
     EXPECT_TRUE(choicesSeen.noHeading);
+    EXPECT_FALSE(choicesSeen.selectedObjects);
     EXPECT_EQ(choicesSeen.oneFilePerStep, !oneFileShown);
+    EXPECT_FALSE(std::filesystem::exists(testSettingsFolder() + "/report-choices-2.txt"));
     multiStepSelection().singleFileForAllSteps = oneFileBefore;
     ReportOptions = ReportOptionsRecord{};
 }

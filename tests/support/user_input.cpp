@@ -9,6 +9,7 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
+#include "exchange/report_choices_by_kind.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
@@ -18,6 +19,7 @@
 
 #include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
+#include "results/step_ranges.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
@@ -428,6 +430,21 @@ void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked,
             set(b, false);
     for (int16_t b : ticked) set(b, true);
     clickDialogButton(getDialogItem(dialog, end));
+}
+
+bool answerMultiStepSelectionWithEveryStep(WindowRef dialog, uint16_t number) {
+    if (number != multiStepSelectionDialog) return false;
+    constexpr int16_t allStepsRadio = 3;
+    clickDialogButton(getDialogItem(dialog, allStepsRadio));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    return true;
+}
+
+bool chooseEveryReportStep(WindowRef dialog) {
+    static WindowRef shown;
+    shown = dialog;
+    clickDialogButton(getDialogItem(dialog, reportStepRangeButton));
+    return pumpUntil([] { return !isCheckBoxChecked(shown, reportSelectedStepsBox); }, 5000);
 }
 
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,

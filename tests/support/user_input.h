@@ -191,6 +191,13 @@ std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver obse
 // double-click time should a click not show), then the button `end`.
 void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared,
                            int16_t end = itemOk);
+// "Multi-step Selection" answered with "All steps" and O.K.; false for any other dialog.
+// Observers that call chooseEveryReportStep hand the dialogs they see to it first.
+bool answerMultiStepSelectionWithEveryStep(WindowRef dialog, uint16_t number);
+// In "Text Output Items", "More" clicked, its "Multi-step Selection" answered by the
+// observer with "All steps": the report covers every stored step, as the user chooses it.
+// False when "Selected step(s)" still shows ticked.
+bool chooseEveryReportStep(WindowRef dialog);
 // The continuum dialog's input data and result boxes (reactions to effective plastic
 // strains, pore pressure, member and embedded member forces): the ones a test that ticks
 // its own clears first. The same of the line-element dialog (input data, reactions,
