@@ -18,6 +18,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/attribute_windows.h"
+#include "exchange/report_choices_by_kind.h"
 #include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -1160,12 +1161,16 @@ std::vector<double> reportRow(const std::string& text, const std::string& title,
 }
 
 // "Text Output Items" with these boxes ticked and the other result boxes cleared: the
-// line-element dialog of the truss models, the continuum one of the plane models.
+// line-element dialog of the truss models, the continuum one of the plane models. The
+// continuum one opens on the current stage: a staged report asks for every stage.
 std::vector<int16_t> itemsToTick;
-constexpr int16_t lineDisplacementsBox = 18, embeddedMemberForceBox = 28;
+constexpr int16_t embeddedMemberForceBox = 28;
 void acceptTextOutputItems(WindowRef dialog, uint16_t number) {
+    if (answerMultiStepSelectionWithEveryStep(dialog, number)) return;
     if (number == 141) answerTextOutputItems(dialog, itemsToTick, lineResultItemBoxes);
-    if (number == 142) answerTextOutputItems(dialog, itemsToTick, continuumResultItemBoxes);
+    if (number != 142) return;
+    if (isCheckBoxChecked(dialog, reportSelectedStepsBox)) EXPECT_TRUE(chooseEveryReportStep(dialog));
+    answerTextOutputItems(dialog, itemsToTick, continuumResultItemBoxes);
 }
 
 }  // namespace
