@@ -276,13 +276,20 @@ void initReportStepSelection() {
     }
 }
 
+// A line model solved in memory holds its reactions, displacements and member forces
+// beside the members, though the result area stores none of them.
+bool isKeptInMemory(int16_t group) {
+    return (group == resultReactions || group == resultNodalValues || group == resultLineElements) &&
+           isLineSolutionKeptInMemory();
+}
+
 void initLineResultOptions(WindowRef dialog) {
     // The input groups (nodes, elements, properties, boundaries, loads, motions) are all
     // on, so "Input data" is.
     ReportOptions.reportInputData = 1;
     const bool solved = isSolutionAvailable();
     for (const ReportBox& b : lineBoxes) {
-        const bool none = solved && !isStored(b.group);
+        const bool none = solved && !isStored(b.group) && !isKeptInMemory(b.group);
         ReportOptions.*b.field = none ? 0 : 1;
         if (none) disableDialogItem(dialog, b.box);
     }

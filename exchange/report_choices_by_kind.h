@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "platform/window_system.h"
+#include "results/result_reports.h"
+#include "results/step_ranges.h"
 
 constexpr uint16_t lineReportItemsDialog = 141, heatReportItemsDialog = 143, seepageReportItemsDialog = 144;
 

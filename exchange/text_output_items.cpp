@@ -1,5 +1,6 @@
-// The "Text Output Items" dialog of structural continua; Save As Text also shows it for
-// the field kinds, with their items named for them.
+// The "Text Output Items" dialog of structural continua, plates, shells and fluids: the
+// save dialogs of the text report open it for those kinds. Opened over a heat or seepage
+// model, its field items are named for them.
 #include "exchange/text_output_items.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -78,8 +79,6 @@ const DialogItemTemplate items[] = {
     {itemCancel, itemPushButton, "Cancel", 160, 152, 50, 14, 0},
 };
 
-ReportOptionsRecord kept;
-
 constexpr int16_t porePressureItem = 25;
 
 // Structural runs store their pore pressures apart from those of heat and seepage runs, so
@@ -92,14 +91,11 @@ uint8_t ReportOptionsRecord::*switchOf(const Switch& s) {
 }
 
 // The step boxes: offered in staged, dynamic, fluid and load-combination runs, greyed
-// otherwise; the report starts over every stored step, and the boxes choose fewer.
+// otherwise; offered, the report starts on the current stage or step when there is one.
 void initStepBoxes(WindowRef dialog) {
     const bool steps = !isFieldDialog() && (analysisSettings.staged || isDynamicStructural() || isFluidAnalysis() ||
                                             isNonlinearLoadCombination());
     initReportStepBoxes(dialog, steps, true);
-    reportItemDialogState().selectedSteps = 0;
-    ReportOptions.reportStepSelection.mode = 0;
-    setCheckBox(dialog, reportSelectedStepsBox, false);
 }
 
 bool isStoredGroup(int16_t group) {
@@ -154,11 +150,8 @@ void initStructuralDefaults(WindowRef dialog) {
 
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        kept = ReportOptions;
         initStepBoxes(dialog);
-        // Line-element runs keep the switches as they were: their own dialog sets them.
-        if (!isFieldDialog() && !isLineElementKindCode(analysisSettings.activeAnalysisKind))
-            initStructuralDefaults(dialog);
+        if (!isFieldDialog()) initStructuralDefaults(dialog);
         for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
         setItemHeadlineFont(dialog, itemHeadline);
         if (!isFieldDialog()) setDialogItemText(dialog, porePressureItem, "Pore pressure");
@@ -173,8 +166,8 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     if (message != msgCommand) return 0;
     int16_t control = (int16_t)(word & 0xffff);
     if (control == itemOk || control == itemCancel) {
-        // A negative end tells the save dialog to make no file.
-        if (control == itemCancel) ReportOptions = kept;
+        // A negative end tells the save dialog to make no file; the switches keep what the
+        // user toggled, as in the other kinds' dialogs.
         endDialog(dialog, control == itemOk ? itemOk : -1);
         return 1;
     }

@@ -750,14 +750,14 @@ void fieldValueTables(int32_t directionComponents) {
 
 }  // namespace
 
-namespace {
-
 // A line model solved in memory (the quick run writes nothing into the model file) keeps
 // its solved values beside the members: the nodal tables take them from there.
 bool isLineSolutionKeptInMemory() {
     return lineElementResults.allocated && lineElementResults.nodalDisplacements &&
            resultArea.resultDirectory[resultNodalValues] == 0;
 }
+
+namespace {
 
 void loadKeptNodalValues(bool reactions) {
     int32_t count = 0;

@@ -44,6 +44,9 @@ const char* getElementTypeName(const Element* element, const PropertySet* set);
 // A line model whose kept solution no longer matches it: no solution is available, yet
 // the solved values are still held in memory.
 bool isKeptLineSolutionStale();
+// A line model solved in memory: its reactions, displacements and member forces are held
+// beside the members, not in the model file's result area.
+bool isLineSolutionKeptInMemory();
 void writeElementResultHeading(int16_t item, int16_t kind);
 void writeElementNodeRows(int16_t mode, int16_t kind);
 // The pre- and post-processor edition's rows: six values a node (eight for shells) in

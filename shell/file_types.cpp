@@ -21,7 +21,7 @@ enum : int16_t {
     followUpNone = 0,
     followUpTextOutput = -1,      // the "Text Output Items" dialog of the analysis kind
     followUpByKind = -2,          // by savedFileKind: 2 text output, 30 staged model export
-    followUpSaveAsText = -3,      // the continuum "Text Output Items", named for the field kinds
+    continuumTextOutputDialog = 142,
     matrixOutputDialog = 148,
     stagedModelExportDialog = 161
 };
@@ -101,9 +101,8 @@ bool usesAlternateFilter(const FileTypeRow& row) {
 
 int16_t followUpDialogOf(const FileTypeRow& row) {
     if (row.followUp != followUpByKind) return row.followUp;
-    // Save As Text keeps the one continuum dialog for every kind; Export's text type asks
-    // with the dialog of the analysis kind.
-    if (savedFileKind == savedTextOutput) return row.code == fileTypeExportModel ? followUpTextOutput : followUpSaveAsText;
+    // Save As Text and Export's text type ask with the dialog of the analysis kind.
+    if (savedFileKind == savedTextOutput) return followUpTextOutput;
     if (savedFileKind == savedExportModel) return stagedModelExportDialog;
     return followUpNone;
 }
@@ -112,14 +111,14 @@ int16_t textOutputDialogForAnalysisKind(int16_t kind) {
     if (isLineElementKindCode(kind)) return 141;
     if (isHeatType(kind)) return 143;
     if (isSeepageContinuumType(kind)) return 144;
-    return 142;   // continuum structural
+    return continuumTextOutputDialog;   // continua, plates, shells and fluids
 }
 
 // The options dialog after the name: true to go on with the save.
 bool runFollowUpDialog(int16_t dialog) {
     if (dialog == followUpNone) return true;
-    if (dialog == followUpSaveAsText) return showTextOutputItemsDialog();
     if (dialog == followUpTextOutput) dialog = textOutputDialogForAnalysisKind(analysisSettings.activeAnalysisKind);
+    if (dialog == continuumTextOutputDialog) return showTextOutputItemsDialog();
     if (!findDialogTemplate((uint16_t)dialog)) {
         showNotice("The output options of this file type are not available in this version of the program yet.");
         return false;

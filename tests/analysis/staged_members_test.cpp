@@ -18,6 +18,7 @@
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/attribute_windows.h"
+#include "exchange/report_choices_by_kind.h"
 #include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -1159,8 +1160,17 @@ std::vector<double> reportRow(const std::string& text, const std::string& title,
     return {};
 }
 
+// "Text Output Items" with these boxes ticked and the other result boxes cleared: the
+// line-element dialog of the truss models, the continuum one of the plane models. The
+// continuum one opens on the current stage: a staged report asks for every stage.
+std::vector<int16_t> itemsToTick;
+constexpr int16_t embeddedMemberForceBox = 28;
 void acceptTextOutputItems(WindowRef dialog, uint16_t number) {
-    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+    if (answerMultiStepSelectionWithEveryStep(dialog, number)) return;
+    if (number == 141) answerTextOutputItems(dialog, itemsToTick, lineResultItemBoxes);
+    if (number != 142) return;
+    if (isCheckBoxChecked(dialog, reportSelectedStepsBox)) EXPECT_TRUE(chooseEveryReportStep(dialog));
+    answerTextOutputItems(dialog, itemsToTick, continuumResultItemBoxes);
 }
 
 }  // namespace
@@ -1219,8 +1229,8 @@ TEST_F(OneStageExport, AsResultDataOpensSolvedWithTheStageResults) {
         if (c.curves == 2) { EXPECT_NEAR(ends(modelTables.curveTable[1]->lineElements[0])[6], c.tieForce, 1e-10 * P); }
 
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportDisplacements = 1;
         ReportOptions.reportStepSelection.interval = 1;
+        itemsToTick = {lineDisplacementsBox};
         std::vector<std::string> shown;
         const std::string text = saveAsTextFromMenu(folder + "/result-stage-" + c.stage + ".txt", acceptTextOutputItems, &shown);
         for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
@@ -1726,8 +1736,8 @@ TEST_F(EmbeddedStageExport, TheReportShowsTheMembersForcesOfAStageWithoutNewLoad
         if (embeddedBars[k]->curve == modelTables.curveTable[a]) number = modelTables.elementCount + k + 1;
     ASSERT_GT(number, 0);
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportEmbeddedMemberForces = 1;
     ReportOptions.reportStepSelection.interval = 1;
+    itemsToTick = {embeddedMemberForceBox};
     std::vector<std::string> shown;
     const std::string text = saveAsTextFromMenu(folder + "/embedded-stages.txt", acceptTextOutputItems, &shown);
     for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;

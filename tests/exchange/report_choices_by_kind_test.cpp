@@ -14,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/result_reports.h"
+#include "results/step_ranges.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
@@ -117,10 +118,22 @@ TEST_F(ReportItemDialogs, AfterASolveOnlyTheStoredGroupsAreOfferedInEachDialog) 
          {resultFieldValues, resultGradients, resultGradientNorm, resultSeepagePorePressures},
          {{fieldValueBox, {true, false}}, {fieldFluxBox, {false, true}}, {fieldGradientBox, {true, false}},
           {fieldGradientNormBox, {true, false}}, {fieldPorePressureBox, {true, false}}, {fieldSettlementBox, {false, true}}}},
+        // The continuum dialog sets its own defaults over a truss or frame run too: input data,
+        // reactions, displacements, member forces where stored; stresses, velocities and
+        // selected objects only off.
+        {"truss in the continuum dialog", elementTruss2d, kindNone, 142,
+         {resultReactions, resultNodalValues, resultLineElements},
+         {{3, {true, false}}, {4, {true, false}}, {5, {true, false}}, {27, {true, false}}, {8, {false, true}},
+          {6, {false, true}}, {19, {false, false}}}},
+        {"frame without member forces in the continuum dialog", elementFrame3d, kindNone, 142, {resultReactions},
+         {{4, {true, false}}, {5, {false, true}}, {27, {false, true}}, {8, {false, true}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         useKinds(c.structural, c.field);
+        // Whatever the switches held before.
+        ReportOptions.reportNormalStresses = ReportOptions.reportMemberForces = ReportOptions.reportDisplacements = 1;
+        ReportOptions.reportSelectedObjectsOnly = 1;
         storeOnly({});
         for (int16_t g : c.stored) resultArea.resultDirectory[g] = 5000 + g;
         ASSERT_NE(open(c.dialog), nullptr);
@@ -185,7 +198,8 @@ TEST_F(ReportItemDialogs, BoxesToggleTheirSwitchesAndTheEndsAnswerOneAndMinusOne
 }
 
 // The continuum dialog (142) has the step boxes too: greyed outside staged, dynamic and
-// combination runs; in a staged model offered, the report starting over every stage.
+// combination runs; in a staged model offered, the report starting on the current stage,
+// or over every stage when none is current.
 TEST_F(ReportItemDialogs, TheContinuumDialogOffersTheStepBoxesOnlyWhereStepsAreStored) {
     REQUIRE_WINDOW_SYSTEM();
     useKinds(elementPlaneStress, kindNone);
@@ -197,9 +211,17 @@ TEST_F(ReportItemDialogs, TheContinuumDialogOffersTheStepBoxesOnlyWhereStepsAreS
     destroyWindow(dialog);
     analysisSettings.staged = 1;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
+    stageTables.currentStage = stageTables.stageTable[1];
+    stageTables.currentStageIndex = 1;
     ASSERT_NE(open(continuumDialog), nullptr);
     EXPECT_TRUE(isDialogItemEnabled(dialog, reportSelectedStepsBox));
     EXPECT_TRUE(isDialogItemEnabled(dialog, reportStepRangeButton));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, reportSelectedStepsBox));
+    EXPECT_EQ(ReportOptions.reportStepSelection.mode, 1);
+    EXPECT_EQ(ReportOptions.reportStepSelection.oneStep, 1);
+    destroyWindow(dialog);
+    stageTables.currentStage = nullptr;
+    ASSERT_NE(open(continuumDialog), nullptr);
     EXPECT_FALSE(isCheckBoxChecked(dialog, reportSelectedStepsBox));
     EXPECT_EQ(ReportOptions.reportStepSelection.mode, 0);
 }
@@ -281,6 +303,110 @@ TEST_F(ReportItemDialogsWindow, ExportAsTextOpensTheKindsDialogAndCancelWritesNo
         EXPECT_EQ(opened.stepsShown, c.dialog == lineReportItemsDialog);
         EXPECT_FALSE(std::filesystem::exists(target));
     }
+}
+
+// File > Save As Text > Input & Output asks with the dialog of the analysis kind, as
+// Export's text type does: 141 for a frame, 143 for heat, 144 for seepage, 142 for a
+// plane stress continuum; each opens on its input data, and Cancel leaves no file.
+TEST_F(ReportItemDialogsWindow, SaveAsTextAsksWithTheDialogOfTheAnalysisKind) {
+    constexpr uint16_t continuumDialog = 142;
+    constexpr int16_t continuumInputDataBox = 3;
+    const struct {
+        const char* name;
+        int16_t structural, field;
+        uint16_t dialog;
+        int16_t inputDataBox;
+    } cases[] = {
+        {"frame", elementFrame2d, kindNone, lineReportItemsDialog, reportInputDataBox},
+        {"heat", kindNone, elementPlaneHeat, heatReportItemsDialog, reportInputDataBox},
+        {"seepage", kindNone, elementPlaneSeepage, seepageReportItemsDialog, reportInputDataBox},
+        {"plane stress", elementPlaneStress, kindNone, continuumDialog, continuumInputDataBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useKinds(c.structural, c.field);
+        analysisSetup.solutionState = 0;
+        ReportOptions = ReportOptionsRecord{};
+        opened = Opened{};
+        watchedBoxes = {c.inputDataBox};
+        const std::string target = testSettingsFolder() + "/saved-report-" + c.name + ".txt";
+        std::filesystem::remove(target);
+        std::vector<std::string> shown;
+        const std::string text = saveAsTextFromMenu(target, cancelReportItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        EXPECT_EQ(opened.number, c.dialog);
+        EXPECT_EQ(opened.boxes[c.inputDataBox], (BoxState{true, false}));
+        EXPECT_TRUE(text.empty());
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+// Cancel in the continuum "Text Output Items" writes no file, and the switches keep what
+// the user toggled there, as in the other kinds' dialogs: the next opening shows "No
+// heading" and "One file for each step" so, while "Selected objects only" starts off again.
+struct ChoiceRound {
+    std::vector<int16_t> ticked, cleared;
+    int16_t end;
+};
+ChoiceRound choiceRound;
+struct ChoicesSeen {
+    bool seen = false, noHeading = false, selectedObjects = false, oneFilePerStep = false;
+};
+ChoicesSeen choicesSeen;
+constexpr int16_t continuumNoHeadingBox = 18, continuumSelectedObjectsBox = 19;
+
+void toggleChoices(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    pumpProgramFor(20);
+    choicesSeen = {true, isCheckBoxChecked(dialog, continuumNoHeadingBox),
+                   isCheckBoxChecked(dialog, continuumSelectedObjectsBox),
+                   isCheckBoxChecked(dialog, reportOneFilePerStepBox)};
+    saveScreenshot(dialog, "text-output-items-142-choices");
+    answerTextOutputItems(dialog, choiceRound.ticked, choiceRound.cleared, choiceRound.end);
+}
+
+TEST_F(ReportItemDialogsWindow, CancelInTheContinuumItemsWritesNoFileAndKeepsWhatWasToggled) {
+    useKinds(elementPlaneStress, kindNone);
+    ASSERT_TRUE(analysisSettings.staged);
+    analysisSetup.solutionState = 0;
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    const uint8_t oneFileBefore = multiStepSelection().singleFileForAllSteps;
+    // The box shows one file for each step, stored inverted.
+    const bool oneFileShown = oneFileBefore == 0;
+    auto target = [](int round) {
+        const std::string path = testSettingsFolder() + "/report-choices-" + std::to_string(round) + ".txt";
+        std::filesystem::remove(path);
+        return path;
+    };
+    std::vector<std::string> shown;
+
+    choiceRound = {{continuumNoHeadingBox, continuumSelectedObjectsBox}, {}, itemCancel};
+    (oneFileShown ? choiceRound.cleared : choiceRound.ticked).push_back(reportOneFilePerStepBox);
+    choicesSeen = {};
+    EXPECT_TRUE(saveAsTextFromMenu(target(1), toggleChoices, &shown).empty());
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+    ASSERT_TRUE(choicesSeen.seen);
+    EXPECT_FALSE(choicesSeen.noHeading);
+    EXPECT_FALSE(choicesSeen.selectedObjects);
+    EXPECT_EQ(choicesSeen.oneFilePerStep, oneFileShown);
+    EXPECT_EQ(ReportOptions.reportNoHeading, 1);
+    EXPECT_EQ(ReportOptions.reportSelectedObjectsOnly, 1);
+    EXPECT_NE(multiStepSelection().singleFileForAllSteps, oneFileBefore);
+    EXPECT_FALSE(std::filesystem::exists(testSettingsFolder() + "/report-choices-1.txt"));
+
+    // Opened again, the boxes show what was toggled before Cancel, but for the selected
+    // objects, which each opening turns off.
+    choiceRound = {{}, {}, itemCancel};
+    choicesSeen = {};
+    EXPECT_TRUE(saveAsTextFromMenu(target(2), toggleChoices, &shown).empty());
+    ASSERT_TRUE(choicesSeen.seen);
+    EXPECT_TRUE(choicesSeen.noHeading);
+    EXPECT_FALSE(choicesSeen.selectedObjects);
+    EXPECT_EQ(choicesSeen.oneFilePerStep, !oneFileShown);
+    EXPECT_FALSE(std::filesystem::exists(testSettingsFolder() + "/report-choices-2.txt"));
+    multiStepSelection().singleFileForAllSteps = oneFileBefore;
+    ReportOptions = ReportOptionsRecord{};
 }
 
 // "More" and "Selected step(s)" of dialog 141 hand the choice to "Multi-step Selection"

@@ -364,17 +364,28 @@ TEST_F(SaveDialogs, FailuresSayWhatHappened) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
 
-    // A heat analysis has no output options dialog of its own in this build: the
-    // continuum one asks in its place, and its Cancel makes no file.
-    analysisSettings.activeAnalysisKind = elementPlaneHeat;
-    turns = {{true, at("heat.txt"), 1}};
-    turnsTaken = 0;
-    optionButton = 2;
-    EXPECT_FALSE(chooseSaveFileByType(2, "", &chosen));
-    ASSERT_EQ(optionDialogsShown.size(), 1u);
-    EXPECT_EQ(optionDialogsShown[0], 142);
-    EXPECT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_NE(access(at("heat.txt").c_str(), F_OK), 0);
+    // The text report asks with the dialog of the analysis kind; its Cancel makes no file
+    // and says nothing more.
+    const struct {
+        int16_t kind;
+        uint16_t dialog;
+    } kinds[] = {{elementTruss2d, 141}, {elementFrame3d, 141}, {elementAxisymmetricShell, 141},
+                 {elementPlaneHeat, 143}, {elementLineHeat, 143}, {elementPlaneSeepage, 144},
+                 {elementVolumeSeepage, 144}, {elementPlaneStrain, 142}, {elementShell, 142},
+                 {elementSolid, 142}, {elementPlaneFluid, 142}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        analysisSettings.activeAnalysisKind = k.kind;
+        turns = {{true, at("report.txt"), 1}};
+        turnsTaken = 0;
+        optionDialogsShown.clear();
+        optionButton = 2;
+        EXPECT_FALSE(chooseSaveFileByType(2, "", &chosen));
+        ASSERT_EQ(optionDialogsShown.size(), 1u);
+        EXPECT_EQ(optionDialogsShown[0], k.dialog);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_NE(access(at("report.txt").c_str(), F_OK), 0);
+    }
     optionButton = 1;
     analysisSettings.activeAnalysisKind = elementPlaneStress;
 

@@ -14,6 +14,7 @@
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/load_combinations.h"
+#include "exchange/report_choices_by_kind.h"
 #include "attributes/windows/multi_load_view.h"
 #include "model/element_type_codes.h"
 #include "session/command_codes.h"
@@ -138,6 +139,10 @@ struct DialogScript {
 DialogScript script;
 
 void answerDialog(WindowRef dialog, uint16_t number) {
+    if (answerMultiStepSelectionWithEveryStep(dialog, number)) return;
+    // "Text Output Items" opens on the current step of a run that stores steps: the
+    // report asks for every one.
+    if (number == 142 && isCheckBoxChecked(dialog, reportSelectedStepsBox)) EXPECT_TRUE(chooseEveryReportStep(dialog));
     // 651 is the plate and shell form of the same dialog.
     if ((number == 650 || number == 651) && script.display) {
         script.display(dialog);

@@ -86,34 +86,19 @@ void expectPrinted(double printed, double exact, const char* what) {
     EXPECT_NEAR(printed, exact, 6e-4 * std::fabs(exact) + 1e-12) << what;
 }
 
-int16_t ticked[8];
-WindowRef tickDialog = nullptr;
-int16_t tickItem = 0;
+// The seepage "Text Output Items" (144): input data, hydraulic head, velocity, velocity
+// norm, flow direction, gradient, gradient norm, pore pressure, settlement.
+constexpr int16_t inputDataBox = 16, headBox = 17, velocityBox = 18, velocityNormBox = 19, flowDirectionBox = 20,
+                  gradientBox = 21, gradientNormBox = 22, porePressureBox = 23, settlementBox = 24;
+std::vector<int16_t> ticked;
 
-bool tickShows() { return isCheckBoxChecked(tickDialog, tickItem); }
-
+// The dialog opens on every stored group; the user ticks the wanted boxes and clears the
+// others, input data among them.
 void tickItems(WindowRef dialog, uint16_t number) {
-    if (number != 142) return;
-    // Clicks on the box itself (the centre of a wide item can lie beyond a short caption);
-    // a click taken as the second of a double click does not toggle, so the user waits for
-    // the tick and clicks again only past the view's 800 ms double-click time. Waiting for
-    // the tick, not a fixed time, keeps a late click on a loaded display from being undone
-    // by the next one.
-    tickDialog = dialog;
-    for (int16_t item : ticked) {
-        if (!item) continue;
-        tickItem = item;
-        WindowRef box = getDialogItem(dialog, item);
-        PixelRect r;
-        getClientRect(box, &r);
-        for (int attempt = 0; attempt < 5 && !tickShows(); ++attempt) {
-            simulateClick(box, r.left + 6, (r.top + r.bottom) / 2);
-            if (pumpUntil(tickShows, 1500)) break;
-            pumpFor(900);
-        }
-        EXPECT_TRUE(isCheckBoxChecked(dialog, item)) << "item " << item;
-    }
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    if (number != 144) return;
+    answerTextOutputItems(dialog, ticked,
+                          {inputDataBox, headBox, velocityBox, velocityNormBox, flowDirectionBox, gradientBox,
+                           gradientNormBox, porePressureBox, settlementBox});
 }
 
 class FieldReport : public InRunningFrame<FieldModel> {
@@ -136,9 +121,7 @@ protected:
     // Switches keep their state while the program runs: noHeading stands for an earlier
     // choice of "No heading" that the dialog then shows ticked.
     std::string saveAsText(std::initializer_list<int16_t> items, const char* name, bool noHeading = false) {
-        std::fill(std::begin(ticked), std::end(ticked), 0);
-        size_t n = 0;
-        for (int16_t item : items) ticked[n++] = item;
+        ticked.assign(items.begin(), items.end());
         ReportOptions = ReportOptionsRecord{};
         ReportOptions.reportNoHeading = noHeading ? 1 : 0;
         ReportOptions.reportStepSelection.interval = 1;
@@ -157,7 +140,8 @@ TEST_F(FieldReport, TablesOfAConfinedLayerFollowTheClosedForm) {
     solveLayer();
     if (HasFatalFailure()) return;
     // Head, gradient and norm, velocity and norm, flow direction, pore pressure.
-    std::string text = saveAsText({17, 23, 24, 20, 21, 22, 25}, "field-report.txt");
+    std::string text = saveAsText({headBox, gradientBox, gradientNormBox, velocityBox, velocityNormBox, flowDirectionBox, porePressureBox},
+                                  "field-report.txt");
     ASSERT_FALSE(text.empty());
     saveScreenshot(mainFrameWindow, "field-report-saved");
     const int elements = modelTables.elementCount, slots = 4 * elements;
@@ -209,7 +193,7 @@ TEST_F(FieldReport, OneSwitchGivesOneColumnGroupAndNoHeadingKeepsTheNumbers) {
     solveLayer();
     if (HasFatalFailure()) return;
     // The gradient alone keeps the gradient title; the velocity norm alone is one column.
-    std::string text = saveAsText({23, 21}, "field-report-single.txt");
+    std::string text = saveAsText({gradientBox, velocityNormBox}, "field-report-single.txt");
     EXPECT_NE(text.find(" GRADIENT AND NORM:\n\n Elem No.   Node No.        qx            qy\n"), std::string::npos);
     EXPECT_NE(text.find(" VELOCITY AND NORM:\n\n Elem No.   Node No.        qn\n"), std::string::npos);
     EXPECT_EQ(section(text, " GRADIENT AND NORM:", 2).size(), 4u * modelTables.elementCount);
@@ -218,7 +202,7 @@ TEST_F(FieldReport, OneSwitchGivesOneColumnGroupAndNoHeadingKeepsTheNumbers) {
 
     // Without headings the pore pressure rows keep element and node numbers; continuation
     // lines lose their indent and no empty line separates the groups of ten.
-    std::string bare = saveAsText({25}, "field-report-bare.txt", true);
+    std::string bare = saveAsText({porePressureBox}, "field-report-bare.txt", true);
     EXPECT_EQ(bare.find("PORE"), std::string::npos);
     std::istringstream lines(bare);
     int opening = 0, continuation = 0;

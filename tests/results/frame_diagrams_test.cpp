@@ -2662,8 +2662,10 @@ static std::vector<std::vector<double>> reportSectionRows(const std::string& tex
     return rows;
 }
 
+// "Member forces" and "Embedded member force" ticked, the other result boxes cleared.
 static void acceptMemberForceItems(WindowRef dialog, uint16_t number) {
-    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+    constexpr int16_t memberForcesBox = 27, embeddedMemberForceBox = 28;
+    if (number == 142) answerTextOutputItems(dialog, {memberForcesBox, embeddedMemberForceBox}, continuumResultItemBoxes);
 }
 
 // File > Save As Text with "Member forces" and "Embedded member force": the truss's row
@@ -2673,7 +2675,6 @@ TEST_F(EmbeddedBarDiagramView, TheReportListsTheTrussForceAndTheEmbeddedBarsAxia
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     pumpFor(100);
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportMemberForces = ReportOptions.reportEmbeddedMemberForces = 1;
     ReportOptions.reportStepSelection.interval = 1;
     std::vector<std::string> shown;
     const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/embedded-bar-report.txt", acceptMemberForceItems, &shown);

@@ -26,8 +26,14 @@ namespace {
 
 constexpr double E = 1000.0, q = 3.0, L = 2.0;
 
+// "Input data", "Displacements" and "No heading" of the continuum "Text Output Items".
+constexpr int16_t inputDataBox = 3, displacementsBox = 5, noHeadingBox = 18;
+// The boxes ticked, the other result boxes and "No heading" cleared.
+std::vector<int16_t> itemsToTick;
 void acceptItems(WindowRef dialog, uint16_t number) {
-    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+    std::vector<int16_t> cleared = continuumResultItemBoxes;
+    cleared.push_back(noHeadingBox);
+    if (number == 142) answerTextOutputItems(dialog, itemsToTick, cleared);
 }
 
 // One element L x L held along its left side, q along X on its right side.
@@ -76,9 +82,8 @@ protected:
     }
     std::string reportWithInputData(const char* name) {
         ReportOptions = ReportOptionsRecord{};
-        ReportOptions.reportInputData = 1;
-        ReportOptions.reportDisplacements = 1;
         ReportOptions.reportStepSelection.interval = 1;
+        itemsToTick = {inputDataBox, displacementsBox};
         std::vector<std::string> shown;
         std::string text = saveAsTextFromMenu(testSettingsFolder() + "/" + name, acceptItems, &shown);
         for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
@@ -142,8 +147,8 @@ TEST_F(LinearEdgeLoads, AFourNodeEdgeTakesHalfAtEachEndAndTheSwitchesRuleItsHead
     EXPECT_EQ(loadRows(text), (std::vector<std::string>{row(loaded[0], q * L / 2, 0), row(loaded[1], q * L / 2, 0)}));
     // "No heading" keeps the rows and drops the headings.
     ReportOptions = ReportOptionsRecord{};
-    ReportOptions.reportInputData = ReportOptions.reportNoHeading = 1;
     ReportOptions.reportStepSelection.interval = 1;
+    itemsToTick = {inputDataBox, noHeadingBox};
     std::vector<std::string> shown;
     std::string bare = saveAsTextFromMenu(testSettingsFolder() + "/linear-edge-bare.txt", acceptItems, &shown);
     EXPECT_EQ(bare.find("EQUIVALENT NODAL LOAD"), std::string::npos);

@@ -73,14 +73,25 @@ std::vector<double> rowOf(const std::string& text, const std::string& title, int
     return {};
 }
 
-// The result boxes a report of these tests ticks in "Text Output Items", the others cleared.
-std::vector<int16_t> reportBoxes;
-void acceptItems(WindowRef dialog, uint16_t number) {
-    if (number == 142) answerTextOutputItems(dialog, reportBoxes, continuumResultItemBoxes);
-}
 // Reactions, Displacements, Normal stresses; Member forces.
 constexpr int16_t reactionsBox = 4, displacementsBox = 5, normalStressesBox = 8, memberForcesBox = 27;
 constexpr int16_t principalStressesBox = 10, equivalentStressesBox = 14, porePressureBox = 25;
+constexpr int16_t selectedObjectsBox = 19;
+
+// The result boxes a report of these tests ticks in "Text Output Items", the others cleared.
+// A frame model asks with the line-element dialog, whose boxes of the same names are
+// numbered apart, and which has no stress boxes.
+std::vector<int16_t> reportBoxes;
+void acceptItems(WindowRef dialog, uint16_t number) {
+    if (number == 142) answerTextOutputItems(dialog, reportBoxes, continuumResultItemBoxes);
+    if (number != 141) return;
+    const std::map<int16_t, int16_t> lineBoxOf = {
+        {reactionsBox, 17}, {displacementsBox, 18}, {memberForcesBox, 19}, {selectedObjectsBox, 15}};
+    std::vector<int16_t> ticked;
+    for (int16_t box : reportBoxes)
+        if (lineBoxOf.count(box)) ticked.push_back(lineBoxOf.at(box));
+    answerTextOutputItems(dialog, ticked, lineResultItemBoxes);
+}
 
 class PlaneModelWithFrame : public InRunningFrame<FrameModel> {
 protected:
@@ -138,7 +149,7 @@ protected:
         ReportOptions = ReportOptionsRecord{};
         reportBoxes = {reactionsBox, displacementsBox, normalStressesBox};
         if (memberForces) reportBoxes.push_back(memberForcesBox);
-        if (selectedOnly) reportBoxes.push_back(19);   // Selected objects only
+        if (selectedOnly) reportBoxes.push_back(selectedObjectsBox);
         ReportOptions.reportStepSelection.interval = 1;
         std::string target = testSettingsFolder() + "/" + name;
         std::vector<std::string> shown;

@@ -70,6 +70,9 @@ constexpr double E = 1000.0, P1 = 3.0, P2 = 2.0;
 bool flipVisibleParts = false;
 
 void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (answerMultiStepSelectionWithEveryStep(dialog, number)) return;
+    // "Text Output Items" opens on the current stage: the report asks for every stage.
+    if (number == 142) EXPECT_TRUE(chooseEveryReportStep(dialog));
     if (number == 650 && flipVisibleParts) {
         flipVisibleParts = false;
         setCheckBox(dialog, 34, !isCheckBoxChecked(dialog, 34));

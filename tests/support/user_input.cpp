@@ -9,6 +9,7 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
+#include "exchange/report_choices_by_kind.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
@@ -18,6 +19,7 @@
 
 #include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
+#include "results/step_ranges.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
@@ -404,8 +406,10 @@ int16_t solveFromMenuStoringResults() {
 }
 
 const std::vector<int16_t> continuumResultItemBoxes = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25, 27, 28};
+const std::vector<int16_t> lineResultItemBoxes = {16, 17, 18, 28, 29, 19};
 
-void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared) {
+void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared,
+                           int16_t end) {
     static WindowRef shown;
     static int16_t box;
     static bool on;
@@ -420,10 +424,27 @@ void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked,
         }
         EXPECT_EQ(isCheckBoxChecked(dialog, which), wanted) << "box " << which;
     };
+    // A greyed box takes no click: the user leaves it as the dialog shows it.
     for (int16_t b : cleared)
-        if (std::find(ticked.begin(), ticked.end(), b) == ticked.end()) set(b, false);
+        if (std::find(ticked.begin(), ticked.end(), b) == ticked.end() && isWindowEnabled(getDialogItem(dialog, b)))
+            set(b, false);
     for (int16_t b : ticked) set(b, true);
+    clickDialogButton(getDialogItem(dialog, end));
+}
+
+bool answerMultiStepSelectionWithEveryStep(WindowRef dialog, uint16_t number) {
+    if (number != multiStepSelectionDialog) return false;
+    constexpr int16_t allStepsRadio = 3;
+    clickDialogButton(getDialogItem(dialog, allStepsRadio));
     clickDialogButton(getDialogItem(dialog, itemOk));
+    return true;
+}
+
+bool chooseEveryReportStep(WindowRef dialog) {
+    static WindowRef shown;
+    shown = dialog;
+    clickDialogButton(getDialogItem(dialog, reportStepRangeButton));
+    return pumpUntil([] { return !isCheckBoxChecked(shown, reportSelectedStepsBox); }, 5000);
 }
 
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,

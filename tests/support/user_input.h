@@ -187,12 +187,22 @@ int16_t solveFromMenuStoringResults();
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
                                std::vector<std::string>* shownBoxes);
 // "Text Output Items" answered as a user does: each box of `ticked` clicked until it shows
-// ticked, each of `cleared` until it shows clear (again past the double-click time should a
-// click not show), then O.K.
-void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared);
+// ticked, each of `cleared` that is not greyed until it shows clear (again past the
+// double-click time should a click not show), then the button `end`.
+void answerTextOutputItems(WindowRef dialog, const std::vector<int16_t>& ticked, const std::vector<int16_t>& cleared,
+                           int16_t end = itemOk);
+// "Multi-step Selection" answered with "All steps" and O.K.; false for any other dialog.
+// Observers that call chooseEveryReportStep hand the dialogs they see to it first.
+bool answerMultiStepSelectionWithEveryStep(WindowRef dialog, uint16_t number);
+// In "Text Output Items", "More" clicked, its "Multi-step Selection" answered by the
+// observer with "All steps": the report covers every stored step, as the user chooses it.
+// False when "Selected step(s)" still shows ticked.
+bool chooseEveryReportStep(WindowRef dialog);
 // The continuum dialog's input data and result boxes (reactions to effective plastic
 // strains, pore pressure, member and embedded member forces): the ones a test that ticks
-// its own clears first.
+// its own clears first. The same of the line-element dialog (input data, reactions,
+// displacements, velocities, accelerations, member forces).
 extern const std::vector<int16_t> continuumResultItemBoxes;
+extern const std::vector<int16_t> lineResultItemBoxes;
 // A modal dialog observer that answers Project Setup (File > New opens it) with O.K.
 void acceptProjectSetup(WindowRef dialog, uint16_t number);
