@@ -307,7 +307,7 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
         return false;
     }
     setCursorForViewContent(p.x, p.y);
-    if (moved && systemEquationsView) hideCellTipMarks();
+    if (moved && systemEquationsView) hideToolTipMarks();
     if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
     else if (tool == toolMoveGridPlane) showPullHandCursor();
     else if (tool == toolResizeGridPlane) showFourArrowCursor();

@@ -176,7 +176,7 @@ void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow);
 void showCellTipAt(int32_t x, int32_t y);
 void hideCellTip();
 // The shell's hover over the model view takes the tip's DOF marks off the model.
-void hideCellTipMarks();
+void hideToolTipMarks();
 // After the pointer has rested on the tip's cell for longer than half a second (in ticks,
 // 60 a second), the entry's DOFs are marked on the model; the window's timer looks in between.
 constexpr int32_t cellTipMarksDelay = 30;

@@ -1463,7 +1463,7 @@ void hideCellTip() {
     refreshSystemEquationsWindow();
 }
 
-void hideCellTipMarks() {
+void hideToolTipMarks() {
     if (systemEquationsView && V.cellTip.marksState == 1) clearCellTipMarks();
 }
 
