@@ -21,8 +21,10 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/shape_function_view.h"
 #include "teaching/system_equations.h"
 #include "teaching/system_equations_views.h"
+#include "teaching/teaching_drawing.h"
 
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
@@ -325,6 +327,13 @@ static PixelPoint lastPassPoint = {-10000, -10000};
 void trackPointerHover(PixelPoint screenPoint) {
     if (overrideCursor) return;
     if (hoverActive) return;
+    // A drag of the shape function view keeps its cursor wherever the pointer goes.
+    if (shapeFunctionView) {
+        if (int16_t drag = shapeViewDragCode()) {
+            showTeachingDragCursor(drag);
+            return;
+        }
+    }
     hoverActive = 1;
     bool tipMark = false;
     const bool movedOnScreen = screenPoint.x != lastPassPoint.x || screenPoint.y != lastPassPoint.y;

@@ -823,7 +823,7 @@ void openShapeFunctionView() {
         const PixelRect plots = functionPlotArea();
         F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
         F.plotSizeFactor = firstPlotSizeFactor;
-        F.plotDrag = 0;
+        F.plotDrag = teachingDragNone;
         F.lastPictureElement = nullptr;
     }
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
@@ -836,7 +836,7 @@ void closeShapeFunctionView(int16_t) {
     F.popupDue = 0;
     F.probeElement = nullptr;
     F.lastPictureElement = nullptr;
-    F.plotDrag = 0;
+    F.plotDrag = teachingDragNone;
     discardOffscreenImage(&readoutImage);
     freeGrids();
     clearNodalData();
@@ -951,6 +951,11 @@ double draggedNodeValue(double start, double change, bool shift) {
 
 bool isShapeNodeDragActive() { return F.dragMode != 0; }
 
+int16_t shapeViewDragCode() {
+    if (F.dragMode) return teachingDragMove;
+    return F.plotDrag;
+}
+
 bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     if (!shapeFunctionView || F.displayedFunction != functionValue || F.nodalDataKind == nodalSolved) return false;
     int32_t node = pickShapeNode(PixelPoint{x, y});
@@ -974,6 +979,7 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     F.dragStart = PixelPoint{x, y};
     F.dragStartValues[0] = F.nodalData[0][node];
     F.dragStartValues[1] = F.nodalData[1][node];
+    showTeachingDragCursor(shapeViewDragCode());
     redrawShapeFunctionView();
     return true;
 }
@@ -981,6 +987,7 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
 void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
     const Node* node = nodeAt(F.pickedNode);
     if (!F.dragMode || !node) return;
+    showTeachingDragCursor(shapeViewDragCode());
     if (x == F.dragStart.x && y == F.dragStart.y) return;
     F.dragMoved = 1;
     const double moved[2] = {(double)(x - F.dragStart.x), (double)(y - F.dragStart.y)};
@@ -1002,6 +1009,7 @@ void endShapeNodeDrag(int32_t x, int32_t y) {
     bool moved = F.dragMoved;
     F.dragMode = 0;
     F.dragMoved = 0;
+    showTeachingDragCursor(teachingDragNone);
     // A click that did not move asks for the value, once no second click made it a double one.
     if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
 }
@@ -1920,16 +1928,18 @@ void pressFunctionPlots(int32_t x, int32_t y, uint8_t button) {
     const PixelRect area = functionPlotArea();
     if (F.plotDrag || x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
     bool turn = button == mouseKeyMiddle ? true : F.plotDragMode ? button != mouseKeyRight : button == mouseKeyRight;
-    F.plotDrag = turn ? 3 : 2;
+    F.plotDrag = turn ? teachingDragRotate : teachingDragMove;
     F.plotDragAnchor = PixelPoint{x, y};
     F.plotDragOrigin[0] = F.plotBaseOrigin[0], F.plotDragOrigin[1] = F.plotBaseOrigin[1];
     std::copy(&F.pictureRotation[0][0], &F.pictureRotation[0][0] + 9, &F.plotDragRotation[0][0]);
+    showTeachingDragCursor(shapeViewDragCode());
 }
 
 void moveFunctionPlots(int32_t x, int32_t y) {
     if (!F.plotDrag) return;
+    showTeachingDragCursor(shapeViewDragCode());
     const PixelRect area = functionPlotArea();
-    if (F.plotDrag == 2) {
+    if (F.plotDrag == teachingDragMove) {
         F.plotBaseOrigin[0] = F.plotDragOrigin[0] + (x - F.plotDragAnchor.x);
         F.plotBaseOrigin[1] = F.plotDragOrigin[1] + (y - F.plotDragAnchor.y);
     } else {
@@ -1952,7 +1962,8 @@ void moveFunctionPlots(int32_t x, int32_t y) {
 void releaseFunctionPlots(int32_t x, int32_t y) {
     if (!F.plotDrag) return;
     moveFunctionPlots(x, y);
-    F.plotDrag = 0;
+    F.plotDrag = teachingDragNone;
+    showTeachingDragCursor(teachingDragNone);
 }
 
 }  // namespace

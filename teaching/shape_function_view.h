@@ -47,7 +47,8 @@ struct ShapeFunctionViewState {
     char readoutLines[12][96];          // the panel's readout of the probe, as drawn last
     // The panel's picture: the element drawn last (kept while no element is under the
     // pointer), the plots' base origin in panel pixels, their turn (screen = p R) and size,
-    // and a drag of them: 0 none, 2 moving, 3 turning, from the anchor and what it held.
+    // and a drag of them (a teaching drag code: none, move or rotate), from the anchor and
+    // what it held.
     const Element* lastPictureElement;
     double plotBaseOrigin[2], pictureRotation[3][3], plotSizeFactor;
     int16_t plotDrag;
@@ -93,6 +94,9 @@ int16_t scaleToTrackbarPosition(double scale);
 // that does not move opens the popup to type it. False when no node was under the press.
 bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick);
 bool isShapeNodeDragActive();
+// The drag running in the view, which names the pointer's cursor: a nodal value or the
+// plots moved, the plots turned, or none.
+int16_t shapeViewDragCode();
 void moveShapeNodeDrag(int32_t x, int32_t y, bool shift);
 void endShapeNodeDrag(int32_t x, int32_t y);
 // A drag's new value from the value at the press and the change c in value units: steps

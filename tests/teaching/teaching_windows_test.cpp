@@ -2563,10 +2563,18 @@ TEST_F(NodalValuesByHand, ADoubleClickShowsTheNodesShapeFunctionAndTheValueIsDra
     ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
     for (int step = 1; step <= 4; ++step)
         simulateMouseMove(currentViewWindow, from.x + dx * step / 4, from.y, simulatedLeft);
+    // The hand stays while the button is down, through the shell's own hover passes.
+    ASSERT_TRUE(pumpUntil([] { return isShapeNodeDragActive() && shapeFunctions.dragMoved; }, 5000));
+    pumpProgramFor(100);
+    EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+    pollPointerAndIdle();   // a polling loop's hover pass over the view
+    EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
     ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x + dx, from.y));
     static int32_t dragged;
     dragged = index;
     EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive() && shapeFunctions.nodalData[0][dragged] != 0.0; }, 5000));
+    pumpProgramFor(100);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
     EXPECT_NEAR(shapeFunctions.nodalData[0][index], 2.5, 1e-12);
     EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
     EXPECT_EQ(shapeFunctions.popupDue, 0);   // a drag opens no popup
@@ -3182,13 +3190,15 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     };
     const PixelRect plots = functionPlotArea();
     const PixelPoint from = {(plots.left + plots.right) / 2, plots.top + 40}, to = {from.x + 30, from.y + 20};
+    // While the button is down the pointer shows the drag; the arrow comes back at release.
     const struct {
         int16_t button;
         uint8_t mode;
         const char* words;
+        const char* cursor;
     } modes[] = {
-        {move, 0, "Drag the mouse to move the image."},
-        {turn, 1, "Drag the mouse to rotate the image."},
+        {move, 0, "Drag the mouse to move the image.", "Hand"},
+        {turn, 1, "Drag the mouse to rotate the image.", "Revolves"},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.words);
@@ -3206,9 +3216,11 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
         pumpFor(50);
         ASSERT_TRUE(simulateMouseMove(shapeFunctionView, to.x, to.y, simulatedLeft));
         pumpFor(50);
+        EXPECT_STREQ(cursorName(getShownCursor()), m.cursor);
         ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, to.x, to.y));
         ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0; }, 3000));
         pumpFor(50);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
         if (m.mode == 0) {
             EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 30);
             EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 20);
