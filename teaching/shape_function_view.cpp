@@ -1,7 +1,7 @@
 // The shape function view: start and close, the "Shape Function" panel and its
 // controls, the nodal data kinds (with the solved displacements), the surface heights
 // and their drawing over the model view, and the logarithmic trackbar scale.
-// LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
+// LEAST: the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The panel's foot reads out the probe's point and Jacobian, or off the
 // elements their definitions (for plates the Hermite polynomials); a plate's [H] and inverse at the probe.
@@ -658,6 +658,7 @@ bool evaluatePlateFunction(const Element* element, const double values[3][20], i
 
 bool computeAllGridHeights() {
     bool sound = true;
+    F.plateSlopesShown = 0;
     double scale = F.nodalDataKind == nodalSolved ? F.solvedDataScale * F.modelImageScale[F.displayedFunction]
                                                   : F.modelImageScale[F.displayedFunction];
     for (ElementSurfaceGrid* grid : F.grids) {
@@ -669,6 +670,7 @@ bool computeAllGridHeights() {
                 values[c][i] = k >= 0 && k < (int32_t)F.nodalData[c].size() ? F.nodalData[c][k] : 0.0;
         }
         bool hermite = isPlateAnalysis() && isVerticalData() && element->nodeCount == 4;
+        if (hermite) F.plateSlopesShown = 1;
         for (GridPoint& p : grid->points) {
             double s = p.natural[0], t = p.natural[1];
             p.values[0] = p.values[1] = 0.0;
@@ -698,6 +700,45 @@ namespace {
 
 // Every redraw of the model view while the view is open: the model without its surface
 // meshes, then the surfaces and the meshes' edges over it.
+// The picked node's point on its surface, false when no grid holds the node.
+bool pickedSurfacePoint(double out[3]) {
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (size_t a = 0; a < grid->nodePoints.size(); ++a)
+            if (grid->nodePoints[a] >= 0 && grid->element->nodes[a]->index == F.pickedNode) {
+                std::copy(grid->points[grid->nodePoints[a]].surface, grid->points[grid->nodePoints[a]].surface + 3, out);
+                return true;
+            }
+    return false;
+}
+
+// The slope lines through the picked node of a plate, 20 pixels each way: a slope s
+// along model axis k is the vector 20 (e_k + s e_z) / sqrt(s^2 + 1) seen on the screen.
+// Without them the handles lie where no press reaches.
+void drawSlopeHandles() {
+    const PixelPoint away{-100000, -100000};
+    std::fill(F.slopeHandles, F.slopeHandles + 4, away);
+    double at[3];
+    if (!F.plateSlopesShown || F.displayedFunction != functionValue || !pickedSurfacePoint(at)) return;
+    int32_t centre[2];
+    projectPointToWindow(at, centre);
+    const double(*R)[3] = ViewState.orientation;
+    for (int k = 0; k < 2; ++k) {
+        const double slope = F.nodalData[1 + k][F.pickedNode], L = std::sqrt(slope * slope + 1.0);
+        double v[3] = {0, 0, 20.0 * slope / L};
+        v[k] = 20.0 / L;
+        double d[2] = {0, 0};
+        for (int axis = 0; axis < 3; ++axis) d[0] += v[axis] * R[axis][0], d[1] -= v[axis] * R[axis][1];
+        F.slopeHandles[2 * k] = PixelPoint{(int32_t)(centre[0] + d[0]), (int32_t)(centre[1] + d[1])};
+        F.slopeHandles[2 * k + 1] = PixelPoint{(int32_t)(centre[0] - d[0]), (int32_t)(centre[1] - d[1])};
+    }
+    selectBluePen();
+    for (int k = 0; k < 2; ++k) {
+        moveToPoint(F.slopeHandles[2 * k].x, F.slopeHandles[2 * k].y);
+        lineToPoint(F.slopeHandles[2 * k + 1].x, F.slopeHandles[2 * k + 1].y);
+    }
+    for (const PixelPoint& h : F.slopeHandles) drawRectangleOutline(h.x - 1, h.y - 1, h.x + 2, h.y + 2);
+}
+
 void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!shapeFunctionView) {
         redrawGraphicView(kind, updateScrollRange, rebuild);
@@ -717,6 +758,7 @@ void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild)
     if (!programMainView() || !isImageAllocated(&ViewCanvas) || skipsGdiCopies()) return;
     beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
+    drawSlopeHandles();
     endViewDrawing(&ViewCanvas);
 }
 
@@ -781,6 +823,8 @@ void openShapeFunctionView() {
     F.pickedNode = -1;
     F.dragMode = 0;
     F.popupDue = 0;
+    F.plateSlopesShown = 0;
+    F.draggedSlopeHandle = -1;
     // Picks reach the view through the analysis element list.
     setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
@@ -833,6 +877,7 @@ void openShapeFunctionView() {
 void closeShapeFunctionView(int16_t) {
     F.pickedNode = -1;
     F.dragMode = 0;
+    F.draggedSlopeHandle = -1;
     F.popupDue = 0;
     F.probeElement = nullptr;
     F.lastPictureElement = nullptr;
@@ -949,6 +994,27 @@ double draggedNodeValue(double start, double change, bool shift) {
     return start;
 }
 
+double getSlopeHandleValue(int32_t node, int16_t handle) {
+    if (node < 0 || node >= (int32_t)F.nodalData[1].size() || handle < 0 || handle > 3) return 0.0;
+    const double slope = F.nodalData[1 + handle / 2][node];
+    return handle % 2 ? -slope : slope;
+}
+
+void setSlopeHandleValue(int32_t node, int16_t handle, double value) {
+    if (node < 0 || node >= (int32_t)F.nodalData[1].size() || handle < 0 || handle > 3) return;
+    F.nodalData[1 + handle / 2][node] = handle % 2 ? -value : value;
+}
+
+int16_t pickSlopeHandle(int32_t x, int32_t y) {
+    double best = nodePickPixels;
+    int16_t found = -1;
+    for (int16_t h = 0; h < 4; ++h) {
+        double d = std::hypot((double)(int16_t)(F.slopeHandles[h].x - x), (double)(int16_t)(F.slopeHandles[h].y - y));
+        if (d < best) best = d, found = h;
+    }
+    return found;
+}
+
 bool isShapeNodeDragActive() { return F.dragMode != 0; }
 
 int16_t shapeViewDragCode() {
@@ -958,8 +1024,30 @@ int16_t shapeViewDragCode() {
 
 bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     if (!shapeFunctionView || F.displayedFunction != functionValue || F.nodalDataKind == nodalSolved) return false;
-    int32_t node = pickShapeNode(PixelPoint{x, y});
     F.popupDue = 0;
+    const int16_t handle = F.plateSlopesShown && nodeAt(F.pickedNode) ? pickSlopeHandle(x, y) : -1;
+    if (handle >= 0) {
+        if (doubleClick) {
+            // The slope's own shape function: that slope 1, every other value of the view 0.
+            for (const ElementSurfaceGrid* grid : F.grids)
+                for (int32_t a = 0; a < grid->element->nodeCount; ++a) {
+                    int32_t k = grid->element->nodes[a]->index;
+                    if (k >= 0 && k < (int32_t)F.nodalData[0].size())
+                        for (auto& data : F.nodalData) data[k] = 0.0;
+                }
+            setSlopeHandleValue(F.pickedNode, handle, 1.0);
+        } else {
+            F.dragMode = 1;
+            F.dragMoved = 0;
+            F.draggedSlopeHandle = handle;
+            F.dragStart = PixelPoint{x, y};
+            F.dragStartValues[0] = getSlopeHandleValue(F.pickedNode, handle);
+            showTeachingDragCursor(shapeViewDragCode());
+        }
+        redrawShapeFunctionView();
+        return true;
+    }
+    int32_t node = pickShapeNode(PixelPoint{x, y});
     if (node < 0 || node >= (int32_t)F.nodalData[0].size()) return false;
     addGridsAroundNode(node);
     F.pickedNode = node;
@@ -991,6 +1079,16 @@ void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
     if (x == F.dragStart.x && y == F.dragStart.y) return;
     F.dragMoved = 1;
     const double moved[2] = {(double)(x - F.dragStart.x), (double)(y - F.dragStart.y)};
+    if (F.draggedSlopeHandle >= 0) {
+        // A slope handle moves along the screen image of z: its length, 20 pixels, is one unit.
+        double direction[2];
+        if (pixelsPerUnit(node, 2, direction) < 0.05) return;
+        double change = (moved[0] * direction[0] + moved[1] * direction[1]) / 20.0;
+        setSlopeHandleValue(F.pickedNode, F.draggedSlopeHandle,
+                            draggedNodeValue(F.dragStartValues[0], change, shift));
+        redrawShapeFunctionView();
+        return;
+    }
     // Vertical data move along the model's z axis; planar data along x and y, each alone.
     const bool vertical = F.nodalDataKind == nodalVertical;
     for (int component = 0; component < (vertical ? 1 : 2); ++component) {
@@ -1006,10 +1104,12 @@ void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
 void endShapeNodeDrag(int32_t x, int32_t y) {
     if (!F.dragMode) return;
     moveShapeNodeDrag(x, y, false);
-    bool moved = F.dragMoved;
+    const bool slope = F.draggedSlopeHandle >= 0, moved = F.dragMoved || slope;
     F.dragMode = 0;
     F.dragMoved = 0;
+    F.draggedSlopeHandle = -1;
     showTeachingDragCursor(teachingDragNone);
+    if (slope) redrawShapeFunctionView();
     // A click that did not move asks for the value, once no second click made it a double one.
     if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
 }

@@ -38,6 +38,12 @@ struct ShapeFunctionViewState {
     uint8_t dragMoved;
     PixelPoint dragStart;
     double dragStartValues[2];
+    // A plate node's slope handles: set while a plate element's grid was last evaluated;
+    // the ends of the two slope lines through the picked node as drawn last (client pixels,
+    // 0 and 1 the first slope's, 2 and 3 the second's); the handle a drag holds (-1 none).
+    uint8_t plateSlopesShown;
+    PixelPoint slopeHandles[4];
+    int16_t draggedSlopeHandle;
     int32_t popupDue;                   // tick at which a click's popup opens, 0 none
     // The probe: the element under the pointer in the model view (null none) and the
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
@@ -102,6 +108,12 @@ void endShapeNodeDrag(int32_t x, int32_t y);
 // A drag's new value from the value at the press and the change c in value units: steps
 // of 0.1, or with Shift whole numbers (a change under 0.1 keeps it).
 double draggedNodeValue(double start, double change, bool shift);
+// A slope handle's value at a node: handle 0 the first slope, 1 the first slope reversed,
+// 2 the second slope, 3 the second reversed.
+double getSlopeHandleValue(int32_t node, int16_t handle);
+void setSlopeHandleValue(int32_t node, int16_t handle, double value);
+// The handle within 5 pixels of a client point (the nearest), or -1.
+int16_t pickSlopeHandle(int32_t x, int32_t y);
 // The popup of the picked node's value (its three values in a plate analysis): each typed
 // change applies at once; false when no node is picked or it was dismissed.
 bool editNodalValue();

@@ -3402,6 +3402,77 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     closeFromTitleBar("Shape Function");
 }
 
+// A plate node's slope handles: dragging a handle's end along the screen image of z by d
+// pixels changes its slope by d / 20 (the handle's length is one unit) in steps of 0.1;
+// the odd handles hold the slopes reversed, so raising them lowers the slope. A double
+// click on a handle shows that slope's shape function.
+TEST_F(NodalValuesByHand, APlateNodesSlopeHandlesAreDraggedAlongTheImageOfZ) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    // Turned about x, so that z stands up on the screen and y leans back.
+    const double angles[3] = {300, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawShapeFunctionView();
+    ASSERT_NEAR(ViewState.orientation[2][0], 0.0, 1e-12);
+    ASSERT_GT(ViewState.orientation[2][1], 0.3);   // the image of z points up
+    static int32_t index;
+    index = nodes[2]->index;
+    PixelPoint at = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.pickedNode == index && shapeFunctions.nodalData[0][index] == 1.0; }, 5000));
+    pumpFor(100);
+    ASSERT_TRUE(shapeFunctions.plateSlopesShown);
+    saveScreenshot(programMainView(), "shape-function-plate-slope-handles");
+    // 27 pixels up: 27 / 20 = 1.35, cut to tenths 1.3.
+    const struct {
+        int16_t handle;
+        int slope;
+        double wanted;
+    } cases[] = {{0, 1, 1.3}, {1, 1, -1.3}, {2, 2, 1.3}, {3, 2, -1.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handle);
+        // A flat surface keeps the handles at the node, within the view.
+        shapeFunctions.nodalData[0][index] = shapeFunctions.nodalData[1][index] = shapeFunctions.nodalData[2][index] = 0.0;
+        redrawShapeFunctionView();
+        const PixelPoint from = shapeFunctions.slopeHandles[c.handle];
+        ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+        for (int step = 1; step <= 3; ++step) simulateMouseMove(currentViewWindow, from.x, from.y - 9 * step, simulatedLeft);
+        ASSERT_TRUE(pumpUntil([] { return isShapeNodeDragActive() && shapeFunctions.dragMoved; }, 5000));
+        pumpProgramFor(100);
+        EXPECT_EQ(shapeFunctions.draggedSlopeHandle, c.handle);
+        EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+        ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x, from.y - 27));
+        EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive(); }, 5000));
+        pumpProgramFor(100);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+        EXPECT_NEAR(shapeFunctions.nodalData[c.slope][index], c.wanted, 1e-12);
+        EXPECT_EQ(shapeFunctions.nodalData[3 - c.slope][index], 0.0);
+        EXPECT_EQ(shapeFunctions.nodalData[0][index], 0.0);   // the deflection stays
+        EXPECT_EQ(shapeFunctions.popupDue, 0);
+    }
+    saveScreenshot(programMainView(), "shape-function-plate-slope-dragged");
+    // A double click on the second slope's handle: that slope 1, the rest 0.
+    shapeFunctions.nodalData[0][index] = 0.5;
+    shapeFunctions.nodalData[1][index] = shapeFunctions.nodalData[2][index] = 0.0;
+    shapeFunctions.modelImageScale[0] = 0.1;   // the raised node stays in the view
+    redrawShapeFunctionView();
+    const PixelPoint h = shapeFunctions.slopeHandles[2];
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, h.x, h.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.nodalData[2][index] == 1.0 && !isShapeNodeDragActive(); }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(shapeFunctions.nodalData[0][index], 0.0);
+    EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
+    EXPECT_EQ(shapeFunctions.popupDue, 0);
+    closeFromTitleBar("Shape Function");
+}
+
 }  // namespace
 
 namespace {
