@@ -739,6 +739,58 @@ void drawSlopeHandles() {
     for (const PixelPoint& h : F.slopeHandles) drawRectangleOutline(h.x - 1, h.y - 1, h.x + 2, h.y + 2);
 }
 
+// While a drag holds the picked node: a red mark at its place and, in a light cyan box
+// beside where it stood at the press, the values the drag changes.
+void drawNodeValueTip() {
+    F.valueTipBox = PixelRect{-1000, -1000, -1000, -1000};
+    for (auto& line : F.valueTipLines) line[0] = 0;
+    double at[3];
+    if (!F.dragMode || !pickedSurfacePoint(at)) return;
+    const int32_t k = F.pickedNode;
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    if (F.valueTipAnchor.x <= -100000) F.valueTipAnchor = PixelPoint{w[0], w[1]};
+    int lines = 0;
+    auto add = [&](const char* name, double value) {
+        snprintf(F.valueTipLines[lines++], sizeof F.valueTipLines[0], "%s = %g", name, value);
+    };
+    if (isPlateAnalysis()) {
+        add("\u0394z", F.nodalData[0][k]);
+        add("\u03b8x", getSlopeHandleValue(k, 0));
+        add("\u03b8y", getSlopeHandleValue(k, 2));
+    } else if (F.nodalDataKind == nodalVertical) {
+        add("\u03c6", F.nodalData[0][k]);
+    } else {
+        add("\u0394x", F.nodalData[0][k]);
+        add("\u0394y", F.nodalData[1][k]);
+    }
+    selectRedPen();
+    drawPointMarker(PixelPoint{w[0], w[1]}, markerLargeSquare);
+    selectFontArial14();
+    int32_t widest = 0;
+    for (int i = 0; i < lines; ++i) {
+        int32_t width, height;
+        measureTextExtent(F.valueTipLines[i], &width, &height);
+        widest = std::max(widest, width);
+    }
+    // Right of and below the node; past the view's right edge to its left, near the bottom above it.
+    PixelRect view;
+    getWindowContentRect(&view, programMainView());
+    const PixelPoint p = F.valueTipAnchor;
+    const int32_t width = widest + 25, height = 17 * lines + 5;
+    int32_t left = p.x + 15, top = p.y + 10;
+    if (left + width > view.right) left = std::max(5, p.x - 5 - width);
+    if (top + height >= view.bottom - 4) top = p.y - 10 - height;
+    F.valueTipBox = PixelRect{left, top, left + width, top + height};
+    setPaleTealBrush();
+    fillRectWithCurrentBrush(F.valueTipBox);
+    selectGreyPen();
+    drawRectangleOutline(left, top, left + width, top + height);
+    setTextColor(rgbColor(0, 0, 0));
+    for (int i = 0; i < lines; ++i) drawTextAt(left + 5, top + 15 + 17 * i, F.valueTipLines[i]);
+    selectBlackPen();
+}
+
 void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!shapeFunctionView) {
         redrawGraphicView(kind, updateScrollRange, rebuild);
@@ -759,6 +811,7 @@ void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild)
     beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
     drawSlopeHandles();
+    drawNodeValueTip();
     endViewDrawing(&ViewCanvas);
 }
 
@@ -825,6 +878,7 @@ void openShapeFunctionView() {
     F.popupDue = 0;
     F.plateSlopesShown = 0;
     F.draggedSlopeHandle = -1;
+    F.valueTipBox = PixelRect{-1000, -1000, -1000, -1000};
     // Picks reach the view through the analysis element list.
     setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
@@ -1040,6 +1094,7 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
             F.dragMode = 1;
             F.dragMoved = 0;
             F.draggedSlopeHandle = handle;
+            F.valueTipAnchor = PixelPoint{-100000, -100000};
             F.dragStart = PixelPoint{x, y};
             F.dragStartValues[0] = getSlopeHandleValue(F.pickedNode, handle);
             showTeachingDragCursor(shapeViewDragCode());
@@ -1064,6 +1119,7 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     }
     F.dragMode = 1;
     F.dragMoved = 0;
+    F.valueTipAnchor = PixelPoint{-100000, -100000};
     F.dragStart = PixelPoint{x, y};
     F.dragStartValues[0] = F.nodalData[0][node];
     F.dragStartValues[1] = F.nodalData[1][node];
@@ -1109,7 +1165,7 @@ void endShapeNodeDrag(int32_t x, int32_t y) {
     F.dragMoved = 0;
     F.draggedSlopeHandle = -1;
     showTeachingDragCursor(teachingDragNone);
-    if (slope) redrawShapeFunctionView();
+    redrawShapeFunctionView();   // without the value box
     // A click that did not move asks for the value, once no second click made it a double one.
     if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
 }

@@ -44,6 +44,12 @@ struct ShapeFunctionViewState {
     uint8_t plateSlopesShown;
     PixelPoint slopeHandles[4];
     int16_t draggedSlopeHandle;
+    // The value box beside the picked node while a drag holds it: its lines and box as
+    // drawn last (box left -1000 none), and the node's place at the first drawing, which
+    // the box keeps while the value moves.
+    char valueTipLines[3][48];
+    PixelRect valueTipBox;
+    PixelPoint valueTipAnchor;
     int32_t popupDue;                   // tick at which a click's popup opens, 0 none
     // The probe: the element under the pointer in the model view (null none) and the
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).

@@ -2569,12 +2569,29 @@ TEST_F(NodalValuesByHand, ADoubleClickShowsTheNodesShapeFunctionAndTheValueIsDra
     EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
     pollPointerAndIdle();   // a polling loop's hover pass over the view
     EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+    // The value box reads the dragged pair and stays where the node stood at the press.
+    EXPECT_TRUE(pumpUntil([] { return std::string(shapeFunctions.valueTipLines[0]) == "\u0394x = 2.5"; }, 5000))
+        << shapeFunctions.valueTipLines[0];
+    EXPECT_STREQ(shapeFunctions.valueTipLines[1], "\u0394y = 0");
+    const PixelRect tip = shapeFunctions.valueTipBox;
+    // Right of the press point, or left of it when it would pass the view's right edge.
+    PixelRect view;
+    getWindowContentRect(&view, programMainView());
+    if (from.x + 15 + (tip.right - tip.left) > view.right) EXPECT_EQ(tip.right, from.x - 5);
+    else EXPECT_EQ(tip.left, from.x + 15);
+    EXPECT_EQ(tip.top, from.y + 10);
+    EXPECT_EQ(tip.bottom - tip.top, 17 * 2 + 5);
+    const ColorRef cyan = rgbColor(191, 223, 223);
+    EXPECT_EQ(mainViewPixel(tip.right - 2, tip.bottom - 2, cyan), cyan);
+    saveScreenshot(programMainView(), "shape-function-planar-value-tip");
     ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x + dx, from.y));
     static int32_t dragged;
     dragged = index;
     EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive() && shapeFunctions.nodalData[0][dragged] != 0.0; }, 5000));
     pumpProgramFor(100);
     EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+    EXPECT_LE(shapeFunctions.valueTipBox.left, -1000);   // the release takes the box away
+    EXPECT_NE(mainViewPixel(tip.right - 2, tip.bottom - 2, rgbColor(255, 255, 255)), cyan);
     EXPECT_NEAR(shapeFunctions.nodalData[0][index], 2.5, 1e-12);
     EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
     EXPECT_EQ(shapeFunctions.popupDue, 0);   // a drag opens no popup
@@ -3430,12 +3447,20 @@ TEST_F(NodalValuesByHand, APlateNodesSlopeHandlesAreDraggedAlongTheImageOfZ) {
     pumpFor(100);
     ASSERT_TRUE(shapeFunctions.plateSlopesShown);
     saveScreenshot(programMainView(), "shape-function-plate-slope-handles");
-    // 27 pixels up: 27 / 20 = 1.35, cut to tenths 1.3.
-    const struct {
+    // 27 pixels up: 27 / 20 = 1.35, cut to tenths 1.3. The value box reads the deflection
+    // and both slopes while the handle is held.
+    static const struct {
         int16_t handle;
         int slope;
         double wanted;
-    } cases[] = {{0, 1, 1.3}, {1, 1, -1.3}, {2, 2, 1.3}, {3, 2, -1.3}};
+        const char* tip[3];
+    } cases[] = {{0, 1, 1.3, {"\u0394z = 0", "\u03b8x = 1.3", "\u03b8y = 0"}},
+                 {1, 1, -1.3, {"\u0394z = 0", "\u03b8x = -1.3", "\u03b8y = 0"}},
+                 {2, 2, 1.3, {"\u0394z = 0", "\u03b8x = 0", "\u03b8y = 1.3"}},
+                 {3, 2, -1.3, {"\u0394z = 0", "\u03b8x = 0", "\u03b8y = -1.3"}}};
+    const ColorRef cyan = rgbColor(191, 223, 223);
+    static int caseAt;
+    caseAt = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handle);
         // A flat surface keeps the handles at the node, within the view.
@@ -3448,10 +3473,21 @@ TEST_F(NodalValuesByHand, APlateNodesSlopeHandlesAreDraggedAlongTheImageOfZ) {
         pumpProgramFor(100);
         EXPECT_EQ(shapeFunctions.draggedSlopeHandle, c.handle);
         EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+        EXPECT_TRUE(pumpUntil([] { return std::string(shapeFunctions.valueTipLines[1]) == cases[caseAt].tip[1] &&
+                                          std::string(shapeFunctions.valueTipLines[2]) == cases[caseAt].tip[2]; },
+                              5000));
+        for (int line = 0; line < 3; ++line) EXPECT_STREQ(shapeFunctions.valueTipLines[line], c.tip[line]);
+        const PixelRect tip = shapeFunctions.valueTipBox;
+        EXPECT_EQ(tip.bottom - tip.top, 17 * 3 + 5);
+        EXPECT_EQ(mainViewPixel(tip.right - 2, tip.bottom - 2, cyan), cyan);
+        if (c.handle == 0) saveScreenshot(programMainView(), "shape-function-plate-slope-value-tip");
         ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x, from.y - 27));
         EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive(); }, 5000));
         pumpProgramFor(100);
         EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+        EXPECT_LE(shapeFunctions.valueTipBox.left, -1000);
+        EXPECT_NE(mainViewPixel(tip.right - 2, tip.bottom - 2, rgbColor(255, 255, 255)), cyan);
+        ++caseAt;
         EXPECT_NEAR(shapeFunctions.nodalData[c.slope][index], c.wanted, 1e-12);
         EXPECT_EQ(shapeFunctions.nodalData[3 - c.slope][index], 0.0);
         EXPECT_EQ(shapeFunctions.nodalData[0][index], 0.0);   // the deflection stays
