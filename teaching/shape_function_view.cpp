@@ -739,6 +739,56 @@ void drawSlopeHandles() {
     for (const PixelPoint& h : F.slopeHandles) drawRectangleOutline(h.x - 1, h.y - 1, h.x + 2, h.y + 2);
 }
 
+// The probed element's integration points in blue, on its raised surface: within the grid
+// triangle whose natural corners hold the point, at the area-weighted mean of the corners'
+// screen places; off every triangle, at the shape-weighted mean of the nodes' places.
+void drawIntegrationPointMarks() {
+    F.integrationPointMarks.clear();
+    const Element* element = F.probeElement;
+    if (!F.showIntegrationPoints || !element || !element->propertySet) return;
+    const ElementSurfaceGrid* grid = nullptr;
+    for (const ElementSurfaceGrid* g : F.grids)
+        if (g->element == element) grid = g;
+    const int16_t n = (int16_t)element->nodeCount;
+    integrationPointTable.rulePointCount = getElementIntegrationScheme(element, n);
+    fillIntegrationPointShapeTable(n, element->propertySet->elementType, fillRulePoints);
+    const int16_t points = std::min<int16_t>(integrationPointTable.rulePointCount, integrationTableEntries);
+    selectBluePen();
+    for (int16_t q = 0; q < points; ++q) {
+        const double s = integrationPointTable.naturalCoordinates[q][0], t = integrationPointTable.naturalCoordinates[q][1];
+        double at[2] = {0, 0};
+        bool found = false;
+        for (size_t i = 0; grid && !found && i < grid->triangles.size(); ++i) {
+            const GridTriangle& tri = grid->triangles[i];
+            const double* a = grid->points[tri.v[0]].natural;
+            const double* b = grid->points[tri.v[1]].natural;
+            const double* c = grid->points[tri.v[2]].natural;
+            const double area = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+            if (std::fabs(area) < 1e-12) continue;
+            const double l[3] = {((b[0] - s) * (c[1] - t) - (c[0] - s) * (b[1] - t)) / area,
+                                 ((c[0] - s) * (a[1] - t) - (a[0] - s) * (c[1] - t)) / area,
+                                 ((a[0] - s) * (b[1] - t) - (b[0] - s) * (a[1] - t)) / area};
+            if (l[0] < -1e-9 || l[1] < -1e-9 || l[2] < -1e-9) continue;
+            for (int k = 0; k < 3; ++k) {
+                int32_t w[2];
+                projectPointToWindow(grid->points[tri.v[k]].surface, w);
+                at[0] += l[k] * w[0], at[1] += l[k] * w[1];
+            }
+            found = true;
+        }
+        for (int16_t i = 0; !found && i < n && i < 20; ++i) {
+            int32_t w[2];
+            projectPointToWindow(element->nodes[i]->coordinates, w);
+            const double N = integrationPointTable.shapeRecords[q].entries[i][componentValue];
+            at[0] += N * w[0], at[1] += N * w[1];
+        }
+        const PixelPoint mark{(int32_t)at[0], (int32_t)at[1]};
+        F.integrationPointMarks.push_back(mark);
+        drawPointMarker(mark, markerLargeCross);
+    }
+    selectBlackPen();
+}
+
 // While a drag holds the picked node: a red mark at its place and, in a light cyan box
 // beside where it stood at the press, the values the drag changes.
 void drawNodeValueTip() {
@@ -811,6 +861,7 @@ void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild)
     beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
     drawSlopeHandles();
+    drawIntegrationPointMarks();
     drawNodeValueTip();
     endViewDrawing(&ViewCanvas);
 }
@@ -1348,7 +1399,9 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
             const double* a = grid->points[t.v[0]].natural;
             const double* b = grid->points[t.v[1]].natural;
             const double* c = grid->points[t.v[2]].natural;
+            const bool newElement = F.probeElement != grid->element;
             F.probeElement = grid->element;
+            if (newElement && F.showIntegrationPoints) redrawGraphicView(-1, false, false);
             F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
             F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
             F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
@@ -1358,6 +1411,7 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
         }
     if (F.probeElement) {
         F.probeElement = nullptr;
+        if (F.showIntegrationPoints) redrawGraphicView(-1, false, false);
         drawElementMappingPicture(true);
         drawMappingReadout();
     }

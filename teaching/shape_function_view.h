@@ -44,6 +44,8 @@ struct ShapeFunctionViewState {
     uint8_t plateSlopesShown;
     PixelPoint slopeHandles[4];
     int16_t draggedSlopeHandle;
+    // The probed element's integration points as marked last over its surface (client pixels).
+    std::vector<PixelPoint> integrationPointMarks;
     // The value box beside the picked node while a drag holds it: its lines and box as
     // drawn last (box left -1000 none), and the node's place at the first drawing, which
     // the box keeps while the value moves.

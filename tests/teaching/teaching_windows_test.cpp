@@ -3509,6 +3509,70 @@ TEST_F(NodalValuesByHand, APlateNodesSlopeHandlesAreDraggedAlongTheImageOfZ) {
     closeFromTitleBar("Shape Function");
 }
 
+// With "Integration point" checked, the element under the probe shows its 2 x 2 Gauss
+// points (+-1/sqrt 3) in blue on its raised surface: over node 3's shape function on the
+// 2 x 1 rectangle, at (1 + s, 0.5 + 0.5 t, scale (1 + s)(1 + t) / 4). Off the element the
+// marks go.
+TEST_F(NodalValuesByHand, TheProbedElementsIntegrationPointsAreMarkedOnItsSurface) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    const double angles[3] = {300, 0, 0};   // z stands up on the screen
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(clickItem(shapeFunctionView, 20));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.showIntegrationPoints == 1; }, 3000));
+    static int32_t index;
+    index = nodes[2]->index;
+    PixelPoint at = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1 && shapeFunctions.nodalData[0][index] == 1.0; }, 5000));
+    pumpFor(100);
+    const double scale = shapeFunctions.modelImageScale[0];
+    const double centre[3] = {1.0, 0.5, scale * 0.25};
+    int32_t c[2];
+    projectPointToWindow(centre, c);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, c[0], c[1]));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.integrationPointMarks.size() == 4; }, 5000));
+    pumpFor(100);
+    auto blueNear = [](PixelPoint p) {
+        DcRef dc = getWindowDc(programMainView());
+        int blue = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                ColorRef k = getPixelColor(dc, p.x + dx, p.y + dy);
+                blue += (k & 0xff) < 80 && (k >> 8 & 0xff) < 80 && (k >> 16 & 0xff) > 180;
+            }
+        releaseDc(dc);
+        return blue;
+    };
+    const double g = 1.0 / std::sqrt(3.0);
+    std::vector<PixelPoint> wanted;
+    for (double s : {-g, g})
+        for (double t : {-g, g}) {
+            const double point[3] = {1 + s, 0.5 + 0.5 * t, scale * (1 + s) * (1 + t) / 4};
+            int32_t w[2];
+            projectPointToWindow(point, w);
+            wanted.push_back(PixelPoint{w[0], w[1]});
+        }
+    const std::vector<PixelPoint> marks = shapeFunctions.integrationPointMarks;
+    for (const PixelPoint& w : wanted) {
+        bool near = false;
+        for (const PixelPoint& m : marks) near = near || (std::abs(m.x - w.x) <= 2 && std::abs(m.y - w.y) <= 2);
+        EXPECT_TRUE(near) << w.x << "," << w.y;
+        EXPECT_GT(blueNear(w), 0) << w.x << "," << w.y;
+    }
+    EXPECT_EQ(blueNear(PixelPoint{c[0], c[1]}), 0);
+    saveScreenshot(programMainView(), "shape-function-integration-points-on-surface");
+    // Off the element: no probe, no marks.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 5, 5));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement == nullptr && shapeFunctions.integrationPointMarks.empty(); }, 5000));
+    for (const PixelPoint& w : wanted) EXPECT_EQ(blueNear(w), 0) << w.x << "," << w.y;
+    closeFromTitleBar("Shape Function");
+}
+
 }  // namespace
 
 namespace {
