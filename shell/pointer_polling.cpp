@@ -21,7 +21,10 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "teaching/element_matrix_views.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/system_equations.h"
 #include "teaching/system_equations_views.h"
+#include "teaching/teaching_drawing.h"
 
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
@@ -192,6 +195,7 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
     HoverPick pick = pickForTool(tool, p);
     if (!pick.object) {
         endHover();
+        if (systemEquationsView) hoverRestingObject(tool, nullptr, nullptr);
         return 0;
     }
     // The preview may present the view's image again, so it comes before the highlight.
@@ -215,6 +219,8 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
         loaded = loadSetToPreviewOn(kind);
     }
     updateLoadSymbolHoverHighlight(LoadSymbolRef{loaded, loaded ? pick.object : nullptr});
+    // The system equations light the object's cells, or those of the load on it.
+    if (systemEquationsView) hoverRestingObject(tool, pick.object, loaded ? loaded : findShownLoadSetOn(pick.object));
     if (markObjectUnderCursor) {
         hoveredNumber = pick.index + 1;
         showIntegerInField1(hoveredNumber);
@@ -303,6 +309,7 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
         return false;
     }
     setCursorForViewContent(p.x, p.y);
+    if (moved && systemEquationsView) hideToolTipMarks();
     if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
     else if (tool == toolMoveGridPlane) showPullHandCursor();
     else if (tool == toolResizeGridPlane) showFourArrowCursor();
@@ -320,6 +327,13 @@ static PixelPoint lastPassPoint = {-10000, -10000};
 void trackPointerHover(PixelPoint screenPoint) {
     if (overrideCursor) return;
     if (hoverActive) return;
+    // A drag of the shape function view keeps its cursor wherever the pointer goes.
+    if (shapeFunctionView) {
+        if (int16_t drag = shapeViewDragCode()) {
+            showTeachingDragCursor(drag);
+            return;
+        }
+    }
     hoverActive = 1;
     bool tipMark = false;
     const bool movedOnScreen = screenPoint.x != lastPassPoint.x || screenPoint.y != lastPassPoint.y;
@@ -350,6 +364,9 @@ void trackPointerHover(PixelPoint screenPoint) {
             if (pointerTurnObserver) pointerTurnObserver("trackElementStiffnessView");
             trackElementStiffnessView(0);
         }
+    } else if (under && under == systemEquationsView) {
+        // The cell tip points its cursor toward its box.
+        if (systemEquations.cellTip.rect.left <= -1000) showArrowCursor();
     } else if (keepsItsOwnCursor(under)) {
         // Their own hover chose the cursor and the tip.
     } else if (under && getParentWindow(under) == toolBarWindow && showObjectTip) {

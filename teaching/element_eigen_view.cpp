@@ -1049,14 +1049,14 @@ void toggleListingLineAt(int32_t x, int32_t y) {
 // cursor to rotate, the four arrows to spread the pictures.
 void showDragCursor() {
     if (eigenView.renderMethod == eigenTextListing && (eigenView.pressButtons & mouseKeyRight)) {
-        showHandCursor();
+        showTeachingDragCursor(teachingDragMove);
         return;
     }
     if (!isPictureMethod()) return;
     switch (dragOfButtons(eigenView.pressButtons)) {
-    case eigenDragRotate: showRevolvesCursor(); break;
-    case eigenDragGap: showFourArrowGrabCursor(); break;
-    default: showHandCursor(); break;
+    case eigenDragRotate: showTeachingDragCursor(teachingDragRotate); break;
+    case eigenDragGap: showTeachingDragCursor(teachingDragGap); break;
+    default: showTeachingDragCursor(teachingDragMove); break;
     }
 }
 
@@ -1150,7 +1150,7 @@ void onPanelRelease(int32_t x, int32_t y) {
     if (!eigenView.pressButtons) return;
     uint8_t buttons = eigenView.pressButtons;
     eigenView.pressButtons = 0;
-    showArrowCursor();
+    showTeachingDragCursor(teachingDragNone);
     if (eigenView.renderMethod == eigenTextListing) {
         const bool held = eigenView.pressedToggle >= 0;
         eigenView.pressedToggle = -1;

@@ -24,6 +24,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
@@ -622,7 +623,13 @@ void drawCellPopup(const TableCell& cell, PixelPoint at, const PixelRect& client
     const int32_t boxHeight = 14;
     int32_t left = at.x + 10, top = at.y + 10;
     if (left + width >= client.right) left = client.right - 1 - width;
-    if (top + boxHeight >= client.bottom) top = at.y - 10 - boxHeight;
+    // The cursor points up over a box below the pointer, down under one above it.
+    if (top + boxHeight < client.bottom) {
+        showYieldSurfPointUpCursor();
+    } else {
+        top = at.y - 10 - boxHeight;
+        showYieldSurfPointDownCursor();
+    }
     PixelRect box = {left, top, left + width, top + boxHeight};
     PixelRect outline = cellRectInWindow(cell);
     BrushRef brush = createSolidBrush(cell.symbolMode ? stockBrushColor(brushLightYellow) : rgbColor(223, 223, 255));
@@ -680,6 +687,7 @@ void trackCellPopup(int32_t x, int32_t y) {
     S.popupPoint = PixelPoint{x, y};
     S.popupRect = PixelRect{-1000, -1000, -1000, -1000};
     if (cell || hadPopup) paintElementStiffnessView();
+    if (!cell) showArrowCursor();
     if (newCell) markCellOnModel(cell);
 }
 
@@ -781,6 +789,7 @@ void markCellOnModel(const TableCell* cell) {
     S.markedCell = nullptr;
     S.popupMarks = DofMarks{};
     S.markedPointCount = 0, S.markedPoint = -1, S.markedAxisCount = 0;
+    S.markedLoads = 0;
     if (marked) presentMainViewImage();
     if (!cell || !S.currentElement || !teachingRecord || !programMainView()) return;
     S.markedCell = cell;
@@ -815,6 +824,14 @@ void drawCellMarksAgain() {
     if (!marks.highlightCount && !pointData) {
         S.markedCell = nullptr;
         return;
+    }
+    // A nodal force comes from the member's loads: they are drawn under its arrow.
+    const bool forces = kind == kindNodalForcesLocal || kind == kindNodalForcesGlobal;
+    if (forces && r->lineElement) {
+        beginWindowDrawing(view, 0);
+        redrawLoadsOnObject(const_cast<Element*>(element));
+        endWindowDrawing();
+        S.markedLoads = 1;
     }
     drawDofMarks(&marks, local ? element : nullptr);
     S.modelMarked = 1;

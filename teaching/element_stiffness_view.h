@@ -49,6 +49,7 @@ struct ElementStiffnessViewState {
     PixelPoint markedAxisTips[3];
     const TableCell* markedCell;
     uint8_t modelMarked;
+    uint8_t markedLoads;        // a nodal force's member loads drawn with its marks
 };
 extern ElementStiffnessViewState elementStiffness;
 

@@ -1,7 +1,7 @@
 // The shape function view: start and close, the "Shape Function" panel and its
 // controls, the nodal data kinds (with the solved displacements), the surface heights
 // and their drawing over the model view, and the logarithmic trackbar scale.
-// LEAST: the plate's slope handles, the value tip and the probe's marks over the surfaces are
+// LEAST: the value tip and the probe's marks over the surfaces are
 // not built; grids come with the picked elements, the nodes taken by hand and the solved
 // displacements. The panel's foot reads out the probe's point and Jacobian, or off the
 // elements their definitions (for plates the Hermite polynomials); a plate's [H] and inverse at the probe.
@@ -659,6 +659,7 @@ bool evaluatePlateFunction(const Element* element, const double values[3][20], i
 
 bool computeAllGridHeights() {
     bool sound = true;
+    F.plateSlopesShown = 0;
     double scale = F.nodalDataKind == nodalSolved ? F.solvedDataScale * F.modelImageScale[F.displayedFunction]
                                                   : F.modelImageScale[F.displayedFunction];
     for (ElementSurfaceGrid* grid : F.grids) {
@@ -670,6 +671,7 @@ bool computeAllGridHeights() {
                 values[c][i] = k >= 0 && k < (int32_t)F.nodalData[c].size() ? F.nodalData[c][k] : 0.0;
         }
         bool hermite = isPlateAnalysis() && isVerticalData() && element->nodeCount == 4;
+        if (hermite) F.plateSlopesShown = 1;
         for (GridPoint& p : grid->points) {
             double s = p.natural[0], t = p.natural[1];
             p.values[0] = p.values[1] = 0.0;
@@ -699,6 +701,147 @@ namespace {
 
 // Every redraw of the model view while the view is open: the model without its surface
 // meshes, then the surfaces and the meshes' edges over it.
+// The picked node's point on its surface, false when no grid holds the node.
+bool pickedSurfacePoint(double out[3]) {
+    for (const ElementSurfaceGrid* grid : F.grids)
+        for (size_t a = 0; a < grid->nodePoints.size(); ++a)
+            if (grid->nodePoints[a] >= 0 && grid->element->nodes[a]->index == F.pickedNode) {
+                std::copy(grid->points[grid->nodePoints[a]].surface, grid->points[grid->nodePoints[a]].surface + 3, out);
+                return true;
+            }
+    return false;
+}
+
+// The slope lines through the picked node of a plate, 20 pixels each way: a slope s
+// along model axis k is the vector 20 (e_k + s e_z) / sqrt(s^2 + 1) seen on the screen.
+// Without them the handles lie where no press reaches.
+void drawSlopeHandles() {
+    const PixelPoint away{-100000, -100000};
+    std::fill(F.slopeHandles, F.slopeHandles + 4, away);
+    double at[3];
+    if (!F.plateSlopesShown || F.displayedFunction != functionValue || !pickedSurfacePoint(at)) return;
+    int32_t centre[2];
+    projectPointToWindow(at, centre);
+    const double(*R)[3] = ViewState.orientation;
+    for (int k = 0; k < 2; ++k) {
+        const double slope = F.nodalData[1 + k][F.pickedNode], L = std::sqrt(slope * slope + 1.0);
+        double v[3] = {0, 0, 20.0 * slope / L};
+        v[k] = 20.0 / L;
+        double d[2] = {0, 0};
+        for (int axis = 0; axis < 3; ++axis) d[0] += v[axis] * R[axis][0], d[1] -= v[axis] * R[axis][1];
+        F.slopeHandles[2 * k] = PixelPoint{(int32_t)(centre[0] + d[0]), (int32_t)(centre[1] + d[1])};
+        F.slopeHandles[2 * k + 1] = PixelPoint{(int32_t)(centre[0] - d[0]), (int32_t)(centre[1] - d[1])};
+    }
+    selectBluePen();
+    for (int k = 0; k < 2; ++k) {
+        moveToPoint(F.slopeHandles[2 * k].x, F.slopeHandles[2 * k].y);
+        lineToPoint(F.slopeHandles[2 * k + 1].x, F.slopeHandles[2 * k + 1].y);
+    }
+    for (const PixelPoint& h : F.slopeHandles) drawRectangleOutline(h.x - 1, h.y - 1, h.x + 2, h.y + 2);
+}
+
+// The probed element's integration points in blue, on its raised surface: within the grid
+// triangle whose natural corners hold the point, at the area-weighted mean of the corners'
+// screen places; off every triangle, at the shape-weighted mean of the nodes' places.
+void drawIntegrationPointMarks() {
+    F.integrationPointMarks.clear();
+    const Element* element = F.probeElement;
+    if (!F.showIntegrationPoints || !element || !element->propertySet) return;
+    const ElementSurfaceGrid* grid = nullptr;
+    for (const ElementSurfaceGrid* g : F.grids)
+        if (g->element == element) grid = g;
+    const int16_t n = (int16_t)element->nodeCount;
+    integrationPointTable.rulePointCount = getElementIntegrationScheme(element, n);
+    fillIntegrationPointShapeTable(n, element->propertySet->elementType, fillRulePoints);
+    const int16_t points = std::min<int16_t>(integrationPointTable.rulePointCount, integrationTableEntries);
+    selectBluePen();
+    for (int16_t q = 0; q < points; ++q) {
+        const double s = integrationPointTable.naturalCoordinates[q][0], t = integrationPointTable.naturalCoordinates[q][1];
+        double at[2] = {0, 0};
+        bool found = false;
+        for (size_t i = 0; grid && !found && i < grid->triangles.size(); ++i) {
+            const GridTriangle& tri = grid->triangles[i];
+            const double* a = grid->points[tri.v[0]].natural;
+            const double* b = grid->points[tri.v[1]].natural;
+            const double* c = grid->points[tri.v[2]].natural;
+            const double area = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+            if (std::fabs(area) < 1e-12) continue;
+            const double l[3] = {((b[0] - s) * (c[1] - t) - (c[0] - s) * (b[1] - t)) / area,
+                                 ((c[0] - s) * (a[1] - t) - (a[0] - s) * (c[1] - t)) / area,
+                                 ((a[0] - s) * (b[1] - t) - (b[0] - s) * (a[1] - t)) / area};
+            if (l[0] < -1e-9 || l[1] < -1e-9 || l[2] < -1e-9) continue;
+            for (int k = 0; k < 3; ++k) {
+                int32_t w[2];
+                projectPointToWindow(grid->points[tri.v[k]].surface, w);
+                at[0] += l[k] * w[0], at[1] += l[k] * w[1];
+            }
+            found = true;
+        }
+        for (int16_t i = 0; !found && i < n && i < 20; ++i) {
+            int32_t w[2];
+            projectPointToWindow(element->nodes[i]->coordinates, w);
+            const double N = integrationPointTable.shapeRecords[q].entries[i][componentValue];
+            at[0] += N * w[0], at[1] += N * w[1];
+        }
+        const PixelPoint mark{(int32_t)at[0], (int32_t)at[1]};
+        F.integrationPointMarks.push_back(mark);
+        drawPointMarker(mark, markerLargeCross);
+    }
+    selectBlackPen();
+}
+
+// While a drag holds the picked node: a red mark at its place and, in a light cyan box
+// beside where it stood at the press, the values the drag changes.
+void drawNodeValueTip() {
+    F.valueTipBox = PixelRect{-1000, -1000, -1000, -1000};
+    for (auto& line : F.valueTipLines) line[0] = 0;
+    double at[3];
+    if (!F.dragMode || !pickedSurfacePoint(at)) return;
+    const int32_t k = F.pickedNode;
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    if (F.valueTipAnchor.x <= -100000) F.valueTipAnchor = PixelPoint{w[0], w[1]};
+    int lines = 0;
+    auto add = [&](const char* name, double value) {
+        snprintf(F.valueTipLines[lines++], sizeof F.valueTipLines[0], "%s = %g", name, value);
+    };
+    if (isPlateAnalysis()) {
+        add("\u0394z", F.nodalData[0][k]);
+        add("\u03b8x", getSlopeHandleValue(k, 0));
+        add("\u03b8y", getSlopeHandleValue(k, 2));
+    } else if (F.nodalDataKind == nodalVertical) {
+        add("\u03c6", F.nodalData[0][k]);
+    } else {
+        add("\u0394x", F.nodalData[0][k]);
+        add("\u0394y", F.nodalData[1][k]);
+    }
+    selectRedPen();
+    drawPointMarker(PixelPoint{w[0], w[1]}, markerLargeSquare);
+    selectFontArial14();
+    int32_t widest = 0;
+    for (int i = 0; i < lines; ++i) {
+        int32_t width, height;
+        measureTextExtent(F.valueTipLines[i], &width, &height);
+        widest = std::max(widest, width);
+    }
+    // Right of and below the node; past the view's right edge to its left, near the bottom above it.
+    PixelRect view;
+    getWindowContentRect(&view, programMainView());
+    const PixelPoint p = F.valueTipAnchor;
+    const int32_t width = widest + 25, height = 17 * lines + 5;
+    int32_t left = p.x + 15, top = p.y + 10;
+    if (left + width > view.right) left = std::max(5, p.x - 5 - width);
+    if (top + height >= view.bottom - 4) top = p.y - 10 - height;
+    F.valueTipBox = PixelRect{left, top, left + width, top + height};
+    setPaleTealBrush();
+    fillRectWithCurrentBrush(F.valueTipBox);
+    selectGreyPen();
+    drawRectangleOutline(left, top, left + width, top + height);
+    setTextColor(rgbColor(0, 0, 0));
+    for (int i = 0; i < lines; ++i) drawTextAt(left + 5, top + 15 + 17 * i, F.valueTipLines[i]);
+    selectBlackPen();
+}
+
 void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!shapeFunctionView) {
         redrawGraphicView(kind, updateScrollRange, rebuild);
@@ -718,6 +861,9 @@ void redrawModelWithSurfaces(int16_t kind, bool updateScrollRange, bool rebuild)
     if (!programMainView() || !isImageAllocated(&ViewCanvas) || skipsGdiCopies()) return;
     beginViewDrawing(&ViewCanvas, false);
     drawShapeFunctionSurfaces();
+    drawSlopeHandles();
+    drawIntegrationPointMarks();
+    drawNodeValueTip();
     endViewDrawing(&ViewCanvas);
 }
 
@@ -782,6 +928,9 @@ void openShapeFunctionView() {
     F.pickedNode = -1;
     F.dragMode = 0;
     F.popupDue = 0;
+    F.plateSlopesShown = 0;
+    F.draggedSlopeHandle = -1;
+    F.valueTipBox = PixelRect{-1000, -1000, -1000, -1000};
     // Picks reach the view through the analysis element list.
     setTemporaryPropertySets(true);
     F.savedElementCount = modelTables.elementCount;
@@ -824,7 +973,7 @@ void openShapeFunctionView() {
         const PixelRect plots = functionPlotArea();
         F.plotBaseOrigin[0] = (plots.left + plots.right) / 2.0, F.plotBaseOrigin[1] = plots.top;
         F.plotSizeFactor = firstPlotSizeFactor;
-        F.plotDrag = 0;
+        F.plotDrag = teachingDragNone;
         F.lastPictureElement = nullptr;
     }
     toolState[wordCurrentTool] = toolSelectSurfaceElement;
@@ -834,10 +983,11 @@ void openShapeFunctionView() {
 void closeShapeFunctionView(int16_t) {
     F.pickedNode = -1;
     F.dragMode = 0;
+    F.draggedSlopeHandle = -1;
     F.popupDue = 0;
     F.probeElement = nullptr;
     F.lastPictureElement = nullptr;
-    F.plotDrag = 0;
+    F.plotDrag = teachingDragNone;
     discardOffscreenImage(&readoutImage);
     freeGrids();
     clearNodalData();
@@ -950,12 +1100,61 @@ double draggedNodeValue(double start, double change, bool shift) {
     return start;
 }
 
+double getSlopeHandleValue(int32_t node, int16_t handle) {
+    if (node < 0 || node >= (int32_t)F.nodalData[1].size() || handle < 0 || handle > 3) return 0.0;
+    const double slope = F.nodalData[1 + handle / 2][node];
+    return handle % 2 ? -slope : slope;
+}
+
+void setSlopeHandleValue(int32_t node, int16_t handle, double value) {
+    if (node < 0 || node >= (int32_t)F.nodalData[1].size() || handle < 0 || handle > 3) return;
+    F.nodalData[1 + handle / 2][node] = handle % 2 ? -value : value;
+}
+
+int16_t pickSlopeHandle(int32_t x, int32_t y) {
+    double best = nodePickPixels;
+    int16_t found = -1;
+    for (int16_t h = 0; h < 4; ++h) {
+        double d = std::hypot((double)(int16_t)(F.slopeHandles[h].x - x), (double)(int16_t)(F.slopeHandles[h].y - y));
+        if (d < best) best = d, found = h;
+    }
+    return found;
+}
+
 bool isShapeNodeDragActive() { return F.dragMode != 0; }
+
+int16_t shapeViewDragCode() {
+    if (F.dragMode) return teachingDragMove;
+    return F.plotDrag;
+}
 
 bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     if (!shapeFunctionView || F.displayedFunction != functionValue || F.nodalDataKind == nodalSolved) return false;
-    int32_t node = pickShapeNode(PixelPoint{x, y});
     F.popupDue = 0;
+    const int16_t handle = F.plateSlopesShown && nodeAt(F.pickedNode) ? pickSlopeHandle(x, y) : -1;
+    if (handle >= 0) {
+        if (doubleClick) {
+            // The slope's own shape function: that slope 1, every other value of the view 0.
+            for (const ElementSurfaceGrid* grid : F.grids)
+                for (int32_t a = 0; a < grid->element->nodeCount; ++a) {
+                    int32_t k = grid->element->nodes[a]->index;
+                    if (k >= 0 && k < (int32_t)F.nodalData[0].size())
+                        for (auto& data : F.nodalData) data[k] = 0.0;
+                }
+            setSlopeHandleValue(F.pickedNode, handle, 1.0);
+        } else {
+            F.dragMode = 1;
+            F.dragMoved = 0;
+            F.draggedSlopeHandle = handle;
+            F.valueTipAnchor = PixelPoint{-100000, -100000};
+            F.dragStart = PixelPoint{x, y};
+            F.dragStartValues[0] = getSlopeHandleValue(F.pickedNode, handle);
+            showTeachingDragCursor(shapeViewDragCode());
+        }
+        redrawShapeFunctionView();
+        return true;
+    }
+    int32_t node = pickShapeNode(PixelPoint{x, y});
     if (node < 0 || node >= (int32_t)F.nodalData[0].size()) return false;
     addGridsAroundNode(node);
     F.pickedNode = node;
@@ -972,9 +1171,11 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
     }
     F.dragMode = 1;
     F.dragMoved = 0;
+    F.valueTipAnchor = PixelPoint{-100000, -100000};
     F.dragStart = PixelPoint{x, y};
     F.dragStartValues[0] = F.nodalData[0][node];
     F.dragStartValues[1] = F.nodalData[1][node];
+    showTeachingDragCursor(shapeViewDragCode());
     redrawShapeFunctionView();
     return true;
 }
@@ -982,9 +1183,20 @@ bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick) {
 void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
     const Node* node = nodeAt(F.pickedNode);
     if (!F.dragMode || !node) return;
+    showTeachingDragCursor(shapeViewDragCode());
     if (x == F.dragStart.x && y == F.dragStart.y) return;
     F.dragMoved = 1;
     const double moved[2] = {(double)(x - F.dragStart.x), (double)(y - F.dragStart.y)};
+    if (F.draggedSlopeHandle >= 0) {
+        // A slope handle moves along the screen image of z: its length, 20 pixels, is one unit.
+        double direction[2];
+        if (pixelsPerUnit(node, 2, direction) < 0.05) return;
+        double change = (moved[0] * direction[0] + moved[1] * direction[1]) / 20.0;
+        setSlopeHandleValue(F.pickedNode, F.draggedSlopeHandle,
+                            draggedNodeValue(F.dragStartValues[0], change, shift));
+        redrawShapeFunctionView();
+        return;
+    }
     // Vertical data move along the model's z axis; planar data along x and y, each alone.
     const bool vertical = F.nodalDataKind == nodalVertical;
     for (int component = 0; component < (vertical ? 1 : 2); ++component) {
@@ -1000,9 +1212,12 @@ void moveShapeNodeDrag(int32_t x, int32_t y, bool shift) {
 void endShapeNodeDrag(int32_t x, int32_t y) {
     if (!F.dragMode) return;
     moveShapeNodeDrag(x, y, false);
-    bool moved = F.dragMoved;
+    const bool slope = F.draggedSlopeHandle >= 0, moved = F.dragMoved || slope;
     F.dragMode = 0;
     F.dragMoved = 0;
+    F.draggedSlopeHandle = -1;
+    showTeachingDragCursor(teachingDragNone);
+    redrawShapeFunctionView();   // without the value box
     // A click that did not move asks for the value, once no second click made it a double one.
     if (!moved) F.popupDue = std::max<int32_t>(getTicks() + getDoubleClickTime() * 60 / 1000, 1);
 }
@@ -1182,7 +1397,9 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
             const double* a = grid->points[t.v[0]].natural;
             const double* b = grid->points[t.v[1]].natural;
             const double* c = grid->points[t.v[2]].natural;
+            const bool newElement = F.probeElement != grid->element;
             F.probeElement = grid->element;
+            if (newElement && F.showIntegrationPoints) redrawGraphicView(-1, false, false);
             F.probePoint[0] = l1 * a[0] + l2 * b[0] + l3 * c[0];
             F.probePoint[1] = l1 * a[1] + l2 * b[1] + l3 * c[1];
             F.probePoint[2] = isTriangleNodeCount(grid->nodeCount) ? 1.0 - F.probePoint[0] - F.probePoint[1] : 0.0;
@@ -1192,6 +1409,7 @@ void trackProbeOverSurfaces(int32_t x, int32_t y) {
         }
     if (F.probeElement) {
         F.probeElement = nullptr;
+        if (F.showIntegrationPoints) redrawGraphicView(-1, false, false);
         drawElementMappingPicture(true);
         drawMappingReadout();
     }
@@ -1918,16 +2136,18 @@ void pressFunctionPlots(int32_t x, int32_t y, uint8_t button) {
     const PixelRect area = functionPlotArea();
     if (F.plotDrag || x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
     bool turn = button == mouseKeyMiddle ? true : F.plotDragMode ? button != mouseKeyRight : button == mouseKeyRight;
-    F.plotDrag = turn ? 3 : 2;
+    F.plotDrag = turn ? teachingDragRotate : teachingDragMove;
     F.plotDragAnchor = PixelPoint{x, y};
     F.plotDragOrigin[0] = F.plotBaseOrigin[0], F.plotDragOrigin[1] = F.plotBaseOrigin[1];
     std::copy(&F.pictureRotation[0][0], &F.pictureRotation[0][0] + 9, &F.plotDragRotation[0][0]);
+    showTeachingDragCursor(shapeViewDragCode());
 }
 
 void moveFunctionPlots(int32_t x, int32_t y) {
     if (!F.plotDrag) return;
+    showTeachingDragCursor(shapeViewDragCode());
     const PixelRect area = functionPlotArea();
-    if (F.plotDrag == 2) {
+    if (F.plotDrag == teachingDragMove) {
         F.plotBaseOrigin[0] = F.plotDragOrigin[0] + (x - F.plotDragAnchor.x);
         F.plotBaseOrigin[1] = F.plotDragOrigin[1] + (y - F.plotDragAnchor.y);
     } else {
@@ -1950,7 +2170,8 @@ void moveFunctionPlots(int32_t x, int32_t y) {
 void releaseFunctionPlots(int32_t x, int32_t y) {
     if (!F.plotDrag) return;
     moveFunctionPlots(x, y);
-    F.plotDrag = 0;
+    F.plotDrag = teachingDragNone;
+    showTeachingDragCursor(teachingDragNone);
 }
 
 }  // namespace

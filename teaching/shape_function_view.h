@@ -38,6 +38,20 @@ struct ShapeFunctionViewState {
     uint8_t dragMoved;
     PixelPoint dragStart;
     double dragStartValues[2];
+    // A plate node's slope handles: set while a plate element's grid was last evaluated;
+    // the ends of the two slope lines through the picked node as drawn last (client pixels,
+    // 0 and 1 the first slope's, 2 and 3 the second's); the handle a drag holds (-1 none).
+    uint8_t plateSlopesShown;
+    PixelPoint slopeHandles[4];
+    int16_t draggedSlopeHandle;
+    // The probed element's integration points as marked last over its surface (client pixels).
+    std::vector<PixelPoint> integrationPointMarks;
+    // The value box beside the picked node while a drag holds it: its lines and box as
+    // drawn last (box left -1000 none), and the node's place at the first drawing, which
+    // the box keeps while the value moves.
+    char valueTipLines[3][48];
+    PixelRect valueTipBox;
+    PixelPoint valueTipAnchor;
     int32_t popupDue;                   // tick at which a click's popup opens, 0 none
     // The probe: the element under the pointer in the model view (null none) and the
     // natural coordinates of the point (xi, eta, and for triangles zeta = 1 - xi - eta).
@@ -47,7 +61,8 @@ struct ShapeFunctionViewState {
     char readoutLines[12][96];          // the panel's readout of the probe, as drawn last
     // The panel's picture: the element drawn last (kept while no element is under the
     // pointer), the plots' base origin in panel pixels, their turn (screen = p R) and size,
-    // and a drag of them: 0 none, 2 moving, 3 turning, from the anchor and what it held.
+    // and a drag of them (a teaching drag code: none, move or rotate), from the anchor and
+    // what it held.
     const Element* lastPictureElement;
     double plotBaseOrigin[2], pictureRotation[3][3], plotSizeFactor;
     int16_t plotDrag;
@@ -93,11 +108,20 @@ int16_t scaleToTrackbarPosition(double scale);
 // that does not move opens the popup to type it. False when no node was under the press.
 bool pressShapeFunctionNode(int32_t x, int32_t y, bool doubleClick);
 bool isShapeNodeDragActive();
+// The drag running in the view, which names the pointer's cursor: a nodal value or the
+// plots moved, the plots turned, or none.
+int16_t shapeViewDragCode();
 void moveShapeNodeDrag(int32_t x, int32_t y, bool shift);
 void endShapeNodeDrag(int32_t x, int32_t y);
 // A drag's new value from the value at the press and the change c in value units: steps
 // of 0.1, or with Shift whole numbers (a change under 0.1 keeps it).
 double draggedNodeValue(double start, double change, bool shift);
+// A slope handle's value at a node: handle 0 the first slope, 1 the first slope reversed,
+// 2 the second slope, 3 the second reversed.
+double getSlopeHandleValue(int32_t node, int16_t handle);
+void setSlopeHandleValue(int32_t node, int16_t handle, double value);
+// The handle within 5 pixels of a client point (the nearest), or -1.
+int16_t pickSlopeHandle(int32_t x, int32_t y);
 // The popup of the picked node's value (its three values in a plate analysis): each typed
 // change applies at once; false when no node is picked or it was dismissed.
 bool editNodalValue();

@@ -175,6 +175,8 @@ void probeElementEntry(int32_t element, int32_t localColumn, int32_t localRow);
 // The tip of the cell under the pointer (client pixels); no tip off the cells.
 void showCellTipAt(int32_t x, int32_t y);
 void hideCellTip();
+// The shell's hover over the model view takes the tip's DOF marks off the model.
+void hideToolTipMarks();
 // After the pointer has rested on the tip's cell for longer than half a second (in ticks,
 // 60 a second), the entry's DOFs are marked on the model; the window's timer looks in between.
 constexpr int32_t cellTipMarksDelay = 30;
@@ -243,6 +245,11 @@ void hoverLoadSet(int32_t loadSet, int16_t emphasis);
 // The model view's pointer moved (client pixels) while the window is open: a load symbol
 // first, else the node or element under it by the current pick tool.
 void trackModelHover(int32_t x, int32_t y);
+// The shell's hover on the object its tool picks under the pointer (null: none): a node or
+// an element by its tool, else the load set shown on the object, lit in the normal emphasis;
+// a strong highlight of the pointer-move tracking stands.
+struct LoadSet;
+void hoverRestingObject(int16_t tool, void* object, const LoadSet* loadOnObject);
 // Natural equations of a node's DOFs.
 std::vector<int32_t> nodeEquationList(int32_t node);
 // Natural equations of an element's DOFs, node by node.

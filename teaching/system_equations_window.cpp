@@ -27,6 +27,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/cursors.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
@@ -393,7 +394,12 @@ void drawPickedCellAndTip(const PixelRect& client) {
     measureTextExtent(t.lines[1], &w1, &h);
     int32_t width = std::max(w0, w1) + 6, left = t.last.x + 10, top = t.last.y + 10;
     if (left + width >= client.right) left = client.right - 1 - width;
-    if (top + 25 >= client.bottom) top = t.last.y - 10 - 25;
+    if (top + 25 < client.bottom) {
+        showYieldSurfPointUpCursor();
+    } else {
+        top = t.last.y - 10 - 25;
+        showYieldSurfPointDownCursor();
+    }
     PixelRect box = {left, top, left + width, top + 25};
     V.cellTip.rect = box;
     selectLightYellowBrush();
@@ -1452,8 +1458,13 @@ static void clearCellTipMarks() {
 void hideCellTip() {
     clearCellTipMarks();
     if (V.cellTip.rect.left <= -1000) return;
+    showArrowCursor();
     V.cellTip.rect = PixelRect{-1000, -1000, -1000, -1000};
     refreshSystemEquationsWindow();
+}
+
+void hideToolTipMarks() {
+    if (systemEquationsView && V.cellTip.marksState == 1) clearCellTipMarks();
 }
 
 void markCellTipDofs() {
@@ -1636,6 +1647,24 @@ void hoverObject(int16_t kind, int32_t object, int16_t emphasis) {
 void hoverNode(int32_t node, int16_t emphasis) { hoverObject(hoverOnNode, node, emphasis); }
 void hoverElement(int32_t element, int16_t emphasis) { hoverObject(hoverOnElement, element, emphasis); }
 void hoverLoadSet(int32_t loadSet, int16_t emphasis) { hoverObject(hoverOnLoadSet, loadSet, emphasis); }
+
+void hoverRestingObject(int16_t tool, void* object, const LoadSet* loadOnObject) {
+    if (!systemEquationsView || !V.prepared) return;
+    // The pointer-move tracking has just lit what lies under the same point: its strong
+    // highlight stands, even where the two picks differ (a load symbol over an element).
+    if (V.hover.object >= 0 && V.hover.emphasis == hoverStrong) return;
+    if (tool == toolSelectNode) {
+        const Node* node = static_cast<const Node*>(object);
+        hoverNode(node ? node->index : -1, hoverNormal);
+    } else if (isElementSelectionTool(tool)) {
+        hoverElement(elementIndexOf(static_cast<const Element*>(object)), hoverNormal);
+    } else {
+        int32_t set = -1;
+        for (int32_t s = 0; loadOnObject && s < attributeSetTables.loadSetCount; ++s)
+            if (attributeSetTables.loadSetTable[s] == loadOnObject) set = s;
+        hoverLoadSet(set, hoverNormal);
+    }
+}
 
 void trackModelHover(int32_t x, int32_t y) {
     if (!systemEquationsView || !V.prepared) return;

@@ -1,6 +1,7 @@
 // Off-screen pictures of the teaching windows and filled triangles in a colour ramp.
 #include "teaching/teaching_drawing.h"
 
+#include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
 
 #include <algorithm>
@@ -66,4 +67,13 @@ void fillTriangleInColour(const PixelPoint points[3], ColorRef colour) {
     currentEdgePen = savedEdge;
     deleteGdiObject(brush);
     deleteGdiObject(edge);
+}
+
+void showTeachingDragCursor(int16_t dragCode) {
+    switch (dragCode) {
+    case teachingDragNone: showArrowCursor(); break;
+    case teachingDragRotate: showRevolvesCursor(); break;
+    case teachingDragGap: showFourArrowGrabCursor(); break;
+    default: showHandCursor(); break;
+    }
 }

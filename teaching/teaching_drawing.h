@@ -16,3 +16,9 @@ BitmapRef drawTeachingPage(WindowRef window, int32_t width, int32_t height, void
 // Blue through green to red for f from 0 to 1.
 ColorRef blueToRedShade(double f);
 void fillTriangleInColour(const PixelPoint points[3], ColorRef colour);
+
+// The drag a teaching window runs while a mouse button is down, which also picks the
+// pointer: the hand to move, the turning cursor to rotate, the four arrows to spread.
+enum TeachingDragCode : int16_t { teachingDragNone = 0, teachingDragMove = 2, teachingDragRotate = 3, teachingDragGap = 4 };
+// Shows the drag's cursor, the arrow for none.
+void showTeachingDragCursor(int16_t dragCode);

@@ -13,6 +13,7 @@
 #include "tests/teaching/teaching_models.h"
 
 #include "analysis/elements/angle_weights.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solver_status.h"
 #include "graphics/views/view_aids.h"
 #include "graphics/views/drawing_grid.h"
@@ -40,6 +41,7 @@
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
@@ -2561,10 +2563,35 @@ TEST_F(NodalValuesByHand, ADoubleClickShowsTheNodesShapeFunctionAndTheValueIsDra
     ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
     for (int step = 1; step <= 4; ++step)
         simulateMouseMove(currentViewWindow, from.x + dx * step / 4, from.y, simulatedLeft);
+    // The hand stays while the button is down, through the shell's own hover passes.
+    ASSERT_TRUE(pumpUntil([] { return isShapeNodeDragActive() && shapeFunctions.dragMoved; }, 5000));
+    pumpProgramFor(100);
+    EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+    pollPointerAndIdle();   // a polling loop's hover pass over the view
+    EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+    // The value box reads the dragged pair and stays where the node stood at the press.
+    EXPECT_TRUE(pumpUntil([] { return std::string(shapeFunctions.valueTipLines[0]) == "\u0394x = 2.5"; }, 5000))
+        << shapeFunctions.valueTipLines[0];
+    EXPECT_STREQ(shapeFunctions.valueTipLines[1], "\u0394y = 0");
+    const PixelRect tip = shapeFunctions.valueTipBox;
+    // Right of the press point, or left of it when it would pass the view's right edge.
+    PixelRect view;
+    getWindowContentRect(&view, programMainView());
+    if (from.x + 15 + (tip.right - tip.left) > view.right) EXPECT_EQ(tip.right, from.x - 5);
+    else EXPECT_EQ(tip.left, from.x + 15);
+    EXPECT_EQ(tip.top, from.y + 10);
+    EXPECT_EQ(tip.bottom - tip.top, 17 * 2 + 5);
+    const ColorRef cyan = rgbColor(191, 223, 223);
+    EXPECT_EQ(mainViewPixel(tip.right - 2, tip.bottom - 2, cyan), cyan);
+    saveScreenshot(programMainView(), "shape-function-planar-value-tip");
     ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x + dx, from.y));
     static int32_t dragged;
     dragged = index;
     EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive() && shapeFunctions.nodalData[0][dragged] != 0.0; }, 5000));
+    pumpProgramFor(100);
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+    EXPECT_LE(shapeFunctions.valueTipBox.left, -1000);   // the release takes the box away
+    EXPECT_NE(mainViewPixel(tip.right - 2, tip.bottom - 2, rgbColor(255, 255, 255)), cyan);
     EXPECT_NEAR(shapeFunctions.nodalData[0][index], 2.5, 1e-12);
     EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
     EXPECT_EQ(shapeFunctions.popupDue, 0);   // a drag opens no popup
@@ -3180,13 +3207,15 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
     };
     const PixelRect plots = functionPlotArea();
     const PixelPoint from = {(plots.left + plots.right) / 2, plots.top + 40}, to = {from.x + 30, from.y + 20};
+    // While the button is down the pointer shows the drag; the arrow comes back at release.
     const struct {
         int16_t button;
         uint8_t mode;
         const char* words;
+        const char* cursor;
     } modes[] = {
-        {move, 0, "Drag the mouse to move the image."},
-        {turn, 1, "Drag the mouse to rotate the image."},
+        {move, 0, "Drag the mouse to move the image.", "Hand"},
+        {turn, 1, "Drag the mouse to rotate the image.", "Revolves"},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.words);
@@ -3204,9 +3233,11 @@ TEST_F(NodalValuesByHand, TheDragButtonsShowTheirModeAndClearTakesTheValues) {
         pumpFor(50);
         ASSERT_TRUE(simulateMouseMove(shapeFunctionView, to.x, to.y, simulatedLeft));
         pumpFor(50);
+        EXPECT_STREQ(cursorName(getShownCursor()), m.cursor);
         ASSERT_TRUE(simulateMouseRelease(shapeFunctionView, to.x, to.y));
         ASSERT_TRUE(pumpUntil([] { return shapeFunctions.plotDrag == 0; }, 3000));
         pumpFor(50);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
         if (m.mode == 0) {
             EXPECT_EQ(shapeFunctions.plotBaseOrigin[0], origin[0] + 30);
             EXPECT_EQ(shapeFunctions.plotBaseOrigin[1], origin[1] + 20);
@@ -3407,6 +3438,160 @@ TEST_F(NodalValuesByHand, APlateNodesPopupTakesItsDeflectionAndSlopes) {
     closeFromTitleBar("Shape Function");
 }
 
+// A plate node's slope handles: dragging a handle's end along the screen image of z by d
+// pixels changes its slope by d / 20 (the handle's length is one unit) in steps of 0.1;
+// the odd handles hold the slopes reversed, so raising them lowers the slope. A double
+// click on a handle shows that slope's shape function.
+TEST_F(NodalValuesByHand, APlateNodesSlopeHandlesAreDraggedAlongTheImageOfZ) {
+    useKind(elementPlate);
+    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);
+    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
+    surfaceOf({elementOf(nodes, set, 2)});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    // Turned about x, so that z stands up on the screen and y leans back.
+    const double angles[3] = {300, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    redrawShapeFunctionView();
+    ASSERT_NEAR(ViewState.orientation[2][0], 0.0, 1e-12);
+    ASSERT_GT(ViewState.orientation[2][1], 0.3);   // the image of z points up
+    static int32_t index;
+    index = nodes[2]->index;
+    PixelPoint at = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.pickedNode == index && shapeFunctions.nodalData[0][index] == 1.0; }, 5000));
+    pumpFor(100);
+    ASSERT_TRUE(shapeFunctions.plateSlopesShown);
+    saveScreenshot(programMainView(), "shape-function-plate-slope-handles");
+    // 27 pixels up: 27 / 20 = 1.35, cut to tenths 1.3. The value box reads the deflection
+    // and both slopes while the handle is held.
+    static const struct {
+        int16_t handle;
+        int slope;
+        double wanted;
+        const char* tip[3];
+    } cases[] = {{0, 1, 1.3, {"\u0394z = 0", "\u03b8x = 1.3", "\u03b8y = 0"}},
+                 {1, 1, -1.3, {"\u0394z = 0", "\u03b8x = -1.3", "\u03b8y = 0"}},
+                 {2, 2, 1.3, {"\u0394z = 0", "\u03b8x = 0", "\u03b8y = 1.3"}},
+                 {3, 2, -1.3, {"\u0394z = 0", "\u03b8x = 0", "\u03b8y = -1.3"}}};
+    const ColorRef cyan = rgbColor(191, 223, 223);
+    static int caseAt;
+    caseAt = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handle);
+        // A flat surface keeps the handles at the node, within the view.
+        shapeFunctions.nodalData[0][index] = shapeFunctions.nodalData[1][index] = shapeFunctions.nodalData[2][index] = 0.0;
+        redrawShapeFunctionView();
+        const PixelPoint from = shapeFunctions.slopeHandles[c.handle];
+        ASSERT_TRUE(simulateMousePress(currentViewWindow, from.x, from.y));
+        for (int step = 1; step <= 3; ++step) simulateMouseMove(currentViewWindow, from.x, from.y - 9 * step, simulatedLeft);
+        ASSERT_TRUE(pumpUntil([] { return isShapeNodeDragActive() && shapeFunctions.dragMoved; }, 5000));
+        pumpProgramFor(100);
+        EXPECT_EQ(shapeFunctions.draggedSlopeHandle, c.handle);
+        EXPECT_STREQ(cursorName(getShownCursor()), "Hand");
+        EXPECT_TRUE(pumpUntil([] { return std::string(shapeFunctions.valueTipLines[1]) == cases[caseAt].tip[1] &&
+                                          std::string(shapeFunctions.valueTipLines[2]) == cases[caseAt].tip[2]; },
+                              5000));
+        for (int line = 0; line < 3; ++line) EXPECT_STREQ(shapeFunctions.valueTipLines[line], c.tip[line]);
+        const PixelRect tip = shapeFunctions.valueTipBox;
+        EXPECT_EQ(tip.bottom - tip.top, 17 * 3 + 5);
+        EXPECT_EQ(mainViewPixel(tip.right - 2, tip.bottom - 2, cyan), cyan);
+        if (c.handle == 0) saveScreenshot(programMainView(), "shape-function-plate-slope-value-tip");
+        ASSERT_TRUE(simulateMouseRelease(currentViewWindow, from.x, from.y - 27));
+        EXPECT_TRUE(pumpUntil([] { return !isShapeNodeDragActive(); }, 5000));
+        pumpProgramFor(100);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+        EXPECT_LE(shapeFunctions.valueTipBox.left, -1000);
+        EXPECT_NE(mainViewPixel(tip.right - 2, tip.bottom - 2, rgbColor(255, 255, 255)), cyan);
+        ++caseAt;
+        EXPECT_NEAR(shapeFunctions.nodalData[c.slope][index], c.wanted, 1e-12);
+        EXPECT_EQ(shapeFunctions.nodalData[3 - c.slope][index], 0.0);
+        EXPECT_EQ(shapeFunctions.nodalData[0][index], 0.0);   // the deflection stays
+        EXPECT_EQ(shapeFunctions.popupDue, 0);
+    }
+    saveScreenshot(programMainView(), "shape-function-plate-slope-dragged");
+    // A double click on the second slope's handle: that slope 1, the rest 0.
+    shapeFunctions.nodalData[0][index] = 0.5;
+    shapeFunctions.nodalData[1][index] = shapeFunctions.nodalData[2][index] = 0.0;
+    shapeFunctions.modelImageScale[0] = 0.1;   // the raised node stays in the view
+    redrawShapeFunctionView();
+    const PixelPoint h = shapeFunctions.slopeHandles[2];
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, h.x, h.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.nodalData[2][index] == 1.0 && !isShapeNodeDragActive(); }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(shapeFunctions.nodalData[0][index], 0.0);
+    EXPECT_EQ(shapeFunctions.nodalData[1][index], 0.0);
+    EXPECT_EQ(shapeFunctions.popupDue, 0);
+    closeFromTitleBar("Shape Function");
+}
+
+// With "Integration point" checked, the element under the probe shows its 2 x 2 Gauss
+// points (+-1/sqrt 3) in blue on its raised surface: over node 3's shape function on the
+// 2 x 1 rectangle, at (1 + s, 0.5 + 0.5 t, scale (1 + s)(1 + t) / 4). Off the element the
+// marks go.
+TEST_F(NodalValuesByHand, TheProbedElementsIntegrationPointsAreMarkedOnItsSurface) {
+    oneQuad();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(3);
+    ASSERT_NE(shapeFunctionView, nullptr);
+    const double angles[3] = {300, 0, 0};   // z stands up on the screen
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    ASSERT_TRUE(clickItem(shapeFunctionView, 20));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.showIntegrationPoints == 1; }, 3000));
+    static int32_t index;
+    index = nodes[2]->index;
+    PixelPoint at = nodePixel(2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.grids.size() == 1 && shapeFunctions.nodalData[0][index] == 1.0; }, 5000));
+    pumpFor(100);
+    const double scale = shapeFunctions.modelImageScale[0];
+    const double centre[3] = {1.0, 0.5, scale * 0.25};
+    int32_t c[2];
+    projectPointToWindow(centre, c);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, c[0], c[1]));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.integrationPointMarks.size() == 4; }, 5000));
+    pumpFor(100);
+    auto blueNear = [](PixelPoint p) {
+        DcRef dc = getWindowDc(programMainView());
+        int blue = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                ColorRef k = getPixelColor(dc, p.x + dx, p.y + dy);
+                blue += (k & 0xff) < 80 && (k >> 8 & 0xff) < 80 && (k >> 16 & 0xff) > 180;
+            }
+        releaseDc(dc);
+        return blue;
+    };
+    const double g = 1.0 / std::sqrt(3.0);
+    std::vector<PixelPoint> wanted;
+    for (double s : {-g, g})
+        for (double t : {-g, g}) {
+            const double point[3] = {1 + s, 0.5 + 0.5 * t, scale * (1 + s) * (1 + t) / 4};
+            int32_t w[2];
+            projectPointToWindow(point, w);
+            wanted.push_back(PixelPoint{w[0], w[1]});
+        }
+    const std::vector<PixelPoint> marks = shapeFunctions.integrationPointMarks;
+    for (const PixelPoint& w : wanted) {
+        bool near = false;
+        for (const PixelPoint& m : marks) near = near || (std::abs(m.x - w.x) <= 2 && std::abs(m.y - w.y) <= 2);
+        EXPECT_TRUE(near) << w.x << "," << w.y;
+        EXPECT_GT(blueNear(w), 0) << w.x << "," << w.y;
+    }
+    EXPECT_EQ(blueNear(PixelPoint{c[0], c[1]}), 0);
+    saveScreenshot(programMainView(), "shape-function-integration-points-on-surface");
+    // Off the element: no probe, no marks.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 5, 5));
+    ASSERT_TRUE(pumpUntil([] { return shapeFunctions.probeElement == nullptr && shapeFunctions.integrationPointMarks.empty(); }, 5000));
+    for (const PixelPoint& w : wanted) EXPECT_EQ(blueNear(w), 0) << w.x << "," << w.y;
+    closeFromTitleBar("Shape Function");
+}
+
 }  // namespace
 
 namespace {
@@ -3509,6 +3694,237 @@ TEST_F(TeachingWindowsOverTheModel, ThePointerOverTheModelLightsTheCellsOfWhatIt
     EXPECT_EQ(hover.kind, hoverNothing);
     hoverLoadSet(0, hoverStrong);
     EXPECT_EQ(hover.kind, hoverOnLoadSet);
+    closeFromTitleBar("System Equations");
+}
+
+}  // namespace
+
+namespace {
+
+// Pink pixels (the loads' pen) of the model view in a band 40 pixels either side of the
+// segment between two model points, its ends left out.
+int32_t loadPixelsAlong(PixelPoint from, PixelPoint to) {
+    const ColorRef pink = stockPenColor(penPink1);
+    DcRef dc = getWindowDc(currentViewWindow);
+    int32_t n = 0;
+    const int32_t left = std::min(from.x, to.x) + 6, right = std::max(from.x, to.x) - 6;
+    for (int32_t x = left; x <= right; ++x)
+        for (int32_t dy = -40; dy <= 40; ++dy) n += getPixelColor(dc, x, from.y + dy) == pink;
+    releaseDc(dc);
+    return n;
+}
+
+// A nodal force of a loaded frame member comes from the member's loads: resting on it marks
+// its node and arrow over the load drawn on the member, and the cell holds the textbook
+// fixed-end values of a uniform load, wL/2 across the member and wL^2/12 at its ends. A
+// stiffness entry marks its DOFs alone. The pop-up's cursor points up with the box below
+// the pointer, down where the box opens above it near the window's bottom.
+TEST_F(TeachingWindowsOverTheModel, ANodalForceMarksTheMemberLoadsItComesFrom) {
+    useKind(elementFrame2d);
+    const double L = 2.0, w = 3.0;
+    PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+    set->parameters.sectionArea[0] = 0.01;
+    set->parameters.inertiaZ[0] = 3.0e-5;
+    Node *start = node(0, 0), *end = node(L, 0);
+    Curve* member = edge({start, end});
+    member->lineElements[0]->propertySet = set;
+    start->boundarySet = support(7);
+    end->boundarySet = support(7);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {member});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solveLineElementModel();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
+    clickToolBarButton(toolSelectLineElement);
+    static const Element* picked;
+    picked = member->lineElements[0];
+    PixelPoint middle = pixelOfModelPoint(L / 2, 0);
+    clickInView(middle.x, middle.y);
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement == picked; }, 3000));
+    ASSERT_EQ(tableSections.size(), 5u);
+
+    // The nodal forces and the local stiffness open, the rest closed.
+    for (TableNode& s : tableSections) s.expanded = 0;
+    TableNode& forces = tableSections[4];
+    forces.expanded = forces.children[0].expanded = 1;
+    tableSections[3].expanded = tableSections[3].children[0].expanded = 1;
+    layoutTableOutline();
+    paintElementStiffnessView();
+    const TableNode& firstNode = forces.children[0].children[0];
+    const TableNode& secondNode = forces.children[0].children[1];
+    ASSERT_EQ(firstNode.cells.size(), 1u);
+    ASSERT_EQ(firstNode.cells[0].size(), 3u);
+    const struct {
+        const TableCell& cell;
+        double magnitude;
+    } values[] = {{firstNode.cells[0][0], 0.0},
+                  {firstNode.cells[0][1], w * L / 2},
+                  {firstNode.cells[0][2], w * L * L / 12},
+                  {secondNode.cells[0][1], w * L / 2},
+                  {secondNode.cells[0][2], w * L * L / 12}};
+    for (const auto& v : values) EXPECT_NEAR(std::fabs(std::atof(v.cell.numberText)), v.magnitude, 1e-6) << v.cell.numberText;
+    // The moments turn opposite ways at the two ends; the shears point the same way.
+    EXPECT_LT(std::atof(firstNode.cells[0][2].numberText) * std::atof(secondNode.cells[0][2].numberText), 0.0);
+    EXPECT_GT(std::atof(firstNode.cells[0][1].numberText) * std::atof(secondNode.cells[0][1].numberText), 0.0);
+
+    // The view drawn afresh shows no loads of its own.
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    static PixelPoint a, b;
+    a = pixelOfModelPoint(0, 0), b = pixelOfModelPoint(L, 0);
+    ASSERT_EQ(loadPixelsAlong(a, b), 0);
+    auto rest = [](const TableCell& cell, int32_t dy) {
+        ASSERT_TRUE(simulateMouseMove(elementStiffnessView, cell.x + cell.width / 2 - elementStiffness.scrollX,
+                                      cell.y + cell.height / 2 + dy - elementStiffness.scrollY));
+        static const TableCell* wanted;
+        wanted = &cell;
+        ASSERT_TRUE(pumpUntil([] { return elementStiffness.popupCell == wanted && elementStiffness.popupRect.left > -1000; }, 3000));
+    };
+    const TableCell& shear = firstNode.cells[0][1];
+    ASSERT_NO_FATAL_FAILURE(rest(shear, 0));
+    EXPECT_EQ(elementStiffness.markedLoads, 1);
+    EXPECT_EQ(elementStiffness.popupMarks.arrowCount, 1);
+    EXPECT_EQ(elementStiffness.popupMarks.arrows[0].node, start->index);
+    EXPECT_EQ(elementStiffness.popupMarks.arrows[0].dof, 1);
+    EXPECT_TRUE(pumpUntil([] { return loadPixelsAlong(a, b) > 20; }, 2000)) << loadPixelsAlong(a, b);
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfPointUp");
+    EXPECT_GT(elementStiffness.popupRect.bottom, shear.y + shear.height / 2 - elementStiffness.scrollY + 10);
+    saveScreenshot(currentViewWindow, "element-stiffness-nodal-force-loads");
+
+    // A stiffness entry: its DOFs without the loads.
+    const TableCell& stiffness = tableSections[3].children[0].children[0].cells[1][1];
+    ASSERT_NO_FATAL_FAILURE(rest(stiffness, 0));
+    EXPECT_EQ(elementStiffness.markedLoads, 0);
+    EXPECT_TRUE(pumpUntil([] { return loadPixelsAlong(a, b) == 0; }, 2000)) << loadPixelsAlong(a, b);
+
+    // A cell at the window's bottom edge: the box opens above the pointer.
+    PixelRect client;
+    getClientRect(elementStiffnessView, &client);
+    const int32_t y = client.bottom - 6;
+    const TableCell* low = nullptr;
+    std::function<void(const TableNode&)> search = [&](const TableNode& node) {
+        for (auto& row : node.cells)
+            for (const TableCell& cell : row)
+                if (!low && cell.y - elementStiffness.scrollY <= y && y < cell.y + cell.height - elementStiffness.scrollY)
+                    low = &cell;
+        for (const TableNode& child : node.children) search(child);
+    };
+    for (TableNode& s : tableSections) s.expanded = 1;
+    for (TableNode& s : tableSections)
+        for (TableNode& g : s.children) g.expanded = 1;
+    layoutTableOutline();
+    paintElementStiffnessView();
+    for (const TableNode& s : tableSections) search(s);
+    ASSERT_NE(low, nullptr);
+    ASSERT_NO_FATAL_FAILURE(rest(*low, y - (low->y + low->height / 2 - elementStiffness.scrollY)));
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfPointDown");
+    EXPECT_EQ(elementStiffness.popupRect.top, y - 10 - 14 - 1);
+    saveScreenshot(elementStiffnessView, "element-stiffness-popup-above");
+    // Off the cells, the arrow.
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, 2, 2));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.popupCell == nullptr; }, 3000));
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+    closeFromTitleBar("Element Stiffness");
+}
+
+// The cell tip's cursor points up while the box lies below the pointer, down where the box
+// opens above it at the window's bottom; off the cells, the arrow again.
+TEST_F(CellsUnderThePointer, TheTipsCursorPointsUpOverItsBoxAndDownUnderIt) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    auto rest = [](PixelPoint at) {
+        ASSERT_TRUE(simulateMouseMove(systemEquationsView, at.x, at.y));
+        static PixelPoint wanted;
+        wanted = at;
+        ASSERT_TRUE(pumpUntil([] {
+            const CellTip& t = systemEquations.cellTip;
+            return t.rect.left > -1000 && t.last.x == wanted.x && t.last.y == wanted.y;
+        }, 3000));
+    };
+    const PixelPoint first = centreOfCell(0, 0);
+    ASSERT_NO_FATAL_FAILURE(rest(first));
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfPointUp");
+    EXPECT_EQ(systemEquations.cellTip.rect.top, first.y + 10);
+    // The window's bottom brought up to just below the last row of cells.
+    const int last = systemEquations.n - 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PixelRect cell, client, outer;
+        ASSERT_TRUE(computeMatrixCellRect(0, last, &cell, systemEquations.storageForm));
+        getClientRect(systemEquationsView, &client);
+        if (client.bottom > (cell.top + cell.bottom) / 2 && client.bottom <= (cell.top + cell.bottom) / 2 + 30) break;
+        getWindowRect(systemEquationsView, &outer);
+        resizeWindowQuietly(systemEquationsView, outer.right - outer.left,
+                            outer.bottom - outer.top - (client.bottom - (cell.top + cell.bottom) / 2) + 20, true);
+        pumpFor(200);
+    }
+    const PixelPoint low = centreOfCell(0, last);
+    PixelRect client;
+    getClientRect(systemEquationsView, &client);
+    ASSERT_GT(low.y + 35, client.bottom);
+    ASSERT_LT(low.y, client.bottom);
+    ASSERT_NO_FATAL_FAILURE(rest(low));
+    EXPECT_STREQ(cursorName(getShownCursor()), "YieldSurfPointDown");
+    EXPECT_EQ(systemEquations.cellTip.rect.bottom, low.y - 10);
+    saveScreenshot(systemEquationsView, "system-equations-tip-above");
+    ASSERT_TRUE(simulateMouseMove(systemEquationsView, 2, 22));   // the readout strip: no cell
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.cellTip.rect.left <= -1000; }, 3000));
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+    closeFromTitleBar("System Equations");
+}
+
+// The shell's hover on what its tool picks lights it in the normal emphasis: the surface
+// tool on the plate lights the body force on it, which the pointer-move tracking (load
+// symbols at nodes, elements, nodes) does not see; off the model it goes. Over an element
+// the tracking's strong highlight stands. The pointer on the model takes the cell tip's
+// DOF marks off it.
+TEST_F(CellsUnderThePointer, TheHoverOnTheModelLightsWhatItsToolPicksInTheNormalEmphasis) {
+    twoTriangles();
+    // A weight for the body force to act on.
+    for (int s = 0; s < 2; ++s) modelTables.surfaceMeshTable[0]->elements[0]->propertySet->parameters.unitWeight[s] = 1.0;
+    LoadSet* body = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    static int32_t bodySet;
+    bodySet = -1;
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s)
+        if (attributeSetTables.loadSetTable[s] == body) bodySet = s;
+    ASSERT_GE(bodySet, 0);
+    const ModelHover& hover = systemEquations.hover;
+    const ColorRef blue = stockBrushColor(brushPureBlue);
+
+    toolState[wordCurrentTool] = toolSelectSurfaceMesh;
+    const PixelPoint inside = triangleCentre(0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnLoadSet && systemEquations.hover.object == bodySet; }, 3000))
+        << hover.kind << " " << hover.object;
+    EXPECT_EQ(hover.emphasis, hoverNormal);
+    const int loaded = equationOf(2, 1);
+    ASSERT_TRUE(systemEquations.workForceFilled[loaded]);
+    EXPECT_EQ(colourOfCell(loaded, -1, formSquare, blue), blue);
+    saveScreenshot(systemEquationsView, "system-equations-resting-surface-load");
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverNothing; }, 3000));
+
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+    const PixelPoint other = triangleCentre(1);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, other.x, other.y));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverOnElement && systemEquations.hover.object == 1; }, 3000));
+    pumpFor(200);
+    EXPECT_EQ(hover.emphasis, hoverStrong);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 3, 3));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.hover.kind == hoverNothing; }, 3000));
+
+    // The tip's marks, then the pointer back on the model.
+    const PixelPoint cell = centreOfCell(2, 2);
+    ASSERT_TRUE(simulateMouseMove(systemEquationsView, cell.x, cell.y));
+    ASSERT_TRUE(pumpUntil([] { return systemEquations.cellTip.marksState == 1; }, 4000));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 5, 5));
+    EXPECT_TRUE(pumpUntil([] { return systemEquations.cellTip.marksState == 0; }, 3000));
     closeFromTitleBar("System Equations");
 }
 
