@@ -59,6 +59,7 @@
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
+#include "results/chord_outline.h"
 #include "results/diagram_tint.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -261,6 +262,14 @@ void addWindowLabel(const int32_t tip[2], int16_t side, double value, double sca
     double at[3] = {(double)tip[0], (double)tip[1], 0.0};
     addLabel(-1, (double)side, at, value, scale, category, -1);
 }
+
+}  // namespace
+
+void addDiagramValueLabel(const int32_t tip[2], int16_t side, double value, double scale, int16_t category) {
+    addWindowLabel(tip, side, value, scale, category);
+}
+
+namespace {
 
 // The side of a label's text: above or below a member that runs across the window,
 // right or left of one that runs down it, towards where the diagram points.
@@ -823,6 +832,9 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             lineToPoint(base1[0], base1[1]);
         }
         selectBluePen();
+        // Inside an OpenGL frame the line goes into the frame, whose read-back would cover it.
+        const bool gl = isGlFrameOpen();
+        if (gl) CurvePointBuffer.pointCount = 0;
         for (int32_t k = 0; k < n; ++k) {
             double v[3], value, p[3];
             if (!computeMemberDeflection(e, xs[k], v, &value)) break;
@@ -830,13 +842,30 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             growBox(diagramDisplayOrder.drawnBox, p);
             int32_t w[2];
             projectPointToWindow(p, w);
-            if (k == 0) moveToPoint(w[0], w[1]);
-            else lineToPoint(w[0], w[1]);
+            if (gl) {
+                CurvePointBufferRecord& b = CurvePointBuffer;
+                if (b.pointCount + 2 >= b.capacity) growCurvePointBuffer();
+                std::copy(p, p + 3, b.points[b.pointCount]);
+                b.parameters[b.pointCount] = L > 0.0 ? xs[k] / L : 0.0;
+                b.values[b.pointCount] = value;
+                ++b.pointCount;
+            } else if (k == 0) {
+                moveToPoint(w[0], w[1]);
+            } else {
+                lineToPoint(w[0], w[1]);
+            }
             if (k == 0 || k == n - 1) {
                 int end = k == 0 ? 0 : 1;
                 endPixels[at + end * 2] = w[0], endPixels[at + end * 2 + 1] = w[1];
                 addLabel(e, (double)end, v, value, scale, diagramDisplacement, labelSlotOf(kind, shift));
             }
+        }
+        if (gl && CurvePointBuffer.pointCount > 0) {
+            // A deflection's fill is never split at a change of sign: its values are lengths.
+            glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+            glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+            glDiagramFill.diagramKind = diagramKindFilledWhole;
+            drawMemberDiagramGl(a, b);
         }
     }
 }
@@ -1718,12 +1747,22 @@ void drawMemberDiagramPass() {
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
         bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
+        // In staged runs the axial force of a curve whose end nodes carry per-stage links is
+        // one diagram along the curve's chord; its members are not drawn again.
+        std::vector<Curve*> chains;
+        if (frameMembers && members && d.component == 0 && d.category == diagramForce && analysisSettings.staged)
+            for (int32_t c = 0; c < modelTables.curveCount; ++c)
+                if (computeCurveDiagram(kinds[s], modelTables.curveTable[c], false)) chains.push_back(modelTables.curveTable[c]);
+        auto onChain = [&](int32_t e) {
+            const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+            return head && std::find(chains.begin(), chains.end(), head) != chains.end();
+        };
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
         if (embedded && !embeddedDiagramsSuppressed())
             drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
         for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
-            if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
+            if (!isMemberShown(e) || onChain(e) || !memberAxes(e, axes, &L)) continue;
             double a[3];
             for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
@@ -1797,6 +1836,8 @@ void drawMemberDiagramPass() {
             fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }
         applyDiagramTintOverlay(pass);
+        // Each chain clears and applies its own tint, after the members' is applied.
+        for (Curve* chain : chains) computeCurveDiagram(kinds[s], chain, true);
         listed = DiagramExtremes;
         listedKind = d;
     }
