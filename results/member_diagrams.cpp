@@ -71,6 +71,7 @@
 #include "shell/view_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -483,9 +484,39 @@ void forEachAnchor(Visit visit) {
     }
 }
 
-// A diagram between the member axis and the tips of its two end ordinates: outlined
-// and filled in the style of the diagrams.
-static void drawStraightDiagramBand(const int32_t axis[2][2], const int32_t tip[2][2]) {
+// Inside an OpenGL frame a diagram goes into the frame, whose read-back would cover lines
+// drawn through the window layer: the points (model places, their shares along the axis
+// from start to end and their values) are drawn over that axis.
+void drawDiagramPointsGl(const double (*points)[3], const double* shares, const double* values, int32_t count,
+                         const double start[3], const double end[3], int16_t kind) {
+    CurvePointBufferRecord& b = CurvePointBuffer;
+    b.pointCount = count;
+    growCurvePointBuffer();
+    for (int32_t i = 0; i < count; ++i) {
+        std::copy(points[i], points[i] + 3, b.points[i]);
+        b.parameters[i] = shares[i];
+        b.values[i] = values[i];
+    }
+    glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+    glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+    glDiagramFill.diagramKind = kind;
+    drawMemberDiagramGl(start, end);
+}
+
+// A diagram between the member axis from a to b and the tips of its two end ordinates
+// (model places too, for OpenGL frames) and their values: outlined and filled in the
+// style of the diagrams.
+static void drawStraightDiagramBand(const int32_t axis[2][2], const int32_t tip[2][2], const double a[3],
+                                    const double b[3], const double tips[2][3], const double ends[2], int16_t kind) {
+    if (isGlFrameOpen()) {
+        const double points[4][3] = {{a[0], a[1], a[2]},
+                                     {tips[0][0], tips[0][1], tips[0][2]},
+                                     {tips[1][0], tips[1][1], tips[1][2]},
+                                     {b[0], b[1], b[2]}};
+        const double shares[4] = {0.0, 0.0, 1.0, 1.0}, values[4] = {ends[0], ends[0], ends[1], ends[1]};
+        drawDiagramPointsGl(points, shares, values, 4, a, b, kind);
+        return;
+    }
     moveToPoint(axis[0][0], axis[0][1]);
     lineToPoint(tip[0][0], tip[0][1]);
     lineToPoint(tip[1][0], tip[1][1]);
@@ -505,14 +536,15 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
         computeLineTriad(a, b, R);
         double side = anchor->diagramReversed ? -1.0 : 1.0;
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double p[3];
-            for (int i = 0; i < 3; ++i) p[i] = at[i] + R[1][i] * force * scale * side;
+            for (int i = 0; i < 3; ++i) tips[end][i] = at[i] + R[1][i] * force * scale * side;
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        const double both[2] = {force, force};
+        drawStraightDiagramBand(axis, tip, a, b, tips, both, 0);
         for (int end = 0; end < 2; ++end)
             addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), force, scale, diagramForce);
     });
@@ -578,14 +610,15 @@ void drawBondStressDiagrams(int16_t kind, const double shift[3]) {
         computeLineTriad(a, b, R);
         double side = bar->diagramReversed ? -1.0 : 1.0;
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double p[3];
-            for (int i = 0; i < 3; ++i) p[i] = at[i] - R[1][i] * value * scale * side;
+            for (int i = 0; i < 3; ++i) tips[end][i] = at[i] - R[1][i] * value * scale * side;
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        const double both[2] = {value, value};
+        drawStraightDiagramBand(axis, tip, a, b, tips, both, kind);
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)place * diagramKindCount + (size_t)kind) * 4 + (size_t)end * 2;
             if (at + 1 < bondEndPixels.size()) bondEndPixels[at] = tip[end][0], bondEndPixels[at + 1] = tip[end][1];
@@ -680,21 +713,35 @@ void drawEmbeddedMemberDiagrams(int16_t kind, int16_t component, int16_t categor
         const Element* bar = r->barElement;
         double side = bar->diagramReversed ? -1.0 : 1.0;
         std::vector<TintPoint> axisPoints, diagramPoints;
-        auto project = [&](int16_t j, double value, int32_t out[2]) {
-            double p[3];
+        const bool gl = isGlFrameOpen();
+        std::vector<std::array<double, 3>> glPoints;
+        std::vector<double> glShares, glValues;
+        const double run = r->boundaries[r->pieceCount] - r->boundaries[0];
+        auto shareOf = [&](int16_t j) { return run > 0.0 ? (r->boundaries[j] - r->boundaries[0]) / run : 0.0; };
+        auto place = [&](int16_t j, double value, double p[3]) {
             for (int i = 0; i < 3; ++i)
                 p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] +
                        axes[sideAxis][i] * value * scale * side;
+        };
+        auto project = [&](int16_t j, double value, int32_t out[2]) {
+            double p[3];
+            place(j, value, p);
             projectPointToWindow(p, out);
         };
         int32_t base[2], tip[2], first[2], last[2];
         project(0, 0.0, first);
         project(r->pieceCount, 0.0, last);
-        moveToPoint(first[0], first[1]);
+        if (!gl) moveToPoint(first[0], first[1]);
         for (int16_t j = 0; j <= r->pieceCount; ++j) {
             project(j, 0.0, base);
             project(j, values[j], tip);
-            lineToPoint(tip[0], tip[1]);
+            if (gl) {
+                double p[3];
+                place(j, values[j], p);
+                glPoints.push_back({p[0], p[1], p[2]}), glShares.push_back(shareOf(j)), glValues.push_back(values[j]);
+            } else {
+                lineToPoint(tip[0], tip[1]);
+            }
             axisPoints.push_back(TintPoint{base[0], base[1]});
             diagramPoints.push_back(TintPoint{tip[0], tip[1]});
             if (j == 0 || j == r->pieceCount) {
@@ -702,6 +749,18 @@ void drawEmbeddedMemberDiagrams(int16_t kind, int16_t component, int16_t categor
                 if (at + 1 < embeddedEndPixels.size()) embeddedEndPixels[at] = tip[0], embeddedEndPixels[at + 1] = tip[1];
             }
             addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, category);
+        }
+        if (gl) {
+            // The axis ends close the outline as the window layer's lines do.
+            double start[3], end[3];
+            place(0, 0.0, start);
+            place(r->pieceCount, 0.0, end);
+            glPoints.insert(glPoints.begin(), {start[0], start[1], start[2]});
+            glShares.insert(glShares.begin(), 0.0), glValues.insert(glValues.begin(), values.front());
+            glPoints.push_back({end[0], end[1], end[2]}), glShares.push_back(1.0), glValues.push_back(values.back());
+            drawDiagramPointsGl(reinterpret_cast<const double(*)[3]>(glPoints.data()), glShares.data(), glValues.data(),
+                                (int32_t)glPoints.size(), start, end, kind);
+            return;
         }
         lineToPoint(base[0], base[1]);
         fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
@@ -1494,13 +1553,15 @@ void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const do
         if (L <= 0.0) continue;
         double reversed = element->diagramReversed ? -1.0 : 1.0, normal[2] = {-dz / L * reversed, dr / L * reversed};
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double v = values[pair + end], p[3] = {at[0] + normal[0] * v * scale, at[1] + normal[1] * v * scale, at[2]};
+            const double v = values[pair + end];
+            tips[end][0] = at[0] + normal[0] * v * scale, tips[end][1] = at[1] + normal[1] * v * scale, tips[end][2] = at[2];
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        drawStraightDiagramBand(axis, tip, a, b, tips, values + pair, kind);
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
             if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];

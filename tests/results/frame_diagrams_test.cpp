@@ -2686,6 +2686,46 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
     }
 }
 
+// The embedded bar's axial force drawn in the ordinary view and then in the OpenGL view:
+// in both its band stands at N_b times the automatic scale beside the bar (N_b the share
+// of the pull by the bar's and the host's stiffnesses), at both ends and at the middle,
+// where OpenGL draws it blue (the OpenGL frame once covered the band drawn under it).
+TEST_F(EmbeddedBarDiagramView, InTheOpenGlViewTheEmbeddedBarsForceStandsWhereTheOrdinaryViewDrawsIt) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    const double Nb = barForce(), scale = 0.15 * L / (2 * Nb);
+    ASSERT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    auto samples = [&] {
+        std::vector<Pixel> out;
+        for (double x : {0.02 * L, L / 2, 0.98 * L}) {
+            double at[3] = {x, h / 2 + Nb * scale, 0.0};
+            out.push_back(pixelOf(at));
+        }
+        return out;
+    };
+    Picture ordinary = capture("embedded-bar-axial-force-ordinary.png");
+    const std::vector<Pixel> onOrdinary = samples();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    Picture gl = capture("embedded-bar-axial-force-opengl.png");
+    const std::vector<Pixel> onGl = samples();
+    int32_t compared = 0;
+    for (size_t i = 0; i < onGl.size(); ++i) {
+        const Pixel o = onOrdinary[i], g = onGl[i];
+        if (!inside(ordinary, o) || !inside(gl, g)) continue;
+        EXPECT_TRUE(drawnNear(ordinary, o)) << i << " at " << o.x << ", " << o.y;
+        EXPECT_TRUE(gl.near(g.x, g.y, 2, rgbColor(0, 0, 255))) << i << " at " << g.x << ", " << g.y;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
 // The numbers of every line of a report section after its title, up to the next blank
 // run of headings (the first line holding a letter).
 static std::vector<std::vector<double>> reportSectionRows(const std::string& text, const std::string& title) {
