@@ -7902,6 +7902,85 @@ double planeDepth(double coordinate) {
     return sum;
 }
 
+// The same two planes in the OpenGL view with "Instant Update" on: a drag of the plane at
+// 4.5 back along the axis to x = 3.9 redraws the
+// contour through OpenGL with the section where the plane now stands, banded
+// floor(x / 0.6) there, and none left at 4.5.
+TEST_F(SolidContours, InTheOpenGlViewADraggedPlaneRedrawsItsSectionWhereItNowStands) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("parallel-opengl-drag"));
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "2 Planes"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        WindowRef list = getDialogItem(dialog, 3);
+        const char* at[2] = {"1.5", "4.5"};
+        for (int i = 0; i < 2; ++i) {
+            setControlSelection(list, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+            setItemWindowText(getDialogItem(dialog, 25), at[i]);
+            pumpFor(10);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    setModalDialogObserver(answerDialog);
+    ASSERT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]), 4.5, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    contour(21, "parallel-sections-opengl-before-drag");
+    ASSERT_EQ(displayedObjectScope, 4);
+
+    // A press inside the outline of the plane at 4.5 and outside the other's.
+    const auto other = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[0]));
+    const auto dragged = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]));
+    PixelPoint press{-1, -1};
+    for (int k = 0; k < 4 && press.x < 0; ++k) {
+        double x = 0, y = 0;
+        for (const auto& c : dragged) x += c[0] / 4, y += c[1] / 4;
+        x = dragged[(size_t)k][0] + 0.1 * (x - dragged[(size_t)k][0]);
+        y = dragged[(size_t)k][1] + 0.1 * (y - dragged[(size_t)k][1]);
+        if (insideOutline(dragged, x, y) && !insideOutline(other, x, y)) press = {(int32_t)x, (int32_t)y};
+    }
+    ASSERT_GE(press.x, 0) << "no corner of the plane at 4.5 clear of the other";
+    double low[3] = {modelExtents[0][0], 0, 0}, high[3] = {modelExtents[1][0], 0, 0};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1], length = std::hypot(vx, vy);
+    ASSERT_GT(length, 100.0);
+    // The share of the extent that takes the plane to x = 3.9, the middle of band 6.
+    const double before = ParallelPlanes.planeRatios[1], share = 0.6 / (modelExtents[1][0] - modelExtents[0][0]);
+    dragInView({press,
+                {press.x - (int32_t)std::lround(share / 2 * vx), press.y - (int32_t)std::lround(share / 2 * vy)},
+                {press.x - (int32_t)std::lround(share * vx), press.y - (int32_t)std::lround(share * vy)}});
+    pumpFor(100);
+    EXPECT_NEAR(ParallelPlanes.planeRatios[1] - before, -share, 1.5 / length);
+    const double x = ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]);
+    ASSERT_NEAR(x, 3.9, 0.05);
+    ASSERT_TRUE(isOpenGlDrawing());
+    saveScreenshot(mainFrameWindow, "parallel-sections-opengl-after-drag");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const int16_t band = (int16_t)std::floor(x / 0.6);
+    int32_t seen = 0;
+    for (double y : {0.25, 0.5, 0.75})
+        for (double z : {0.25, 0.5, 0.75}) {
+            const double q[3] = {x, y, z}, old[3] = {4.5, y, z};
+            auto p = pixelOf(q), o = pixelOf(old);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10)))
+                << "the section at " << x << ": " << y << ", " << z;
+            EXPECT_FALSE(picture.near(o[0], o[1], 1, bandColour(7, 10))) << "a section left at 4.5: " << y << ", " << z;
+            ++seen;
+        }
+    EXPECT_EQ(seen, 9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 // Three planes normal to Z across the bars' short depth, seen on a slant so that their
 // outlines lie over one another: a press where all three overlap takes the one nearest the
 // viewer, from either side. A press on no plane leaves the current plane and every
