@@ -924,6 +924,8 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
             glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
             glDiagramFill.diagramKind = diagramKindFilledWhole;
+            // As in the window layer, the member at rest is drawn only under a shape pulled apart.
+            glDiagramFill.axisLeftOut = apart ? 0 : 1;
             drawMemberDiagramGl(a, b);
         }
     }
