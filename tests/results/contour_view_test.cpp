@@ -7557,6 +7557,92 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
     }
 }
 
+// In the OpenGL view the clipping plane at 3.3, typed anew deeper into the kept half,
+// redraws the cut where the plane now stands: its section banded floor(x / 0.6) there and
+// the embedded bar over it in its hosts' colours at the light factor 0.8, both on the
+// pixels the ordinary view gives them.
+TEST_F(EmbeddedBarSolidContours, InTheOpenGlViewAMovedClippingPlaneRedrawsTheSectionAndTheBarWhereItNowStands) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("embedded-moved-cut-names"));
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    Picture before = contour(21, "embedded-moved-cut-opengl-before");
+    ASSERT_EQ(displayedObjectScope, 2);
+
+    // The side toward the viewer goes: the new place keeps less of the bar.
+    const double removed = ViewState.orientation[0][2] > 0 ? 1.0 : -1.0;
+    static double c;
+    c = removed > 0 ? 2.1 : 4.5;
+    const char* typed = removed > 0 ? "2.1" : "4.5";
+    ASSERT_TRUE(typeIntoCoordinateBarFields({typed}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == c; }, 3000));
+    const int16_t sectionBand = (int16_t)std::floor(c / 0.6);
+    std::vector<std::array<double, 3>> section;
+    for (double s : {0.25, 0.75})
+        for (double t : {0.25, 0.75}) section.push_back({c, s, t});
+    // The redraw the new place brings, waited on at the first section point.
+    {
+        static std::array<int32_t, 2> at;
+        static ColorRef want;
+        at = pixelOf(section[0].data());
+        want = bandColour(sectionBand, 10);
+        ASSERT_TRUE(pumpUntil([] { return Picture::of(ViewCanvas.dc).near(at[0], at[1], 1, want); }, 5000))
+            << "no section at " << c;
+    }
+    ASSERT_TRUE(isOpenGlDrawing());
+    saveScreenshot(mainFrameWindow, "embedded-moved-cut-opengl");
+    const Picture moved = Picture::of(ViewCanvas.dc);
+
+    // The tool's XOR outline passes over some pixels.
+    auto underOverlay = [](const std::array<int32_t, 2>& at) {
+        for (int16_t e = 0; e < 16; ++e) {
+            const double a[2] = {(double)sectionEdgeSegments[e][0][0], (double)sectionEdgeSegments[e][0][1]};
+            const double b[2] = {(double)sectionEdgeSegments[e][1][0], (double)sectionEdgeSegments[e][1][1]};
+            if (distanceToSegment(at[0], at[1], a, b) < 3) return true;
+        }
+        return false;
+    };
+    struct Sample {
+        std::array<int32_t, 2> at;
+        ColorRef colour;
+        std::string where;
+    };
+    std::vector<Sample> samples;
+    for (const auto& q : section) {
+        auto at = pixelOf(q.data());
+        if (!underOverlay(at)) samples.push_back({at, bandColour(sectionBand, 10), "section at " + std::to_string(q[1]) + ", " + std::to_string(q[2])});
+    }
+    for (int k = 0; k < 10; ++k) {
+        const double q[3] = {(k + 0.5) * 0.6, 0.5, 0.5};
+        uint8_t band[3], dim[4];
+        contourBandColour((int16_t)k, 10, band);
+        shadeRgbColour(band, 0.8, dim);
+        auto at = pixelOf(q);
+        if (!underOverlay(at)) samples.push_back({at, rgbColor(dim[0], dim[1], dim[2]), "bar at x " + std::to_string(q[0])});
+    }
+    ASSERT_GE(samples.size(), 12u);
+    int32_t changed = 0;
+    for (const Sample& s : samples) {
+        EXPECT_TRUE(moved.near(s.at[0], s.at[1], 1, s.colour)) << "OpenGL " << s.where;
+        changed += before.at(s.at[0], s.at[1]) != moved.at(s.at[0], s.at[1]);
+    }
+    EXPECT_GT(changed, 0) << "the OpenGL picture was not drawn anew";
+
+    // The ordinary view of the same cut gives the same colours on the same pixels.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_FALSE(isOpenGlDrawing());
+    const Picture ordinary = contour(21, "embedded-moved-cut-software");
+    ASSERT_EQ(ClippingPlane.point[0], c);
+    for (const Sample& s : samples) EXPECT_TRUE(ordinary.near(s.at[0], s.at[1], 1, s.colour)) << "software " << s.where;
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 // The checked positions of the "Parallel" menu in the menu bar.
 std::vector<int> parallelMenuMarks() {
     MenuRef menu = menuHandleById(menuParallelPlane);
