@@ -1,6 +1,7 @@
 #include "results/chord_outline.h"
 
 #include <cmath>
+#include <cstdlib>
 #include "geometry/curve_chains.h"
 #include "geometry/curve_display_points.h"
 #include "model/model_records.h"
@@ -8,6 +9,9 @@
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/field_conditions.h"
 #include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/gl_diagram_fill.h"
+#include "graphics/rendering/gl_frame.h"
+#include "model/analysis_kind.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
 #include "model/stage_table.h"
@@ -39,14 +43,14 @@ void appendPoint(double position, double value, double offset, const double dire
 }  // namespace
 
 bool buildChordOutline(const Curve* chain, double (*valueOf)(const Node*, void*), void* context,
-                       const double direction[3]) {
+                       const double direction[3], bool unitOffsets) {
     if (!chain || chain->nodeCount < 1 || !chain->nodes || !chain->nodes[0]) return false;
     const double length = computeCurveChainNodeLength(chain);
     CurvePointBuffer.pointCount = 0;
     const Node* previous = chain->nodes[0];
     double value = valueOf(previous, context);
     appendPoint(0.0, value, 0.0, direction);
-    appendPoint(0.0, value, value, direction);
+    appendPoint(0.0, value, unitOffsets ? 1.0 : value, direction);
     double run = 0.0;
     for (const Curve* segment = chain; segment; segment = segment->next)
         for (int32_t i = 0; i < segment->nodeCount; ++i) {
@@ -57,11 +61,17 @@ bool buildChordOutline(const Curve* chain, double (*valueOf)(const Node*, void*)
                              (node->coordinates[2] - previous->coordinates[2]) * (node->coordinates[2] - previous->coordinates[2]));
             value = valueOf(node, context);
             // A chain of one place has no length: its points stay at the start.
-            appendPoint(length > 0.0 ? run / length : 0.0, value, value, direction);
+            appendPoint(length > 0.0 ? run / length : 0.0, value, unitOffsets ? 1.0 : value, direction);
             previous = node;
         }
     appendPoint(1.0, value, 0.0, direction);
     return true;
+}
+
+void scaleChordOutlineByValues() {
+    CurvePointBufferRecord& b = CurvePointBuffer;
+    for (int32_t k = 0; k < b.pointCount; ++k)
+        for (int i = 0; i < 3; ++i) b.points[k][i] *= b.values[k];
 }
 
 void placeChordOutline(double scale, const double start[3], const double end[3]) {
@@ -99,6 +109,14 @@ TintPoint windowOf(const double p[3]) {
     return TintPoint{w[0], w[1]};
 }
 
+// The text of a label stands on the side its offset points to in the window.
+int16_t labelSideOf(TintPoint base, TintPoint tip, int16_t otherwise) {
+    const int32_t dx = tip.x - base.x, dy = tip.y - base.y;
+    if (dx == 0 && dy == 0) return otherwise;
+    if (std::abs(dy) >= std::abs(dx)) return dy < 0 ? 0 : 1;
+    return dx > 0 ? 2 : 3;
+}
+
 }  // namespace
 
 bool computeCurveDiagram(int16_t index, Curve* curve, bool draw) {
@@ -120,18 +138,34 @@ bool computeCurveDiagram(int16_t index, Curve* curve, bool draw) {
         for (int i = 0; i < 3; ++i) localX[i] = axes[0][i];
     double direction[3];
     chooseChordOutlineDirection(localX, index, direction);
-    if (!buildChordOutline(curve, nodeValueAt, &index, direction)) return false;
+    // The consolidation mode builds unit offsets and scales them by their values after.
+    const bool consolidation = isGeotechnicalConsolidation();
+    if (!buildChordOutline(curve, nodeValueAt, &index, direction, consolidation)) return false;
+    if (consolidation) scaleChordOutlineByValues();
     if (!draw) return true;
     placeChordOutline(scale, first->coordinates, last->coordinates);
     const CurvePointBufferRecord& b = CurvePointBuffer;
-    if (isDiagramTintOverlayActive()) {
-        std::vector<TintPoint> axis, outline;
-        for (int32_t k = 0; k < b.pointCount; ++k) {
-            double t = b.parameters[k], onChord[3];
-            for (int i = 0; i < 3; ++i) onChord[i] = (1.0 - t) * first->coordinates[i] + t * last->coordinates[i];
-            axis.push_back(windowOf(onChord));
-            outline.push_back(windowOf(b.points[k]));
-        }
+    std::vector<TintPoint> axis, outline;
+    for (int32_t k = 0; k < b.pointCount; ++k) {
+        double t = b.parameters[k], onChord[3];
+        for (int i = 0; i < 3; ++i) onChord[i] = (1.0 - t) * first->coordinates[i] + t * last->coordinates[i];
+        axis.push_back(windowOf(onChord));
+        outline.push_back(windowOf(b.points[k]));
+    }
+    // Labels at the first node's point, each further node's and the chord's end; the end's
+    // text keeps the side of the last node's.
+    int16_t side = 0;
+    for (int32_t k = 1; k < b.pointCount; ++k) {
+        side = labelSideOf(axis[(size_t)k], outline[(size_t)k], side);
+        const int32_t tip[2] = {outline[(size_t)k].x, outline[(size_t)k].y};
+        addDiagramValueLabel(tip, side, b.values[k], scale, diagramForce);
+    }
+    if (isGlFrameOpen()) {
+        glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+        glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+        glDiagramFill.diagramKind = index;
+        drawMemberDiagramGl(first->coordinates, last->coordinates);
+    } else if (isDiagramTintOverlayActive()) {
         fillMemberDiagramArea(axis.data(), outline.data(), (int32_t)axis.size());
     } else {
         drawCurvePolyline();

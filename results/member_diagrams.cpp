@@ -59,6 +59,7 @@
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
+#include "results/chord_outline.h"
 #include "results/diagram_tint.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -70,6 +71,7 @@
 #include "shell/view_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +263,14 @@ void addWindowLabel(const int32_t tip[2], int16_t side, double value, double sca
     double at[3] = {(double)tip[0], (double)tip[1], 0.0};
     addLabel(-1, (double)side, at, value, scale, category, -1);
 }
+
+}  // namespace
+
+void addDiagramValueLabel(const int32_t tip[2], int16_t side, double value, double scale, int16_t category) {
+    addWindowLabel(tip, side, value, scale, category);
+}
+
+namespace {
 
 // The side of a label's text: above or below a member that runs across the window,
 // right or left of one that runs down it, towards where the diagram points.
@@ -474,9 +484,39 @@ void forEachAnchor(Visit visit) {
     }
 }
 
-// A diagram between the member axis and the tips of its two end ordinates: outlined
-// and filled in the style of the diagrams.
-static void drawStraightDiagramBand(const int32_t axis[2][2], const int32_t tip[2][2]) {
+// Inside an OpenGL frame a diagram goes into the frame, whose read-back would cover lines
+// drawn through the window layer: the points (model places, their shares along the axis
+// from start to end and their values) are drawn over that axis.
+void drawDiagramPointsGl(const double (*points)[3], const double* shares, const double* values, int32_t count,
+                         const double start[3], const double end[3], int16_t kind) {
+    CurvePointBufferRecord& b = CurvePointBuffer;
+    b.pointCount = count;
+    growCurvePointBuffer();
+    for (int32_t i = 0; i < count; ++i) {
+        std::copy(points[i], points[i] + 3, b.points[i]);
+        b.parameters[i] = shares[i];
+        b.values[i] = values[i];
+    }
+    glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+    glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+    glDiagramFill.diagramKind = kind;
+    drawMemberDiagramGl(start, end);
+}
+
+// A diagram between the member axis from a to b and the tips of its two end ordinates
+// (model places too, for OpenGL frames) and their values: outlined and filled in the
+// style of the diagrams.
+static void drawStraightDiagramBand(const int32_t axis[2][2], const int32_t tip[2][2], const double a[3],
+                                    const double b[3], const double tips[2][3], const double ends[2], int16_t kind) {
+    if (isGlFrameOpen()) {
+        const double points[4][3] = {{a[0], a[1], a[2]},
+                                     {tips[0][0], tips[0][1], tips[0][2]},
+                                     {tips[1][0], tips[1][1], tips[1][2]},
+                                     {b[0], b[1], b[2]}};
+        const double shares[4] = {0.0, 0.0, 1.0, 1.0}, values[4] = {ends[0], ends[0], ends[1], ends[1]};
+        drawDiagramPointsGl(points, shares, values, 4, a, b, kind);
+        return;
+    }
     moveToPoint(axis[0][0], axis[0][1]);
     lineToPoint(tip[0][0], tip[0][1]);
     lineToPoint(tip[1][0], tip[1][1]);
@@ -496,14 +536,15 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
         computeLineTriad(a, b, R);
         double side = anchor->diagramReversed ? -1.0 : 1.0;
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double p[3];
-            for (int i = 0; i < 3; ++i) p[i] = at[i] + R[1][i] * force * scale * side;
+            for (int i = 0; i < 3; ++i) tips[end][i] = at[i] + R[1][i] * force * scale * side;
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        const double both[2] = {force, force};
+        drawStraightDiagramBand(axis, tip, a, b, tips, both, 0);
         for (int end = 0; end < 2; ++end)
             addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), force, scale, diagramForce);
     });
@@ -569,14 +610,15 @@ void drawBondStressDiagrams(int16_t kind, const double shift[3]) {
         computeLineTriad(a, b, R);
         double side = bar->diagramReversed ? -1.0 : 1.0;
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double p[3];
-            for (int i = 0; i < 3; ++i) p[i] = at[i] - R[1][i] * value * scale * side;
+            for (int i = 0; i < 3; ++i) tips[end][i] = at[i] - R[1][i] * value * scale * side;
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        const double both[2] = {value, value};
+        drawStraightDiagramBand(axis, tip, a, b, tips, both, kind);
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)place * diagramKindCount + (size_t)kind) * 4 + (size_t)end * 2;
             if (at + 1 < bondEndPixels.size()) bondEndPixels[at] = tip[end][0], bondEndPixels[at + 1] = tip[end][1];
@@ -671,21 +713,35 @@ void drawEmbeddedMemberDiagrams(int16_t kind, int16_t component, int16_t categor
         const Element* bar = r->barElement;
         double side = bar->diagramReversed ? -1.0 : 1.0;
         std::vector<TintPoint> axisPoints, diagramPoints;
-        auto project = [&](int16_t j, double value, int32_t out[2]) {
-            double p[3];
+        const bool gl = isGlFrameOpen();
+        std::vector<std::array<double, 3>> glPoints;
+        std::vector<double> glShares, glValues;
+        const double run = r->boundaries[r->pieceCount] - r->boundaries[0];
+        auto shareOf = [&](int16_t j) { return run > 0.0 ? (r->boundaries[j] - r->boundaries[0]) / run : 0.0; };
+        auto place = [&](int16_t j, double value, double p[3]) {
             for (int i = 0; i < 3; ++i)
                 p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] +
                        axes[sideAxis][i] * value * scale * side;
+        };
+        auto project = [&](int16_t j, double value, int32_t out[2]) {
+            double p[3];
+            place(j, value, p);
             projectPointToWindow(p, out);
         };
         int32_t base[2], tip[2], first[2], last[2];
         project(0, 0.0, first);
         project(r->pieceCount, 0.0, last);
-        moveToPoint(first[0], first[1]);
+        if (!gl) moveToPoint(first[0], first[1]);
         for (int16_t j = 0; j <= r->pieceCount; ++j) {
             project(j, 0.0, base);
             project(j, values[j], tip);
-            lineToPoint(tip[0], tip[1]);
+            if (gl) {
+                double p[3];
+                place(j, values[j], p);
+                glPoints.push_back({p[0], p[1], p[2]}), glShares.push_back(shareOf(j)), glValues.push_back(values[j]);
+            } else {
+                lineToPoint(tip[0], tip[1]);
+            }
             axisPoints.push_back(TintPoint{base[0], base[1]});
             diagramPoints.push_back(TintPoint{tip[0], tip[1]});
             if (j == 0 || j == r->pieceCount) {
@@ -693,6 +749,18 @@ void drawEmbeddedMemberDiagrams(int16_t kind, int16_t component, int16_t categor
                 if (at + 1 < embeddedEndPixels.size()) embeddedEndPixels[at] = tip[0], embeddedEndPixels[at + 1] = tip[1];
             }
             addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, category);
+        }
+        if (gl) {
+            // The axis ends close the outline as the window layer's lines do.
+            double start[3], end[3];
+            place(0, 0.0, start);
+            place(r->pieceCount, 0.0, end);
+            glPoints.insert(glPoints.begin(), {start[0], start[1], start[2]});
+            glShares.insert(glShares.begin(), 0.0), glValues.insert(glValues.begin(), values.front());
+            glPoints.push_back({end[0], end[1], end[2]}), glShares.push_back(1.0), glValues.push_back(values.back());
+            drawDiagramPointsGl(reinterpret_cast<const double(*)[3]>(glPoints.data()), glShares.data(), glValues.data(),
+                                (int32_t)glPoints.size(), start, end, kind);
+            return;
         }
         lineToPoint(base[0], base[1]);
         fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
@@ -823,6 +891,9 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             lineToPoint(base1[0], base1[1]);
         }
         selectBluePen();
+        // Inside an OpenGL frame the line goes into the frame, whose read-back would cover it.
+        const bool gl = isGlFrameOpen();
+        if (gl) CurvePointBuffer.pointCount = 0;
         for (int32_t k = 0; k < n; ++k) {
             double v[3], value, p[3];
             if (!computeMemberDeflection(e, xs[k], v, &value)) break;
@@ -830,13 +901,32 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             growBox(diagramDisplayOrder.drawnBox, p);
             int32_t w[2];
             projectPointToWindow(p, w);
-            if (k == 0) moveToPoint(w[0], w[1]);
-            else lineToPoint(w[0], w[1]);
+            if (gl) {
+                CurvePointBufferRecord& b = CurvePointBuffer;
+                if (b.pointCount + 2 >= b.capacity) growCurvePointBuffer();
+                std::copy(p, p + 3, b.points[b.pointCount]);
+                b.parameters[b.pointCount] = L > 0.0 ? xs[k] / L : 0.0;
+                b.values[b.pointCount] = value;
+                ++b.pointCount;
+            } else if (k == 0) {
+                moveToPoint(w[0], w[1]);
+            } else {
+                lineToPoint(w[0], w[1]);
+            }
             if (k == 0 || k == n - 1) {
                 int end = k == 0 ? 0 : 1;
                 endPixels[at + end * 2] = w[0], endPixels[at + end * 2 + 1] = w[1];
                 addLabel(e, (double)end, v, value, scale, diagramDisplacement, labelSlotOf(kind, shift));
             }
+        }
+        if (gl && CurvePointBuffer.pointCount > 0) {
+            // A deflection's fill is never split at a change of sign: its values are lengths.
+            glDiagramFill.fillOn = diagramDisplayOptions.areaFilled ? 1 : 0;
+            glDiagramFill.includesFirstPoint = glDiagramFill.includesLastPoint = 1;
+            glDiagramFill.diagramKind = diagramKindFilledWhole;
+            // As in the window layer, the member at rest is drawn only under a shape pulled apart.
+            glDiagramFill.axisLeftOut = apart ? 0 : 1;
+            drawMemberDiagramGl(a, b);
         }
     }
 }
@@ -1465,13 +1555,15 @@ void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const do
         if (L <= 0.0) continue;
         double reversed = element->diagramReversed ? -1.0 : 1.0, normal[2] = {-dz / L * reversed, dr / L * reversed};
         int32_t axis[2][2], tip[2][2];
+        double tips[2][3];
         for (int end = 0; end < 2; ++end) {
             const double* at = end ? b : a;
-            double v = values[pair + end], p[3] = {at[0] + normal[0] * v * scale, at[1] + normal[1] * v * scale, at[2]};
+            const double v = values[pair + end];
+            tips[end][0] = at[0] + normal[0] * v * scale, tips[end][1] = at[1] + normal[1] * v * scale, tips[end][2] = at[2];
             projectPointToWindow(at, axis[end]);
-            projectPointToWindow(p, tip[end]);
+            projectPointToWindow(tips[end], tip[end]);
         }
-        drawStraightDiagramBand(axis, tip);
+        drawStraightDiagramBand(axis, tip, a, b, tips, values + pair, kind);
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
             if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];
@@ -1718,12 +1810,22 @@ void drawMemberDiagramPass() {
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
         bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
+        // In staged runs the axial force of a curve whose end nodes carry per-stage links is
+        // one diagram along the curve's chord; its members are not drawn again.
+        std::vector<Curve*> chains;
+        if (frameMembers && members && d.component == 0 && d.category == diagramForce && analysisSettings.staged)
+            for (int32_t c = 0; c < modelTables.curveCount; ++c)
+                if (computeCurveDiagram(kinds[s], modelTables.curveTable[c], false)) chains.push_back(modelTables.curveTable[c]);
+        auto onChain = [&](int32_t e) {
+            const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+            return head && std::find(chains.begin(), chains.end(), head) != chains.end();
+        };
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
         if (embedded && !embeddedDiagramsSuppressed())
             drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
         for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
-            if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
+            if (!isMemberShown(e) || onChain(e) || !memberAxes(e, axes, &L)) continue;
             double a[3];
             for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
@@ -1797,6 +1899,8 @@ void drawMemberDiagramPass() {
             fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }
         applyDiagramTintOverlay(pass);
+        // Each chain clears and applies its own tint, after the members' is applied.
+        for (Curve* chain : chains) computeCurveDiagram(kinds[s], chain, true);
         listed = DiagramExtremes;
         listedKind = d;
     }

@@ -269,6 +269,8 @@ extern uint8_t diagramLabelsFresh;
 // The anchor in the window and the side of a label's text: the side towards which the
 // diagram points, kept as it was for a dragged label.
 void computeDiagramLabelAnchor(int32_t index, int16_t* side, int32_t point[2]);
+// A label at a window point, its text on the given side (as a label's side).
+void addDiagramValueLabel(const int32_t tip[2], int16_t side, double value, double scale, int16_t category);
 // Draws one label in the colours of the code, with its unit when asked.
 void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit);
 // The search of displayed values (ToolState word wordValueSearchMode: 0 none, 1 maximum, 2

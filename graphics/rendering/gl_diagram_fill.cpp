@@ -60,11 +60,14 @@ void drawMemberDiagramGl(const double axisStart[3], const double axisEnd[3]) {
     glBegin(GL_LINE_STRIP);
     for (int32_t i = s; i < e; ++i) glVertex3dv(b.points[i]);
     glEnd();
-    glColor4d(0, 0, 0, 1);
-    glBegin(GL_LINES);
-    glVertex3dv(axisStart);
-    glVertex3dv(axisEnd);
-    glEnd();
+    if (!glDiagramFill.axisLeftOut) {
+        glColor4d(0, 0, 0, 1);
+        glBegin(GL_LINES);
+        glVertex3dv(axisStart);
+        glVertex3dv(axisEnd);
+        glEnd();
+    }
+    glDiagramFill.axisLeftOut = 0;
     if (fill) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         fillMemberDiagramArea(axisStart, axisEnd);

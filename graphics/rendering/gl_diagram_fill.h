@@ -14,6 +14,9 @@ struct GlDiagramFillRecord {
     uint8_t includesFirstPoint;     // the buffer's first and last points belong to the outline
     uint8_t includesLastPoint;
     int16_t diagramKind;            // the member diagram item being drawn
+    // The next drawing leaves the axis out (a deformed shape whose members at rest are
+    // hidden); the drawing clears it.
+    uint8_t axisLeftOut;
 };
 extern GlDiagramFillRecord glDiagramFill;
 

@@ -409,7 +409,10 @@ bool farRimLensArcs(const CylinderOutline& o, LensArcs* arcs) {
         d[k] = (sf[k] - sp[k]) / ViewState.mainScale;
         distance[k] = full.centre[k] - partial.centre[k];
     }
-    double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
+    // Rims about one centre: no opening to look through.
+    const double apart = std::sqrt(dot(distance, distance));
+    if (apart == 0) return false;
+    double l2 = std::hypot(d[0], d[1]), c = d[2] / apart;
     if (!(c > 0.01 && l2 / c < partial.radius + full.radius)) return false;
     double l = l2 / c, rp = partial.radius, rf = full.radius;
     // One rim inside the other: the lens is the whole smaller rim.

@@ -14,6 +14,7 @@
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/anchor_generation.h"
 #include "attributes/records/embedded_bars.h"
+#include "attributes/records/field_conditions.h"
 #include "attributes/records/in_situ_from_stage.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_set_records.h"
@@ -34,6 +35,10 @@
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/contours_animation.h"
+#include "geometry/curve_display_points.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "results/result_reports.h"
 #include "session/view_requests.h"
@@ -550,6 +555,122 @@ TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
             EXPECT_NEAR(computeMemberDiagramValue(0, 2, x, x == 0.0), expected, 1e-9 * moments[k]) << x;
         }
         saveScreenshot(mainFrameWindow, k == 0 ? "staged-cantilever-moment-stage-1" : "staged-cantilever-moment-stage-2");
+    }
+}
+
+// A column of three members, 1, 1 and 2 high, fixed at its foot and pushed down at its
+// head by P in the first stage and by its own weight w along it in the second. Its nodes
+// carry water-level sets whose numbers name the rows of the members' end forces (the top
+// two nodes the third's). The Diagram menu's "Axial Force" draws the column's one diagram
+// along its chord: each node's value the axial force at the foot of its row's member in
+// the stage shown (P, then P + w times the height above), its offsets standing across the
+// upright column (along x), a label at the first node's point, at each further node's
+// and at the chord's end, none of the members' own; the members are not drawn again.
+TEST_F(StagedMembers, TheAxialForceOfALinkedColumnIsOneDiagramAlongItsChordWithItsLabels) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, P = 4.0, w = 1.5;
+    analysisSettings.staged = 1;
+    useKind(elementFrame2d);
+    Node* column[4] = {node(0, 0), node(0, 1), node(0, 2), node(0, 4)};
+    Curve* chain = members({column[0], column[1], column[2], column[3]}, section(E, A, I));
+    ASSERT_EQ(chain->lineElementCount, 3);
+    column[0]->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {column[3]})->stageIndex = 0;
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {chain})->stageIndex = 1;
+    FieldConditionSet* rows[3];
+    for (FieldConditionSet*& r : rows) r = appendFieldConditionSet(2, porePressureUniformKind, 0.0);
+    const int rowOf[4] = {0, 1, 2, 2};
+    for (int k = 0; k < 4; ++k) column[k]->fieldSetC = rows[rowOf[k]];
+    makeStages({{chain}, {chain}});
+    if (HasFatalFailure()) return;
+    ASSERT_NE(column[0]->stageFieldSetsC, nullptr) << "the nodes keep their sets stage by stage";
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    // The model as the view opened it.
+    ASSERT_EQ(modelTables.curveCount, 1);
+    chain = modelTables.curveTable[0];
+    ASSERT_EQ(chain->nodeCount, 4);
+    for (int k = 0; k < 4; ++k) column[k] = chain->nodes[k];
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(column[k]->stageFieldSetsC, nullptr) << k;
+        ASSERT_EQ(column[k]->stageFieldSetsC[0]->number, rowOf[k]) << "the save numbers the sets";
+    }
+    const double* foot = column[0]->coordinates;
+    const double* head = column[3]->coordinates;
+    const double height = head[1] - foot[1];
+    ASSERT_NEAR(height, 4.0, 1e-12);
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        showStage(k);
+        if (HasFatalFailure()) return;
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0);
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        // "Axial Force", waited for until the pass has written its labels afresh.
+        diagramValueLabelCount = 0;
+        ASSERT_TRUE(chooseMenuEntry(diagram, 0));
+        ASSERT_TRUE(pumpUntil([] { return diagramValueLabelCount > 0; }, 5000));
+        // Compression all along: at the foot of member r (height r) P, and w (4 - r) more
+        // in the second stage.
+        const double sign = ends(memberOf(chain, 0))[0] < 0.0 ? -1.0 : 1.0;
+        double row[3];
+        for (int r = 0; r < 3; ++r) {
+            row[r] = sign * (P + (k == 1 ? w * (4.0 - r) : 0.0));
+            EXPECT_NEAR(ends(memberOf(chain, r))[0], row[r], 1e-9 * (P + 4 * w)) << "member " << r;
+        }
+        const DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+        const double scale = f.fineFactor[2] * f.stepFactor[2] * f.automaticForceScale;
+        // 0.15 of the column's height over the largest axial force.
+        if (k == 0) {
+            EXPECT_NEAR(std::fabs(f.automaticForceScale), 0.15 * height / P, 1e-9 / P);
+        }
+        // The chain's outline as the pass left it (in the drawing's coordinates, the model's
+        // moved by the view): zero at the foot, each node's row value, zero at the head.
+        ASSERT_EQ(CurvePointBuffer.pointCount, 6);
+        const double* base = CurvePointBuffer.points[0];
+        const double along[6] = {0, 0, 1, 2, 4, 4};
+        const double value[6] = {row[0], row[0], row[1], row[2], row[2], row[2]};
+        const double offset[6] = {0, row[0], row[1], row[2], row[2], 0};
+        for (int p = 0; p < 6; ++p) {
+            const double t = along[p] / height;
+            EXPECT_NEAR(CurvePointBuffer.parameters[p], t, 1e-12) << p;
+            EXPECT_NEAR(CurvePointBuffer.points[p][0] - base[0], t * (head[0] - foot[0]) + offset[p] * scale, 1e-9) << p;
+            EXPECT_NEAR(CurvePointBuffer.points[p][1] - base[1], t * (head[1] - foot[1]), 1e-9) << p;
+        }
+        std::vector<double> labelled;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+            const DiagramValueLabel& label = diagramValueLabels[i];
+            if (label.category != diagramForce) continue;
+            EXPECT_EQ(label.element, -1) << "a label of the chain, not of a member";
+            labelled.push_back(label.value);
+        }
+        // The first node's point, three further nodes, the chord's end.
+        ASSERT_EQ(labelled.size(), 5u);
+        for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(labelled[i], value[i + 1], 1e-9 * (P + 4 * w)) << i;
+        // The outline's upright stroke between the two upper nodes is drawn, its mirror
+        // across the column is not: the members' own diagram is not drawn again.
+        const double middle = foot[1] + 3.0;
+        double stroke[3] = {foot[0] + row[2] * scale, middle, 0.0}, mirror[3] = {foot[0] - row[2] * scale, middle, 0.0};
+        int32_t at[2], away[2];
+        projectPointToWindow(stroke, at);
+        projectPointToWindow(mirror, away);
+        ASSERT_GT(std::abs(at[0] - away[0]), 20) << "the diagram stands clear of the column";
+        saveScreenshot(mainFrameWindow, k == 0 ? "staged-column-chord-axial-stage-1" : "staged-column-chord-axial-stage-2");
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        auto drawnNear = [&](const int32_t p[2]) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    ColorRef c = getPixelColor(ViewCanvas.dc, p[0] + dx, p[1] + dy);
+                    if (c != invalidColor && c != background) return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(drawnNear(at)) << at[0] << ", " << at[1];
+        EXPECT_FALSE(drawnNear(away)) << away[0] << ", " << away[1];
     }
 }
 

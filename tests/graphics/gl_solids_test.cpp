@@ -653,3 +653,102 @@ TEST_F(GlSolids, ACylindersFarRimShowsInTheFrameOnlyThroughItsNearOpening) {
     polylinePass = keptPass;
     ViewState.mainScale = keptScale;
 }
+
+// A cone from a rim of radius 2 to one of radius 1, 4 apart, looked into from its wide end
+// at angles about the one where the narrow far rim's outline just fits inside the wide near
+// one (4 tan a = 2 - 1: a = 14.04 degrees off the axis). On both sides of it and on it the
+// whole narrow rim shows, through the opening or as a closed rim, with no point off the rims
+// and their generators and none undefined. A cone whose ends meet draws its two rims about
+// the one centre and nothing else.
+TEST_F(GlSolids, AConesFarRimShowsWholeWhereItsOutlineFitsInsideTheNearOneAndACylinderOfNoLengthIsItsRim) {
+    const double pi = 3.141592653589793;
+    const double boundary = 90 - std::atan(0.25) * 180 / pi;
+    struct Case {
+        const char* name;
+        double tip;
+        bool noLength, wholeRimShows;
+    };
+    // Just short of the fit the lens's arc cosines are within 1e-5 of their ends.
+    const Case cases[] = {{"outlines crossing", boundary - 0.5, false, false},
+                          {"outlines all but touching", boundary - 1e-4, false, true},
+                          {"outlines touching", boundary, false, true},
+                          {"outline inside", boundary + 0.5, false, true},
+                          {"no length", 80, true, true}};
+    const double base[3] = {0, 0, 0}, top[3] = {0, 4, 0}, h = 5;
+    const uint8_t keptFlag = openGlViewFlag;
+    const int16_t keptPass = polylinePass;
+    openGlViewFlag = 1;
+    polylinePass = passDraw;
+    ViewState.mainScale = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double angles[3] = {c.tip, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        double sb[3], st[3];
+        projectPointToScreen(base, sb, 3);
+        projectPointToScreen(top, st, 3);
+        const bool topIsNear = st[2] > sb[2];
+        const double farY = topIsNear ? 0 : 4;
+        // The far rim is the narrow one.
+        primitiveSettings.cylinderRadius1 = topIsNear ? 1 : 2;
+        primitiveSettings.cylinderRadius2 = topIsNear ? 2 : 1;
+        ensurePickCapacity(2);
+        DrawingTool.pickedPoints[0] = findOrAddPoint(base);
+        DrawingTool.pickedPoints[1] = findOrAddPoint(top);
+        DrawingTool.pickCount = 2;
+        primitiveShapeKind = primitiveCylinder;
+        createSurfacePrimitiveFromPicks();
+        DrawingTool.pickCount = 0;
+        ASSERT_GT(modelTables.surfacePrimitiveCount, 0);
+        SurfacePrimitive* cone = modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+        ASSERT_EQ(cone->kind, primitiveCylinder);
+        ModelPoint* keptSecond = cone->secondPoint;
+        if (c.noLength) cone->secondPoint = cone->firstPoint;
+        glViewport(0, 0, 2, 2);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-h, h, -h, h, -h, h);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        Feedback fb;
+        drawCylinderPrimitive(cone);
+        const auto vertices = fedBackLineVertices(fb.buffer, fb.finish(), h);
+        cone->secondPoint = keptSecond;
+        ASSERT_FALSE(vertices.empty());
+        // The radius of the cone's surface at height y.
+        auto surfaceRadius = [&](double y) { return cone->radius1 + (cone->radius2 - cone->radius1) * y / 4; };
+        int32_t undefined = 0, offTheSurface = 0;
+        for (const auto& v : vertices) {
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
+                ++undefined;
+                continue;
+            }
+            const double radial = std::hypot(v[0], v[2]);
+            // With no length both rims lie around the first point.
+            const bool onSurface = c.noLength ? std::fabs(v[1]) < 1e-3 && (std::fabs(radial - cone->radius1) < 1e-3 ||
+                                                                           std::fabs(radial - cone->radius2) < 1e-3)
+                                              : std::fabs(radial - surfaceRadius(v[1])) < 1e-3;
+            offTheSurface += !onSurface;
+        }
+        EXPECT_EQ(undefined, 0);
+        EXPECT_EQ(offTheSurface, 0) << "of " << vertices.size();
+        // Every 3 degrees of the narrow far rim (or of the narrow one of two rims around one
+        // centre) lies near a drawn vertex: a rim tessellates into 160 points, 2.25 degrees
+        // apart. Where the outlines cross, the near wall hides some of the far rim.
+        if (!c.wholeRimShows) continue;
+        const double rimY = c.noLength ? 0 : farY, rimRadius = 1;
+        int32_t uncovered = 0;
+        for (int i = 0; i < 360; i += 3) {
+            const double p[3] = {rimRadius * std::cos(i * pi / 180), rimY, rimRadius * std::sin(i * pi / 180)};
+            double nearest = 1e300;
+            for (const auto& v : vertices)
+                nearest = std::fmin(nearest, std::hypot(std::hypot(v[0] - p[0], v[1] - p[1]), v[2] - p[2]));
+            uncovered += nearest > 0.03 * rimRadius;
+        }
+        EXPECT_EQ(uncovered, 0) << "of 120 points of the rim";
+    }
+    openGlViewFlag = keptFlag;
+    polylinePass = keptPass;
+}

@@ -1033,6 +1033,64 @@ TEST_F(PrimitivePictures, ACylindersRimAlongItsAxisAndTheLensOfItsFarRimAreInked
 
 namespace {
 
+// A cone from a rim of radius 2 to one of radius 1, 4 apart, looked into from its wide end
+// by the ordinary renderer and through OpenGL, at angles about the one where the narrow far
+// rim's outline just fits inside the wide near one (4 tan a = 2 - 1: a = 14.04 degrees off
+// the axis). Just short of the fit the lens between the silhouette lines is the whole narrow
+// rim; past it the narrow rim is drawn closed. Either way every point of it is inked, in
+// both pictures alike.
+TEST_F(PrimitivePictures, AConesNarrowFarRimIsInkedWholeWhereItsOutlineFitsInsideTheNearOneAlsoInOpenGl) {
+    const double boundary = 90 - std::atan(0.25) * 180 / pi;
+    const double base[3] = {0, 0, 0}, top[3] = {0, 4, 0};
+    turn(boundary, 0, 0);
+    const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+    primitiveSettings.cylinderRadius1 = topIsNear ? 1 : 2;
+    primitiveSettings.cylinderRadius2 = topIsNear ? 2 : 1;
+    SurfacePrimitive* cone = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    clearAllSelections();
+    const double farY = topIsNear ? 0 : 4;
+    struct View {
+        const char* name;
+        double tip;
+    };
+    const View views[] = {{"all-but-fitting", boundary - 1e-4}, {"fitting", boundary + 0.5}};
+    std::vector<std::vector<bool>> softwareInk;
+    for (const char* renderer : {"software", "OpenGL"}) {
+        SCOPED_TRACE(renderer);
+        const bool gl = std::string(renderer) == "OpenGL";
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (size_t v = 0; v < 2; ++v) {
+            SCOPED_TRACE(views[v].name);
+            turn(views[v].tip, 0, 0);
+            fitByTheToolBar();
+            redrawGraphicView(-1, true, true);
+            pumpFor(50);
+            const Picture picture = capture(std::string("cone-narrow-far-rim-") + renderer + "-" + views[v].name + ".png");
+            ASSERT_GT(ViewState.mainScale, 30);
+            ASSERT_EQ(cone->radius1 + cone->radius2, 3);
+            std::vector<bool> ink;
+            int32_t missed = 0;
+            for (int i = 0; i < 360; i += 3) {
+                const double p[3] = {std::cos(i * pi / 180), farY, std::sin(i * pi / 180)};
+                const ScreenPoint q = screenOf(p);
+                ink.push_back(picture.near((int32_t)q.x, (int32_t)q.y, 1, black));
+                missed += !ink.back();
+            }
+            EXPECT_EQ(missed, 0) << "of 120 far rim points";
+            if (!gl) softwareInk.push_back(ink);
+            else if (v < softwareInk.size()) EXPECT_EQ(ink, softwareInk[v]) << "as the ordinary picture inks them";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The same cylinder 10 degrees off the line of sight, drawn through OpenGL by Graphic >
 // "Hidden Removed": the back half of its far rim is behind the tube except where the
 // near opening shows it (projected by hand: the far centre lies 4 sin 10 = 0.69 off the

@@ -82,6 +82,7 @@ TEST(ChordOutline, TheDirectionIsTheAxisAskedUnlessItDominatesTheMember) {
 
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/field_conditions.h"
+#include "model/analysis_kind.h"
 #include "model/stage_table.h"
 #include "graphics/views/display_filters.h"
 #include "results/member_diagrams.h"
@@ -143,4 +144,25 @@ TEST(CurveDiagram, NodesReadTheirRowsThroughTheStagesLinksAndTheOutlineWaitsForT
     chain.curve.displayFlags[1] = 1;
     chain.nodes[2].stageFieldSetsC = nullptr;
     EXPECT_FALSE(computeCurveDiagram(1, &chain.curve, false)) << "the last node without links";
+}
+
+// The consolidation mode builds the node points one unit along the direction and then
+// multiplies them by their values: the outline is the ordinary one, not its values squared.
+TEST(CurveDiagram, TheConsolidationModesUnitOffsetsTimesTheirValuesGiveTheOrdinaryOutline) {
+    LinkedChain chain;
+    const int16_t keptGeotechnical = analysisSettings.geotechnical;
+    const int16_t keptMode = analysisSettings.geotechnicalMode;
+    const double up[3] = {0, 1, 0};
+    ASSERT_TRUE(buildChordOutline(&chain.curve, xCoordinate, nullptr, up, true));
+    const double unit[5] = {0, 1, 1, 1, 0};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(CurvePointBuffer.points[k][1], unit[k]) << k;
+    const double offsets[5] = {0, 30, 10, 20, 0};
+    for (int16_t mode : {geotechnicalNormal, geotechnicalConsolidation}) {
+        analysisSettings.geotechnical = 1;
+        analysisSettings.geotechnicalMode = mode;
+        ASSERT_TRUE(computeCurveDiagram(1, &chain.curve, false)) << mode;
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(CurvePointBuffer.points[k][0], offsets[k]) << mode << " " << k;
+    }
+    analysisSettings.geotechnical = keptGeotechnical;
+    analysisSettings.geotechnicalMode = keptMode;
 }

@@ -7562,6 +7562,92 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
     }
 }
 
+// In the OpenGL view the clipping plane at 3.3, typed anew deeper into the kept half,
+// redraws the cut where the plane now stands: its section banded floor(x / 0.6) there and
+// the embedded bar over it in its hosts' colours at the light factor 0.8, both on the
+// pixels the ordinary view gives them.
+TEST_F(EmbeddedBarSolidContours, InTheOpenGlViewAMovedClippingPlaneRedrawsTheSectionAndTheBarWhereItNowStands) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("embedded-moved-cut-names"));
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    Picture before = contour(21, "embedded-moved-cut-opengl-before");
+    ASSERT_EQ(displayedObjectScope, 2);
+
+    // The side toward the viewer goes: the new place keeps less of the bar.
+    const double removed = ViewState.orientation[0][2] > 0 ? 1.0 : -1.0;
+    static double c;
+    c = removed > 0 ? 2.1 : 4.5;
+    const char* typed = removed > 0 ? "2.1" : "4.5";
+    ASSERT_TRUE(typeIntoCoordinateBarFields({typed}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == c; }, 3000));
+    const int16_t sectionBand = (int16_t)std::floor(c / 0.6);
+    std::vector<std::array<double, 3>> section;
+    for (double s : {0.25, 0.75})
+        for (double t : {0.25, 0.75}) section.push_back({c, s, t});
+    // The redraw the new place brings, waited on at the first section point.
+    {
+        static std::array<int32_t, 2> at;
+        static ColorRef want;
+        at = pixelOf(section[0].data());
+        want = bandColour(sectionBand, 10);
+        ASSERT_TRUE(pumpUntil([] { return Picture::of(ViewCanvas.dc).near(at[0], at[1], 1, want); }, 5000))
+            << "no section at " << c;
+    }
+    ASSERT_TRUE(isOpenGlDrawing());
+    saveScreenshot(mainFrameWindow, "embedded-moved-cut-opengl");
+    const Picture moved = Picture::of(ViewCanvas.dc);
+
+    // The tool's XOR outline passes over some pixels.
+    auto underOverlay = [](const std::array<int32_t, 2>& at) {
+        for (int16_t e = 0; e < 16; ++e) {
+            const double a[2] = {(double)sectionEdgeSegments[e][0][0], (double)sectionEdgeSegments[e][0][1]};
+            const double b[2] = {(double)sectionEdgeSegments[e][1][0], (double)sectionEdgeSegments[e][1][1]};
+            if (distanceToSegment(at[0], at[1], a, b) < 3) return true;
+        }
+        return false;
+    };
+    struct Sample {
+        std::array<int32_t, 2> at;
+        ColorRef colour;
+        std::string where;
+    };
+    std::vector<Sample> samples;
+    for (const auto& q : section) {
+        auto at = pixelOf(q.data());
+        if (!underOverlay(at)) samples.push_back({at, bandColour(sectionBand, 10), "section at " + std::to_string(q[1]) + ", " + std::to_string(q[2])});
+    }
+    for (int k = 0; k < 10; ++k) {
+        const double q[3] = {(k + 0.5) * 0.6, 0.5, 0.5};
+        uint8_t band[3], dim[4];
+        contourBandColour((int16_t)k, 10, band);
+        shadeRgbColour(band, 0.8, dim);
+        auto at = pixelOf(q);
+        if (!underOverlay(at)) samples.push_back({at, rgbColor(dim[0], dim[1], dim[2]), "bar at x " + std::to_string(q[0])});
+    }
+    ASSERT_GE(samples.size(), 12u);
+    int32_t changed = 0;
+    for (const Sample& s : samples) {
+        EXPECT_TRUE(moved.near(s.at[0], s.at[1], 1, s.colour)) << "OpenGL " << s.where;
+        changed += before.at(s.at[0], s.at[1]) != moved.at(s.at[0], s.at[1]);
+    }
+    EXPECT_GT(changed, 0) << "the OpenGL picture was not drawn anew";
+
+    // The ordinary view of the same cut gives the same colours on the same pixels.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_FALSE(isOpenGlDrawing());
+    const Picture ordinary = contour(21, "embedded-moved-cut-software");
+    ASSERT_EQ(ClippingPlane.point[0], c);
+    for (const Sample& s : samples) EXPECT_TRUE(ordinary.near(s.at[0], s.at[1], 1, s.colour)) << "software " << s.where;
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 // The checked positions of the "Parallel" menu in the menu bar.
 std::vector<int> parallelMenuMarks() {
     MenuRef menu = menuHandleById(menuParallelPlane);
@@ -7905,6 +7991,85 @@ double planeDepth(double coordinate) {
         sum += screen[2];
     }
     return sum;
+}
+
+// The same two planes in the OpenGL view with "Instant Update" on: a drag of the plane at
+// 4.5 back along the axis to x = 3.9 redraws the
+// contour through OpenGL with the section where the plane now stands, banded
+// floor(x / 0.6) there, and none left at 4.5.
+TEST_F(SolidContours, InTheOpenGlViewADraggedPlaneRedrawsItsSectionWhereItNowStands) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("parallel-opengl-drag"));
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "2 Planes"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        WindowRef list = getDialogItem(dialog, 3);
+        const char* at[2] = {"1.5", "4.5"};
+        for (int i = 0; i < 2; ++i) {
+            setControlSelection(list, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+            setItemWindowText(getDialogItem(dialog, 25), at[i]);
+            pumpFor(10);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    setModalDialogObserver(answerDialog);
+    ASSERT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]), 4.5, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    contour(21, "parallel-sections-opengl-before-drag");
+    ASSERT_EQ(displayedObjectScope, 4);
+
+    // A press inside the outline of the plane at 4.5 and outside the other's.
+    const auto other = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[0]));
+    const auto dragged = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]));
+    PixelPoint press{-1, -1};
+    for (int k = 0; k < 4 && press.x < 0; ++k) {
+        double x = 0, y = 0;
+        for (const auto& c : dragged) x += c[0] / 4, y += c[1] / 4;
+        x = dragged[(size_t)k][0] + 0.1 * (x - dragged[(size_t)k][0]);
+        y = dragged[(size_t)k][1] + 0.1 * (y - dragged[(size_t)k][1]);
+        if (insideOutline(dragged, x, y) && !insideOutline(other, x, y)) press = {(int32_t)x, (int32_t)y};
+    }
+    ASSERT_GE(press.x, 0) << "no corner of the plane at 4.5 clear of the other";
+    double low[3] = {modelExtents[0][0], 0, 0}, high[3] = {modelExtents[1][0], 0, 0};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1], length = std::hypot(vx, vy);
+    ASSERT_GT(length, 100.0);
+    // The share of the extent that takes the plane to x = 3.9, the middle of band 6.
+    const double before = ParallelPlanes.planeRatios[1], share = 0.6 / (modelExtents[1][0] - modelExtents[0][0]);
+    dragInView({press,
+                {press.x - (int32_t)std::lround(share / 2 * vx), press.y - (int32_t)std::lround(share / 2 * vy)},
+                {press.x - (int32_t)std::lround(share * vx), press.y - (int32_t)std::lround(share * vy)}});
+    pumpFor(100);
+    EXPECT_NEAR(ParallelPlanes.planeRatios[1] - before, -share, 1.5 / length);
+    const double x = ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]);
+    ASSERT_NEAR(x, 3.9, 0.05);
+    ASSERT_TRUE(isOpenGlDrawing());
+    saveScreenshot(mainFrameWindow, "parallel-sections-opengl-after-drag");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const int16_t band = (int16_t)std::floor(x / 0.6);
+    int32_t seen = 0;
+    for (double y : {0.25, 0.5, 0.75})
+        for (double z : {0.25, 0.5, 0.75}) {
+            const double q[3] = {x, y, z}, old[3] = {4.5, y, z};
+            auto p = pixelOf(q), o = pixelOf(old);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10)))
+                << "the section at " << x << ": " << y << ", " << z;
+            EXPECT_FALSE(picture.near(o[0], o[1], 1, bandColour(7, 10))) << "a section left at 4.5: " << y << ", " << z;
+            ++seen;
+        }
+    EXPECT_EQ(seen, 9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
 }
 
 // Three planes normal to Z across the bars' short depth, seen on a slant so that their

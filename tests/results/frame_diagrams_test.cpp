@@ -1344,6 +1344,69 @@ TEST_F(FrameDiagramView, InTheOpenGlViewTheMomentDiagramIsDrawnAtItsOrdinatesAnd
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
+// The deformed shape drawn in the ordinary view and then in the OpenGL view: in both the
+// beam's ends stand carried by the sway (slope-deflection) at the automatic scale, and at
+// quarter points along every member the OpenGL line is blue within 2 pixels of where the
+// ordinary one is (the OpenGL frame once covered the line drawn under it).
+TEST_F(FrameDiagramView, InTheOpenGlViewTheDeformedShapeStandsWhereTheOrdinaryViewDrawsIt) {
+    chooseDiagram(4, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(diagramDisplayOrder.latestCategory, diagramDisplacement);
+    const double sway = solvePortalBySlopeDeflection().sway, factor = deformedShapeScale();
+    ASSERT_GT(factor, 0.0);
+    // The beam's ends carried by the sway, then quarter points along every member.
+    std::vector<std::array<double, 3>> samples;
+    for (const Node* corner : {numberedLineElements[1]->nodes[0], numberedLineElements[1]->nodes[1]})
+        samples.push_back({corner->coordinates[0] + sway * factor, corner->coordinates[1], 0.0});
+    for (int32_t e = 0; e < 3; ++e) {
+        double axes[3][3], L;
+        ASSERT_TRUE(computeLineElementGeometry(numberedLineElements[e], axes, &L));
+        for (double share : {0.25, 0.5, 0.75}) {
+            double v[3], value;
+            ASSERT_TRUE(computeMemberDeflection(e, share * L, v, &value));
+            const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+            std::array<double, 3> p;
+            for (int i = 0; i < 3; ++i) p[(size_t)i] = a[i] + axes[0][i] * share * L + v[i] * factor;
+            samples.push_back(p);
+        }
+    }
+    auto pixels = [&] {
+        std::vector<Pixel> out;
+        for (const auto& p : samples) out.push_back(pixelOf(p.data()));
+        return out;
+    };
+    Picture ordinary = capture("portal-deformed-shape-ordinary.png");
+    const std::vector<Pixel> onOrdinary = pixels();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+    chooseDiagram(4, false);
+    ASSERT_EQ(diagramDisplayOrder.latestCategory, diagramDisplacement);
+    EXPECT_EQ(deformedShapeScale(), factor);
+    Picture gl = capture("portal-deformed-shape-opengl.png");
+    const std::vector<Pixel> onGl = pixels();
+    // The line's blue, as either picture draws it.
+    auto blueNear = [](const Picture& picture, Pixel p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(p.x + dx, p.y + dy), &r, &g, &b);
+                if (b >= 128 && r < 100 && g < 100) return true;
+            }
+        return false;
+    };
+    int32_t compared = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Pixel o = onOrdinary[i], g = onGl[i];
+        if (!inside(ordinary, o) || !inside(gl, g)) continue;
+        EXPECT_TRUE(blueNear(ordinary, o)) << i << " at " << o.x << ", " << o.y;
+        EXPECT_TRUE(blueNear(gl, g)) << i << " at " << g.x << ", " << g.y;
+        ++compared;
+    }
+    EXPECT_GE(compared, 6);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
 TEST_F(FrameDiagramView, TheReactionDiagramShowsArrowsWithTheSupportReactions) {
     chooseDiagram(3, false);
     EXPECT_TRUE(isChecked(3));
@@ -2638,6 +2701,46 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
         pumpFor(150);
         expectDrawn(step.embedded, step.truss, scale, step.picture);
     }
+}
+
+// The embedded bar's axial force drawn in the ordinary view and then in the OpenGL view:
+// in both its band stands at N_b times the automatic scale beside the bar (N_b the share
+// of the pull by the bar's and the host's stiffnesses), at both ends and at the middle,
+// where OpenGL draws it blue (the OpenGL frame once covered the band drawn under it).
+TEST_F(EmbeddedBarDiagramView, InTheOpenGlViewTheEmbeddedBarsForceStandsWhereTheOrdinaryViewDrawsIt) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    const double Nb = barForce(), scale = 0.15 * L / (2 * Nb);
+    ASSERT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    auto samples = [&] {
+        std::vector<Pixel> out;
+        for (double x : {0.02 * L, L / 2, 0.98 * L}) {
+            double at[3] = {x, h / 2 + Nb * scale, 0.0};
+            out.push_back(pixelOf(at));
+        }
+        return out;
+    };
+    Picture ordinary = capture("embedded-bar-axial-force-ordinary.png");
+    const std::vector<Pixel> onOrdinary = samples();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    Picture gl = capture("embedded-bar-axial-force-opengl.png");
+    const std::vector<Pixel> onGl = samples();
+    int32_t compared = 0;
+    for (size_t i = 0; i < onGl.size(); ++i) {
+        const Pixel o = onOrdinary[i], g = onGl[i];
+        if (!inside(ordinary, o) || !inside(gl, g)) continue;
+        EXPECT_TRUE(drawnNear(ordinary, o)) << i << " at " << o.x << ", " << o.y;
+        EXPECT_TRUE(gl.near(g.x, g.y, 2, rgbColor(0, 0, 255))) << i << " at " << g.x << ", " << g.y;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
 // The numbers of every line of a report section after its title, up to the next blank

@@ -28,6 +28,7 @@
 #include "graphics/views/views.h"
 #include "platform/window_wrappers.h"
 #include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_grid.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/views/hover_feedback.h"
 #include "graphics/rendering/model_drawing.h"
@@ -974,6 +975,43 @@ TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
     };
     ASSERT_TRUE(darkNear(software));
     EXPECT_TRUE(darkNear(gl));
+}
+
+// Graphic > Shaded Image in the OpenGL view keeps the grid in the shaded frame: its lines on
+// the pixels of the window-system grid within one, grey 0.8 and every tenth 0.5 at alpha 0.8
+// over white (0.84 and 0.6 of full white), the frame's lines x = 10 and 20 thick.
+TEST_F(CurveDrawing, TheShadedOpenGlFrameRulesThePixelsOfTheSoftwareGrid) {
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture software = capture("grid-shaded-software");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayShaded; }, 3000));
+    pumpFor(50);
+    ASSERT_FALSE(isViewTilted());
+    Picture gl = capture("grid-shaded-opengl");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayWireframe; }, 3000));
+    for (bool row : {true, false}) {
+        SCOPED_TRACE(row ? "row" : "column");
+        std::vector<int32_t> a = gridPixelsAcross(software, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        std::vector<int32_t> b = gridPixelsAcross(gl, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        EXPECT_GE(b.size(), row ? 21u : 13u);
+        EXPECT_EQ(pixelsFartherThanOne(a, b), 0);
+        EXPECT_EQ(pixelsFartherThanOne(b, a), 0);
+    }
+    auto darkest = [&gl](PixelPoint p) {
+        int32_t red = 255;
+        for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
+        return red;
+    };
+    EXPECT_NEAR(darkest(pixelOfModelPoint(9, 2.5)), 0.84 * 255, 2);
+    EXPECT_NEAR(darkest(pixelOfModelPoint(10, 2.5)), 0.6 * 255, 2);
+    EXPECT_NEAR(darkest(pixelOfModelPoint(20, 2.5)), 0.6 * 255, 2);
 }
 
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
