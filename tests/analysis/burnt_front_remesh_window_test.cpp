@@ -23,6 +23,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,42 @@ int32_t wantedStep = 0;
 
 class BurntRemeshInFrame : public InRunningFrame<FieldModel> {
 protected:
+    // The ring with the regeneration choice given, opened in the view and solved from the
+    // Solve menu in steps long enough to reach the steady state.
+    BurntAnnulus solveRing(int16_t choice, double sustaining, int32_t steps) {
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.destructive = 1;
+        ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        m.destructiveMode = destructionByRegeneration;
+        m.destructiveChoice = choice;
+        m.destructiveCriterion = burnByTemperature;
+        m.destructiveStepOption = burnAtCentroid;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1e-6);
+        set->parameters.durableTemperature[0] = 500.0;
+        set->parameters.sustainingTime[0] = sustaining;
+        BurntAnnulus ring = buildBurntAnnulus(set);
+        EXPECT_NE(ring.mesh, nullptr);
+        initialTimeStep = 1e6;
+        timeIncrementFactor = 1.0;
+        timeStepCount = steps;
+        outputStepInterval = 1;
+        openSavedModelInView();
+        solveFromTheSolveMenu();
+        return ring;
+    }
+    // Shows stored step record in the Multi-step View.
+    void showRecord(int32_t record) {
+        const std::string entry = std::to_string(record + 1);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry.c_str()));
+        wantedStep = record;
+        ASSERT_TRUE(pumpUntil([] { return CurrentResultStep.transientStep == wantedStep; }, 2000));
+    }
+    void openStepBrowser() {
+        updateMenuStates();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
+        ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    }
     void TearDown() override {
         if (multiStepViewWindow) closeStepBrowser(0);
         analysisSettings.destructive = 0;
@@ -51,7 +88,7 @@ TEST_F(BurntRemeshInFrame, EachBurningStepIsSolvedOnTheRingOutsideTheLastIsother
     analysisSettings.destructive = 1;
     ModelSummarySettings& m = modelFileState.modelSummarySettings;
     m.destructiveMode = destructionByRegeneration;
-    m.destructiveChoice = 1;
+    m.destructiveChoice = packRegenerationChoice(true, false);
     m.destructiveCriterion = burnByTemperature;
     m.destructiveStepOption = burnAtCentroid;
     PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1e-6);
@@ -116,6 +153,59 @@ TEST_F(BurntRemeshInFrame, EachBurningStepIsSolvedOnTheRingOutsideTheLastIsother
     EXPECT_EQ(modelTables.nodeCount, startNodes);
     EXPECT_EQ(modelTables.nodeTable[0], firstNode);
     EXPECT_EQ(modelTables.surfaceMeshTable[0], startMesh);
+}
+
+
+// "Partial remeshing" from the Solve menu: each burning step meshes again only the zone by
+// the bore, so the rim's elements, away from it, are solved in every step on the start's
+// nodes: every start node beyond r = 3.3 stands in each stored step where it stood.
+TEST_F(BurntRemeshInFrame, PartialRemeshingSolvesEachStepWithTheRimOnTheStartsNodes) {
+    solveRing(packRegenerationChoice(false, false), 0.0, 4);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 4);
+    std::set<std::pair<double, double>> rim;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (radiusOf(n) > 3.3) rim.insert({n->coordinates[0], n->coordinates[1]});
+    }
+    ASSERT_GT(rim.size(), 32u);
+    openStepBrowser();
+    double expected = BurntAnnulus::a;
+    for (int32_t record = 0; record < 4; ++record) {
+        SCOPED_TRACE(record);
+        showRecord(record);
+        const double inner = innerRadius();
+        if (record >= 2) expected = BurntAnnulus::b * std::sqrt(expected / BurntAnnulus::b);
+        EXPECT_NEAR(inner, expected, 0.03 * expected);
+        std::set<std::pair<double, double>> shown;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (radiusOf(modelTables.nodeTable[i]) > 3.3) shown.insert({modelTables.nodeTable[i]->coordinates[0], modelTables.nodeTable[i]->coordinates[1]});
+        EXPECT_EQ(shown, rim);
+        expected = record >= 1 ? inner : expected;
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, ("burnt-zone-remesh-step-" + std::to_string(record + 1)).c_str());
+    }
+    closeStepBrowser(0);
+}
+
+// "Partial remeshing and reshaping" from the Solve menu, sustaining time 10 steps: step 1
+// only reshapes (nothing moves: the start's nodes are all held), step 2 burns to r = 2 and
+// meshes the zone again; step 3, solved there, reshapes: the bore moves a tenth of the way
+// to the isotherm r = sqrt(2 4) = 2.83, so step 4 is solved on r = 2.083.
+TEST_F(BurntRemeshInFrame, PartialRemeshingWithReshapingMovesTheBoreATenthOfTheWayInTheOddSteps) {
+    solveRing(packRegenerationChoice(false, true), 1e7, 5);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    openStepBrowser();
+    const double radii[] = {1.0, 1.0, 1.0, 2.0, 2.0 + 0.1 * (2 * std::sqrt(2.0) - 2.0)};
+    for (int32_t record = 0; record < 5; ++record) {
+        SCOPED_TRACE(record);
+        showRecord(record);
+        EXPECT_NEAR(innerRadius(), radii[record], record < 3 ? 1e-9 : 0.02);
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, ("burnt-zone-reshape-step-" + std::to_string(record + 1)).c_str());
+    }
+    closeStepBrowser(0);
 }
 
 }  // namespace
