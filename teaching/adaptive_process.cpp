@@ -43,6 +43,8 @@ namespace {
 
 constexpr int32_t stripHeight = 20;
 constexpr int16_t adaptiveBandCount = 21;
+// What a picture shows: the mesh, the result bands, or the mesh over the bands.
+constexpr int16_t pictureOfMesh = 1, pictureOfResults = 2;
 
 struct AdaptiveProcessState {
     WindowRef bar = nullptr;
@@ -255,9 +257,9 @@ void drawStep() {
     PixelRect client{};
     if (!beginTeachingPicture(&s.image, adaptiveProcessWindow, &client)) return;
     const PictureFit fit = fitPicture(client.right - client.left, client.bottom - client.top - stripHeight,
-                                      s.displayKind == 1 ? 20 : 80);
-    if (s.displayKind != 1) drawResults(fit);
-    if (s.displayKind != 2) drawMesh(fit);
+                                      s.displayKind == pictureOfMesh ? 20 : 80);
+    if (s.displayKind != pictureOfMesh) drawResults(fit);
+    if (s.displayKind != pictureOfResults) drawMesh(fit);
     endTeachingPicture(&s.image, adaptiveProcessWindow, client, stripHeight);
     if (s.recording) saveStepImage();
 }
