@@ -789,6 +789,14 @@ bool remeshBurntZone(const double* nodeValues) {
     std::vector<Node*> dropped;
     for (int32_t i = 0; i < m.nodeCount; ++i)
         if (!seen.count(m.nodeTable[i])) dropped.push_back(m.nodeTable[i]);
+    // The points the curves that stay end at; the zone curves' go.
+    std::unordered_set<const ModelPoint*> ends;
+    for (Curve* c : after.curves)
+        for (const Curve* q = c; q; q = q->next) ends.insert(q->endPoints[0]), ends.insert(q->endPoints[1]);
+    std::vector<ModelPoint*> loosePoints;
+    after.points.erase(std::remove_if(after.points.begin(), after.points.end(),
+                                      [&](ModelPoint* p) { return !ends.count(p) && (loosePoints.push_back(p), true); }),
+                       after.points.end());
     installLists(after);
     destroySurfaceMeshRecord(made);
     // The zone curves' line elements name kept nodes: they go with the curves.
@@ -804,6 +812,7 @@ bool remeshBurntZone(const double* nodeValues) {
     standAgain();
     TableLists gone = step;
     gone.nodes.insert(gone.nodes.end(), dropped.begin(), dropped.end());
+    gone.points.insert(gone.points.end(), loosePoints.begin(), loosePoints.end());
     for (Node* n : duplicates)
         if (!seen.count(n)) gone.nodes.push_back(n);
     releaseLists(gone);

@@ -342,6 +342,11 @@ TEST_F(BurntZoneRemesh, OnlyTheBurntZoneIsMeshedAgainAndJoinsTheElementsThatStay
         }
     }
     EXPECT_GE(onIsotherm, 8);
+    // Only curves that stay hold points: the zone's boundary only bounded the meshing.
+    std::set<const ModelPoint*> ends;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* q = modelTables.curveTable[c]; q; q = q->next) ends.insert(q->endPoints[0]), ends.insert(q->endPoints[1]);
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) EXPECT_TRUE(ends.count(modelTables.pointTable[i]));
     endRegenerationRun();
     EXPECT_TRUE(showsStart());
 }
