@@ -623,15 +623,21 @@ bool remeshBurntZone(const double* nodeValues) {
         }
     }
     std::vector<std::pair<Node*, Node*>> boundary;
+    std::vector<std::array<const Node*, 2>> seams, coldSides;
     for (const EdgeKey& key : order) {
         const Use& u = uses[key];
         bool seam = u.untouched > 0 && u.zone > 0;
         bool cold = u.untouched == 0 && u.zone == 1 && !(nodeValues[u.a->index] > Tc) && !(nodeValues[u.b->index] > Tc);
         if (seam || cold) boundary.push_back({u.a, u.b});
+        if (seam) seams.push_back({u.a, u.b});
+        else if (cold) coldSides.push_back({u.a, u.b});
     }
+    const DestructionDrawingHooks* views = showsRemeshingProgress() ? destructionDrawingHooks() : nullptr;
+    if (views && views->zoneBoundary) views->zoneBoundary(seams, coldSides);
     std::vector<std::vector<Node*>> loops = chainEdges(boundary);
     DestructionPictures pictures;
     traceDestructionIsotherm(&pictures, nodeValues);
+    if (views && views->zoneIsotherms) views->zoneIsotherms(pictures);
     std::vector<const IsothermPolyline*> closed;
     for (const IsothermPolyline& line : pictures.polylines)
         if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);

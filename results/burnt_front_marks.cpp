@@ -58,6 +58,8 @@ const DestructionDrawingHooks burntFrontHooks = {
     .loopNodes = drawLoopNodeMarks,
     .frontProgress = drawFrontProgressMarks,
     .exposedEdges = drawExposedEdgeMarks,
+    .zoneBoundary = drawZoneBoundaryMarks,
+    .zoneIsotherms = drawZoneIsothermMarks,
 };
 
 }  // namespace
@@ -114,6 +116,33 @@ void drawExposedEdgeMarks(const std::vector<std::array<const Node*, 2>>& sides, 
     }
     selectBluePen();
     for (const Node* n : orphans) drawPointMarker(projected(n->coordinates), markerHollowSquare);
+    endMarks();
+}
+
+void drawZoneBoundaryMarks(const std::vector<std::array<const Node*, 2>>& seams,
+                           const std::vector<std::array<const Node*, 2>>& coldSides) {
+    if (!beginMarks(false)) return;
+    selectRedPen();
+    for (const auto& side : coldSides) {
+        PixelPoint a = projected(side[0]->coordinates), b = projected(side[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+    }
+    selectGreenPen();
+    for (const auto& side : seams) {
+        PixelPoint a = projected(side[0]->coordinates), b = projected(side[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+        drawPointMarker(b, markerLargeCross);
+    }
+    endMarks();
+}
+
+void drawZoneIsothermMarks(const DestructionPictures& pictures) {
+    if (!beginMarks(false)) return;
+    selectWideGreyPen();
+    drawPolylines(pictures, markerLargeCross);
+    selectRedPen();
     endMarks();
 }
 

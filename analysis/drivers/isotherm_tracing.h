@@ -54,7 +54,15 @@ struct DestructionDrawingHooks {
     // Before a step's loads under elimination: the convection sides of the step before (their
     // first two nodes) and the nodes no standing element uses.
     void (*exposedEdges)(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans);
+    // Partial remeshing, once the burnt zone is bounded: the edges it shares with the
+    // elements that stay, and the cold outer edges it keeps as its own boundary.
+    void (*zoneBoundary)(const std::vector<std::array<const Node*, 2>>& seams,
+                         const std::vector<std::array<const Node*, 2>>& coldSides);
+    // Partial remeshing, once the zone's isotherms are traced: the curves it meshes to.
+    void (*zoneIsotherms)(const DestructionPictures& pictures);
 };
+// Whether partial remeshing shows its zone and isotherms as it works: on from the start.
+bool showsRemeshingProgress();
 // Installs the hooks (null for none); answers the ones installed before.
 const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks);
 const DestructionDrawingHooks* destructionDrawingHooks();

@@ -9,6 +9,11 @@
 
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/burnt_front_motion.h"
+#include "analysis/drivers/isotherm_tracing.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "mesh/burnt_front_remesh.h"
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
@@ -23,6 +28,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +212,109 @@ TEST_F(BurntRemeshInFrame, PartialRemeshingWithReshapingMovesTheBoreATenthOfTheW
         saveScreenshot(mainFrameWindow, ("burnt-zone-reshape-step-" + std::to_string(record + 1)).c_str());
     }
     closeStepBrowser(0);
+}
+
+// What the main view image showed while partial remeshing drew its zone and isotherms.
+struct ZoneMarksSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    int32_t seams = 0, greenSeams = 0;
+    std::vector<int32_t> circleSamples, circleHits, insideGrey, outsideGrey;
+};
+ZoneMarksSeen zoneSeen;
+
+bool pixelNear(int32_t x, int32_t y, bool (*is)(uint16_t, uint16_t, uint16_t)) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x + dx, y + dy), &r, &g, &b);
+            if (is(r, g, b)) return true;
+        }
+    return false;
+}
+bool isGreen(uint16_t r, uint16_t g, uint16_t b) { return g > 100 && r + 60 < g && b + 60 < g; }
+bool isGrey(uint16_t r, uint16_t g, uint16_t b) {
+    return r > 90 && r < 170 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+bool onCanvas(const int32_t w[2]) {
+    return getPixelColor(ViewCanvas.dc, w[0] - 2, w[1] - 2) != invalidColor && getPixelColor(ViewCanvas.dc, w[0] + 2, w[1] + 2) != invalidColor;
+}
+
+void lookAtZoneBoundary(const std::vector<std::array<const Node*, 2>>& seams, const std::vector<std::array<const Node*, 2>>& cold) {
+    zoneSeen.shown->zoneBoundary(seams, cold);
+    for (const auto& side : seams) {
+        double middle[3];
+        for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (side[0]->coordinates[c] + side[1]->coordinates[c]);
+        int32_t w[2];
+        projectPointToWindow(middle, w);
+        if (!onCanvas(w)) continue;
+        ++zoneSeen.seams;
+        zoneSeen.greenSeams += pixelNear(w[0], w[1], isGreen) ? 1 : 0;
+    }
+}
+
+// Whether grey lies along the ray at angle t between the radii given.
+bool greyBetween(double t, double from, double to) {
+    for (double r = from; r <= to; r += 0.01) {
+        double p[3] = {r * std::cos(t), r * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (onCanvas(w) && pixelNear(w[0], w[1], isGrey)) return true;
+    }
+    return false;
+}
+
+// The steady ring burns inside T = 500: from the bore a = 1 the isotherm is r = sqrt(a b) = 2,
+// from the bore 2 it is sqrt(2 4) = 2.83. Each is looked for along 16 rays, within 5 %.
+void lookAtZoneIsotherms(const DestructionPictures& pictures) {
+    zoneSeen.shown->zoneIsotherms(pictures);
+    const size_t turn = zoneSeen.circleSamples.size();
+    if (turn >= 2) return;
+    const double radius = turn == 0 ? 2.0 : std::sqrt(2.0 * BurntAnnulus::b);
+    int32_t samples = 0, hits = 0, inside = 0, outside = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double t = (k + 0.5) * M_PI / 8;
+        double p[3] = {radius * std::cos(t), radius * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++samples;
+        hits += greyBetween(t, 0.95 * radius, 1.05 * radius) ? 1 : 0;
+        inside += greyBetween(t, 0.7 * radius, 0.8 * radius) ? 1 : 0;
+        outside += greyBetween(t, 1.2 * radius, 1.3 * radius) ? 1 : 0;
+    }
+    zoneSeen.circleSamples.push_back(samples);
+    zoneSeen.circleHits.push_back(hits);
+    zoneSeen.insideGrey.push_back(inside);
+    zoneSeen.outsideGrey.push_back(outside);
+    if (turn == 0) saveScreenshot(mainFrameWindow, "burnt-zone-isotherm-drawn");
+}
+
+// Partial remeshing, as it works, draws the zone's seam with the elements that stay in green
+// and the isotherm it meshes to as a grey circle where the steady ring puts it.
+TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheZoneSeamAndItsIsothermCircleWhereTheRingPutsIt) {
+    ASSERT_TRUE(showsRemeshingProgress());
+    zoneSeen = ZoneMarksSeen{};
+    zoneSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(zoneSeen.shown, nullptr) << "the program installs its marks at start-up";
+    ASSERT_NE(zoneSeen.shown->zoneBoundary, nullptr);
+    ASSERT_NE(zoneSeen.shown->zoneIsotherms, nullptr);
+    DestructionDrawingHooks looking = *zoneSeen.shown;
+    looking.zoneBoundary = lookAtZoneBoundary;
+    looking.zoneIsotherms = lookAtZoneIsotherms;
+    installDestructionDrawingHooks(&looking);
+    solveRing(packRegenerationChoice(false, false), 0.0, 3);
+    installDestructionDrawingHooks(zoneSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(zoneSeen.seams, 8);
+    EXPECT_EQ(zoneSeen.greenSeams, zoneSeen.seams);
+    ASSERT_EQ(zoneSeen.circleSamples.size(), 2u);
+    for (size_t turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_GE(zoneSeen.circleSamples[turn], 12);
+        EXPECT_EQ(zoneSeen.circleHits[turn], zoneSeen.circleSamples[turn]);
+        EXPECT_EQ(zoneSeen.insideGrey[turn], 0);
+        EXPECT_EQ(zoneSeen.outsideGrey[turn], 0);
+    }
 }
 
 }  // namespace
