@@ -707,6 +707,16 @@ bool remeshBurntZone(const double* nodeValues) {
         isotherms.push_back(c);
     }
     freeDestructionPictures(&pictures);
+    auto nodeChains = [](const std::vector<Curve*>& curves) {
+        std::vector<std::vector<const Node*>> chains;
+        for (const Curve* c : curves) {
+            std::vector<Node*> nodes = chainNodes(c);
+            chains.emplace_back(nodes.begin(), nodes.end());
+        }
+        return chains;
+    };
+    if (sound && views && views->newCurves) views->newCurves(nodeChains(isotherms));
+    if (sound && views && views->pickedCurves) views->pickedCurves(nodeChains(bounds));
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;
     SurfaceMesh* made = sound && autoMeshCurves(bounds.data(), (int32_t)bounds.size(), true) ? lastAutoMeshedSurface : nullptr;

@@ -60,6 +60,8 @@ const DestructionDrawingHooks burntFrontHooks = {
     .exposedEdges = drawExposedEdgeMarks,
     .zoneBoundary = drawZoneBoundaryMarks,
     .zoneIsotherms = drawZoneIsothermMarks,
+    .newCurves = drawNewCurveMarks,
+    .pickedCurves = drawPickedCurveMarks,
 };
 
 }  // namespace
@@ -143,6 +145,39 @@ void drawZoneIsothermMarks(const DestructionPictures& pictures) {
     selectWideGreyPen();
     drawPolylines(pictures, markerLargeCross);
     selectRedPen();
+    endMarks();
+}
+
+void drawNewCurveMarks(const std::vector<std::vector<const Node*>>& curves) {
+    if (!beginMarks(false)) return;
+    selectBluePen();
+    for (const auto& nodes : curves) {
+        if (nodes.empty()) continue;
+        PixelPoint last = projected(nodes.back()->coordinates);
+        moveToPoint(last.x, last.y);
+        for (const Node* n : nodes) {
+            PixelPoint at = projected(n->coordinates);
+            lineToPoint(at.x, at.y);
+        }
+    }
+    endMarks();
+}
+
+void drawPickedCurveMarks(const std::vector<std::vector<const Node*>>& curves) {
+    if (!beginMarks(false)) return;
+    selectWidePureBluePen();
+    for (const auto& nodes : curves)
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            PixelPoint at = projected(nodes[k]->coordinates);
+            if (k == 0) {
+                moveToPoint(at.x, at.y);
+                continue;
+            }
+            lineToPoint(at.x, at.y);
+            drawPointMarker(at, markerCircle);
+            moveToPoint(at.x, at.y);
+        }
+    selectBluePen();
     endMarks();
 }
 

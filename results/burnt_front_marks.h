@@ -27,5 +27,10 @@ void drawZoneBoundaryMarks(const std::vector<std::array<const Node*, 2>>& seams,
 // Grey, two pixels wide: every polyline the zone is meshed to, a large cross on each
 // point after the first.
 void drawZoneIsothermMarks(const DestructionPictures& pictures);
+// Blue: every new isotherm curve, from its last node through all its nodes in order.
+void drawNewCurveMarks(const std::vector<std::vector<const Node*>>& curves);
+// Blue, two pixels wide: every curve the zone is meshed within, through its nodes, a circle
+// on each node after the first.
+void drawPickedCurveMarks(const std::vector<std::vector<const Node*>>& curves);
 // Start-up: the analysis draws its steps through these.
 void installBurntFrontMarks();

@@ -216,3 +216,4 @@ const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionD
 const DestructionDrawingHooks* destructionDrawingHooks() { return tracingViews.hooks; }
 
 bool showsRemeshingProgress() { return tracingViews.showRemeshingProgress; }
+void setShowsRemeshingProgress(bool on) { tracingViews.showRemeshingProgress = on; }

@@ -60,9 +60,15 @@ struct DestructionDrawingHooks {
                          const std::vector<std::array<const Node*, 2>>& coldSides);
     // Partial remeshing, once the zone's isotherms are traced: the curves it meshes to.
     void (*zoneIsotherms)(const DestructionPictures& pictures);
+    // Partial remeshing: the isotherm curves made, once their conditions are carried over
+    // (each curve's nodes in order), and every curve handed to the mesher, just before it meshes.
+    void (*newCurves)(const std::vector<std::vector<const Node*>>& curves);
+    void (*pickedCurves)(const std::vector<std::vector<const Node*>>& curves);
 };
-// Whether partial remeshing shows its zone and isotherms as it works: on from the start.
+// Whether partial remeshing shows its zone and curves as it works: on from the start and
+// again after every model reset.
 bool showsRemeshingProgress();
+void setShowsRemeshingProgress(bool on);
 // Installs the hooks (null for none); answers the ones installed before.
 const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks);
 const DestructionDrawingHooks* destructionDrawingHooks();

@@ -18,6 +18,7 @@
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
 #include "platform/menus.h"
+#include "platform/window_system.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -28,6 +29,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -315,6 +317,124 @@ TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheZoneSeamAndItsIsothermCircleW
         EXPECT_EQ(zoneSeen.insideGrey[turn], 0);
         EXPECT_EQ(zoneSeen.outsideGrey[turn], 0);
     }
+}
+
+// The blue passes of partial remeshing, seen on the first turn: the new isotherm curve alone
+// once its conditions are carried over, then every curve handed to the mesher, the seam too.
+struct CurveMarksSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    std::vector<std::array<double, 3>> seamMiddles;
+    int32_t newCalls = 0, pickedCalls = 0;
+    int32_t newSamples = 0, newHits = 0, newInside = 0, newOutside = 0;
+    int32_t pickedSamples = 0, pickedHits = 0, seams = 0, blueSeams = 0;
+};
+CurveMarksSeen curveSeen;
+
+bool isBlue(uint16_t r, uint16_t g, uint16_t b) { return b > 150 && r + 80 < b && g + 80 < b; }
+
+bool blueBetween(double t, double from, double to) {
+    for (double r = from; r <= to; r += 0.01) {
+        double p[3] = {r * std::cos(t), r * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (onCanvas(w) && pixelNear(w[0], w[1], isBlue)) return true;
+    }
+    return false;
+}
+
+// Along 16 rays: how many reach the canvas at r = 2 and how many of those find blue within 5 %.
+void blueOnTheFirstIsotherm(int32_t* samples, int32_t* hits, int32_t* inside, int32_t* outside) {
+    const double radius = 2.0;
+    for (int k = 0; k < 16; ++k) {
+        const double t = (k + 0.5) * M_PI / 8;
+        double p[3] = {radius * std::cos(t), radius * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++*samples;
+        *hits += blueBetween(t, 0.95 * radius, 1.05 * radius) ? 1 : 0;
+        if (inside) *inside += blueBetween(t, 0.7 * radius, 0.8 * radius) ? 1 : 0;
+        if (outside) *outside += blueBetween(t, 1.2 * radius, 1.3 * radius) ? 1 : 0;
+    }
+}
+
+// The main view image as the pass left it (the window shows it only once events run again).
+void saveCanvasImage(const char* name) {
+    int32_t width = 0, height = 0;
+    while (width < 4096 && getPixelColor(ViewCanvas.dc, width, 0) != invalidColor) ++width;
+    while (height < 4096 && getPixelColor(ViewCanvas.dc, 0, height) != invalidColor) ++height;
+    std::vector<uint8_t> rgb((size_t)width * (size_t)height * 3);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x, y), &r, &g, &b);
+            uint8_t* at = &rgb[((size_t)y * (size_t)width + (size_t)x) * 3];
+            at[0] = (uint8_t)r, at[1] = (uint8_t)g, at[2] = (uint8_t)b;
+        }
+    EXPECT_TRUE(width > 0 && height > 0 &&
+                saveRgbImageAsPng(rgb.data(), width, height, testArtifactPath((std::string(name) + ".png").c_str()).c_str()));
+}
+
+void noteSeams(const std::vector<std::array<const Node*, 2>>& seams, const std::vector<std::array<const Node*, 2>>& cold) {
+    curveSeen.shown->zoneBoundary(seams, cold);
+    if (curveSeen.newCalls > 0) return;
+    curveSeen.seamMiddles.clear();
+    for (const auto& side : seams) {
+        std::array<double, 3> middle;
+        for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (side[0]->coordinates[c] + side[1]->coordinates[c]);
+        curveSeen.seamMiddles.push_back(middle);
+    }
+}
+
+void lookAtNewCurves(const std::vector<std::vector<const Node*>>& curves) {
+    curveSeen.shown->newCurves(curves);
+    if (curveSeen.newCalls++ > 0) return;
+    blueOnTheFirstIsotherm(&curveSeen.newSamples, &curveSeen.newHits, &curveSeen.newInside, &curveSeen.newOutside);
+}
+
+void lookAtPickedCurves(const std::vector<std::vector<const Node*>>& curves) {
+    curveSeen.shown->pickedCurves(curves);
+    if (curveSeen.pickedCalls++ > 0) return;
+    blueOnTheFirstIsotherm(&curveSeen.pickedSamples, &curveSeen.pickedHits, nullptr, nullptr);
+    for (const auto& middle : curveSeen.seamMiddles) {
+        int32_t w[2];
+        double p[3] = {middle[0], middle[1], middle[2]};
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++curveSeen.seams;
+        curveSeen.blueSeams += pixelNear(w[0], w[1], isBlue) ? 1 : 0;
+    }
+    saveCanvasImage("burnt-zone-picked-curves-drawn");
+}
+
+// Partial remeshing draws its new isotherm curve in blue on the circle r = 2 the steady ring
+// burns to, and nothing blue off it; then, before meshing, the curves it meshes within in
+// wide blue: that circle again and the seam with the elements that stay.
+TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheNewIsothermCurveThenEveryCurveItMeshesWithinInBlue) {
+    ASSERT_TRUE(showsRemeshingProgress());
+    curveSeen = CurveMarksSeen{};
+    curveSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(curveSeen.shown, nullptr) << "the program installs its marks at start-up";
+    ASSERT_NE(curveSeen.shown->newCurves, nullptr);
+    ASSERT_NE(curveSeen.shown->pickedCurves, nullptr);
+    DestructionDrawingHooks looking = *curveSeen.shown;
+    looking.zoneBoundary = noteSeams;
+    looking.newCurves = lookAtNewCurves;
+    looking.pickedCurves = lookAtPickedCurves;
+    installDestructionDrawingHooks(&looking);
+    solveRing(packRegenerationChoice(false, false), 0.0, 2);
+    installDestructionDrawingHooks(curveSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(curveSeen.newCalls, 1);
+    ASSERT_GE(curveSeen.pickedCalls, 1);
+    ASSERT_GE(curveSeen.newSamples, 12);
+    EXPECT_EQ(curveSeen.newHits, curveSeen.newSamples);
+    EXPECT_EQ(curveSeen.newInside, 0);
+    EXPECT_EQ(curveSeen.newOutside, 0);
+    ASSERT_GE(curveSeen.pickedSamples, 12);
+    EXPECT_EQ(curveSeen.pickedHits, curveSeen.pickedSamples);
+    ASSERT_GE(curveSeen.seams, 8);
+    EXPECT_EQ(curveSeen.blueSeams, curveSeen.seams);
 }
 
 }  // namespace
