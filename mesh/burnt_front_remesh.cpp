@@ -13,10 +13,12 @@
 #include "analysis/drivers/remesh_targets.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "attributes/records/property_set_records.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
 #include "mesh/region_mesh_records.h"
 #include "model/analysis_kind.h"
+#include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -50,6 +52,9 @@ struct RegenerationRun {
     TableLists start;
     std::vector<Element*> startElements;
     std::unordered_set<const void*> startRecords;
+    // The nodes a reshaping turn leaves where they are: all of the start's until a step
+    // regenerates, then none after overall remeshing, the untouched elements' after partial.
+    std::unordered_set<const Node*> fixedNodes;
 };
 RegenerationRun regenerationRun;
 
@@ -92,9 +97,20 @@ void releaseLists(const TableLists& gone) {
     shown.insert(now.curves.begin(), now.curves.end());
     shown.insert(now.surfaces.begin(), now.surfaces.end());
     auto free = [&](const void* record) { return record && !shown.count(record) && !regenerationRun.startRecords.count(record); };
+    // A surface freed takes its elements along, but not those the start or a surface shown
+    // still lists: partial remeshing keeps the untouched elements in the new surface.
+    std::unordered_set<const Element*> held(regenerationRun.startElements.begin(), regenerationRun.startElements.end());
+    for (const SurfaceMesh* s : now.surfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) held.insert(s->elements[e]);
     std::unordered_set<const void*> done;
     for (SurfaceMesh* s : gone.surfaces)
-        if (free(s) && done.insert(s).second) destroySurfaceMeshRecord(s);
+        if (free(s) && done.insert(s).second) {
+            int32_t n = 0;
+            for (int32_t e = 0; e < s->elementCount; ++e)
+                if (!held.count(s->elements[e])) s->elements[n++] = s->elements[e];
+            s->elementCount = n;
+            destroySurfaceMeshRecord(s);
+        }
     for (Curve* c : gone.curves)
         if (free(c) && done.insert(c).second) destroyCurveRecord(c);
     for (Node* n : gone.nodes)
@@ -112,6 +128,8 @@ void keepStart() {
     r.startRecords.insert(r.start.points.begin(), r.start.points.end());
     r.startRecords.insert(r.start.curves.begin(), r.start.curves.end());
     r.startRecords.insert(r.start.surfaces.begin(), r.start.surfaces.end());
+    r.fixedNodes.clear();
+    r.fixedNodes.insert(r.start.nodes.begin(), r.start.nodes.end());
     r.kept = true;
 }
 
@@ -463,6 +481,364 @@ bool readBlock(BlockReader& in, ReadMesh& out) {
     return true;
 }
 
+
+// The old mesh as it stands: each element's corner values and sets, before any of it
+// leaves the tables.
+std::vector<OldElement> readOldMesh(const TableLists& step) {
+    std::vector<OldElement> old;
+    for (const SurfaceMesh* s : step.surfaces)
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            OldElement o{element, {0, 0, 0, 0}, {0, 0, 0, 0}, element->propertySet, element->secondFieldPropertySet};
+            const Node* corners[4];
+            double w[4];
+            int32_t n = 0;
+            computeElementWeightsAt(element, element->nodes[0]->coordinates, corners, w, &n);
+            for (int32_t k = 0; k < n && k < 4; ++k) {
+                const NodeFieldHistory* h = getNodeFieldHistory(corners[k]);
+                o.now[k] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
+                o.before[k] = h ? h->previous : 0.0;
+            }
+            old.push_back(o);
+        }
+    return old;
+}
+
+int32_t elementCorners(const Element* element, Node* corners[4]) {
+    int32_t n = element->nodeCount, count = n == 6 || n == 8 ? n / 2 : n;
+    if (count < 3 || count > 4) return 0;
+    for (int32_t k = 0; k < count; ++k) corners[k] = element->nodes[k * (count == n ? 1 : 2)];
+    return count;
+}
+
+using EdgeKey = std::pair<const Node*, const Node*>;
+struct EdgeKeyHash {
+    size_t operator()(const EdgeKey& k) const { return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second); }
+};
+EdgeKey edgeKey(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+
+// The closed chains of the zone's boundary edges; empty when an edge does not chain into
+// a closed loop (each node of the boundary must join exactly two of its edges).
+std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, Node*>>& edges) {
+    std::unordered_map<const Node*, std::vector<Node*>> next;
+    for (const auto& [a, b] : edges) next[a].push_back(b), next[b].push_back(a);
+    for (const auto& [n, list] : next)
+        if (list.size() != 2) return {};
+    std::unordered_set<const Node*> used;
+    std::vector<std::vector<Node*>> loops;
+    for (const auto& [a, b] : edges) {
+        if (used.count(a)) continue;
+        std::vector<Node*> loop{a};
+        used.insert(a);
+        Node* prev = a;
+        Node* at = b;
+        while (at != a) {
+            if (!used.insert(at).second) return {};
+            loop.push_back(at);
+            const std::vector<Node*>& two = next[at];
+            Node* following = two[0] == prev ? two[1] : two[0];
+            prev = at, at = following;
+        }
+        loops.push_back(loop);
+    }
+    return loops;
+}
+
+// A closed polyline curve through the loop's nodes, its divisions at those nodes: the
+// division's own nodes are traded for the loop's, so that the new mesh joins the old one.
+Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates) {
+    const int32_t n = (int32_t)loop.size();
+    Curve* c = createCurveRecord();
+    c->kind = curvePolyline;
+    resizeCurveControlPoints(c, n + 1);
+    for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], loop[(size_t)(k % n)]->coordinates, 3 * sizeof(double));
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(loop[0]->coordinates);
+    appendCurve(c);
+    std::vector<double> at{0.0};
+    for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(loop[(size_t)k]->coordinates, loop[(size_t)((k + 1) % n)]->coordinates));
+    if (!divideCurveChainAtPositions(c, at.data(), n)) return nullptr;
+    std::unordered_map<Node*, Node*> trade;
+    for (Curve* s = c; s; s = s->next)
+        for (int32_t k = 0; s->nodes && k < s->nodeCount; ++k) {
+            Node* made = s->nodes[k];
+            Node* best = nullptr;
+            double distance = 1e300;
+            for (Node* old : loop) {
+                double d = computeDistance(made->coordinates, old->coordinates);
+                if (d < distance) distance = d, best = old;
+            }
+            if (best && made != best && !trade.count(made)) trade[made] = best, duplicates->push_back(made);
+        }
+    for (Curve* s = c; s; s = s->next) {
+        for (int32_t k = 0; s->nodes && k < s->nodeCount; ++k)
+            if (auto t = trade.find(s->nodes[k]); t != trade.end()) s->nodes[k] = t->second;
+        for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k)
+            for (int32_t q = 0; s->lineElements[k] && q < s->lineElements[k]->nodeCount; ++q)
+                if (auto t = trade.find(s->lineElements[k]->nodes[q]); t != trade.end()) s->lineElements[k]->nodes[q] = t->second;
+    }
+    return c;
+}
+
+// Partial remeshing: the burnt elements and those that touch them make the zone; the
+// zone's boundary with the untouched elements (and its cold outer sides) and the closed
+// isotherms bound the region meshed again; the untouched elements stay with their nodes.
+bool remeshBurntZone(const double* nodeValues) {
+    ModelTables& m = modelTables;
+    for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
+    const TableLists step = currentLists();
+    if (step.surfaces.empty()) return false;
+    std::vector<OldElement> old = readOldMesh(step);
+    std::unordered_set<const Node*> burntNodes;
+    for (const OldElement& o : old)
+        if (o.element->destroyed)
+            for (int32_t k = 0; k < o.element->nodeCount; ++k) burntNodes.insert(o.element->nodes[k]);
+    std::unordered_set<const Element*> zone;
+    std::vector<Element*> untouched;
+    for (const OldElement& o : old) {
+        bool touches = false;
+        for (int32_t k = 0; k < o.element->nodeCount && !touches; ++k) touches = burntNodes.count(o.element->nodes[k]) != 0;
+        if (touches) zone.insert(o.element);
+        else untouched.push_back(const_cast<Element*>(o.element));
+    }
+    auto standAgain = [&]() {
+        for (const OldElement& o : old) const_cast<Element*>(o.element)->destroyed = 0;
+    };
+    // The surface's durable temperature, from its first element.
+    const PropertySet* first = step.surfaces[0]->elementCount ? step.surfaces[0]->elements[0]->propertySet : nullptr;
+    const double Tc = first ? first->parameters.durableTemperature[0] : 0.0;
+    struct Use {
+        int32_t untouched = 0, zone = 0;
+        Node *a = nullptr, *b = nullptr;
+    };
+    std::unordered_map<EdgeKey, Use, EdgeKeyHash> uses;
+    std::vector<EdgeKey> order;
+    for (const OldElement& o : old) {
+        Node* c[4];
+        int32_t n = elementCorners(o.element, c);
+        for (int32_t k = 0; k < n; ++k) {
+            EdgeKey key = edgeKey(c[k], c[(k + 1) % n]);
+            auto [it, added] = uses.try_emplace(key);
+            if (added) order.push_back(key), it->second.a = c[k], it->second.b = c[(k + 1) % n];
+            (zone.count(o.element) ? it->second.zone : it->second.untouched)++;
+        }
+    }
+    std::vector<std::pair<Node*, Node*>> boundary;
+    std::vector<std::array<const Node*, 2>> seams, coldSides;
+    for (const EdgeKey& key : order) {
+        const Use& u = uses[key];
+        bool seam = u.untouched > 0 && u.zone > 0;
+        bool cold = u.untouched == 0 && u.zone == 1 && !(nodeValues[u.a->index] > Tc) && !(nodeValues[u.b->index] > Tc);
+        if (seam || cold) boundary.push_back({u.a, u.b});
+        if (seam) seams.push_back({u.a, u.b});
+        else if (cold) coldSides.push_back({u.a, u.b});
+    }
+    const DestructionDrawingHooks* views = showsRemeshingProgress() ? destructionDrawingHooks() : nullptr;
+    if (views && views->zoneBoundary) views->zoneBoundary(seams, coldSides);
+    std::vector<std::vector<Node*>> loops = chainEdges(boundary);
+    DestructionPictures pictures;
+    traceDestructionIsotherm(&pictures, nodeValues);
+    if (views && views->zoneIsotherms) views->zoneIsotherms(pictures);
+    std::vector<const IsothermPolyline*> closed;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    if (loops.empty() || closed.empty()) {
+        freeDestructionPictures(&pictures);
+        standAgain();
+        return false;
+    }
+    // The tables while the zone is meshed: the curves no zone node lies on, their points,
+    // and the nodes of the untouched elements.
+    std::unordered_set<const Node*> zoneNodes;
+    for (const Element* e : zone)
+        for (int32_t k = 0; k < e->nodeCount; ++k) zoneNodes.insert(e->nodes[k]);
+    std::unordered_set<const Node*> keptNodes;
+    for (const Element* e : untouched)
+        for (int32_t k = 0; k < e->nodeCount; ++k) keptNodes.insert(e->nodes[k]);
+    std::vector<Curve*> kept;
+    for (Curve* c : step.curves) {
+        std::vector<Node*> nodes = chainNodes(c);
+        bool inZone = std::any_of(nodes.begin(), nodes.end(), [&](const Node* n) { return zoneNodes.count(n) && !keptNodes.count(n); });
+        if (!inZone) kept.push_back(c);
+    }
+    std::vector<RemovedCurve> removed;
+    for (Curve* c : step.curves) {
+        if (std::find(kept.begin(), kept.end(), c) != kept.end()) continue;
+        RemovedCurve r{c, chainNodes(c), {}};
+        for (const Curve* s = c; s; s = s->next)
+            for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
+                const Element* line = s->lineElements[k];
+                if (!line || line->nodeCount < 2) continue;
+                std::array<double, 3> middle;
+                for (int q = 0; q < 3; ++q) middle[q] = 0.5 * (line->nodes[0]->coordinates[q] + line->nodes[1]->coordinates[q]);
+                r.lines.push_back({line, middle});
+            }
+        removed.push_back(std::move(r));
+    }
+    TableLists next;
+    next.curves = kept;
+    std::unordered_set<const void*> seen;
+    for (Curve* c : kept)
+        for (const Curve* s = c; s; s = s->next)
+            for (ModelPoint* p : s->endPoints)
+                if (p && seen.insert(p).second) next.points.push_back(p);
+    for (Node* n : step.nodes)
+        if (keptNodes.count(n)) next.nodes.push_back(n);
+    installLists(next);
+    std::vector<Curve*> bounds, isotherms;
+    std::vector<Node*> duplicates;
+    bool sound = true;
+    for (const std::vector<Node*>& loop : loops) {
+        Curve* c = loop.size() >= 3 ? makeZoneBoundaryCurve(loop, &duplicates) : nullptr;
+        if (!c) {
+            sound = false;
+            break;
+        }
+        bounds.push_back(c);
+    }
+    for (const IsothermPolyline* line : closed) {
+        if (!sound) break;
+        Curve* c = makeIsothermCurve(*line);
+        if (!c) {
+            sound = false;
+            break;
+        }
+        transferConditions(removed, c);
+        bounds.push_back(c);
+        isotherms.push_back(c);
+    }
+    freeDestructionPictures(&pictures);
+    auto nodeChains = [](const std::vector<Curve*>& curves) {
+        std::vector<std::vector<const Node*>> chains;
+        for (const Curve* c : curves) {
+            std::vector<Node*> nodes = chainNodes(c);
+            chains.emplace_back(nodes.begin(), nodes.end());
+        }
+        return chains;
+    };
+    if (sound && views && views->newCurves) views->newCurves(nodeChains(isotherms));
+    if (sound && views && views->pickedCurves) views->pickedCurves(nodeChains(bounds));
+    int16_t shape = autoMeshElementShape;
+    autoMeshElementShape = 1;
+    SurfaceMesh* made = sound && autoMeshCurves(bounds.data(), (int32_t)bounds.size(), true) ? lastAutoMeshedSurface : nullptr;
+    autoMeshElementShape = shape;
+    // The zone's boundary curves only bounded the meshing.
+    std::vector<Curve*> zoneCurves(bounds.begin(), bounds.end() - (ptrdiff_t)isotherms.size());
+    if (!made) {
+        TableLists tried = currentLists();
+        for (Curve* c : zoneCurves)
+            if (std::find(tried.curves.begin(), tried.curves.end(), c) == tried.curves.end()) tried.curves.push_back(c);
+        tried.nodes.insert(tried.nodes.end(), duplicates.begin(), duplicates.end());
+        installLists(step);
+        releaseLists(tried);
+        standAgain();
+        finishTables();
+        return false;
+    }
+    // One surface: the untouched elements, then the new ones.
+    const SurfaceMesh* model = step.surfaces[0];
+    SurfaceMesh* joined = createSurfaceMeshRecord();
+    std::memcpy(joined->name, model->name, sizeof joined->name);
+    joined->fieldSetA = model->fieldSetA, joined->fieldSetB = model->fieldSetB, joined->fieldSetC = model->fieldSetC;
+    joined->boundarySet = model->boundarySet;
+    joined->localAxisSet = model->localAxisSet;
+    joined->layer = model->layer;
+    std::copy(model->propertySets, model->propertySets + 2, joined->propertySets);
+    std::copy(model->propertyFlags, model->propertyFlags + 2, joined->propertyFlags);
+    const int32_t elements = (int32_t)untouched.size() + made->elementCount;
+    joined->elements = allocateArray<Element*>(elements > 0 ? elements : 1);
+    for (Element* e : untouched) joined->elements[joined->elementCount++] = e;
+    PropertySet* set = first ? model->elements[0]->propertySet : nullptr;
+    PropertySet* secondSet = model->elementCount ? model->elements[0]->secondFieldPropertySet : nullptr;
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        Element* element = made->elements[e];
+        element->propertySet = set;
+        element->secondFieldPropertySet = secondSet;
+        element->fieldSetA = nullptr;
+        joined->elements[joined->elementCount++] = element;
+    }
+    std::vector<Node*> nodes;
+    seen.clear();
+    for (int32_t e = 0; e < joined->elementCount; ++e)
+        for (int32_t k = 0; k < joined->elements[e]->nodeCount; ++k)
+            if (seen.insert(joined->elements[e]->nodes[k]).second) nodes.push_back(joined->elements[e]->nodes[k]);
+    joined->nodes = allocateArray<Node*>(nodes.empty() ? 1 : (int32_t)nodes.size());
+    for (Node* n : nodes) joined->nodes[joined->nodeCount++] = n;
+    std::vector<SurfaceEdge*> edges;
+    for (const SurfaceMesh* s : step.surfaces)
+        for (int32_t k = 0; k < s->edgeCount; ++k) {
+            SurfaceEdge* edge = s->edges[k];
+            if (keptNodes.count(edge->nodes[0]) && keptNodes.count(edge->nodes[1]) && uses.count(edgeKey(edge->nodes[0], edge->nodes[1])) &&
+                uses[edgeKey(edge->nodes[0], edge->nodes[1])].untouched > 0 &&
+                std::find(edges.begin(), edges.end(), edge) == edges.end()) {
+                ++edge->holders;
+                edges.push_back(edge);
+            }
+        }
+    for (int32_t k = 0; k < made->edgeCount; ++k) edges.push_back(made->edges[k]);
+    joined->edges = allocateArray<SurfaceEdge*>(edges.empty() ? 1 : (int32_t)edges.size());
+    for (SurfaceEdge* e : edges) joined->edges[joined->edgeCount++] = e;
+    std::vector<Curve*> sides;
+    for (const SurfaceMesh* s : step.surfaces)
+        for (int32_t k = 0; k < s->curveCount; ++k)
+            if (std::find(kept.begin(), kept.end(), s->curves[k]) != kept.end() &&
+                std::find(sides.begin(), sides.end(), s->curves[k]) == sides.end())
+                sides.push_back(s->curves[k]);
+    sides.insert(sides.end(), isotherms.begin(), isotherms.end());
+    joined->curves = allocateArray<Curve*>(sides.empty() ? 1 : (int32_t)sides.size());
+    for (Curve* c : sides) joined->curves[joined->curveCount++] = c;
+    // The mesher's own record goes; its elements and edges now belong to the joined one.
+    made->elementCount = 0;
+    made->edgeCount = 0;
+    TableLists after = currentLists();
+    for (SurfaceMesh*& s : after.surfaces)
+        if (s == made) s = joined;
+    after.curves.erase(std::remove_if(after.curves.begin(), after.curves.end(),
+                                      [&](Curve* c) { return std::find(zoneCurves.begin(), zoneCurves.end(), c) != zoneCurves.end(); }),
+                       after.curves.end());
+    after.nodes.clear();
+    seen.clear();
+    for (Node* n : nodes)
+        if (seen.insert(n).second) after.nodes.push_back(n);
+    for (Curve* c : after.curves)
+        for (Node* n : chainNodes(c))
+            if (seen.insert(n).second) after.nodes.push_back(n);
+    std::vector<Node*> dropped;
+    for (int32_t i = 0; i < m.nodeCount; ++i)
+        if (!seen.count(m.nodeTable[i])) dropped.push_back(m.nodeTable[i]);
+    // The points the curves that stay end at; the zone curves' go.
+    std::unordered_set<const ModelPoint*> ends;
+    for (Curve* c : after.curves)
+        for (const Curve* q = c; q; q = q->next) ends.insert(q->endPoints[0]), ends.insert(q->endPoints[1]);
+    std::vector<ModelPoint*> loosePoints;
+    after.points.erase(std::remove_if(after.points.begin(), after.points.end(),
+                                      [&](ModelPoint* p) { return !ends.count(p) && (loosePoints.push_back(p), true); }),
+                       after.points.end());
+    installLists(after);
+    destroySurfaceMeshRecord(made);
+    // The zone curves' line elements name kept nodes: they go with the curves.
+    for (Curve* c : zoneCurves) destroyCurveRecord(c);
+    std::vector<double> carried((size_t)m.nodeCount * 2, 0.0);
+    for (int32_t i = 0; i < m.nodeCount; ++i) interpolateOld(old, m.nodeTable[i]->coordinates, &carried[(size_t)i * 2]);
+    allocateNodeHistoryRecords();
+    for (int32_t i = 0; i < m.nodeCount; ++i)
+        if (NodeFieldHistory* h = getNodeFieldHistory(m.nodeTable[i])) {
+            h->current = carried[(size_t)i * 2];
+            h->previous = carried[(size_t)i * 2 + 1];
+        }
+    standAgain();
+    TableLists gone = step;
+    gone.nodes.insert(gone.nodes.end(), dropped.begin(), dropped.end());
+    gone.points.insert(gone.points.end(), loosePoints.begin(), loosePoints.end());
+    for (Node* n : duplicates)
+        if (!seen.count(n)) gone.nodes.push_back(n);
+    releaseLists(gone);
+    regenerationRun.fixedNodes.clear();
+    for (const Element* e : untouched)
+        for (int32_t k = 0; k < e->nodeCount; ++k) regenerationRun.fixedNodes.insert(e->nodes[k]);
+    finishTables();
+    return true;
+}
+
 }  // namespace
 
 void beginRegenerationRun() {
@@ -484,6 +860,7 @@ bool showsRegeneratedMesh() {
 
 bool regenerateBurntMesh(const double* nodeValues) {
     if (!regenerationRun.kept) keepStart();
+    if (!isOverallRegeneration(modelFileState.modelSummarySettings.destructiveChoice)) return remeshBurntZone(nodeValues);
     ModelTables& m = modelTables;
     for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
     DestructionPictures pictures;
@@ -618,9 +995,12 @@ bool regenerateBurntMesh(const double* nodeValues) {
     TableLists gone = step;
     gone.nodes.insert(gone.nodes.end(), dropped.begin(), dropped.end());
     releaseLists(gone);
+    regenerationRun.fixedNodes.clear();
     finishTables();
     return true;
 }
+
+bool keepsNodeInReshaping(const Node* node) { return regenerationRun.fixedNodes.count(node) != 0; }
 
 void forgetRegenerationStart() { regenerationRun = RegenerationRun{}; }
 

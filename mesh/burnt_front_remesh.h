@@ -9,12 +9,19 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Node;
+
 // A run's start: the tables of the start kept, no element destroyed.
 void beginRegenerationRun();
 // After a step whose criterion destroyed elements: the new mesh, from the isotherm of the
 // node values (indexed by node->index). False, with the mesh unchanged, when the isotherm
 // has no closed polyline or the mesher made nothing.
 bool regenerateBurntMesh(const double* nodeValues);
+// Under "Partial remeshing" only the burnt elements and those that touch them are meshed
+// again: the untouched elements keep their nodes, which later reshaping turns leave fixed.
+// Whether a reshaping turn leaves the node where it is: every node of the start until a
+// step regenerates; after overall remeshing none, after partial the untouched elements'.
+bool keepsNodeInReshaping(const Node* node);
 // The start's tables back and every record the run made freed.
 void endRegenerationRun();
 // Whether the tables shown are not those of the start (a run's or a stored step's mesh).

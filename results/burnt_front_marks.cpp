@@ -58,6 +58,10 @@ const DestructionDrawingHooks burntFrontHooks = {
     .loopNodes = drawLoopNodeMarks,
     .frontProgress = drawFrontProgressMarks,
     .exposedEdges = drawExposedEdgeMarks,
+    .zoneBoundary = drawZoneBoundaryMarks,
+    .zoneIsotherms = drawZoneIsothermMarks,
+    .newCurves = drawNewCurveMarks,
+    .pickedCurves = drawPickedCurveMarks,
 };
 
 }  // namespace
@@ -114,6 +118,66 @@ void drawExposedEdgeMarks(const std::vector<std::array<const Node*, 2>>& sides, 
     }
     selectBluePen();
     for (const Node* n : orphans) drawPointMarker(projected(n->coordinates), markerHollowSquare);
+    endMarks();
+}
+
+void drawZoneBoundaryMarks(const std::vector<std::array<const Node*, 2>>& seams,
+                           const std::vector<std::array<const Node*, 2>>& coldSides) {
+    if (!beginMarks(false)) return;
+    selectRedPen();
+    for (const auto& side : coldSides) {
+        PixelPoint a = projected(side[0]->coordinates), b = projected(side[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+    }
+    selectGreenPen();
+    for (const auto& side : seams) {
+        PixelPoint a = projected(side[0]->coordinates), b = projected(side[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+        drawPointMarker(b, markerLargeCross);
+    }
+    endMarks();
+}
+
+void drawZoneIsothermMarks(const DestructionPictures& pictures) {
+    if (!beginMarks(false)) return;
+    selectWideGreyPen();
+    drawPolylines(pictures, markerLargeCross);
+    selectRedPen();
+    endMarks();
+}
+
+void drawNewCurveMarks(const std::vector<std::vector<const Node*>>& curves) {
+    if (!beginMarks(false)) return;
+    selectBluePen();
+    for (const auto& nodes : curves) {
+        if (nodes.empty()) continue;
+        PixelPoint last = projected(nodes.back()->coordinates);
+        moveToPoint(last.x, last.y);
+        for (const Node* n : nodes) {
+            PixelPoint at = projected(n->coordinates);
+            lineToPoint(at.x, at.y);
+        }
+    }
+    endMarks();
+}
+
+void drawPickedCurveMarks(const std::vector<std::vector<const Node*>>& curves) {
+    if (!beginMarks(false)) return;
+    selectWidePureBluePen();
+    for (const auto& nodes : curves)
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            PixelPoint at = projected(nodes[k]->coordinates);
+            if (k == 0) {
+                moveToPoint(at.x, at.y);
+                continue;
+            }
+            lineToPoint(at.x, at.y);
+            drawPointMarker(at, markerCircle);
+            moveToPoint(at.x, at.y);
+        }
+    selectBluePen();
     endMarks();
 }
 

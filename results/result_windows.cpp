@@ -323,15 +323,15 @@ void drawRecoveryViewContourScale() {
     }
 }
 
-void drawAdaptiveViewContourScale() {
+void drawAdaptiveViewContourScale(int32_t top) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
     legendTextCount = 0;
-    computeBandRects(5, 5 + 400, n);
+    computeBandRects(top + 5, top + 5 + 400, n);
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     const int32_t left = f.barLeft, right = f.barRight, gap = 4, drop = 4;
     if (ContourSettings.whiteScaleBackground && !isPrinting())
-        for (int32_t y = 0; y < scaleBandRects[n - 1].bottom + 8; ++y)
+        for (int32_t y = top; y < scaleBandRects[n - 1].bottom + 8; ++y)
             for (int32_t x = left; x < 405; ++x) setPixelRgb(x, y, 255, 255, 255);
     fillScaleBands(left, right, n);
     char text[256];

@@ -40,9 +40,9 @@ void drawContourScale();
 // every boundary written beside it at x 19; no captions.
 void drawRecoveryViewContourScale();
 // The fixed legend of the adaptive-process window, into the current surface: the same
-// bands and boundaries in the scale column, 400 pixels from y 5, on a white box out to
-// x 405 when the white scale background is on; no captions.
-void drawAdaptiveViewContourScale();
+// bands and boundaries in the scale column, 400 pixels from 5 below top, on a white box out
+// to x 405 when the white scale background is on; no captions.
+void drawAdaptiveViewContourScale(int32_t top = 0);
 
 // The scale column and the caption origin, in view pixels.
 struct ContourScaleFrameRecord {

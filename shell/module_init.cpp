@@ -222,7 +222,8 @@ void initAllModules() {
     // A destructive heat run that regenerates its mesh does it through the meshers too.
     static const MeshRegenerationHooks regeneration = {beginRegenerationRun, regenerateBurntMesh, endRegenerationRun,
                                                        writeRegeneratedMeshBlock, readRegeneratedMeshBlock,
-                                                       restoreRegenerationStart, forgetRegenerationStart};
+                                                       restoreRegenerationStart, forgetRegenerationStart,
+                                                       keepsNodeInReshaping};
     installMeshRegenerationHooks(&regeneration);
     RUN(initElementStiffnessDispatch());
     RUN(resetCustomViewsAndNumbers());

@@ -5,6 +5,7 @@
 #include "teaching/adaptive_process.h"
 
 #include "analysis/drivers/adaptive_solution.h"
+#include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -12,10 +13,12 @@
 #include "model/result_area_reader.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
@@ -25,11 +28,13 @@
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "session/view_requests.h"
 #include "teaching/teaching_drawing.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 WindowRef adaptiveProcessWindow = nullptr;
@@ -37,6 +42,9 @@ WindowRef adaptiveProcessWindow = nullptr;
 namespace {
 
 constexpr int32_t stripHeight = 20;
+constexpr int16_t adaptiveBandCount = 21;
+// What a picture shows: the mesh, the result bands, or the mesh over the bands.
+constexpr int16_t pictureOfMesh = 1, pictureOfResults = 2;
 
 struct AdaptiveProcessState {
     WindowRef bar = nullptr;
@@ -50,6 +58,9 @@ struct AdaptiveProcessState {
     PixelPoint panOffset{0, 0};       // added to the picture's place
     bool panning = false;             // a right drag in the picture runs
     PixelPoint panPress{0, 0}, panBase{0, 0};
+    // One set of levels over every kept cycle, so that the cycles' pictures compare.
+    std::vector<double> levels;
+    int16_t keptBandCount = 0, keptCurrentItem = 0;
 };
 AdaptiveProcessState adaptiveProcess;
 
@@ -72,41 +83,160 @@ void showKindOnButtons() {
         setToolBarButtonState(s.bar, (int16_t)(adaptiveShowMesh + k - 1), true, s.displayKind == k, false);
 }
 
-// The outlines of the surface elements, the model's bounding box fitted to the picture.
-void drawMesh(int32_t width, int32_t height) {
-    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+// The model's bounding box fitted to the picture below the strip.
+struct PictureFit {
+    double low[2] = {0, 0}, scale = 0;
+    int32_t height = 0;
+    bool sound = false;
+    int32_t left = 20;   // the legend's column stands left of a result picture
+    PixelPoint at(const Node* n) const {
+        constexpr int32_t margin = 20;
+        const PixelPoint pan = adaptiveProcess.panOffset;
+        return {pan.x + left + (int32_t)((n->coordinates[0] - low[0]) * scale + 0.5),
+                pan.y + stripHeight + height - margin - (int32_t)((n->coordinates[1] - low[1]) * scale + 0.5)};
+    }
+};
+
+PictureFit fitPicture(int32_t width, int32_t height, int32_t left) {
+    PictureFit fit;
+    fit.left = left;
+    double high[2] = {-1e29, -1e29};
+    fit.low[0] = fit.low[1] = 1e29;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 2; ++k) {
-            low[k] = std::min(low[k], modelTables.nodeTable[i]->coordinates[k]);
+            fit.low[k] = std::min(fit.low[k], modelTables.nodeTable[i]->coordinates[k]);
             high[k] = std::max(high[k], modelTables.nodeTable[i]->coordinates[k]);
         }
-    if (!(high[0] >= low[0])) return;
+    if (!(high[0] >= fit.low[0])) return fit;
     const int32_t margin = 20;
-    double span = std::max(high[0] - low[0], high[1] - low[1]);
+    double span = std::max(high[0] - fit.low[0], high[1] - fit.low[1]);
     if (span <= 0.0) span = 1.0;
-    double scale = std::min(width - 2 * margin, height - 2 * margin) / span;
-    const PixelPoint pan = adaptiveProcess.panOffset;
-    auto at = [&](const Node* n, int32_t* x, int32_t* y) {
-        *x = pan.x + margin + (int32_t)((n->coordinates[0] - low[0]) * scale + 0.5);
-        *y = pan.y + stripHeight + height - margin - (int32_t)((n->coordinates[1] - low[1]) * scale + 0.5);
-    };
+    fit.scale = std::min(width - left - margin, height - 2 * margin) / span;
+    fit.height = height;
+    fit.sound = true;
+    return fit;
+}
+
+// An element's corners: midside nodes follow the corners of six- and eight-node elements.
+int32_t cornersOf(const Element* element, const Node* corners[4]) {
+    int32_t n = element->nodeCount, count = n == 6 || n == 8 ? n / 2 : n;
+    if (count > 4) return 0;
+    int32_t step = count == n ? 1 : 2;
+    for (int32_t k = 0; k < count; ++k) corners[k] = element->nodes[k * step];
+    return count;
+}
+
+// The outlines of the surface elements.
+void drawMesh(const PictureFit& fit) {
+    if (!fit.sound) return;
     selectForegroundPen();
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int32_t e = 0; e < surface->elementCount; ++e) {
-            const Element* element = surface->elements[e];
-            int32_t corners = element->nodeCount == 6 || element->nodeCount == 8 ? element->nodeCount / 2 : element->nodeCount;
-            int32_t step = corners == element->nodeCount ? 1 : 2;
-            if (corners < 2) continue;
-            int32_t x, y;
-            at(element->nodes[0], &x, &y);
-            moveToPoint(x, y);
-            for (int32_t k = 1; k <= corners; ++k) {
-                at(element->nodes[(k % corners) * step], &x, &y);
-                lineToPoint(x, y);
+            const Node* corners[4];
+            int32_t n = cornersOf(surface->elements[e], corners);
+            if (n < 2) continue;
+            PixelPoint p = fit.at(corners[0]);
+            moveToPoint(p.x, p.y);
+            for (int32_t k = 1; k <= n; ++k) {
+                p = fit.at(corners[k % n]);
+                lineToPoint(p.x, p.y);
             }
         }
     }
+}
+
+// The values of the chosen item in the cycle whose model is current; false when it has none.
+bool readItemValues(int32_t* count) {
+    ContourSettings.currentItem = ContourSettings.contourItem;
+    return loadCurrentResultStep() && computeContourItemValues(count, false) && *count > 0;
+}
+
+// The loaded values at each node (by table position): its own entry, or the mean of the
+// entries of the elements (or element corners) that use it.
+std::vector<double> valuesAtNodes(int32_t count) {
+    const int32_t nodes = modelTables.nodeCount;
+    std::vector<double> sum((size_t)nodes, 0.0), users((size_t)nodes, 0.0);
+    std::unordered_map<const Node*, int32_t> position;
+    for (int32_t i = 0; i < nodes; ++i) position[modelTables.nodeTable[i]] = i;
+    if (currentResultLocation == resultAtNodes) {
+        for (int32_t i = 0, slot = 0; i < nodes; ++i)
+            if (modelTables.nodeTable[i]->dofCount > 0) {
+                if (slot < count) sum[(size_t)i] = getResultValue(slot), users[(size_t)i] = 1.0;
+                ++slot;
+            }
+    } else {
+        for (int32_t e = 0, running = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                int32_t entry = currentResultLocation == resultAtElementNodes ? running + k : e;
+                auto at = position.find(element->nodes[k]);
+                if (entry < count && at != position.end())
+                    sum[(size_t)at->second] += getResultValue(entry), users[(size_t)at->second] += 1.0;
+            }
+            running += element->nodeCount;
+        }
+    }
+    for (int32_t i = 0; i < nodes; ++i)
+        if (users[(size_t)i] > 0.0) sum[(size_t)i] /= users[(size_t)i];
+    return sum;
+}
+
+// The levels from the lowest and the highest value of the item over every kept cycle; the
+// cycle shown is current again afterwards.
+void computeCommonLevels() {
+    AdaptiveProcessState& s = adaptiveProcess;
+    s.levels.clear();
+    const int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    const int32_t shown = adaptiveProcessStep();
+    double low = 1e29, high = -1e29;
+    for (int32_t k = 0; k < steps().count; ++k) {
+        if (!hasData(steps(), k)) continue;
+        if (k != currentAdaptiveCycle() && !showAdaptiveCycleModel((int16_t)k)) continue;
+        CurrentResultStep.adaptiveCycle = (int16_t)k;
+        int32_t count = 0;
+        if (!readItemValues(&count)) continue;
+        for (int32_t i = 0; i < count; ++i) low = std::min(low, getResultValue(i)), high = std::max(high, getResultValue(i));
+    }
+    if (shown != currentAdaptiveCycle()) showAdaptiveCycleModel((int16_t)shown);
+    CurrentResultStep.adaptiveCycle = (int16_t)currentAdaptiveCycle();
+    if (!(high >= low)) return;
+    s.levels.assign((size_t)n + 1, 0.0);
+    computeContourLevels(high, low, s.levels.data(), n);
+}
+
+// The cycle's bands on the common levels, then the legend beside them.
+void drawResults(const PictureFit& fit) {
+    const std::vector<double>& levels = adaptiveProcess.levels;
+    const int16_t n = (int16_t)levels.size() - 1;
+    int32_t count = 0;
+    if (!fit.sound || n < 1 || !readItemValues(&count)) return;
+    const std::vector<double> value = valuesAtNodes(count);
+    std::unordered_map<const Node*, double> at;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) at[modelTables.nodeTable[i]] = value[(size_t)i];
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Node* corners[4];
+            int32_t c = cornersOf(surface->elements[e], corners);
+            for (int32_t k = 1; k + 1 < c; ++k) {
+                const Node* t[3] = {corners[0], corners[k], corners[k + 1]};
+                double mean = (at[t[0]] + at[t[1]] + at[t[2]]) / 3.0;
+                uint8_t rgb[3];
+                contourBandColour(contourBandOfValue(mean, levels.data(), n), n, rgb);
+                PixelPoint points[3] = {fit.at(t[0]), fit.at(t[1]), fit.at(t[2])};
+                fillTriangleInColour(points, rgbColor(rgb[0], rgb[1], rgb[2]));
+            }
+        }
+    }
+    // The legend reads the contour levels; the main view keeps its own.
+    const ContourLevelsRecord kept = ContourLevels;
+    std::copy(levels.begin(), levels.end(), ContourLevels.levels);
+    selectBlackPenBrushAndText();
+    selectFontArial12();
+    drawAdaptiveViewContourScale(stripHeight);
+    ContourLevels = kept;
 }
 
 void saveStepImage() {
@@ -126,8 +256,10 @@ void drawStep() {
     if (!adaptiveProcessWindow) return;
     PixelRect client{};
     if (!beginTeachingPicture(&s.image, adaptiveProcessWindow, &client)) return;
-    // Every display kind shows the mesh: the result picture is not drawn here.
-    drawMesh(client.right - client.left, client.bottom - client.top - stripHeight);
+    const PictureFit fit = fitPicture(client.right - client.left, client.bottom - client.top - stripHeight,
+                                      s.displayKind == pictureOfMesh ? 20 : 80);
+    if (s.displayKind != pictureOfMesh) drawResults(fit);
+    if (s.displayKind != pictureOfResults) drawMesh(fit);
     endTeachingPicture(&s.image, adaptiveProcessWindow, client, stripHeight);
     if (s.recording) saveStepImage();
 }
@@ -184,6 +316,7 @@ WindowRef adaptiveItemCombo() { return adaptiveProcess.itemCombo; }
 void setAdaptiveResultItem(int16_t item) {
     if (item == 0 || item == ContourSettings.contourItem) return;
     ContourSettings.contourItem = item;
+    computeCommonLevels();
     redrawAdaptiveProcessWindow();
 }
 
@@ -214,6 +347,9 @@ void startAdaptiveProcessWindow() {
     }
     AdaptiveProcessState& s = adaptiveProcess;
     s = AdaptiveProcessState{};
+    // The pictures take 21 bands while the window is open.
+    s.keptBandCount = ContourSettings.bandCount, s.keptCurrentItem = ContourSettings.currentItem;
+    ContourSettings.bandCount = adaptiveBandCount;
     PixelRect frame{}, view{};
     if (WindowRef owner = programFrameWindow()) getClientRect(owner, &frame);
     if (currentViewWindow) getClientRect(currentViewWindow, &view);
@@ -224,7 +360,10 @@ void startAdaptiveProcessWindow() {
                                          windowStyleOverlapped | windowStyleTopMost | windowStyleClipChildren |
                                              windowStyleClipSiblings,
                                          std::max(0, frame.right - width), 0, width, height, nullptr, programMainView());
-    if (!adaptiveProcessWindow) return;
+    if (!adaptiveProcessWindow) {
+        ContourSettings.bandCount = s.keptBandCount;
+        return;
+    }
     showWindow(adaptiveProcessWindow, showNormal);
     // The tool bar comes only with the combo: without result items there is nothing to step.
     if (!createItemCombo()) {
@@ -246,6 +385,7 @@ void startAdaptiveProcessWindow() {
     s.folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     s.baseName = name.substr(0, std::min<size_t>(name.find('.'), 254));
     s.openedStep = adaptiveProcessStep();
+    computeCommonLevels();
     drawStep();
 }
 
@@ -289,6 +429,7 @@ void closeAdaptiveProcessWindow() {
     destroyWindowQuietly(window);
     deleteOffscreenImage(&s.image);
     const int32_t opened = s.openedStep;
+    if (s.keptBandCount > 0) ContourSettings.bandCount = s.keptBandCount, ContourSettings.currentItem = s.keptCurrentItem;
     s = AdaptiveProcessState{};
     if (opened != currentAdaptiveCycle() && hasData(steps(), opened) && showAdaptiveCycleModel((int16_t)opened))
         CurrentResultStep.adaptiveCycle = (int16_t)opened;
@@ -296,6 +437,8 @@ void closeAdaptiveProcessWindow() {
 }
 
 PixelPoint adaptiveProcessPanOffset() { return adaptiveProcess.panOffset; }
+
+const std::vector<double>& adaptiveProcessLevels() { return adaptiveProcess.levels; }
 
 bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at) {
     AdaptiveProcessState& s = adaptiveProcess;

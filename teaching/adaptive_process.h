@@ -1,13 +1,13 @@
 // The "Adaptive Process" window of the adaptive cycles: teaching item 6 steps through the
-// stored cycles, shows each cycle's mesh and writes each cycle's picture as a bitmap file
-// while recording.
-// LEAST: the result picture of display kinds 2 and 3 is not
-// built (those kinds show the mesh); the picture is fitted to the window
-// rather than drawn through a second view.
+// stored cycles, shows each cycle's mesh (display kind 1), its result bands on one set of
+// levels over all kept cycles with their legend (2), or both (3), and writes each cycle's
+// picture as a bitmap file while recording.
+// LEAST: the picture is fitted to the window rather than drawn through a second view.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -49,3 +49,6 @@ std::string adaptiveStepImagePath(int32_t step);
 // redrawn at every move; other presses do nothing. True when the message was taken.
 bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at);
 PixelPoint adaptiveProcessPanOffset();
+// The band boundaries the result pictures share, lowest first: the chosen item's range over
+// every kept cycle; empty while the window is closed or the item has no values.
+const std::vector<double>& adaptiveProcessLevels();

@@ -1,6 +1,7 @@
 // Analysis control state: solution state, command switches and the memory log.
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/burnt_front_motion.h"
+#include "analysis/drivers/isotherm_tracing.h"
 
 #include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
@@ -64,6 +65,7 @@ void resetSolutionState(int16_t clearStamp) {
 void resetDestructiveModelling() {
     forgetReshapingRunStart();
     forgetRegenerationRunStart();
+    setShowsRemeshingProgress(true);
 }
 
 bool isSolutionAvailable() { return analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3; }

@@ -38,6 +38,7 @@ ReshapingRun reshapingRun;
 // The meshers' regeneration, installed by the program.
 struct RegenerationLink {
     const MeshRegenerationHooks* hooks = nullptr;
+    int32_t stepNumber = 0;   // the run's solved steps after its initial one
 };
 RegenerationLink regenerationLink;
 
@@ -276,6 +277,9 @@ void reshapeMeshToIsotherm(DestructionPictures* pictures, const double* nodeValu
                 for (const Node* n : loop.nodes) w.movable[n->index] = 1;
     } else {
         std::fill(w.movable.begin(), w.movable.end(), 1);
+        if (const MeshRegenerationHooks* h = regenerationHooks(); movable == moveUnfixedNodes && h && h->fixesNode)
+            for (int32_t i = 0; i < nodes; ++i)
+                if (h->fixesNode(modelTables.nodeTable[i])) w.movable[i] = 0;
         // The interior follows the boundary: each free node takes the mean shift of its
         // element neighbours (an edge of two elements counts twice).
         std::vector<double> sum((size_t)nodes * 3), weight(nodes);
@@ -464,13 +468,16 @@ bool isRegeneratingHeatRun() {
 }
 
 void beginRegeneratingHeatRun() {
+    regenerationLink.stepNumber = 0;
     if (const MeshRegenerationHooks* h = regenerationHooks(); h && h->begin) h->begin();
     else clearDestructionFlags();
 }
 
-bool regenerateBurntRegion(double time) {
+bool regenerateBurntRegion(double time, double dt) {
     const MeshRegenerationHooks* h = regenerationHooks();
     if (!isRegeneratingHeatRun() || !h || !h->regenerate) return false;
+    // The initial step (at t = -1) is step 0.
+    const int32_t step = time >= 0.0 ? ++regenerationLink.stepNumber : 0;
     const int32_t nodes = modelTables.nodeCount;
     std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
     for (int32_t i = 0; i < nodes; ++i) {
@@ -478,6 +485,22 @@ bool regenerateBurntRegion(double time) {
         node->index = i;
         const NodeFieldHistory* history = getNodeFieldHistory(node);
         values[i] = history && !isUnsetFieldValue(history->current) ? history->current : 0.0;
+    }
+    if (isRegenerationWithReshaping(modelFileState.modelSummarySettings.destructiveChoice) && step % 2 != 0) {
+        std::vector<double> before((size_t)nodes * 3);
+        for (int32_t i = 0; i < nodes; ++i) std::memcpy(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double));
+        DestructionPictures pictures;
+        collectBoundaryLoops(&pictures);
+        traceDestructionIsotherm(&pictures, values.data());
+        applyDestructionCriterion(time, values.data());
+        reshapeMeshToIsotherm(&pictures, values.data(), dt, moveUnfixedNodes);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->destroyed = 0;
+        freeDestructionPictures(&pictures);
+        bool moved = false;
+        for (int32_t i = 0; i < nodes && !moved; ++i)
+            moved = std::memcmp(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double)) != 0;
+        if (moved) requestRedraw(viewRedrawModel);
+        return moved;
     }
     if (!applyDestructionCriterion(time, values.data())) return false;
     return h->regenerate(values.data());

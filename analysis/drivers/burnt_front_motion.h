@@ -14,7 +14,8 @@ struct DestructionPictures;
 
 // Which nodes may move in a call: every node, or (under elimination) only the nodes of
 // the loops that follow a polyline.
-constexpr int16_t moveEveryNode = 1, moveLoopNodesOnly = 2;
+// Under regeneration with reshaping, every node the regeneration does not hold fixed.
+constexpr int16_t moveEveryNode = 1, moveLoopNodesOnly = 2, moveUnfixedNodes = 3;
 
 // The point of the polyline nearest to the node (the first segment wins ties); false when
 // the polyline has no segment.
@@ -77,6 +78,7 @@ struct MeshRegenerationHooks {
     bool (*read)(const char* path);            // a stored step shown on its mesh
     void (*restore)();                         // the stored steps closed
     void (*forget)();                          // a new model
+    bool (*fixesNode)(const Node* node);        // a reshaping turn leaves the node where it is
 };
 const MeshRegenerationHooks* installMeshRegenerationHooks(const MeshRegenerationHooks* hooks);
 // The step's mesh is stored at the position directory entry 45 of the step records.
@@ -86,7 +88,11 @@ bool isRegeneratingHeatRun();
 void beginRegeneratingHeatRun();
 // After the step solved at analysis time t: the criterion and, when it destroyed an
 // element, the new mesh. True when the mesh was made again.
-bool regenerateBurntRegion(double time);
+// With "... and reshaping" the odd steps of the run are reshaping turns instead: the
+// criterion marks which boundary parts burn, the boundary moves toward the isotherm as
+// under mesh reshaping (dt over the sustaining time), the nodes the regeneration holds
+// fixed stay, and no element stays destroyed; the even steps test and regenerate.
+bool regenerateBurntRegion(double time, double dt = 0.0);
 void endRegeneratingHeatRun();
 bool writeRegeneratedMeshOfStep(FILE* file);
 bool readRegeneratedMeshOfStep(const char* path);

@@ -207,7 +207,7 @@ int16_t solveTransientHeatStep(bool output) {
     if (status == statusSolved && !coupledRun) {
         eliminateBurntElements(elapsedTime, currentTimeIncrement);
         reshapeBurntFront(elapsedTime, currentTimeIncrement);
-        regenerateBurntRegion(elapsedTime);
+        regenerateBurntRegion(elapsedTime, currentTimeIncrement);
     }
     return status;
 }

@@ -21,6 +21,7 @@ namespace {
 
 struct TracingViews {
     const DestructionDrawingHooks* hooks = nullptr;
+    bool showRemeshingProgress = true;
 };
 TracingViews tracingViews;
 
@@ -213,3 +214,6 @@ const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionD
 }
 
 const DestructionDrawingHooks* destructionDrawingHooks() { return tracingViews.hooks; }
+
+bool showsRemeshingProgress() { return tracingViews.showRemeshingProgress; }
+void setShowsRemeshingProgress(bool on) { tracingViews.showRemeshingProgress = on; }

@@ -54,7 +54,21 @@ struct DestructionDrawingHooks {
     // Before a step's loads under elimination: the convection sides of the step before (their
     // first two nodes) and the nodes no standing element uses.
     void (*exposedEdges)(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans);
+    // Partial remeshing, once the burnt zone is bounded: the edges it shares with the
+    // elements that stay, and the cold outer edges it keeps as its own boundary.
+    void (*zoneBoundary)(const std::vector<std::array<const Node*, 2>>& seams,
+                         const std::vector<std::array<const Node*, 2>>& coldSides);
+    // Partial remeshing, once the zone's isotherms are traced: the curves it meshes to.
+    void (*zoneIsotherms)(const DestructionPictures& pictures);
+    // Partial remeshing: the isotherm curves made, once their conditions are carried over
+    // (each curve's nodes in order), and every curve handed to the mesher, just before it meshes.
+    void (*newCurves)(const std::vector<std::vector<const Node*>>& curves);
+    void (*pickedCurves)(const std::vector<std::vector<const Node*>>& curves);
 };
+// Whether partial remeshing shows its zone and curves as it works: on from the start and
+// again after every model reset.
+bool showsRemeshingProgress();
+void setShowsRemeshingProgress(bool on);
 // Installs the hooks (null for none); answers the ones installed before.
 const DestructionDrawingHooks* installDestructionDrawingHooks(const DestructionDrawingHooks* hooks);
 const DestructionDrawingHooks* destructionDrawingHooks();

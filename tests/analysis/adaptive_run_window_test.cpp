@@ -13,7 +13,10 @@
 #include "tests/support/report_recorder.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/result_windows.h"
 #include "results/result_steps.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -29,6 +32,8 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -370,6 +375,127 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessComboChoosesTheResultItemByClicks) 
     sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
     pumpFor(50);
     EXPECT_EQ(adaptiveItemCombo(), nullptr);
+}
+
+// Pixels of the picture below the strip and right of the legend's labels that are
+// neither white nor grey: band colours.
+int32_t colouredPixels(const std::vector<uint32_t>& picture, int32_t width) {
+    int32_t count = 0;
+    for (size_t k = (size_t)width * 24; k < picture.size(); ++k) {
+        if ((int32_t)(k % (size_t)width) < 110) continue;
+        int32_t r = picture[k] & 255u, g = (picture[k] >> 8) & 255u, b = (picture[k] >> 16) & 255u;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 60) ++count;
+    }
+    return count;
+}
+
+// Pixels of the picture in the colours of the upper half of 21 bands (11 to 21).
+int32_t upperBandPixels(const std::vector<uint32_t>& picture, int32_t width) {
+    std::set<uint32_t> upper;
+    for (int16_t k = 10; k < 21; ++k) {
+        uint8_t rgb[3];
+        contourBandColour(k, 21, rgb);
+        upper.insert((uint32_t)rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    int32_t count = 0;
+    for (size_t k = (size_t)width * 24; k < picture.size(); ++k)
+        if ((int32_t)(k % (size_t)width) >= 110 && upper.count(picture[k] & 0xffffffu)) ++count;
+    return count;
+}
+
+int32_t darkPixels(const std::vector<uint32_t>& picture, int32_t width) {
+    int32_t count = 0;
+    for (size_t k = (size_t)width * 24; k < picture.size(); ++k) {
+        int32_t r = picture[k] & 255u, g = (picture[k] >> 8) & 255u, b = (picture[k] >> 16) & 255u;
+        if ((int32_t)(k % (size_t)width) >= 110 && r < 60 && g < 60 && b < 60) ++count;
+    }
+    return count;
+}
+
+// "Displacement X" chosen in the combo and the result button pressed: each kept cycle is
+// drawn in bands on one scale, from 0 on the restrained side to the largest displacement
+// of the kept cycles, below the bore's Lame displacement u(a) = (1 + nu) / E ((1 - 2 nu) A a
+// + B / a) = 0.019067; its legend of 22 boundaries beside it; the mesh button shows no
+// bands and the both button bands and mesh.
+TEST_F(AdaptiveRunInFrame, TheResultButtonsDrawEachCyclesBandsOnOneScaleWithTheLegend) {
+    buildRing();
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    const int16_t bands = ContourSettings.bandCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    WindowRef w = adaptiveProcessWindow;
+    EXPECT_EQ(ContourSettings.bandCount, 21);
+
+    int32_t entry = -1;
+    for (int16_t k = 1; k <= resultItemCatalogue.resultItemCount && entry < 0; ++k)
+        if (std::string(resultItemAt(k)->name) == "Displacement X") entry = k - 1;
+    ASSERT_GE(entry, 0);
+    WindowRef combo = adaptiveItemCombo();
+    PixelRect field{};
+    getClientRect(combo, &field);
+    activateWindowForInput(w);
+    simulateClick(combo, 60, field.bottom / 2);
+    ASSERT_TRUE(pumpUntil([] { PixelRect r; return getShownComboListEntryRect(0, &r); }, 3000));
+    PixelRect r{};
+    ASSERT_TRUE(getShownComboListEntryRect(entry, &r));
+    simulateClickAtCentreOf(r);
+    comboWanted = entry + 1;
+    ASSERT_TRUE(pumpUntil([] { return adaptiveResultItem() == comboWanted; }, 3000));
+
+    int32_t width = 0;
+    const std::vector<uint32_t> mesh = windowColours(w, "adaptive-process-mesh-kind", &width);
+    EXPECT_EQ(colouredPixels(mesh, width), 0);
+    EXPECT_GT(darkPixels(mesh, width), 100);
+
+    clickAdaptiveButton(adaptiveShowResults);
+    ASSERT_TRUE(pumpUntil([] { return isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowResults); }, 2000));
+    EXPECT_FALSE(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowMesh));
+    const std::vector<double> levels = adaptiveProcessLevels();
+    ASSERT_EQ(levels.size(), 22u);
+    const Lame& l = lame;
+    const double bore = (1 + l.nu) / l.E * ((1 - 2 * l.nu) * l.A() * l.a + l.B() / l.a);
+    EXPECT_NEAR(bore, 0.019067, 1e-6);
+    // The stiff triangles stay below the bore's displacement; the restrained side is 0.
+    EXPECT_LE(levels.back(), bore);
+    EXPECT_GT(levels.back(), 0.75 * bore);
+    EXPECT_EQ(levels.front(), 0.0);
+    // The legend writes every boundary, the highest at the top.
+    ASSERT_EQ(legendTextCount, 22);
+    char top[32];
+    formatContourNumber(levels.back(), top, sizeof top);
+    EXPECT_STREQ(legendTexts[0].text, top);
+    EXPECT_LT(legendTexts[0].y, legendTexts[21].y);
+    const std::vector<uint32_t> results = windowColours(w, "adaptive-process-result-kind", &width);
+    EXPECT_GT(colouredPixels(results, width), 2000);
+    EXPECT_LT(darkPixels(results, width), darkPixels(mesh, width) / 4);
+    EXPECT_GT(upperBandPixels(results, width), 0);
+
+    // The initial cycle is drawn on the same levels: its coarse mesh moves the bore less
+    // than half as far, so none of its bands lies in the upper half of the scale.
+    clickAdaptiveButton(adaptivePrevious);
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessStep() == 0; }, 3000));
+    EXPECT_EQ(adaptiveProcessLevels(), levels);
+    const std::vector<uint32_t> initial = windowColours(w, "adaptive-process-initial-cycle-results", &width);
+    EXPECT_GT(colouredPixels(initial, width), 2000);
+    EXPECT_EQ(upperBandPixels(initial, width), 0);
+
+    clickAdaptiveButton(adaptiveShowBoth);
+    ASSERT_TRUE(pumpUntil([] { return isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowBoth); }, 2000));
+    const std::vector<uint32_t> both = windowColours(w, "adaptive-process-both-kinds", &width);
+    EXPECT_GT(colouredPixels(both, width), 1000);
+    EXPECT_GT(darkPixels(both, width), 100);
+
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(ContourSettings.bandCount, bands);
 }
 
 }  // namespace

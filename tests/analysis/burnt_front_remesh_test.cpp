@@ -13,6 +13,8 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/burnt_annulus.h"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -234,6 +236,175 @@ TEST_F(BurntRemesh, TheStepsMeshBlockReadsBackInEitherByteOrderAndABadCountIsRef
         EXPECT_TRUE(showsStart());
     }
     modelFileNativeByteOrder = nativeOrder;
+}
+
+}  // namespace
+
+namespace {
+
+double triangleArea(const Element* e) {
+    const double *p = e->nodes[0]->coordinates, *q = e->nodes[1]->coordinates, *r = e->nodes[2]->coordinates;
+    return 0.5 * std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1]));
+}
+
+// The length of the sides that only one element of the surface uses.
+double freeSideLength(const SurfaceMesh* s) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e)
+        for (int k = 0; k < 3; ++k) {
+            const Node *a = s->elements[e]->nodes[k], *b = s->elements[e]->nodes[(k + 1) % 3];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    double length = 0.0;
+    for (const auto& [side, count] : uses)
+        if (count == 1) length += std::hypot(side.first->coordinates[0] - side.second->coordinates[0], side.first->coordinates[1] - side.second->coordinates[1]);
+    return length;
+}
+
+class BurntZoneRemesh : public BurntRemesh {
+protected:
+    void SetUp() override {
+        BurntRemesh::SetUp();
+        modelFileState.modelSummarySettings.destructiveChoice = packRegenerationChoice(false, false);
+    }
+    struct Kept {
+        Element* element;
+        std::vector<Node*> nodes;
+        std::vector<double> xy;
+    };
+    // The elements no burnt element shares a node with, as they stand.
+    std::vector<Kept> untouchedElements() const {
+        std::set<const Node*> burnt;
+        for (int32_t e = 0; e < ring.mesh->elementCount; ++e)
+            if (ring.mesh->elements[e]->destroyed)
+                for (int k = 0; k < 3; ++k) burnt.insert(ring.mesh->elements[e]->nodes[k]);
+        std::vector<Kept> kept;
+        for (int32_t e = 0; e < ring.mesh->elementCount; ++e) {
+            Element* element = ring.mesh->elements[e];
+            Kept k{element, {}, {}};
+            bool touches = false;
+            for (int q = 0; q < 3; ++q) {
+                touches = touches || burnt.count(element->nodes[q]);
+                k.nodes.push_back(element->nodes[q]);
+                k.xy.push_back(element->nodes[q]->coordinates[0]);
+                k.xy.push_back(element->nodes[q]->coordinates[1]);
+            }
+            if (!touches) kept.push_back(k);
+        }
+        return kept;
+    }
+};
+
+// "Partial remeshing": only the burnt elements and those that touch them are meshed again,
+// between the isotherm r = 2 and the untouched elements, which stay on their own nodes.
+// The new surface is joined to them: its free sides are the rim's 32 chords,
+// 256 sin(pi / 32) = 25.09, and the isotherm's, near 2 pi 2 = 12.57; its area near pi (16 - 4).
+TEST_F(BurntZoneRemesh, OnlyTheBurntZoneIsMeshedAgainAndJoinsTheElementsThatStay) {
+    std::vector<double> v = values();
+    ASSERT_TRUE(applyDestructionCriterion(1.0, v.data()));
+    const std::vector<Kept> kept = untouchedElements();
+    ASSERT_GT(kept.size(), 20u);
+    ASSERT_LT(kept.size(), (size_t)ring.mesh->elementCount);
+    ASSERT_TRUE(regenerateBurntMesh(v.data()));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* made = modelTables.surfaceMeshTable[0];
+    std::set<const Element*> now(made->elements, made->elements + made->elementCount);
+    for (const Kept& k : kept) {
+        ASSERT_TRUE(now.count(k.element));
+        for (int q = 0; q < 3; ++q) {
+            EXPECT_EQ(k.element->nodes[q], k.nodes[(size_t)q]);
+            EXPECT_EQ(k.element->nodes[q]->coordinates[0], k.xy[(size_t)q * 2]);
+            EXPECT_EQ(k.element->nodes[q]->coordinates[1], k.xy[(size_t)q * 2 + 1]);
+            EXPECT_TRUE(keepsNodeInReshaping(k.element->nodes[q]));
+        }
+    }
+    EXPECT_GT(made->elementCount, (int32_t)kept.size());
+    double area = 0.0, inner = 1e9;
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        const Element* element = made->elements[e];
+        ASSERT_EQ(element->nodeCount, 3);
+        EXPECT_EQ(element->propertySet, ring.set);
+        area += triangleArea(element);
+        for (int q = 0; q < 3; ++q) inner = std::min(inner, radiusOf(element->nodes[q]));
+    }
+    EXPECT_NEAR(inner, 2.0, 0.05);
+    EXPECT_NEAR(area, M_PI * 12.0, 0.02 * M_PI * 12.0);
+    EXPECT_NEAR(freeSideLength(made), 256 * std::sin(M_PI / 32) + 4 * M_PI, 0.02 * (25.09 + 12.57));
+    // The nodes that stay keep their values, the new ones take the linear field exactly;
+    // the nodes on the isotherm move in a reshaping turn.
+    int32_t onIsotherm = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_NEAR(getNodeFieldHistory(n)->previous, linear(n->coordinates), 1e-9);
+        if (std::fabs(radiusOf(n) - 2.0) < 0.06) {
+            ++onIsotherm;
+            EXPECT_FALSE(keepsNodeInReshaping(n));
+        }
+    }
+    EXPECT_GE(onIsotherm, 8);
+    // Only curves that stay hold points: the zone's boundary only bounded the meshing.
+    std::set<const ModelPoint*> ends;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* q = modelTables.curveTable[c]; q; q = q->next) ends.insert(q->endPoints[0]), ends.insert(q->endPoints[1]);
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) EXPECT_TRUE(ends.count(modelTables.pointTable[i]));
+    endRegenerationRun();
+    EXPECT_TRUE(showsStart());
+}
+
+const MeshRegenerationHooks meshers = {beginRegenerationRun, regenerateBurntMesh, endRegenerationRun,
+                                       writeRegeneratedMeshBlock, readRegeneratedMeshBlock, restoreRegenerationStart,
+                                       forgetRegenerationStart, keepsNodeInReshaping};
+
+// "Partial remeshing and reshaping": step 1 only reshapes, and every node of the start is
+// still held; step 2 burns and meshes the zone again; step 3 reshapes the new mesh: with
+// the fire at the new bore r = 2 the isotherm of 500 is r = sqrt(2 4) = 2.83, and with a
+// sustaining time of 100 and dt 10 each bore node moves a tenth of the way there, while
+// the untouched elements' nodes stay where they are.
+TEST_F(BurntZoneRemesh, ReshapingTurnsMoveTheNewBoreATenthOfTheWayAndLeaveTheUntouchedNodes) {
+    const MeshRegenerationHooks* before = installMeshRegenerationHooks(&meshers);
+    analysisSettings.analysisFamily = analysisHeat;
+    modelFileState.modelSummarySettings.destructiveChoice = packRegenerationChoice(false, true);
+    ASSERT_TRUE(isRegeneratingHeatRun());
+    beginRegeneratingHeatRun();
+    allocateNodeHistoryRecords();
+    for (Node* n : start) getNodeFieldHistory(n)->current = steadyRingValue(radiusOf(n), BurntAnnulus::a);
+    EXPECT_FALSE(regenerateBurntRegion(0.0, 10.0));
+    EXPECT_TRUE(showsStart());
+    ASSERT_TRUE(regenerateBurntRegion(10.0, 10.0));
+    const std::vector<Kept> kept = [&] {
+        std::vector<Kept> k;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            Element* element = modelTables.elementTable[e];
+            if (element->nodeCount != 3 || !keepsNodeInReshaping(element->nodes[0]) || !keepsNodeInReshaping(element->nodes[1]) ||
+                !keepsNodeInReshaping(element->nodes[2]))
+                continue;
+            Kept one{element, {}, {}};
+            for (int q = 0; q < 3; ++q) one.xy.push_back(element->nodes[q]->coordinates[0]), one.xy.push_back(element->nodes[q]->coordinates[1]);
+            k.push_back(one);
+        }
+        return k;
+    }();
+    ASSERT_GT(kept.size(), 20u);
+    ring.set->parameters.sustainingTime[0] = 100.0;
+    std::vector<std::pair<Node*, double>> bore;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        double r = radiusOf(n);
+        getNodeFieldHistory(n)->current = 1000.0 * std::log(BurntAnnulus::b / r) / std::log(BurntAnnulus::b / 2.0);
+        if (r < 2.06) bore.push_back({n, r});
+    }
+    ASSERT_GE(bore.size(), 8u);
+    ASSERT_TRUE(regenerateBurntRegion(20.0, 10.0));
+    for (const auto& [n, r] : bore) EXPECT_NEAR(radiusOf(n), r + 0.1 * (2 * std::sqrt(2.0) - r), 0.01);
+    for (const Kept& k : kept)
+        for (int q = 0; q < 3; ++q) {
+            EXPECT_EQ(k.element->nodes[q]->coordinates[0], k.xy[(size_t)q * 2]);
+            EXPECT_EQ(k.element->nodes[q]->coordinates[1], k.xy[(size_t)q * 2 + 1]);
+        }
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->destroyed, 0);
+    endRegeneratingHeatRun();
+    EXPECT_TRUE(showsStart());
+    installMeshRegenerationHooks(before);
 }
 
 }  // namespace

@@ -9,10 +9,16 @@
 
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/burnt_front_motion.h"
+#include "analysis/drivers/isotherm_tracing.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "mesh/burnt_front_remesh.h"
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
 #include "platform/menus.h"
+#include "platform/window_system.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -23,6 +29,9 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <array>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +41,42 @@ int32_t wantedStep = 0;
 
 class BurntRemeshInFrame : public InRunningFrame<FieldModel> {
 protected:
+    // The ring with the regeneration choice given, opened in the view and solved from the
+    // Solve menu in steps long enough to reach the steady state.
+    BurntAnnulus solveRing(int16_t choice, double sustaining, int32_t steps) {
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.destructive = 1;
+        ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        m.destructiveMode = destructionByRegeneration;
+        m.destructiveChoice = choice;
+        m.destructiveCriterion = burnByTemperature;
+        m.destructiveStepOption = burnAtCentroid;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1e-6);
+        set->parameters.durableTemperature[0] = 500.0;
+        set->parameters.sustainingTime[0] = sustaining;
+        BurntAnnulus ring = buildBurntAnnulus(set);
+        EXPECT_NE(ring.mesh, nullptr);
+        initialTimeStep = 1e6;
+        timeIncrementFactor = 1.0;
+        timeStepCount = steps;
+        outputStepInterval = 1;
+        openSavedModelInView();
+        solveFromTheSolveMenu();
+        return ring;
+    }
+    // Shows stored step record in the Multi-step View.
+    void showRecord(int32_t record) {
+        const std::string entry = std::to_string(record + 1);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry.c_str()));
+        wantedStep = record;
+        ASSERT_TRUE(pumpUntil([] { return CurrentResultStep.transientStep == wantedStep; }, 2000));
+    }
+    void openStepBrowser() {
+        updateMenuStates();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
+        ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    }
     void TearDown() override {
         if (multiStepViewWindow) closeStepBrowser(0);
         analysisSettings.destructive = 0;
@@ -51,7 +96,7 @@ TEST_F(BurntRemeshInFrame, EachBurningStepIsSolvedOnTheRingOutsideTheLastIsother
     analysisSettings.destructive = 1;
     ModelSummarySettings& m = modelFileState.modelSummarySettings;
     m.destructiveMode = destructionByRegeneration;
-    m.destructiveChoice = 1;
+    m.destructiveChoice = packRegenerationChoice(true, false);
     m.destructiveCriterion = burnByTemperature;
     m.destructiveStepOption = burnAtCentroid;
     PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1e-6);
@@ -116,6 +161,280 @@ TEST_F(BurntRemeshInFrame, EachBurningStepIsSolvedOnTheRingOutsideTheLastIsother
     EXPECT_EQ(modelTables.nodeCount, startNodes);
     EXPECT_EQ(modelTables.nodeTable[0], firstNode);
     EXPECT_EQ(modelTables.surfaceMeshTable[0], startMesh);
+}
+
+
+// "Partial remeshing" from the Solve menu: each burning step meshes again only the zone by
+// the bore, so the rim's elements, away from it, are solved in every step on the start's
+// nodes: every start node beyond r = 3.3 stands in each stored step where it stood.
+TEST_F(BurntRemeshInFrame, PartialRemeshingSolvesEachStepWithTheRimOnTheStartsNodes) {
+    solveRing(packRegenerationChoice(false, false), 0.0, 4);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 4);
+    std::set<std::pair<double, double>> rim;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (radiusOf(n) > 3.3) rim.insert({n->coordinates[0], n->coordinates[1]});
+    }
+    ASSERT_GT(rim.size(), 32u);
+    openStepBrowser();
+    double expected = BurntAnnulus::a;
+    for (int32_t record = 0; record < 4; ++record) {
+        SCOPED_TRACE(record);
+        showRecord(record);
+        const double inner = innerRadius();
+        if (record >= 2) expected = BurntAnnulus::b * std::sqrt(expected / BurntAnnulus::b);
+        EXPECT_NEAR(inner, expected, 0.03 * expected);
+        std::set<std::pair<double, double>> shown;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (radiusOf(modelTables.nodeTable[i]) > 3.3) shown.insert({modelTables.nodeTable[i]->coordinates[0], modelTables.nodeTable[i]->coordinates[1]});
+        EXPECT_EQ(shown, rim);
+        expected = record >= 1 ? inner : expected;
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, ("burnt-zone-remesh-step-" + std::to_string(record + 1)).c_str());
+    }
+    closeStepBrowser(0);
+}
+
+// "Partial remeshing and reshaping" from the Solve menu, sustaining time 10 steps: step 1
+// only reshapes (nothing moves: the start's nodes are all held), step 2 burns to r = 2 and
+// meshes the zone again; step 3, solved there, reshapes: the bore moves a tenth of the way
+// to the isotherm r = sqrt(2 4) = 2.83, so step 4 is solved on r = 2.083.
+TEST_F(BurntRemeshInFrame, PartialRemeshingWithReshapingMovesTheBoreATenthOfTheWayInTheOddSteps) {
+    solveRing(packRegenerationChoice(false, true), 1e7, 5);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    openStepBrowser();
+    const double radii[] = {1.0, 1.0, 1.0, 2.0, 2.0 + 0.1 * (2 * std::sqrt(2.0) - 2.0)};
+    for (int32_t record = 0; record < 5; ++record) {
+        SCOPED_TRACE(record);
+        showRecord(record);
+        EXPECT_NEAR(innerRadius(), radii[record], record < 3 ? 1e-9 : 0.02);
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, ("burnt-zone-reshape-step-" + std::to_string(record + 1)).c_str());
+    }
+    closeStepBrowser(0);
+}
+
+// What the main view image showed while partial remeshing drew its zone and isotherms.
+struct ZoneMarksSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    int32_t seams = 0, greenSeams = 0;
+    std::vector<int32_t> circleSamples, circleHits, insideGrey, outsideGrey;
+};
+ZoneMarksSeen zoneSeen;
+
+bool pixelNear(int32_t x, int32_t y, bool (*is)(uint16_t, uint16_t, uint16_t)) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x + dx, y + dy), &r, &g, &b);
+            if (is(r, g, b)) return true;
+        }
+    return false;
+}
+bool isGreen(uint16_t r, uint16_t g, uint16_t b) { return g > 100 && r + 60 < g && b + 60 < g; }
+bool isGrey(uint16_t r, uint16_t g, uint16_t b) {
+    return r > 90 && r < 170 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+bool onCanvas(const int32_t w[2]) {
+    return getPixelColor(ViewCanvas.dc, w[0] - 2, w[1] - 2) != invalidColor && getPixelColor(ViewCanvas.dc, w[0] + 2, w[1] + 2) != invalidColor;
+}
+
+void lookAtZoneBoundary(const std::vector<std::array<const Node*, 2>>& seams, const std::vector<std::array<const Node*, 2>>& cold) {
+    zoneSeen.shown->zoneBoundary(seams, cold);
+    for (const auto& side : seams) {
+        double middle[3];
+        for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (side[0]->coordinates[c] + side[1]->coordinates[c]);
+        int32_t w[2];
+        projectPointToWindow(middle, w);
+        if (!onCanvas(w)) continue;
+        ++zoneSeen.seams;
+        zoneSeen.greenSeams += pixelNear(w[0], w[1], isGreen) ? 1 : 0;
+    }
+}
+
+// Whether grey lies along the ray at angle t between the radii given.
+bool greyBetween(double t, double from, double to) {
+    for (double r = from; r <= to; r += 0.01) {
+        double p[3] = {r * std::cos(t), r * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (onCanvas(w) && pixelNear(w[0], w[1], isGrey)) return true;
+    }
+    return false;
+}
+
+// The steady ring burns inside T = 500: from the bore a = 1 the isotherm is r = sqrt(a b) = 2,
+// from the bore 2 it is sqrt(2 4) = 2.83. Each is looked for along 16 rays, within 5 %.
+void lookAtZoneIsotherms(const DestructionPictures& pictures) {
+    zoneSeen.shown->zoneIsotherms(pictures);
+    const size_t turn = zoneSeen.circleSamples.size();
+    if (turn >= 2) return;
+    const double radius = turn == 0 ? 2.0 : std::sqrt(2.0 * BurntAnnulus::b);
+    int32_t samples = 0, hits = 0, inside = 0, outside = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double t = (k + 0.5) * M_PI / 8;
+        double p[3] = {radius * std::cos(t), radius * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++samples;
+        hits += greyBetween(t, 0.95 * radius, 1.05 * radius) ? 1 : 0;
+        inside += greyBetween(t, 0.7 * radius, 0.8 * radius) ? 1 : 0;
+        outside += greyBetween(t, 1.2 * radius, 1.3 * radius) ? 1 : 0;
+    }
+    zoneSeen.circleSamples.push_back(samples);
+    zoneSeen.circleHits.push_back(hits);
+    zoneSeen.insideGrey.push_back(inside);
+    zoneSeen.outsideGrey.push_back(outside);
+    if (turn == 0) saveScreenshot(mainFrameWindow, "burnt-zone-isotherm-drawn");
+}
+
+// Partial remeshing, as it works, draws the zone's seam with the elements that stay in green
+// and the isotherm it meshes to as a grey circle where the steady ring puts it.
+TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheZoneSeamAndItsIsothermCircleWhereTheRingPutsIt) {
+    ASSERT_TRUE(showsRemeshingProgress());
+    zoneSeen = ZoneMarksSeen{};
+    zoneSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(zoneSeen.shown, nullptr) << "the program installs its marks at start-up";
+    ASSERT_NE(zoneSeen.shown->zoneBoundary, nullptr);
+    ASSERT_NE(zoneSeen.shown->zoneIsotherms, nullptr);
+    DestructionDrawingHooks looking = *zoneSeen.shown;
+    looking.zoneBoundary = lookAtZoneBoundary;
+    looking.zoneIsotherms = lookAtZoneIsotherms;
+    installDestructionDrawingHooks(&looking);
+    solveRing(packRegenerationChoice(false, false), 0.0, 3);
+    installDestructionDrawingHooks(zoneSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(zoneSeen.seams, 8);
+    EXPECT_EQ(zoneSeen.greenSeams, zoneSeen.seams);
+    ASSERT_EQ(zoneSeen.circleSamples.size(), 2u);
+    for (size_t turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_GE(zoneSeen.circleSamples[turn], 12);
+        EXPECT_EQ(zoneSeen.circleHits[turn], zoneSeen.circleSamples[turn]);
+        EXPECT_EQ(zoneSeen.insideGrey[turn], 0);
+        EXPECT_EQ(zoneSeen.outsideGrey[turn], 0);
+    }
+}
+
+// The blue passes of partial remeshing, seen on the first turn: the new isotherm curve alone
+// once its conditions are carried over, then every curve handed to the mesher, the seam too.
+struct CurveMarksSeen {
+    const DestructionDrawingHooks* shown = nullptr;
+    std::vector<std::array<double, 3>> seamMiddles;
+    int32_t newCalls = 0, pickedCalls = 0;
+    int32_t newSamples = 0, newHits = 0, newInside = 0, newOutside = 0;
+    int32_t pickedSamples = 0, pickedHits = 0, seams = 0, blueSeams = 0;
+};
+CurveMarksSeen curveSeen;
+
+bool isBlue(uint16_t r, uint16_t g, uint16_t b) { return b > 150 && r + 80 < b && g + 80 < b; }
+
+bool blueBetween(double t, double from, double to) {
+    for (double r = from; r <= to; r += 0.01) {
+        double p[3] = {r * std::cos(t), r * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (onCanvas(w) && pixelNear(w[0], w[1], isBlue)) return true;
+    }
+    return false;
+}
+
+// Along 16 rays: how many reach the canvas at r = 2 and how many of those find blue within 5 %.
+void blueOnTheFirstIsotherm(int32_t* samples, int32_t* hits, int32_t* inside, int32_t* outside) {
+    const double radius = 2.0;
+    for (int k = 0; k < 16; ++k) {
+        const double t = (k + 0.5) * M_PI / 8;
+        double p[3] = {radius * std::cos(t), radius * std::sin(t), 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++*samples;
+        *hits += blueBetween(t, 0.95 * radius, 1.05 * radius) ? 1 : 0;
+        if (inside) *inside += blueBetween(t, 0.7 * radius, 0.8 * radius) ? 1 : 0;
+        if (outside) *outside += blueBetween(t, 1.2 * radius, 1.3 * radius) ? 1 : 0;
+    }
+}
+
+// The main view image as the pass left it (the window shows it only once events run again).
+void saveCanvasImage(const char* name) {
+    int32_t width = 0, height = 0;
+    while (width < 4096 && getPixelColor(ViewCanvas.dc, width, 0) != invalidColor) ++width;
+    while (height < 4096 && getPixelColor(ViewCanvas.dc, 0, height) != invalidColor) ++height;
+    std::vector<uint8_t> rgb((size_t)width * (size_t)height * 3);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint16_t r = 0, g = 0, b = 0;
+            splitColorRef(getPixelColor(ViewCanvas.dc, x, y), &r, &g, &b);
+            uint8_t* at = &rgb[((size_t)y * (size_t)width + (size_t)x) * 3];
+            at[0] = (uint8_t)r, at[1] = (uint8_t)g, at[2] = (uint8_t)b;
+        }
+    EXPECT_TRUE(width > 0 && height > 0 &&
+                saveRgbImageAsPng(rgb.data(), width, height, testArtifactPath((std::string(name) + ".png").c_str()).c_str()));
+}
+
+void noteSeams(const std::vector<std::array<const Node*, 2>>& seams, const std::vector<std::array<const Node*, 2>>& cold) {
+    curveSeen.shown->zoneBoundary(seams, cold);
+    if (curveSeen.newCalls > 0) return;
+    curveSeen.seamMiddles.clear();
+    for (const auto& side : seams) {
+        std::array<double, 3> middle;
+        for (int c = 0; c < 3; ++c) middle[c] = 0.5 * (side[0]->coordinates[c] + side[1]->coordinates[c]);
+        curveSeen.seamMiddles.push_back(middle);
+    }
+}
+
+void lookAtNewCurves(const std::vector<std::vector<const Node*>>& curves) {
+    curveSeen.shown->newCurves(curves);
+    if (curveSeen.newCalls++ > 0) return;
+    blueOnTheFirstIsotherm(&curveSeen.newSamples, &curveSeen.newHits, &curveSeen.newInside, &curveSeen.newOutside);
+}
+
+void lookAtPickedCurves(const std::vector<std::vector<const Node*>>& curves) {
+    curveSeen.shown->pickedCurves(curves);
+    if (curveSeen.pickedCalls++ > 0) return;
+    blueOnTheFirstIsotherm(&curveSeen.pickedSamples, &curveSeen.pickedHits, nullptr, nullptr);
+    for (const auto& middle : curveSeen.seamMiddles) {
+        int32_t w[2];
+        double p[3] = {middle[0], middle[1], middle[2]};
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++curveSeen.seams;
+        curveSeen.blueSeams += pixelNear(w[0], w[1], isBlue) ? 1 : 0;
+    }
+    saveCanvasImage("burnt-zone-picked-curves-drawn");
+}
+
+// Partial remeshing draws its new isotherm curve in blue on the circle r = 2 the steady ring
+// burns to, and nothing blue off it; then, before meshing, the curves it meshes within in
+// wide blue: that circle again and the seam with the elements that stay.
+TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheNewIsothermCurveThenEveryCurveItMeshesWithinInBlue) {
+    ASSERT_TRUE(showsRemeshingProgress());
+    curveSeen = CurveMarksSeen{};
+    curveSeen.shown = destructionDrawingHooks();
+    ASSERT_NE(curveSeen.shown, nullptr) << "the program installs its marks at start-up";
+    ASSERT_NE(curveSeen.shown->newCurves, nullptr);
+    ASSERT_NE(curveSeen.shown->pickedCurves, nullptr);
+    DestructionDrawingHooks looking = *curveSeen.shown;
+    looking.zoneBoundary = noteSeams;
+    looking.newCurves = lookAtNewCurves;
+    looking.pickedCurves = lookAtPickedCurves;
+    installDestructionDrawingHooks(&looking);
+    solveRing(packRegenerationChoice(false, false), 0.0, 2);
+    installDestructionDrawingHooks(curveSeen.shown);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(curveSeen.newCalls, 1);
+    ASSERT_GE(curveSeen.pickedCalls, 1);
+    ASSERT_GE(curveSeen.newSamples, 12);
+    EXPECT_EQ(curveSeen.newHits, curveSeen.newSamples);
+    EXPECT_EQ(curveSeen.newInside, 0);
+    EXPECT_EQ(curveSeen.newOutside, 0);
+    ASSERT_GE(curveSeen.pickedSamples, 12);
+    EXPECT_EQ(curveSeen.pickedHits, curveSeen.pickedSamples);
+    ASSERT_GE(curveSeen.seams, 8);
+    EXPECT_EQ(curveSeen.blueSeams, curveSeen.seams);
 }
 
 }  // namespace

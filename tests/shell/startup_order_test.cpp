@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/isotherm_tracing.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/in_situ_stress.h"
 #include "model/project_setup.h"
@@ -170,6 +171,13 @@ TEST_F(ModuleSteps, ResetEmptiesTheModelAndSetsTheInSituCodesByVariant) {
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), "resetAllSolutionStates");
     EXPECT_EQ(steps.back(), "resetStageTable");
+}
+
+// Partial remeshing's marks are on again in every model after a reset.
+TEST_F(ModuleSteps, ResetTurnsTheRemeshingMarksOnAgain) {
+    setShowsRemeshingProgress(false);
+    resetToEmptyModel();
+    EXPECT_TRUE(showsRemeshingProgress());
 }
 
 }  // namespace
