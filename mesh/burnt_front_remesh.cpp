@@ -874,25 +874,11 @@ bool regenerateBurntMesh(const double* nodeValues) {
         return false;
     }
     // The old mesh as it stands, before any of it leaves the tables.
-    std::vector<OldElement> old;
+    const std::vector<OldElement> old = readOldMesh(step);
     std::unordered_set<const Node*> burnt;
-    for (const SurfaceMesh* s : step.surfaces)
-        for (int32_t e = 0; e < s->elementCount; ++e) {
-            const Element* element = s->elements[e];
-            OldElement o{element, {0, 0, 0, 0}, {0, 0, 0, 0}, element->propertySet, element->secondFieldPropertySet};
-            const Node* corners[4];
-            double w[4];
-            int32_t n = 0;
-            computeElementWeightsAt(element, element->nodes[0]->coordinates, corners, w, &n);
-            for (int32_t k = 0; k < n && k < 4; ++k) {
-                const NodeFieldHistory* h = getNodeFieldHistory(corners[k]);
-                o.now[k] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
-                o.before[k] = h ? h->previous : 0.0;
-            }
-            old.push_back(o);
-            if (element->destroyed)
-                for (int32_t k = 0; k < element->nodeCount; ++k) burnt.insert(element->nodes[k]);
-        }
+    for (const OldElement& o : old)
+        if (o.element->destroyed)
+            for (int32_t k = 0; k < o.element->nodeCount; ++k) burnt.insert(o.element->nodes[k]);
     // The curves the burnt elements touch go; their conditions move to the isotherm.
     std::vector<Curve*> kept;
     std::vector<RemovedCurve> removed;

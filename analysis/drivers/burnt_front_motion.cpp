@@ -378,22 +378,18 @@ bool storesNodeCoordinates() {
 
 void keepReshapingRunStart() { beginKeepingStart(); }
 
-bool reshapeBurntFront(double time, double dt) {
-    if (!isReshapingHeatRun()) return false;
+namespace {
+
+// One turn of reshaping toward the isotherm; true when some node moved.
+bool reshapeOneTurn(double time, double dt, const double* values, int16_t whichNodes) {
     const int32_t nodes = modelTables.nodeCount;
-    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0), before((size_t)(nodes > 0 ? nodes : 1) * 3);
-    for (int32_t i = 0; i < nodes; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        node->index = i;
-        const NodeFieldHistory* h = getNodeFieldHistory(node);
-        values[i] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
-        std::memcpy(&before[(size_t)i * 3], node->coordinates, 3 * sizeof(double));
-    }
+    std::vector<double> before((size_t)(nodes > 0 ? nodes : 1) * 3);
+    for (int32_t i = 0; i < nodes; ++i) std::memcpy(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double));
     DestructionPictures pictures;
     collectBoundaryLoops(&pictures);
-    traceDestructionIsotherm(&pictures, values.data());
-    applyDestructionCriterion(time, values.data());
-    reshapeMeshToIsotherm(&pictures, values.data(), dt, moveEveryNode);
+    traceDestructionIsotherm(&pictures, values);
+    applyDestructionCriterion(time, values);
+    reshapeMeshToIsotherm(&pictures, values, dt, whichNodes);
     // The criterion only chose the parts of the boundary that move: every element
     // stands again, its exceedance time kept for the next step.
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->destroyed = 0;
@@ -403,6 +399,21 @@ bool reshapeBurntFront(double time, double dt) {
         moved = std::memcmp(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double)) != 0;
     if (moved) requestRedraw(viewRedrawModel);
     return moved;
+}
+
+}  // namespace
+
+bool reshapeBurntFront(double time, double dt) {
+    if (!isReshapingHeatRun()) return false;
+    const int32_t nodes = modelTables.nodeCount;
+    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
+    for (int32_t i = 0; i < nodes; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->index = i;
+        const NodeFieldHistory* h = getNodeFieldHistory(node);
+        values[i] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
+    }
+    return reshapeOneTurn(time, dt, values.data(), moveEveryNode);
 }
 
 void restoreReshapingRunStart() {
@@ -486,22 +497,8 @@ bool regenerateBurntRegion(double time, double dt) {
         const NodeFieldHistory* history = getNodeFieldHistory(node);
         values[i] = history && !isUnsetFieldValue(history->current) ? history->current : 0.0;
     }
-    if (isRegenerationWithReshaping(modelFileState.modelSummarySettings.destructiveChoice) && step % 2 != 0) {
-        std::vector<double> before((size_t)nodes * 3);
-        for (int32_t i = 0; i < nodes; ++i) std::memcpy(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double));
-        DestructionPictures pictures;
-        collectBoundaryLoops(&pictures);
-        traceDestructionIsotherm(&pictures, values.data());
-        applyDestructionCriterion(time, values.data());
-        reshapeMeshToIsotherm(&pictures, values.data(), dt, moveUnfixedNodes);
-        for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->destroyed = 0;
-        freeDestructionPictures(&pictures);
-        bool moved = false;
-        for (int32_t i = 0; i < nodes && !moved; ++i)
-            moved = std::memcmp(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double)) != 0;
-        if (moved) requestRedraw(viewRedrawModel);
-        return moved;
-    }
+    if (isRegenerationWithReshaping(modelFileState.modelSummarySettings.destructiveChoice) && step % 2 != 0)
+        return reshapeOneTurn(time, dt, values.data(), moveUnfixedNodes);
     if (!applyDestructionCriterion(time, values.data())) return false;
     return h->regenerate(values.data());
 }

@@ -502,6 +502,25 @@ struct RingCase {
 
 void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
 
+// Generate on the panel: the meshes made cover the case's bands of the tube, unrolled,
+// as one sheet each, and nothing was said.
+void generateAndCoverTheBands(WindowRef panel, const RingCase& c, SurfacePrimitive* cylinder,
+                              const ReportRecorder& reports, const char* picture) {
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    static int awaited;
+    awaited = c.meshes;
+    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+    pumpFor(30);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, (std::string(picture) + c.name).c_str());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
+    EXPECT_EQ(cover.euler, 0);
+}
+
 class RingBandWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<RingCase> {};
 
 TEST_P(RingBandWindow, AClickAboveARingMeshesTheBandsThePartChooses) {
@@ -513,19 +532,7 @@ TEST_P(RingBandWindow, AClickAboveARingMeshesTheBandsThePartChooses) {
     WindowRef panel = openAndClickRegion(cylinder, c.item, 5);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(isItemEnabled(panel, 1));
-    ASSERT_TRUE(clickDialogItem(panel, 1));
-    static int awaited;
-    awaited = c.meshes;
-    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
-    pumpFor(30);
-    clickToolBarButton(toolZoomToFit);
-    pumpFor(80);
-    saveScreenshot(mainFrameWindow, (std::string("primitive-region-cylinder-band-") + c.name).c_str());
-    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    TubeCover cover = coverOfMeshes(cylinder);
-    EXPECT_EQ(cover.meshes, c.meshes);
-    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
-    EXPECT_EQ(cover.euler, 0);
+    generateAndCoverTheBands(panel, c, cylinder, reports, "primitive-region-cylinder-band-");
     // Every node stands on its band: between the ring at y = 4 and a rim.
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
@@ -577,19 +584,7 @@ TEST_P(RingCurveWindow, TheRingSetAsTheBoundaryMeshesTheBandsThePartChooses) {
     awaitPick(cylinder);
     ASSERT_EQ(itemText(panel, 1), "Generate Mesh");
     ASSERT_TRUE(isItemEnabled(panel, 1));
-    ASSERT_TRUE(clickDialogItem(panel, 1));
-    static int awaited;
-    awaited = c.meshes;
-    pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
-    pumpFor(30);
-    clickToolBarButton(toolZoomToFit);
-    pumpFor(80);
-    saveScreenshot(mainFrameWindow, (std::string("primitive-curves-cylinder-band-") + c.name).c_str());
-    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    TubeCover cover = coverOfMeshes(cylinder);
-    EXPECT_EQ(cover.meshes, c.meshes);
-    EXPECT_NEAR(cover.area, 2 * pi * (c.to - c.from), 1e-9);
-    EXPECT_EQ(cover.euler, 0);
+    generateAndCoverTheBands(panel, c, cylinder, reports, "primitive-curves-cylinder-band-");
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
         for (int32_t e = 0; e < mesh->elementCount; ++e)
