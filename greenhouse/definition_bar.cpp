@@ -264,7 +264,7 @@ void takeSection(SectionSpec* section, int k, double v) {
     rebuild(0);
 }
 
-DefinitionBarState barState{nullptr, 0, {}, -1, false};
+DefinitionBarState barState{nullptr, 0, {}, -1, false, false};
 
 // Each size list, the field beside it and the menu-item list it offers.
 struct BarListRow {
@@ -759,8 +759,10 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
         return;
     }
     if (barListRow(item) || item == barRafterSectionList || item == barPurlinSectionList) {
-        if (notification != notifySelectionChange) return;
+        if (notification != notifySelectionChange || barState.applyingListChoice) return;
+        barState.applyingListChoice = true;
         applyBarListChoice(item);
+        barState.applyingListChoice = false;
         frameDefinitionBarGroup(-1);
         return;
     }

@@ -47,6 +47,9 @@ struct DefinitionBarState {
     PixelRect groupRects[barGroupCount];
     int16_t framedGroup;
     bool framesHeld;
+    // A list's choice is being applied (its section dialog may be up): a further list
+    // notice queued meanwhile is dropped, since the lists are shown afresh at its end.
+    bool applyingListChoice;
 };
 DefinitionBarState& definitionBarState();
 

@@ -697,7 +697,47 @@ TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
     ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
     ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.rafterSection.dimensions[0] == 30.0; }, 5000));
     EXPECT_EQ(d.rafterSection.dimensions[2], before.dimensions[2]);
+    // Keys of a loaded display may still be landing on the list: wait for it to settle.
+    pumpUntil([] { return listSelection(barRafterSectionList) == mainFrameSectionChoiceCount; }, 3000);
     EXPECT_EQ(listSelection(barRafterSectionList), mainFrameSectionChoiceCount);
+    setModalDialogObserver(nullptr);
+}
+
+// A list notice that reaches the bar while the section dialog of an earlier choice is up
+// (queued behind the keys of a loaded display) is dropped: a second dialog opened inside
+// the first freed the set's bars twice.
+struct NestedSectionAnswer {
+    int shown, depth, deepest;
+};
+NestedSectionAnswer nestedAnswer;
+
+void answerSectionDialogAndSendTheListAgain(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    ++nestedAnswer.shown;
+    nestedAnswer.deepest = std::max(nestedAnswer.deepest, ++nestedAnswer.depth);
+    if (nestedAnswer.shown == 1)
+        sendMessage(definitionBar, msgCommand, (uintptr_t)barRafterSectionList | ((uintptr_t)notifySelectionChange << 16), 0);
+    pressDialogItem(dialog, itemCancel);
+    --nestedAnswer.depth;
+}
+
+TEST_F(DefinitionBar, AListNoticeWhileTheSectionDialogIsUpOpensNoSecondDialog) {
+    const SectionSpec before = greenhouseDefinition.rafterSection;
+    const char* specified = greenhouseKoreanTexts ? "설정 단면" : "Specified Section";
+    nestedAnswer = {0, 0, 0};
+    setModalDialogObserver(answerSectionDialogAndSendTheListAgain);
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return nestedAnswer.shown > 0 && nestedAnswer.depth == 0; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(nestedAnswer.shown, 1);
+    EXPECT_EQ(nestedAnswer.deepest, 1);
+    EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], before.dimensions[0]);
+    // The bar takes its lists' choices again afterwards.
+    nestedAnswer = {0, 0, 0};
+    setModalDialogObserver(answerSectionDialogAndSendTheListAgain);
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    EXPECT_TRUE(pumpUntil([] { return nestedAnswer.shown > 0 && nestedAnswer.depth == 0; }, 5000));
     setModalDialogObserver(nullptr);
 }
 
