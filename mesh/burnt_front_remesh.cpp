@@ -226,6 +226,21 @@ struct RemovedCurve {
     std::vector<std::pair<const Element*, std::array<double, 3>>> lines;
 };
 
+// A curve leaving the tables, with its line elements' middles, which find the fresh
+// curve's lines its conditions go to.
+RemovedCurve removedCurveOf(const Curve* c, std::vector<Node*> nodes) {
+    RemovedCurve r{c, std::move(nodes), {}};
+    for (const Curve* s = c; s; s = s->next)
+        for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
+            const Element* line = s->lineElements[k];
+            if (!line || line->nodeCount < 2) continue;
+            std::array<double, 3> middle;
+            for (int q = 0; q < 3; ++q) middle[q] = 0.5 * (line->nodes[0]->coordinates[q] + line->nodes[1]->coordinates[q]);
+            r.lines.push_back({line, middle});
+        }
+    return r;
+}
+
 void transferConditions(const std::vector<RemovedCurve>& removed, Curve* fresh) {
     if (removed.empty()) return;
     std::vector<Node*> nodes = chainNodes(fresh);
@@ -655,24 +670,12 @@ bool remeshBurntZone(const double* nodeValues) {
     for (const Element* e : untouched)
         for (int32_t k = 0; k < e->nodeCount; ++k) keptNodes.insert(e->nodes[k]);
     std::vector<Curve*> kept;
+    std::vector<RemovedCurve> removed;
     for (Curve* c : step.curves) {
         std::vector<Node*> nodes = chainNodes(c);
         bool inZone = std::any_of(nodes.begin(), nodes.end(), [&](const Node* n) { return zoneNodes.count(n) && !keptNodes.count(n); });
-        if (!inZone) kept.push_back(c);
-    }
-    std::vector<RemovedCurve> removed;
-    for (Curve* c : step.curves) {
-        if (std::find(kept.begin(), kept.end(), c) != kept.end()) continue;
-        RemovedCurve r{c, chainNodes(c), {}};
-        for (const Curve* s = c; s; s = s->next)
-            for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
-                const Element* line = s->lineElements[k];
-                if (!line || line->nodeCount < 2) continue;
-                std::array<double, 3> middle;
-                for (int q = 0; q < 3; ++q) middle[q] = 0.5 * (line->nodes[0]->coordinates[q] + line->nodes[1]->coordinates[q]);
-                r.lines.push_back({line, middle});
-            }
-        removed.push_back(std::move(r));
+        if (inZone) removed.push_back(removedCurveOf(c, std::move(nodes)));
+        else kept.push_back(c);
     }
     TableLists next;
     next.curves = kept;
@@ -889,16 +892,7 @@ bool regenerateBurntMesh(const double* nodeValues) {
             kept.push_back(c);
             continue;
         }
-        RemovedCurve r{c, nodes, {}};
-        for (const Curve* s = c; s; s = s->next)
-            for (int32_t k = 0; s->lineElements && k < s->lineElementCount; ++k) {
-                const Element* line = s->lineElements[k];
-                if (!line || line->nodeCount < 2) continue;
-                std::array<double, 3> middle;
-                for (int q = 0; q < 3; ++q) middle[q] = 0.5 * (line->nodes[0]->coordinates[q] + line->nodes[1]->coordinates[q]);
-                r.lines.push_back({line, middle});
-            }
-        removed.push_back(std::move(r));
+        removed.push_back(removedCurveOf(c, std::move(nodes)));
     }
     TableLists next;
     next.curves = kept;

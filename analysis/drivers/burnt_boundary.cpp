@@ -115,13 +115,7 @@ void beginEliminatingHeatRun() {
 bool eliminateBurntElements(double time, double dt) {
     if (!isEliminatingHeatRun()) return false;
     sizeTo(modelTables.nodeCount);
-    std::vector<double> values(modelTables.nodeCount, 0.0);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        node->index = i;
-        const NodeFieldHistory* h = getNodeFieldHistory(node);
-        values[i] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
-    }
+    const std::vector<double> values = numberNodesAndReadFieldValues();
     // The boundary that held the fire is the one standing before this step's destruction.
     DestructionPictures old;
     collectBoundaryLoops(&old);

@@ -4,6 +4,8 @@
 // (a start time, once recorded, stays when the element cools again).
 #include "analysis/drivers/burnt_elements.h"
 
+#include "analysis/drivers/field_time_stepping.h"
+
 #include "analysis/solvers/sparse_solver.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
@@ -49,6 +51,18 @@ int16_t chooseBurnTemperaturePoint() {
     return m.destructiveStepOption >= burnAtCentroid && m.destructiveStepOption <= burnAtCoolestNode
                ? m.destructiveStepOption
                : burnAtCentroid;
+}
+
+std::vector<double> numberNodesAndReadFieldValues() {
+    const int32_t nodes = modelTables.nodeCount;
+    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
+    for (int32_t i = 0; i < nodes; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        node->index = i;
+        const NodeFieldHistory* h = getNodeFieldHistory(node);
+        values[i] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
+    }
+    return values;
 }
 
 bool applyDestructionCriterion(double time, const double* nodeValues) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Element;
 
@@ -19,6 +20,9 @@ double computeElementBurnTemperature(const Element* element, const double* nodeV
 // node, elimination with boundary reshaping the coolest, regeneration with reshaping the
 // hottest, otherwise the chosen one.
 int16_t chooseBurnTemperaturePoint();
+// Numbers the nodes by their places in the table (node->index) and gives each one's
+// current field value, 0 where unset; at least one entry, so that the data are never null.
+std::vector<double> numberNodesAndReadFieldValues();
 // Marks the surviving elements that the criterion destroys at analysis time t; true when
 // any was destroyed in this call. Elements without a heat property set are left alone.
 bool applyDestructionCriterion(double time, const double* nodeValues);

@@ -405,14 +405,7 @@ bool reshapeOneTurn(double time, double dt, const double* values, int16_t whichN
 
 bool reshapeBurntFront(double time, double dt) {
     if (!isReshapingHeatRun()) return false;
-    const int32_t nodes = modelTables.nodeCount;
-    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
-    for (int32_t i = 0; i < nodes; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        node->index = i;
-        const NodeFieldHistory* h = getNodeFieldHistory(node);
-        values[i] = h && !isUnsetFieldValue(h->current) ? h->current : 0.0;
-    }
+    const std::vector<double> values = numberNodesAndReadFieldValues();
     return reshapeOneTurn(time, dt, values.data(), moveEveryNode);
 }
 
@@ -489,14 +482,7 @@ bool regenerateBurntRegion(double time, double dt) {
     if (!isRegeneratingHeatRun() || !h || !h->regenerate) return false;
     // The initial step (at t = -1) is step 0.
     const int32_t step = time >= 0.0 ? ++regenerationLink.stepNumber : 0;
-    const int32_t nodes = modelTables.nodeCount;
-    std::vector<double> values(nodes > 0 ? nodes : 1, 0.0);
-    for (int32_t i = 0; i < nodes; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        node->index = i;
-        const NodeFieldHistory* history = getNodeFieldHistory(node);
-        values[i] = history && !isUnsetFieldValue(history->current) ? history->current : 0.0;
-    }
+    const std::vector<double> values = numberNodesAndReadFieldValues();
     if (isRegenerationWithReshaping(modelFileState.modelSummarySettings.destructiveChoice) && step % 2 != 0)
         return reshapeOneTurn(time, dt, values.data(), moveUnfixedNodes);
     if (!applyDestructionCriterion(time, values.data())) return false;
