@@ -281,6 +281,20 @@ void transferConditions(const std::vector<RemovedCurve>& removed, Curve* fresh) 
         }
 }
 
+// The closed isotherms as curves, taking the removed curves' conditions, added to the
+// bounds (and to the isotherms when asked); false when one could not be made.
+bool addIsothermCurves(const std::vector<const IsothermPolyline*>& closed, const std::vector<RemovedCurve>& removed,
+                       std::vector<Curve*>* bounds, std::vector<Curve*>* isotherms) {
+    for (const IsothermPolyline* line : closed) {
+        Curve* c = makeIsothermCurve(*line);
+        if (!c) return false;
+        transferConditions(removed, c);
+        bounds->push_back(c);
+        if (isotherms) isotherms->push_back(c);
+    }
+    return true;
+}
+
 void finishTables() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     setElementTable(nullptr, 0);
@@ -698,17 +712,7 @@ bool remeshBurntZone(const double* nodeValues) {
         }
         bounds.push_back(c);
     }
-    for (const IsothermPolyline* line : closed) {
-        if (!sound) break;
-        Curve* c = makeIsothermCurve(*line);
-        if (!c) {
-            sound = false;
-            break;
-        }
-        transferConditions(removed, c);
-        bounds.push_back(c);
-        isotherms.push_back(c);
-    }
+    if (sound) sound = addIsothermCurves(closed, removed, &bounds, &isotherms);
     freeDestructionPictures(&pictures);
     auto nodeChains = [](const std::vector<Curve*>& curves) {
         std::vector<std::vector<const Node*>> chains;
@@ -906,16 +910,7 @@ bool regenerateBurntMesh(const double* nodeValues) {
     }
     installLists(next);
     std::vector<Curve*> bounds = kept;
-    bool sound = true;
-    for (const IsothermPolyline* line : closed) {
-        Curve* c = makeIsothermCurve(*line);
-        if (!c) {
-            sound = false;
-            break;
-        }
-        transferConditions(removed, c);
-        bounds.push_back(c);
-    }
+    const bool sound = addIsothermCurves(closed, removed, &bounds, nullptr);
     freeDestructionPictures(&pictures);
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;
