@@ -588,6 +588,19 @@ Pixel pixelOf(const double* p) {
     return Pixel{(int32_t)x, (int32_t)y};
 }
 
+bool inside(const Picture& picture, Pixel p) {
+    return p.x >= 1 && p.y >= 1 && p.x < picture.width() - 1 && p.y < picture.height() - 1;
+}
+// Something other than the white background within one pixel.
+bool drawnNear(const Picture& picture, Pixel p) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            ColorRef c = picture.at(p.x + dx, p.y + dy);
+            if (c != invalidColor && c != rgbColor(255, 255, 255)) return true;
+        }
+    return false;
+}
+
 class FrameDiagramView : public ViewFixture {
 protected:
     void SetUp() override {
@@ -693,21 +706,38 @@ protected:
         for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
         return pixelOf(p);
     }
+    // The diagram shown in the ordinary view, chosen again from "Diagram" with "Use OpenGL"
+    // on: at every sample (model places of its outline) the ordinary picture is inked and
+    // the OpenGL one holds the blue outline within 2 pixels. OpenGL is turned off after.
+    void expectOutlineAlikeInOpenGl(const char* item, const std::vector<std::array<double, 3>>& samples,
+                                    const std::string& name) {
+        auto pixels = [&] {
+            std::vector<Pixel> out;
+            for (const auto& at : samples) out.push_back(pixelOf(at.data()));
+            return out;
+        };
+        Picture ordinary = capture(name + "-ordinary.png");
+        const std::vector<Pixel> onOrdinary = pixels();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+        ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", item));
+        pumpFor(150);
+        Picture gl = capture(name + "-opengl.png");
+        const std::vector<Pixel> onGl = pixels();
+        size_t compared = 0;
+        for (size_t i = 0; i < onGl.size(); ++i) {
+            const Pixel o = onOrdinary[i], g = onGl[i];
+            if (!inside(ordinary, o) || !inside(gl, g)) continue;
+            EXPECT_TRUE(drawnNear(ordinary, o)) << i << " at " << o.x << ", " << o.y;
+            EXPECT_TRUE(gl.near(g.x, g.y, 2, rgbColor(0, 0, 255))) << i << " at " << g.x << ", " << g.y;
+            ++compared;
+        }
+        EXPECT_EQ(compared, samples.size()) << "every sample inside both pictures";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
     std::string path;
 };
-
-bool inside(const Picture& picture, Pixel p) {
-    return p.x >= 1 && p.y >= 1 && p.x < picture.width() - 1 && p.y < picture.height() - 1;
-}
-// Something other than the white background within one pixel.
-bool drawnNear(const Picture& picture, Pixel p) {
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            ColorRef c = picture.at(p.x + dx, p.y + dy);
-            if (c != invalidColor && c != rgbColor(255, 255, 255)) return true;
-        }
-    return false;
-}
 
 int32_t labelAnchorX(int32_t k) {
     int16_t side;
@@ -2034,6 +2064,26 @@ TEST_F(ShellDiagramView, SolvedCylinderShowsItsHoopForceAndAddsTheMeridionalMome
         }
 }
 
+// The hoop force p R drawn again in the OpenGL view stands where the ordinary view draws it,
+// at the middle of each element away from the wall's ends.
+TEST_F(ShellDiagramView, InTheOpenGlViewTheHoopForceStandsWhereTheOrdinaryViewDrawsIt) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    chooseShellDiagram("Circumferential Force", false);
+    const double ring = pressure * radius;
+    double largest = 0.0;
+    for (int i = 0; i < 8 * segments; ++i)
+        if (i % 8 == 2 || i % 8 == 3) largest = std::max(largest, std::fabs(axisymmetricShellResults[i]));
+    const double scale = 0.15 * wall / largest;
+    std::vector<std::array<double, 3>> samples;
+    for (int e = 2; e < segments - 2; ++e) {
+        const double v = 0.5 * (axisymmetricShellResults[8 * e + 2] + axisymmetricShellResults[8 * e + 3]);
+        EXPECT_NEAR(v, ring, 0.01 * ring) << e;
+        samples.push_back({radius - v * scale, wall * (e + 0.5) / segments, 0.0});
+    }
+    expectOutlineAlikeInOpenGl("Circumferential Force", samples, "cylinder-hoop-force");
+}
+
 // Two anchors of a plane stress model meeting at (1, 1) above pins at (0, 0) and (2, 0),
 // the joint pushed down by P: after Solve the truss "Diagram" menu stands in the bar and
 // its axial force diagram draws each anchor's compression P / sqrt 2 beside it, at 15 %
@@ -2109,6 +2159,25 @@ TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
             }
         }
     }
+}
+
+// The anchors' compression P / sqrt 2 drawn again in the OpenGL view stands where the
+// ordinary view draws it, at a quarter, the half and three quarters of each anchor.
+TEST_F(AnchorDiagramView, InTheOpenGlViewTheAnchorForcesStandWhereTheOrdinaryViewDrawsThem) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    const double force = -P / std::sqrt(2.0), scale = 0.15 * 2.0 / std::fabs(force);
+    ASSERT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-9 * scale);
+    const double ends[2][2][2] = {{{0, 0}, {1, 1}}, {{2, 0}, {1, 1}}};
+    std::vector<std::array<double, 3>> samples;
+    for (const auto& e : ends) {
+        double dx = e[1][0] - e[0][0], dy = e[1][1] - e[0][1], L = std::hypot(dx, dy);
+        for (double t : {0.25, 0.5, 0.75})
+            samples.push_back({e[0][0] + t * dx - dy / L * force * scale, e[0][1] + t * dy + dx / L * force * scale, 0.0});
+    }
+    expectOutlineAlikeInOpenGl("Axial Force Dia", samples, "anchors-axial-force");
 }
 
 // The anchors solved under P and their file kept aside; the load doubled and solved again:
@@ -2304,6 +2373,23 @@ TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressB
     EXPECT_NEAR(elementScalarResults[0], tau[0], 1e-6 * tau[1]);
     EXPECT_NEAR(elementScalarResults[1], tau[1], 1e-6 * tau[1]);
     expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
+}
+
+// Each slip element's bond stress drawn again in the OpenGL view stands where the ordinary
+// view draws it, at a quarter, the half and three quarters of the element.
+TEST_F(BondStressDiagramView, InTheOpenGlViewTheBondStressesStandWhereTheOrdinaryViewDrawsThem) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    ASSERT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    std::vector<std::array<double, 3>> samples;
+    for (int e = 0; e < 2; ++e)
+        for (double t : {0.25, 0.5, 0.75}) samples.push_back({e + t, tau[e] * scale, 0.0});
+    expectOutlineAlikeInOpenGl("Bond Stress", samples, "bond-stress");
 }
 
 // The same bar beside an unloaded plane-frame cantilever under it: the model's members
@@ -2714,33 +2800,9 @@ TEST_F(EmbeddedBarDiagramView, InTheOpenGlViewTheEmbeddedBarsForceStandsWhereThe
     pumpFor(150);
     const double Nb = barForce(), scale = 0.15 * L / (2 * Nb);
     ASSERT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
-    auto samples = [&] {
-        std::vector<Pixel> out;
-        for (double x : {0.02 * L, L / 2, 0.98 * L}) {
-            double at[3] = {x, h / 2 + Nb * scale, 0.0};
-            out.push_back(pixelOf(at));
-        }
-        return out;
-    };
-    Picture ordinary = capture("embedded-bar-axial-force-ordinary.png");
-    const std::vector<Pixel> onOrdinary = samples();
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
-    pumpFor(30);
-    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
-    pumpFor(150);
-    Picture gl = capture("embedded-bar-axial-force-opengl.png");
-    const std::vector<Pixel> onGl = samples();
-    int32_t compared = 0;
-    for (size_t i = 0; i < onGl.size(); ++i) {
-        const Pixel o = onOrdinary[i], g = onGl[i];
-        if (!inside(ordinary, o) || !inside(gl, g)) continue;
-        EXPECT_TRUE(drawnNear(ordinary, o)) << i << " at " << o.x << ", " << o.y;
-        EXPECT_TRUE(gl.near(g.x, g.y, 2, rgbColor(0, 0, 255))) << i << " at " << g.x << ", " << g.y;
-        ++compared;
-    }
-    EXPECT_EQ(compared, 3);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    std::vector<std::array<double, 3>> samples;
+    for (double x : {0.02 * L, L / 2, 0.98 * L}) samples.push_back({x, h / 2 + Nb * scale, 0.0});
+    expectOutlineAlikeInOpenGl("Axial Force Dia", samples, "embedded-bar-axial-force");
 }
 
 // The numbers of every line of a report section after its title, up to the next blank
