@@ -1463,6 +1463,31 @@ TEST_F(FrameDiagramView, TheReactionDiagramShowsArrowsWithTheSupportReactions) {
     EXPECT_NEAR(horizontal, -push, 1e-9 * push);
 }
 
+// With "Use OpenGL" on, the reaction arrows stand at the fixed bases as in the ordinary view,
+// not covered by the frame read back over the view.
+TEST_F(FrameDiagramView, InTheOpenGlViewTheReactionArrowsStandAtTheSupports) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+    chooseDiagram(3, false);
+    ASSERT_TRUE(isChecked(3));
+    Picture picture = capture("portal-reactions-opengl.png");
+    int32_t arrows = 0;
+    for (int32_t i = 0; i < numberedNodeCount; ++i) {
+        const Node* n = numberedNodes[i];
+        if (!n->boundarySet) continue;
+        const double* r = nodalReactionsOf(i);
+        Pixel at = pixelOf(n->coordinates);
+        // The horizontal arrow: clear of the column, which the vertical one may run along.
+        Pixel middle{at.x + (r[0] >= 0 ? -20 : 20), at.y};
+        ASSERT_TRUE(inside(picture, middle));
+        EXPECT_TRUE(drawnNear(picture, middle)) << i;
+        ++arrows;
+    }
+    EXPECT_EQ(arrows, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
 // The "Diagram Display Options..." item: its dialog answered as it opens.
 struct OptionsAnswer {
     std::vector<int16_t> clicks;   // items clicked in turn, the last ends the dialog
