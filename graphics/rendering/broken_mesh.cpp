@@ -325,6 +325,7 @@ void drawBrokenMeshFaces() {
     const int32_t count = BrokenMesh.faceCount;
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);
+    markSilhouetteEdges(faces, count);
     if (DisplayMode == displayContours) {
         // Each detached element banded by its own element's values (32763: result faces, never clipped).
         for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) BrokenMesh.faceElements[f]->shadingCode = 32763;
@@ -354,6 +355,8 @@ void drawBrokenMeshFaces() {
         drawEdgeHiddenLine(faces, EdgeToDraw{{edge.ends[0], edge.ends[1]}, 0}, count, hiddenKindPlain);
     }
     selectForegroundPen();
+    // Where a curved face turns away no side of its element runs: its outline is the fold.
+    drawInnerOutlineEdges(faces, count, hiddenKindPlain);
     endViewDrawing(&ViewCanvas);
 }
 

@@ -5773,6 +5773,37 @@ TEST_F(SolidView, TheBrokenMeshOfQuadraticSolidsShrinksEachShapeWhole) {
     renderStyle = styleWireframe;
 }
 
+// An 8-node element bent into an arch z = 4x(1 - x), seen from the x side low enough that
+// its two halves face opposite ways: the broken mesh in hidden lines draws the crest, where
+// the surface folds away, though no side of the element runs there.
+TEST_F(SolidView, TheHiddenLineBrokenMeshOutlinesWhereACurvedElementFoldsAway) {
+    openBuiltModel("broken-mesh-arch.mtr", [](PropertySet*, PropertySet* face) {
+        auto at = [](double x, double y) {
+            double p[3] = {x, y, 4 * x * (1 - x)};
+            return addNodeAt(p);
+        };
+        surfaceOver({elementOver({at(0, 0), at(0.5, 0), at(1, 0), at(1, 0.5), at(1, 1), at(0.5, 1), at(0, 1), at(0, 0.5)},
+                                 face, 2)});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    openGlOn = 0;
+    turnTo(0, 60, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1", {4, 6}));
+    Picture picture = capture("broken-mesh-arch-crest.png");
+    const ColorRef white = rgbColor(255, 255, 255);
+    auto inkedNear = [&](double x, double y, double z) {
+        PixelPoint p = pixelOf(x, y, z);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at(p.x + dx, p.y + dy) != white) return true;
+        return false;
+    };
+    for (double y : {0.25, 0.5, 0.75}) EXPECT_TRUE(inkedNear(0.5, y, 1.0)) << y;
+    renderStyle = styleWireframe;
+}
+
 // A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
 TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
     AnsweredMessageBoxes boxes;
