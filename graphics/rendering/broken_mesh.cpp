@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -347,16 +348,29 @@ void drawBrokenMeshFaces() {
     }
     beginViewDrawing(&ViewCanvas, true);
     const int16_t part = BrokenMeshSettings.displayedPart;
+    auto dimmed = [part](bool onBoundary) { return (part == 4 && !onBoundary) || (part == 5 && onBoundary); };
+    // Node copies belong to one element each, so a face's corner tells its element's side.
+    std::unordered_map<const Node*, bool> copyOnBoundary;
     for (int32_t e = 0; e < BrokenMesh.edgeCount; ++e) {
         const BrokenMeshEdge& edge = BrokenMesh.edges[e];
-        bool dimmed = (part == 4 && !edge.onBoundary) || (part == 5 && edge.onBoundary);
-        if (dimmed) selectSilverPen();
+        copyOnBoundary[edge.ends[0]] = copyOnBoundary[edge.ends[1]] = edge.onBoundary;
+        if (dimmed(edge.onBoundary)) selectSilverPen();
         else selectForegroundPen();
         drawEdgeHiddenLine(faces, EdgeToDraw{{edge.ends[0], edge.ends[1]}, 0}, count, hiddenKindPlain);
     }
+    auto faceDimmed = [&](const RenderFace* face) {
+        for (const Node* corner : face->vertices) {
+            auto found = copyOnBoundary.find(corner);
+            if (found != copyOnBoundary.end()) return dimmed(found->second);
+        }
+        return false;
+    };
+    // Where a curved face turns away no side of its element runs: its outline is the fold,
+    // drawn in its element's pen.
+    selectSilverPen();
+    drawInnerOutlineEdges(faces, count, hiddenKindPlain, faceDimmed);
     selectForegroundPen();
-    // Where a curved face turns away no side of its element runs: its outline is the fold.
-    drawInnerOutlineEdges(faces, count, hiddenKindPlain);
+    drawInnerOutlineEdges(faces, count, hiddenKindPlain, [&](const RenderFace* face) { return !faceDimmed(face); });
     endViewDrawing(&ViewCanvas);
 }
 

@@ -577,13 +577,15 @@ void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface) {
     clearNodeLinks();
 }
 
-void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind) {
+void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind,
+                           const std::function<bool(const RenderFace*)>& keep) {
     std::unordered_set<std::pair<const Node*, const Node*>, PairHash> seen;
     FaceIndex index(faces, count);
     for (int32_t f = 0; f < count; ++f)
         for (int j = 0; j < 3; ++j) {
             RenderFace* face = faces[f];
             if (!face->silhouette[j] || !face->neighbours[j]) continue;
+            if (keep && !keep(face)) continue;
             Node* a = face->vertices[j];
             Node* b = face->vertices[(j + 1) % 3];
             if (!seen.insert(unordered(a, b)).second) continue;

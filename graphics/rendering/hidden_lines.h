@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct Node;
 struct RenderFace;
@@ -40,6 +41,9 @@ void drawSegmentAgainstFaces(RenderFace** faces, int32_t count, const double a[3
 
 void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild);
 void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface);
-void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind);
+// The silhouette edges inside elements (folds of curved faces), drawn against the faces;
+// with a filter, only the folds of the faces it keeps.
+void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind,
+                           const std::function<bool(const RenderFace*)>& keep = {});
 void drawHiddenLineByPainting();
 bool mergeInterfaceNodesInFaces();

@@ -5775,7 +5775,8 @@ TEST_F(SolidView, TheBrokenMeshOfQuadraticSolidsShrinksEachShapeWhole) {
 
 // An 8-node element bent into an arch z = 4x(1 - x), seen from the x side low enough that
 // its two halves face opposite ways: the broken mesh in hidden lines draws the crest, where
-// the surface folds away, though no side of the element runs there.
+// the surface folds away, though no side of the element runs there; a dimmed element's
+// crest is silver like its sides.
 TEST_F(SolidView, TheHiddenLineBrokenMeshOutlinesWhereACurvedElementFoldsAway) {
     openBuiltModel("broken-mesh-arch.mtr", [](PropertySet*, PropertySet* face) {
         auto at = [](double x, double y) {
@@ -5790,17 +5791,25 @@ TEST_F(SolidView, TheHiddenLineBrokenMeshOutlinesWhereACurvedElementFoldsAway) {
     turnTo(0, 60, 0);
     redrawGraphicView(0, true, true);
     pumpFor(50);
-    ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1", {4, 6}));
-    Picture picture = capture("broken-mesh-arch-crest.png");
-    const ColorRef white = rgbColor(255, 255, 255);
-    auto inkedNear = [&](double x, double y, double z) {
-        PixelPoint p = pixelOf(x, y, z);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (picture.at(p.x + dx, p.y + dy) != white) return true;
-        return false;
+    const ColorRef black = rgbColor(0, 0, 0);
+    struct Case {
+        int16_t partButton;  // "Show all elements", "Dim boundary elements" (a lone surface is boundary)
+        bool dimmed;
+        const char* shot;
     };
-    for (double y : {0.25, 0.5, 0.75}) EXPECT_TRUE(inkedNear(0.5, y, 1.0)) << y;
+    for (const Case& c : {Case{6, false, "broken-mesh-arch-crest.png"}, Case{10, true, "broken-mesh-arch-crest-dimmed.png"}}) {
+        ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1", {4, c.partButton}));
+        Picture picture = capture(c.shot);
+        for (double y : {0.25, 0.5, 0.75}) {
+            PixelPoint p = pixelOf(0.5, y, 1.0);
+            if (c.dimmed) {
+                EXPECT_TRUE(dimmedNear(picture, p.x, p.y)) << c.shot << " " << y;
+                EXPECT_FALSE(picture.near(p.x, p.y, 1, black)) << c.shot << " " << y;
+            } else {
+                EXPECT_TRUE(picture.near(p.x, p.y, 1, black)) << c.shot << " " << y;
+            }
+        }
+    }
     renderStyle = styleWireframe;
 }
 
