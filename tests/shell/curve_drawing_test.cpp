@@ -1753,6 +1753,54 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
     EXPECT_EQ(b[2], -2);
 }
 
+// Grid Setting's "None" interval and axis colours in the OpenGL frame: every line light
+// grey (0.8 at alpha 0.8 over white, 0.84 of full white), the tenth too; the X half-axes
+// through the origin (5, 5) red, the Y ones green, as the frame's own pen colours.
+TEST_F(CurveDrawing, TheOpenGlGridDrawsNoThickLinesForNoneAndTheAxesInTheirChosenColours) {
+    AnsweredMessageBoxes boxes;
+    const GridSettingsRecord before = GridSettings;
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        clickItem(dialog, 12);     // interval "None"
+        typeInto(dialog, 32, "5");
+        typeInto(dialog, 35, "5");
+        clickItem(dialog, 17);     // X axis "Red"
+        clickItem(dialog, 22);     // Y axis "Green"
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(GridSettings.thickLineInterval, 0);
+    ASSERT_EQ(GridSettings.showAxes, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture gl = capture("grid-opengl-none-and-axis-colours");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    auto darkest = [&gl](PixelPoint p) {
+        int32_t red = 255;
+        for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
+        return red;
+    };
+    for (double x : {9.0, 10.0, 20.0}) EXPECT_NEAR(darkest(pixelOfModelPoint(x, 2.5)), 0.84 * 255, 2) << x;
+    // The strongest channel within a pixel of the axis, the others at most half of it.
+    auto tintNear = [&gl](PixelPoint p, int channel) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t rgb[3];
+                splitColorRef(gl.at(p.x + dx, p.y + dy), &rgb[0], &rgb[1], &rgb[2]);
+                bool others = true;
+                for (int k = 0; k < 3; ++k) others = others && (k == channel || rgb[k] * 2 < rgb[channel]);
+                if (rgb[channel] > 200 && others) return true;
+            }
+        return false;
+    };
+    for (double x : {2.5, 7.5, 15.5}) EXPECT_TRUE(tintNear(pixelOfModelPoint(x, 5), 0)) << "X axis at " << x;
+    for (double y : {2.5, 7.5, 11.5}) EXPECT_TRUE(tintNear(pixelOfModelPoint(5, y), 1)) << "Y axis at " << y;
+    EXPECT_TRUE(boxes.boxes().empty());
+    GridSettings = before;
+}
+
 // The grid range, origin and scale typed into Grid Setting are saved with the model
 // (File > Save As) and come back when it is opened in a later session (File > Open),
 // in place of the grid fitted to the model's one line; the grid is drawn over them.
