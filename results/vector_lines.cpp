@@ -3,8 +3,9 @@
 // principal directions from one bounding curve to another. Both trace across the
 // triangles the views cut the elements into (an 8-node quadrilateral into eight around
 // its serendipity centre); a map from each edge to its faces in list order stands in for
-// scans of the whole face list.
-// LEAST: trajectories do not yet exchange the two families at nearly isotropic points.
+// scans of the whole face list. Near nearly isotropic points, where the principal
+// directions are uncertain, a trajectory may exchange a node's two families: the choice
+// that keeps its turning steadiest one face ahead.
 #include "results/vector_lines.h"
 
 #include "results/deformed_shape.h"
@@ -396,9 +397,84 @@ struct TrajectoryTrace {
     std::vector<Seed>& seeds;
     // The first seed segment in sorted order on each edge.
     const std::unordered_map<std::pair<const void*, const void*>, int32_t, EdgeHash>& seedOfEdgeKey;
+    double principalValueRange;
     FlowLine path;
+    // The turning of the last step: the cross product of its entry and corrected directions.
+    double trajectoryTurn = 0.0;
 
     double* dir1(const TraceFace& f, int i) { return valuesOf(mesh, f, i); }
+    static double cross(const double a[2], const double b[2]) { return a[0] * b[1] - a[1] * b[0]; }
+    // The principal values' difference against the whole range: below 0.01 the directions
+    // are uncertain.
+    double relativeDifference(const double* v) const {
+        return principalValueRange > 0 ? std::fabs(v[2] - v[5]) / principalValueRange : 0.0;
+    }
+    static void swapPrincipalFamilies(double* v) {
+        for (int k = 0; k < 3; ++k) std::swap(v[k], v[k + 3]);
+    }
+    // How much the turning would change one face ahead with the corner directions wA, wB
+    // on the exit edge; 0 when the look-ahead leaves the mesh.
+    double scoreFamilyChoice(int32_t g, const double p[2], const double d[2], const double wA[2], const double wB[2],
+                             double t, int8_t a) {
+        const TraceFace& G = mesh.faces[(size_t)g];
+        double v[2] = {t * wA[0] + (1 - t) * wB[0], t * wA[1] + (1 - t) * wB[1]};
+        unit2(v);
+        if (d[0] * v[0] + d[1] * v[1] < 0) v[0] = -v[0], v[1] = -v[1];
+        const double d2[2] = {(d[0] + v[0]) / 2, (d[1] + v[1]) / 2};
+        double t2, t3;
+        const int8_t r2 = findTriangleExitEdge(p, G, d2, a, &t2);
+        int8_t j;
+        const int32_t h = nextFace(mesh, g, G.key[r2], G.key[(r2 + 1) % 3], t2, &j, &t3);
+        if (h < 0) return 0.0;
+        const TraceFace& H = mesh.faces[(size_t)h];
+        double w[2][2];
+        for (int X = 0; X < 2; ++X) {
+            const double* values = valuesOf(mesh, H, j + X);
+            const bool second = std::fabs(d2[0] * values[0] + d2[1] * values[1]) < 0.259 && relativeDifference(values) < 0.01;
+            w[X][0] = values[second ? 3 : 0], w[X][1] = values[second ? 4 : 1];
+        }
+        if (w[0][0] * w[1][0] + w[0][1] * w[1][1] < 0) w[1][0] = -w[1][0], w[1][1] = -w[1][1];
+        double q[2] = {t3 * w[0][0] + (1 - t3) * w[1][0], t3 * w[0][1] + (1 - t3) * w[1][1]};
+        unit2(q);
+        const double c = d[0] * q[0] + d[1] * q[1];
+        double s = cross(d, q);
+        if (c < -0.1 || (c < 0 && s * trajectoryTurn < 0)) s = -s;
+        return std::fabs(trajectoryTurn - s);
+    }
+    // At the exit edge r of face g: exchanges the families of an uncertain corner where
+    // the line would turn against its turning, when that steadies the turning ahead; then
+    // turns both corners' first directions to agree with d.
+    void chooseFamiliesAtExitEdge(int32_t g, const double p[2], const double d[2], int8_t r, double t, int8_t a) {
+        const TraceFace& G = mesh.faces[(size_t)g];
+        double* at[2] = {dir1(G, r), dir1(G, r + 1)};
+        bool candidate[2];
+        for (int X = 0; X < 2; ++X) {
+            const double s = cross(d, at[X]);
+            candidate[X] = relativeDifference(at[X]) < 0.01 && std::fabs(trajectoryTurn - s) > 0.3 && trajectoryTurn * s < 0;
+        }
+        if (candidate[0] || candidate[1]) {
+            const double* first[2] = {at[0], at[1]};
+            const double* second[2] = {at[0] + 3, at[1] + 3};
+            double best = scoreFamilyChoice(g, p, d, first[0], first[1], t, a);
+            int choice = 0;
+            const struct {
+                bool taken;
+                const double *wA, *wB;
+                int choice;
+            } options[] = {{candidate[0], second[0], first[1], 1},
+                           {candidate[1], first[0], second[1], 2},
+                           {candidate[0] && candidate[1], second[0], second[1], 3}};
+            for (const auto& option : options) {
+                if (!option.taken) continue;
+                const double score = scoreFamilyChoice(g, p, d, option.wA, option.wB, t, a);
+                if (score < best) best = score, choice = option.choice;
+            }
+            if (choice & 1) swapPrincipalFamilies(at[0]);
+            if (choice & 2) swapPrincipalFamilies(at[1]);
+        }
+        orientTo(G, r, d);
+        orientTo(G, r + 1, d);
+    }
     // dir1 of the corner turned to agree with d.
     void orientTo(const TraceFace& f, int i, const double d[2]) {
         double* w = dir1(f, i);
@@ -467,9 +543,11 @@ struct TrajectoryTrace {
         TraceFace& G = mesh.faces[(size_t)g];
         double p[2];
         pointOnEdge(G, j, entry, p);
+        // A corner pointing back, or against the turning while not clearly ahead, is reversed.
         for (int X = 0; X < 2; ++X) {
             double* w = dir1(G, j + X);
-            if (d[0] * w[0] + d[1] * w[1] < -0.1) w[0] = -w[0], w[1] = -w[1];
+            const double c = d[0] * w[0] + d[1] * w[1];
+            if (c < -0.1 || (trajectoryTurn * cross(d, w) < 0 && c < 0.5)) w[0] = -w[0], w[1] = -w[1];
         }
         double dIn[2] = {entry * dir1(G, j)[0] + (1 - entry) * dir1(G, j + 1)[0],
                          entry * dir1(G, j)[1] + (1 - entry) * dir1(G, j + 1)[1]};
@@ -478,8 +556,7 @@ struct TrajectoryTrace {
         double t1, t2, v[2];
         const int8_t r1 = findTriangleExitEdge(p, G, dIn, a, &t1);
         mesh.visit(g);
-        orientTo(G, r1, dIn);
-        orientTo(G, r1 + 1, dIn);
+        chooseFamiliesAtExitEdge(g, p, dIn, r1, t1, a);
         edgeDirection(G, r1, t1, dIn, v);
         double dC[2] = {(dIn[0] + v[0]) / 2, (dIn[1] + v[1]) / 2};
         unit2(dC);
@@ -493,6 +570,7 @@ struct TrajectoryTrace {
             seeds[(size_t)m].reachedBy = i;
             return 1;
         }
+        trajectoryTurn = cross(dIn, dC);
         *face = g, *r = r2, *t = t2, d[0] = dC[0], d[1] = dC[1];
         return -1;
     }
@@ -507,8 +585,8 @@ struct TrajectoryTrace {
         double d[2] = {seed.direction[0], seed.direction[1]}, t1, t2, v[2];
         const int8_t r1 = findTriangleExitEdge(p, F, d, a, &t1);
         path.assign(1, {p[0], p[1], 0.0});
-        orientTo(F, r1, d);
-        orientTo(F, r1 + 1, d);
+        trajectoryTurn = 0.0;
+        chooseFamiliesAtExitEdge(seed.face, p, d, r1, t1, a);
         edgeDirection(F, r1, t1, d, v);
         double dC[2] = {(d[0] + v[0]) / 2, (d[1] + v[1]) / 2};
         unit2(dC);
@@ -538,7 +616,9 @@ std::vector<FlowLine> tracePrincipalTrajectories(const std::vector<double>& node
     });
     std::vector<Seed> seeds = collectSeeds(mesh);
     double range = -1e29, maxP1 = -1e29, minP2 = 1e29;
-    for (const auto& [key, v] : mesh.values) maxP1 = std::max(maxP1, v.v[2]), minP2 = std::min(minP2, v.v[5]);
+    // Over the families as given: the second family's pass has them exchanged.
+    const int p1 = family == 1 ? 5 : 2, p2 = family == 1 ? 2 : 5;
+    for (const auto& [key, v] : mesh.values) maxP1 = std::max(maxP1, v.v[p1]), minP2 = std::min(minP2, v.v[p2]);
     range = maxP1 - minP2;
     for (Seed& seed : seeds) {
         if (seed.face < 0) continue;
@@ -575,7 +655,7 @@ std::vector<FlowLine> tracePrincipalTrajectories(const std::vector<double>& node
     std::vector<FlowLine> lines;
     for (int32_t i = 0; i < (int32_t)seeds.size(); ++i) {
         if (seeds[(size_t)i].face < 0 || std::fabs(seeds[(size_t)i].value) > 0.95) continue;
-        TrajectoryTrace trace{mesh, seeds, seedOfEdgeKey, {}};
+        TrajectoryTrace trace{mesh, seeds, seedOfEdgeKey, range, {}};
         if (trace.start(i)) lines.push_back(trace.path);
     }
     return lines;

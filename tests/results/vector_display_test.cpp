@@ -716,3 +716,33 @@ TEST_F(PatchInFrame, SolidDisplacementArrowsKeepTheirLengthsAndHideBehindAnOpaqu
 }
 
 }  // namespace
+
+// Eight-node mesh under σx, its centre node (2, 1) nearly isotropic (principal values 25.1
+// and 25.0 against a range of 50) with its two families given the other way round. The
+// second family's trajectories are the verticals x = const. Those crossing the node's
+// elements (1 < x < 3) exchange its families where they would turn against their
+// course and stay within 0.4 of their verticals (without the exchange one veers 0.8
+// away); the others run exactly vertical, in a pass whose range is taken over the
+// families as given (taken over the exchanged slots it fell below zero and made every
+// node uncertain).
+TEST_F(LinesAlongTheField, ATrajectoryExchangesTheFamiliesOfANearlyIsotropicNodeToKeepItsCourse) {
+    startFreshModel();
+    build(true);
+    std::vector<double> families;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        if (std::fabs(x[0] - 2) < 1e-9 && std::fabs(x[1] - 1) < 1e-9) families.insert(families.end(), {0.0, 1.0, 25.1, 1.0, 0.0, 25.0});
+        else families.insert(families.end(), {1.0, 0.0, 50.0, 0.0, 1.0, 0.0});
+    }
+    const std::vector<FlowLine> lines = tracePrincipalTrajectories(families, 1);
+    std::map<double, double> farthestOff;   // start x -> largest |x - start x|
+    for (const FlowLine& line : lines) {
+        if (std::fabs(line.front()[1]) > 1e-12) continue;   // the upward ones, from the bottom
+        double off = 0;
+        for (const auto& p : line) off = std::max(off, std::fabs(p[0] - line.front()[0]));
+        farthestOff[std::round(line.front()[0] * 100) / 100] = off;
+        EXPECT_NEAR(line.back()[1], 2.0, 1e-9) << line.front()[0];
+    }
+    ASSERT_EQ(farthestOff.size(), 8u);
+    for (auto [x, off] : farthestOff) EXPECT_LT(off, x > 1 && x < 3 ? 0.4 : 1e-9) << x;
+}
