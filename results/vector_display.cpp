@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -451,6 +452,8 @@ void centroidPixel(const Element* e, int32_t P[2]) {
 struct ArrowSite {
     Element* element;
     int32_t surface, number;
+    // On a volume's face: the volume element whose node values the face takes.
+    const Element* owner = nullptr;
 };
 std::vector<ArrowSite> arrowSites() {
     std::vector<ArrowSite> sites;
@@ -465,7 +468,7 @@ std::vector<ArrowSite> arrowSites() {
             }
         }
     } else if (modelClass == modelVolume) {
-        // Every element of the displayed volumes; the face form is still to come.
+        // Every element of the displayed volumes.
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
             if (!volume || !isVolumeMeshDisplayed(volume)) continue;
@@ -482,6 +485,46 @@ std::vector<ArrowSite> arrowSites() {
             SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
             if (!surface || !isSurfaceMeshDisplayed(surface)) continue;
             for (int32_t i = 0; i < surface->elementCount; ++i) sites.push_back({surface->elements[i], m, i});
+        }
+    }
+    return sites;
+}
+
+// The faces of the displayed volumes, each with the first element of its volume that holds
+// all its nodes.
+std::vector<ArrowSite> volumeFaceSites() {
+    std::unordered_map<const SurfaceMesh*, int32_t> numberOf;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) numberOf[modelTables.surfaceMeshTable[m]] = m;
+    std::vector<ArrowSite> sites;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || !isVolumeMeshDisplayed(volume)) continue;
+        std::unordered_map<const Node*, std::vector<const Element*>> elementsAt;
+        for (int32_t i = 0; i < volume->elementCount; ++i)
+            for (int32_t k = 0; k < volume->elements[i]->nodeCount; ++k)
+                elementsAt[volume->elements[i]->nodes[k]].push_back(volume->elements[i]);
+        for (int16_t f = 0; f < volume->surfaceCount; ++f) {
+            SurfaceMesh* surface = volume->surfaces[f];
+            auto number = numberOf.find(surface);
+            if (!surface || number == numberOf.end()) continue;
+            for (int32_t i = 0; i < surface->elementCount; ++i) {
+                Element* face = surface->elements[i];
+                if (!face || face->nodeCount <= 0) continue;
+                const Element* owner = nullptr;
+                auto candidates = elementsAt.find(face->nodes[0]);
+                if (candidates == elementsAt.end()) continue;
+                // Candidates come in element order: the first holding every node owns the face.
+                for (const Element* e : candidates->second) {
+                    bool all = true;
+                    for (int32_t t = 0; t < face->nodeCount && all; ++t)
+                        all = std::find(e->nodes, e->nodes + e->nodeCount, face->nodes[t]) != e->nodes + e->nodeCount;
+                    if (all) {
+                        owner = e;
+                        break;
+                    }
+                }
+                if (owner) sites.push_back({face, number->second, i, owner});
+            }
         }
     }
     return sites;
@@ -665,34 +708,51 @@ void drawPrincipalDirectionArrows(const ResultItem& item) {
     const int16_t components = all ? (int16_t)std::min<int32_t>(2, perComponent > 0 ? total / perComponent : 0) : 1;
     numberElementResultOffsets();
     projectAllNodesToScreen();
-    const std::vector<ArrowSite> sites = arrowSites();
-    // The mean direction and value of every site and component.
+    const std::vector<ArrowSite> elementSites = arrowSites();
+    // "Line arrow on surface" in a volume: at the faces in view, by their volume elements' values.
+    const bool onFaces = analysisSettings.modelClass == modelVolume && ContourSettings.elementTypeFilter != elementShell &&
+                         VectorSettings.arrowRendering == vectorLineOnSurface;
+    const std::vector<ArrowSite> sites = onFaces ? volumeFaceSites() : elementSites;
+    // The mean direction and value of a site's element, or of a face from the rows of its
+    // owner at the face's nodes.
     struct Mean {
         double u[3], v;
         bool valid;
+    };
+    auto meanOf = [&](const ArrowSite& site, int16_t c, Mean& m) {
+        const Element* e = site.owner ? site.owner : site.element;
+        const Element* at = site.element;
+        m.valid = false;
+        if (!e || e->index < 0 || !at || at->nodeCount <= 0) return;
+        double rows[20][4] = {};
+        const int32_t n = std::min<int32_t>(at->nodeCount, 20);
+        for (int32_t t = 0; t < n; ++t) {
+            const int32_t node = site.owner ? (int32_t)(std::find(e->nodes, e->nodes + e->nodeCount, at->nodes[t]) - e->nodes) : t;
+            for (int16_t j = 0; j <= D; ++j) {
+                const int64_t index = (int64_t)c * perComponent + (int64_t)(e->index + node) * (D + 1) + j;
+                if (node >= e->nodeCount || index >= total) return;
+                rows[t][j] = getResultValue((int32_t)index);
+            }
+        }
+        averageElementPrincipalDirection(rows, m.u, &m.v, n);
+        m.valid = true;
     };
     std::vector<Mean> means(sites.size() * components);
     double largest = 0.0;
     for (int16_t c = 0; c < components; ++c)
         for (size_t k = 0; k < sites.size(); ++k) {
-            const Element* e = sites[k].element;
             Mean& m = means[c * sites.size() + k];
-            m.valid = false;
-            if (!e || e->index < 0 || e->nodeCount <= 0) continue;
-            double rows[20][4] = {};
-            const int32_t n = std::min<int32_t>(e->nodeCount, 20);
-            bool inside = true;
-            for (int32_t t = 0; t < n && inside; ++t)
-                for (int16_t j = 0; j <= D; ++j) {
-                    const int64_t at = (int64_t)c * perComponent + (int64_t)(e->index + t) * (D + 1) + j;
-                    if (at >= total) inside = false;
-                    else rows[t][j] = getResultValue((int32_t)at);
-                }
-            if (!inside) continue;
-            averageElementPrincipalDirection(rows, m.u, &m.v, n);
-            m.valid = true;
-            largest = std::max(largest, std::fabs(m.v));
+            meanOf(sites[k], c, m);
+            if (m.valid && !onFaces) largest = std::max(largest, std::fabs(m.v));
         }
+    // On faces the scale is still the volume elements' own.
+    if (onFaces)
+        for (int16_t c = 0; c < components; ++c)
+            for (const ArrowSite& site : elementSites) {
+                Mean m;
+                meanOf(site, c, m);
+                if (m.valid) largest = std::max(largest, std::fabs(m.v));
+            }
     const bool normalized = VectorSettings.normalizeLength != 0;
     const FrontMostRaster front = anyFrontMostTest(sites) ? buildFrontMostRaster() : FrontMostRaster{};
     beginViewDrawing(&ViewCanvas, false);

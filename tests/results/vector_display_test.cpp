@@ -6,6 +6,7 @@
 
 #include "tests/support/running_frame.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -713,6 +714,121 @@ TEST_F(PatchInFrame, SolidDisplacementArrowsKeepTheirLengthsAndHideBehindAnOpaqu
     EXPECT_LT(shownOpaque, shownNone * 9 / 10);
     EXPECT_GT(shownOpaque, shownNone / 4);
     EXPECT_LT(onlyOpaque, shownOpaque / 50);
+}
+
+// Three unit bricks along x held on x = 0 and pulled by P at x = 3: σx = P everywhere.
+class PulledBricks : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementSolid);
+        PropertySet* set = material(elementSolid, 1000.0, 0.25);
+        BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
+        const double origin[3] = {0, 0, 0};
+        bar = brickBlock(origin, 3, set, nullptr);
+        std::vector<void*> pulled;
+        for (int32_t k = 0; k < bar->nodeCount; ++k) {
+            Node* n = bar->nodes[k];
+            const double* p = n->coordinates;
+            if (p[0] == 0.0) n->boundarySet = p[1] == 0 && p[2] == 0 ? corner : p[1] == 1 && p[2] == 0 ? turn : end;
+            if (p[0] == 3.0) pulled.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionX, 0.25, loadObjectNodes, pulled);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        modelFileState.analysisOptionFlags[outputPrincipalStressDirection] = 1;
+    }
+    VolumeMesh* bar = nullptr;
+};
+
+class BricksInFrame : public InRunningFrame<PulledBricks> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<PulledBricks>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        vectorAnswer = VectorAnswer{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<PulledBricks>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// "Line arrow on surface" in a volume model: the first principal direction (x, by σx) is
+// drawn at the centroid of every face of the bar that is in view, with its brick's values,
+// and nowhere else: not at the bricks' own centroids, not on the faces turned away.
+TEST_F(BricksInFrame, PrincipalLinesOnSurfaceStandAtTheFacesInView) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerVectorDialog);
+    const double angles[3] = {-60, 20, 30};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    vectorAnswer.item = "Pri Stress Dir 1";
+    vectorAnswer.sample = "1000";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayVectors; }, 5000));
+    pumpFor(60);
+    ASSERT_TRUE(vectorAnswer.opened);
+    ASSERT_NE(std::find(vectorAnswer.names.begin(), vectorAnswer.names.end(), "Pri Stress Dir 1"), vectorAnswer.names.end());
+    const Picture bare = Picture::of(ViewCanvas.dc);
+    vectorAnswer.sample = "1";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    pumpFor(60);
+    const std::string shot = saveScreenshot(mainFrameWindow, "vector-principal-lines-on-faces");
+    const Picture drawn = Picture::of(ViewCanvas.dc);
+    // The face centroids in view: the depth of a point just outside the face is nearer.
+    std::vector<std::array<int32_t, 2>> inView;
+    int32_t turnedAway = 0;
+    for (int16_t f = 0; f < bar->surfaceCount; ++f) {
+        const SurfaceMesh* side = bar->surfaces[f];
+        for (int32_t i = 0; i < side->elementCount; ++i) {
+            const Element* face = side->elements[i];
+            double c[3] = {0, 0, 0}, out[3];
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 3; ++j) c[j] += face->nodes[k]->coordinates[j] / 4;
+            // Outward: away from the bar's axis (y = z = 0.5) or past its ends.
+            for (int j = 0; j < 3; ++j) out[j] = c[j];
+            if (c[0] == 0.0 || c[0] == 3.0) out[0] += c[0] == 0.0 ? -0.1 : 0.1;
+            else for (int j = 1; j < 3; ++j) out[j] += (c[j] - 0.5) * 0.2;
+            double a[3], b[3];
+            projectPointToScreen(c, a, 3);
+            projectPointToScreen(out, b, 3);
+            int32_t w[2];
+            projectPointToWindow(c, w);
+            if (b[2] > a[2]) inView.push_back({w[0], w[1]});
+            else turnedAway += 1;
+        }
+    }
+    ASSERT_EQ(inView.size(), 7u) << "top, front or back, and one end";
+    EXPECT_EQ(turnedAway, 7);
+    for (auto [x, y] : inView) {
+        int32_t near = 0;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) near += drawn.at(x + dx, y + dy) != bare.at(x + dx, y + dy);
+        EXPECT_GT(near, 0) << "no line at the face centroid (" << x << ", " << y << ") " << shot;
+    }
+    // Every changed pixel belongs to a line of a face in view: within its half length of 20
+    // and the head's 5 pixels.
+    int32_t stray = 0, changed = 0;
+    for (int32_t y = 0; y < drawn.height(); ++y)
+        for (int32_t x = 0; x < drawn.width(); ++x) {
+            if (drawn.at(x, y) == bare.at(x, y)) continue;
+            changed += 1;
+            bool close = false;
+            for (auto [cx, cy] : inView) close = close || std::hypot(x - cx, y - cy) <= 26;
+            stray += !close;
+        }
+    EXPECT_GT(changed, 7 * 10) << shot;
+    EXPECT_EQ(stray, 0) << shot;
 }
 
 }  // namespace
