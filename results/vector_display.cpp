@@ -9,6 +9,7 @@
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/phreatic_surface.h"
 #include "results/result_items.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
@@ -44,6 +45,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -620,6 +623,31 @@ void drawVectorBaseView() {
     DisplayMode = mode;
 }
 
+// The nodes' pore pressures of a seepage run, a shared node keeping its last element's
+// value; empty when the run keeps none. The item catalogue, its current item and the
+// view's caption are left as they were.
+std::vector<double> loadNodalPorePressures() {
+    const auto catalogue = std::make_unique<ResultItemCatalogue>(resultItemCatalogue);
+    const int16_t item = ContourSettings.currentItem;
+    const std::string name = contourItemName, caption = contourCaptionText;
+    std::vector<double> pressures;
+    if (computePhreaticPorePressures()) {
+        int32_t count = 0;
+        const double* slots = phreaticPorePressureSlots(&count);
+        pressures.assign((size_t)modelTables.nodeCount, 0.0);
+        int32_t at = 0;
+        for (int32_t e = 0; e < modelTables.elementCount && at < count; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int32_t k = 0; k < element->nodeCount && at < count; ++k) pressures[(size_t)element->nodes[k]->index] = slots[at++];
+        }
+    }
+    resultItemCatalogue = *catalogue;
+    ContourSettings.currentItem = item;
+    std::snprintf(contourItemName, sizeof contourItemName, "%s", name.c_str());
+    std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", caption.c_str());
+    return pressures;
+}
+
 // The nodes' vectors of the field analyses (component c, -1 the whole vector); the
 // unsaturated zone of a seepage run shows none.
 std::vector<double> fieldNodalVectors(int16_t c, int32_t count) {
@@ -637,6 +665,11 @@ std::vector<double> fieldNodalVectors(int16_t c, int32_t count) {
                 if (c < 3 && i < count) v[c] = getResultValue(i);
             }
         }
+    }
+    if (isSeepageKind()) {
+        const std::vector<double> pressures = loadNodalPorePressures();
+        for (size_t n = 0; n < pressures.size(); ++n)
+            if (pressures[n] < 0) vectors[n * 3] = vectors[n * 3 + 1] = vectors[n * 3 + 2] = 0.0;
     }
     return vectors;
 }

@@ -6,6 +6,7 @@
 // The heads lie between 2.5 and 3.5 everywhere, so the two lower rows (y <= 2) are under
 // water at every node. The elements that touch a node of the open-head line, the right
 // column's upper three, are dimmed as a whole; every other element under water is not.
+// Postpro > Vector... over the same run draws no flow above the water.
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/open_head_boundary.h"
@@ -18,6 +19,7 @@
 #include "platform/menus.h"
 #include "results/contours_animation.h"
 #include "results/result_windows.h"
+#include "results/vector_display.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -173,6 +175,76 @@ TEST_F(SeepageFaceMask, ElementsOnTheOpenHeadLineAreDimmedAsAWholeAndTheRestOnly
         EXPECT_GT(seen, 50);
         EXPECT_EQ(wrong, 0) << (c.dimmed ? "expected faded" : "expected the plain picture");
     }
+}
+
+// Postpro > "Vector..." of the flow as line arrows at the element centroids: an element
+// whose every node stands above its head (negative pore pressure) draws no arrow, every
+// element of the two lower rows does, and the caption keeps the vector item's name.
+TEST_F(SeepageFaceMask, TheVectorViewDrawsNoFlowWhereThePorePressureIsNegative) {
+    solveLayer();
+    if (HasFatalFailure()) return;
+    static std::string sample, chosen;
+    static std::vector<std::string> offered;
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number != vectorDisplayDialog) {
+            click(dialog, itemOk);
+            return;
+        }
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        offered.clear();
+        int32_t wanted = -1;
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            offered.push_back(text);
+            // The whole flow vector: the item of the group's every component.
+            if (std::string(text) == "Flow Direction") wanted = i;
+        }
+        if (wanted >= 0) {
+            chosen = offered[(size_t)wanted];
+            setControlSelection(items, wanted);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+        click(dialog, 5);    // "Line arrow on surface"
+        click(dialog, 10);   // "Wireframe"
+        type(dialog, 23, sample.c_str());
+        click(dialog, wanted >= 0 ? itemOk : itemCancel);
+    };
+    auto vectors = [](const char* every) {
+        sample = every;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+        pumpFor(60);
+        return Picture::of(ViewCanvas.dc);
+    };
+    // A sample step longer than the model draws the backdrop alone.
+    const Picture bare = vectors("1000");
+    ASSERT_FALSE(chosen.empty()) << "offered: " << ::testing::PrintToString(offered);
+    ASSERT_EQ(DisplayMode, displayVectors);
+    const Picture drawn = vectors("1");
+    saveScreenshot(mainFrameWindow, "seepage-vectors-above-water");
+    EXPECT_EQ(std::string(contourItemName), chosen);
+    int32_t dry = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            bool allAbove = true;
+            for (int di = 0; di <= 2; di += 2)
+                for (int dj = 0; dj <= 2; dj += 2) {
+                    const Node* n = layer.node(2 * column + di, 2 * row + dj);
+                    allAbove = allAbove && value(n) < n->coordinates[1];
+                }
+            if (!allAbove && row >= 2) continue;   // partly wet: a shorter arrow, not checked
+            dry += allAbove;
+            const double centre[3] = {(column + 0.5) * width / columns, (row + 0.5) * height / rows, 0.0};
+            int32_t w[2];
+            projectPointToWindow(centre, w);
+            int32_t changed = 0;
+            for (int32_t dy = -3; dy <= 3; ++dy)
+                for (int32_t dx = -3; dx <= 3; ++dx) changed += drawn.at(w[0] + dx, w[1] + dy) != bare.at(w[0] + dx, w[1] + dy);
+            SCOPED_TRACE("element in column " + std::to_string(column) + ", row " + std::to_string(row));
+            if (allAbove) EXPECT_EQ(changed, 0) << "an arrow above the water";
+            else EXPECT_GT(changed, 0) << "no arrow under water";
+        }
+    EXPECT_GE(dry, 3) << "the top row's right part stands above the water";
 }
 
 }  // namespace
