@@ -54,10 +54,12 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/view_input.h"
 #include "tests/support/user_input.h"
+#include "tests/support/file_size_limit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -969,22 +971,20 @@ TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsI
     static std::string chosen;
     chosen = testSettingsFolder() + "/kept-reservations.txt";
     remove(chosen.c_str());
+    // The limit comes with the second save's answer and stays until its refusal is seen:
+    // taken for the whole test, it would hold back the program's other writes too.
     static bool limitWrites;
-    static rlimit keptLimit;
+    static std::unique_ptr<FileSizeLimit> limit;
     setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
         answer->accept = save;
         answer->path = chosen.c_str();
         answer->filterIndex = 1;
-        if (limitWrites) {
-            getrlimit(RLIMIT_FSIZE, &keptLimit);
-            rlimit small = keptLimit;
-            small.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
+        if (limitWrites && !limit) limit = std::make_unique<FileSizeLimit>(16);
     });
-    void (*keptSignal)(int) = signal(SIGXFSZ, SIG_IGN);
     // The second save replaces the first one's file: Yes to the question.
     AnsweredMessageBoxes boxes(answerYes);
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
 
     modelTables.curveTable[1]->reserved = 1;
     limitWrites = false;
@@ -998,10 +998,10 @@ TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsI
     modelTables.curveTable[0]->reserved = 1;
     limitWrites = true;
     clickDialogButton(getDialogItem(objectListWindow, saveListItem));
-    setrlimit(RLIMIT_FSIZE, &keptLimit);
+    pumpUntil([] { return answered->boxes().size() >= 2; }, 5000);
+    EXPECT_NE(limit, nullptr) << "the file was chosen";
+    limit.reset();
     limitWrites = false;
-    pumpFor(60);
-    signal(SIGXFSZ, keptSignal);
     setFileDialogResponder(nullptr);
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_NE(boxes.boxes()[0].text.find("already exists"), std::string::npos);
