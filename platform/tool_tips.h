@@ -7,6 +7,7 @@
 
 // Whether tool windows show button tool tips.
 extern uint8_t toolTipsEnabled;
-// Whether the window's hover tips show. The plot windows will follow their shared
-// "Data probe" switch; none is in the program yet, so every window follows toolTipsEnabled.
+// Whether the window's hover tips show. The plot windows are to follow the "Data probe"
+// switch of the yield-surface window, which is not in the program yet: every window follows
+// toolTipsEnabled, and the eigen-mode panel shows its box on its own rest timer.
 bool tipsEnabledFor(WindowRef window);

@@ -51,6 +51,7 @@ bool primitivePickMarkerOnWindow = false;
 struct HoverMarks {
     SurfacePrimitive* primitive = nullptr;
     LoadSymbolRef loadSymbol = {nullptr, nullptr};
+    PixelRect rectangle = {-1000, -1000, -1000, -1000};   // left below -900: none
     const Element* member = nullptr;           // whose box follows the pointer
     PixelPoint memberPointer = {-1000, -1000};
     bool memberShown = false;                  // the box is on the window now
@@ -231,6 +232,38 @@ void updateLoadSymbolHoverHighlight(LoadSymbolRef symbol) {
 
 LoadSymbolRef hoveredLoadSymbol() { return hoverMarks.loadSymbol; }
 
+namespace {
+
+bool isNoRectangle(const PixelRect& r) { return r.left <= -900; }
+
+void drawRectangleHover(const PixelRect& r) {
+    beginWindowDrawing(currentViewWindow, 2);
+    selectRedPen();
+    drawRectangleOutline(r.left, r.top, r.right, r.bottom);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void updateRectangleHoverHighlight(const PixelRect* rectangle) {
+    PixelRect& remembered = hoverMarks.rectangle;
+    const PixelRect wanted = rectangle && !isNoRectangle(*rectangle) ? *rectangle : noTip;
+    if (!currentViewWindow) {
+        remembered = noTip;
+        return;
+    }
+    if (wanted.left == remembered.left && wanted.top == remembered.top && wanted.right == remembered.right &&
+        wanted.bottom == remembered.bottom)
+        return;
+    removeObjectTip();
+    if (!isNoRectangle(remembered)) drawRectangleHover(remembered);
+    remembered = wanted;
+    if (!isNoRectangle(remembered)) drawRectangleHover(remembered);
+}
+
+PixelRect hoveredRectangle() { return hoverMarks.rectangle; }
+
 void clearHoverHighlights() {
     trackMemberHoverMarker(-1000, -1000, nullptr);
     updateNodeHoverHighlight(nullptr);
@@ -240,6 +273,7 @@ void clearHoverHighlights() {
     updateVolumeHoverHighlight(nullptr);
     updatePointHoverHighlight(nullptr);
     updateLoadSymbolHoverHighlight(LoadSymbolRef{nullptr, nullptr});
+    updateRectangleHoverHighlight(nullptr);
     moveCursorMarker(noMarker);
     removeObjectTip();
 }
@@ -248,7 +282,7 @@ HoverState takeHoverState() {
     // The paint that takes the state shows the image again.
     hoverMarks.memberShown = false;
     HoverState state{hoveredNode,   hoveredCurve,      hoveredElement,          hoveredSurface,
-                     hoveredVolume, hoverMarks.primitive, hoverMarks.loadSymbol, hasTip(), boundaryPreviewObject(),
+                     hoveredVolume, hoverMarks.primitive, hoverMarks.loadSymbol, hoverMarks.rectangle, hasTip(), boundaryPreviewObject(),
                      boundaryPreviewTool(), cursorMarkerAt};
     return state;
 }
@@ -418,6 +452,10 @@ void redrawHoverState(const HoverState& state) {
         hoverMarks.loadSymbol = state.loadSymbol;
         drawLoadSymbolHover(hoverMarks.loadSymbol);
     }
+    if (!isNoRectangle(state.rectangle)) {
+        hoverMarks.rectangle = state.rectangle;
+        drawRectangleHover(hoverMarks.rectangle);
+    }
     if (state.tipShown && coordinateTipShown) {
         objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
     } else if (state.tipShown && tipLineCount > 0) {
@@ -508,6 +546,9 @@ void refreshHoverAfterRedraw() {
     hoveredVolume = nullptr;
     hoverMarks.primitive = nullptr;
     hoverMarks.loadSymbol = LoadSymbolRef{nullptr, nullptr};
+    // Forgotten with the others: remembered across a presentation, the next change would
+    // draw the old outline back on instead of off.
+    hoverMarks.rectangle = noTip;
     objectTipRect = noTip;
     cursorMarkerAt = noMarker;
     primitivePickMarkerOnWindow = false;

@@ -45,6 +45,11 @@ struct LoadSymbolRef {
 };
 void updateLoadSymbolHoverHighlight(LoadSymbolRef symbol);
 LoadSymbolRef hoveredLoadSymbol();
+// A screen rectangle of the view (window pixels, right and bottom outside): its outline
+// drawn by XOR in the red pen; a null rectangle takes it off. Never excluded.
+void updateRectangleHoverHighlight(const PixelRect* rectangle);
+// The remembered rectangle; left below -900 when none.
+PixelRect hoveredRectangle();
 // Takes off the highlight of every kind.
 void clearHoverHighlights();
 // The grey pen while the element property window is open, else the 3-pixel purple.
@@ -63,6 +68,7 @@ struct HoverState {
     VolumeMesh* volume;
     SurfacePrimitive* primitive;
     LoadSymbolRef loadSymbol;
+    PixelRect rectangle;
     bool tipShown;
     void* boundaryPreview;  // the object whose boundary preview is shown, with its tool
     int16_t boundaryPreviewTool;

@@ -20,6 +20,7 @@
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -53,10 +54,12 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/view_input.h"
 #include "tests/support/user_input.h"
+#include "tests/support/file_size_limit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -469,6 +472,71 @@ TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     pumpFor(60);
     EXPECT_EQ(hoveredNode, nullptr);
     node->selected = 0;
+}
+
+// The greenhouse view tool's rectangles: the outline of the one under the pointer goes on
+// the window by XOR in the red pen, never into the view's image; the same rectangle again
+// draws nothing, another moves the outline, none puts the picture back to the byte. A
+// paint draws it again; a presentation of the image forgets it, so that the next change
+// leaves no outline behind; and it first takes the object tip off.
+TEST_F(ViewTools, TheViewToolsRectangleUnderThePointerIsOutlinedInRedAndLeavesNothingBehind) {
+    ASSERT_TRUE(selectTool(toolGreenhouseNeutral));
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 4, 4));
+    pumpFor(60);
+    const Picture before = windowPicture(currentViewWindow), image = Picture::of(ViewCanvas.dc);
+    const ColorRef red = stockPenColor(penRed1);
+    const PixelRect first{40, 30, 90, 60}, second{50, 70, 120, 95};
+    // The outline's pixels: right and bottom lie outside the rectangle.
+    auto expectOutline = [&](const Picture& now, const PixelRect& r, const char* when) {
+        SCOPED_TRACE(when);
+        const PixelPoint on[] = {{r.left, r.top},          {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                                 {r.left, r.bottom - 1},   {(r.left + r.right) / 2, r.top},
+                                 {r.left, (r.top + r.bottom) / 2}};
+        for (PixelPoint q : on) EXPECT_EQ(now.at(q.x, q.y), before.at(q.x, q.y) ^ red) << q.x << "," << q.y;
+        const PixelPoint off[] = {{r.left + 1, r.top + 1}, {r.right, r.top}, {r.left, r.bottom}, {r.left - 1, r.top}};
+        for (PixelPoint q : off) EXPECT_EQ(now.at(q.x, q.y), before.at(q.x, q.y)) << q.x << "," << q.y;
+    };
+
+    updateRectangleHoverHighlight(&first);
+    const Picture lit = windowPicture(currentViewWindow);
+    expectOutline(lit, first, "first");
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).pixels(), image.pixels()) << "the view's image holds no outline";
+    saveScreenshot(mainFrameWindow, "hover-rectangle");
+    updateRectangleHoverHighlight(&first);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), lit.pixels());
+
+    updateRectangleHoverHighlight(&second);
+    expectOutline(windowPicture(currentViewWindow), second, "second");
+    EXPECT_EQ(windowPicture(currentViewWindow).at(first.left, first.top), before.at(first.left, first.top));
+    updateRectangleHoverHighlight(nullptr);
+    EXPECT_LT(hoveredRectangle().left, -900);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+
+    // A paint by the window system shows the image again, and the outline over it.
+    updateRectangleHoverHighlight(&first);
+    invalidateWindow(currentViewWindow, true);
+    pumpFor(80);
+    expectOutline(windowPicture(currentViewWindow), first, "repainted");
+    updateRectangleHoverHighlight(nullptr);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+
+    // A presentation wipes the outline off the window: it is forgotten, not drawn back on.
+    updateRectangleHoverHighlight(&first);
+    ASSERT_TRUE(presentMainViewImage());
+    EXPECT_LT(hoveredRectangle().left, -900);
+    updateRectangleHoverHighlight(nullptr);
+    updateRectangleHoverHighlight(&second);
+    updateRectangleHoverHighlight(nullptr);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+
+    // The object tip goes before the outline is drawn.
+    const char* line = "N 1";
+    objectTipRect = drawTipBox(currentViewWindow, PixelPoint{150, 40}, &line, 1);
+    ASSERT_GT(objectTipRect.left, -900);
+    updateRectangleHoverHighlight(&first);
+    EXPECT_LT(objectTipRect.left, -900);
+    updateRectangleHoverHighlight(nullptr);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
 }
 
 // A spot of the window's own face, clear of its items ({-1, -1} when there is none).
@@ -903,22 +971,20 @@ TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsI
     static std::string chosen;
     chosen = testSettingsFolder() + "/kept-reservations.txt";
     remove(chosen.c_str());
+    // The limit comes with the second save's answer and stays until its refusal is seen:
+    // taken for the whole test, it would hold back the program's other writes too.
     static bool limitWrites;
-    static rlimit keptLimit;
+    static std::unique_ptr<FileSizeLimit> limit;
     setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
         answer->accept = save;
         answer->path = chosen.c_str();
         answer->filterIndex = 1;
-        if (limitWrites) {
-            getrlimit(RLIMIT_FSIZE, &keptLimit);
-            rlimit small = keptLimit;
-            small.rlim_cur = 16;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
+        if (limitWrites && !limit) limit = std::make_unique<FileSizeLimit>(16);
     });
-    void (*keptSignal)(int) = signal(SIGXFSZ, SIG_IGN);
     // The second save replaces the first one's file: Yes to the question.
     AnsweredMessageBoxes boxes(answerYes);
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
 
     modelTables.curveTable[1]->reserved = 1;
     limitWrites = false;
@@ -932,10 +998,10 @@ TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsI
     modelTables.curveTable[0]->reserved = 1;
     limitWrites = true;
     clickDialogButton(getDialogItem(objectListWindow, saveListItem));
-    setrlimit(RLIMIT_FSIZE, &keptLimit);
+    pumpUntil([] { return answered->boxes().size() >= 2; }, 5000);
+    EXPECT_NE(limit, nullptr) << "the file was chosen";
+    limit.reset();
     limitWrites = false;
-    pumpFor(60);
-    signal(SIGXFSZ, keptSignal);
     setFileDialogResponder(nullptr);
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_NE(boxes.boxes()[0].text.find("already exists"), std::string::npos);
