@@ -8,7 +8,9 @@
 // surface through the face it would enter.
 #include "results/flow_path.h"
 
+#include "analysis/constitutive/depth_variation.h"
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/recovery/pore_pressures.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/element_drawing.h"
@@ -580,7 +582,16 @@ double computePathSafetyFactor(const FlowPath& path) {
             const PropertySet* set = getPropertySetInCurrentStage(f.element);
             if (!set) break;
             const double w[3] = {1 - w1 - w2, w1, w2};
-            PathSegmentState g{dx, dy, {0, 0, 0}, 0.0, set->parameters.yieldStress[0], set->parameters.frictionAngle[0]};
+            // The pore pressure at the middle picks the strengths' value set; each strength
+            // varies with depth as its set says.
+            double at[3] = {mid[0], mid[1], 0.0}, u = 0.0;
+            for (int k = 0; k < 3; ++k) at[2] += w[k] * f.at[k][2];
+            const int16_t slot = getPorePressureAtPoint(f.element, at, &u) == 1 ? 1 : 0;
+            const double cohesion = applyDepthVariation(f.element, set, set->itemFunctionLinks[strengthVariationLink],
+                                                        set->parameters.yieldStress[slot]);
+            const double friction = applyDepthVariation(f.element, set, set->itemFunctionLinks[frictionVariationLink],
+                                                        set->parameters.frictionAngle[slot]);
+            PathSegmentState g{dx, dy, {0, 0, 0}, u, cohesion, friction};
             for (int k = 0; k < 3; ++k) {
                 std::array<double, 3> corner{0.0, 0.0, 0.0};
                 if (f.corner[k] == 8) {

@@ -137,14 +137,6 @@ double groundLevelAbove(const double* point) {
     return highest;
 }
 
-// Pore pressure at the point: the water table's height above it as a pressure.
-double porePressureAtPoint(const double* point) {
-    const WaterTableDefinition* record = currentStageWaterTableRecord();
-    if (!record) return 0.0;
-    double height = evaluateWaterTableAtPoint(record, point);
-    return height > 0.0 ? height * fluidUnitWeight : 0.0;
-}
-
 // Only nodes inside the circle (or on it) carry loads into the slices, each into one.
 std::vector<uint8_t> loadCounted;
 
@@ -323,7 +315,7 @@ void computeSliceQuantities(SlipSlice& s, const double* centre, double radius, b
     double dx = right.point[0] - left.point[0], dy = right.point[1] - left.point[1];
     s.baseLength = std::sqrt(dx * dx + dy * dy);
     s.width = dx;
-    s.porePressure = porePressureAtPoint(m);
+    getPorePressureAtPoint(s.element, m, &s.porePressure);
     if (s.baseLength < 1e-6) {
         s.valid = 0;
         return;

@@ -302,6 +302,15 @@ double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const doubl
     return height > -1e28 ? height : 0.0;
 }
 
+int16_t getPorePressureAtPoint(const Element* element, const double point[3], double* pressure) {
+    *pressure = 0.0;
+    const WaterTableDefinition* record = element ? currentStageWaterTableRecord() : nullptr;
+    if (!record) return 0;
+    const double height = evaluateWaterTableAtPoint(record, point);
+    if (height > 0.0) *pressure = height * fluidUnitWeight;
+    return 0;
+}
+
 namespace {
 
 // Every element of the current table gets the pressure of each of its nodes.

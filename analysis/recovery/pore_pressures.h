@@ -60,6 +60,10 @@ const WaterTableDefinition* currentStageWaterTableRecord();
 // Height of the record's water table above the point (the model's water level where the
 // record draws none); negative above the water.
 double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const double point[3]);
+// The pore pressure at a point of an element, for the strength checks after a run: the
+// current stage's water table as a pressure, none above the water or without a table.
+// Returns the set's value set to take, 0: only a coupled seepage pass wets the second.
+int16_t getPorePressureAtPoint(const Element* element, const double point[3], double* pressure);
 // Gives every element its nodal pore pressures before a structural load vector: the
 // record's imported values, its water table, or in consolidation the depth below the
 // top of the model, each as a pressure. False, with the program's notice, when the

@@ -1,16 +1,24 @@
 // Slip paths of a stress analysis: the stresses on the plane of a path segment against
-// Mohr's circle, the worked factor of safety, and the Flow Path window reached from
-// Postpro > Slope Stability > "By FEM" on the solved cantilever, clicked in the view.
+// Mohr's circle, the worked factor of safety, the Flow Path window reached from
+// Postpro > Slope Stability > "By FEM" on the solved cantilever, clicked in the view, and
+// the factor of a path across a patch of uniform stress with pore pressure and strengths
+// varying with depth.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
 #include "tests/results/solved_cantilever.h"
+#include "tests/results/uniform_stress_patch.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include "analysis/constitutive/depth_variation.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/property_set_records.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
@@ -142,6 +150,74 @@ TEST_F(SlipPathsOnTheCantilever, WithoutASolutionTheWindowDoesNotOpen) {
     EXPECT_EQ(flowPathPanel, nullptr);
     ASSERT_EQ(reports.notices().size(), 1u);
     EXPECT_EQ(reports.notices()[0], "FEM analysis data are not available.  Solve before processing stability analysis.");
+}
+
+// The patch of sx 50, sy -10, txy 40 in soil of cohesion 10 and friction angle 30 degrees.
+class SlipPathsOnThePatch : public InRunningFrame<UniformStressPatch> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<UniformStressPatch>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (flowPathPanel) leaveCurrentCommand(commandNone);
+        waterTable.waterTableDefined = 0;
+        InRunningFrame<UniformStressPatch>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// One segment along x at y = 1.5 through elements of centroid y 1.5: its plane carries
+// sn = -sy - u and t = txy = 40, so F = ((10 - u) tan phi + c) / 40. A water level at
+// y = 2 gives u = 10 x 0.5; strengths varying linearly with the vertical coordinate
+// (1 + b y at the element's centroid) raise c to 10 x 1.75 and phi to 30 x 1.3.
+TEST_F(SlipPathsOnThePatch, APathsFactorTakesThePorePressureAndTheStrengthsAtTheirDepth) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Slope Stability",
+                                          menuHandleById(menuSlopeStability), "By FEM"));
+    pumpFor(60);
+    ASSERT_NE(flowPathPanel, nullptr);
+    PropertySet* set = modelTables.elementTable[0]->propertySet;
+    ASSERT_NE(set, nullptr);
+    for (int k = 0; k < 2; ++k) set->parameters.yieldStress[k] = 10.0, set->parameters.frictionAngle[k] = 30.0;
+    fluidUnitWeight = unitWeightOfFluid = 10.0;
+    auto linear = [](double b) {
+        ItemFunctionLink link{};
+        link.words[0] = 2;   // linear
+        link.words[1] = 1;   // by the vertical coordinate
+        link.words[2] = 2;
+        link.values[0] = b;
+        return link;
+    };
+    const double tan30 = std::tan(30 * pi / 180), tan39 = std::tan(39 * pi / 180);
+    struct Case {
+        const char* what;
+        bool water, cohesionVaries, frictionVaries;
+        double factor;
+    } cases[] = {
+        {"dry, uniform strengths", false, false, false, (10 * tan30 + 10) / 40},
+        {"under a water level at y = 2", true, false, false, (5 * tan30 + 10) / 40},
+        {"and cohesion by depth", true, true, false, (5 * tan30 + 17.5) / 40},
+        {"and friction by depth", true, true, true, (5 * tan39 + 17.5) / 40},
+    };
+    const FlowPath path = {{0.2, 1.5, 0.0}, {3.6, 1.5, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        waterTable.waterTableDefined = 0;
+        if (c.water) {
+            ASSERT_TRUE(sizeWaterTableData(1, 1));
+            waterTable.waterTableDefined = 1;
+            WaterTableDefinition& w = waterTable.waterTableData.waterTables[0];
+            w.kind = waterTableByLevel;
+            w.level = 2.0;
+        }
+        set->linksInUse = c.cohesionVaries || c.frictionVaries ? 1 : 0;
+        set->itemFunctionLinks[strengthVariationLink] = c.cohesionVaries ? linear(0.5) : ItemFunctionLink{};
+        set->itemFunctionLinks[frictionVariationLink] = c.frictionVaries ? linear(0.2) : ItemFunctionLink{};
+        EXPECT_NEAR(computePathSafetyFactor(path), c.factor, 1e-6);
+    }
 }
 
 }  // namespace
