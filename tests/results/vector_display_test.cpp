@@ -580,6 +580,43 @@ TEST_F(PatchInFrame, ContinuousLinesDrawBothFamiliesOfTrajectories) {
     EXPECT_GT(red, 1000) << shot;
 }
 
+// "Continuous line (2-D only)" of the displacements: stream lines drawn from the menu stand
+// on the window points of the lines the tracer gives for the solved nodal displacements,
+// each point within 2 pixels of the drawing.
+TEST_F(PatchInFrame, ContinuousLinesOfTheDisplacementsFollowTheTracedStreamLines) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerVectorDialog);
+    vectorAnswer.item = "Displacement Norm";
+    vectorAnswer.rendering = 9;   // "Continuous line (2-D only)"
+    vectorAnswer.surface = 14;    // no backdrop: every inked pixel is a line's
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayVectors; }, 5000));
+    pumpFor(60);
+    const std::string shot = saveScreenshot(mainFrameWindow, "vector-stream-lines");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    std::vector<double> vectors((size_t)modelTables.nodeCount * 3, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) getNodeDisplacement(i, &vectors[(size_t)i * 3]);
+    const std::vector<FlowLine> lines = traceStreamLines(vectors);
+    ASSERT_FALSE(lines.empty());
+    const ColorRef white = rgbColor(255, 255, 255);
+    int32_t points = 0, missed = 0;
+    for (const FlowLine& line : lines)
+        for (size_t k = 1; k < line.size(); ++k) {
+            // Midpoints of the pieces, clear of the arrow heads at the starts.
+            const double p[3] = {(line[k - 1][0] + line[k][0]) / 2, (line[k - 1][1] + line[k][1]) / 2, 0.0};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            bool inked = false;
+            for (int32_t dy = -2; dy <= 2 && !inked; ++dy)
+                for (int32_t dx = -2; dx <= 2 && !inked; ++dx) inked = picture.at(w[0] + dx, w[1] + dy) != white;
+            points += 1;
+            missed += !inked;
+        }
+    EXPECT_GT(points, 20) << shot;
+    EXPECT_EQ(missed, 0) << shot;
+}
+
 // The patch's displacements as solid arrows: every arrow between twice the head size and
 // the length scale long, the longest exactly that; seen tilted, the opaque backdrop hides
 // the half of each arrow below the plane that no backdrop leaves in view.
