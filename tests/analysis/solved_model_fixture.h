@@ -223,6 +223,21 @@ protected:
         return set;
     }
 
+    // A unit-section brick bar along x from 0 to length: held on x = 0 along x, its corner
+    // (0, 0, 0) fixed and (0, 1, 0) kept from turning, and pulled along x by force shared
+    // by the four corners of x = length.
+    static void holdAndPullBrickBar(VolumeMesh* bar, double length, double force) {
+        BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
+        std::vector<void*> pulled;
+        for (int32_t k = 0; k < bar->nodeCount; ++k) {
+            Node* n = bar->nodes[k];
+            const double* p = n->coordinates;
+            if (p[0] == 0.0) n->boundarySet = p[1] == 0.0 && p[2] == 0.0 ? corner : p[1] == 1.0 && p[2] == 0.0 ? turn : end;
+            if (p[0] == length) pulled.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionX, force / 4, loadObjectNodes, pulled);
+    }
+
     // A plane-stress square of one eight-node element, held at its left side and
     // pulled by a unit force at its right.
     void buildPulledSquare() {

@@ -86,17 +86,9 @@ protected:
         SolvedModel::SetUp();
         useKind(elementSolid);
         set = material(elementSolid, E, 0.25);
-        BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
         const double origin[3] = {0, 0, 0};
         bar = brickBlock(origin, (int)length, set, nullptr);
-        std::vector<void*> pulled;
-        for (int32_t k = 0; k < bar->nodeCount; ++k) {
-            Node* n = bar->nodes[k];
-            const double* p = n->coordinates;
-            if (p[0] == 0.0) n->boundarySet = p[1] == 0 && p[2] == 0 ? corner : p[1] == 1 && p[2] == 0 ? turn : end;
-            if (p[0] == length) pulled.push_back(n);
-        }
-        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, pulled);
+        holdAndPullBrickBar(bar, length, P);
         for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
     }

@@ -680,15 +680,7 @@ protected:
         const double origin[3] = {0, 0, 0};
         VolumeMesh* bar = brickBlock(origin, 6, weak, nullptr);
         for (int32_t e = 3; e < bar->elementCount; ++e) bar->elements[e]->propertySet = strong;
-        BoundarySet* end = support(1), *corner = support(7), *turn = support(5);
-        std::vector<void*> pulled;
-        for (int32_t k = 0; k < bar->nodeCount; ++k) {
-            Node* n = bar->nodes[k];
-            const double* p = n->coordinates;
-            if (p[0] == 0.0) n->boundarySet = p[1] == 0.0 && p[2] == 0.0 ? corner : p[1] == 1.0 && p[2] == 0.0 ? turn : end;
-            if (p[0] == 6.0) pulled.push_back(n);
-        }
-        load(loadNodalForce, loadDirectionX, tension / 4, loadObjectNodes, pulled);
+        holdAndPullBrickBar(bar, 6.0, tension);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
         modelFileState.analysisOptionFlags[outputYieldFactor] = 1;

@@ -153,19 +153,12 @@ TEST_F(SlipPathsOnTheCantilever, WithoutASolutionTheWindowDoesNotOpen) {
 }
 
 // The patch of sx 50, sy -10, txy 40 in soil of cohesion 10 and friction angle 30 degrees.
-class SlipPathsOnThePatch : public InRunningFrame<UniformStressPatch> {
+class SlipPathsOnThePatch : public UniformStressPatchInView {
 protected:
-    void SetUp() override {
-        openGlOn = 0;
-        InRunningFrame<UniformStressPatch>::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-    }
     void TearDown() override {
         if (flowPathPanel) leaveCurrentCommand(commandNone);
         waterTable.waterTableDefined = 0;
-        InRunningFrame<UniformStressPatch>::TearDown();
-        openGlOn = 1;
+        UniformStressPatchInView::TearDown();
     }
 };
 

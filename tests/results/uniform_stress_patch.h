@@ -3,7 +3,9 @@
 #pragma once
 
 #include "analysis/drivers/analysis_element_list.h"
+#include "graphics/rendering/render_switches.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
 
 #include <array>
 #include <map>
@@ -66,4 +68,19 @@ protected:
         patchElements = elements;
     }
     std::vector<Element*> patchElements;
+};
+
+// The patch opened in the running program's view, drawn without OpenGL.
+class UniformStressPatchInView : public InRunningFrame<UniformStressPatch> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<UniformStressPatch>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        InRunningFrame<UniformStressPatch>::TearDown();
+        openGlOn = 1;
+    }
 };

@@ -438,19 +438,15 @@ void answerVectorDialog(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
-class PatchInFrame : public InRunningFrame<UniformStressPatch> {
+class PatchInFrame : public UniformStressPatchInView {
 protected:
     void SetUp() override {
-        openGlOn = 0;
-        InRunningFrame<UniformStressPatch>::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
+        UniformStressPatchInView::SetUp();
         vectorAnswer = VectorAnswer{};
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        InRunningFrame<UniformStressPatch>::TearDown();
-        openGlOn = 1;
+        UniformStressPatchInView::TearDown();
     }
 };
 
@@ -702,17 +698,9 @@ protected:
         SolvedModel::SetUp();
         useKind(elementSolid);
         PropertySet* set = material(elementSolid, 1000.0, 0.25);
-        BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
         const double origin[3] = {0, 0, 0};
         bar = brickBlock(origin, 3, set, nullptr);
-        std::vector<void*> pulled;
-        for (int32_t k = 0; k < bar->nodeCount; ++k) {
-            Node* n = bar->nodes[k];
-            const double* p = n->coordinates;
-            if (p[0] == 0.0) n->boundarySet = p[1] == 0 && p[2] == 0 ? corner : p[1] == 1 && p[2] == 0 ? turn : end;
-            if (p[0] == 3.0) pulled.push_back(n);
-        }
-        load(loadNodalForce, loadDirectionX, 0.25, loadObjectNodes, pulled);
+        holdAndPullBrickBar(bar, 3.0, 1.0);
         for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
