@@ -600,6 +600,7 @@ void clearModelTables() {
         freeAuxiliaryMeshTables();
         freeSectionMeshTables();
         reserveResultBuffer(0);
+        reserveVectorValueArray(-1);
         resetVectorDisplay();
         // Nodes and points have no other owner once the meshes and curves are gone.
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {

@@ -1078,7 +1078,17 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
     *outCount = (int32_t)total;
     bool vectors = selector == evaluateNodeVectors || selector == evaluateElementVectors;
     if (selector == evaluateStoredComponent || (layout == 1 && !vectors)) return true;
-    if (vectors) return false;   // the vector display is not kept yet
+    if (vectors) {
+        // One entry per node or element, the analysis dimension's values each.
+        const int32_t entities = selector == evaluateNodeVectors ? modelTables.nodeCount : modelTables.elementCount;
+        const int32_t D = analysisSettings.analysisDimension == 2 ? 2 : 3;
+        reserveVectorValueArray(entities);
+        double* v = resultValueBuffer.vectors;
+        for (int32_t i = 0; i < entities; ++i)
+            for (int32_t c = 0; c < 3; ++c)
+                v[(size_t)i * 3 + c] = c < D && (int64_t)i * D + c < total ? getResultValue(i * D + c) : 0.0;
+        return true;
+    }
     // One scratch value per node with degrees of freedom, stored from index 0.
     std::vector<double> values;
     int32_t withDofs = 0;

@@ -284,6 +284,20 @@ void reserveResultBuffer(int32_t n) {
     }
 }
 
+void reserveVectorValueArray(int32_t n) {
+    ResultValueBuffer& b = resultValueBuffer;
+    if (n < 0) {
+        b.vectors = static_cast<double*>(releaseBlock(b.vectors));
+        b.vectorCapacity = 0;
+        return;
+    }
+    if (n == 0 || b.vectorCapacity > n + 100) return;
+    const int32_t before = b.vectorCapacity;
+    while (b.vectorCapacity <= n + 100) b.vectorCapacity += 1000;
+    b.vectors = reallocateArray(b.vectors, b.vectorCapacity * 3);
+    for (size_t i = (size_t)before * 3; i < (size_t)b.vectorCapacity * 3; ++i) b.vectors[i] = 0.0;
+}
+
 void initialiseResultValueBuffer() {
     resultValueBuffer = ResultValueBuffer{};
     reserveResultBuffer(0);

@@ -149,10 +149,17 @@ struct ResultValueBuffer {
     int32_t doubleCapacity;
     float* floats;
     int32_t floatCapacity;
+    // Items of a vector per node or per element: three values an entry, entry i node i or
+    // element i of the tables, the components past the analysis dimension 0.
+    double* vectors;
+    int32_t vectorCapacity;   // in entries
 };
 extern ResultValueBuffer resultValueBuffer;
 // 0 frees both forms; otherwise the form in use grows to n values (never shrinks).
 void reserveResultBuffer(int32_t n);
+// n < 0 frees the vector entries; n > 0 makes room for more than n + 100 of them, in
+// steps of 1000, keeping what they hold.
+void reserveVectorValueArray(int32_t n);
 void initialiseResultValueBuffer();
 
 // Steps of one analysis kind whose results are stored.

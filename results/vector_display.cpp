@@ -884,9 +884,69 @@ void drawPrincipalTrajectories(const ResultItem& item) {
     endViewDrawing(&ViewCanvas);
 }
 
+bool isVectorArrayItem(const ResultItem& item) {
+    return item.evaluationCode == evaluateNodeVectors || item.evaluationCode == evaluateElementVectors;
+}
+
+// The entries of an item of vectors per node or per element read into the vector store;
+// their count, 0 when the item cannot be read.
+int32_t loadVectorArray(const ResultItem& item) {
+    int32_t count = 0;
+    if (!loadResultComponent(item.dataGroup, 0, 1, item.evaluationCode, &count) || !resultValueBuffer.vectors) return 0;
+    return item.evaluationCode == evaluateNodeVectors ? modelTables.nodeCount : modelTables.elementCount;
+}
+
+double vectorEntryLength(int32_t i) {
+    const double* v = resultValueBuffer.vectors + (size_t)i * 3;
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The longest entry a fifth of the model's largest side, as a factor in model units.
+double computeVectorArrayScale(int32_t entries) {
+    computeModelExtents();
+    const double extent = std::max({modelExtents[1][0] - modelExtents[0][0], modelExtents[1][1] - modelExtents[0][1],
+                                    modelExtents[1][2] - modelExtents[0][2]});
+    double largest = 0.0;
+    for (int32_t i = 0; i < entries; ++i) largest = std::max(largest, vectorEntryLength(i));
+    return largest >= 1e-29 ? extent / largest * 0.2 : 0.0;
+}
+
+// Where an entry's arrow stands: its node, or its element's centroid.
+void vectorEntryAnchor(const ResultItem& item, int32_t i, int32_t P[2]) {
+    if (item.evaluationCode == evaluateNodeVectors) {
+        const Node* n = modelTables.nodeTable[i];
+        P[0] = (int32_t)n->screenCoordinates[0], P[1] = (int32_t)n->screenCoordinates[1];
+    } else {
+        centroidPixel(modelTables.elementTable[i], P);
+    }
+}
+
+// One arrow per node or per element, every one of them: no sample filter, no front test.
+void drawVectorArrayArrows(const ResultItem& item) {
+    drawVectorBaseView();
+    const int32_t entries = loadVectorArray(item);
+    if (entries <= 0) return;
+    const double factor = computeVectorArrayScale(entries) * ViewState.mainScale;
+    projectAllNodesToScreen();
+    beginViewDrawing(&ViewCanvas, false);
+    for (int32_t i = 0; i < entries; ++i) {
+        double v[3];
+        for (int k = 0; k < 3; ++k) v[k] = resultValueBuffer.vectors[(size_t)i * 3 + k];
+        const double length = vectorEntryLength(i);
+        if (length <= 1e-29) continue;
+        int32_t P[2];
+        vectorEntryAnchor(item, i, P);
+        selectPenForValue(length * factor);
+        drawLineArrowAtPoint(v, factor, P);
+    }
+    endViewDrawing(&ViewCanvas);
+}
+
 void drawLineVectors(const ResultItem& item) {
     const bool continuous = VectorSettings.arrowRendering == vectorContinuousLine && analysisSettings.analysisDimension == 2;
-    if (isFieldAnalysis()) {
+    if (isVectorArrayItem(item)) {
+        drawVectorArrayArrows(item);
+    } else if (isFieldAnalysis()) {
         drawDisplacementArrows(item.component);
     } else if (continuous && isDisplacementGroup(item.dataGroup)) {
         drawStreamLines(item.component < 0 ? (int16_t)evaluateMagnitude : item.evaluationCode);
@@ -906,6 +966,7 @@ struct ArrowCandidate {
     const Element* element;
     double direction[3];
     double length;
+    const Node* node = nullptr;   // stands at the node rather than the element's centroid
 };
 
 void rasterizeSolidArrows(bool behindModel);
@@ -919,7 +980,19 @@ void drawSolidArrowView(const ResultItem& item) {
     std::vector<ArrowCandidate> candidates;
     const std::vector<ArrowSite> sites = arrowSites();
     double largest = 0.0;
-    if (isDirectionGroup(item.dataGroup)) {
+    if (isVectorArrayItem(item)) {
+        const int32_t entries = loadVectorArray(item);
+        for (int32_t i = 0; i < entries; ++i) largest = std::max(largest, vectorEntryLength(i));
+        const bool nodal = item.evaluationCode == evaluateNodeVectors;
+        for (int32_t i = 0; i < entries; ++i) {
+            ArrowCandidate a{nodal ? nullptr : modelTables.elementTable[i], {0, 0, 0}, 0.0, nodal ? modelTables.nodeTable[i] : nullptr};
+            for (int k = 0; k < 3; ++k) a.direction[k] = resultValueBuffer.vectors[(size_t)i * 3 + k];
+            const double length = vectorEntryLength(i);
+            a.length = s.normalizeLength ? s.lengthScale : largest > 0.0 ? length * s.lengthScale / largest : 0.0;
+            a.length = std::max(a.length, 2 * s.headSize);
+            candidates.push_back(a);
+        }
+    } else if (isDirectionGroup(item.dataGroup)) {
         int32_t total = 0;
         const int16_t c = item.component < 0 ? (int16_t)0 : item.component;
         if (!loadResultComponent(item.dataGroup, c, 1, evaluateStoredComponent, &total)) return;
@@ -982,8 +1055,12 @@ void drawSolidArrowView(const ResultItem& item) {
     if (largest <= 0.0 && !s.normalizeLength) return;
     for (ArrowCandidate& a : candidates) {
         double anchor[3] = {0, 0, 0};
-        for (int32_t i = 0; i < a.element->nodeCount; ++i)
-            for (int k = 0; k < 3; ++k) anchor[k] += a.element->nodes[i]->screenCoordinates[k] / a.element->nodeCount;
+        if (a.node) {
+            for (int k = 0; k < 3; ++k) anchor[k] = a.node->screenCoordinates[k];
+        } else {
+            for (int32_t i = 0; i < a.element->nodeCount; ++i)
+                for (int k = 0; k < 3; ++k) anchor[k] += a.element->nodes[i]->screenCoordinates[k] / a.element->nodeCount;
+        }
         buildSolidArrow(anchor, a.direction, a.length);
     }
     rasterizeSolidArrows(s.surfaceRendering == vectorBackdropOpaque || s.surfaceRendering == vectorBackdropTransparent);

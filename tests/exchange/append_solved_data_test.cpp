@@ -23,6 +23,7 @@
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/vector_display.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -33,6 +34,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -300,6 +302,110 @@ TEST_F(AppendingData, ANodalVectorTitledDisplacementInAnyCaseBecomesTheDisplacem
         pumpFor(100);
         ASSERT_GE(slot, 0) << "the vector was not appended";
         EXPECT_EQ(group, k.displacement ? slot : -1);
+    }
+    appendSolvedDataKind = appendNodalData;
+}
+
+// A vector per element appended from a text file shows in Postpro > "Vector..." as one line
+// arrow at each element's centroid along its vector, the longest a fifth of the model's
+// width (4) long on screen and the others in proportion: element e carries (1 + e)(0.8, 0.6).
+TEST_F(AppendingData, AnAppendedElementVectorDrawsAnArrowOfItsLengthAtEachCentroid) {
+    std::ostringstream text;
+    text << "41\n5 Flux\n";
+    // Unsolved, the model's elements are its surface meshes' in order.
+    int32_t elements = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) elements += modelTables.surfaceMeshTable[m]->elementCount;
+    ASSERT_EQ(elements, 8);
+    for (int32_t e = 0; e < elements; ++e) text << 0.8 * (1 + e) << " " << 0.6 * (1 + e) << " 0\n";
+    chosenFile = dataFile("element-vectors.txt", text.str());
+    AnsweredMessageBoxes boxes;
+    static std::vector<std::string> offered;
+    static int16_t rendering = 5;   // "Line arrow on surface"
+    rendering = 5;
+    answer = [&](WindowRef dialog, uint16_t number) {
+        if (number == 167) {
+            clickDialogButton(getDialogItem(dialog, 12));   // multiple data
+            ASSERT_TRUE(pressDialogItem(dialog, 4));
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        } else if (number == vectorDisplayDialog) {
+            WindowRef items = getDialogItem(dialog, 4);
+            char name[128];
+            offered.clear();
+            int32_t wanted = -1;
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                getControlString(items, i, name, sizeof name);
+                offered.push_back(name);
+                if (std::string(name) == "Flux") wanted = i;
+            }
+            if (wanted < 0) {
+                clickDialogButton(getDialogItem(dialog, itemCancel));
+                return;
+            }
+            setControlSelection(items, wanted);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            clickDialogButton(getDialogItem(dialog, rendering));
+            clickDialogButton(getDialogItem(dialog, 14));   // no backdrop
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        } else {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        }
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpFor(100);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayVectors) << "offered: " << ::testing::PrintToString(offered);
+    const std::string shot = saveScreenshot(mainFrameWindow, "append-solved-element-vectors");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const ColorRef white = rgbColor(255, 255, 255);
+    // Within 2 pixels: the arrow's ends are whole pixels.
+    auto inkedNear = [&](double x, double y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (picture.at((int32_t)std::lround(x) + dx, (int32_t)std::lround(y) + dy) != white) return true;
+        return false;
+    };
+    const int32_t count = modelTables.elementCount;
+    ASSERT_EQ(count, 8);
+    for (int32_t e = 0; e < count; ++e) {
+        SCOPED_TRACE("element " + std::to_string(e));
+        const Element* element = modelTables.elementTable[e];
+        double centre[3] = {0, 0, 0};
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            for (int c = 0; c < 2; ++c) centre[c] += element->nodes[k]->coordinates[c] / element->nodeCount;
+        int32_t P[2];
+        projectPointToWindow(centre, P);
+        // On screen: (0.8, -0.6) per unit, y running down; mid point on the centroid.
+        const double length = 0.2 * 4.0 * ViewState.mainScale * (1 + e) / count;
+        auto along = [&](double t, double* x, double* y) { *x = P[0] + t * 0.8 * length, *y = P[1] - t * 0.6 * length; };
+        double x, y;
+        for (double t : {-0.4, 0.3}) {
+            along(t, &x, &y);
+            EXPECT_TRUE(inkedNear(x, y)) << "on the arrow at " << t << " " << shot;
+        }
+        along(0.5 + 5.0 / length, &x, &y);
+        EXPECT_FALSE(inkedNear(x, y)) << "past the tip " << shot;
+    }
+
+    // As solid arrows: one per element, the longest the length scale and the others in
+    // proportion, none shorter than twice the head size.
+    rendering = 7;   // "Solid arrow on surface"
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "append-solved-element-vectors-solid");
+    const SolidArrowTables& t = vectorView().arrows;
+    const VectorSettingsRecord& settings = vectorView().settings;
+    // 32 vertices an arrow with a head, 22 without; the last two stand on its axis' ends.
+    const int32_t per = settings.arrowHead == arrowHeadNone ? 22 : 32;
+    ASSERT_EQ(t.vertexCount, count * per);
+    for (int32_t e = 0; e < count; ++e) {
+        const double* tip = t.vertices[e * per + per - 2];
+        const double* back = t.vertices[e * per + per - 1];
+        const double length = std::sqrt((tip[0] - back[0]) * (tip[0] - back[0]) + (tip[1] - back[1]) * (tip[1] - back[1]) +
+                                        (tip[2] - back[2]) * (tip[2] - back[2]));
+        EXPECT_NEAR(length, std::max(settings.lengthScale * (1 + e) / count, 2 * settings.headSize), 1e-9) << e;
     }
     appendSolvedDataKind = appendNodalData;
 }

@@ -189,6 +189,24 @@ TEST(WorkLists, ResultBufferGrowsInTheFormInUseAndShrinksOnlyOnZero) {
     resultArea.resultValuesAsDoubles = 1;
 }
 
+// Vectors per node or element: room for more than n + 100 entries in steps of 1000, what
+// they hold kept as they grow; freed with the model.
+TEST(WorkLists, TheVectorStoreGrowsInThousandsPastTheCountAndIsFreedWithTheModel) {
+    reserveVectorValueArray(-1);
+    reserveVectorValueArray(500);
+    EXPECT_EQ(resultValueBuffer.vectorCapacity, 1000);
+    ASSERT_NE(resultValueBuffer.vectors, nullptr);
+    resultValueBuffer.vectors[3 * 499 + 1] = 7.5;
+    reserveVectorValueArray(900);   // 900 + 100 is not below 1000
+    EXPECT_EQ(resultValueBuffer.vectorCapacity, 2000);
+    reserveVectorValueArray(1200);
+    EXPECT_EQ(resultValueBuffer.vectorCapacity, 2000);
+    EXPECT_EQ(resultValueBuffer.vectors[3 * 499 + 1], 7.5);
+    reserveVectorValueArray(-1);
+    EXPECT_EQ(resultValueBuffer.vectors, nullptr);
+    EXPECT_EQ(resultValueBuffer.vectorCapacity, 0);
+}
+
 TEST(WorkLists, ResultStepListsResizeAndCopyDeeply) {
     ResultStepList list = {};
     resizeResultStepList(&list, 3);
