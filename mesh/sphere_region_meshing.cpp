@@ -1140,6 +1140,12 @@ HornFill fillHornUpTo(const std::vector<RegionNode*>& first, const std::vector<R
             if ((a == first[i] && b == first[i + 1]) || (a == second[i + 1] && b == second[i])) return true;
         return false;
     };
+    auto isBeyondRung = [&](const RegionNode* a, const RegionNode* b) {
+        for (const std::vector<RegionNode*>* side : {&first, &second})
+            for (size_t i = n; i + 1 < side->size(); ++i)
+                if (MeshAround::sideOf(a, b) == MeshAround::sideOf((*side)[i], (*side)[i + 1])) return true;
+        return false;
+    };
     std::unordered_map<const RegionNode*, RegionNode*> onwards;
     size_t gapSides = 0;
     for (const RegionElement* e : fill.replaced)
@@ -1147,11 +1153,11 @@ HornFill fillHornUpTo(const std::vector<RegionNode*>& first, const std::vector<R
             RegionNode* a = e->nodes[k];
             RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
             if (uses[MeshAround::sideOf(a, b)] != 1) continue;
+            // A side of the boundary past the rung belongs to the gap: a node of the gap
+            // mesher's own level with the rung takes its element past it.
             if (mesh.isFree(a, b)) {
-                if (!isOutlineSide(a, b)) {
-                    return fill;
-                }
-                continue;
+                if (isOutlineSide(a, b)) continue;
+                if (!isBeyondRung(a, b)) return fill;
             }
             if (onwards.count(a)) return fill;
             onwards[a] = b, ++gapSides;

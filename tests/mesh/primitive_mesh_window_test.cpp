@@ -1952,7 +1952,6 @@ struct CrescentCase {
     int16_t shapeItem;
     CrescentClick crescent;
     double presetSize;   // 0: the automatic division
-    int cuspSliversLeft;  // unacceptable quadrilaterals still found where a horn is narrow
 };
 
 void PrintTo(const CrescentCase& c, std::ostream* out) { *out << c.name; }
@@ -2129,12 +2128,10 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
                 EXPECT_EQ(onCircle, 2) << "the tip and the next circle node";
             }
             const QuadFigures q = quadFiguresOf(away), z = quadFiguresOf(atCusp);
-            EXPECT_LE(z.unacceptable, c.cuspSliversLeft) << "corners from " << z.smallestCorner << " to " << z.largestCorner;
+            EXPECT_EQ(z.unacceptable, 0) << "where the crescent is narrow, corners from " << z.smallestCorner << " to " << z.largestCorner;
             EXPECT_EQ(q.unacceptable, 0) << "corners from " << q.smallestCorner << " to " << q.largestCorner;
-            EXPECT_GT(coverOfFacets(c.cuspSliversLeft == 0 ? facets : away, centre, R).planeRatio, 0.98);
-        } else {
-            EXPECT_GT(cover.planeRatio, 0.98);
         }
+        EXPECT_GT(cover.planeRatio, 0.98);
         if (region.kind != north) {
             const double closedCap = 2 * pi * R * R * (1 - std::cos(a));
             const double widest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
@@ -2146,12 +2143,12 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
-                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed, 0, 0},
-                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::meshed, 0, 0},
-                                           CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed, 0, 0},
-                                           CrescentCase{"alpha_80", 80, 2, CrescentClick::refused, 0, 0},
-                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1, 0},
-                                           CrescentCase{"alpha_80_fine_quad4", 80, 3, CrescentClick::meshed, 0.1, 2}),
+                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed, 0},
+                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::meshed, 0},
+                                           CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed, 0},
+                                           CrescentCase{"alpha_80", 80, 2, CrescentClick::refused, 0},
+                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1},
+                                           CrescentCase{"alpha_80_fine_quad4", 80, 3, CrescentClick::meshed, 0.1}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
