@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -993,25 +994,351 @@ void improveSphereOverlayMesh() {
     if (autoMeshElementShape == autoShapeQuadrilaterals) reshapeObtuseQuads();
 }
 
-// Where two loops touch the region narrows to a cusp, too narrow for a quadrilateral with
-// a corner at its tip not to have another corner nearly straight. Such a quadrilateral is
-// cut in two triangles by the diagonal whose triangles have the smaller largest corner,
-// both judged on the sphere, where the parameter plane no longer shows the angles.
-void splitQuadsAtCuspTips(const std::vector<BoundaryChain*>& chains) {
-    constexpr double pi = 3.141592653589793, nearlyStraight = pi - 0.05;
+// A corner's angle between the rays to a and b.
+double cornerAngle(const double* at, const double* a, const double* b) {
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) u[k] = a[k] - at[k], v[k] = b[k] - at[k];
+    const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    return std::atan2(cross, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
+}
+
+// How far an element's worst corner stays from a straight one, and a quadrilateral's also
+// from none; each quadrilateral corner through the diagonal from it, so that a warped one
+// is measured in its two halves. A triangle's sharp corner is the tip of a cusp.
+double cornerMargin(const std::vector<const double*>& p) {
+    constexpr double pi = 3.141592653589793;
+    double margin = pi;
+    if (p.size() == 3) {
+        for (int k = 0; k < 3; ++k) margin = std::min(margin, pi - cornerAngle(p[k], p[(k + 1) % 3], p[(k + 2) % 3]));
+        return margin;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const double corner = cornerAngle(p[k], p[(k + 3) % 4], p[(k + 2) % 4]) + cornerAngle(p[k], p[(k + 2) % 4], p[(k + 1) % 4]);
+        margin = std::min({margin, corner, pi - corner});
+    }
+    return margin;
+}
+
+// The nodes where loops of the region's boundary touch: the tips of its cusps.
+std::unordered_set<const RegionNode*> findCuspTips(const std::vector<BoundaryChain*>& chains) {
     std::unordered_map<const RegionNode*, std::set<int32_t>> loopsAt;
     for (const BoundaryChain* chain : chains)
         for (const RegionNode* node : collectChainNodes(chain)) loopsAt[node].insert(chain->usedMark);
     std::unordered_set<const RegionNode*> tips;
     for (const auto& [node, loops] : loopsAt)
         if (loops.size() > 1) tips.insert(node);
-    if (tips.empty()) return;
-    auto angleAt = [](const double* at, const double* a, const double* b) {
-        double u[3], v[3];
-        for (int k = 0; k < 3; ++k) u[k] = a[k] - at[k], v[k] = b[k] - at[k];
-        const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
-        return std::atan2(cross, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
+    return tips;
+}
+
+// The mesh's look-ups around a cusp: each side's uses, and the elements at each node.
+struct MeshAround {
+    using Side = std::pair<const RegionNode*, const RegionNode*>;
+    struct SideHash {
+        size_t operator()(const Side& s) const { return std::hash<const void*>()(s.first) * 31 + std::hash<const void*>()(s.second); }
     };
+    std::unordered_map<Side, int32_t, SideHash> uses;
+    std::unordered_map<const RegionNode*, std::vector<RegionNode*>> freeNeighbours;
+    std::unordered_map<const RegionNode*, std::vector<RegionElement*>> elementsAt;
+    static Side sideOf(const RegionNode* a, const RegionNode* b) { return a < b ? Side{a, b} : Side{b, a}; }
+    explicit MeshAround(const std::vector<RegionElement*>& elements) {
+        for (RegionElement* e : elements)
+            for (int k = 0; k < e->nodeCount; ++k) {
+                ++uses[sideOf(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+                elementsAt[e->nodes[k]].push_back(e);
+            }
+        for (RegionElement* e : elements)
+            for (int k = 0; k < e->nodeCount; ++k) {
+                RegionNode* a = e->nodes[k];
+                RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+                if (uses[sideOf(a, b)] == 1) freeNeighbours[a].push_back(b), freeNeighbours[b].push_back(a);
+            }
+    }
+    bool isFree(const RegionNode* a, const RegionNode* b) const {
+        auto it = uses.find(sideOf(a, b));
+        return it != uses.end() && it->second == 1;
+    }
+};
+
+// A horn rebuilt: the elements it replaces and the node lists of the new ones.
+struct HornFill {
+    std::unordered_set<RegionElement*> replaced;
+    std::vector<std::vector<RegionNode*>> elements;
+    double margin = -1;
+};
+
+// The pieces a polygon of up to six corners closes with: itself, or a triangle and a
+// quadrilateral, or two quadrilaterals, by the cut whose worst corner is best.
+std::vector<std::vector<RegionNode*>> closePolygon(const std::vector<RegionNode*>& corners,
+                                                   const std::function<const double*(const RegionNode*)>& place) {
+    const size_t m = corners.size();
+    auto marginOf = [&](const std::vector<std::vector<RegionNode*>>& pieces) {
+        double margin = 4;
+        for (const auto& piece : pieces) {
+            std::vector<const double*> p;
+            for (RegionNode* node : piece) p.push_back(place(node));
+            margin = std::min(margin, cornerMargin(p));
+        }
+        return margin;
+    };
+    if (m < 3) return {};
+    if (m <= 4) return {corners};
+    if (m > 6) return {{}};
+    std::vector<std::vector<RegionNode*>> best;
+    double bestMargin = -1;
+    for (size_t i = 0; i < m; ++i) {
+        const size_t cut = m == 5 ? 2 : 3;
+        if (m == 6 && i >= 3) break;
+        std::vector<RegionNode*> first, second;
+        for (size_t k = 0; k <= cut; ++k) first.push_back(corners[(i + k) % m]);
+        for (size_t k = cut; k <= m; ++k) second.push_back(corners[(i + k) % m]);
+        const std::vector<std::vector<RegionNode*>> pieces = {first, second};
+        const double margin = marginOf(pieces);
+        if (margin > bestMargin) bestMargin = margin, best = pieces;
+    }
+    return best;
+}
+
+// The horn between the two sides rebuilt up to the rung between their nodes n: the
+// elements with a node inside that part go, but for those at the tip outside its fan; the
+// rest of the gap they leave, between the rung and the mesh kept, must be one run of
+// sides from one rung end to the other. margin -1 when it is not.
+HornFill fillHornUpTo(const std::vector<RegionNode*>& first, const std::vector<RegionNode*>& second, size_t n,
+                      const std::vector<RegionElement*>& tipFan, const std::vector<RegionElement*>& elements,
+                      const MeshAround& mesh, const std::function<const double*(const RegionNode*)>& place) {
+    HornFill fill;
+    const RegionNode* tip = first[0];
+    // The outline in the parameter plane, the longitude unwrapped about the tip.
+    auto plane = [&](const RegionNode* node) {
+        return std::array<double, 2>{node->coordinates[0], unwrapPeriodicCoordinate(tip->coordinates[1], node->coordinates[1])};
+    };
+    std::vector<std::array<double, 2>> outline;
+    std::unordered_set<const RegionNode*> onOutline, inside;
+    for (size_t i = 0; i <= n; ++i) outline.push_back(plane(first[i])), onOutline.insert(first[i]);
+    for (size_t i = n; i >= 1; --i) outline.push_back(plane(second[i])), onOutline.insert(second[i]);
+    for (size_t i = 1; i < n; ++i) inside.insert(first[i]), inside.insert(second[i]);
+    auto within = [&](const std::array<double, 2>& p) {
+        bool in = false;
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const auto &a = outline[i], &b = outline[j];
+            if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1])) in = !in;
+        }
+        return in;
+    };
+    for (const RegionElement* e : elements)
+        for (int k = 0; k < e->nodeCount; ++k)
+            if (!onOutline.count(e->nodes[k]) && within(plane(e->nodes[k]))) inside.insert(e->nodes[k]);
+    fill.replaced.insert(tipFan.begin(), tipFan.end());
+    for (RegionElement* e : elements)
+        for (int k = 0; k < e->nodeCount; ++k)
+            if (inside.count(e->nodes[k])) fill.replaced.insert(e);
+    // The sides of the gap: used once among the elements that go.
+    std::unordered_map<MeshAround::Side, int32_t, MeshAround::SideHash> uses;
+    for (const RegionElement* e : fill.replaced)
+        for (int k = 0; k < e->nodeCount; ++k) ++uses[MeshAround::sideOf(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+    auto isOutlineSide = [&](const RegionNode* a, const RegionNode* b) {
+        for (size_t i = 0; i < n; ++i)
+            if ((a == first[i] && b == first[i + 1]) || (a == second[i + 1] && b == second[i])) return true;
+        return false;
+    };
+    auto isBeyondRung = [&](const RegionNode* a, const RegionNode* b) {
+        for (const std::vector<RegionNode*>* side : {&first, &second})
+            for (size_t i = n; i + 1 < side->size(); ++i)
+                if (MeshAround::sideOf(a, b) == MeshAround::sideOf((*side)[i], (*side)[i + 1])) return true;
+        return false;
+    };
+    std::unordered_map<const RegionNode*, RegionNode*> onwards;
+    size_t gapSides = 0;
+    for (const RegionElement* e : fill.replaced)
+        for (int k = 0; k < e->nodeCount; ++k) {
+            RegionNode* a = e->nodes[k];
+            RegionNode* b = e->nodes[(k + 1) % e->nodeCount];
+            if (uses[MeshAround::sideOf(a, b)] != 1) continue;
+            // A side of the boundary past the rung belongs to the gap: a node of the gap
+            // mesher's own level with the rung takes its element past it.
+            if (mesh.isFree(a, b)) {
+                if (isOutlineSide(a, b)) continue;
+                if (!isBeyondRung(a, b)) return fill;
+            }
+            if (onwards.count(a)) return fill;
+            onwards[a] = b, ++gapSides;
+        }
+    std::vector<RegionNode*> gap{first[n]};
+    while (gap.back() != second[n] && gap.size() <= 6) {
+        auto it = onwards.find(gap.back());
+        if (it == onwards.end()) return fill;
+        gap.push_back(it->second);
+    }
+    if (gap.back() != second[n] || gap.size() - 1 != gapSides) return fill;
+    fill.elements.push_back({first[0], first[1], second[1]});
+    for (size_t i = 1; i < n; ++i) fill.elements.push_back({second[i], first[i], first[i + 1], second[i + 1]});
+    const std::vector<std::vector<RegionNode*>> closing = closePolygon(gap, place);
+    if (closing.size() == 1 && closing[0].empty()) return fill;
+    fill.elements.insert(fill.elements.end(), closing.begin(), closing.end());
+    double margin = 4;
+    for (const auto& nodes : fill.elements) {
+        std::vector<const double*> p;
+        for (const RegionNode* node : nodes) p.push_back(place(node));
+        margin = std::min(margin, cornerMargin(p));
+    }
+    fill.margin = margin;
+    return fill;
+}
+
+// Where two loops touch, the region runs out into a horn narrower than an element, and the
+// gap mesher's own nodes wedged into it leave quadrilaterals with corners nearly straight.
+// Up to a rung past where the horn is a third of a step wide, the horn is rebuilt as rungs
+// across it between the two loops' nodes in turn, a triangle at the tip; the gap between
+// the last rung and the mesh kept beyond it is closed with one or two elements. Of the
+// rungs tried the one that leaves the narrow part's worst corner best is taken, and only
+// when that corner becomes acceptable; otherwise the tip's quadrilaterals are split.
+void rebuildCuspHorns(const std::unordered_set<const RegionNode*>& tips) {
+    // A corner within 0.05 of none or a straight one is unacceptable, as where the tip's
+    // quadrilaterals are split.
+    constexpr double acceptable = 0.05, narrow = 0.5;
+    constexpr size_t longestSide = 40, rungsTried = 8;
+    std::unordered_map<const RegionNode*, std::array<double, 3>> placed;
+    auto place = [&](const RegionNode* node) -> const double* {
+        auto it = placed.find(node);
+        if (it == placed.end()) {
+            std::array<double, 3> q{};
+            mapCurrentPrimitivePoint(node->coordinates, q.data());
+            it = placed.emplace(node, q).first;
+        }
+        return it->second.data();
+    };
+    auto distance = [&](const RegionNode* a, const RegionNode* b) {
+        const double *p = place(a), *q = place(b);
+        return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+    };
+    // How far a node stands from the polyline of a side.
+    auto widthAt = [&](const RegionNode* node, const std::vector<RegionNode*>& side) {
+        const double* p = place(node);
+        double nearest = 1e300;
+        for (size_t j = 0; j + 1 < side.size(); ++j) {
+            const double *a = place(side[j]), *b = place(side[j + 1]);
+            double ab[3], ap[3], along = 0, length = 0;
+            for (int k = 0; k < 3; ++k) ab[k] = b[k] - a[k], ap[k] = p[k] - a[k], along += ab[k] * ap[k], length += ab[k] * ab[k];
+            const double t = length > 0 ? std::clamp(along / length, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]));
+        }
+        return nearest;
+    };
+    auto& elements = regionMeshLists.elements;
+    for (const RegionNode* tip : tips) {
+        std::set<std::pair<const RegionNode*, const RegionNode*>> done;
+        for (;;) {
+            const MeshAround mesh(elements);
+            auto at = mesh.freeNeighbours.find(tip);
+            if (at == mesh.freeNeighbours.end()) break;
+            // Each cusp at the tip by the fan of elements between two free sides; its first
+            // side the one the elements run along from the tip.
+            std::vector<RegionNode*> first, second;
+            std::vector<RegionElement*> tipFan;
+            for (RegionNode* from : at->second) {
+                RegionNode* along = from;
+                const RegionElement* previous = nullptr;
+                bool forward = false, found = false;
+                std::vector<RegionElement*> fan;
+                for (int step = 0; step < 64 && !found; ++step) {
+                    RegionElement* next = nullptr;
+                    RegionNode *after = nullptr, *before = nullptr;
+                    for (RegionElement* e : mesh.elementsAt.at(tip)) {
+                        const int k = static_cast<int>(std::find(e->nodes, e->nodes + e->nodeCount, tip) - e->nodes);
+                        RegionNode* up = e->nodes[(k + 1) % e->nodeCount];
+                        RegionNode* down = e->nodes[(k + e->nodeCount - 1) % e->nodeCount];
+                        if (e != previous && (up == along || down == along)) next = e, after = up, before = down;
+                    }
+                    if (!next) break;
+                    if (step == 0) forward = after == from;
+                    along = after == along ? before : after;
+                    previous = next;
+                    fan.push_back(next);
+                    found = mesh.isFree(tip, along);
+                }
+                if (!found || along == from) continue;
+                RegionNode* a = forward ? from : along;
+                RegionNode* b = forward ? along : from;
+                if (done.count({a, b})) continue;
+                if (cornerAngle(place(tip), place(a), place(b)) > narrow) continue;
+                first = {const_cast<RegionNode*>(tip), a}, second = {const_cast<RegionNode*>(tip), b};
+                tipFan = fan;
+                done.insert({a, b});
+                break;
+            }
+            if (first.empty()) break;
+            // Both sides outwards along the free sides, as far as a node where they branch.
+            for (std::vector<RegionNode*>* side : {&first, &second})
+                while (side->size() < longestSide) {
+                    auto ends = mesh.freeNeighbours.find(side->back());
+                    if (ends->second.size() != 2 || tips.count(side->back())) break;
+                    RegionNode* next = ends->second[0] == (*side)[side->size() - 2] ? ends->second[1] : ends->second[0];
+                    if (std::find(first.begin(), first.end(), next) != first.end() ||
+                        std::find(second.begin(), second.end(), next) != second.end())
+                        break;
+                    side->push_back(next);
+                }
+            const size_t last = std::min(first.size(), second.size()) - 1;
+            // The first rung where the horn is a third of a step wide on both sides.
+            size_t wide = 1;
+            while (wide < last && (widthAt(first[wide], second) < distance(first[wide], first[wide - 1]) / 3 ||
+                                   widthAt(second[wide], first) < distance(second[wide], second[wide - 1]) / 3))
+                ++wide;
+            // Judged over the zone the horn is narrow in, the elements kept there included,
+            // so that a rung is taken only when it leaves the zone better than it was.
+            const double zone = 1.5 * std::max(distance(tip, first[std::min(wide + 1, last)]), distance(tip, second[std::min(wide + 1, last)]));
+            // Near the tip and on this horn's side of it: the other horn at the same tip
+            // runs the opposite way.
+            double ahead[3];
+            for (int k = 0; k < 3; ++k) ahead[k] = place(first[1])[k] - place(tip)[k];
+            auto inZone = [&](const RegionElement* e) {
+                for (int k = 0; k < e->nodeCount; ++k) {
+                    const double *p = place(e->nodes[k]), *t = place(tip);
+                    const double along = (p[0] - t[0]) * ahead[0] + (p[1] - t[1]) * ahead[1] + (p[2] - t[2]) * ahead[2];
+                    if (e->nodes[k] != tip && along > 0 && distance(tip, e->nodes[k]) < zone) return true;
+                }
+                return false;
+            };
+            auto marginOfKept = [&](const std::unordered_set<RegionElement*>& replaced) {
+                double margin = 4;
+                for (const RegionElement* e : elements) {
+                    if (replaced.count(const_cast<RegionElement*>(e)) || !inZone(e)) continue;
+                    std::vector<const double*> p;
+                    for (int k = 0; k < e->nodeCount; ++k) p.push_back(place(e->nodes[k]));
+                    margin = std::min(margin, cornerMargin(p));
+                }
+                return margin;
+            };
+            HornFill best;
+            best.margin = marginOfKept({});
+            const double before = best.margin;
+            for (size_t n = 1; n <= last && n < wide + rungsTried; ++n) {
+                HornFill fill = fillHornUpTo(first, second, n, tipFan, elements, mesh, place);
+                if (fill.margin < 0) continue;
+                fill.margin = std::min(fill.margin, marginOfKept(fill.replaced));
+                if (fill.margin > best.margin + 1e-9) best = std::move(fill);
+            }
+            if (best.margin <= std::max(before, acceptable)) continue;
+            std::vector<RegionElement*> kept;
+            for (RegionElement* e : elements)
+                if (!best.replaced.count(e)) kept.push_back(e);
+            elements = kept;
+            for (const auto& nodes : best.elements) {
+                RegionElement* e = createRegionElement(static_cast<int32_t>(nodes.size()));
+                for (size_t k = 0; k < nodes.size(); ++k) e->nodes[k] = nodes[k];
+                appendRegionElement(e);
+            }
+        }
+    }
+}
+
+// Where two loops touch the region narrows to a cusp, too narrow for a quadrilateral with
+// a corner at its tip not to have another corner nearly straight. Such a quadrilateral is
+// cut in two triangles by the diagonal whose triangles have the smaller largest corner,
+// both judged on the sphere, where the parameter plane no longer shows the angles.
+void splitQuadsAtCuspTips(const std::unordered_set<const RegionNode*>& tips) {
+    constexpr double pi = 3.141592653589793, nearlyStraight = pi - 0.05;
+    if (tips.empty()) return;
+    const auto angleAt = cornerAngle;
     auto& elements = regionMeshLists.elements;
     for (size_t i = 0, count = elements.size(); i < count; ++i) {
         RegionElement* element = elements[i];
@@ -1110,7 +1437,9 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
         // The valence clean-up can leave a quad nearly straight at a corner where the
         // template meets a gap; one more reshape takes it with a neighbour.
         reshapeObtuseQuads();
-        splitQuadsAtCuspTips(chains);
+        const std::unordered_set<const RegionNode*> tips = findCuspTips(chains);
+        rebuildCuspHorns(tips);
+        splitQuadsAtCuspTips(tips);
     }
     commitPrimitiveRegionMesh();
     return true;

@@ -7,6 +7,8 @@
 #include "analysis/drivers/adaptive_solution.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_slots.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -18,6 +20,7 @@
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/print_job_state.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
@@ -83,38 +86,49 @@ void showKindOnButtons() {
         setToolBarButtonState(s.bar, (int16_t)(adaptiveShowMesh + k - 1), true, s.displayKind == k, false);
 }
 
-// The model's bounding box fitted to the picture below the strip.
+// The picture is the model through the secondary view, which starts as the main view's
+// turn and scale: the model's middle at the picture's middle moved by the pan. Positions
+// are in the window's image, whose picture starts below the strip.
 struct PictureFit {
-    double low[2] = {0, 0}, scale = 0;
-    int32_t height = 0;
     bool sound = false;
-    int32_t left = 20;   // the legend's column stands left of a result picture
     PixelPoint at(const Node* n) const {
-        constexpr int32_t margin = 20;
-        const PixelPoint pan = adaptiveProcess.panOffset;
-        return {pan.x + left + (int32_t)((n->coordinates[0] - low[0]) * scale + 0.5),
-                pan.y + stripHeight + height - margin - (int32_t)((n->coordinates[1] - low[1]) * scale + 0.5)};
+        int32_t window[2];
+        projectPointToSecondaryWindow(n->coordinates, window);
+        return {window[0], window[1]};
     }
 };
 
-PictureFit fitPicture(int32_t width, int32_t height, int32_t left) {
+PictureFit placePicture(int32_t width, int32_t height) {
     PictureFit fit;
-    fit.left = left;
-    double high[2] = {-1e29, -1e29};
-    fit.low[0] = fit.low[1] = 1e29;
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        for (int k = 0; k < 2; ++k) {
-            fit.low[k] = std::min(fit.low[k], modelTables.nodeTable[i]->coordinates[k]);
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], modelTables.nodeTable[i]->coordinates[k]);
             high[k] = std::max(high[k], modelTables.nodeTable[i]->coordinates[k]);
         }
-    if (!(high[0] >= fit.low[0])) return fit;
-    const int32_t margin = 20;
-    double span = std::max(high[0] - fit.low[0], high[1] - fit.low[1]);
-    if (span <= 0.0) span = 1.0;
-    fit.scale = std::min(width - left - margin, height - 2 * margin) / span;
-    fit.height = height;
+    if (!(high[0] >= low[0])) return fit;
+    SecondaryViewRecord& view = secondaryViewState;
+    for (int k = 0; k < 3; ++k) view.origin[k] = (low[k] + high[k]) / 2;
+    const PixelPoint pan = adaptiveProcess.panOffset;
+    const double print = OutputTarget == outputToPrinter ? printScale : 1.0;
+    view.pan[0] = (width / 2 + pan.x) * print;
+    view.pan[1] = (height / 2 + pan.y + stripHeight) * print;
+    updateSecondaryViewMatrix();
     fit.sound = true;
     return fit;
+}
+
+// At the opening the pan brings the model's projected top left to (80, 20) of the picture.
+void panToTopLeft(int32_t width, int32_t height) {
+    AdaptiveProcessState& s = adaptiveProcess;
+    s.panOffset = {0, 0};
+    const PictureFit fit = placePicture(width, height);
+    if (!fit.sound) return;
+    resetSecondaryProjectedBounds();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) fit.at(modelTables.nodeTable[i]);
+    const ProjectedBounds& b = secondaryProjectedBounds;
+    if (b.minX > b.maxX) return;
+    s.panOffset = {80 - b.minX, 20 + stripHeight - b.minY};
 }
 
 // An element's corners: midside nodes follow the corners of six- and eight-node elements.
@@ -256,8 +270,7 @@ void drawStep() {
     if (!adaptiveProcessWindow) return;
     PixelRect client{};
     if (!beginTeachingPicture(&s.image, adaptiveProcessWindow, &client)) return;
-    const PictureFit fit = fitPicture(client.right - client.left, client.bottom - client.top - stripHeight,
-                                      s.displayKind == pictureOfMesh ? 20 : 80);
+    const PictureFit fit = placePicture(client.right - client.left, client.bottom - client.top - stripHeight);
     if (s.displayKind != pictureOfMesh) drawResults(fit);
     if (s.displayKind != pictureOfResults) drawMesh(fit);
     endTeachingPicture(&s.image, adaptiveProcessWindow, client, stripHeight);
@@ -365,6 +378,11 @@ void startAdaptiveProcessWindow() {
         return;
     }
     showWindow(adaptiveProcessWindow, showNormal);
+    // The picture starts as the main view shows the model; zoom and turns then go to it.
+    saveViewForSecondary();
+    PixelRect client{};
+    getClientRect(adaptiveProcessWindow, &client);
+    panToTopLeft(client.right - client.left, client.bottom - client.top - stripHeight);
     // The tool bar comes only with the combo: without result items there is nothing to step.
     if (!createItemCombo()) {
         drawStep();
@@ -428,6 +446,8 @@ void closeAdaptiveProcessWindow() {
     adaptiveProcessWindow = nullptr;
     destroyWindowQuietly(window);
     deleteOffscreenImage(&s.image);
+    // Zoom and turns went to the picture meanwhile; the main view's own come back.
+    restoreSavedView();
     const int32_t opened = s.openedStep;
     if (s.keptBandCount > 0) ContourSettings.bandCount = s.keptBandCount, ContourSettings.currentItem = s.keptCurrentItem;
     s = AdaptiveProcessState{};

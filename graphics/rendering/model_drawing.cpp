@@ -474,6 +474,7 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
     if (keepCentre) keepModelCentreFixedOnScreen();
     setPixelOrthoProjection();
     redrawGraphicView(kind, true, false);
+    repaintTeachingView();
 }
 
 // Zoomed in, the picture taken before is stretched over the view; zoomed out, the shrunk

@@ -8,6 +8,7 @@
 #include "graphics/views/view_projection.h"
 #include "platform/drawing_targets.h"
 #include "platform/print_job_state.h"
+#include "platform/window_system.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "teaching/adaptive_process.h"
@@ -100,6 +101,10 @@ void rotateToSecondaryView(const double v[3], double* out, int16_t n) {
 // No element teaching window draws through the secondary view yet; the adaptive-process
 // window, once open, takes the zoom and the turns.
 bool isTeachingViewActive() { return adaptiveProcessWindow != nullptr; }
+
+void repaintTeachingView() {
+    if (adaptiveProcessWindow) invalidateWindow(adaptiveProcessWindow, false);
+}
 
 void saveViewForSecondary() {
     for (int k = 0; k < 3; ++k) savedView.angles[k] = ViewState.viewAngles[k];

@@ -51,6 +51,8 @@ void saveViewForSecondary();
 void restoreSavedView();
 // A teaching window's 3-D picture is the active view: zoom and turns go to the secondary view.
 bool isTeachingViewActive();
+// Its picture drawn again after a zoom or a turn went to it.
+void repaintTeachingView();
 
 void transformToSecondaryView(const double point[3], double out[3]);
 void projectPointToSecondaryWindow(const double point[3], int32_t window[2]);

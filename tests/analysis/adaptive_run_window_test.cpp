@@ -14,6 +14,8 @@
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_slots.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "results/result_windows.h"
@@ -287,26 +289,27 @@ TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
     const std::vector<uint32_t> before = windowColours(w, "adaptive-process-before-pan", &width);
     ASSERT_FALSE(before.empty());
 
+    const PixelPoint start = adaptiveProcessPanOffset();
     simulateClick(w, 200, 200);
     simulateMousePress(w, 120, 10, simulatedRight);   // on the strip
     simulateMouseRelease(w, 160, 30, simulatedRight);
     pumpFor(80);
-    EXPECT_EQ(adaptiveProcessPanOffset().x, 0);
-    EXPECT_EQ(adaptiveProcessPanOffset().y, 0);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, start.x);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, start.y);
 
     simulateMousePress(w, 200, 200, simulatedRight);
     simulateMouseMove(w, 215, 205, simulatedRight);
-    panWanted = {15, 5};
+    panWanted = {start.x + 15, start.y + 5};
     ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
     simulateMouseMove(w, 240, 230, simulatedRight);
     simulateMouseRelease(w, 240, 230, simulatedRight);
-    panWanted = {40, 30};
+    panWanted = {start.x + 40, start.y + 30};
     ASSERT_TRUE(pumpUntil([] { return adaptiveProcessPanOffset().x == panWanted.x && adaptiveProcessPanOffset().y == panWanted.y; }, 2000));
     // Moves after the release pan no more.
     simulateMouseMove(w, 300, 300, 0);
     pumpFor(80);
-    EXPECT_EQ(adaptiveProcessPanOffset().x, 40);
-    EXPECT_EQ(adaptiveProcessPanOffset().y, 30);
+    EXPECT_EQ(adaptiveProcessPanOffset().x, start.x + 40);
+    EXPECT_EQ(adaptiveProcessPanOffset().y, start.y + 30);
 
     // The picture moved by the drag: the first dark pixel of the mesh, looked for row by
     // row below the strip, is 40 right and 30 down of where it was.
@@ -326,6 +329,74 @@ TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
     EXPECT_EQ(b.y - a.y, 30);
     sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
     pumpFor(50);
+}
+
+// The picture is the model as the main view shows it: its scale, its top left brought to
+// (80, 20) of the picture below the 20-pixel strip. The quarter ring's top left is the
+// bore's end (0, 2), and its side x = 0 runs down one unit from there to (0, 1): one
+// unit of the main view's pixels. Closing gives the main view its zoom back.
+TEST_F(AdaptiveRunInFrame, ThePictureIsTheMainViewsModelWithItsTopLeftAtTheCorner) {
+    buildRing();
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    // Zoomed out until the unit side fits the 400-pixel window below its strip.
+    for (int notch = 0; notch < 8 && ViewState.mainScale > 300; ++notch) ASSERT_GT(zoomOutOneNotchAtViewCentre(), 0.0);
+    const double scale = ViewState.mainScale, zoom = ViewState.zoom;
+    ASSERT_LT(scale, 300.0);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    pumpFor(50);
+    // The picture's top left and the length of the dark run down its left column.
+    struct Side {
+        int32_t left, top, length;
+    };
+    auto measure = [](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> picture = windowColours(adaptiveProcessWindow, name, &width);
+        Side side{-1, -1, 0};
+        if (width <= 0) return side;
+        const int32_t height = (int32_t)(picture.size() / (size_t)width);
+        auto dark = [&](int32_t x, int32_t y) {
+            uint32_t c = picture[(size_t)y * (size_t)width + (size_t)x];
+            return (c & 255u) < 80 && ((c >> 8) & 255u) < 80 && ((c >> 16) & 255u) < 80;
+        };
+        side.left = width, side.top = height;
+        for (int32_t y = 24; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (dark(x, y)) side.left = std::min(side.left, x), side.top = std::min(side.top, y);
+        int32_t bottom = side.top;
+        for (int32_t y = side.top; y < height; ++y)
+            if (dark(side.left, y) || (side.left + 1 < width && dark(side.left + 1, y))) bottom = y;
+        side.length = bottom - side.top;
+        return side;
+    };
+    const Side opened = measure("adaptive-process-main-view-scale");
+    EXPECT_NEAR(opened.left, 80, 1);
+    EXPECT_NEAR(opened.top, 40, 1);
+    EXPECT_NEAR(opened.length, scale, 2);
+    // A notch of the wheel over the main view zooms the picture, not the main view.
+    static double pictureScale;
+    pictureScale = secondaryViewState.scale;
+    PixelRect client{};
+    getClientRect(currentViewWindow, &client);
+    turnWheelInView(client.right / 2, client.bottom / 2, -120);
+    EXPECT_TRUE(pumpUntil([] { return secondaryViewState.scale != pictureScale; }, 3000));
+    pumpFor(100);
+    const double ratio = ViewState.zoom / zoom;
+    EXPECT_LT(ratio, 1.0);
+    EXPECT_EQ(ViewState.mainScale, scale);
+    const Side zoomed = measure("adaptive-process-zoomed-out");
+    EXPECT_NEAR(zoomed.length, scale * ratio, 2);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(ViewState.zoom, zoom);
 }
 
 int32_t comboWanted = 0;

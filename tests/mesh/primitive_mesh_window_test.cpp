@@ -2082,9 +2082,9 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
         EXPECT_LE(cover.area, area * (1 + 1e-12));
         EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
         if (c.shapeItem == 3) {
-            // Where the crescent is narrower than a third of the circle's step, about the
-            // tangent point, no quadrilateral spans it with acceptable corners: the width
-            // at an angle d from the point is d^2 / (2 tan a) to the first order.
+            // The zone about the tangent point where the crescent is narrower than a third of
+            // the circle's step: the width at an angle d from the point is d^2 / (2 tan a) to
+            // the first order.
             const double tangent[3] = {5 + R * std::cos(tangentLongitude), 5 + R * std::sin(tangentLongitude), 0};
             const double step = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
             const double cusp = std::sqrt(2 * std::tan(a) * step / 3);
@@ -2098,16 +2098,14 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
             };
             std::vector<Facet> away, atCusp;
             for (const Facet& f : facets) (region.kind == crescent && nearCusp(f) ? atCusp : away).push_back(f);
-            const QuadFigures q = quadFiguresOf(away);
-            EXPECT_EQ(static_cast<size_t>(q.quads), away.size()) << "quadrilaterals only away from the cusps";
-            // At each cusp's tip a quadrilateral has a corner nearly straight: it is two
-            // triangles, one of the tangent point and its next boundary node on either
-            // loop, one across from it on their side.
+            // Each horn of the crescent is rungs of quadrilaterals across it from a triangle at
+            // the tip, of the tangent point and its next node on either loop; where the rungs
+            // meet the rest of the mesh an odd gap may close with one more triangle.
             auto isTangent = [&](const FacetCorner& k) {
                 return std::hypot(k.at[0] - tangent[0], k.at[1] - tangent[1], k.at[2] - tangent[2]) < 1e-9;
             };
             std::vector<const Facet*> tipTriangles, otherTriangles;
-            for (const Facet& f : atCusp) {
+            for (const Facet& f : region.kind == crescent ? facets : std::vector<Facet>{}) {
                 const bool atTangent = std::any_of(f.begin(), f.end(), isTangent);
                 if (f.size() == 4) {
                     EXPECT_FALSE(atTangent) << "a quadrilateral at the tip";
@@ -2119,7 +2117,7 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
                 (atTangent ? tipTriangles : otherTriangles).push_back(&f);
             }
             EXPECT_EQ(tipTriangles.size(), region.kind == crescent ? 2u : 0u) << "a cusp on either side of the tangent point";
-            ASSERT_EQ(otherTriangles.size(), tipTriangles.size());
+            EXPECT_LE(otherTriangles.size(), tipTriangles.size());
             for (const Facet* tip : tipTriangles) {
                 int onEquator = 0, onCircle = 0;
                 for (const FacetCorner& k : *tip) {
@@ -2128,21 +2126,12 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
                 }
                 EXPECT_EQ(onEquator, 2) << "the tip and the next equator node";
                 EXPECT_EQ(onCircle, 2) << "the tip and the next circle node";
-                // Its side between the two loops is a side of one other triangle.
-                int partners = 0;
-                for (const Facet* other : otherTriangles) {
-                    int shared = 0;
-                    for (const FacetCorner& k : *tip)
-                        for (const FacetCorner& m : *other) shared += k.node == m.node;
-                    partners += shared == 2;
-                }
-                EXPECT_EQ(partners, 1);
             }
+            const QuadFigures q = quadFiguresOf(away), z = quadFiguresOf(atCusp);
+            EXPECT_EQ(z.unacceptable, 0) << "where the crescent is narrow, corners from " << z.smallestCorner << " to " << z.largestCorner;
             EXPECT_EQ(q.unacceptable, 0) << "corners from " << q.smallestCorner << " to " << q.largestCorner;
-            EXPECT_GT(coverOfFacets(away, centre, R).planeRatio, 0.98);
-        } else {
-            EXPECT_GT(cover.planeRatio, 0.98);
         }
+        EXPECT_GT(cover.planeRatio, 0.98);
         if (region.kind != north) {
             const double closedCap = 2 * pi * R * R * (1 - std::cos(a));
             const double widest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
