@@ -506,18 +506,27 @@ TEST(SparseKit, PositiveDefiniteMatricesGiveTheSameAnswerByCholesky) {
             ASSERT_NEAR(run.x[e], indefinite.x[e], 1e-13) << e;
         }
     }
-    // [4 1; 1 3], 1-based, to its closed form (1/11, 7/11).
-    double entries[3] = {4, 1, 3}, b[2] = {1, 2}, x[2];
+    // [4 1; 1 3], 1-based, with two right-hand sides (1, 2) and (4, 1), to the closed forms
+    // (1/11, 7/11) and (1, 0); then factorised again, doubled, on the same analysis.
+    double entries[3] = {4, 1, 3}, x[4];
     int32_t rows[3] = {1, 3, 4}, columns[3] = {1, 2, 2}, p[64] = {}, error = 0;
     void* handle[64] = {};
-    for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve, kitPhaseRelease}) {
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, phase, 2, entries, rows, columns, nullptr, 1,
-                            p, 0, b, x, &error);
-        ASSERT_EQ(error, 0) << phase;
-        if (phase == kitPhaseFactorization) EXPECT_EQ(p[kitOutputCholeskyFactor], 1);
+    for (double scale : {1.0, 2.0}) {
+        double b[4] = {1, 2, 4, 1};
+        for (double& a : entries) a *= scale;
+        for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
+            if (scale > 1.0 && phase == kitPhaseAnalysis) continue;
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, phase, 2, entries, rows, columns, nullptr,
+                                2, p, 0, b, x, &error);
+            ASSERT_EQ(error, 0) << phase;
+            if (phase == kitPhaseFactorization) EXPECT_EQ(p[kitOutputCholeskyFactor], 1);
+        }
+        const double expected[4] = {1.0 / 11.0, 7.0 / 11.0, 1.0, 0.0};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(b[k], expected[k] / scale, 1e-15) << scale << " " << k;
     }
-    EXPECT_NEAR(b[0], 1.0 / 11.0, 1e-15);
-    EXPECT_NEAR(b[1], 7.0 / 11.0, 1e-15);
+    callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, kitPhaseRelease, 2, entries, rows, columns, nullptr,
+                        1, p, 0, nullptr, nullptr, &error);
+    EXPECT_EQ(handle[0], nullptr);
 }
 
 // A matrix given as positive definite that is not is factorised by the pivoting kit: the
