@@ -5,11 +5,11 @@
 //   linear_solve_bench n [folder [options]]
 // options, comma separated: "noreference" leaves out the outside solver; "nested" times
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
-// on large cubes); "own" times the kit with the program's ordering only and leaves out
-// the solve command's run; "serial" orders and analyses after the assembly, not beside
-// it; "onethread" forms the element matrices and recovers the stresses on the calling
-// thread only; "referenceonly" runs the outside solver alone; "file" keeps
-// the element records in the scratch file instead of memory.
+// on large cubes); "own" times the kit with the program's ordering only (by each matrix
+// type) and leaves out the solve command's run; "serial" orders and analyses after the
+// assembly, not beside it; "onethread" forms the element matrices and recovers the
+// stresses on the calling thread only; "referenceonly" runs the outside solver alone;
+// "file" keeps the element records in the scratch file instead of memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -86,6 +86,8 @@ int runCommand(int n) {
 
 int runPhases(int n) {
     buildPressedCube(n, folder);
+    // A linear static stiffness: the solve command's road takes it as positive definite.
+    solveState.positiveDefiniteMatrix = 1;
     double t0 = benchSeconds(), p0 = benchCpuSeconds();
     collectAnalysisElements();
     saveModelBeforeAnalysis();
@@ -152,20 +154,27 @@ int runPhases(int n) {
     double uz = solveState.loadVector[solveState.nodeFirstDofPositions[topCentre(n)->index] + 2];
 
     // The kit alone on the same matrix, with every ordering it offers and with the
-    // node-graph nested dissection handed over as a given ordering.
+    // node-graph nested dissection handed over as a given ordering; with that ordering
+    // also by the Cholesky and by the pivoting factorisation in its positive definite mode.
     std::vector<double> loads(solveState.equationCount, 0.0);
     for (int32_t i = 0; i < solveState.equationCount; ++i) loads[i] = 1.0;
     struct Ordering {
         const char* name;
-        int32_t choice, given;
-    } orderings[] = {{"AMD", kitOrderingMinimumDegree, 0},          {"AMF", kitOrderingMinimumFill, 0},
-                     {"QAMD", kitOrderingQuasiDenseMinimumDegree, 0}, {"PORD", kitOrderingPord, 0},
-                     {"SCOTCH", kitOrderingNestedDissection, 0},     {"METIS node graph", kitOrderingNestedDissection, 1}};
+        int32_t choice, given, type, pivotingMode;
+    } orderings[] = {{"AMD", kitOrderingMinimumDegree, 0, kitRealSymmetricIndefinite, 0},
+                     {"AMF", kitOrderingMinimumFill, 0, kitRealSymmetricIndefinite, 0},
+                     {"QAMD", kitOrderingQuasiDenseMinimumDegree, 0, kitRealSymmetricIndefinite, 0},
+                     {"PORD", kitOrderingPord, 0, kitRealSymmetricIndefinite, 0},
+                     {"SCOTCH", kitOrderingNestedDissection, 0, kitRealSymmetricIndefinite, 0},
+                     {"METIS node graph", kitOrderingNestedDissection, 1, kitRealSymmetricIndefinite, 0},
+                     {"METIS, pos. def.", kitOrderingNestedDissection, 1, kitRealSymmetricPositiveDefinite, 1},
+                     {"METIS, Cholesky", kitOrderingNestedDissection, 1, kitRealSymmetricPositiveDefinite, 0}};
     double programKit = 0.0, programKitProcessor = 0.0;
     for (const Ordering& o : orderings) {
         if (nestedOnly && o.choice != kitOrderingNestedDissection && o.choice != kitOrderingPord) continue;
-        bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
-        if (ownOnly && !programs) continue;
+        bool ownOrdering = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
+        bool programs = ownOrdering && o.type == sparseMatrixType() && o.pivotingMode == 0;
+        if (ownOnly && !ownOrdering) continue;
         double m0 = benchSeconds();
         int32_t* given = o.given ? computeNodeGraphOrdering() : nullptr;
         double m1 = benchSeconds();
@@ -175,33 +184,36 @@ int runPhases(int n) {
         std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
         parameters[1] = o.choice;
         parameters[4] = o.given;
+        parameters[kitParameterPivotingPositiveDefinite] = o.pivotingMode;
         int32_t error = 0;
         double dummy = 0.0;
         std::vector<double> b = loads;
         double k0 = benchSeconds(), c0 = benchCpuSeconds();
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, solveState.equationCount, solveState.matrixEntries,
+        callSparseDirectKit(handle, 1, 1, o.type, kitPhaseAnalysis, solveState.equationCount, solveState.matrixEntries,
                             solveState.skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
         double k1 = benchSeconds();
         if (error == 0)
-            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, solveState.equationCount,
+            callSparseDirectKit(handle, 1, 1, o.type, kitPhaseFactorization, solveState.equationCount,
                                 solveState.matrixEntries, solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0,
                                 &dummy, &dummy, &error);
         double k2 = benchSeconds();
         std::vector<double> x(solveState.equationCount);
         if (error == 0)
-            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, solveState.equationCount, solveState.matrixEntries,
+            callSparseDirectKit(handle, 1, 1, o.type, kitPhaseSolve, solveState.equationCount, solveState.matrixEntries,
                                 solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
                                 x.data(), &error);
         double k3 = benchSeconds(), c3 = benchCpuSeconds();
         int32_t factorEntries = parameters[17];
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, solveState.equationCount, solveState.matrixEntries,
+        bool cholesky = o.type == kitRealSymmetricPositiveDefinite && parameters[kitOutputCholeskyFactor] == 1;
+        callSparseDirectKit(handle, 1, 1, o.type, kitPhaseRelease, solveState.equationCount, solveState.matrixEntries,
                             solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
                             &error);
         shiftSparseIndicesToZeroBased();
         freeBlock(given);
         printf("kit alone, %-16s: ordering %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, together "
-               "%.2f s (processor %.2f s), factor entries %d (error %d)\n",
-               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), c3 - c0, factorEntries, error);
+               "%.2f s (processor %.2f s), factor entries %d%s (error %d)\n",
+               o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), c3 - c0, factorEntries,
+               cholesky ? ", Cholesky" : "", error);
         if (programs) {
             programKit = (m1 - m0) + (k3 - k0);
             programKitProcessor = (m1 - m0) + (c3 - c0);

@@ -17,6 +17,7 @@ libxtst-dev
 libgl1-mesa-dri
 libmumps-seq-dev
 libmetis-dev
+libsuitesparse-dev
 libopenblas0-pthread
 libopenblas-dev
 liblapack-dev

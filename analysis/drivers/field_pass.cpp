@@ -41,7 +41,7 @@ int16_t solveFieldPass(void (*buildLoads)()) {
     recomputeElementData = 1;
     freeSparseSolverIndexArrays();
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
-    int16_t status = runEquationSolver(1);
+    int16_t status = runPositiveDefiniteSolve(1);
     // Nodes outside the stage hold what their conditions or loads put there, not a value.
     if (status == statusSolved && isStageExclusionOn()) clearValuesOfNodesOutsideStage();
     return status;

@@ -120,6 +120,13 @@ int16_t solveWithChosenSolver(uint8_t mode) {
 
 }  // namespace
 
+int16_t runPositiveDefiniteSolve(uint8_t mode) {
+    solveState.positiveDefiniteMatrix = 1;
+    int16_t status = runEquationSolver(mode);
+    solveState.positiveDefiniteMatrix = 0;
+    return status;
+}
+
 int16_t runEquationSolver(uint8_t mode) {
     setBubbleDofCounts();
     bool cycles = isErrorReductionSolve();
@@ -147,7 +154,7 @@ void runLinearStaticAnalysis() {
     buildLoadVector(solveState.silentSolveFlag || lineKind ? loadModeSilentStatic : loadModeStatic, 0.0);
     beginSolution();
     logMemoryStatus("Entering Solver :");
-    int16_t status = runEquationSolver(1);
+    int16_t status = runPositiveDefiniteSolve(1);
     if (status == statusSolved) computeReactionsOfSolution();
     logMemoryStatus("Before Postproce:");
     finishSolutionStep(status);
@@ -163,7 +170,7 @@ int16_t solveStructuralStepLinear() {
     keepMatrixForReanalysis = 0;
     solveState.reuseDecomposedMatrix = 0;
     freeSparseSolverIndexArrays();
-    int16_t status = runEquationSolver(1);
+    int16_t status = runPositiveDefiniteSolve(1);
     if (status == statusSolved) computeReactionsOfSolution();
     finishSolutionStep(status);
     freeLoadAndSolutionVectors();
@@ -196,7 +203,7 @@ void runLinearLoadCombinationAnalysis() {
     beginLinearRun(cases);
     buildLoadVector(loadModeLoadCases, 0.0);
     beginSolution();
-    int16_t status = runEquationSolver(1);
+    int16_t status = runPositiveDefiniteSolve(1);
     if (status == statusSolved) computeEveryCaseMemberResults(cases);
     ResultStepList* catalogue = &resultArea.resultStepCatalogue[combinationStepList];
     for (int32_t c = 0; c < cases; ++c) {

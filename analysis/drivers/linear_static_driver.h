@@ -17,3 +17,5 @@ void runLinearLoadCombinationAnalysis();
 int16_t solveStructuralStepLinear();
 // Runs the chosen solver with the assemble-and-solve mode; returns its SolverStatus.
 int16_t runEquationSolver(uint8_t mode);
+// The same for a system known symmetric positive definite (linear static, heat, seepage).
+int16_t runPositiveDefiniteSolve(uint8_t mode);

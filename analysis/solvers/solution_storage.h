@@ -75,6 +75,9 @@ struct SolveState {
     // Later solves of the run take the sparse kit's factor and the assembled matrix as
     // they are (the error-reduction cycles); the run ends the factor itself.
     uint8_t keepSparseFactor = 0;
+    // The run's matrix is known symmetric positive definite (linear static, heat and
+    // seepage): the sparse kit factorises it by Cholesky, and by pivoting if that fails.
+    uint8_t positiveDefiniteMatrix = 0;
     // Decompositions of a stiffness matrix (skyline, sparse or frontal) since the state was
     // reset: a reuse that decomposed again shows in it.
     int32_t decompositionCount = 0;

@@ -1,18 +1,26 @@
 // The sparse direct solver kit: one entry point over a 64-word handle and 64 control
-// parameters, for real unsymmetric (type 11) and real symmetric indefinite (type -2)
-// matrices in compressed rows (symmetric: the upper triangle, diagonal first in each
-// row), with the phases analyse 11, factorise 22, solve 33 and release -1.
+// parameters, for real unsymmetric (type 11), real symmetric indefinite (type -2) and real
+// symmetric positive definite (type 2) matrices in compressed rows (symmetric: the upper
+// triangle, diagonal first in each row), with the phases analyse 11, factorise 22, solve 33
+// and release -1.
 #pragma once
 
 #include <cstdint>
 
 constexpr int32_t kitRealUnsymmetric = 11;
 constexpr int32_t kitRealSymmetricIndefinite = -2;
+// Factorised by supernodal Cholesky; a matrix the Cholesky finds not positive definite
+// (or cannot hold) is factorised again as symmetric indefinite, so the answer is the same.
+constexpr int32_t kitRealSymmetricPositiveDefinite = 2;
 
 constexpr int32_t kitPhaseAnalysis = 11;
 constexpr int32_t kitPhaseFactorization = 22;
 constexpr int32_t kitPhaseSolve = 33;
 constexpr int32_t kitPhaseRelease = -1;
+
+// The positive definite type's control parameter and output (see below).
+constexpr int32_t kitParameterPivotingPositiveDefinite = 27;
+constexpr int32_t kitOutputCholeskyFactor = 28;
 
 // Orderings the kit computes (control parameter 1).
 enum KitOrdering : int32_t {
@@ -30,10 +38,13 @@ enum KitOrdering : int32_t {
 // [5] 1 the solution overwrites the right-hand sides, 0 it goes to x; [7] most iterative
 // refinement steps; [9] pivots below 10^-value of the largest entry are null (ill-conditioning);
 // [10] scaling on; [11] 2 solves the transposed system; [12] weighted matching for
-// the pivot order; [34] 0 1-based indices, else 0-based.
+// the pivot order; [27] 1 keeps a positive definite matrix with the pivoting factorisation,
+// in its positive definite mode, instead of the Cholesky (the mode is also taken when the
+// Cholesky cannot hold the matrix); [34] 0 1-based indices, else 0-based.
 // Outputs: [6] refinement steps done, [13] delayed pivots, [14] estimated analysis memory (kB),
 // [15] factorization memory (kB), [17] entries of the factor, [18] MFLOP of the factorization,
-// [21] and [22] positive and negative pivots of a symmetric matrix.
+// [21] and [22] positive and negative pivots of a symmetric matrix, [28] 1 when the last
+// factorisation of a positive definite matrix was the Cholesky, 0 when the pivoting one.
 //
 // The entries, row pointers and column indices must stay valid from the analysis to the
 // release: the solve refines its solution with the original matrix.

@@ -381,7 +381,7 @@ int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* anal
     auto analyse = [&parameters, &error] {
         computePendingOrdering();
         double dummy = 0.0;
-        callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, solveState.equationCount,
+        callSparseDirectKit(sparseSolverHandle, 1, 1, sparseMatrixType(), kitPhaseAnalysis, solveState.equationCount,
                             nullptr, solveState.skylineColumnPointers, sparseColumnIndices, sparseEquationOrdering,
                             sparseRightHandSideCount, parameters, 0, &dummy, &dummy, &error);
     };
@@ -416,9 +416,14 @@ void reportSparseSolverError(int16_t stage, int32_t errorNumber) {
     reportNotice(notice);
 }
 
+int32_t sparseMatrixType() {
+    if (unsymmetricSparseMatrix) return kitRealUnsymmetric;
+    return solveState.positiveDefiniteMatrix ? kitRealSymmetricPositiveDefinite : kitRealSymmetricIndefinite;
+}
+
 int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double* solutionWork, int32_t* rowPointers,
                                  int32_t* columnIndices, int32_t equations, int32_t rightHandSideCount, int16_t stage) {
-    int32_t type = unsymmetricSparseMatrix ? kitRealUnsymmetric : kitRealSymmetricIndefinite;
+    int32_t type = sparseMatrixType();
     static const int32_t phases[4] = {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve, kitPhaseRelease};
     if (!sparseThreadCountQueried) {
         sparseSolverParameters[2] = getSparseKitMaxThreads();

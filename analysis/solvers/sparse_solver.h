@@ -46,6 +46,8 @@ int64_t findSparseMatrixPosition(int32_t row, int32_t column);
 int16_t runSparseSolverStage(int16_t stage);
 int16_t callSparseSolverStage(double* entries, double* rightHandSides, int32_t* rowPointers, int32_t* columnIndices,
                               int32_t equations, int32_t rightHandSideCount, int16_t stage);
+// The kit's matrix type of the system: unsymmetric, positive definite or indefinite.
+int32_t sparseMatrixType();
 int16_t invokeSparseDirectSolver(double* entries, double* rightHandSides, double* solutionWork, int32_t* rowPointers,
                                  int32_t* columnIndices, int32_t equations, int32_t rightHandSideCount, int16_t stage);
 void reportSparseSolverError(int16_t stage, int32_t errorNumber);

@@ -10,6 +10,8 @@
 
 #include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/sparse_direct_kit.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "geometry/vector_math.h"
 
 #include <cmath>
@@ -342,8 +344,11 @@ TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
     load(loadNodalForce, loadDirectionX, 40.0, loadObjectNodes, {block.at(2, 2, 2)});
     std::vector<std::vector<double>> results[2];
     for (int32_t kind : {solverSkyline, solverSparse}) {
+        sparseSolverParameters[kitOutputCholeskyFactor] = -1;
         solve(kind);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        // The stiffness is positive definite: the sparse road factorises it by Cholesky.
+        if (kind == solverSparse) EXPECT_EQ(sparseSolverParameters[kitOutputCholeskyFactor], 1);
         auto& r = results[kind == solverSkyline ? 0 : 1];
         r.push_back(component(resultNodalValues, 0));
         for (int c = 0; c < 6; ++c) r.push_back(component(resultStresses, c));
@@ -440,20 +445,27 @@ TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
 }
 
 // A failed step is never reported as solved: its results are not stored and the
-// model file keeps what it held.
+// model file keeps what it held. The sparse road's Cholesky meets the free body's
+// null pivots and hands the matrix to the pivoting factorisation, which refuses it too.
 TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
-    useKind(elementPlaneStress);
-    PropertySet* set = material(0, 1000.0, 0.25);
-    PlanePatch p = planePatch(set);
-    load(loadUniform, loadDirectionX, 5.0, loadObjectCurves, {p.sides[1]});
-    AnsweredMessageBoxes boxes;
-    solve();   // nothing holds the patch
-    EXPECT_EQ(analysisSetup.solutionState, statusIllConditioned);
-    EXPECT_FALSE(isSolutionAvailable());
-    clearModelTables();
-    ASSERT_TRUE(readModelFile(path().c_str()));
-    EXPECT_EQ(analysisSetup.solutionState, 1);
-    EXPECT_EQ(resultArea.resultDirectorySize, 0);
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        clearModelTables();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, 1000.0, 0.25);
+        PlanePatch p = planePatch(set);
+        load(loadUniform, loadDirectionX, 5.0, loadObjectCurves, {p.sides[1]});
+        AnsweredMessageBoxes boxes;
+        sparseSolverParameters[kitOutputCholeskyFactor] = -1;
+        solve(kind);   // nothing holds the patch
+        EXPECT_EQ(analysisSetup.solutionState, statusIllConditioned);
+        EXPECT_FALSE(isSolutionAvailable());
+        if (kind == solverSparse) EXPECT_EQ(sparseSolverParameters[kitOutputCholeskyFactor], 0);
+        clearModelTables();
+        ASSERT_TRUE(readModelFile(path().c_str()));
+        EXPECT_EQ(analysisSetup.solutionState, 1);
+        EXPECT_EQ(resultArea.resultDirectorySize, 0);
+    }
 }
 
 TEST_F(LinearStatic, StopAtTheDiskCheckOfTheResultWritersEndsWithStatusSix) {

@@ -16,6 +16,8 @@
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solve_model_view.h"
 #include "analysis/solvers/solver_status.h"
+#include "analysis/solvers/sparse_direct_kit.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "model/model_file_layout.h"
 #include "model/work_lists.h"
 
@@ -69,12 +71,18 @@ TEST_F(SeepageAnalysis, HeadUnderAnImperviousBaseFollowsTheArcCosine) {
     }
     edgeWith(upstream, appendFieldConditionSet(0, seepageConfinedHead, H));
     edgeWith(downstream, appendFieldConditionSet(0, seepageConfinedHead, 0.0));
-    solve();
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    for (Node* n : top) {
-        double x = n->coordinates[0];
-        if (std::fabs(x) > b) continue;
-        EXPECT_NEAR(value(n), H / M_PI * std::acos(x / b), 0.02 * H) << "x = " << x;
+    // The sparse road takes the positive definite matrix by Cholesky.
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        sparseSolverParameters[kitOutputCholeskyFactor] = -1;
+        solve(kind);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        if (kind == solverSparse) EXPECT_EQ(sparseSolverParameters[kitOutputCholeskyFactor], 1);
+        for (Node* n : top) {
+            double x = n->coordinates[0];
+            if (std::fabs(x) > b) continue;
+            EXPECT_NEAR(value(n), H / M_PI * std::acos(x / b), 0.02 * H) << "x = " << x;
+        }
     }
 }
 

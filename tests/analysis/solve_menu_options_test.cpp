@@ -17,6 +17,7 @@
 #include "analysis/recovery/post_solution.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_direct_kit.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "analysis/options/solve_menu_commands.h"
 #include "attributes/records/integration_scheme.h"
@@ -189,8 +190,12 @@ TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
             if (!isChecked(dialog, optionKeepMatrix)) click(dialog, optionKeepMatrix);
             click(dialog, itemOk);
         };
+        sparseSolverParameters[kitOutputCholeskyFactor] = -1;
         chooseSolve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        // The sparse solver's factor of the plate's stiffness is a Cholesky; the
+        // reanalysis below solves with it again.
+        if (kind == solverSparse) EXPECT_EQ(sparseSolverParameters[kitOutputCholeskyFactor], 1);
         double first = nodeValues(resultNodalValues, centre, 3)[0];
         ASSERT_NE(scratchFileStamp, 0);
 

@@ -249,7 +249,7 @@ TEST(SparseKit, RefusesCallsOutsideItsContract) {
     };
     EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseSolve), -1);        // nothing analysed
     EXPECT_EQ(p[0], 1);                                                    // defaults filled in
-    EXPECT_EQ(call(2, kitPhaseAnalysis), -1);                              // matrix type outside the kit
+    EXPECT_EQ(call(13, kitPhaseAnalysis), -1);                             // matrix type outside the kit
     EXPECT_EQ(call(kitRealSymmetricIndefinite, 12), -1);                   // no such phase
     EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseAnalysis, 2), -1);  // one factor per handle
     EXPECT_EQ(call(kitRealSymmetricIndefinite, kitPhaseAnalysis), 0);
@@ -338,31 +338,53 @@ TEST(SparseKit, IdleThreadSettingsHoldHoweverTheProgramIsStarted) {
     setenv("OMP_WAIT_POLICY", savedPolicy.c_str(), 1);
 }
 
-// A 7-point Laplacian on a 24^3 grid with a known solution: on many threads while every
-// usable processor is kept busy, the kit gives the same answer as on one thread.
-TEST(SparseKit, SolveOnABusyMachineGivesTheSameAnswerAsAlone) {
-    const int g = 24, n = g * g * g;
-    auto id = [g](int i, int j, int k) { return (k * g + j) * g + i; };
+// A 7-point stencil on a g^3 grid (the diagonal given, -1 to each neighbour) as its
+// upper triangle in 0-based rows, with the right-hand side of a known solution. Its
+// eigenvalues are diagonal - 2 (cos(pi i/(g+1)) + cos(pi j/(g+1)) + cos(pi k/(g+1))).
+struct GridSystem {
+    int n;
     std::vector<int32_t> rows{0}, columns;
-    std::vector<double> entries, exact(n), b(n, 0.0);
-    for (int e = 0; e < n; ++e) exact[e] = std::sin(0.01 * e) + 1.0;
+    std::vector<double> entries, exact, b;
+};
+
+GridSystem gridStencil(int g, double diagonal) {
+    GridSystem s;
+    int n = s.n = g * g * g;
+    auto id = [g](int i, int j, int k) { return (k * g + j) * g + i; };
+    s.exact.resize(n);
+    s.b.assign(n, 0.0);
+    for (int e = 0; e < n; ++e) s.exact[e] = std::sin(0.01 * e) + 1.0;
     for (int k = 0; k < g; ++k)
         for (int j = 0; j < g; ++j)
             for (int i = 0; i < g; ++i) {
                 int r = id(i, j, k);
-                columns.push_back(r);
-                entries.push_back(6.5);
-                b[r] += 6.5 * exact[r];
+                s.columns.push_back(r);
+                s.entries.push_back(diagonal);
+                s.b[r] += diagonal * s.exact[r];
                 for (int c : {i + 1 < g ? id(i + 1, j, k) : -1, j + 1 < g ? id(i, j + 1, k) : -1,
                               k + 1 < g ? id(i, j, k + 1) : -1})
                     if (c >= 0) {
-                        columns.push_back(c);
-                        entries.push_back(-1.0);
-                        b[r] -= exact[c];
-                        b[c] -= exact[r];
+                        s.columns.push_back(c);
+                        s.entries.push_back(-1.0);
+                        s.b[r] -= s.exact[c];
+                        s.b[c] -= s.exact[r];
                     }
-                rows.push_back((int32_t)columns.size());
+                s.rows.push_back((int32_t)s.columns.size());
             }
+    return s;
+}
+
+// A 7-point Laplacian on a 24^3 grid with a known solution: on many threads while every
+// usable processor is kept busy, the kit gives the same answer as on one thread.
+TEST(SparseKit, SolveOnABusyMachineGivesTheSameAnswerAsAlone) {
+    const int g = 24;
+    GridSystem grid = gridStencil(g, 6.5);
+    const int n = grid.n;
+    std::vector<int32_t>& rows = grid.rows;
+    std::vector<int32_t>& columns = grid.columns;
+    std::vector<double>& entries = grid.entries;
+    std::vector<double>& exact = grid.exact;
+    std::vector<double>& b = grid.b;
     auto solve = [&](int32_t threads) {
         int32_t p[64] = {};
         void* handle[64] = {};
@@ -400,3 +422,153 @@ TEST(SparseKit, SolveOnABusyMachineGivesTheSameAnswerAsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KitRun {
+    int32_t error = 0;
+    int32_t p[64] = {};
+    std::vector<double> x;
+};
+
+// One analysis, factorisation and solve of the grid by the given matrix type; 1-based
+// indices and a given ordering (the equations in reverse) when asked.
+KitRun solveGrid(const GridSystem& grid, int32_t type, bool oneBased, bool givenOrdering, bool pivotingMode) {
+    KitRun run;
+    int n = grid.n;
+    std::vector<int32_t> rows = grid.rows, columns = grid.columns, permutation(n);
+    std::vector<double> entries = grid.entries;
+    if (oneBased) {
+        for (int32_t& r : rows) ++r;
+        for (int32_t& c : columns) ++c;
+    }
+    for (int e = 0; e < n; ++e) permutation[e] = n - e;
+    void* handle[64] = {};
+    int32_t* p = run.p;
+    callSparseDirectKit(handle, 1, 1, type, kitPhaseRelease, n, nullptr, nullptr, nullptr, nullptr, 1, p, 0, nullptr,
+                        nullptr, &run.error);
+    p[34] = oneBased ? 0 : 1;
+    p[5] = 0;
+    p[4] = givenOrdering ? 1 : 0;
+    p[kitParameterPivotingPositiveDefinite] = pivotingMode ? 1 : 0;
+    run.x.assign(n, 0.0);
+    std::vector<double> b = grid.b;
+    for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
+        callSparseDirectKit(handle, 1, 1, type, phase, n, entries.data(), rows.data(), columns.data(),
+                            givenOrdering ? permutation.data() : nullptr, 1, p, 0, b.data(), run.x.data(), &run.error);
+        if (run.error) break;
+    }
+    int32_t released = 0;
+    callSparseDirectKit(handle, 1, 1, type, kitPhaseRelease, n, nullptr, nullptr, nullptr, nullptr, 1, p, 0, nullptr,
+                        nullptr, &released);
+    return run;
+}
+
+// Eigenvalues of the grid's stencil below zero, from their closed form; the smallest
+// distance of one from zero in *gap.
+int32_t gridEigenvaluesBelowZero(int g, double diagonal, double* gap) {
+    int32_t count = 0;
+    *gap = HUGE_VAL;
+    std::vector<double> c(g);
+    for (int i = 0; i < g; ++i) c[i] = std::cos(M_PI * (i + 1) / (g + 1));
+    for (int i = 0; i < g; ++i)
+        for (int j = 0; j < g; ++j)
+            for (int k = 0; k < g; ++k) {
+                double lambda = diagonal - 2.0 * (c[i] + c[j] + c[k]);
+                count += lambda < 0.0 ? 1 : 0;
+                *gap = std::min(*gap, std::fabs(lambda));
+            }
+    return count;
+}
+
+}  // namespace
+
+// A positive definite matrix goes by the Cholesky (or, asked, by the pivoting kit in its
+// positive definite mode) to the known solution and to the indefinite kit's answer,
+// whatever the index base and ordering.
+TEST(SparseKit, PositiveDefiniteMatricesGiveTheSameAnswerByCholesky) {
+    GridSystem grid = gridStencil(12, 6.5);
+    KitRun indefinite = solveGrid(grid, kitRealSymmetricIndefinite, false, false, false);
+    ASSERT_EQ(indefinite.error, 0);
+    struct Case {
+        bool oneBased, givenOrdering, pivotingMode;
+    } cases[] = {{false, false, false}, {true, true, false}, {false, true, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        KitRun run = solveGrid(grid, kitRealSymmetricPositiveDefinite, c.oneBased, c.givenOrdering, c.pivotingMode);
+        SCOPED_TRACE(testing::Message() << c.oneBased << c.givenOrdering << c.pivotingMode);
+        ASSERT_EQ(run.error, 0);
+        EXPECT_EQ(run.p[kitOutputCholeskyFactor], c.pivotingMode ? 0 : 1);
+        EXPECT_EQ(run.p[22], 0);
+        EXPECT_EQ(run.p[21], grid.n);
+        EXPECT_GT(run.p[17], grid.n);   // entries of the factor
+        for (int e = 0; e < grid.n; ++e) {
+            ASSERT_NEAR(run.x[e], grid.exact[e], 1e-12) << e;
+            ASSERT_NEAR(run.x[e], indefinite.x[e], 1e-13) << e;
+        }
+    }
+    // [4 1; 1 3], 1-based, with two right-hand sides (1, 2) and (4, 1), to the closed forms
+    // (1/11, 7/11) and (1, 0); then factorised again, doubled, on the same analysis.
+    double entries[3] = {4, 1, 3}, x[4];
+    int32_t rows[3] = {1, 3, 4}, columns[3] = {1, 2, 2}, p[64] = {}, error = 0;
+    void* handle[64] = {};
+    for (double scale : {1.0, 2.0}) {
+        double b[4] = {1, 2, 4, 1};
+        for (double& a : entries) a *= scale;
+        for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
+            if (scale > 1.0 && phase == kitPhaseAnalysis) continue;
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, phase, 2, entries, rows, columns, nullptr,
+                                2, p, 0, b, x, &error);
+            ASSERT_EQ(error, 0) << phase;
+            if (phase == kitPhaseFactorization) EXPECT_EQ(p[kitOutputCholeskyFactor], 1);
+        }
+        const double expected[4] = {1.0 / 11.0, 7.0 / 11.0, 1.0, 0.0};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(b[k], expected[k] / scale, 1e-15) << scale << " " << k;
+    }
+    callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, kitPhaseRelease, 2, entries, rows, columns, nullptr,
+                        1, p, 0, nullptr, nullptr, &error);
+    EXPECT_EQ(handle[0], nullptr);
+}
+
+// A matrix given as positive definite that is not is factorised by the pivoting kit: the
+// same solution and the same negative-pivot count (the eigenvalues below zero, in closed
+// form) as the indefinite type; a singular one is refused as ill-conditioned by all.
+TEST(SparseKit, AMatrixThatIsNotPositiveDefiniteFallsBackWithItsNegativePivotCount) {
+    const int g = 6;
+    const double diagonal = 2.1;
+    double gap = 0.0;
+    int32_t below = gridEigenvaluesBelowZero(g, diagonal, &gap);
+    ASSERT_GT(below, 0);
+    ASSERT_GT(gap, 1e-3);
+    GridSystem grid = gridStencil(g, diagonal);
+    struct Case {
+        int32_t type;
+        bool pivotingMode;
+    } cases[] = {{kitRealSymmetricIndefinite, false}, {kitRealSymmetricPositiveDefinite, false},
+                 {kitRealSymmetricPositiveDefinite, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << c.pivotingMode);
+        for (bool oneBased : {false, true}) {
+            KitRun run = solveGrid(grid, c.type, oneBased, true, c.pivotingMode);
+            ASSERT_EQ(run.error, 0);
+            EXPECT_EQ(run.p[22], below);
+            EXPECT_EQ(run.p[21], grid.n - below);
+            EXPECT_EQ(run.p[kitOutputCholeskyFactor], 0);
+            for (int e = 0; e < grid.n; ++e) ASSERT_NEAR(run.x[e], grid.exact[e], 1e-9) << e;
+        }
+        // [1 -1; -1 1]: a free body.
+        double entries[3] = {1, -1, 1}, b[2] = {1, -1}, x[2];
+        int32_t rows[3] = {1, 3, 4}, columns[3] = {1, 2, 2}, p[64] = {}, error = 0;
+        void* handle[64] = {};
+        callSparseDirectKit(handle, 1, 1, c.type, kitPhaseRelease, 2, entries, rows, columns, nullptr, 1, p, 0, b, x,
+                            &error);
+        p[kitParameterPivotingPositiveDefinite] = c.pivotingMode ? 1 : 0;
+        callSparseDirectKit(handle, 1, 1, c.type, kitPhaseAnalysis, 2, entries, rows, columns, nullptr, 1, p, 0, b, x,
+                            &error);
+        ASSERT_EQ(error, 0);
+        callSparseDirectKit(handle, 1, 1, c.type, kitPhaseFactorization, 2, entries, rows, columns, nullptr, 1, p, 0, b,
+                            x, &error);
+        EXPECT_EQ(error, -4);
+        callSparseDirectKit(handle, 1, 1, c.type, kitPhaseRelease, 2, entries, rows, columns, nullptr, 1, p, 0, b, x,
+                            &error);
+    }
+}
