@@ -9,6 +9,9 @@
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_supports.h"
+#include "greenhouse/member_clamps.h"
+#include "greenhouse/solid_ground_box.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 
@@ -184,9 +187,25 @@ const char* const memberKindSetNames[memberKindSetCount][2] = {
     {"Ground", "지반"}, {"Column of Multi House", "연동 기둥"}};
 constexpr int16_t frameMemberSetCount = 20, clampSetCount = 5;
 
+constexpr int32_t hollowCircleShape = 10;
+
 void setPropertySetSection(PropertySet* set, const SectionSpec& section) {
     set->sectionShape = (int16_t)section.shape;
     for (int k = 0; k < 3; ++k) set->sectionValues[k] = section.dimensions[k];
+    computePipeSectionProperties(set);
+}
+
+// The steel of the member kinds: E 2.0e8 kN/m2, Poisson 0.3, unit weight 78.5 kN/m3,
+// allowable stress 215 000 and yield strength 295 000 kN/m2, in N and the frame unit.
+void applySteelMaterial(PropertySet* set) {
+    const double m = metresPerLengthUnit(houseSetup.lengthUnit), kilo = 1000.0;
+    PropertyParameters& p = set->parameters;
+    const double stress = kilo * m * m, weight = kilo * m * m * m;
+    p.modulusX[0] = p.modulusY[0] = p.modulusZ[0] = steelElasticModulusKnPerSquareMetre * stress;
+    p.poissonXY[0] = steelPoissonRatio;
+    p.unitWeight[0] = steelUnitWeightKnPerCubicMetre * weight;
+    p.compressiveStrength[0] = steelAllowableStressKnPerSquareMetre * stress;
+    p.tensileStrength[0] = steelYieldStrengthKnPerSquareMetre * stress;
 }
 
 void giveCurveSet(Curve* curve, PropertySet* set) {
@@ -232,6 +251,7 @@ PropertySet* createDefaultMemberKindSet(int16_t i) {
                                      : createPropertySet(elementFrame3d, materialNonlinearElastic);
     set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
     set->sectionLengthUnit = houseSetup.sectionUnit;
+    if (!clamp && !ground && !multiColumn) applySteelMaterial(set);
     std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
     return set;
 }
@@ -283,6 +303,21 @@ void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
     if (indexOfPropertySet(set) < 0) return;
     const double u = metresPerLengthUnit(houseSetup.sectionUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
     for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
+}
+
+void computePipeSectionProperties(PropertySet* set) {
+    if (set->sectionShape != pipeSectionShape && set->sectionShape != hollowCircleShape) return;
+    // Dimensions stay in the set's section unit, the properties go into the frame unit.
+    const double k = metresPerLengthUnit(set->sectionLengthUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
+    const double r = set->sectionValues[0] / 2, t = set->sectionValues[2], ri = r - t;
+    const double pi = std::acos(-1.0);
+    const double area = pi * t * (2 * r - t), inertia = pi / 4 * (r * r * r * r - ri * ri * ri * ri);
+    const double plastic = 4.0 / 3.0 * (r * r * r - ri * ri * ri);
+    PropertyParameters& p = set->parameters;
+    p.sectionArea[0] = area * k * k;
+    p.inertiaY[0] = p.inertiaZ[0] = inertia * k * k * k * k;
+    p.torsionalConstant[0] = 2 * inertia * k * k * k * k;
+    p.plasticModulus[0] = p.plasticModulusY[0] = plastic * k * k * k;
 }
 
 bool memberKindSetsInTable() {
@@ -818,6 +853,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     buildGreenhouseFrameGeometry();
     showWindShieldWidths();
     generateGreenhouseMembers();
+    generateSolidGroundModel();
     // The sets of the house (read with it or made before) stay; a table that lost them
     // gets the defaults, and the sets and values it had when it was emptied.
     if (!memberKindSetsInTable()) {
@@ -826,6 +862,8 @@ void regenerateGreenhouseModel(int16_t mode) {
     }
     assignRafterPropertySets();
     assignPurlinPropertySets();
+    generateMemberClamps();
+    applyGreenhouseSupports();
     computeGreenhouseLoadSets();
     keepDefinitionInPreset();
     if (mode == 4) return;

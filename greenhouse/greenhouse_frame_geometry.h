@@ -81,6 +81,12 @@ extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Appends the default set of one member kind, named, and returns it.
 PropertySet* createDefaultMemberKindSet(int16_t kind);
+// The steel of the member kinds, kN and m.
+constexpr double steelElasticModulusKnPerSquareMetre = 2.0e8, steelPoissonRatio = 0.3;
+constexpr double steelAllowableStressKnPerSquareMetre = 215000.0, steelYieldStrengthKnPerSquareMetre = 295000.0;
+// A pipe set's area, moments of inertia, torsional constant (twice the moment) and plastic
+// moduli from its diameter and wall, in the frame unit; other shapes are left.
+void computePipeSectionProperties(PropertySet* set);
 // Each member-kind set is in the property-set table at its fixed position.
 bool memberKindSetsInTable();
 // Names the member-kind sets still in the table in the interface language.
