@@ -331,12 +331,9 @@ TEST_F(GreenhouseGround, ThreeSpansRefuseTheSolidGroundWithItsNotice) {
         analysisSettings.modelClass = modelPlane;
         EXPECT_FALSE(generateSolidGroundModel());
         ASSERT_EQ(boxes.boxes().size(), c.notices);
-        if (c.notices) {
-            EXPECT_EQ(boxes.boxes()[0].text, "3D solid boundary conditions cannot be applied to this model.");
-            EXPECT_EQ(analysisSettings.modelClass, modelPlane);
-        } else {
-            EXPECT_EQ(analysisSettings.modelClass, modelLineElements);
-        }
+        if (c.notices) EXPECT_EQ(boxes.boxes()[0].text, "3D solid boundary conditions cannot be applied to this model.");
+        // No box is made: the model class stays.
+        EXPECT_EQ(analysisSettings.modelClass, modelPlane);
         for (int32_t i = 0; i < modelTables.elementCount; ++i)
             EXPECT_NE(modelTables.elementTable[i]->nodeCount, 8);
     }
