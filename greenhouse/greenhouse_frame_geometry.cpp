@@ -63,6 +63,13 @@ void releaseFrameLists() {
 void appendLongitudinal(int16_t list, Curve* curve) {
     GreenhouseFrameLists& f = greenhouseFrames;
     int16_t& n = f.longitudinalMemberCounts[list];
+    // A purlin shared by two lists (eave, crest, valley) keeps the place of the list it was
+    // made for.
+    if (greenhouseMemberPlace(curve).sideNumber == 0) {
+        int16_t side = 0;
+        const int16_t span = spanAndSideOfMemberList(list, &side);
+        setGreenhouseMemberPlace(curve, {(uint8_t)(span + 1), (uint8_t)(side + 1), n});
+    }
     f.longitudinalMembers[list] = reallocateArray(f.longitudinalMembers[list], n + 1);
     f.longitudinalMembers[list][n++] = curve;
 }
@@ -220,6 +227,52 @@ SpanFrameLines selectSpanFrameLines(int16_t span) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (span != 0 || f.memberListCount < 4) return {-1, -1, -1, -1};
     return {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
+}
+
+int16_t spanAndSideOfMemberList(int16_t list, int16_t* side) {
+    // Lists 0 and 1 are the left wall and the first left roof, then two a span; a simple
+    // arch with its underground part puts the left one between the roof halves.
+    const int16_t d = isUndergroundRafterExtended() ? 2 : 1;
+    int16_t span = (int16_t)((list - d) / 2);
+    span = std::clamp<int16_t>(span, 0, (int16_t)(greenhouseSpanCount() - 1));
+    if (side) *side = (int16_t)(list - 2 * span);
+    return span;
+}
+
+bool isDoubleRoofSecondUnit(int16_t unit, int16_t /*frame*/) { return houseSetup.isDoubleRoof && unit % 2 == 1; }
+
+void numberRaftersAndPurlins() {
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    const PropertySet* subsidiary = memberKindSets[subsidiaryRafterSetEntry];
+    const PropertySet* purlin = memberKindSets[purlinSetEntry];
+    std::vector<std::pair<int32_t, const Curve*>> keyed;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1) continue;
+        const PropertySet* set = c->lineElements[0]->propertySet;
+        const int16_t row = greenhouseRowIndex(c);
+        int32_t key = -1;
+        if (set && set == rafter) key = row;
+        else if (set && set == subsidiary) key = row + 200;
+        else if (set && set == purlin) {
+            const GreenhouseMemberPlace p = greenhouseMemberPlace(c);
+            key = p.sideNumber * 100 + (p.spanNumber + 1) * 10000 + p.indexInList;
+        }
+        if (key < 0 || key > 999999) {
+            setGreenhouseMemberNumber(c, -1);
+            continue;
+        }
+        keyed.push_back({key, c});
+    }
+    // The curves of one key (the frame curves of one rafter) go up together: one number.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t number = -1, lastKey = -1;
+    for (const auto& [key, c] : keyed) {
+        if (key != lastKey) ++number, lastKey = key;
+        setGreenhouseMemberNumber(c, number);
+    }
+    greenhouseFrames.numberedMemberCount = number + 1;
 }
 
 void computeRoofArcCentre(double w, double* offset, double* height) {
@@ -864,6 +917,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     assignPurlinPropertySets();
     generateMemberClamps();
     applyGreenhouseSupports();
+    numberRaftersAndPurlins();
     computeGreenhouseLoadSets();
     keepDefinitionInPreset();
     if (mode == 4) return;

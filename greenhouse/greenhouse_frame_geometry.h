@@ -53,6 +53,7 @@ struct GreenhouseFrameLists {
     double trussTopLevel, trussBottomLevel, trussTopWallX[2], undergroundPurlinDepth;
     Curve* crestPurlins[frameSpanCapacity];
     int16_t plannedFrameCurveCount, plannedLongitudinalCurveCount, plannedCurveCount;
+    int32_t numberedMemberCount;                       // construction steps of numberRaftersAndPurlins
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -67,6 +68,15 @@ struct SpanFrameLines {
     int16_t leftColumn, rightColumn, leftRoof, rightRoof;
 };
 SpanFrameLines selectSpanFrameLines(int16_t span);
+// The span of a member list and its side (0 left wall, 1 left roof, 2 right roof, 3 right
+// wall); the span is kept within the house.
+int16_t spanAndSideOfMemberList(int16_t list, int16_t* side);
+// The odd column lines and spans of a double roof are its second roof unit, in every frame.
+bool isDoubleRoofSecondUnit(int16_t unit, int16_t frame);
+// Construction order: rafters frame by frame (the curves of one frame share their number),
+// then subsidiary rafters, then purlins span by span and side by side. Curves without line
+// elements keep their numbers; other members get -1.
+void numberRaftersAndPurlins();
 int16_t greenhouseSpanCount();
 
 // The roof arc of a span of width w through its eave and crest: the centre's horizontal
@@ -76,7 +86,7 @@ int16_t roofMiddleNodeCount();
 
 // The member-kind property sets, in their fixed order ("Rafter" is set 1).
 constexpr int16_t memberKindSetCount = 27;
-enum : int16_t { rafterSetEntry = 0, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25 };
+enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Appends the default set of one member kind, named, and returns it.

@@ -5,6 +5,7 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
@@ -416,6 +417,74 @@ TEST(GreenhouseGeometry, AColumnLineStaysATenthOfASpanFromItsNeighboursAndASpanC
     }
     startFreshModel();
     resetGreenhouseDefinition();
+}
+
+// The construction order of the new simple arch (11 rafters, one side and three arch
+// purlins a side): the four curves of frame i rise together as step i, then the purlins
+// side by side, left wall from the foot, left roof from the eave, right roof to the crest,
+// right wall from the foot; 11 + 11 steps.
+TEST(GreenhouseGeometry, TheConstructionOrderRaisesFrameByFrameThenThePurlinsSideBySide) {
+    startFreshModel();
+    resetGreenhouseDefinition();
+    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    houseSetup.isDoubleRoof = 0;
+    simpleArchHouse = 1;
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    for (int16_t i = 0; i < f.frameCount; ++i)
+        for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList})
+            EXPECT_EQ(greenhouseMemberNumber(f.frameMembers[list][i]), i) << "frame " << i << " list " << list;
+    std::vector<const Curve*> order;
+    auto take = [&](int16_t list, int16_t from, int16_t to) {
+        for (int16_t j = from; j <= to; ++j) order.push_back(f.longitudinalMembers[list][j]);
+    };
+    take(leftWallList, 0, 1);            // side purlin, eave purlin
+    take(leftRoofList, 1, 3);            // the arch purlins (the eave's is the wall's)
+    take(f.rightRoofList, 1, 4);         // the arch purlins and the crest purlin
+    take(f.rightWallList, 0, 1);
+    ASSERT_EQ(order.size(), 11u);
+    EXPECT_EQ(f.longitudinalMembers[f.rightRoofList][4], f.longitudinalMembers[leftRoofList][4]) << "one crest";
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(greenhouseMemberNumber(order[k]), (int32_t)(11 + k)) << k;
+    EXPECT_EQ(f.numberedMemberCount, 22);
+
+    // A curve without line elements keeps its number; a member of another set has none.
+    Curve* purlin = const_cast<Curve*>(order[3]);
+    const int16_t elements = purlin->lineElementCount;
+    purlin->lineElementCount = 0;
+    setGreenhouseMemberNumber(purlin, 77);
+    numberRaftersAndPurlins();
+    EXPECT_EQ(greenhouseMemberNumber(purlin), 77);
+    EXPECT_EQ(f.numberedMemberCount, 21);
+    purlin->lineElementCount = elements;
+    Curve* side = f.frameMembers[leftWallList][0];
+    PropertySet* rafter = side->lineElements[0]->propertySet;
+    for (int16_t e = 0; e < side->lineElementCount; ++e) side->lineElements[e]->propertySet = memberKindSets[7];
+    numberRaftersAndPurlins();
+    EXPECT_EQ(greenhouseMemberNumber(side), -1);
+    EXPECT_EQ(greenhouseMemberNumber(f.frameMembers[leftRoofList][0]), 0) << "frame 0 still rises first";
+    for (int16_t e = 0; e < side->lineElementCount; ++e) side->lineElements[e]->propertySet = rafter;
+
+    // Span and side of a member list: the right wall of three spans (list 7) is span 2,
+    // side 3; the double roof's odd units are its second, in every frame.
+    simpleArchHouse = 0, houseSetup.spanCount = 3;
+    greenhouseDefinition.undergroundRafterOn = 0;
+    struct Place {
+        int16_t list, span, side;
+    } places[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 1, 1}, {6, 2, 2}, {7, 2, 3}};
+    for (const Place& p : places) {
+        int16_t side = -1;
+        EXPECT_EQ(spanAndSideOfMemberList(p.list, &side), p.span) << p.list;
+        EXPECT_EQ(side, p.side) << p.list;
+    }
+    houseSetup.isDoubleRoof = 1;
+    for (int16_t unit = 0; unit < 6; ++unit)
+        for (int16_t frame : {0, 1, 10}) EXPECT_EQ(isDoubleRoofSecondUnit(unit, frame), unit % 2 == 1) << unit;
+    houseSetup.isDoubleRoof = 0;
+    EXPECT_FALSE(isDoubleRoofSecondUnit(1, 0));
+    startFreshModel();
+    resetGreenhouseDefinition();
+    simpleArchHouse = 1, houseSetup.spanCount = 1;
 }
 
 }  // namespace
