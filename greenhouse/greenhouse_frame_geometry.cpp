@@ -20,9 +20,11 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -38,6 +40,7 @@
 #include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -128,15 +131,65 @@ void meshMemberCurve(Curve* curve, const std::vector<Node*>& nodes) {
     curve->lineElementCount = (int16_t)(n - 1);
 }
 
-void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points) {
+// The node at a place, the first of the table within the coincidence tolerance or a new
+// one, as addNodeMergedAt gives it; the table's nodes are found through cells of a grid
+// instead of one by one, since a house of many frames has thousands of them.
+class MergedNodeGrid {
+public:
+    Node* at(const double* x) {
+        if (analysisSetup.CoordinateCount != 3) return addNodeMergedAt(x);
+        indexNewNodes();
+        const Cell c = cellOf(x);
+        int32_t best = -1;
+        for (int64_t i = -1; i <= 1; ++i)
+            for (int64_t j = -1; j <= 1; ++j)
+                for (int64_t k = -1; k <= 1; ++k) {
+                    const auto it = cells.find({c.x + i, c.y + j, c.z + k});
+                    if (it == cells.end()) continue;
+                    for (int32_t n : it->second) {
+                        const Node* candidate = modelTables.nodeTable[n];
+                        if (candidate->excludedFromMerge || (best >= 0 && n > best)) continue;
+                        if (isSamePoint(candidate->coordinates, x, CoincidenceTolerance)) best = n;
+                    }
+                }
+        return best >= 0 ? modelTables.nodeTable[best] : addNodeAt(x);
+    }
+
+private:
+    struct Cell {
+        int64_t x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return (size_t)(c.x * 73856093LL) ^ (size_t)(c.y * 19349663LL) ^ (size_t)(c.z * 83492791LL);
+        }
+    };
+    Cell cellOf(const double* x) const {
+        return {(int64_t)std::floor(x[0] / size), (int64_t)std::floor(x[1] / size), (int64_t)std::floor(x[2] / size)};
+    }
+    void indexNewNodes() {
+        // Nodes only join the table while a house is meshed.
+        if (indexed > modelTables.nodeCount) indexed = 0, cells.clear();
+        for (; indexed < modelTables.nodeCount; ++indexed)
+            cells[cellOf(modelTables.nodeTable[indexed]->coordinates)].push_back(indexed);
+    }
+    // A cell no smaller than the tolerance: a node within it of a place lies in the place's
+    // cell or one of the 26 around it.
+    double size = std::max(2 * CoincidenceTolerance, 1e-9);
+    int32_t indexed = 0;
+    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells;
+};
+
+void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points, MergedNodeGrid& grid) {
     std::vector<Node*> nodes;
-    for (const Point3& p : points) nodes.push_back(addNodeMergedAt(p.x));
+    for (const Point3& p : points) nodes.push_back(grid.at(p.x));
     meshMemberCurve(curve, nodes);
 }
 
 // n middle nodes between every two nodes: evenly along a line, at the curve's radius
 // along an arc.
-void insertMiddleNodes(Curve* curve, int16_t n) {
+void insertMiddleNodes(Curve* curve, int16_t n, MergedNodeGrid& grid) {
     if (n < 1 || curve->nodeCount < 2) return;
     const bool arc = curve->kind == curveAcuteArc;
     if (!arc && curve->kind != curveStraightLine) return;
@@ -168,7 +221,7 @@ void insertMiddleNodes(Curve* curve, int16_t n) {
             } else {
                 for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
             }
-            nodes.push_back(addNodeMergedAt(at));
+            nodes.push_back(grid.at(at));
         }
     }
     nodes.push_back(curve->nodes[curve->nodeCount - 1]);
@@ -746,7 +799,7 @@ namespace {
 
 // The frame curves of a list meshed at their cross points with the list's purlins, in
 // order from the curve's start; with the start itself when no purlin is there.
-void meshFrameCurvesAtPurlins(int16_t list, bool withStart) {
+void meshFrameCurvesAtPurlins(int16_t list, bool withStart, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
         Curve* frame = f.frameMembers[list][i];
@@ -760,12 +813,12 @@ void meshFrameCurvesAtPurlins(int16_t list, bool withStart) {
         std::stable_sort(points.begin() + (withStart ? 1 : 0), points.end(), [&](const Point3& a, const Point3& b) {
             return std::hypot(a.x[0] - s[0], a.x[1] - s[1]) < std::hypot(b.x[0] - s[0], b.x[1] - s[1]);
         });
-        meshMemberAtPoints(frame, points);
+        meshMemberAtPoints(frame, points, grid);
     }
 }
 
 // An extension meshed at equal steps from its foot, the underground purlin at one of them.
-void meshExtensions(int16_t list, int16_t steps) {
+void meshExtensions(int16_t list, int16_t steps, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (list < 0) return;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
@@ -776,17 +829,17 @@ void meshExtensions(int16_t list, int16_t steps) {
             const double t = (double)k / steps;
             points.push_back({{(1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], (1 - t) * a[2] + t * b[2]}});
         }
-        meshMemberAtPoints(c, points);
+        meshMemberAtPoints(c, points, grid);
     }
 }
 
 // A purlin over the nodes where it crosses the frames of its list.
-void meshPurlinAcrossFrames(int16_t list, Curve* purlin) {
+void meshPurlinAcrossFrames(int16_t list, Curve* purlin, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     std::vector<Node*> nodes;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
         const Point3 p = crossing(f.frameMembers[list][i], purlin);
-        nodes.push_back(addNodeMergedAt(p.x));
+        nodes.push_back(grid.at(p.x));
     }
     meshMemberCurve(purlin, nodes);
 }
@@ -797,15 +850,16 @@ void generateGreenhouseMembers() {
     GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
     const GreenhouseDefinition& d = greenhouseDefinition;
+    MergedNodeGrid grid;
     // Frame curves at their cross points: the sides from their foot, the roof halves from
     // the eave purlin to the crest purlin, the extensions from the foot down.
-    meshFrameCurvesAtPurlins(leftWallList, true);
-    meshFrameCurvesAtPurlins(f.rightWallList, true);
-    meshFrameCurvesAtPurlins(leftRoofList, false);
-    meshFrameCurvesAtPurlins(f.rightRoofList, false);
+    meshFrameCurvesAtPurlins(leftWallList, true, grid);
+    meshFrameCurvesAtPurlins(f.rightWallList, true, grid);
+    meshFrameCurvesAtPurlins(leftRoofList, false, grid);
+    meshFrameCurvesAtPurlins(f.rightRoofList, false, grid);
     const int16_t undergroundSteps = (int16_t)(d.undergroundRafterMiddleNodeCount + 1);
-    meshExtensions(f.leftUndergroundList, undergroundSteps);
-    meshExtensions(f.rightUndergroundList, undergroundSteps);
+    meshExtensions(f.leftUndergroundList, undergroundSteps, grid);
+    meshExtensions(f.rightUndergroundList, undergroundSteps, grid);
     // Each purlin once, over the frames of the first list it is in.
     std::vector<std::pair<Curve*, int16_t>> purlins;
     std::unordered_set<const Curve*> meshed;
@@ -817,18 +871,18 @@ void generateGreenhouseMembers() {
         for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
             Curve* p = f.longitudinalMembers[list][j];
             if (!meshed.insert(p).second) continue;
-            meshPurlinAcrossFrames(list, p);
+            meshPurlinAcrossFrames(list, p, grid);
             purlins.push_back({p, underground ? d.undergroundPurlinMiddleNodeCount : middleNodesOnPurlin});
         }
     }
     // Middle nodes, the frames' first.
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide);
-        insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide);
-        insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount());
-        insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount());
+        insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide, grid);
+        insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide, grid);
+        insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount(), grid);
+        insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount(), grid);
     }
-    for (const auto& [p, n] : purlins) insertMiddleNodes(p, n);
+    for (const auto& [p, n] : purlins) insertMiddleNodes(p, n, grid);
 }
 
 void assignRafterPropertySets() {
