@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-BoxEdgeDivision boxEdgeDivision = {0.05, noBoxGradingRow};
 
 namespace {
 
@@ -35,10 +34,9 @@ int32_t rowSum(int16_t r) {
     return s;
 }
 
-std::vector<double> graded(const std::vector<double>& p, double h) {
+std::vector<double> graded(const std::vector<double>& p, double h, int16_t& row) {
     const int16_t n = (int16_t)(p.size() - 1);
     const double d = p[1] - p[0];
-    int16_t& row = boxEdgeDivision.gradingRow;
     int16_t r = lastGradingRow, c = boxGradingRowLength;
     double u = h;
     if (row < 0) {
@@ -71,14 +69,14 @@ std::vector<double> graded(const std::vector<double>& p, double h) {
 
 }  // namespace
 
-std::vector<double> computeBoxEdgeDivisions(double length, int16_t count, int16_t kind) {
+std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind) {
     if (count < 1) count = 1;
     std::vector<double> p((size_t)count + 1);
     for (int16_t i = 0; i <= count; ++i) p[(size_t)i] = length * i / count;
-    const double h = boxEdgeDivision.refinementLength;
+    const double h = division.refinementLength;
     const int16_t n = count;
     switch (kind) {
-        case boxGradedInterval: return graded(p, h);
+        case boxGradedInterval: return graded(p, h, division.gradingRow);
         case boxRefinedAtStart: {
             std::vector<double> out = {p[0], p[0] + h, p[0] + 2 * h, p[0] + 4 * h, p[0] + 8 * h};
             out.insert(out.end(), p.begin() + 1, p.end());

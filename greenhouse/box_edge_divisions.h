@@ -12,15 +12,15 @@ enum BoxEdgeDivisionKind : int16_t {
 constexpr int16_t boxGradingRowCount = 13, boxGradingRowLength = 15;
 constexpr int16_t noBoxGradingRow = -1;
 
+// Kept by the box builder over the edges of one box.
 struct BoxEdgeDivision {
-    double refinementLength;   // h: half the pedestal width
+    double refinementLength = 0.05;   // h: half the pedestal width
     // The row of the grading table the last graded division took; edges that must be divided
     // alike reuse it. noBoxGradingRow lets the next graded division choose.
-    int16_t gradingRow;
+    int16_t gradingRow = noBoxGradingRow;
 };
-extern BoxEdgeDivision boxEdgeDivision;
 
 // The division points of an edge of length `length` first divided into `count` equal
 // intervals, rewritten by the kind (positions from the edge start, the last at the
-// length). The graded kind reads and sets boxEdgeDivision.gradingRow.
-std::vector<double> computeBoxEdgeDivisions(double length, int16_t count, int16_t kind);
+// length). The graded kind reads and sets the division's gradingRow.
+std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind);

@@ -582,7 +582,7 @@ void buildGreenhouseFrameGeometry() {
     f.spanCount = spans;
     f.singleSpan = single ? 1 : 0;
     f.frameCount = d.rafterCount;
-    greenhouseRafterCount = d.rafterCount;
+    setGreenhouseRafterCount(d.rafterCount);
     f.effectiveButtressCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;
     f.frameListsPerFrame = extended ? 6 : 4;
     f.memberListCount = (int16_t)(2 * spans + 2 + (extended ? 2 : 0));
@@ -951,6 +951,50 @@ void restoreHouseSets(const KeptHouseSets& kept) {
         copySetValues(set, k);
         set->sectionShape = k.sectionShape;
         std::copy(k.sectionValues, k.sectionValues + 6, set->sectionValues);
+    }
+}
+
+void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const double r = metresPerLengthUnit(fromFrame) / metresPerLengthUnit(toFrame);
+    const double s = metresPerLengthUnit(fromSection) / metresPerLengthUnit(toSection);
+    if (r != 1) {
+        for (double* v : {&d.rafterInterval, &d.inputRafterInterval, &d.baseWidth, &d.inputBaseWidth, &d.crestWidth,
+                          &d.inputCrestWidth, &d.sideHeight, &d.inputSideHeight, &d.crestHeight, &d.inputCrestHeight,
+                          &d.roofArcRadius, &d.inputRoofArcRadius, &d.houseLength, &d.windShieldWidth,
+                          &d.additionalColumnL1, &d.additionalColumnL2, &d.bracerLength, &d.bracerMedianHeight,
+                          &d.undergroundRafterDepth})
+            *v *= r;
+        for (double& v : d.rafterIntervals) v *= r;
+        for (double& v : d.columnPositions) v *= r;
+        for (double& v : d.buttressHeights) v *= r;
+        for (int k = 0; k < 2; ++k) d.entranceWidth[k] *= r, d.entranceHeight[k] *= r;
+        // The truss sizes are -1 while not set.
+        for (double* v : {&d.trussTopSpace, &d.trussHeight})
+            if (*v > 0) *v *= r;
+    }
+    if (s != 1) {
+        for (SectionSpec* section : {&d.rafterSection, &d.purlinSection})
+            for (double& v : section->dimensions) v *= s;
+        for (SectionSpec& section : d.memberSections)
+            for (double& v : section.dimensions) v *= s;
+    }
+    // The steel of the member kinds stays the same steel in N and the new frame unit; the
+    // sets' sections are given in the new section unit.
+    const double m = 1 / r;
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        if (!set || indexOfPropertySet(set) != i) continue;
+        if (i < frameMemberSetCount && i != groundSetEntry) {
+            PropertyParameters& p = set->parameters;
+            for (double* v : {&p.modulusX[0], &p.modulusY[0], &p.modulusZ[0], &p.compressiveStrength[0], &p.tensileStrength[0]})
+                *v *= m * m;
+            p.unitWeight[0] *= m * m * m;
+        }
+        if (set->sectionLengthUnit == fromSection) {
+            for (double& v : set->sectionValues) v *= s;
+            set->sectionLengthUnit = toSection;
+        }
     }
 }
 

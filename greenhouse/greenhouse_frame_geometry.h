@@ -54,6 +54,7 @@ struct GreenhouseFrameLists {
     Curve* crestPurlins[frameSpanCapacity];
     int16_t plannedFrameCurveCount, plannedLongitudinalCurveCount, plannedCurveCount;
     int32_t numberedMemberCount;                       // construction steps of numberRaftersAndPurlins
+    int32_t firstClampCurve;                           // the clamp curves follow every member curve
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -136,6 +137,9 @@ void buildGreenhouseFrameGeometry();
 void generateGreenhouseMembers();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
+// A change of the frame or section unit keeps the house its size: the definition's
+// dimensions, the member sections and the member steel are given in the new units.
+void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
 // Modes: 0 to 2 a full rebuild, 3 the new-model path, 4 for analysis only (no redraw).
 void regenerateGreenhouseModel(int16_t mode);
 // The view fitted to the house, unless mode is 3, and the model regenerated in that mode.

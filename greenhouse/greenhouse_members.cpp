@@ -3,9 +3,9 @@
 
 #include <unordered_map>
 
-int16_t greenhouseRafterCount = 0;
-
 namespace {
+
+int16_t rafterCount = 0;
 
 struct MemberRecord {
     int16_t memberType;
@@ -59,3 +59,6 @@ void setGreenhouseMemberNumber(const Curve* curve, int32_t number) {
 }
 
 void clearGreenhouseMembers() { members.clear(); }
+
+int16_t greenhouseRafterCount() { return rafterCount; }
+void setGreenhouseRafterCount(int16_t count) { rafterCount = count; }

@@ -6,7 +6,8 @@
 
 struct Curve;
 
-extern int16_t greenhouseRafterCount;
+int16_t greenhouseRafterCount();
+void setGreenhouseRafterCount(int16_t count);
 
 // -1 for a curve that is no generated member.
 int16_t greenhouseMemberType(const Curve* curve);

@@ -589,6 +589,7 @@ void runGreenhouseProjectSetup() {
     if (ended == 0) restoreSavedHouseSetup();
     else if (ended == 0xFF) {
         updateWindowTitles();
+        convertHouseUnits(savedHouseSetup[1], houseSetup.lengthUnit, savedHouseSetup[2], houseSetup.sectionUnit);
         resetGreenhouseModel(0);
     }
 }

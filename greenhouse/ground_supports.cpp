@@ -7,9 +7,13 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 
-GreenhouseGroundSupports greenhouseGroundSupports = {};
-
 namespace {
+
+// The sets outlive a rebuild: the boundary-set table keeps them.
+struct GreenhouseGroundSupports {
+    BoundarySet* sets[greenhouseBoundarySetCount];
+};
+GreenhouseGroundSupports greenhouseGroundSupports = {};
 
 BoundarySet* appendWithFreeTranslations(int x, int y, int z) {
     BoundarySet* set = appendBoundarySet();
@@ -64,6 +68,8 @@ void supportUndergroundPart(int16_t list, BoundarySet* set, bool purlins) {
 }
 
 }  // namespace
+
+BoundarySet* const* greenhouseSupportSets() { return greenhouseGroundSupports.sets; }
 
 void appendGreenhouseBoundarySets() {
     analysisSetup.maxNodeDofCount = 6;

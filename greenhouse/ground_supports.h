@@ -16,10 +16,8 @@ enum GreenhouseBoundaryEntry : int16_t {
     restrainedXYZEntry = 8, firstFreeBoundaryEntry = 9
 };
 constexpr int16_t greenhouseBoundarySetCount = 18;
-struct GreenhouseGroundSupports {
-    BoundarySet* sets[greenhouseBoundarySetCount];
-};
-extern GreenhouseGroundSupports greenhouseGroundSupports;
+// The 18 sets by entry, as last appended (null before).
+BoundarySet* const* greenhouseSupportSets();
 
 // Appends the 18 sets to the boundary-set table of the model (six degrees of freedom a node).
 void appendGreenhouseBoundarySets();

@@ -11,7 +11,6 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
-MemberClamps memberClamps = {};
 
 namespace {
 
@@ -20,7 +19,7 @@ namespace {
 constexpr int16_t noClampSet = -1;
 
 int32_t memberIndexOf(const Curve* curve) {
-    const int32_t end = memberClamps.firstClampCurve > 0 ? memberClamps.firstClampCurve : modelTables.curveCount;
+    const int32_t end = greenhouseFrames.firstClampCurve > 0 ? greenhouseFrames.firstClampCurve : modelTables.curveCount;
     for (int32_t i = 0; i < end && i < modelTables.curveCount; ++i)
         if (modelTables.curveTable[i] == curve) return i;
     return -1;
@@ -66,7 +65,7 @@ void setMemberClampEntry(const Curve* curve, PropertySet* clampSet, uint8_t dire
 int16_t findCarrierElementsAtNode(const Node* node, Element* carriers[2]) {
     carriers[0] = carriers[1] = nullptr;
     int16_t found = 0;
-    const int32_t end = memberClamps.firstClampCurve;
+    const int32_t end = greenhouseFrames.firstClampCurve;
     for (int32_t i = 0; i < end && found < 2; ++i) {
         const Curve* c = modelTables.curveTable[i];
         if (!isFrameCurve(c) || c->lineElementCount < 1) continue;
@@ -86,7 +85,7 @@ int16_t findCarrierElementsAtNode(const Node* node, Element* carriers[2]) {
 }
 
 Curve* findClampCurveAtNode(const Node* node) {
-    for (int32_t i = memberClamps.firstClampCurve; i < modelTables.curveCount; ++i) {
+    for (int32_t i = greenhouseFrames.firstClampCurve; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (c->lineElementCount == 1 && c->nodeCount > 0 && c->nodes[0] == node &&
             c->lineElements[0]->propertySet && c->lineElements[0]->propertySet->elementType == elementBeamInterface)
@@ -126,8 +125,8 @@ void createClampCurvesOnMember(Curve* member, PropertySet* clampSet) {
 }
 
 void generateMemberClamps() {
-    memberClamps.firstClampCurve = modelTables.curveCount;
-    const int32_t members = memberClamps.firstClampCurve;
+    greenhouseFrames.firstClampCurve = modelTables.curveCount;
+    const int32_t members = greenhouseFrames.firstClampCurve;
     ensureMemberClampCapacity(members);
     for (int32_t i = 0; i < members; ++i) {
         Curve* c = modelTables.curveTable[i];

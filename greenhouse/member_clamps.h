@@ -17,10 +17,6 @@ struct MemberClampEntry {
 };
 constexpr uint8_t clampLateral = 0, clampLongitudinal = 1;
 
-struct MemberClamps {
-    int32_t firstClampCurve;   // the clamp curves follow every member curve in the table
-};
-extern MemberClamps memberClamps;
 
 // Room for an entry for each of count member curves; new ones have no clamp.
 void ensureMemberClampCapacity(int32_t count);

@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_supports.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -188,7 +189,7 @@ TEST_F(GreenhouseFirstStart, StartBuildsTheDefaultSimpleArchOnItsClosedForms) {
     EXPECT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
     int32_t feet = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        feet += modelTables.nodeTable[i]->boundarySet == greenhouseGroundSupports.sets[fixedBoundaryEntry];
+        feet += modelTables.nodeTable[i]->boundarySet == greenhouseSupportSets()[fixedBoundaryEntry];
     EXPECT_EQ(feet, 22);
 }
 
@@ -254,6 +255,52 @@ TEST_F(GreenhouseFirstStart, UnderTheStructuralBrandNewProjectIsInEnglish) {
     EXPECT_EQ(seen.start, "Start");
     EXPECT_EQ(greenhouseKoreanTexts, 0);
     EXPECT_EQ(greenhouseFrames.frameCount, 11);
+}
+
+// "Project Setup..." with the frames in mm and O.K.: the house stays the same size in the new
+// unit, 6.0 m across becoming 6000, and is rebuilt in it.
+TEST_F(GreenhouseFirstStart, FramesInMillimetresKeepTheHouseItsSize) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.lengthUnit, 0);
+    ASSERT_DOUBLE_EQ(greenhouseDefinition.baseWidth, 6.0);
+    static bool answered;
+    answered = false;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        answered = true;
+        clickDialogButton(getDialogItem(d, radioFrameMillimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    pumpFor(100);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(houseSetup.lengthUnit, 2);
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_NEAR(d.baseWidth, 6000, 1e-9);
+    EXPECT_NEAR(d.crestWidth, 5400, 1e-9);
+    EXPECT_NEAR(d.sideHeight, 1500, 1e-9);
+    EXPECT_NEAR(d.crestHeight, 3300, 1e-9);
+    EXPECT_NEAR(d.roofArcRadius, 3000, 1e-9);
+    EXPECT_NEAR(d.rafterInterval, 1000, 1e-9);
+    // The rebuilt crest stands 3300 up, the last frame 10 000 along.
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    const Curve* roof = f.frameMembers[leftRoofList][10];
+    const double* crest = roof->nodes[roof->nodeCount - 1]->coordinates;
+    EXPECT_NEAR(crest[0], 0, 1e-6);
+    EXPECT_NEAR(crest[1], 3300, 1e-6);
+    EXPECT_NEAR(crest[2], 10000, 1e-6);
+    // The rafter is the same steel pipe, 22.2 x 1.2 mm: E 2.0e11 N/m2 is 2.0e5 N/mm2 and
+    // A = pi t (D - t) = 79.168 mm2.
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    EXPECT_NEAR(rafter->parameters.modulusX[0], 2.0e5, 1e-6);
+    EXPECT_NEAR(rafter->parameters.sectionArea[0], std::acos(-1.0) * 1.2 * 21.0, 1e-9);
+    EXPECT_NEAR(rafter->sectionValues[0], 22.2, 1e-12);
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ void expectPositions(const std::vector<double>& got, const std::vector<double>& 
 }
 
 TEST(BoxEdgeDivisions, EachKindPlacesItsPointsAsTheTableAndTheRowsSay) {
+    BoxEdgeDivision boxEdgeDivision;
     boxEdgeDivision.refinementLength = 0.05;
     // 1.0 m graded: row 6 is the first with 24 h = 1.2 above 1.0, its inner unit 0.8 / 20.
     boxEdgeDivision.gradingRow = noBoxGradingRow;
-    expectPositions(computeBoxEdgeDivisions(1.0, 1, boxGradedInterval),
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxGradedInterval),
                     {0, .05, .10, .20, .36, .64, .80, .90, .95, 1.0});
     EXPECT_EQ(boxEdgeDivision.gradingRow, 6);
     // The next edge of the group keeps row 6 although 0.5 would choose row 3 by itself; each of
@@ -54,23 +55,23 @@ TEST(BoxEdgeDivisions, EachKindPlacesItsPointsAsTheTableAndTheRowsSay) {
             two.push_back(x);
     }
     two.push_back(0.5);
-    expectPositions(computeBoxEdgeDivisions(0.5, 2, boxGradedInterval), two);
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 0.5, 2, boxGradedInterval), two);
     EXPECT_EQ(boxEdgeDivision.gradingRow, 6);
     // An edge no row covers (160 h = 8 below 10): the last row at h throughout, remembered.
     boxEdgeDivision.gradingRow = noBoxGradingRow;
-    const std::vector<double> longEdge = computeBoxEdgeDivisions(10.0, 1, boxGradedInterval);
+    const std::vector<double> longEdge = computeBoxEdgeDivisions(boxEdgeDivision, 10.0, 1, boxGradedInterval);
     EXPECT_EQ(longEdge.size(), 16u);
     EXPECT_EQ(boxEdgeDivision.gradingRow, boxGradingRowCount - 1);
     EXPECT_NEAR(longEdge[1], 0.05, 1e-12);
     EXPECT_NEAR(longEdge[15], 10.0, 1e-12);
 
-    expectPositions(computeBoxEdgeDivisions(1.0, 1, boxRefinedAtStart), {0, .05, .1, .2, .4, 1.0});
-    expectPositions(computeBoxEdgeDivisions(1.0, 1, boxRefinedAtEnd), {0, .6, .8, .9, .95, 1.0});
-    expectPositions(computeBoxEdgeDivisions(1.0, 2, boxUnchanged), {0, .5, 1.0});
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxRefinedAtStart), {0, .05, .1, .2, .4, 1.0});
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxRefinedAtEnd), {0, .6, .8, .9, .95, 1.0});
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 2, boxUnchanged), {0, .5, 1.0});
     std::vector<double> depth;
     for (int i = 0; i <= 8; ++i) depth.push_back(0.125 * i);
     for (double x : {1.1875, 1.5625, 2.0}) depth.push_back(x);
-    expectPositions(computeBoxEdgeDivisions(2.0, 8, boxGroundDepth), depth);
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 2.0, 8, boxGroundDepth), depth);
 }
 
 // Terzaghi's factors as textbooks tabulate them (Nq, Nc) and the undrained Nc of 5.14 at no
@@ -145,7 +146,7 @@ TEST_F(GreenhouseGround, TheResetMakesEighteenSetsAndEachRestraintStepsAsItsTabl
     createGreenhouseBoundarySets();
     ASSERT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
     EXPECT_EQ(groundSupportKind, groundFixed);
-    BoundarySet* const* s = greenhouseGroundSupports.sets;
+    BoundarySet* const* s = greenhouseSupportSets();
     for (int k = 0; k < 6; ++k) EXPECT_EQ(s[fixedBoundaryEntry]->dofFree[k], 0) << k;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(s[hingedBoundaryEntry]->dofFree[k], 0) << k;
     EXPECT_EQ(s[hingedBoundaryEntry]->dofFree[3], 1);
@@ -210,7 +211,7 @@ TEST_F(GreenhouseGround, SupportsHoldTheMemberBasesOfTheirKind) {
         ASSERT_TRUE(greenhouseBoundarySetsInTable());
         EXPECT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
         const GreenhouseFrameLists& f = greenhouseFrames;
-        BoundarySet* set = greenhouseGroundSupports.sets[c.ground == groundFixed ? fixedBoundaryEntry : hingedBoundaryEntry];
+        BoundarySet* set = greenhouseSupportSets()[c.ground == groundFixed ? fixedBoundaryEntry : hingedBoundaryEntry];
         std::unordered_set<const Node*> held;
         for (int16_t list : {leftWallList, f.rightWallList})
             for (int16_t i = 0; i < f.frameCount; ++i) {
@@ -249,7 +250,7 @@ TEST_F(GreenhouseGround, AClampedPurlinGetsAZeroLengthClampAtEachRafter) {
     ASSERT_EQ(f.frameCount, 11);
     const int32_t nodesFixed = modelTables.nodeCount, curvesFixed = modelTables.curveCount;
     // "Fixed" everywhere: no clamp curve.
-    EXPECT_EQ(memberClamps.firstClampCurve, curvesFixed);
+    EXPECT_EQ(greenhouseFrames.firstClampCurve, curvesFixed);
     Curve* purlin = f.longitudinalMembers[leftRoofList][1];
     int32_t purlinIndex = -1;
     for (int32_t i = 0; i < modelTables.curveCount; ++i)
