@@ -17,6 +17,7 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/fresh_model.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -301,6 +302,23 @@ TEST_F(GreenhouseFirstStart, FramesInMillimetresKeepTheHouseItsSize) {
     EXPECT_NEAR(rafter->parameters.modulusX[0], 2.0e5, 1e-6);
     EXPECT_NEAR(rafter->parameters.sectionArea[0], std::acos(-1.0) * 1.2 * 21.0, 1e-9);
     EXPECT_NEAR(rafter->sectionValues[0], 22.2, 1e-12);
+}
+
+// Start with the set-up left as found builds the house again when the tables hold none (a
+// preview or the general File > New emptied them): Start never leaves an empty model.
+TEST_F(GreenhouseFirstStart, StartAsFoundBuildsTheHouseIntoEmptyTables) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+    ASSERT_GT(curves, 0);
+    startFreshModel();
+    ASSERT_EQ(modelTables.curveCount, 0);
+    runStartupProjectDialog();
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(greenhouseFrames.frameCount, 11);
 }
 
 }  // namespace
