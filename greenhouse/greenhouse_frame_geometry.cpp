@@ -457,7 +457,10 @@ double getRoofCoverOffset() {
     return std::fmax(sectionRadiusOf(memberKindSets[rafterSetEntry]), sectionRadiusOf(memberKindSets[purlinSetEntry]));
 }
 
-bool isFrameMemberKind(int16_t kind) { return kind >= memberLeftSide && kind <= memberRightUnderground; }
+bool isFrameMemberKind(int16_t kind) {
+    return (kind >= memberLeftSide && kind <= memberRightUnderground) || kind == memberInnerRightRoof ||
+           kind == memberInnerLeftRoof;
+}
 
 bool isUndergroundRafterExtended() {
     return greenhouseDefinition.undergroundRafterOn && simpleArchHouse;
@@ -783,6 +786,47 @@ void buildGreenhouseFrameGeometry() {
         appendLongitudinal(f.rightRoofList, right);
         f.crestPurlins[0] = left, f.crestPurlins[spans - 1] = right;
     }
+    // The roof halves rising from each inner column line to the crests beside it, after the
+    // outer frames and purlins in the curve table.
+    for (int16_t k = 0; k + 1 < spans; ++k) {
+        const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
+        const double xb = columns[k + 1], wl = f.spanWidths[k], wr = f.spanWidths[k + 1];
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const double z = i * d.rafterInterval;
+            const double valley[3] = {xb, d.sideHeight, z};
+            const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
+            const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
+            const double rc[3] = {rightCrest[0] - f.roofArcCentreOffsets[k + 1], f.roofArcCentreHeights[k + 1], z};
+            f.frameMembers[g0][i] = memberArc(valley, leftCrest, lc, memberInnerRightRoof, i);
+            f.frameMembers[g1][i] = memberArc(valley, rightCrest, rc, memberInnerLeftRoof, i);
+        }
+        f.frameMemberCounts[g0] = f.frameMemberCounts[g1] = f.frameCount;
+        // The valley purlin is placed with the half on its right and heads both lists.
+        Curve* valleyPurlin = purlin(xb, d.sideHeight, memberInnerRightRoofPurlin, 0);
+        appendLongitudinal(g1, valleyPurlin);
+        appendLongitudinal(g0, valleyPurlin);
+        const Curve* a0 = f.frameMembers[g0][0];
+        const Curve* a1 = f.frameMembers[g1][0];
+        const double *c0 = a0->controlPoints[0], *c1 = a1->controlPoints[0];
+        const double r0i = a0->geometryValues[curveFirstRadius], r1i = a1->geometryValues[curveFirstRadius];
+        const double step0 = a0->geometryValues[curveSweepAngle] / f.roofDivisionCount;
+        const double step1 = a1->geometryValues[curveSweepAngle] / f.roofDivisionCount;
+        const double first0 = std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - c0[1]) / r0i)));
+        const double first1 = std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - c1[1]) / r1i)));
+        for (int16_t j = 1; j < f.roofDivisionCount; ++j) {
+            const double t0 = first0 + step0 * j, t1 = first1 + step1 * j;
+            appendLongitudinal(g0, purlin(c0[0] + r0i * std::cos(t0), c0[1] + r0i * std::sin(t0),
+                                          memberInnerRightRoofPurlin, j));
+            appendLongitudinal(g1, purlin(c1[0] - r1i * std::cos(t1), c1[1] + r1i * std::sin(t1),
+                                          memberInnerLeftRoofPurlin, j));
+        }
+        appendLongitudinal(g0, f.crestPurlins[k]);
+        if (k + 2 < spans) {
+            const double* top = f.frameMembers[g1][0]->endPoints[1]->coordinates;
+            f.crestPurlins[k + 1] = purlin(top[0], top[1], memberCrestPurlin, f.roofDivisionCount);
+        }
+        appendLongitudinal(g1, f.crestPurlins[k + 1]);
+    }
     if (purlinsUnderground) {
         const double t = d.undergroundPurlinPosition / (d.undergroundRafterMiddleNodeCount + 1.0);
         auto along = [&](const Curve* c, int16_t kind, int16_t list) {
@@ -857,14 +901,17 @@ void generateGreenhouseMembers() {
     meshFrameCurvesAtPurlins(f.rightWallList, true, grid);
     meshFrameCurvesAtPurlins(leftRoofList, false, grid);
     meshFrameCurvesAtPurlins(f.rightRoofList, false, grid);
+    const int16_t innerEnd = f.singleSpan ? f.firstInnerList : (int16_t)(f.firstInnerList + 2 * (f.spanCount - 1));
+    for (int16_t list = f.firstInnerList; list < innerEnd; ++list) meshFrameCurvesAtPurlins(list, false, grid);
     const int16_t undergroundSteps = (int16_t)(d.undergroundRafterMiddleNodeCount + 1);
     meshExtensions(f.leftUndergroundList, undergroundSteps, grid);
     meshExtensions(f.rightUndergroundList, undergroundSteps, grid);
     // Each purlin once, over the frames of the first list it is in.
     std::vector<std::pair<Curve*, int16_t>> purlins;
     std::unordered_set<const Curve*> meshed;
-    const int16_t lists[] = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList, f.leftUndergroundList,
-                             f.rightUndergroundList};
+    std::vector<int16_t> lists = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList, f.leftUndergroundList,
+                                  f.rightUndergroundList};
+    for (int16_t list = f.firstInnerList; list < innerEnd; ++list) lists.push_back(list);
     for (int16_t list : lists) {
         if (list < 0) continue;
         const bool underground = list == f.leftUndergroundList || list == f.rightUndergroundList;
@@ -881,6 +928,8 @@ void generateGreenhouseMembers() {
         insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide, grid);
         insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount(), grid);
         insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount(), grid);
+        for (int16_t list = f.firstInnerList; list < innerEnd; ++list)
+            insertMiddleNodes(f.frameMembers[list][i], roofMiddleNodeCount(), grid);
     }
     for (const auto& [p, n] : purlins) insertMiddleNodes(p, n, grid);
 }

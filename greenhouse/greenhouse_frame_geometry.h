@@ -16,7 +16,10 @@ enum : int16_t {
     memberLeftSide = 0, memberRightSide = 1, memberLeftRoof = 2, memberRightRoof = 3,
     memberLeftUnderground = 4, memberRightUnderground = 5,
     memberLeftSidePurlin = 6, memberRightSidePurlin = 7, memberLeftRoofPurlin = 8, memberRightRoofPurlin = 9,
-    memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12
+    memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12,
+    // The roof halves rising from an inner column line: to the crest of the span on its left
+    // (that span's right half) and of the span on its right, and their purlins.
+    memberInnerRightRoof = 15, memberInnerLeftRoof = 16, memberInnerRightRoofPurlin = 21, memberInnerLeftRoofPurlin = 22
 };
 bool isFrameMemberKind(int16_t kind);
 
@@ -130,9 +133,10 @@ void recentreWallArc(const double foot[2], const double eave[2], double centre[2
 bool computeButtressPurlinHeights(int16_t buttresses, int16_t purlins, const double buttressHeights[3],
                                   double sideHeight, double heights[4]);
 
-// Empties the model and builds the frames of the definition: the outer spans of the house
-// (the walls, the first and the last roof arcs, their purlins) and its underground part.
-// LEAST: the roof halves of inner spans and the truss members are not generated.
+// Empties the model and builds the frames of the definition: the walls, the roof halves of
+// every span with their purlins (the valley purlin shared by the two halves that rise from
+// it) and the underground part.
+// LEAST: the columns, trusses and buttresses of framed houses are not generated.
 void buildGreenhouseFrameGeometry();
 void generateGreenhouseMembers();
 void assignRafterPropertySets();

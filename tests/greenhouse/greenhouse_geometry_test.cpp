@@ -16,6 +16,7 @@
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -160,7 +161,42 @@ TEST(GreenhouseGeometry, WiderHousesMeetTheirClosedForms) {
         const int frameCurves = 5 * (below ? 6 : 4);
         const int longitudinal = 2 * (h.sidePurlins + 1) + (!single && h.frameType == 2 ? 2 : 0) +
                                  2 * h.archPurlins + (single ? 1 : 2) + (below ? 2 : 0);
-        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal);
+        // The inner column lines: two roof halves a frame, the valley purlin, the arch purlins
+        // of both halves, and a crest purlin for each inner span.
+        const int inner = (h.spans - 1) * (2 * 5 + 1 + 2 * h.archPurlins) + std::max(h.spans - 2, 0);
+        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal + inner);
+        for (int16_t k = 0; k + 1 < h.spans; ++k) {
+            SCOPED_TRACE(k);
+            const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
+            const double xb = (k + 1 - h.spans / 2.0) * h.base;
+            ASSERT_EQ(f.frameMemberCounts[g0], 5);
+            ASSERT_EQ(f.frameMemberCounts[g1], 5);
+            ASSERT_EQ(f.longitudinalMemberCounts[g0], h.archPurlins + 2);
+            ASSERT_EQ(f.longitudinalMemberCounts[g1], h.archPurlins + 2);
+            EXPECT_EQ(f.longitudinalMembers[g0][0], f.longitudinalMembers[g1][0]) << "one valley purlin";
+            for (int16_t i = 0; i < 5; ++i) {
+                for (int16_t g : {g0, g1}) {
+                    const Curve* roof = f.frameMembers[g][i];
+                    const double *c = roof->controlPoints[0], *valley = at(roof->endPoints[0]),
+                                 *crest = at(roof->endPoints[1]);
+                    EXPECT_NEAR(valley[0], xb, 1e-12);
+                    EXPECT_NEAR(valley[1], h.side, 1e-12);
+                    EXPECT_NEAR(crest[0], xb + (g == g0 ? -1 : 1) * h.base / 2, 1e-12);
+                    EXPECT_NEAR(crest[1], h.top, 1e-12);
+                    // Every node of the meshed half on its arc.
+                    for (int16_t n = 0; n < roof->nodeCount; ++n)
+                        EXPECT_NEAR(distance(roof->nodes[n]->coordinates, c), h.radius, 1e-9);
+                    EXPECT_NEAR(roof->nodes[0]->coordinates[2], i * 1.5, 1e-12);
+                }
+                // The valley is one node of both halves and of the valley purlin; the crest one
+                // node with the neighbouring half of the span.
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[0], f.frameMembers[g1][i]->nodes[0]);
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[0], f.longitudinalMembers[g0][0]->nodes[i]);
+                const Curve* left = k == 0 ? f.frameMembers[leftRoofList][i] : f.frameMembers[g0 - 1][i];
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[f.frameMembers[g0][i]->nodeCount - 1],
+                          left->nodes[left->nodeCount - 1]);
+            }
+        }
         // Frame i owns the table from i x its members a frame.
         for (int16_t i = 0; i < 5; ++i)
             EXPECT_EQ(modelTables.curveTable[i * f.frameListsPerFrame], f.frameMembers[leftWallList][i]);

@@ -212,6 +212,18 @@ TEST_F(GreenhouseFirstStart, ADoubleRoofOfThreeSpansGivesSixAndCancelKeepsTheUni
     EXPECT_EQ(houseSetup.isDoubleRoof, 1);
     EXPECT_EQ(simpleArchHouse, 0);
     EXPECT_GT(modelTables.curveCount, 0);
+    // Every span has both roof halves: the inner ones meet at the valleys, so the six spans'
+    // members form one frame with no two nodes at one place.
+    for (int16_t list = 0; list < greenhouseFrames.memberListCount; ++list)
+        EXPECT_EQ(greenhouseFrames.frameMemberCounts[list], greenhouseFrames.frameCount) << "list " << list;
+    EXPECT_EQ(connectedParts(), 1);
+    std::set<std::tuple<long, long, long>> places;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        EXPECT_TRUE(places.insert({std::lround(x[0] * 1e6), std::lround(x[1] * 1e6), std::lround(x[2] * 1e6)}).second);
+    }
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "greenhouse-start-six-spans");
 
     // "Project Setup...": frames in mm, then Cancel: the units and the house stay.
     const int16_t unit = houseSetup.lengthUnit;
