@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -518,6 +520,26 @@ TEST(GreenhouseGeometry, TheConstructionOrderRaisesFrameByFrameThenThePurlinsSid
         for (int16_t frame : {0, 1, 10}) EXPECT_EQ(isDoubleRoofSecondUnit(unit, frame), unit % 2 == 1) << unit;
     houseSetup.isDoubleRoof = 0;
     EXPECT_FALSE(isDoubleRoofSecondUnit(1, 0));
+
+    // Three spans: after the 5 frames the purlins rise span by span, within a span side by
+    // side from the left wall, each once (the valley and crest purlins shared by two halves).
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    regenerateGreenhouseModel(4);
+    std::vector<std::pair<std::tuple<int, int, int>, int32_t>> purlins;
+    std::unordered_set<const Curve*> seen;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            const Curve* c = f.longitudinalMembers[list][j];
+            if (!seen.insert(c).second) continue;
+            const GreenhouseMemberPlace p = greenhouseMemberPlace(c);
+            purlins.push_back({{p.spanNumber, p.sideNumber, p.indexInList}, greenhouseMemberNumber(c)});
+        }
+    std::sort(purlins.begin(), purlins.end());
+    ASSERT_FALSE(purlins.empty());
+    EXPECT_EQ(std::get<0>(purlins.front().first), 1) << "the first span";
+    EXPECT_EQ(std::get<0>(purlins.back().first), 3) << "the last span";
+    for (size_t k = 0; k < purlins.size(); ++k) EXPECT_EQ(purlins[k].second, (int32_t)(5 + k)) << k;
+    EXPECT_EQ(f.numberedMemberCount, (int32_t)(5 + purlins.size()));
     startFreshModel();
     resetGreenhouseDefinition();
     simpleArchHouse = 1, houseSetup.spanCount = 1;
