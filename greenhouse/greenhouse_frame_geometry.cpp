@@ -9,6 +9,9 @@
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_supports.h"
+#include "greenhouse/member_clamps.h"
+#include "greenhouse/solid_ground_box.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 
@@ -17,9 +20,11 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -35,6 +40,7 @@
 #include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -60,6 +66,13 @@ void releaseFrameLists() {
 void appendLongitudinal(int16_t list, Curve* curve) {
     GreenhouseFrameLists& f = greenhouseFrames;
     int16_t& n = f.longitudinalMemberCounts[list];
+    // A purlin shared by two lists (eave, crest, valley) keeps the place of the list it was
+    // made for.
+    if (greenhouseMemberPlace(curve).sideNumber == 0) {
+        int16_t side = 0;
+        const int16_t span = spanAndSideOfMemberList(list, &side);
+        setGreenhouseMemberPlace(curve, {(uint8_t)(span + 1), (uint8_t)(side + 1), n});
+    }
     f.longitudinalMembers[list] = reallocateArray(f.longitudinalMembers[list], n + 1);
     f.longitudinalMembers[list][n++] = curve;
 }
@@ -118,15 +131,65 @@ void meshMemberCurve(Curve* curve, const std::vector<Node*>& nodes) {
     curve->lineElementCount = (int16_t)(n - 1);
 }
 
-void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points) {
+// The node at a place, the first of the table within the coincidence tolerance or a new
+// one, as addNodeMergedAt gives it; the table's nodes are found through cells of a grid
+// instead of one by one, since a house of many frames has thousands of them.
+class MergedNodeGrid {
+public:
+    Node* at(const double* x) {
+        if (analysisSetup.CoordinateCount != 3) return addNodeMergedAt(x);
+        indexNewNodes();
+        const Cell c = cellOf(x);
+        int32_t best = -1;
+        for (int64_t i = -1; i <= 1; ++i)
+            for (int64_t j = -1; j <= 1; ++j)
+                for (int64_t k = -1; k <= 1; ++k) {
+                    const auto it = cells.find({c.x + i, c.y + j, c.z + k});
+                    if (it == cells.end()) continue;
+                    for (int32_t n : it->second) {
+                        const Node* candidate = modelTables.nodeTable[n];
+                        if (candidate->excludedFromMerge || (best >= 0 && n > best)) continue;
+                        if (isSamePoint(candidate->coordinates, x, CoincidenceTolerance)) best = n;
+                    }
+                }
+        return best >= 0 ? modelTables.nodeTable[best] : addNodeAt(x);
+    }
+
+private:
+    struct Cell {
+        int64_t x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return (size_t)(c.x * 73856093LL) ^ (size_t)(c.y * 19349663LL) ^ (size_t)(c.z * 83492791LL);
+        }
+    };
+    Cell cellOf(const double* x) const {
+        return {(int64_t)std::floor(x[0] / size), (int64_t)std::floor(x[1] / size), (int64_t)std::floor(x[2] / size)};
+    }
+    void indexNewNodes() {
+        // Nodes only join the table while a house is meshed.
+        if (indexed > modelTables.nodeCount) indexed = 0, cells.clear();
+        for (; indexed < modelTables.nodeCount; ++indexed)
+            cells[cellOf(modelTables.nodeTable[indexed]->coordinates)].push_back(indexed);
+    }
+    // A cell no smaller than the tolerance: a node within it of a place lies in the place's
+    // cell or one of the 26 around it.
+    double size = std::max(2 * CoincidenceTolerance, 1e-9);
+    int32_t indexed = 0;
+    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells;
+};
+
+void meshMemberAtPoints(Curve* curve, const std::vector<Point3>& points, MergedNodeGrid& grid) {
     std::vector<Node*> nodes;
-    for (const Point3& p : points) nodes.push_back(addNodeMergedAt(p.x));
+    for (const Point3& p : points) nodes.push_back(grid.at(p.x));
     meshMemberCurve(curve, nodes);
 }
 
 // n middle nodes between every two nodes: evenly along a line, at the curve's radius
 // along an arc.
-void insertMiddleNodes(Curve* curve, int16_t n) {
+void insertMiddleNodes(Curve* curve, int16_t n, MergedNodeGrid& grid) {
     if (n < 1 || curve->nodeCount < 2) return;
     const bool arc = curve->kind == curveAcuteArc;
     if (!arc && curve->kind != curveStraightLine) return;
@@ -158,7 +221,7 @@ void insertMiddleNodes(Curve* curve, int16_t n) {
             } else {
                 for (int j = 0; j < 3; ++j) at[j] = a[j] + k * (b[j] - a[j]) / (n + 1);
             }
-            nodes.push_back(addNodeMergedAt(at));
+            nodes.push_back(grid.at(at));
         }
     }
     nodes.push_back(curve->nodes[curve->nodeCount - 1]);
@@ -184,9 +247,25 @@ const char* const memberKindSetNames[memberKindSetCount][2] = {
     {"Ground", "지반"}, {"Column of Multi House", "연동 기둥"}};
 constexpr int16_t frameMemberSetCount = 20, clampSetCount = 5;
 
+constexpr int32_t hollowCircleShape = 10;
+
 void setPropertySetSection(PropertySet* set, const SectionSpec& section) {
     set->sectionShape = (int16_t)section.shape;
     for (int k = 0; k < 3; ++k) set->sectionValues[k] = section.dimensions[k];
+    computePipeSectionProperties(set);
+}
+
+// The steel of the member kinds: E 2.0e8 kN/m2, Poisson 0.3, unit weight 78.5 kN/m3,
+// allowable stress 215 000 and yield strength 295 000 kN/m2, in N and the frame unit.
+void applySteelMaterial(PropertySet* set) {
+    const double m = metresPerLengthUnit(houseSetup.lengthUnit), kilo = 1000.0;
+    PropertyParameters& p = set->parameters;
+    const double stress = kilo * m * m, weight = kilo * m * m * m;
+    p.modulusX[0] = p.modulusY[0] = p.modulusZ[0] = steelElasticModulusKnPerSquareMetre * stress;
+    p.poissonXY[0] = steelPoissonRatio;
+    p.unitWeight[0] = steelUnitWeightKnPerCubicMetre * weight;
+    p.compressiveStrength[0] = steelAllowableStressKnPerSquareMetre * stress;
+    p.tensileStrength[0] = steelYieldStrengthKnPerSquareMetre * stress;
 }
 
 void giveCurveSet(Curve* curve, PropertySet* set) {
@@ -201,6 +280,52 @@ SpanFrameLines selectSpanFrameLines(int16_t span) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (span != 0 || f.memberListCount < 4) return {-1, -1, -1, -1};
     return {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
+}
+
+int16_t spanAndSideOfMemberList(int16_t list, int16_t* side) {
+    // Lists 0 and 1 are the left wall and the first left roof, then two a span; a simple
+    // arch with its underground part puts the left one between the roof halves.
+    const int16_t d = isUndergroundRafterExtended() ? 2 : 1;
+    int16_t span = (int16_t)((list - d) / 2);
+    span = std::clamp<int16_t>(span, 0, (int16_t)(greenhouseSpanCount() - 1));
+    if (side) *side = (int16_t)(list - 2 * span);
+    return span;
+}
+
+bool isDoubleRoofSecondUnit(int16_t unit, int16_t /*frame*/) { return houseSetup.isDoubleRoof && unit % 2 == 1; }
+
+void numberRaftersAndPurlins() {
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    const PropertySet* subsidiary = memberKindSets[subsidiaryRafterSetEntry];
+    const PropertySet* purlin = memberKindSets[purlinSetEntry];
+    std::vector<std::pair<int32_t, const Curve*>> keyed;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1) continue;
+        const PropertySet* set = c->lineElements[0]->propertySet;
+        const int16_t row = greenhouseRowIndex(c);
+        int32_t key = -1;
+        if (set && set == rafter) key = row;
+        else if (set && set == subsidiary) key = row + 200;
+        else if (set && set == purlin) {
+            const GreenhouseMemberPlace p = greenhouseMemberPlace(c);
+            key = p.sideNumber * 100 + (p.spanNumber + 1) * 10000 + p.indexInList;
+        }
+        if (key < 0 || key > 999999) {
+            setGreenhouseMemberNumber(c, -1);
+            continue;
+        }
+        keyed.push_back({key, c});
+    }
+    // The curves of one key (the frame curves of one rafter) go up together: one number.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t number = -1, lastKey = -1;
+    for (const auto& [key, c] : keyed) {
+        if (key != lastKey) ++number, lastKey = key;
+        setGreenhouseMemberNumber(c, number);
+    }
+    greenhouseFrames.numberedMemberCount = number + 1;
 }
 
 void computeRoofArcCentre(double w, double* offset, double* height) {
@@ -232,6 +357,7 @@ PropertySet* createDefaultMemberKindSet(int16_t i) {
                                      : createPropertySet(elementFrame3d, materialNonlinearElastic);
     set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
     set->sectionLengthUnit = houseSetup.sectionUnit;
+    if (!clamp && !ground && !multiColumn) applySteelMaterial(set);
     std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
     return set;
 }
@@ -285,6 +411,21 @@ void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
     for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
 }
 
+void computePipeSectionProperties(PropertySet* set) {
+    if (set->sectionShape != pipeSectionShape && set->sectionShape != hollowCircleShape) return;
+    // Dimensions stay in the set's section unit, the properties go into the frame unit.
+    const double k = metresPerLengthUnit(set->sectionLengthUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
+    const double r = set->sectionValues[0] / 2, t = set->sectionValues[2], ri = r - t;
+    const double pi = std::acos(-1.0);
+    const double area = pi * t * (2 * r - t), inertia = pi / 4 * (r * r * r * r - ri * ri * ri * ri);
+    const double plastic = 4.0 / 3.0 * (r * r * r - ri * ri * ri);
+    PropertyParameters& p = set->parameters;
+    p.sectionArea[0] = area * k * k;
+    p.inertiaY[0] = p.inertiaZ[0] = inertia * k * k * k * k;
+    p.torsionalConstant[0] = 2 * inertia * k * k * k * k;
+    p.plasticModulus[0] = p.plasticModulusY[0] = plastic * k * k * k;
+}
+
 bool memberKindSetsInTable() {
     for (int16_t i = 0; i < memberKindSetCount; ++i)
         if (!memberKindSets[i] || indexOfPropertySet(memberKindSets[i]) != i) return false;
@@ -316,7 +457,10 @@ double getRoofCoverOffset() {
     return std::fmax(sectionRadiusOf(memberKindSets[rafterSetEntry]), sectionRadiusOf(memberKindSets[purlinSetEntry]));
 }
 
-bool isFrameMemberKind(int16_t kind) { return kind >= memberLeftSide && kind <= memberRightUnderground; }
+bool isFrameMemberKind(int16_t kind) {
+    return (kind >= memberLeftSide && kind <= memberRightUnderground) || kind == memberInnerRightRoof ||
+           kind == memberInnerLeftRoof;
+}
 
 bool isUndergroundRafterExtended() {
     return greenhouseDefinition.undergroundRafterOn && simpleArchHouse;
@@ -441,7 +585,7 @@ void buildGreenhouseFrameGeometry() {
     f.spanCount = spans;
     f.singleSpan = single ? 1 : 0;
     f.frameCount = d.rafterCount;
-    greenhouseRafterCount = d.rafterCount;
+    setGreenhouseRafterCount(d.rafterCount);
     f.effectiveButtressCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;
     f.frameListsPerFrame = extended ? 6 : 4;
     f.memberListCount = (int16_t)(2 * spans + 2 + (extended ? 2 : 0));
@@ -642,6 +786,47 @@ void buildGreenhouseFrameGeometry() {
         appendLongitudinal(f.rightRoofList, right);
         f.crestPurlins[0] = left, f.crestPurlins[spans - 1] = right;
     }
+    // The roof halves rising from each inner column line to the crests beside it, after the
+    // outer frames and purlins in the curve table.
+    for (int16_t k = 0; k + 1 < spans; ++k) {
+        const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
+        const double xb = columns[k + 1], wl = f.spanWidths[k], wr = f.spanWidths[k + 1];
+        for (int16_t i = 0; i < f.frameCount; ++i) {
+            const double z = i * d.rafterInterval;
+            const double valley[3] = {xb, d.sideHeight, z};
+            const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
+            const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
+            const double rc[3] = {rightCrest[0] - f.roofArcCentreOffsets[k + 1], f.roofArcCentreHeights[k + 1], z};
+            f.frameMembers[g0][i] = memberArc(valley, leftCrest, lc, memberInnerRightRoof, i);
+            f.frameMembers[g1][i] = memberArc(valley, rightCrest, rc, memberInnerLeftRoof, i);
+        }
+        f.frameMemberCounts[g0] = f.frameMemberCounts[g1] = f.frameCount;
+        // The valley purlin is placed with the half on its right and heads both lists.
+        Curve* valleyPurlin = purlin(xb, d.sideHeight, memberInnerRightRoofPurlin, 0);
+        appendLongitudinal(g1, valleyPurlin);
+        appendLongitudinal(g0, valleyPurlin);
+        const Curve* a0 = f.frameMembers[g0][0];
+        const Curve* a1 = f.frameMembers[g1][0];
+        const double *c0 = a0->controlPoints[0], *c1 = a1->controlPoints[0];
+        const double r0i = a0->geometryValues[curveFirstRadius], r1i = a1->geometryValues[curveFirstRadius];
+        const double step0 = a0->geometryValues[curveSweepAngle] / f.roofDivisionCount;
+        const double step1 = a1->geometryValues[curveSweepAngle] / f.roofDivisionCount;
+        const double first0 = std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - c0[1]) / r0i)));
+        const double first1 = std::asin(std::fmax(-1.0, std::fmin(1.0, (d.sideHeight - c1[1]) / r1i)));
+        for (int16_t j = 1; j < f.roofDivisionCount; ++j) {
+            const double t0 = first0 + step0 * j, t1 = first1 + step1 * j;
+            appendLongitudinal(g0, purlin(c0[0] + r0i * std::cos(t0), c0[1] + r0i * std::sin(t0),
+                                          memberInnerRightRoofPurlin, j));
+            appendLongitudinal(g1, purlin(c1[0] - r1i * std::cos(t1), c1[1] + r1i * std::sin(t1),
+                                          memberInnerLeftRoofPurlin, j));
+        }
+        appendLongitudinal(g0, f.crestPurlins[k]);
+        if (k + 2 < spans) {
+            const double* top = f.frameMembers[g1][0]->endPoints[1]->coordinates;
+            f.crestPurlins[k + 1] = purlin(top[0], top[1], memberCrestPurlin, f.roofDivisionCount);
+        }
+        appendLongitudinal(g1, f.crestPurlins[k + 1]);
+    }
     if (purlinsUnderground) {
         const double t = d.undergroundPurlinPosition / (d.undergroundRafterMiddleNodeCount + 1.0);
         auto along = [&](const Curve* c, int16_t kind, int16_t list) {
@@ -658,7 +843,7 @@ namespace {
 
 // The frame curves of a list meshed at their cross points with the list's purlins, in
 // order from the curve's start; with the start itself when no purlin is there.
-void meshFrameCurvesAtPurlins(int16_t list, bool withStart) {
+void meshFrameCurvesAtPurlins(int16_t list, bool withStart, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
         Curve* frame = f.frameMembers[list][i];
@@ -672,12 +857,12 @@ void meshFrameCurvesAtPurlins(int16_t list, bool withStart) {
         std::stable_sort(points.begin() + (withStart ? 1 : 0), points.end(), [&](const Point3& a, const Point3& b) {
             return std::hypot(a.x[0] - s[0], a.x[1] - s[1]) < std::hypot(b.x[0] - s[0], b.x[1] - s[1]);
         });
-        meshMemberAtPoints(frame, points);
+        meshMemberAtPoints(frame, points, grid);
     }
 }
 
 // An extension meshed at equal steps from its foot, the underground purlin at one of them.
-void meshExtensions(int16_t list, int16_t steps) {
+void meshExtensions(int16_t list, int16_t steps, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (list < 0) return;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
@@ -688,17 +873,17 @@ void meshExtensions(int16_t list, int16_t steps) {
             const double t = (double)k / steps;
             points.push_back({{(1 - t) * a[0] + t * b[0], (1 - t) * a[1] + t * b[1], (1 - t) * a[2] + t * b[2]}});
         }
-        meshMemberAtPoints(c, points);
+        meshMemberAtPoints(c, points, grid);
     }
 }
 
 // A purlin over the nodes where it crosses the frames of its list.
-void meshPurlinAcrossFrames(int16_t list, Curve* purlin) {
+void meshPurlinAcrossFrames(int16_t list, Curve* purlin, MergedNodeGrid& grid) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     std::vector<Node*> nodes;
     for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) {
         const Point3 p = crossing(f.frameMembers[list][i], purlin);
-        nodes.push_back(addNodeMergedAt(p.x));
+        nodes.push_back(grid.at(p.x));
     }
     meshMemberCurve(purlin, nodes);
 }
@@ -709,38 +894,44 @@ void generateGreenhouseMembers() {
     GreenhouseFrameLists& f = greenhouseFrames;
     if (f.memberListCount < 4) return;
     const GreenhouseDefinition& d = greenhouseDefinition;
+    MergedNodeGrid grid;
     // Frame curves at their cross points: the sides from their foot, the roof halves from
     // the eave purlin to the crest purlin, the extensions from the foot down.
-    meshFrameCurvesAtPurlins(leftWallList, true);
-    meshFrameCurvesAtPurlins(f.rightWallList, true);
-    meshFrameCurvesAtPurlins(leftRoofList, false);
-    meshFrameCurvesAtPurlins(f.rightRoofList, false);
+    meshFrameCurvesAtPurlins(leftWallList, true, grid);
+    meshFrameCurvesAtPurlins(f.rightWallList, true, grid);
+    meshFrameCurvesAtPurlins(leftRoofList, false, grid);
+    meshFrameCurvesAtPurlins(f.rightRoofList, false, grid);
+    const int16_t innerEnd = f.singleSpan ? f.firstInnerList : (int16_t)(f.firstInnerList + 2 * (f.spanCount - 1));
+    for (int16_t list = f.firstInnerList; list < innerEnd; ++list) meshFrameCurvesAtPurlins(list, false, grid);
     const int16_t undergroundSteps = (int16_t)(d.undergroundRafterMiddleNodeCount + 1);
-    meshExtensions(f.leftUndergroundList, undergroundSteps);
-    meshExtensions(f.rightUndergroundList, undergroundSteps);
+    meshExtensions(f.leftUndergroundList, undergroundSteps, grid);
+    meshExtensions(f.rightUndergroundList, undergroundSteps, grid);
     // Each purlin once, over the frames of the first list it is in.
     std::vector<std::pair<Curve*, int16_t>> purlins;
     std::unordered_set<const Curve*> meshed;
-    const int16_t lists[] = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList, f.leftUndergroundList,
-                             f.rightUndergroundList};
+    std::vector<int16_t> lists = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList, f.leftUndergroundList,
+                                  f.rightUndergroundList};
+    for (int16_t list = f.firstInnerList; list < innerEnd; ++list) lists.push_back(list);
     for (int16_t list : lists) {
         if (list < 0) continue;
         const bool underground = list == f.leftUndergroundList || list == f.rightUndergroundList;
         for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
             Curve* p = f.longitudinalMembers[list][j];
             if (!meshed.insert(p).second) continue;
-            meshPurlinAcrossFrames(list, p);
+            meshPurlinAcrossFrames(list, p, grid);
             purlins.push_back({p, underground ? d.undergroundPurlinMiddleNodeCount : middleNodesOnPurlin});
         }
     }
     // Middle nodes, the frames' first.
     for (int16_t i = 0; i < f.frameCount; ++i) {
-        insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide);
-        insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide);
-        insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount());
-        insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount());
+        insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide, grid);
+        insertMiddleNodes(f.frameMembers[f.rightWallList][i], middleNodesOnSide, grid);
+        insertMiddleNodes(f.frameMembers[leftRoofList][i], roofMiddleNodeCount(), grid);
+        insertMiddleNodes(f.frameMembers[f.rightRoofList][i], roofMiddleNodeCount(), grid);
+        for (int16_t list = f.firstInnerList; list < innerEnd; ++list)
+            insertMiddleNodes(f.frameMembers[list][i], roofMiddleNodeCount(), grid);
     }
-    for (const auto& [p, n] : purlins) insertMiddleNodes(p, n);
+    for (const auto& [p, n] : purlins) insertMiddleNodes(p, n, grid);
 }
 
 void assignRafterPropertySets() {
@@ -812,12 +1003,57 @@ void restoreHouseSets(const KeptHouseSets& kept) {
     }
 }
 
+void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const double r = metresPerLengthUnit(fromFrame) / metresPerLengthUnit(toFrame);
+    const double s = metresPerLengthUnit(fromSection) / metresPerLengthUnit(toSection);
+    if (r != 1) {
+        for (double* v : {&d.rafterInterval, &d.inputRafterInterval, &d.baseWidth, &d.inputBaseWidth, &d.crestWidth,
+                          &d.inputCrestWidth, &d.sideHeight, &d.inputSideHeight, &d.crestHeight, &d.inputCrestHeight,
+                          &d.roofArcRadius, &d.inputRoofArcRadius, &d.houseLength, &d.windShieldWidth,
+                          &d.additionalColumnL1, &d.additionalColumnL2, &d.bracerLength, &d.bracerMedianHeight,
+                          &d.undergroundRafterDepth})
+            *v *= r;
+        for (double& v : d.rafterIntervals) v *= r;
+        for (double& v : d.columnPositions) v *= r;
+        for (double& v : d.buttressHeights) v *= r;
+        for (int k = 0; k < 2; ++k) d.entranceWidth[k] *= r, d.entranceHeight[k] *= r;
+        // The truss sizes are -1 while not set.
+        for (double* v : {&d.trussTopSpace, &d.trussHeight})
+            if (*v > 0) *v *= r;
+    }
+    if (s != 1) {
+        for (SectionSpec* section : {&d.rafterSection, &d.purlinSection})
+            for (double& v : section->dimensions) v *= s;
+        for (SectionSpec& section : d.memberSections)
+            for (double& v : section.dimensions) v *= s;
+    }
+    // The steel of the member kinds stays the same steel in N and the new frame unit; the
+    // sets' sections are given in the new section unit.
+    const double m = 1 / r;
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        if (!set || indexOfPropertySet(set) != i) continue;
+        if (i < frameMemberSetCount && i != groundSetEntry) {
+            PropertyParameters& p = set->parameters;
+            for (double* v : {&p.modulusX[0], &p.modulusY[0], &p.modulusZ[0], &p.compressiveStrength[0], &p.tensileStrength[0]})
+                *v *= m * m;
+            p.unitWeight[0] *= m * m * m;
+        }
+        if (set->sectionLengthUnit == fromSection) {
+            for (double& v : set->sectionValues) v *= s;
+            set->sectionLengthUnit = toSection;
+        }
+    }
+}
+
 void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
     const KeptHouseSets kept = keepHouseSets();
     buildGreenhouseFrameGeometry();
     showWindShieldWidths();
     generateGreenhouseMembers();
+    generateSolidGroundModel();
     // The sets of the house (read with it or made before) stay; a table that lost them
     // gets the defaults, and the sets and values it had when it was emptied.
     if (!memberKindSetsInTable()) {
@@ -826,6 +1062,9 @@ void regenerateGreenhouseModel(int16_t mode) {
     }
     assignRafterPropertySets();
     assignPurlinPropertySets();
+    generateMemberClamps();
+    applyGreenhouseSupports();
+    numberRaftersAndPurlins();
     computeGreenhouseLoadSets();
     keepDefinitionInPreset();
     if (mode == 4) return;

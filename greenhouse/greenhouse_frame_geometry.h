@@ -16,7 +16,10 @@ enum : int16_t {
     memberLeftSide = 0, memberRightSide = 1, memberLeftRoof = 2, memberRightRoof = 3,
     memberLeftUnderground = 4, memberRightUnderground = 5,
     memberLeftSidePurlin = 6, memberRightSidePurlin = 7, memberLeftRoofPurlin = 8, memberRightRoofPurlin = 9,
-    memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12
+    memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12,
+    // The roof halves rising from an inner column line: to the crest of the span on its left
+    // (that span's right half) and of the span on its right, and their purlins.
+    memberInnerRightRoof = 15, memberInnerLeftRoof = 16, memberInnerRightRoofPurlin = 21, memberInnerLeftRoofPurlin = 22
 };
 bool isFrameMemberKind(int16_t kind);
 
@@ -53,6 +56,8 @@ struct GreenhouseFrameLists {
     double trussTopLevel, trussBottomLevel, trussTopWallX[2], undergroundPurlinDepth;
     Curve* crestPurlins[frameSpanCapacity];
     int16_t plannedFrameCurveCount, plannedLongitudinalCurveCount, plannedCurveCount;
+    int32_t numberedMemberCount;                       // construction steps of numberRaftersAndPurlins
+    int32_t firstClampCurve;                           // the clamp curves follow every member curve
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -67,6 +72,15 @@ struct SpanFrameLines {
     int16_t leftColumn, rightColumn, leftRoof, rightRoof;
 };
 SpanFrameLines selectSpanFrameLines(int16_t span);
+// The span of a member list and its side (0 left wall, 1 left roof, 2 right roof, 3 right
+// wall); the span is kept within the house.
+int16_t spanAndSideOfMemberList(int16_t list, int16_t* side);
+// The odd column lines and spans of a double roof are its second roof unit, in every frame.
+bool isDoubleRoofSecondUnit(int16_t unit, int16_t frame);
+// Construction order: rafters frame by frame (the curves of one frame share their number),
+// then subsidiary rafters, then purlins span by span and side by side. Curves without line
+// elements keep their numbers; other members get -1.
+void numberRaftersAndPurlins();
 int16_t greenhouseSpanCount();
 
 // The roof arc of a span of width w through its eave and crest: the centre's horizontal
@@ -76,11 +90,17 @@ int16_t roofMiddleNodeCount();
 
 // The member-kind property sets, in their fixed order ("Rafter" is set 1).
 constexpr int16_t memberKindSetCount = 27;
-enum : int16_t { rafterSetEntry = 0, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25 };
+enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Appends the default set of one member kind, named, and returns it.
 PropertySet* createDefaultMemberKindSet(int16_t kind);
+// The steel of the member kinds, kN and m.
+constexpr double steelElasticModulusKnPerSquareMetre = 2.0e8, steelPoissonRatio = 0.3;
+constexpr double steelAllowableStressKnPerSquareMetre = 215000.0, steelYieldStrengthKnPerSquareMetre = 295000.0;
+// A pipe set's area, moments of inertia, torsional constant (twice the moment) and plastic
+// moduli from its diameter and wall, in the frame unit; other shapes are left.
+void computePipeSectionProperties(PropertySet* set);
 // Each member-kind set is in the property-set table at its fixed position.
 bool memberKindSetsInTable();
 // Names the member-kind sets still in the table in the interface language.
@@ -113,13 +133,17 @@ void recentreWallArc(const double foot[2], const double eave[2], double centre[2
 bool computeButtressPurlinHeights(int16_t buttresses, int16_t purlins, const double buttressHeights[3],
                                   double sideHeight, double heights[4]);
 
-// Empties the model and builds the frames of the definition: the outer spans of the house
-// (the walls, the first and the last roof arcs, their purlins) and its underground part.
-// LEAST: the roof halves of inner spans and the truss members are not generated.
+// Empties the model and builds the frames of the definition: the walls, the roof halves of
+// every span with their purlins (the valley purlin shared by the two halves that rise from
+// it) and the underground part.
+// LEAST: the columns, trusses and buttresses of framed houses are not generated.
 void buildGreenhouseFrameGeometry();
 void generateGreenhouseMembers();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
+// A change of the frame or section unit keeps the house its size: the definition's
+// dimensions, the member sections and the member steel are given in the new units.
+void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
 // Modes: 0 to 2 a full rebuild, 3 the new-model path, 4 for analysis only (no redraw).
 void regenerateGreenhouseModel(int16_t mode);
 // The view fitted to the house, unless mode is 3, and the model regenerated in that mode.

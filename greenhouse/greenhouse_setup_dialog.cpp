@@ -16,6 +16,7 @@
 
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -557,7 +558,11 @@ int32_t showNewProjectDialog() {
 
 void runStartupProjectDialog() {
     messageSuppressionFlag = 0;
-    if (showNewProjectDialog() < 0) {
+    const int32_t ended = showNewProjectDialog();
+    // Start with the set-up as found builds the house too while there is none: the tables
+    // may have been emptied by a preview.
+    const bool noHouse = modelTables.curveCount == 0 && modelTables.nodeCount == 0;
+    if (ended < 0 || (ended == 1 && noHouse)) {
         // A new project: the house just set up becomes the model, from the preset of its
         // kind unless the design worksheet gave it its sizes.
         leaveCurrentCommand(commandProjectSetup);
@@ -584,6 +589,7 @@ void runGreenhouseProjectSetup() {
     if (ended == 0) restoreSavedHouseSetup();
     else if (ended == 0xFF) {
         updateWindowTitles();
+        convertHouseUnits(savedHouseSetup[1], houseSetup.lengthUnit, savedHouseSetup[2], houseSetup.sectionUnit);
         resetGreenhouseModel(0);
     }
 }

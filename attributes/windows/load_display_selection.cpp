@@ -165,7 +165,7 @@ void stepRafterRowNumber(bool down) {
     int16_t before = loadDisplayRafterRow;
     if (down) {
         if (loadDisplayRafterRow >= 1) --loadDisplayRafterRow;
-    } else if (loadDisplayRafterRow < greenhouseRafterCount - 1) {
+    } else if (loadDisplayRafterRow < greenhouseRafterCount() - 1) {
         ++loadDisplayRafterRow;
     }
     if (loadDisplayRafterRow == before) return;
@@ -189,7 +189,7 @@ bool passesRafterRowFilter(const LoadSet* set, const Curve* curve) {
     (void)set;
     if (loadDisplayMemberFilter == showAllMembers) return true;
     if (!isRafterMemberType(greenhouseMemberType(curve))) return false;
-    int16_t n = greenhouseRafterCount, k = greenhouseRowIndex(curve);
+    int16_t n = greenhouseRafterCount(), k = greenhouseRowIndex(curve);
     switch (loadDisplayMemberFilter) {
     case showFrontRafters: return k == 0;
     case showRearRafters: return k == n - 1;

@@ -1287,7 +1287,7 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
         sets.push_back(attributeSetTables.currentLoadSet);
     }
     // What the greenhouse generator gives its loads and members.
-    greenhouseRafterCount = 7;
+    setGreenhouseRafterCount(7);
     for (size_t i = 0; i < sets.size(); ++i) {
         sets[i]->loadClass = loads[i].loadClass;
         setGreenhouseMember(static_cast<Curve*>(sets[i]->objects[0]), loads[i].memberType, loads[i].row);
@@ -1301,7 +1301,7 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
             productVariant = variant;
             greenhouseKoreanTexts = korean;
             clearGreenhouseMembers();
-            greenhouseRafterCount = 0;
+            setGreenhouseRafterCount(0);
             loadDisplayMemberFilter = showAllMembers;
         }
     } restore;

@@ -185,8 +185,10 @@ TEST_F(GreenhouseProject, ASetUpSimpleArchIsGeneratedAsMembersWithTheirPropertyS
             EXPECT_EQ(set->elementType, 9);
             EXPECT_EQ(set->materialModel, 23);
             EXPECT_EQ(set->sectionShape, 15);
-            EXPECT_DOUBLE_EQ(set->sectionValues[0], pipeDiameter);
-            EXPECT_DOUBLE_EQ(set->sectionValues[2], pipeWall);
+            // Sections turned to cm keep the pipe its size: 22.2 x 1.2 mm is 2.22 x 0.12 cm.
+            const double perMillimetre = road == Road::newProject ? 1.0 : 0.1;
+            EXPECT_NEAR(set->sectionValues[0], pipeDiameter * perMillimetre, 1e-12);
+            EXPECT_NEAR(set->sectionValues[2], pipeWall * perMillimetre, 1e-12);
             EXPECT_EQ(set->sectionLengthUnit, houseSetup.sectionUnit);
         }
         int32_t elements = 0, frameCurves = 0;

@@ -5,6 +5,7 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
@@ -15,7 +16,10 @@
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -159,7 +163,42 @@ TEST(GreenhouseGeometry, WiderHousesMeetTheirClosedForms) {
         const int frameCurves = 5 * (below ? 6 : 4);
         const int longitudinal = 2 * (h.sidePurlins + 1) + (!single && h.frameType == 2 ? 2 : 0) +
                                  2 * h.archPurlins + (single ? 1 : 2) + (below ? 2 : 0);
-        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal);
+        // The inner column lines: two roof halves a frame, the valley purlin, the arch purlins
+        // of both halves, and a crest purlin for each inner span.
+        const int inner = (h.spans - 1) * (2 * 5 + 1 + 2 * h.archPurlins) + std::max(h.spans - 2, 0);
+        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal + inner);
+        for (int16_t k = 0; k + 1 < h.spans; ++k) {
+            SCOPED_TRACE(k);
+            const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
+            const double xb = (k + 1 - h.spans / 2.0) * h.base;
+            ASSERT_EQ(f.frameMemberCounts[g0], 5);
+            ASSERT_EQ(f.frameMemberCounts[g1], 5);
+            ASSERT_EQ(f.longitudinalMemberCounts[g0], h.archPurlins + 2);
+            ASSERT_EQ(f.longitudinalMemberCounts[g1], h.archPurlins + 2);
+            EXPECT_EQ(f.longitudinalMembers[g0][0], f.longitudinalMembers[g1][0]) << "one valley purlin";
+            for (int16_t i = 0; i < 5; ++i) {
+                for (int16_t g : {g0, g1}) {
+                    const Curve* roof = f.frameMembers[g][i];
+                    const double *c = roof->controlPoints[0], *valley = at(roof->endPoints[0]),
+                                 *crest = at(roof->endPoints[1]);
+                    EXPECT_NEAR(valley[0], xb, 1e-12);
+                    EXPECT_NEAR(valley[1], h.side, 1e-12);
+                    EXPECT_NEAR(crest[0], xb + (g == g0 ? -1 : 1) * h.base / 2, 1e-12);
+                    EXPECT_NEAR(crest[1], h.top, 1e-12);
+                    // Every node of the meshed half on its arc.
+                    for (int16_t n = 0; n < roof->nodeCount; ++n)
+                        EXPECT_NEAR(distance(roof->nodes[n]->coordinates, c), h.radius, 1e-9);
+                    EXPECT_NEAR(roof->nodes[0]->coordinates[2], i * 1.5, 1e-12);
+                }
+                // The valley is one node of both halves and of the valley purlin; the crest one
+                // node with the neighbouring half of the span.
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[0], f.frameMembers[g1][i]->nodes[0]);
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[0], f.longitudinalMembers[g0][0]->nodes[i]);
+                const Curve* left = k == 0 ? f.frameMembers[leftRoofList][i] : f.frameMembers[g0 - 1][i];
+                EXPECT_EQ(f.frameMembers[g0][i]->nodes[f.frameMembers[g0][i]->nodeCount - 1],
+                          left->nodes[left->nodeCount - 1]);
+            }
+        }
         // Frame i owns the table from i x its members a frame.
         for (int16_t i = 0; i < 5; ++i)
             EXPECT_EQ(modelTables.curveTable[i * f.frameListsPerFrame], f.frameMembers[leftWallList][i]);
@@ -416,6 +455,94 @@ TEST(GreenhouseGeometry, AColumnLineStaysATenthOfASpanFromItsNeighboursAndASpanC
     }
     startFreshModel();
     resetGreenhouseDefinition();
+}
+
+// The construction order of the new simple arch (11 rafters, one side and three arch
+// purlins a side): the four curves of frame i rise together as step i, then the purlins
+// side by side, left wall from the foot, left roof from the eave, right roof to the crest,
+// right wall from the foot; 11 + 11 steps.
+TEST(GreenhouseGeometry, TheConstructionOrderRaisesFrameByFrameThenThePurlinsSideBySide) {
+    startFreshModel();
+    resetGreenhouseDefinition();
+    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    houseSetup.isDoubleRoof = 0;
+    simpleArchHouse = 1;
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    for (int16_t i = 0; i < f.frameCount; ++i)
+        for (int16_t list : {leftWallList, leftRoofList, f.rightRoofList, f.rightWallList})
+            EXPECT_EQ(greenhouseMemberNumber(f.frameMembers[list][i]), i) << "frame " << i << " list " << list;
+    std::vector<const Curve*> order;
+    auto take = [&](int16_t list, int16_t from, int16_t to) {
+        for (int16_t j = from; j <= to; ++j) order.push_back(f.longitudinalMembers[list][j]);
+    };
+    take(leftWallList, 0, 1);            // side purlin, eave purlin
+    take(leftRoofList, 1, 3);            // the arch purlins (the eave's is the wall's)
+    take(f.rightRoofList, 1, 4);         // the arch purlins and the crest purlin
+    take(f.rightWallList, 0, 1);
+    ASSERT_EQ(order.size(), 11u);
+    EXPECT_EQ(f.longitudinalMembers[f.rightRoofList][4], f.longitudinalMembers[leftRoofList][4]) << "one crest";
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(greenhouseMemberNumber(order[k]), (int32_t)(11 + k)) << k;
+    EXPECT_EQ(f.numberedMemberCount, 22);
+
+    // A curve without line elements keeps its number; a member of another set has none.
+    Curve* purlin = const_cast<Curve*>(order[3]);
+    const int16_t elements = purlin->lineElementCount;
+    purlin->lineElementCount = 0;
+    setGreenhouseMemberNumber(purlin, 77);
+    numberRaftersAndPurlins();
+    EXPECT_EQ(greenhouseMemberNumber(purlin), 77);
+    EXPECT_EQ(f.numberedMemberCount, 21);
+    purlin->lineElementCount = elements;
+    Curve* side = f.frameMembers[leftWallList][0];
+    PropertySet* rafter = side->lineElements[0]->propertySet;
+    for (int16_t e = 0; e < side->lineElementCount; ++e) side->lineElements[e]->propertySet = memberKindSets[7];
+    numberRaftersAndPurlins();
+    EXPECT_EQ(greenhouseMemberNumber(side), -1);
+    EXPECT_EQ(greenhouseMemberNumber(f.frameMembers[leftRoofList][0]), 0) << "frame 0 still rises first";
+    for (int16_t e = 0; e < side->lineElementCount; ++e) side->lineElements[e]->propertySet = rafter;
+
+    // Span and side of a member list: the right wall of three spans (list 7) is span 2,
+    // side 3; the double roof's odd units are its second, in every frame.
+    simpleArchHouse = 0, houseSetup.spanCount = 3;
+    greenhouseDefinition.undergroundRafterOn = 0;
+    struct Place {
+        int16_t list, span, side;
+    } places[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 1, 1}, {6, 2, 2}, {7, 2, 3}};
+    for (const Place& p : places) {
+        int16_t side = -1;
+        EXPECT_EQ(spanAndSideOfMemberList(p.list, &side), p.span) << p.list;
+        EXPECT_EQ(side, p.side) << p.list;
+    }
+    houseSetup.isDoubleRoof = 1;
+    for (int16_t unit = 0; unit < 6; ++unit)
+        for (int16_t frame : {0, 1, 10}) EXPECT_EQ(isDoubleRoofSecondUnit(unit, frame), unit % 2 == 1) << unit;
+    houseSetup.isDoubleRoof = 0;
+    EXPECT_FALSE(isDoubleRoofSecondUnit(1, 0));
+
+    // Three spans: after the 5 frames the purlins rise span by span, within a span side by
+    // side from the left wall, each once (the valley and crest purlins shared by two halves).
+    setUpWideHouse({"three spans", 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 0.8, 0, 1, 3, 2, 2, 0, 0, 0});
+    regenerateGreenhouseModel(4);
+    std::vector<std::pair<std::tuple<int, int, int>, int32_t>> purlins;
+    std::unordered_set<const Curve*> seen;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            const Curve* c = f.longitudinalMembers[list][j];
+            if (!seen.insert(c).second) continue;
+            const GreenhouseMemberPlace p = greenhouseMemberPlace(c);
+            purlins.push_back({{p.spanNumber, p.sideNumber, p.indexInList}, greenhouseMemberNumber(c)});
+        }
+    std::sort(purlins.begin(), purlins.end());
+    ASSERT_FALSE(purlins.empty());
+    EXPECT_EQ(std::get<0>(purlins.front().first), 1) << "the first span";
+    EXPECT_EQ(std::get<0>(purlins.back().first), 3) << "the last span";
+    for (size_t k = 0; k < purlins.size(); ++k) EXPECT_EQ(purlins[k].second, (int32_t)(5 + k)) << k;
+    EXPECT_EQ(f.numberedMemberCount, (int32_t)(5 + purlins.size()));
+    startFreshModel();
+    resetGreenhouseDefinition();
+    simpleArchHouse = 1, houseSetup.spanCount = 1;
 }
 
 }  // namespace

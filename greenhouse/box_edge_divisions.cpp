@@ -1,0 +1,104 @@
+#include "greenhouse/box_edge_divisions.h"
+
+#include <cstddef>
+
+
+namespace {
+
+// Interval multipliers of the graded division, each row ending at its first 0.
+constexpr int16_t gradingRows[boxGradingRowCount][boxGradingRowLength] = {
+    {1, 1, 1, 1, 1},
+    {1, 1, 1, 1, 1, 1},
+    {1, 1, 2, 2, 1, 1},
+    {1, 1, 2, 2, 2, 1, 1},
+    {1, 1, 2, 4, 2, 1, 1},
+    {1, 1, 2, 4, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 16, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 16, 16, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 16, 32, 16, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 16, 32, 32, 16, 8, 4, 2, 1, 1},
+    {1, 1, 2, 4, 8, 16, 32, 32, 32, 16, 8, 4, 2, 1, 1}};
+constexpr int16_t lastGradingRow = boxGradingRowCount - 1;
+
+int16_t rowCount(int16_t r) {
+    int16_t c = 0;
+    while (c < boxGradingRowLength && gradingRows[r][c] != 0) ++c;
+    return c;
+}
+
+int32_t rowSum(int16_t r) {
+    int32_t s = 0;
+    for (int16_t j = 0; j < rowCount(r); ++j) s += gradingRows[r][j];
+    return s;
+}
+
+std::vector<double> graded(const std::vector<double>& p, double h, int16_t& row) {
+    const int16_t n = (int16_t)(p.size() - 1);
+    const double d = p[1] - p[0];
+    int16_t r = lastGradingRow, c = boxGradingRowLength;
+    double u = h;
+    if (row < 0) {
+        // The first row long enough for the interval; with none, the last at h throughout.
+        for (int16_t k = 0; k < boxGradingRowCount; ++k)
+            if (rowSum(k) * h > d) {
+                r = k, c = rowCount(k), u = (d - 4 * h) / (rowSum(k) - 4);
+                break;
+            }
+    } else if (row < lastGradingRow) {
+        r = row, c = rowCount(row), u = (d - 4 * h) / (rowSum(row) - 4);
+    }
+    const int16_t m = r;
+    std::vector<double> out((size_t)n * c + 1);
+    for (int16_t i = 0; i < n; ++i) {
+        double a = p[(size_t)i], b = p[(size_t)i + 1];
+        for (int16_t j = 0; j < (c + 1) / 2; ++j) {
+            out[(size_t)(c * i + j)] = a;
+            out[(size_t)(c * (i + 1) - j)] = b;
+            const double step = gradingRows[m][j] * (j < 3 ? h : u);
+            a += step;
+            b -= step;
+        }
+        if (c % 2 == 0) out[(size_t)(c * i + c / 2)] = (p[(size_t)i] + p[(size_t)i + 1]) * 0.5;
+    }
+    out[(size_t)n * c] = p[(size_t)n];
+    row = r;
+    return out;
+}
+
+}  // namespace
+
+std::vector<double> computeBoxEdgeDivisions(BoxEdgeDivision& division, double length, int16_t count, int16_t kind) {
+    if (count < 1) count = 1;
+    std::vector<double> p((size_t)count + 1);
+    for (int16_t i = 0; i <= count; ++i) p[(size_t)i] = length * i / count;
+    const double h = division.refinementLength;
+    const int16_t n = count;
+    switch (kind) {
+        case boxGradedInterval: return graded(p, h, division.gradingRow);
+        case boxRefinedAtStart: {
+            std::vector<double> out = {p[0], p[0] + h, p[0] + 2 * h, p[0] + 4 * h, p[0] + 8 * h};
+            out.insert(out.end(), p.begin() + 1, p.end());
+            return out;
+        }
+        case boxRefinedAtEnd: {
+            std::vector<double> out(p.begin(), p.end() - 1);
+            const double e = p[(size_t)n];
+            for (double back : {8 * h, 4 * h, 2 * h, h}) out.push_back(e - back);
+            out.push_back(e);
+            return out;
+        }
+        case boxGroundDepth: {
+            // The upper half keeps n equal intervals, the lower half three growing ones.
+            std::vector<double> out((size_t)n + 4);
+            for (int16_t i = 0; i <= n; ++i) out[(size_t)i] = p[(size_t)i] / 2;
+            const double d = out[1] - out[0];
+            out[(size_t)n + 1] = out[(size_t)n] + 1.5 * d;
+            out[(size_t)n + 2] = out[(size_t)n + 1] + 3 * d;
+            out[(size_t)n + 3] = length;
+            return out;
+        }
+        default: return p;
+    }
+}

@@ -1,0 +1,336 @@
+// The greenhouse edition started without a file, as a new user meets it: "New Project" over
+// the frame, Start building the default simple arch, a double roof of three spans giving six,
+// and Cancel in "Project Setup..." keeping the units. The house Start builds is checked
+// against its closed forms: roof nodes on the 3.0 m arc, crossings shared, one connected frame.
+#include <gtest/gtest.h>
+
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_supports.h"
+#include "attributes/records/property_set_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "platform/product_variants.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/fresh_model.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int16_t spanCombo = 33, radioDoubleRoof = 35, radioFrameMillimetre = 20;
+
+std::function<void(WindowRef, uint16_t)> answer;
+void answerDialog(WindowRef dialog, uint16_t number) {
+    if (answer) answer(dialog, number);
+}
+
+std::string itemText(WindowRef dialog, int32_t item) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+class GreenhouseFirstStart : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+    }
+    void TearDown() override {
+        answer = nullptr;
+        setModalDialogObserver(nullptr);
+        endStartedProgram();
+        boxes.reset();
+        unsetenv("QUADRIVEL_VARIANT");
+        unsetenv("QUADRIVEL_BRAND");
+    }
+    // Starts the edition without a file; the dialogs are answered by `answer`.
+    void start() {
+        setModalDialogObserver(answerDialog);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+};
+
+struct Seen {
+    int opened = 0;
+    std::string headline, start, doubleRoof;
+};
+
+// Union of the nodes joined by line elements: one set for a connected frame.
+int32_t connectedParts() {
+    std::map<const Node*, const Node*> parent;
+    std::function<const Node*(const Node*)> root = [&](const Node* n) {
+        while (parent[n] != n) n = parent[n] = parent[parent[n]];
+        return n;
+    };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) parent[modelTables.nodeTable[i]] = modelTables.nodeTable[i];
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        for (int16_t e = 0; e < curve->lineElementCount; ++e) {
+            const Element* el = curve->lineElements[e];
+            parent[root(el->nodes[0])] = root(el->nodes[1]);
+        }
+    }
+    std::set<const Node*> roots;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) roots.insert(root(modelTables.nodeTable[i]));
+    return (int32_t)roots.size();
+}
+
+TEST_F(GreenhouseFirstStart, StartBuildsTheDefaultSimpleArchOnItsClosedForms) {
+    static Seen seen;
+    seen = {};
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ++seen.opened;
+        seen.headline = itemText(d, itemHeadline);
+        seen.start = itemText(d, itemOk);
+        seen.doubleRoof = itemText(d, radioDoubleRoof);
+        saveScreenshot(d, "greenhouse-start-new-project");
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    EXPECT_EQ(seen.opened, 1);
+    // Korean under the edition's own brand.
+    EXPECT_EQ(seen.headline, "새 프로젝트");
+    EXPECT_EQ(seen.start, "시작");
+    ASSERT_EQ(houseSetup.houseVariant, 0);
+    ASSERT_EQ(simpleArchHouse, 1);
+
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_DOUBLE_EQ(d.baseWidth, 6.0);
+    EXPECT_DOUBLE_EQ(d.crestWidth, 5.4);
+    EXPECT_DOUBLE_EQ(d.sideHeight, 1.5);
+    EXPECT_DOUBLE_EQ(d.crestHeight, 3.3);
+    EXPECT_DOUBLE_EQ(d.roofArcRadius, 3.0);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    EXPECT_EQ(d.sidePurlinsPerSide, 1);
+    EXPECT_EQ(d.archPurlinsPerSide, 3);
+    // The left roof's centre by hand: on the perpendicular bisector of the chord from the eave
+    // (-2.7, 1.5) to the crest (0, 3.3), 3.0 from both.
+    const double ex = -2.7, ey = 1.5, cx = 0, cy = 3.3;
+    const double half = std::hypot(cx - ex, cy - ey) / 2, dist = std::sqrt(9.0 - half * half);
+    const double mx = (ex + cx) / 2 + dist * (cy - ey) / (2 * half), my = (ey + cy) / 2 - dist * (cx - ex) / (2 * half);
+    EXPECT_NEAR(mx, 0.0497, 1e-4);
+    EXPECT_NEAR(my, 0.3004, 1e-4);
+
+    // The nodes the purlins pass through: the crossings.
+    std::unordered_set<const Node*> crossings;
+    for (int16_t list = 0; list < f.memberListCount; ++list)
+        for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+            const Curve* p = f.longitudinalMembers[list][j];
+            for (int16_t k = 0; k < p->nodeCount; ++k) crossings.insert(p->nodes[k]);
+        }
+    for (int16_t i = 0; i < f.frameCount; ++i) {
+        SCOPED_TRACE(i);
+        for (int16_t list : {leftRoofList, f.rightRoofList}) {
+            const Curve* roof = f.frameMembers[list][i];
+            const double sx = list == leftRoofList ? mx : -mx;
+            std::vector<double> angles;
+            int cross = 0;
+            for (int16_t k = 0; k < roof->nodeCount; ++k) {
+                const double* x = roof->nodes[k]->coordinates;
+                EXPECT_NEAR(std::hypot(x[0] - sx, x[1] - my), 3.0, 1e-9);
+                EXPECT_NEAR(x[2], i * 1.0, 1e-12);
+                angles.push_back(std::atan2(x[1] - my, x[0] - sx));
+                if (crossings.count(roof->nodes[k])) ++cross;
+            }
+            // Eave, three purlins, crest; the middle nodes between two crossings at equal angles.
+            EXPECT_EQ(cross, 5);
+            int16_t from = 0;
+            for (int16_t k = 1; k < roof->nodeCount; ++k) {
+                if (!crossings.count(roof->nodes[k])) continue;
+                for (int16_t m = (int16_t)(from + 1); m < k; ++m)
+                    EXPECT_NEAR(angles[(size_t)m] - angles[(size_t)m - 1], angles[(size_t)from + 1] - angles[(size_t)from], 1e-9);
+                from = k;
+            }
+        }
+        for (int16_t list : {leftWallList, f.rightWallList}) {
+            const Curve* side = f.frameMembers[list][i];
+            int cross = 1;   // the foot
+            for (int16_t k = 1; k < side->nodeCount; ++k) cross += crossings.count(side->nodes[k]) ? 1 : 0;
+            EXPECT_EQ(cross, 3) << "foot, side purlin, eave";
+            // The eave is one node of side and roof; the crest one of the two roof halves.
+            const Curve* roof = f.frameMembers[list == leftWallList ? leftRoofList : f.rightRoofList][i];
+            EXPECT_EQ(side->nodes[side->nodeCount - 1], roof->nodes[0]);
+        }
+        EXPECT_EQ(f.frameMembers[leftRoofList][i]->nodes[f.frameMembers[leftRoofList][i]->nodeCount - 1],
+                  f.frameMembers[f.rightRoofList][i]->nodes[f.frameMembers[f.rightRoofList][i]->nodeCount - 1]);
+    }
+    // One connected frame, no two nodes at one place (the house has no clamps).
+    EXPECT_EQ(connectedParts(), 1);
+    std::set<std::tuple<long, long, long>> places;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        EXPECT_TRUE(places.insert({std::lround(x[0] * 1e6), std::lround(x[1] * 1e6), std::lround(x[2] * 1e6)}).second)
+            << "node " << i;
+    }
+    // The ground holds the 22 feet with the fixed set of the 18.
+    EXPECT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
+    int32_t feet = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        feet += modelTables.nodeTable[i]->boundarySet == greenhouseSupportSets()[fixedBoundaryEntry];
+    EXPECT_EQ(feet, 22);
+}
+
+TEST_F(GreenhouseFirstStart, ADoubleRoofOfThreeSpansGivesSixAndCancelKeepsTheUnits) {
+    static Seen seen;
+    seen = {};
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ++seen.opened;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "3"));
+        clickDialogButton(getDialogItem(d, radioDoubleRoof));
+        pumpFor(20);
+        saveScreenshot(d, "greenhouse-start-double-roof");
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    EXPECT_EQ(seen.opened, 1);
+    EXPECT_EQ(houseSetup.spanCount, 6);
+    EXPECT_EQ(houseSetup.isDoubleRoof, 1);
+    EXPECT_EQ(simpleArchHouse, 0);
+    EXPECT_GT(modelTables.curveCount, 0);
+    // Every span has both roof halves: the inner ones meet at the valleys, so the six spans'
+    // members form one frame with no two nodes at one place.
+    for (int16_t list = 0; list < greenhouseFrames.memberListCount; ++list)
+        EXPECT_EQ(greenhouseFrames.frameMemberCounts[list], greenhouseFrames.frameCount) << "list " << list;
+    EXPECT_EQ(connectedParts(), 1);
+    std::set<std::tuple<long, long, long>> places;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* x = modelTables.nodeTable[i]->coordinates;
+        EXPECT_TRUE(places.insert({std::lround(x[0] * 1e6), std::lround(x[1] * 1e6), std::lround(x[2] * 1e6)}).second);
+    }
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "greenhouse-start-six-spans");
+
+    // "Project Setup...": frames in mm, then Cancel: the units and the house stay.
+    const int16_t unit = houseSetup.lengthUnit;
+    const int32_t curves = modelTables.curveCount;
+    static bool answered;
+    answered = false;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        answered = true;
+        clickDialogButton(getDialogItem(d, radioFrameMillimetre));
+        pumpFor(20);
+        EXPECT_EQ(houseSetup.lengthUnit, 2);
+        clickDialogButton(getDialogItem(d, itemCancel));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    pumpFor(100);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(houseSetup.lengthUnit, unit);
+    EXPECT_EQ(houseSetup.spanCount, 6);
+    EXPECT_EQ(modelTables.curveCount, curves);
+}
+
+// Under the structural brand the same dialog speaks English. The brand is fixed once a
+// process, so this runs as its own process (as ctest runs every test).
+TEST_F(GreenhouseFirstStart, UnderTheStructuralBrandNewProjectIsInEnglish) {
+    setenv("QUADRIVEL_BRAND", "3", 1);
+    static Seen seen;
+    seen = {};
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ++seen.opened;
+        seen.headline = itemText(d, itemHeadline);
+        seen.start = itemText(d, itemOk);
+        saveScreenshot(d, "greenhouse-start-new-project-structural");
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    if (editionBrand != structuralBrand) GTEST_SKIP() << "the brand was fixed earlier in this process";
+    EXPECT_EQ(seen.opened, 1);
+    EXPECT_EQ(seen.headline, "New Project");
+    EXPECT_EQ(seen.start, "Start");
+    EXPECT_EQ(greenhouseKoreanTexts, 0);
+    EXPECT_EQ(greenhouseFrames.frameCount, 11);
+}
+
+// "Project Setup..." with the frames in mm and O.K.: the house stays the same size in the new
+// unit, 6.0 m across becoming 6000, and is rebuilt in it.
+TEST_F(GreenhouseFirstStart, FramesInMillimetresKeepTheHouseItsSize) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.lengthUnit, 0);
+    ASSERT_DOUBLE_EQ(greenhouseDefinition.baseWidth, 6.0);
+    static bool answered;
+    answered = false;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        answered = true;
+        clickDialogButton(getDialogItem(d, radioFrameMillimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    pumpFor(100);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(houseSetup.lengthUnit, 2);
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    EXPECT_NEAR(d.baseWidth, 6000, 1e-9);
+    EXPECT_NEAR(d.crestWidth, 5400, 1e-9);
+    EXPECT_NEAR(d.sideHeight, 1500, 1e-9);
+    EXPECT_NEAR(d.crestHeight, 3300, 1e-9);
+    EXPECT_NEAR(d.roofArcRadius, 3000, 1e-9);
+    EXPECT_NEAR(d.rafterInterval, 1000, 1e-9);
+    // The rebuilt crest stands 3300 up, the last frame 10 000 along.
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    const Curve* roof = f.frameMembers[leftRoofList][10];
+    const double* crest = roof->nodes[roof->nodeCount - 1]->coordinates;
+    EXPECT_NEAR(crest[0], 0, 1e-6);
+    EXPECT_NEAR(crest[1], 3300, 1e-6);
+    EXPECT_NEAR(crest[2], 10000, 1e-6);
+    // The rafter is the same steel pipe, 22.2 x 1.2 mm: E 2.0e11 N/m2 is 2.0e5 N/mm2 and
+    // A = pi t (D - t) = 79.168 mm2.
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    EXPECT_NEAR(rafter->parameters.modulusX[0], 2.0e5, 1e-6);
+    EXPECT_NEAR(rafter->parameters.sectionArea[0], std::acos(-1.0) * 1.2 * 21.0, 1e-9);
+    EXPECT_NEAR(rafter->sectionValues[0], 22.2, 1e-12);
+}
+
+// Start with the set-up left as found builds the house again when the tables hold none (a
+// preview or the general File > New emptied them): Start never leaves an empty model.
+TEST_F(GreenhouseFirstStart, StartAsFoundBuildsTheHouseIntoEmptyTables) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+    ASSERT_GT(curves, 0);
+    startFreshModel();
+    ASSERT_EQ(modelTables.curveCount, 0);
+    runStartupProjectDialog();
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(greenhouseFrames.frameCount, 11);
+}
+
+}  // namespace

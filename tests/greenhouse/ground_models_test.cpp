@@ -1,0 +1,457 @@
+// The ground under the house and the joints on its members, against closed forms and
+// published values: the box edge divisions, Terzaghi's bearing factors, Rankine's passive
+// pressure in the spring limits, the restraint table of the solid ground, the supports at
+// the member bases, the clamps on the purlins, the refusal of the solid ground for a house
+// of three spans; and the face patches of a drawing's 3-D faces.
+#include <gtest/gtest.h>
+
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
+#include "greenhouse/box_edge_divisions.h"
+#include "greenhouse/dxf_face_patches.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_springs.h"
+#include "greenhouse/ground_supports.h"
+#include "greenhouse/member_clamps.h"
+#include "greenhouse/solid_ground_box.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/fresh_model.h"
+#include "tests/support/test_support.h"
+
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+void expectPositions(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << "point " << i;
+}
+
+TEST(BoxEdgeDivisions, EachKindPlacesItsPointsAsTheTableAndTheRowsSay) {
+    BoxEdgeDivision boxEdgeDivision;
+    boxEdgeDivision.refinementLength = 0.05;
+    // 1.0 m graded: row 6 is the first with 24 h = 1.2 above 1.0, its inner unit 0.8 / 20.
+    boxEdgeDivision.gradingRow = noBoxGradingRow;
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxGradedInterval),
+                    {0, .05, .10, .20, .36, .64, .80, .90, .95, 1.0});
+    EXPECT_EQ(boxEdgeDivision.gradingRow, 6);
+    // The next edge of the group keeps row 6 although 0.5 would choose row 3 by itself; each of
+    // its two intervals of 0.25 is graded alike, u = (0.25 - 0.2) / 20.
+    const double u = 0.05 / 20;
+    // Interval i: a, a + h, a + 2h, a + 4h, a + 4h + 4u | b - 4h - 4u, b - 4h, b - 2h, b - h.
+    std::vector<double> two;
+    for (double a : {0.0, 0.25}) {
+        const double b = a + 0.25;
+        for (double x : {a, a + .05, a + .10, a + .20, a + .20 + 4 * u, b - .20 - 4 * u, b - .20, b - .10, b - .05})
+            two.push_back(x);
+    }
+    two.push_back(0.5);
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 0.5, 2, boxGradedInterval), two);
+    EXPECT_EQ(boxEdgeDivision.gradingRow, 6);
+    // An edge no row covers (160 h = 8 below 10): the last row at h throughout, remembered.
+    boxEdgeDivision.gradingRow = noBoxGradingRow;
+    const std::vector<double> longEdge = computeBoxEdgeDivisions(boxEdgeDivision, 10.0, 1, boxGradedInterval);
+    EXPECT_EQ(longEdge.size(), 16u);
+    EXPECT_EQ(boxEdgeDivision.gradingRow, boxGradingRowCount - 1);
+    EXPECT_NEAR(longEdge[1], 0.05, 1e-12);
+    EXPECT_NEAR(longEdge[15], 10.0, 1e-12);
+
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxRefinedAtStart), {0, .05, .1, .2, .4, 1.0});
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 1, boxRefinedAtEnd), {0, .6, .8, .9, .95, 1.0});
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 1.0, 2, boxUnchanged), {0, .5, 1.0});
+    std::vector<double> depth;
+    for (int i = 0; i <= 8; ++i) depth.push_back(0.125 * i);
+    for (double x : {1.1875, 1.5625, 2.0}) depth.push_back(x);
+    expectPositions(computeBoxEdgeDivisions(boxEdgeDivision, 2.0, 8, boxGroundDepth), depth);
+}
+
+// Terzaghi's factors as textbooks tabulate them (Nq, Nc) and the undrained Nc of 5.14 at no
+// friction, where the drained formula would tend to 5.71.
+TEST(GroundSprings, BearingFactorsMeetTerzaghisTableAndFiveFourteenAtNoFriction) {
+    struct Row {
+        double phi, nq, nc;
+    };
+    for (const Row& r : {Row{20, 7.44, 17.69}, Row{30, 22.46, 37.16}, Row{35, 41.44, 57.75}}) {
+        SCOPED_TRACE(r.phi);
+        const BearingCapacityFactors f = computeBearingCapacityFactors(r.phi);
+        EXPECT_NEAR(f.nq, r.nq, r.nq * 1e-3);
+        EXPECT_NEAR(f.nc, r.nc, r.nc * 1e-3);
+    }
+    const BearingCapacityFactors none = computeBearingCapacityFactors(0);
+    EXPECT_DOUBLE_EQ(none.nc, 5.14);
+    EXPECT_NEAR(none.nq, 1.0, 1e-12);
+    EXPECT_NEAR(none.ngamma, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(computeBearingCapacityFactors(0.00009).nc, 5.14);
+    // Just above the threshold the drained formula holds: 1 + 3 pi / 2 in the limit.
+    EXPECT_NEAR(computeBearingCapacityFactors(0.00011).nc, 1 + 1.5 * pi, 1e-3);
+    // No friction: gamma D + 5.14 c; a given coefficient above 0.001 stands.
+    EXPECT_NEAR(computeBearingPressure(0.0, 17000, 0.5, 20000, 0, 0.05), 17000 * 0.5 + 5.14 * 20000, 1e-6);
+    EXPECT_DOUBLE_EQ(computeBearingPressure(0.002, 17000, 0.5, 20000, 30, 0.05), 0.002);
+    const BearingCapacityFactors f30 = computeBearingCapacityFactors(30);
+    EXPECT_NEAR(computeBearingPressure(0.001, 17000, 0.5, 20000, 30, 0.05),
+                17000 * 0.5 * f30.nq + 20000 * f30.nc + 0.3 * 17000 * 0.05 * f30.ngamma, 1e-6);
+}
+
+TEST(GroundSprings, LateralLimitsFollowRankineDownTheUndergroundPart) {
+    EXPECT_NEAR(passiveEarthPressureCoefficient(30), 3.0, 1e-12);
+    // Kp 3, gamma 17 000, depth 0.4 in 8 intervals: springs at 1, 3, 5 and 7 eighths.
+    const std::vector<double> limits = groundSpringLevelLimits(3.0, 17000, 0.4, 7);
+    ASSERT_EQ(limits.size(), 4u);
+    const double want[4] = {2550, 7650, 12750, 17850};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(limits[(size_t)i], want[i], 1e-9);
+    // Beyond 8 intervals each odd node still gets its own level: 12 intervals, 6 levels, the
+    // last at 11 twelfths.
+    const std::vector<double> more = groundSpringLevelLimits(3.0, 17000, 0.4, 11);
+    ASSERT_EQ(more.size(), 6u);
+    EXPECT_NEAR(more[5], 3.0 * 17000 * 11 * 0.4 / 12, 1e-9);
+}
+
+class GreenhouseGround : public testing::Test {
+protected:
+    void SetUp() override {
+        keptDefinition = greenhouseDefinition;
+        keptSetup = houseSetup;
+        keptSimple = simpleArchHouse;
+        keptGround = groundSupportKind;
+        startFreshModel();
+        resetGreenhouseDefinition();
+        houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+        simpleArchHouse = 1;
+        groundSupportKind = groundFixed;
+    }
+    void TearDown() override {
+        greenhouseDefinition = keptDefinition;
+        houseSetup = keptSetup;
+        simpleArchHouse = keptSimple;
+        groundSupportKind = keptGround;
+        startFreshModel();
+    }
+    GreenhouseDefinition keptDefinition;
+    GreenhouseHouseSetup keptSetup;
+    uint8_t keptSimple;
+    int16_t keptGround;
+};
+
+TEST_F(GreenhouseGround, TheResetMakesEighteenSetsAndEachRestraintStepsAsItsTableSays) {
+    groundSupportKind = groundHinged;
+    createGreenhouseBoundarySets();
+    ASSERT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
+    EXPECT_EQ(groundSupportKind, groundFixed);
+    BoundarySet* const* s = greenhouseSupportSets();
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(s[fixedBoundaryEntry]->dofFree[k], 0) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(s[hingedBoundaryEntry]->dofFree[k], 0) << k;
+    EXPECT_EQ(s[hingedBoundaryEntry]->dofFree[3], 1);
+    // The translations each set restrains (x, y, z; 1 restrained).
+    const int restrained[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(s[restrainedXEntry + i]->dofFree[k], 1 - restrained[i][k]) << i << k;
+    for (int e = firstFreeBoundaryEntry; e < greenhouseBoundarySetCount; ++e)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(s[e]->dofFree[k], 1);
+
+    // Row by row: the set before, then the set after adding x, y and z.
+    struct Row {
+        int16_t before, after[3];
+    };
+    constexpr int16_t none = -1;
+    const Row rows[] = {
+        {none, {restrainedXEntry, restrainedYEntry, restrainedZEntry}},
+        {restrainedXEntry, {restrainedXEntry, restrainedXYEntry, restrainedXZEntry}},
+        {restrainedYEntry, {restrainedXYEntry, restrainedYEntry, restrainedYZEntry}},
+        {restrainedZEntry, {restrainedXZEntry, restrainedYZEntry, restrainedZEntry}},
+        {restrainedXYEntry, {restrainedXYEntry, restrainedXYEntry, restrainedXYZEntry}},
+        {restrainedXZEntry, {restrainedXZEntry, restrainedXYZEntry, restrainedXZEntry}},
+        {restrainedYZEntry, {restrainedXYZEntry, restrainedYZEntry, restrainedYZEntry}},
+        {restrainedXYZEntry, {restrainedXYZEntry, restrainedXYZEntry, restrainedXYZEntry}},
+        {fixedBoundaryEntry, {fixedBoundaryEntry, fixedBoundaryEntry, fixedBoundaryEntry}},
+        {hingedBoundaryEntry, {hingedBoundaryEntry, hingedBoundaryEntry, hingedBoundaryEntry}},
+    };
+    const double at[3] = {0, 0, 0};
+    Node* node = addNodeAt(at);
+    for (const Row& r : rows)
+        for (int16_t axis = 0; axis < 3; ++axis) {
+            node->boundarySet = r.before == none ? nullptr : s[r.before];
+            addNodeRestraint(node, axis);
+            EXPECT_EQ(node->boundarySet, s[r.after[axis]]) << "from " << r.before << " axis " << axis;
+        }
+    node->boundarySet = nullptr;
+    addNodeRestraint(node, 3);
+    EXPECT_EQ(node->boundarySet, nullptr);
+    // A node whose edge lies on a side face and the bottom: x then y gives XY; a corner XYZ.
+    addNodeRestraint(node, 0), addNodeRestraint(node, 1);
+    EXPECT_EQ(node->boundarySet, s[restrainedXYEntry]);
+    addNodeRestraint(node, 2);
+    EXPECT_EQ(node->boundarySet, s[restrainedXYZEntry]);
+}
+
+// Fixed ground holds the foot of every side member; hinged ground with the underground
+// rafters also the lowest node of each underground part and the underground purlins.
+TEST_F(GreenhouseGround, SupportsHoldTheMemberBasesOfTheirKind) {
+    struct Case {
+        const char* name;
+        int16_t ground;
+        uint8_t underground, purlin;
+    };
+    for (const Case c : {Case{"fixed", groundFixed, 0, 0}, Case{"hinged", groundHinged, 0, 0},
+                         Case{"fixed, underground", groundFixed, 1, 1},
+                         Case{"hinged, underground with purlin", groundHinged, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        groundSupportKind = c.ground;
+        greenhouseDefinition.undergroundRafterOn = c.underground;
+        greenhouseDefinition.undergroundPurlinOn = c.purlin;
+        regenerateGreenhouseModel(4);
+        ASSERT_TRUE(greenhouseBoundarySetsInTable());
+        EXPECT_EQ(attributeSetTables.boundarySetCount, greenhouseBoundarySetCount);
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        BoundarySet* set = greenhouseSupportSets()[c.ground == groundFixed ? fixedBoundaryEntry : hingedBoundaryEntry];
+        std::unordered_set<const Node*> held;
+        for (int16_t list : {leftWallList, f.rightWallList})
+            for (int16_t i = 0; i < f.frameCount; ++i) {
+                const Node* foot = f.frameMembers[list][i]->nodes[0];
+                EXPECT_NEAR(foot->coordinates[1], 0.0, 1e-12);
+                held.insert(foot);
+            }
+        if (c.ground == groundHinged && c.underground) {
+            ASSERT_GE(f.leftUndergroundList, 0);
+            for (int16_t list : {f.leftUndergroundList, f.rightUndergroundList}) {
+                for (int16_t i = 0; i < f.frameCount; ++i) {
+                    const Curve* part = f.frameMembers[list][i];
+                    held.insert(part->nodes[part->nodeCount - 1]);
+                }
+                for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) {
+                    const Curve* p = f.longitudinalMembers[list][j];
+                    for (int16_t k = 0; k < p->nodeCount; ++k) held.insert(p->nodes[k]);
+                }
+            }
+        }
+        int32_t supported = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            EXPECT_EQ(n->boundarySet, held.count(n) ? set : nullptr) << "node " << i;
+            supported += n->boundarySet != nullptr;
+        }
+        EXPECT_EQ(supported, (int32_t)held.size());
+    }
+}
+
+// A purlin with a clamp kind gets its own node at each rafter it crosses, joined to the
+// rafter's by a zero-length beam-interface element; "Fixed" keeps the shared nodes.
+TEST_F(GreenhouseGround, AClampedPurlinGetsAZeroLengthClampAtEachRafter) {
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    const int32_t nodesFixed = modelTables.nodeCount, curvesFixed = modelTables.curveCount;
+    // "Fixed" everywhere: no clamp curve.
+    EXPECT_EQ(greenhouseFrames.firstClampCurve, curvesFixed);
+    Curve* purlin = f.longitudinalMembers[leftRoofList][1];
+    int32_t purlinIndex = -1;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i] == purlin) purlinIndex = i;
+    ASSERT_GE(purlinIndex, 0);
+    PropertySet* clamp = memberKindSets[20];
+    ASSERT_EQ(clamp->elementType, elementBeamInterface);
+    setMemberClampEntry(purlin, clamp, clampLongitudinal);
+    EXPECT_EQ(findMemberClampEntry(purlin).clampSet, clamp);
+    // A curve without an entry, and a set of another kind, stand for "Fixed".
+    EXPECT_EQ(findMemberClampEntry(f.frameMembers[leftRoofList][0]).clampSet, nullptr);
+    setMemberClampEntry(f.longitudinalMembers[leftRoofList][2], memberKindSets[rafterSetEntry], clampLongitudinal);
+    EXPECT_EQ(findMemberClampEntry(f.longitudinalMembers[leftRoofList][2]).clampSet, nullptr);
+
+    regenerateGreenhouseModel(4);
+    // The sets are made again with the tables.
+    clamp = memberKindSets[20];
+    purlin = modelTables.curveTable[purlinIndex];
+    ASSERT_EQ(findMemberClampEntry(purlin).clampSet, clamp);
+    EXPECT_EQ(findMemberClampEntry(purlin).direction, clampLongitudinal);
+    EXPECT_EQ(modelTables.nodeCount, nodesFixed + 11);
+    ASSERT_EQ(modelTables.curveCount, curvesFixed + 11);
+    for (int32_t i = curvesFixed; i < modelTables.curveCount; ++i) {
+        SCOPED_TRACE(i);
+        const Curve* c = modelTables.curveTable[i];
+        ASSERT_EQ(c->lineElementCount, 1);
+        const Element* e = c->lineElements[0];
+        EXPECT_EQ(e->propertySet, clamp);
+        EXPECT_EQ(e->propertySet->elementType, elementBeamInterface);
+        const Node *own = c->nodes[0], *rafter = c->nodes[1];
+        EXPECT_NE(own, rafter);
+        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(own->coordinates[k], rafter->coordinates[k]);
+        EXPECT_EQ(findClampCurveAtNode(own), c);
+        // The purlin's node is its own, the rafter keeps the shared one.
+        bool onPurlin = false;
+        for (int16_t k = 0; k < purlin->nodeCount; ++k) onPurlin = onPurlin || purlin->nodes[k] == own;
+        EXPECT_TRUE(onPurlin);
+        // The rafter's two elements at an arch purlin, then the purlin's one or two.
+        const bool end = own == purlin->nodes[0] || own == purlin->nodes[purlin->nodeCount - 1];
+        EXPECT_EQ(c->attachedElementCount, end ? 3 : 4);
+    }
+    // Back to "Fixed": the shared nodes again.
+    setMemberClampEntry(purlin, nullptr, clampLongitudinal);
+    regenerateGreenhouseModel(4);
+    EXPECT_EQ(modelTables.nodeCount, nodesFixed);
+    EXPECT_EQ(modelTables.curveCount, curvesFixed);
+}
+
+// Rafter pipe 22.2 x 1.2 mm in a frame of metres: A = pi t (2R - t), I = (pi / 4)(R^4 - (R - t)^4),
+// J = 2I, and the steel's E 2.0e8 kN/m2 as 2.0e11 N/m2.
+TEST_F(GreenhouseGround, TheRafterSetTakesThePipesSectionAndTheSteelInNewtonsAndMetres) {
+    greenhouseDefinition.rafterSection = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    regenerateGreenhouseModel(4);
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    const double r = 11.1, t = 1.2, mm = 1e-3;
+    const double inertia = pi / 4 * (std::pow(r, 4) - std::pow(r - t, 4));
+    EXPECT_NEAR(inertia, 4378.4, 0.1);
+    EXPECT_NEAR(rafter->parameters.sectionArea[0], 7.917e-5, 1e-8);
+    EXPECT_NEAR(rafter->parameters.sectionArea[0], pi * t * (2 * r - t) * mm * mm, 1e-15);
+    EXPECT_NEAR(rafter->parameters.inertiaY[0], inertia * std::pow(mm, 4), 1e-20);
+    EXPECT_NEAR(rafter->parameters.inertiaZ[0], inertia * std::pow(mm, 4), 1e-20);
+    EXPECT_NEAR(rafter->parameters.torsionalConstant[0], 2 * inertia * std::pow(mm, 4), 1e-20);
+    EXPECT_DOUBLE_EQ(rafter->parameters.modulusX[0], 2.0e11);
+    EXPECT_DOUBLE_EQ(rafter->parameters.poissonXY[0], 0.3);
+}
+
+TEST_F(GreenhouseGround, ThreeSpansRefuseTheSolidGroundWithItsNotice) {
+    struct Case {
+        const char* name;
+        int16_t spans, ground;
+        size_t notices;
+    };
+    for (const Case c : {Case{"three spans, solid", 3, groundSolidModel, 1}, Case{"three spans, fixed", 3, groundFixed, 0}}) {
+        SCOPED_TRACE(c.name);
+        AnsweredMessageBoxes boxes;
+        simpleArchHouse = 0;
+        houseSetup.spanCount = c.spans;
+        groundSupportKind = c.ground;
+        analysisSettings.modelClass = modelPlane;
+        EXPECT_FALSE(generateSolidGroundModel());
+        ASSERT_EQ(boxes.boxes().size(), c.notices);
+        if (c.notices) EXPECT_EQ(boxes.boxes()[0].text, "3D solid boundary conditions cannot be applied to this model.");
+        // No box is made: the model class stays.
+        EXPECT_EQ(analysisSettings.modelClass, modelPlane);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            EXPECT_NE(modelTables.elementTable[i]->nodeCount, 8);
+    }
+}
+
+// Two squares sharing an edge, the second turned about it by the fold angle.
+DxfFacePatches foldedPair(double degrees, bool sameWay = false) {
+    DxfFacePatches p = {};
+    const double a = degrees * pi / 180;
+    const double first[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    addDxfFace(p, first);
+    const double far[2][3] = {{1 + std::cos(a), 0, std::sin(a)}, {1 + std::cos(a), 1, std::sin(a)}};
+    // Shared side (1,0,0)-(1,1,0): the first face runs it upward, the second downward, unless
+    // the second runs it the same way.
+    if (!sameWay) {
+        const double second[4][3] = {{1, 0, 0}, {far[0][0], far[0][1], far[0][2]}, {far[1][0], far[1][1], far[1][2]}, {1, 1, 0}};
+        addDxfFace(p, second);
+    } else {
+        const double second[4][3] = {{1, 0, 0}, {1, 1, 0}, {far[1][0], far[1][1], far[1][2]}, {far[0][0], far[0][1], far[0][2]}};
+        addDxfFace(p, second);
+    }
+    return p;
+}
+
+TEST(DxfFacePatches, AFoldOfThirtyDegreesSplitsThePatchesAndOneOfTenJoinsThem) {
+    struct Case {
+        double fold;
+        bool sameWay;
+        size_t patches;
+    };
+    for (const Case c : {Case{30, false, 2}, Case{10, false, 1}, Case{30, true, 2}, Case{10, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.fold << (c.sameWay ? " same way" : ""));
+        DxfFacePatches p = foldedPair(c.fold, c.sameWay);
+        buildDxfFacePatches(p);
+        ASSERT_EQ(p.patches.size(), c.patches);
+        if (c.patches == 1) {
+            // One closed boundary round the six outer vertices.
+            ASSERT_EQ(p.patchBoundaries[0].size(), 1u);
+            EXPECT_EQ(p.patchBoundaries[0][0].size(), 7u);
+            EXPECT_EQ(p.patchBoundaries[0][0].front(), p.patchBoundaries[0][0].back());
+        } else {
+            for (const auto& b : p.patchBoundaries) {
+                ASSERT_EQ(b.size(), 1u);
+                EXPECT_EQ(b[0].size(), 5u);
+            }
+        }
+    }
+    // The sign: faces that run the shared side the same way have opposite normals, and their
+    // fold is counted reversed: flat either way.
+    for (bool sameWay : {false, true}) {
+        DxfFacePatches flat = foldedPair(0, sameWay);
+        buildDxfFacePatches(flat);
+        const FaceEdgeRecord* shared = nullptr;
+        for (const FaceEdgeRecord& e : flat.edges)
+            if (e.faceCount == 2) shared = &e;
+        ASSERT_NE(shared, nullptr);
+        EXPECT_NEAR(faceFoldCosine(flat, *shared), 1.0, 1e-12);
+    }
+}
+
+TEST(DxfFacePatches, FacesOnOneEdgeBeyondTwoBoundTheirOwnPatches) {
+    AnsweredMessageBoxes boxes;
+    // Three fins on the edge (0,0,0)-(0,0,1) at 0, 120 and 240 degrees, in one plane each.
+    DxfFacePatches p = {};
+    for (int k = 0; k < 3; ++k) {
+        const double a = k * 2 * pi / 3, c = std::cos(a), s = std::sin(a);
+        const double fin[4][3] = {{0, 0, 0}, {c, s, 0}, {c, s, 1}, {0, 0, 1}};
+        addDxfFace(p, fin);
+    }
+    buildDxfFacePatches(p);
+    EXPECT_EQ(p.patches.size(), 3u);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // Ten fins on one edge: the tenth is not listed by the edge, bounds its own patch and is
+    // reported.
+    DxfFacePatches ten = {};
+    for (int k = 0; k < 10; ++k) {
+        const double a = k * 2 * pi / 10, c = std::cos(a), s = std::sin(a);
+        const double fin[4][3] = {{0, 0, 0}, {c, s, 0}, {c, s, 1}, {0, 0, 1}};
+        addDxfFace(ten, fin);
+    }
+    buildDxfFacePatches(ten);
+    EXPECT_EQ(ten.patches.size(), 10u);
+    EXPECT_EQ(ten.facesBeyondEdgeCapacity, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, edgeFaceCapacityText);
+}
+
+TEST(DxfFacePatches, CornersAndVertexNumbersMakeTheirFacesOrAreRefused) {
+    AnsweredMessageBoxes boxes;
+    DxfFacePatches p = {};
+    const double triangle[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1 + 1e-9, 0}};
+    const double quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1 + 1e-7, 0}};
+    addDxfFace(p, triangle);
+    addDxfFace(p, quad);
+    ASSERT_EQ(p.faces.size(), 2u);
+    EXPECT_EQ(p.faces[0].vertexCount, 3);
+    EXPECT_EQ(p.faces[1].vertexCount, 4);
+    // The corners shared by the two faces are the same vertices.
+    EXPECT_EQ(p.vertices.size(), 4u);
+
+    beginPolyfaceMesh(p);
+    for (double x : {0.0, 1.0, 2.0, 3.0, 4.0}) {
+        const double at[3] = {x, 5, 0};
+        addPolyfaceVertex(p, at);
+    }
+    const int32_t good[4] = {1, 2, 3, 3}, repeated[4] = {5, 5, 5, 0}, beyond[4] = {1, 2, 6, 0};
+    EXPECT_TRUE(addPolyfaceFace(p, good));
+    EXPECT_EQ(p.faces.back().vertexCount, 3);
+    EXPECT_EQ(p.faces.back().vertices[0], 4);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(addPolyfaceFace(p, repeated));
+    EXPECT_FALSE(addPolyfaceFace(p, beyond));
+    EXPECT_EQ(p.faces.size(), 3u);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Insufficient node ");
+    EXPECT_EQ(boxes.boxes()[1].text, polyfaceVertexBeyondCountText);
+}
+
+}  // namespace
