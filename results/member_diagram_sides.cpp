@@ -241,6 +241,17 @@ void findContinuingNeighbours(const Curve* curve, const Element* neighbours[2], 
     direction(beforeChainEnd(curve), B, end);
     bool openA = membersAt(A) == 2, openB = B && membersAt(B) == 2;
     auto parallel = [](const double a[3], const double b[3]) { return std::fabs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) > 0.99; };
+    // A closed curve that runs on smoothly through its first node continues into itself.
+    if (B == A && openA) {
+        if (parallel(start, end)) {
+            const Curve* last = curve;
+            while (last->next) last = last->next;
+            neighbours[0] = last->lineElements[last->lineElementCount - 1];
+            neighbours[1] = first;
+            signs[0] = signs[1] = 1;
+        }
+        return;
+    }
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* other = modelTables.curveTable[c];
         if (other == curve || !isMemberCurve(other) || other->nodeCount < 1) continue;

@@ -1,8 +1,8 @@
 // The side each member's diagram is drawn on, settled so that curved members, arches and
 // frames of many short elements draw all their pieces on one side; and the collinear
 // continuation of a member curve across its end nodes.
-// LEAST: the force and moment diagrams do not read the settled sides yet; the reference
-// points and sides live in a table by line-element number rather than in the elements.
+// LEAST: the reference points and sides live in a table by line-element number rather
+// than in the elements.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +35,6 @@ void settleMemberDrawingSides(MemberDrawingSides* sides);
 bool hasTransverseCondition(const Node* node, const double d[3]);
 // The members continuing the curve straight through its start (0) and end (1) node, each
 // node joining exactly two members and holding no support or nodal force across; none
-// where there is none. signs: +1 when the neighbour runs on in the curve's direction.
+// where there is none. signs: +1 when the neighbour runs on in the curve's direction. A
+// closed curve smooth through its first node has its own last and first elements.
 void findContinuingNeighbours(const Curve* curve, const Element* neighbours[2], int16_t signs[2], int16_t flags[2]);

@@ -10,6 +10,7 @@
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
+#include "results/member_diagram_sides.h"
 #include "results/member_section_results.h"
 #include "results/pointer_disc.h"
 #include "results/span_probe.h"
@@ -1762,6 +1763,9 @@ void drawMemberDiagramPass() {
         glDiagramFill.diagramKind = kind;
         drawMemberDiagramGl(ends[0], ends[1]);
     };
+    // The members' sides are settled once, before the first force or moment diagram.
+    MemberDrawingSides sides;
+    bool sidesSettled = false;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
         DiagramDescription d = describeDiagramKind(menu, kinds[s]);
@@ -1800,6 +1804,7 @@ void drawMemberDiagramPass() {
             continue;
         }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
+        if (!sidesSettled) settleMemberDrawingSides(&sides), sidesSettled = true;
         double scale = d.category == diagramMoment ? updateAutomaticMomentScale() : updateAutomaticForceScale();
         if (scale <= 0.0) continue;
         scale *= diagramScaleFactor(d.category) *
@@ -1830,7 +1835,11 @@ void drawMemberDiagramPass() {
             for (int i = 0; i < 3; ++i) a[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i];
             int32_t n = sampleMemberPositions(e, step, xs.data(), (int32_t)xs.size());
             const double* side = axes[ordinateAxisOf(menu, d.component)];
-            const double reversed = numberedLineElements[e]->diagramReversed ? -1.0 : 1.0;
+            // A member turned to the side of its curve draws there; a moment, whose ordinate
+            // already stands on the tension side, keeps its place and shows the opposite sign.
+            const bool flipped = (size_t)e < sides.flipped.size() && sides.flipped[(size_t)e];
+            const double reversed = (numberedLineElements[e]->diagramReversed ? -1.0 : 1.0) * (flipped ? -1.0 : 1.0);
+            const double valueSign = flipped && d.category == diagramMoment ? -1.0 : 1.0;
             double last[3] = {0.0, 0.0, 0.0};
             auto pixel = [&](double x, double value, int32_t out[2]) {
                 double p[3];
@@ -1870,7 +1879,7 @@ void drawMemberDiagramPass() {
             for (int32_t k = 0; k < n; ++k)
                 for (bool right : {false, true}) {
                     if ((k == 0 && !right) || (k == n - 1 && right)) continue;
-                    double v = computeMemberDiagramValue(e, d.component, xs[k], right);
+                    double v = valueSign * computeMemberDiagramValue(e, d.component, xs[k], right);
                     pixel(xs[k], v, w);
                     if (gl) glOutline.push_back(GlOutlinePoint{{last[0], last[1], last[2]}, L > 0 ? xs[k] / L : 0.0, v});
                     else lineToPoint(w[0], w[1]);

@@ -18,6 +18,7 @@
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/elements/bar_anchor_elements.h"
+#include "analysis/elements/joint_elements.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "analysis/recovery/member_hinge_forces.h"
 #include "analysis/elements/line_elements.h"
@@ -417,11 +418,38 @@ bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySe
         recoverBarAndFrameForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
                                  currentStepIndex))
         return true;
+    if (run.memberLimits && isClampElement(view) &&
+        recoverInterfaceElementForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
+                                      currentStepIndex))
+        return true;
     if (!isRunContinuum(set)) {
         addElasticElementForces(e, view);
         return true;
     }
     return false;
+}
+
+// Before the steps one elastic solution of the whole load gives the clamps their first
+// status words; a model without clamps skips it.
+void initializeClampStatus() {
+    bool any = false;
+    for (int32_t e = 0; e < modelTables.elementCount && !any; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        any = view && !isElementDestroyed(e) && isClampElement(view);
+    }
+    if (!any) return;
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    forEachActivePosition([&](int32_t k) { solveState.loadVector[k] = run.applied[k]; });
+    tangentStiffnessAssembly = 0;
+    solveState.reuseDecomposedMatrix = 0;
+    solveState.saveDecomposedMatrix = 1;
+    int16_t status = runEquationSolver(0);
+    run.decomposed = false;
+    if (status != statusSolved) return;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (view && !isElementDestroyed(e)) computeClampEndForces(e, view, solveState.loadVector, 0);
+    }
 }
 
 // The point updates of an iteration (the solution of the iteration stands in the load
@@ -1724,6 +1752,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
     setYieldElement(nullptr, nullptr);
     run.live = true;
     if (!geometric) applyInSituStresses(false);
+    if (run.memberLimits) initializeClampStatus();
     saveStates(&run.start);
     run.runWritePosition = resultWritePosition;
     if (isFactorSearchRequested() && s.safetyFactorAnalysis)

@@ -6,6 +6,8 @@
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/skew_supports.h"
 #include "analysis/recovery/member_hinge_forces.h"
+#include "analysis/solvers/equation_model.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -13,7 +15,9 @@
 #include "model/project_queries.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 const Element* findJointParentElement(const Element* joint) {
     if (!joint || joint->nodeCount < 1) return nullptr;
@@ -207,7 +211,7 @@ void getBeamInterfaceStiffnesses(const PropertySet* set, double k[6]) {
     for (int i = 0; i < 6; ++i) k[i] = 0.0;
     if (!set) return;
     const double* v = set->parameters.springValues;
-    if (set->materialModel == 23) {
+    if (set->materialModel == materialNonlinearElastic) {
         for (int i = 0; i < 6; ++i) k[i] = v[i];
         return;
     }
@@ -235,21 +239,26 @@ void computeBeamInterfaceLocalStiffness(const double k[6], double K[12][12]) {
     pair(2, 4, -c2), pair(2, 10, -c2), pair(8, 4, c2), pair(8, 10, c2);
 }
 
-int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
+namespace {
+
+// The interface's local stiffness K and its turn T from the nodes' DOFs to the local
+// ones (six per node: three moves along and three turns about the rows of the axes);
+// N the element's DOF count. False when no matrix can be formed.
+bool formBeamInterfaceTransform(LibraryElement* element, double K[12][12], double T[12][12], int* N) {
     const Element* model = element->links;
-    if (!model || !element->propertySet) return 0;
+    if (!model || !element->propertySet) return false;
     double axes[3][3];
-    if (!computeBeamInterfaceAxes(model, axes)) return 0;
+    if (!computeBeamInterfaceAxes(model, axes)) return false;
     int16_t nG = element->dofPerNode;
-    if (element->nodeCount != 2 || (nG != 3 && nG != 6)) return 0;
+    if (element->nodeCount != 2 || (nG != 3 && nG != 6)) return false;
     double k[6];
     getBeamInterfaceStiffnesses(element->propertySet, k);
-    double K[12][12];
     computeBeamInterfaceLocalStiffness(k, K);
     // A plane node moves in x and y and turns about z; local move i takes row i's x and
     // y, local turn i row i's z.
-    const int N = 2 * nG;
-    double T[12][12] = {};
+    *N = 2 * nG;
+    for (int a = 0; a < 12; ++a)
+        for (int j = 0; j < 12; ++j) T[a][j] = 0.0;
     for (int node = 0; node < 2; ++node)
         for (int i = 0; i < 3; ++i) {
             int move = 6 * node + i, turn = 6 * node + 3 + i, g = nG * node;
@@ -264,6 +273,48 @@ int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
                 }
             }
         }
+    return true;
+}
+
+// The place of a clamp (a beam interface of the clamp model) among the beam
+// interfaces, -1 for any other element or when the run's arrays do not hold it.
+int32_t clampPlace(const LibraryElement* view) {
+    const PropertySet* set = view ? view->propertySet : nullptr;
+    if (!set || set->elementType != elementBeamInterface || set->materialModel != materialNonlinearElastic) return -1;
+    int32_t c = getBeamInterfaceIndex(view->links);
+    return c >= 0 && c < lineElementResults.clampCount ? c : -1;
+}
+
+// The local end forces start + K T du of a clamp and its turn T; false when no matrix
+// was formed or the element's DOFs are not its own.
+bool formClampEndForces(int32_t e, LibraryElement* view, const double* change, const double* start, double ends[12],
+                        double T[12][12], std::vector<int32_t>* positions) {
+    double K[12][12];
+    int N = 0;
+    if (!formBeamInterfaceTransform(view, K, T, &N) || getElementLocalDofCount(e) != N) return false;
+    std::vector<int32_t> equations((size_t)N);
+    positions->assign((size_t)N, -1);
+    gatherElementDofs(e, equations.data(), positions->data());
+    double du[12] = {};
+    for (int j = 0; j < N; ++j)
+        if ((*positions)[(size_t)j] >= 0) du[j] = change[(*positions)[(size_t)j]];
+    double local[12] = {};
+    for (int a = 0; a < 12; ++a)
+        for (int j = 0; j < N; ++j) local[a] += T[a][j] * du[j];
+    for (int a = 0; a < 12; ++a) {
+        double sum = start ? start[a] : 0.0;
+        for (int b = 0; b < 12; ++b) sum += K[a][b] * local[b];
+        ends[a] = sum;
+    }
+    return true;
+}
+
+}  // namespace
+
+int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
+    double K[12][12], T[12][12];
+    int N = 0;
+    if (!formBeamInterfaceTransform(element, K, T, &N)) return 0;
     double M[12][12] = {};
     for (int a = 0; a < 12; ++a)
         for (int j = 0; j < N; ++j) {
@@ -281,6 +332,47 @@ int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
     packedElementMatrixDofCount = (int16_t)N;
     if (storeElementRecords) writeElementMatrixRecord(element, 0, N * (N + 1) / 2);
     return (int16_t)N;
+}
+
+bool isClampElement(const LibraryElement* element) { return clampPlace(element) >= 0; }
+
+bool computeClampEndForces(int32_t e, LibraryElement* view, const double* displacement, int16_t increment) {
+    if (clampPlace(view) < 0) return false;
+    double ends[12], T[12][12];
+    std::vector<int32_t> positions;
+    if (!formClampEndForces(e, view, displacement, nullptr, ends, T, &positions)) return false;
+    updateClampStatus(view->links, view->propertySet, ends, increment);
+    return true;
+}
+
+bool recoverInterfaceElementForces(int32_t e, LibraryElement* view, const double* total, const double* incrementStart,
+                                   double* internal, int16_t increment) {
+    LineElementResults& r = lineElementResults;
+    int32_t c = clampPlace(view);
+    if (c < 0 || !r.clampEndForces || !r.clampIncrementStartForces) return false;
+    int32_t count = getElementLocalDofCount(e);
+    if (count <= 0 || count > 12) return false;
+    std::vector<int32_t> equations((size_t)count), positions((size_t)count);
+    gatherElementDofs(e, equations.data(), positions.data());
+    // The change since the increment began, at the run's DOF positions.
+    int32_t highest = -1;
+    for (int32_t p : positions) highest = std::max(highest, p);
+    std::vector<double> change((size_t)(highest + 1), 0.0);
+    for (int32_t p : positions)
+        if (p >= 0) change[(size_t)p] = total[p] - incrementStart[p];
+    double* ends = r.clampEndForces + (int64_t)c * 12;
+    double T[12][12];
+    if (!formClampEndForces(e, view, change.data(), r.clampIncrementStartForces + (int64_t)c * 12, ends, T, &positions))
+        return false;
+    updateClampStatus(view->links, view->propertySet, ends, increment);
+    // The held forces turned back to the nodes' axes.
+    for (size_t g = 0; g < positions.size(); ++g) {
+        if (positions[g] < 0) continue;
+        double sum = 0.0;
+        for (int a = 0; a < 12; ++a) sum += T[a][g] * ends[a];
+        internal[positions[g]] += sum;
+    }
+    return true;
 }
 
 double computeJointFixityStiffness(uint8_t ratioForm, double m) {

@@ -58,3 +58,15 @@ int32_t countBeamInterfaceElements();
 // increment + 1 in which component k last passed its limit. A clamp the status arrays
 // do not hold gets the notice "Incompatible number of clamps" and keeps its forces.
 void updateClampStatus(const Element* element, const PropertySet* set, double forces[12], int16_t increment);
+
+// Clamps in material-nonlinear static runs (the element's solve index e, displacements
+// by DOF position as the run holds them). A beam interface of the clamp model only.
+bool isClampElement(const LibraryElement* element);
+// The status words of the forces the displacement alone gives (the first elastic
+// solution of a run); the forces themselves are dropped. False for any other element.
+bool computeClampEndForces(int32_t element, LibraryElement* view, const double* displacement, int16_t increment);
+// One iteration: the end forces the increment began with plus the stiffness times the
+// displacement change, held to the limits (updateClampStatus), kept as the clamp's and
+// added, turned back to the nodes' axes, to internal. False for any other element.
+bool recoverInterfaceElementForces(int32_t element, LibraryElement* view, const double* total,
+                                   const double* incrementStart, double* internal, int16_t increment);

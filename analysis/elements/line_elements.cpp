@@ -260,6 +260,8 @@ void freeLineElementResultArrays() {
     r.nodeHingeStep = static_cast<int16_t*>(releaseBlock(r.nodeHingeStep));
     r.failedAttemptHingeStep = static_cast<int16_t*>(releaseBlock(r.failedAttemptHingeStep));
     r.clampStatus = static_cast<int16_t*>(releaseBlock(r.clampStatus));
+    r.clampEndForces = static_cast<double*>(releaseBlock(r.clampEndForces));
+    r.clampIncrementStartForces = static_cast<double*>(releaseBlock(r.clampIncrementStartForces));
     r.clampCount = 0;
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
@@ -296,6 +298,10 @@ void allocateLineElementResultArrays() {
         return;
     freeLineElementResultArrays();
     if (clamps > 0) r.clampStatus = allocateArray<int16_t>(6 * clamps);
+    if (clamps > 0 && nonlinear) {
+        r.clampEndForces = allocateArray<double>(12 * clamps);
+        r.clampIncrementStartForces = allocateArray<double>(12 * clamps);
+    }
     r.clampCount = clamps;
     if (numberedNodeCount > 0) {
         r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
@@ -341,6 +347,8 @@ void clearLineElementResultArrays() {
     for (int16_t* a : {r.nodeHingeStep, r.failedAttemptHingeStep})
         if (a) std::memset(a, 0, sizeof(int16_t) * r.nodeCount);
     if (r.clampStatus) std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
+    for (double* a : {r.clampEndForces, r.clampIncrementStartForces})
+        if (a) std::memset(a, 0, sizeof(double) * 12 * r.clampCount);
 }
 
 void beginMemberForceIncrement(double dLambda) {
@@ -350,6 +358,8 @@ void beginMemberForceIncrement(double dLambda) {
         r.incrementStartEndForces[i] = dLambda * r.fixedEndForces[i] + r.memberEndForces[i];
         r.incrementStartDeformationForces[i] = r.deformationEndForces[i];
     }
+    if (r.clampEndForces && r.clampIncrementStartForces)
+        std::memcpy(r.clampIncrementStartForces, r.clampEndForces, sizeof(double) * 12 * r.clampCount);
 }
 
 void keepCaseFixedEndForces(int16_t c) {
@@ -754,6 +764,33 @@ bool readHingeStepResults() {
     return true;
 }
 
+bool writeClampStatusResults() {
+    const LineElementResults& r = lineElementResults;
+    if (r.clampCount <= 0 || !r.clampStatus || !isMaterialNonlinearStatic() || !isResultFileOpen()) return true;
+    hingeBlock.assign(r.clampStatus, r.clampStatus + 6 * (int64_t)r.clampCount);
+    bool sound = writeResultGroupBlock(resultClampStatus, 1, (int32_t)hingeBlock.size(), 1, resultAtElements, true, false,
+                                       hingeBlockValue, nullptr);
+    hingeBlock = std::vector<double>();
+    return sound;
+}
+
+bool readClampStatusResults() {
+    LineElementResults& r = lineElementResults;
+    if (r.clampCount <= 0 || !r.clampStatus) return false;
+    std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
+    if (resultClampStatus >= resultArea.resultDirectorySize || resultArea.resultDirectory[resultClampStatus] <= 0)
+        return false;
+    int32_t count = 0;
+    if (!loadResultComponent(resultClampStatus, 0, 1, evaluateStoredComponent, &count) || count != 6 * r.clampCount)
+        return false;
+    // Word 0 may hold -1 (opened); anything outside the words' range is no status.
+    for (int32_t i = 0; i < count; ++i) {
+        double v = getResultValue(i);
+        r.clampStatus[i] = std::isfinite(v) && v >= -1 && v < 32768 ? (int16_t)v : (int16_t)0;
+    }
+    return true;
+}
+
 bool readLineElementResults() {
     int32_t at = storedLineElementBlockOffset();
     if (at <= 0) return false;
@@ -802,6 +839,7 @@ bool readLineElementResults() {
         readStepDisplacements(r.nodalDisplacements);
     }
     readHingeStepResults();
+    readClampStatusResults();
     lineElementResultsOffset = at;
     return true;
 }

@@ -42,6 +42,10 @@ struct LineElementResults {
     // Six status words per beam interface (clamp), in element-table order.
     int16_t* clampStatus;
     int32_t clampCount;
+    // Material-nonlinear static runs, twelve per beam interface like clampStatus: the
+    // end forces (the interface's own axes) reached, and those the increment began with.
+    double* clampEndForces;
+    double* clampIncrementStartForces;
     // While set, memberEndForces hold the forces a nonlinear run reached: the results
     // take them as they stand instead of recovering them from the displacements.
     uint8_t runForcesStand;
@@ -112,6 +116,9 @@ void beginMemberForceIncrement(double dLambda);
 // The hinge marks of the block of slot 36 in the step's directory (0 without one).
 bool writeHingeStepResults();
 bool readHingeStepResults();
+// The clamps' status words of the block of slot 37 (all 0 without one).
+bool writeClampStatusResults();
+bool readClampStatusResults();
 void clearFixedEndForces();
 
 // Section values of a prismatic member.

@@ -177,13 +177,21 @@ void saveMemberForceStates(std::vector<double>* copy) {
     copy->insert(copy->end(), r.memberEndForces, r.memberEndForces + forces);
     copy->insert(copy->end(), r.deformationEndForces, r.deformationEndForces + forces);
     for (int32_t n = 0; n < r.nodeCount && r.nodeHingeStep; ++n) copy->push_back(r.nodeHingeStep[n]);
+    // The clamps' forces and status words after the members'.
+    if (r.clampEndForces) copy->insert(copy->end(), r.clampEndForces, r.clampEndForces + 12 * (int64_t)r.clampCount);
+    for (int32_t i = 0; r.clampStatus && i < 6 * r.clampCount; ++i) copy->push_back(r.clampStatus[i]);
 }
 
 void restoreMemberForceStates(const std::vector<double>& copy) {
     LineElementResults& r = lineElementResults;
     if (!r.allocated || !r.incrementStartEndForces) return;
     size_t forces = (size_t)12 * r.elementCount, nodes = r.nodeHingeStep ? (size_t)r.nodeCount : 0;
-    if (copy.size() != 2 * forces + nodes) return;
+    size_t clampForces = r.clampEndForces ? (size_t)12 * r.clampCount : 0;
+    size_t clampWords = r.clampStatus ? (size_t)6 * r.clampCount : 0;
+    if (copy.size() != 2 * forces + nodes + clampForces + clampWords) return;
+    size_t at = 2 * forces + nodes;
+    for (size_t i = 0; i < clampForces; ++i) r.clampEndForces[i] = copy[at + i];
+    for (size_t i = 0; i < clampWords; ++i) r.clampStatus[i] = (int16_t)copy[at + clampForces + i];
     std::copy(copy.begin(), copy.begin() + (long)forces, r.memberEndForces);
     std::copy(copy.begin() + (long)forces, copy.begin() + (long)(2 * forces), r.deformationEndForces);
     for (size_t n = 0; n < nodes; ++n) {

@@ -122,6 +122,7 @@ bool writeSolvedStep() {
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeHingeStepResults()) writesAborted = true;
+        if (!writesAborted && !writeClampStatusResults()) writesAborted = true;
         if (!writesAborted && !writeAxisymmetricShellResults()) writesAborted = true;
         if (!writesAborted && (isMaterialNonlinearStatic() || isGeometricNonlinear()) && !writeElementScalarResults())
             writesAborted = true;

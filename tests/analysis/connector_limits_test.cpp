@@ -6,6 +6,12 @@
 #include "analysis/elements/joint_elements.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/joint_generation.h"
+#include "attributes/records/property_set_records.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -139,4 +145,107 @@ TEST_F(ClampStatus, AClampOutsideTheArraysIsRefusedWithItsNotice) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(status(0)[k], 0);
 }
 
+// A clamp in a material-nonlinear run. Member 1 runs up through A, clamped at both ends
+// (0, -1) and (0, 1) and so stiff that A hardly moves; member 2 leaves A along x to C,
+// clamped at (1, 0). The clamp joins member 2's own node B, coincident with A, to A.
+// P pushes B along x; a load on a clamp's node is shared by both its nodes, so B takes
+// P/2. The clamp's sliding along member 2 (k2) and member 2's axial stiffness EA/L share
+// that half and half while the clamp holds, so its force P/4 passes its limit Y past the
+// load factor 4Y/P; from there it carries Y and member 2 the rest, so B moves by
+// (P/2 - Y) L / (E A). The first elastic solution of the whole load already passes the
+// limit (status 1); each later increment past it rewrites the word.
+class ClampInRun : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame2d);
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 200;
+        analysisSettings.convergenceTolerance = 1e-6;
+        analysisSettings.keepIntermediateResults = 1;
+        analysisSettings.loadIncrementCount = 10;
+        setUniformLoadSteps(10);
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        FrameModel::TearDown();
+    }
+    static constexpr double E = 100.0, Y = 1.6, P = 10.0, k2 = 100.0;
+    // The clamp set: in the plane only sliding along both members and twisting; every
+    // limit but the sliding along member 2 out of reach.
+    static PropertySet* clampSet() {
+        PropertySet* set = createPropertySet(elementBeamInterface, materialNonlinearElastic);
+        set->materialModel = materialNonlinearElastic;
+        double* v = set->parameters.springValues;
+        const double stiffness[6] = {0.0, 100.0, k2, 100.0, 0.0, 0.0};
+        for (int c = 0; c < 6; ++c) {
+            v[c] = stiffness[c];
+            v[6 + c] = 1.0;
+            v[12 + c] = c == 2 ? Y : 1e9;
+        }
+        return set;
+    }
+    Node* build() {
+        Node* A = node(0, 0);
+        Node *bottom = node(0, -1), *top = node(0, 1), *C = node(1, 0);
+        Curve* first = members({bottom, A, top}, section(E, 1.0, 1e8));
+        Curve* second = members({A, C}, section(E, 1.0, 1.0));
+        bottom->boundarySet = top->boundarySet = C->boundarySet = support(7);
+        first->marked = 1;
+        second->selected = 1;
+        currentPropertySet = clampSet();
+        EXPECT_EQ(createBeamInterfacesAtSharedNodes(), 1);
+        second->selected = 0;
+        Node* B = second->lineElements[0]->nodes[0];
+        EXPECT_NE(B, A);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {B});
+        return B;
+    }
+};
+
+TEST_F(ClampInRun, AClampPastItsSlidingLimitHoldsItAndTheMemberTakesTheRest) {
+    Node* B = build();
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(lineElementResults.clampCount, 1);
+    // The clamp's held force in its own axes: sliding along member 2 is its component 2.
+    ASSERT_NE(lineElementResults.clampEndForces, nullptr);
+    EXPECT_NEAR(std::fabs(lineElementResults.clampEndForces[2]), Y, 1e-6 * Y) << recorder.convergenceText();
+    const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(list.count, 10);
+    // Each kept increment stores its own displacement change.
+    double reached = 0.0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+        fclose(file);
+        ASSERT_TRUE(readClampStatusResults());
+        const int16_t* words = lineElementResults.clampStatus;
+        double half = P * (k + 1) / 10.0 / 2;
+        bool past = half / 2 > Y;
+        EXPECT_EQ(words[2], past ? k + 1 : 1);
+        for (int c : {0, 1, 3, 4, 5}) EXPECT_EQ(words[c], 0) << c;
+        reached += nodeValues(resultNodalValues, B, 3)[0];
+        double expected = past ? (half - Y) / E : half / (2 * E);
+        EXPECT_NEAR(reached, expected, 1e-5 * expected);
+    }
+}
+
+// Without a clamp the run keeps no status words and writes no block for them.
+TEST_F(ClampInRun, AModelWithoutClampsKeepsNoStatusWords) {
+    Node *a = node(0, 0), *b = node(1, 0);
+    members({a, b}, section(E, 1.0, 1.0));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(lineElementResults.clampCount, 0);
+    EXPECT_EQ(lineElementResults.clampStatus, nullptr);
+    EXPECT_FALSE(readClampStatusResults());
+}
+
 }  // namespace
+

@@ -214,6 +214,50 @@ TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest
     analysisSettings.viscoPlastic = 0;
 }
 
+// The same block on a linear interface, tied by two anchors that reach their limit
+// Fy = sy A before the load does: elastic, each would carry ka P / (2 ka + Ks) = P / 3 of
+// the load (Ks the interface in series with the block). A pulled block shortens them,
+// a pushed one stretches them. An anchor past its limit carries exactly its limit force
+// (0 on its free side), and the interface takes the rest: Ks v - 2 F = P (F tension
+// positive).
+TEST_F(InterfaceInStaticRun, AnAnchorPastItsLimitCarriesItAndTheBlockTakesTheRest) {
+    constexpr int16_t noTension = 2, noCompression = 3, nonlinearElastic = 4;
+    constexpr double Fy = 0.2;
+    const double K = elasticK(gap), Ks = K * kb / (K + kb);
+    struct Case {
+        const char* name;
+        int16_t model;
+        double P, force;   // the load at the top, each anchor's force after the run
+    };
+    const Case cases[] = {
+        {"no tension, pulled: held to its compression limit", noTension, 1.0, -Fy},
+        {"no tension, pushed: carries nothing", noTension, -1.0, 0.0},
+        {"no compression, pulled: carries nothing", noCompression, 1.0, 0.0},
+        {"no compression, pushed: held to its tension limit", noCompression, -1.0, Fy},
+        {"nonlinear elastic, pulled", nonlinearElastic, 1.0, -Fy},
+        {"nonlinear elastic, pushed", nonlinearElastic, -1.0, Fy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        buildHeldBlock(c.P, 1, 0.0);
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+            PropertySet* set = attributeSetTables.propertySetTable[i];
+            if (!set || set->elementType != elementAnchor) continue;
+            set->materialModel = c.model;
+            set->parameters.yieldStress[0] = Fy / set->parameters.sectionArea[0];
+        }
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        double expected = (c.P + 2 * c.force) / Ks;
+        EXPECT_NEAR(lift(), expected, 1e-7 * std::fabs(expected));
+        ASSERT_TRUE(readAnchorForces());
+        ASSERT_EQ(anchorForceCount, 2);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(anchorForces[k], c.force, 1e-8) << k;
+        EXPECT_NEAR(Ks * lift() - anchorForces[0] - anchorForces[1], c.P, 1e-7);
+    }
+}
+
 TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOneSwingsOnIt) {
     struct Case {
         const char* name;

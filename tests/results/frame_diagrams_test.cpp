@@ -696,11 +696,29 @@ protected:
     static bool isChecked(int32_t index) {
         return (getMenuEntryState(getMenuById(614), index) & menuEntryChecked) != 0;
     }
+    // A member whose local y points into the portal (the right column, drawn upward) is
+    // turned to the side the other two draw on: its forces stand outside the portal like
+    // theirs, its moments where they stood, with the opposite sign shown.
+    static bool facesInward(int32_t e) {
+        double axes[3][3], L;
+        computeLineElementGeometry(numberedLineElements[e], axes, &L);
+        const double* a = numberedLineElements[e]->nodes[0]->coordinates;
+        double middle[2] = {span / 2 - a[0], height / 2 - a[1]};
+        return axes[1][0] * middle[0] + axes[1][1] * middle[1] > 0.0;
+    }
+    // The end moments as the diagram shows them.
+    static std::array<double, 6> shownEndMoments(const std::array<double, 6>& moments) {
+        std::array<double, 6> shown = moments;
+        for (int32_t e = 0; e < 3; ++e)
+            if (facesInward(e)) shown[(size_t)(2 * e)] *= -1, shown[(size_t)(2 * e + 1)] *= -1;
+        return shown;
+    }
     // The ordinate end of a member's diagram (values of the component, scale given).
     static Pixel ordinate(int32_t e, int16_t component, int end, double scale) {
         double axes[3][3], L;
         computeLineElementGeometry(numberedLineElements[e], axes, &L);
         double x = end ? L : 0.0, value = computeMemberDiagramValue(e, component, x, end == 0);
+        if (component != 2 && facesInward(e)) value = -value;
         const double* a = numberedLineElements[e]->nodes[0]->coordinates;
         double p[3];
         for (int i = 0; i < 3; ++i) p[i] = a[i] + axes[0][i] * x + axes[1][i] * value * scale;
@@ -932,7 +950,7 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
     Picture moment = capture("portal-moment-diagram.png");
 
     std::array<double, 6> moments = portalEndMoments();
-    for (double m : moments) EXPECT_TRUE(labelsHold(m)) << m;
+    for (double m : shownEndMoments(moments)) EXPECT_TRUE(labelsHold(m)) << m;
 
     // Automatic scale: 15 % of the largest edge (the span) for the largest ordinate;
     // moments are drawn on the side opposite to forces.
@@ -1029,7 +1047,7 @@ TEST_F(FrameDiagramView, TheMomentDiagramListsItsExtremesAndTheirNodes) {
     chooseDiagram(2, false);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementCount, 3);
-    std::array<double, 6> moments = portalEndMoments();
+    std::array<double, 6> moments = shownEndMoments(portalEndMoments());
     double hi = *std::max_element(moments.begin(), moments.end());
     double lo = *std::min_element(moments.begin(), moments.end());
     EXPECT_NEAR(DiagramExtremes.maxValue, hi, 1e-5 * std::fabs(hi));
@@ -1678,9 +1696,10 @@ TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembers
 // In the greenhouse edition's frame diagram window, of two members' labels at one node
 // only the larger is written when they lie within half of it. At B the column's top and
 // the beam's start carry the same moment (the joint's end moments balance), so one of the
-// two goes; at C the two labels have opposite signs and both stay. Outside that window,
-// or in the standard edition, every member keeps its label. The window itself is a
-// stand-in here: only its being open counts.
+// two goes; at C too, where the right column, turned to the side of the others, shows
+// its end moment with the opposite sign. Outside that window, or in the standard edition,
+// every member keeps its label. The window itself is a stand-in here: only its being
+// open counts.
 TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMembersAgreeAtANode) {
     const std::array<double, 6> moments = portalEndMoments();
     ASSERT_NEAR(moments[1], moments[2], 1e-9 * std::fabs(moments[1])) << "the moments balance at B";
@@ -1727,8 +1746,8 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
         chooseDiagram(2, false);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(shownAt(0.0, moments[1]), step.atB);
-        EXPECT_EQ(shownAt(span, moments[3]), 1);
-        EXPECT_EQ(shownAt(span, moments[5]), 1);
+        EXPECT_EQ(shownAt(span, moments[3]), step.atB);
+        EXPECT_EQ(shownAt(span, moments[5]), 0);
     }
     capture("portal-moment-greenhouse-window-labels.png");
 }

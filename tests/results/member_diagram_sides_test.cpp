@@ -121,4 +121,30 @@ TEST_F(MemberDiagramSides, ContinuationStopsAtSupportsNodalForcesAndThirdMembers
     }
 }
 
+// A closed curve continues into itself where it runs on smoothly through its first node
+// (a ring of 60 members turns by 6 degrees there, cos 6 = 0.9945 > 0.99), and not where
+// it turns a corner (a square's first node).
+TEST_F(MemberDiagramSides, AClosedCurveContinuesIntoItselfOnlyWhereItRunsOnSmoothly) {
+    const double pi = 3.141592653589793;
+    std::vector<Node*> ring;
+    for (int k = 0; k < 60; ++k) ring.push_back(node(std::cos(2 * pi * k / 60), std::sin(2 * pi * k / 60)));
+    ring.push_back(ring[0]);
+    Curve* round = members(ring, set);
+    std::vector<Node*> corners = {node(5, 0), node(6, 0), node(6, 1), node(5, 1)};
+    corners.push_back(corners[0]);
+    Curve* square = members(corners, set);
+    number({round, square});
+    ASSERT_EQ(round->lineElementCount, 60);
+    const Element* neighbours[2];
+    int16_t signs[2], flags[2] = {-1, -1};
+    findContinuingNeighbours(round, neighbours, signs, flags);
+    EXPECT_EQ(neighbours[0], round->lineElements[59]);
+    EXPECT_EQ(neighbours[1], round->lineElements[0]);
+    EXPECT_EQ(signs[0], 1);
+    EXPECT_EQ(signs[1], 1);
+    findContinuingNeighbours(square, neighbours, signs, flags);
+    EXPECT_EQ(neighbours[0], nullptr);
+    EXPECT_EQ(neighbours[1], nullptr);
+}
+
 }  // namespace
