@@ -2,7 +2,7 @@
 // history graph of the picked nodes read from the stored displacement, velocity and
 // acceleration blocks of every step, the step marker, the listing and the recording.
 // LEAST: the dynamic-mode view of mode superposition runs is not built (its radio buttons
-// stay hidden); a press in the graph picks the nearest step without the drag line.
+// stay hidden): the runs store no modal response records to draw it from.
 #include "results/dynamic_response.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -31,6 +31,7 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/tool_bar_controls.h"
+#include "platform/window_wrappers.h"
 #include "results/animation_files.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -44,6 +45,7 @@
 #include "shell/tool_bars.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -154,7 +156,10 @@ void showStepNumber() {
 
 // The step loaded and the model view redrawn for it.
 void loadShownStep(int32_t record) {
-    if (loadDynamicStepResults(record)) CurrentResultStep.dynamicStep = (int16_t)record;
+    if (loadDynamicStepResults(record)) {
+        CurrentResultStep.dynamicStep = (int16_t)record;
+        takeLoadedStepDisplacements();   // the shown shape and the trace are this step's
+    }
     refreshResultDisplay();
     drawNodeTrace();
 }
@@ -215,11 +220,20 @@ void drawHistoryMarker() {
     int32_t row = CurrentResultStep.dynamicStep - b.first;
     if (row < 0 || row >= b.rangeCount || historyRecordCount < 1) return;
     PixelPoint p = historyPoint(row, 0);
-    PenRef blue = createSolidPen(1, rgbColor(63, 63, 255));
+    PenRef blue = createSolidPen(1, rgbColor(63, 63, 255)), silver = createSolidPen(1, rgbColor(191, 191, 191));
     PenRef kept = selectPen(blue);
-    if (p.x >= d.plotRect.left && p.x <= d.plotRect.right) drawPointMarker(p, 1);
+    if (p.x >= d.plotRect.left && p.x <= d.plotRect.right) {
+        if (d.markerDragging) {
+            selectPen(silver);
+            moveToPoint(p.x, d.plotRect.top);
+            lineToPoint(p.x, d.plotRect.bottom);
+            selectPen(blue);
+        }
+        drawPointMarker(p, 1);
+    }
     selectPen(kept);
     deleteGdiObject(blue);
+    deleteGdiObject(silver);
     eraseRectToWhite(80, 0, 300, 8);
     char text[48];
     double t = getResultStepValue(CurrentResultStep.dynamicStep);
@@ -446,15 +460,86 @@ void zoomGraph(bool up) {
     paintGraph(true);
 }
 
+// While a button is held, the pointer of the last mouse message taken, in the window's
+// client coordinates (unchanged when none came); false once the button is up.
+bool pointerWhileHeld(WindowRef window, PixelPoint* at) {
+    if (!isMouseButtonDown()) return false;
+    MessageRecord record;
+    if (peekMessage(&record, true) && (record.message == msgMouseMove || record.message == msgLeftButtonUp)) {
+        PixelPoint p = {lowWordSigned(record.lng), highWordSigned(record.lng)};
+        clientToScreenPoint(record.window, &p);
+        screenToClientPoint(window, &p);
+        *at = p;
+    }
+    return true;
+}
+
+// Ctrl and drag: the time axis of a zoomed graph follows the pointer; the shown step stays
+// inside the visible span.
+void scrollGraphByDrag(PixelPoint press, const PixelRect& canvas) {
+    DynamicResponseStateRecord& d = DynamicResponseState;
+    const StepBrowseRangeRecord& b = StepBrowseRange;
+    double span = (d.plotRect.right - d.plotRect.left) * d.secondsPerPixel;
+    double latest = stepTime(b.end - 1) - span;
+    if (!(latest > 0)) return;
+    double startEdge = d.leftEdgeTime;
+    int32_t lastX = press.x;
+    PixelPoint at;
+    while (pointerWhileHeld(dynamicResponseWindow, &at)) {
+        int32_t px = at.x - canvas.left, py = at.y - canvas.top;
+        if (at.x == lastX || px < d.plotRect.left || px >= d.plotRect.right || py < d.plotRect.top ||
+            py >= d.plotRect.bottom)
+            continue;
+        lastX = at.x;
+        d.leftEdgeTime = std::max(stepTime(b.first), std::min(latest, startEdge - (at.x - press.x) * d.secondsPerPixel));
+        double shown = stepTime(CurrentResultStep.dynamicStep) - d.leftEdgeTime;
+        if (shown <= 0) CurrentResultStep.dynamicStep = (int16_t)findNearestTimeStep(d.leftEdgeTime);
+        else if (shown >= span) CurrentResultStep.dynamicStep = (int16_t)findNearestTimeStep(d.leftEdgeTime + span);
+        showStepNumber();
+        drawResponseHistoryGraph(false);
+    }
+}
+
+// A press in the plot picks the step nearest its time and, while the button is held, the
+// step under the pointer; the release sets the direction of the next play.
 void pressGraph(int32_t x, int32_t y) {
     DynamicResponseStateRecord& d = DynamicResponseState;
     if (!d.graphValid) return;
     PixelRect canvas;
     getDialogItemClientRect(dynamicResponseWindow, graphCanvas, &canvas);
-    x -= canvas.left, y -= canvas.top;
-    if (x < d.plotRect.left || x >= d.plotRect.right || y < d.plotRect.top || y >= d.plotRect.bottom) return;
-    int32_t step = findNearestTimeStep((x - d.plotRect.left) * d.secondsPerPixel + d.leftEdgeTime);
-    if (step >= StepBrowseRange.first && step < StepBrowseRange.end) showStep(step);
+    auto inPlot = [&](PixelPoint p) {
+        int32_t px = p.x - canvas.left, py = p.y - canvas.top;
+        return px >= d.plotRect.left && px < d.plotRect.right && py >= d.plotRect.top && py < d.plotRect.bottom;
+    };
+    PixelPoint press = {x, y};
+    if (!inPlot(press)) return;
+    if (isKeyDown(keyControl)) {
+        scrollGraphByDrag(press, canvas);
+        return;
+    }
+    const StepBrowseRangeRecord& b = StepBrowseRange;
+    int32_t lastX = INT32_MIN;
+    auto pickAt = [&](int32_t wx) {
+        if (wx == lastX) return;
+        lastX = wx;
+        int32_t step = findNearestTimeStep((wx - canvas.left - d.plotRect.left) * d.secondsPerPixel + d.leftEdgeTime);
+        if (step < b.first || step >= b.end) return;
+        d.markerDragging = 1;
+        showStep(step);
+    };
+    pickAt(x);
+    PixelPoint at = press, end = press;
+    while (pointerWhileHeld(dynamicResponseWindow, &at))
+        if (inPlot(at)) {
+            pickAt(at.x);
+            end = at;
+        }
+    if (end.x > press.x) animationDirection = 1;
+    else if (end.x < press.x) animationDirection = -1;
+    if (d.markerDragging) {
+        d.markerDragging = 0;
+        presentGraph();
+    }
 }
 
 intptr_t dynamicResponseProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -865,6 +950,7 @@ void handleDynamicResponseCommand(int16_t control, int16_t notification) {
         pressButton(traceButton, d.showTrace);
         std::fill(d.traceRecorded.begin(), d.traceRecorded.end(), 0);
         requestRedraw(viewRedrawResults);
+        drawNodeTrace();   // the shown step starts the path
         break;
     case zoomUpButton: case zoomDownButton: zoomGraph(control == zoomUpButton); break;
     case recordButton: recordDynamicAnimation(); break;

@@ -22,6 +22,7 @@ struct DynamicResponseStateRecord {
     uint8_t playing = 0;   // the idle step plays the steps
     uint8_t graphValid = 0;
     uint8_t showTrace = 0;
+    uint8_t markerDragging = 0;   // the step follows the pointer dragged in the graph
     // The graph's time axis: seconds per pixel, the time at the left edge, and the plot
     // inside the frame (canvas pixels).
     double secondsPerPixel = 0.0, leftEdgeTime = 0.0;

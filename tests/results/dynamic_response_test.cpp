@@ -24,6 +24,8 @@
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "results/animation_files.h"
+#include "results/animation_player.h"
+#include "results/deformed_shape.h"
 #include "results/dynamic_response.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
@@ -38,6 +40,7 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -414,4 +417,165 @@ TEST_F(DynamicResponseWindow, RecordingFromOneToTenByThreeWritesFourFramesThatTh
     }
     std::fclose(file);
     saveScreenshot(mainFrameWindow, "dynamic-recording-last-frame");
+
+    // The player opens the recording and plays its four frames in turn.
+    ASSERT_TRUE(startAnimationPlayer(path.c_str()));
+    EXPECT_EQ(animationPlayer().table.frameCount(), 4);
+    ASSERT_TRUE(pumpUntil([] { return animationPlayer().shownFrames.size() >= 4; }, 10000));
+    EXPECT_EQ(std::vector<int32_t>(animationPlayer().shownFrames.begin(), animationPlayer().shownFrames.begin() + 4),
+              (std::vector<int32_t>{0, 1, 2, 3}));
+    saveScreenshot(animationPlayerWindow(), "dynamic-recording-played");
+    closeAnimationPlayer();
+}
+
+// "Repeat animation" turns the play back at both ends of the range; "Display trace" keeps
+// the tip's displayed place at each shown step and draws the path in red; another command
+// closes the window and frees its tables.
+TEST_F(DynamicResponseWindow, RepeatBouncesTheTraceFollowsTheTipAndAnotherCommandCloses) {
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    const StepBrowseRangeRecord& b = StepBrowseRange;
+    ASSERT_EQ(b.first, 0);
+    ASSERT_EQ(b.end, 21);
+    WindowRef bar = dynamicResponsePlayerBar();
+
+    press(11);
+    EXPECT_EQ(DynamicResponseState.showTrace, 1);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, 11));
+    for (int i = 0; i < 6; ++i) press(8);
+    ASSERT_EQ(CurrentResultStep.dynamicStep, 6);
+    // A line model's nodes stay put: the place is the node plus the shown displacement.
+    double factor = getDistortionFactor();
+    for (int32_t s = 0; s <= 6; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(DynamicResponseState.traceRecorded[(size_t)s], 1);
+        EXPECT_NEAR(DynamicResponseState.tracePositions[(size_t)s * 3], 1.0 + factor * storedTip(s), 1e-12);
+        EXPECT_NEAR(DynamicResponseState.tracePositions[(size_t)s * 3 + 1], 0.0, 1e-12);
+    }
+    EXPECT_EQ(DynamicResponseState.traceRecorded[7], 0);
+    loadDynamicStepResults(CurrentResultStep.dynamicStep);
+    saveScreenshot(mainFrameWindow, "dynamic-response-trace");
+
+    // Played with repeat from the first step: on to the last, back to the first, on again.
+    press(6);
+    press(10);
+    EXPECT_EQ(repeatAnimation, 1);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, 10));
+    static std::vector<int32_t> shown;
+    shown.clear();
+    press(9);
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            if (shown.empty() || shown.back() != CurrentResultStep.dynamicStep) shown.push_back(CurrentResultStep.dynamicStep);
+            // Down from the last step to the first and up again.
+            auto last = std::find(shown.begin(), shown.end(), 20);
+            return last != shown.end() && std::find(last, shown.end(), 0) != shown.end() && shown.back() >= 3;
+        },
+        30000));
+    EXPECT_EQ(DynamicResponseState.playing, 1);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(std::abs(shown[i] - shown[i - 1]), 20) << i;
+    auto top = std::find(shown.begin(), shown.end(), 20);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), top + 1));
+    auto bottom = std::find(top, shown.end(), 0);
+    EXPECT_TRUE(std::is_sorted(top, bottom + 1, std::greater<int32_t>()));
+    press(6);
+    EXPECT_EQ(DynamicResponseState.playing, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, 9));
+    press(10);
+    EXPECT_EQ(repeatAnimation, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, 10));
+
+    // Another command of the menu closes the window.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Nodal Values"));
+    pumpFor(200);
+    EXPECT_EQ(dynamicResponseWindow, nullptr);
+    EXPECT_EQ(dynamicResponsePlayerBar(), nullptr);
+    EXPECT_NE(toolState[wordCurrentCommand], commandDynamicResponseWindow);
+    EXPECT_EQ(DynamicResponseState.graphValid, 0);
+    EXPECT_TRUE(DynamicResponseState.tracePositions.empty());
+}
+
+namespace {
+
+// A drag in the graph: the pointer moves to the target with the button held, then lets go.
+struct GraphDrag {
+    int32_t toX, y;
+    uint32_t modifiers;
+    int16_t stepWhileHeld = -1;
+    uint8_t draggingWhileHeld = 0;
+    bool released = false;
+};
+
+void moveThenRelease(void* context) {
+    static GraphDrag* drag;
+    drag = (GraphDrag*)context;
+    simulateMouseMove(dynamicResponseWindow, drag->toX, drag->y, simulatedLeft, drag->modifiers);
+    scheduleSimulatedInput(150, [](void*) {
+        drag->stepWhileHeld = CurrentResultStep.dynamicStep;
+        drag->draggingWhileHeld = DynamicResponseState.markerDragging;
+        simulateMouseRelease(dynamicResponseWindow, drag->toX, drag->y, simulatedLeft, drag->modifiers);
+        drag->released = true;
+    }, nullptr);
+}
+
+}  // namespace
+
+// Dragging in the plot walks the marker to the step under the pointer (with its guide
+// line while held) and sets the next play's direction; Ctrl and drag scrolls a zoomed time
+// axis by the pointer's travel and does nothing to an unzoomed one.
+TEST_F(DynamicResponseWindow, DraggingInTheGraphPicksStepsAndCtrlDragScrollsTheZoomedAxis) {
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    const DynamicResponseStateRecord& d = DynamicResponseState;
+    PixelRect area;
+    getDialogItemClientRect(dynamicResponseWindow, 40, &area);
+    auto drag = [&](int32_t fromRow, int32_t toRow, uint32_t modifiers) {
+        GraphDrag g{area.left + historyPoint(toRow, 0).x, area.top + d.plotRect.top + 20, modifiers};
+        int32_t fromX = area.left + historyPoint(fromRow, 0).x;
+        scheduleSimulatedInput(150, moveThenRelease, &g);
+        EXPECT_TRUE(simulateMousePress(dynamicResponseWindow, fromX, g.y, simulatedLeft, modifiers));
+        static GraphDrag* watched;
+        watched = &g;
+        EXPECT_TRUE(pumpProgramUntil([] { return watched->released; }, 10000));
+        pumpFor(100);
+        return g;
+    };
+    GraphDrag on = drag(5, 15, 0);
+    EXPECT_EQ(on.stepWhileHeld, 15);
+    EXPECT_EQ(on.draggingWhileHeld, 1);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 15);
+    EXPECT_EQ(d.markerDragging, 0);
+    EXPECT_EQ(animationDirection, 1);
+    GraphDrag back = drag(15, 8, 0);
+    EXPECT_EQ(back.stepWhileHeld, 8);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 8);
+    EXPECT_EQ(animationDirection, -1);
+
+    // Unzoomed the whole range is in sight: Ctrl and drag leaves the axis and the step.
+    double edge = d.leftEdgeTime;
+    drag(8, 2, simulatedControl);
+    EXPECT_NEAR(d.leftEdgeTime, edge, 1e-12);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 8);
+
+    // Zoomed twice: the span is a quarter of the range; 40 pixels to the left move the
+    // left edge 40 pixels' worth of time later.
+    press(12);
+    press(12);
+    ASSERT_EQ(historyZoomFactor, 4.0);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    double spp = d.secondsPerPixel;
+    EXPECT_NEAR(spp * (d.plotRect.right - d.plotRect.left), (steps.stepValues[20] - steps.stepValues[0]) / 4, 1e-12);
+    edge = d.leftEdgeTime;
+    int32_t fromX = area.left + d.plotRect.left + 100;
+    GraphDrag g{fromX - 40, area.top + d.plotRect.top + 20, simulatedControl};
+    scheduleSimulatedInput(150, moveThenRelease, &g);
+    EXPECT_TRUE(simulateMousePress(dynamicResponseWindow, fromX, g.y, simulatedLeft, simulatedControl));
+    static GraphDrag* watched;
+    watched = &g;
+    EXPECT_TRUE(pumpProgramUntil([] { return watched->released; }, 10000));
+    pumpFor(100);
+    EXPECT_NEAR(d.leftEdgeTime, edge + 40 * spp, 1e-12);
+    // The shown step stays inside the visible span.
+    double t = steps.stepValues[CurrentResultStep.dynamicStep];
+    EXPECT_GE(t, d.leftEdgeTime - 1e-12);
+    EXPECT_LE(t, d.leftEdgeTime + spp * (d.plotRect.right - d.plotRect.left) + 1e-12);
+    saveScreenshot(dynamicResponseWindow, "dynamic-response-zoomed-scrolled");
 }
