@@ -35,6 +35,7 @@
 #include "results/animation_files.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
@@ -152,6 +153,26 @@ void stopPlaying() {
 void showStepNumber() {
     if (dynamicResponseWindow)
         setDialogItemInt(dynamicResponseWindow, stepField, mapResultStepIndex(CurrentResultStep.dynamicStep) + 1);
+}
+
+// The model view shows the deformed shape of the shown step: in a model of line members
+// their displacement diagram alone, at a scale set anew.
+void refreshDynamicShapeDisplay() {
+    if (modelHasMemberElements()) {
+        int16_t menu = currentFrameResultMenuId();
+        int16_t kind = menu ? findDiagramKindOfCategory(menu, diagramDisplacement) : (int16_t)-1;
+        if (kind >= 0) {
+            clearShownDiagrams();
+            diagramDisplayOrder.order[kind] = 0;
+            diagramDisplayOrder.previousOrder[kind] = 0;
+            diagramDisplayOrder.latestCategory = diagramDisplacement;
+            frameWorkMode = 3;
+        }
+    }
+    // One scale for the whole run: the largest displacement of every stored step.
+    displacementsStale = 1;
+    prepareDeformedShape(6000);
+    DisplayScaleFactors.recomputeDeformationScale = DisplayScaleFactors.automaticDeformationScale > 0 ? 0 : 1;
 }
 
 // The step loaded and the model view redrawn for it.
@@ -885,6 +906,7 @@ void openDynamicResponseWindow() {
     d.leftEdgeTime = stepTime(b.first);
     stopPlaying();
     d.lastFrameTick = getTicks();
+    refreshDynamicShapeDisplay();
     loadShownStep(b.first);
     showStepNumber();
     drawResponseHistoryGraph(true);

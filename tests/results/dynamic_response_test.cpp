@@ -26,6 +26,7 @@
 #include "results/animation_files.h"
 #include "results/animation_player.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "results/dynamic_response.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
@@ -406,6 +407,7 @@ TEST_F(DynamicResponseWindow, RecordingFromOneToTenByThreeWritesFourFramesThatTh
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(table.rects[0].bottom, getBitmapHeight(canvas) - 1);
     const int32_t recorded[] = {0, 3, 6, 9};
+    std::vector<std::vector<uint8_t>> frames(4);
     for (int32_t f = 0; f < 4; ++f) {
         std::vector<uint8_t> frame, view((size_t)animationFrameBytes(table.rects[(size_t)f]));
         ASSERT_TRUE(readAnimationFrame(file, table, f, &frame));
@@ -414,7 +416,10 @@ TEST_F(DynamicResponseWindow, RecordingFromOneToTenByThreeWritesFourFramesThatTh
         refreshResultDisplay();
         readBitmapPixels(ViewCanvas.bitmap, view.data(), (int32_t)view.size());
         EXPECT_EQ(frame, view) << f;
+        frames[(size_t)f] = frame;
     }
+    // The view follows the steps: the members' displacement diagram stretches as the tip swings.
+    for (int32_t f = 1; f < 4; ++f) EXPECT_NE(frames[(size_t)f], frames[(size_t)f - 1]) << f;
     std::fclose(file);
     saveScreenshot(mainFrameWindow, "dynamic-recording-last-frame");
 
@@ -444,7 +449,9 @@ TEST_F(DynamicResponseWindow, RepeatBouncesTheTraceFollowsTheTipAndAnotherComman
     for (int i = 0; i < 6; ++i) press(8);
     ASSERT_EQ(CurrentResultStep.dynamicStep, 6);
     // A line model's nodes stay put: the place is the node plus the shown displacement.
+    // One scale for the run: 0.2 of the bar's length over the largest swing, 2F/k.
     double factor = getDistortionFactor();
+    EXPECT_NEAR(factor, 0.2 * 1.0 / (2 * F / k), 0.01 * 0.2 / (2 * F / k));
     for (int32_t s = 0; s <= 6; ++s) {
         SCOPED_TRACE(s);
         ASSERT_EQ(DynamicResponseState.traceRecorded[(size_t)s], 1);
