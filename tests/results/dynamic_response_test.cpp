@@ -586,3 +586,52 @@ TEST_F(DynamicResponseWindow, DraggingInTheGraphPicksStepsAndCtrlDragScrollsTheZ
     EXPECT_LE(t, d.leftEdgeTime + spp * (d.plotRect.right - d.plotRect.left) + 1e-12);
     saveScreenshot(dynamicResponseWindow, "dynamic-response-zoomed-scrolled");
 }
+
+// The Z items of a plane model ("---") are refused and the combo keeps its item; the item
+// chosen again while the window is open only raises it; after a modal analysis nothing
+// opens but the notice.
+TEST_F(DynamicResponseWindow, PlaneModelsRefuseTheZItemsAndAModalRunOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    WindowRef combo = getDialogItem(dynamicResponseWindow, 5);
+    ASSERT_EQ(getControlStringCount(combo), 12);
+    for (int32_t entry : {3, 7, 11}) {
+        char text[64] = {};
+        getControlString(combo, entry, text, sizeof text);
+        EXPECT_STREQ(text, "---") << entry;
+    }
+    ASSERT_TRUE(chooseComboEntryByKeys(dynamicResponseWindow, 5, "Displacement in Y"));
+    pumpFor(100);
+    ASSERT_EQ(DynamicResponseState.historyItem, 3);
+    // One key down reaches "---": refused, the combo is back on "Displacement in Y".
+    activateWindowForInput(dynamicResponseWindow);
+    focusDialogItem(dynamicResponseWindow, 5);
+    pumpFor(30);
+    simulateKey(vkDown);
+    pumpFor(200);
+    EXPECT_EQ(DynamicResponseState.historyItem, 3);
+    EXPECT_EQ(getControlSelection(combo), 2);
+
+    press(8);
+    press(8);
+    WindowRef window = dynamicResponseWindow;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Dynamic Response History"));
+    pumpFor(100);
+    EXPECT_EQ(dynamicResponseWindow, window);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 2);
+    EXPECT_EQ(DynamicResponseState.historyItem, 3);
+
+    closeDynamicResponseWindow(0);
+    ASSERT_EQ(dynamicResponseWindow, nullptr);
+    int16_t command = toolState[wordCurrentCommand];
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Dynamic Response History"));
+        pumpFor(200);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "No dynamic response for modal analysis!");
+    }
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    EXPECT_EQ(dynamicResponseWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], command);
+}
