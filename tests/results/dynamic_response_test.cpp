@@ -359,6 +359,42 @@ TEST_F(DynamicResponseWindow, TheTextButtonListsTheStepsTimesAndValues) {
         ++rows;
     }
     EXPECT_EQ(rows, steps.count);
+    in.close();
+
+    // The base picked too (Shift): two records, named "multiSel.txt", one column each; the
+    // fixed base stays at 0.
+    PixelPoint base = pixelOfModelPoint(0.0, 0.0);
+    clickInView(base.x, base.y, simulatedShift);
+    pumpFor(200);
+    ASSERT_EQ(historyRecordCount, 2);
+    EXPECT_EQ(text(27), "multiSel.txt");
+    ASSERT_TRUE(replaceDialogFieldText(dynamicResponseWindow, 27, path.c_str()));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(dynamicResponseWindow, 26));
+    pumpFor(100);
+    std::ifstream two(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(two, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 6u);
+    int32_t first = historyRecordNode(0) + 1, second = historyRecordNode(1) + 1;
+    char header[96];
+    std::snprintf(header, sizeof header, "     step         time        Node %-6d  Node %-6d", (int)first, (int)second);
+    // The title, two empty lines, the group's heading and rule, an empty line, the rows.
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], header);
+    EXPECT_EQ(lines[4], "  ----------   ----------   ----------   ----------");
+    EXPECT_EQ(lines[5], "");
+    ASSERT_EQ(lines.size(), 6u + (size_t)steps.count);
+    for (int32_t s = 0; s < steps.count; ++s) {
+        int step = 0;
+        double time = 0, a = 0, b = 0;
+        ASSERT_EQ(std::sscanf(lines[6 + (size_t)s].c_str(), "%d %lf %lf %lf", &step, &time, &a, &b), 4);
+        double tipValue = historyRecordNode(0) == tipIndex ? a : b, baseValue = historyRecordNode(0) == tipIndex ? b : a;
+        EXPECT_EQ(step, s + 1);
+        EXPECT_EQ(baseValue, 0.0) << s;
+        EXPECT_NEAR(tipValue, std::fabs(swing(steps.stepValues[s])), 0.01 * 2 * F / k + 5e-4 * tipValue) << s;
+    }
 }
 
 TEST_F(DynamicResponseWindow, RecordingFromOneToTenByThreeWritesFourFramesThatThePlayerReads) {
