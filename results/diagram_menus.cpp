@@ -9,6 +9,7 @@
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
 #include "results/diagram_menus.h"
+#include "results/dynamic_response.h"
 #include "results/member_value_range.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -283,6 +284,9 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         if (!refreshContourView() && anyDiagramShown()) refreshDiagramView();
     } else if (position == m.multiStepView && currentStepBrowseKind() != browseNothing) {
         isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
+    } else if (position == m.multiStepView + 1 && isDynamicStructural()) {
+        // "Dynamic Response History" follows the step view in every result menu of line models.
+        openDynamicResponseWindow();
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (m.contour && position == m.contour) {

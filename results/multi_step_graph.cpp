@@ -349,6 +349,16 @@ double historyValue(int32_t row, int32_t record) {
     return values[(size_t)row][(size_t)record];
 }
 
+void setHistoryValue(int32_t row, int32_t record, double value) {
+    if (row >= 0 && (size_t)row < values.size() && record >= 0 && (size_t)record < values[(size_t)row].size())
+        values[(size_t)row][(size_t)record] = value;
+}
+
+void setHistoryPoint(int32_t row, int32_t record, PixelPoint point) {
+    if (row >= 0 && (size_t)row < points.size() && record >= 0 && (size_t)record < points[(size_t)row].size())
+        points[(size_t)row][(size_t)record] = point;
+}
+
 PixelPoint historyPoint(int32_t row, int32_t record) {
     if (row < 0 || (size_t)row >= points.size() || record < 0 || (size_t)record >= points[(size_t)row].size())
         return PixelPoint{0, 0};

@@ -15,6 +15,9 @@ struct Node;
 double historyValue(int32_t row, int32_t record);
 PixelPoint historyPoint(int32_t row, int32_t record);
 int32_t historyRecordNode(int32_t record);   // the node index, -1 for none
+// Rows filled by the other history graphs (out of the table: ignored).
+void setHistoryValue(int32_t row, int32_t record, double value);
+void setHistoryPoint(int32_t row, int32_t record, PixelPoint point);
 extern int32_t historyRecordCount;
 extern Node* pickedNode;                 // the last marked node, null when none
 extern PixelRect multiStepPlotRect;      // the plot area of the last graph, window coordinates

@@ -32,6 +32,7 @@
 #include "results/oscillator_peaks.h"
 #include "results/step_ranges.h"
 #include "results/deformed_shape.h"
+#include "results/dynamic_response.h"
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
 #include "results/clip_section_diagram.h"
@@ -189,6 +190,7 @@ void runPostprocessingCommand(int16_t position) {
     case 6: runVectorCommand(); break;
     case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
+    case 13: openDynamicResponseWindow(); break;
     case 15: openModeShapeControl(); break;
     case 21: playAnimationFromMenu(); break;
     case 22: makeAnimationFromMenu(); break;
@@ -326,7 +328,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
 
 void closeMohrCircleWindow(int16_t) { finishCommandExit(); }
 void closeCurvePlot(int16_t) { finishCommandExit(); }
-void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }

@@ -4,11 +4,11 @@
 
 #include "results/oscillator_peaks.h"
 
+#include "results/dynamic_response.h"
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 
-uint8_t dynamicResponseAnimating = 0;
 uint8_t multiStepAnimating = 0;
 uint8_t animationRunning = 0;
 int16_t animationDirection = 1;
@@ -19,9 +19,7 @@ double historyZoomFactor = 1.0;
 uint8_t historyGraphZoomed = 0;
 
 void initPlotLabels() {}
-void initDynamicResponseWindow() {
-    dynamicResponseAnimating = 0;
-}
+void initDynamicResponseWindow() { resetDynamicResponseState(); }
 void initModeShapeWindow() { resetModeShapeControlState(); }
 void initMultiStepView() {
     multiStepAnimating = 0;
@@ -37,5 +35,5 @@ void initStepSelection() {
 }
 void resetResponseSpectrum() { resetSpectrumOptions(); }
 void resetCurvePlot() {}
-void stepDynamicResponseAnimation() {}
+void stepDynamicResponseAnimation() { stepDynamicResponsePlayback(); }
 void stepMultiStepAnimation() { animateDynamicSteps(); }

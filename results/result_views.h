@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-extern uint8_t dynamicResponseAnimating; // the dynamic-response view is animating
 extern uint8_t multiStepAnimating;      // the multi-step view is animating
 // Shared by the animations of the result windows.
 extern uint8_t animationRunning;        // some animation runs

@@ -11,6 +11,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
+#include "results/dynamic_response.h"
 #include "results/member_diagrams.h"
 #include "results/pointer_disc.h"
 #include "results/mode_shape_control.h"
@@ -92,7 +93,7 @@ bool runIdleStep() {
     if (framePlayerRunning) turn("stepFramePlayer", stepFramePlayer);
     if (elementEigenView) turn("stepElementEigenAnimation", stepElementEigenAnimation);
     if (realtimeInspectionWindow) turn("pollRealtimeInspection", pollRealtimeInspection);
-    if (dynamicResponseAnimating) turn("stepDynamicResponseAnimation", stepDynamicResponseAnimation);
+    if (DynamicResponseState.playing) turn("stepDynamicResponseAnimation", stepDynamicResponseAnimation);
     if (modeShapePlaying) turn("stepModeShapeAnimation", stepModeShapeAnimation);
     if (multiStepAnimating) turn("stepMultiStepAnimation", stepMultiStepAnimation);
 

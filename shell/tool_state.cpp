@@ -34,6 +34,7 @@
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/dynamic_response.h"
 #include "results/parallel_planes.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
@@ -264,6 +265,7 @@ void pressShellTool() {
         refreshLocalAxisPanel();
         if (tool == toolSelectNode) {
             refreshMultiStepGraph();
+            redrawDynamicResponseGraph();
             takeNodalValuePick();
         }
         redrawNodalForceDisplay();

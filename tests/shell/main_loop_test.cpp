@@ -5,6 +5,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
+#include "results/dynamic_response.h"
 #include "results/member_diagrams.h"
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override {
         idleTurnObserver = nullptr;
-        framePlayerRunning = dynamicResponseAnimating = modeShapePlaying = multiStepAnimating = 0;
+        framePlayerRunning = DynamicResponseState.playing = modeShapePlaying = multiStepAnimating = 0;
         memberProbeShownA = memberProbeShownB = memberProbeShownC = 0;
         elementEigenView = realtimeInspectionWindow = systemEquationsView = elementStiffnessView = nullptr;
         shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = nullptr;
@@ -71,7 +72,7 @@ TEST_F(IdleStep, EveryLiveDisplayGetsItsTurnInOrder) {
     framePlayerRunning = 1;
     elementEigenView = openDisplay();
     realtimeInspectionWindow = openDisplay();
-    dynamicResponseAnimating = modeShapePlaying = multiStepAnimating = 1;
+    DynamicResponseState.playing = modeShapePlaying = multiStepAnimating = 1;
     memberProbeShownC = 1;
     systemEquationsView = openDisplay();
     shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = openDisplay();
