@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_colours.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/truss_panels.h"
@@ -115,6 +116,19 @@ constexpr DialogItemTemplate stripItems[] = {
     {spansTrussColumnLabel, itemStaticText, "Column", 994, 56, 40, 9, 0},
     {spansTrussColumnList, itemComboBox, "", 1036, 54, 70, 80, 0},
     {spansTrussColumnButton, itemPushButton, "<", 1108, 54, 14, 12, 0},
+    // The colour table: two columns of seven kinds, each label with its swatch button.
+    {colourTableGroup, itemGroupBox, "Color Table", 1130, 2, 150, 94, 0},
+#define COLOUR_ROW(label, swatch, text, column, row)                                                                    \
+    {label, itemStaticText, text, (int16_t)(1134 + (column) * 73), (int16_t)(13 + (row) * 11), 50, 9, 0},             \
+        {swatch, itemPushButton, "", (int16_t)(1185 + (column) * 73), (int16_t)(12 + (row) * 11), 18, 10, 0}
+    COLOUR_ROW(151, 165, "Rafter", 0, 0), COLOUR_ROW(152, 166, "Sub Rafter", 0, 1),
+    COLOUR_ROW(153, 167, "Purlin", 0, 2), COLOUR_ROW(154, 168, "Eave Purline", 0, 3),
+    COLOUR_ROW(155, 169, "Truss", 0, 4), COLOUR_ROW(156, 170, "Truss Cross", 0, 5),
+    COLOUR_ROW(157, 176, "Truss Column", 0, 6), COLOUR_ROW(158, 171, "Pillar", 1, 0),
+    COLOUR_ROW(159, 172, "Gate", 1, 1), COLOUR_ROW(160, 173, "Buttress", 1, 2),
+    COLOUR_ROW(161, 174, "Side Beam", 1, 3), COLOUR_ROW(162, 175, "Truss Purlin", 1, 4),
+    COLOUR_ROW(163, 178, "Ground", 1, 5), COLOUR_ROW(164, 177, "Vinyl Cover", 1, 6),
+#undef COLOUR_ROW
 };
 constexpr DialogItemTemplate rafterLineItems[] = {
     {itemHeadline, itemStaticText, "Adjustment of rafter lines", 6, 4, 188, 10, 0},
@@ -126,7 +140,7 @@ constexpr DialogItemTemplate rafterLineItems[] = {
     {itemCancel, itemPushButton, "Cancel", 110, 80, 50, 14, 0},
 };
 const DialogTemplate stripTemplates[] = {
-    {spanSettingsTemplate, "", 1130, 100, stripItems, (int32_t)(sizeof stripItems / sizeof stripItems[0]), nullptr},
+    {spanSettingsTemplate, "", 1284, 100, stripItems, (int32_t)(sizeof stripItems / sizeof stripItems[0]), nullptr},
     {rafterLineTemplate, "Adjustment of rafter lines", 200, 100, rafterLineItems,
      (int32_t)(sizeof rafterLineItems / sizeof rafterLineItems[0]), nullptr},
 };
@@ -677,6 +691,10 @@ void createMultiSpanBar() {
     setDialogItemReal(multiSpanBar, spansTopSpaceItem, d.trussTopSpace);
     setDialogItemReal(multiSpanBar, spansTrussHeightItem, d.trussHeight);
     showCropHeight();
+    setDialogItemText(multiSpanBar, colourTableGroup, greenhouseKoreanTexts ? "부재 표시 색상" : "Color Table");
+    for (const MemberColourKind& m : memberColourKinds)
+        setDialogItemText(multiSpanBar, m.barLabel, greenhouseKoreanTexts ? m.korean : m.barText);
+    showMemberColorSwatches();
     fillMultiSpanBarLists();
     selectMultiSpanBarValues();
     showWindShieldWidths();
@@ -753,6 +771,10 @@ void handleMultiSpanBarCommand(int16_t item, uint16_t notification) {
         QuietStrip quiet;
         return getControlSelection(getDialogItem(multiSpanBar, list));
     };
+    if (item >= firstColourSwatch && item <= lastColourSwatch) {
+        if (notification == notifyClicked) showMemberColorChoiceDialog(item);
+        return;
+    }
     switch (item) {
     case spansCountList:
         if (notification == notifySelectionChange) applySpanCount((int16_t)position(item));

@@ -13,6 +13,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_colours.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/span_settings_strip.h"
@@ -36,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -408,6 +410,196 @@ TEST_F(MultiSpanBar, SubsidiaryRaftersThatDoNotFitTheBaysAskForARafterCount) {
     ASSERT_TRUE(pumpUntil([] { return def().subsidiaryRafterCount == 2; }, 5000));
     EXPECT_TRUE(RafterLineAnswer::lower.empty());
     EXPECT_EQ(def().rafterCount, 22);
+}
+
+// The palette's swatches: 21 x 15 pixels, the fill of the code inside a darker frame
+// (black round code 1's light grey); code 5 and codes outside the palette have none.
+TEST(MemberColourPalette, SwatchesHoldTheirFillsAndDialog7073StaysOnTheScreen) {
+    REQUIRE_WINDOW_SYSTEM();
+    const struct { int16_t code; uint8_t r, g, b; } fills[] = {
+        {1, 205, 205, 205}, {2, 156, 98, 0}, {3, 156, 156, 255}, {4, 156, 205, 156},
+        {6, 255, 255, 98}, {11, 131, 131, 0}, {12, 205, 156, 0}, {13, 205, 180, 131}};
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.code);
+        BitmapRef swatch = memberColourSwatch(f.code);
+        ASSERT_NE(swatch, nullptr);
+        ASSERT_EQ(getBitmapWidth(swatch), 21);
+        ASSERT_EQ(getBitmapHeight(swatch), 15);
+        const int32_t stride = getBitmapStride(swatch);
+        std::vector<uint8_t> px((size_t)(stride * 15));
+        readBitmapPixels(swatch, px.data(), (int32_t)px.size());
+        const uint8_t* inside = &px[(size_t)(7 * stride + 10 * 4)];
+        EXPECT_EQ(inside[2], f.r);
+        EXPECT_EQ(inside[1], f.g);
+        EXPECT_EQ(inside[0], f.b);
+        const uint8_t* corner = &px[0];
+        EXPECT_LE(corner[2] + corner[1] + corner[0], (f.r + f.g + f.b) / 2 + 1) << "the frame is darker";
+    }
+    for (int16_t code : {0, 5, 7, 14}) EXPECT_EQ(memberColourSwatch(code), nullptr) << code;
+
+    // Dialog 7073 of 300 x 105 on a screen of 1280 x 1024: right-aligned with the colour
+    // table, or with the screen when the table reaches past it; raised to end 20 above
+    // the bottom.
+    const struct { PixelRect table; int32_t x, y; } places[] = {
+        {{900, 700, 1100, 800}, 800, 720},
+        {{1200, 700, 1500, 800}, 980, 720},
+        {{1200, 950, 1500, 1020}, 980, 899},
+        {{1000, 899, 1279, 1000}, 979, 919},   // ends just 20 above the bottom: not raised
+    };
+    for (const auto& p : places) {
+        const PixelPoint at = memberColorChoicePlace(p.table, 300, 105, 1280, 1024);
+        EXPECT_EQ(at.x, p.x) << p.table.right;
+        EXPECT_EQ(at.y, p.y) << p.table.top;
+    }
+}
+
+uint32_t pictureColour(WindowRef dialog, int16_t item) {
+    uint32_t c = 0xffffffffu;
+    readPicturePixel(getDialogItem(dialog, item), 10, 7, &c);
+    return c;
+}
+constexpr uint32_t rgbOf(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16); }
+
+// Dialog 7073 as the user answers it: what it showed, then the radio clicked and the
+// button pressed.
+struct ColourChoiceAnswer {
+    static inline std::string group;
+    static inline bool fourthShown = true, on = false;
+    static inline int16_t checked = -1, pick = 4, press = itemCancel;
+    static inline PixelRect place{};
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != memberColorChoiceTemplate) return;
+        on = true;
+        group = itemText(dialog, 3);
+        fourthShown = isWindowVisible(getDialogItem(dialog, 7)) && isWindowVisible(getDialogItem(dialog, 12));
+        checked = -1;
+        for (int16_t r = 4; r <= 8; ++r)
+            if (isCheckBoxChecked(dialog, r)) checked = r;
+        getWindowRect(dialog, &place);
+        saveScreenshot(dialog, "greenhouse-member-colour-choice");
+        clickDialogItem(dialog, pick);
+        pumpFor(50);
+        pressDialogItem(dialog, press);
+    }
+};
+
+// The bar's colour table shows each kind's swatch (none for code 5). A click on the
+// ground's swatch opens dialog 7073 on the screen with three choices and 13 checked;
+// Cancel after a choice keeps 13, O.K. takes 12 and the swatch turns ochre. The table
+// lies past the right edge of the test display (the bar is wider than the screen), so
+// the swatch buttons are pressed as buttons rather than at a screen point.
+TEST_F(MultiSpanBar, TheColourTableShowsTheSwatchesAndASwatchPicksItsKindsColour) {
+    initMemberColorDefaults();
+    def().memberColorCodes[0] = 2;       // rafters brown
+    def().memberColorCodes[3] = 5;       // an eave purlin of code 5, as only a file gives
+    createMultiSpanBar();
+    pumpFor(50);
+    EXPECT_EQ(itemText(multiSpanBar, colourTableGroup), "Color Table");
+    EXPECT_EQ(itemText(multiSpanBar, 163), "Ground");
+    EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 98, 0));
+    EXPECT_EQ(pictureColour(multiSpanBar, 166), rgbOf(205, 205, 205));
+    EXPECT_EQ(pictureColour(multiSpanBar, 168), 0xffffffffu) << "code 5 has no swatch";
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(205, 180, 131));
+    saveScreenshot(multiSpanBar, "greenhouse-multi-span-colour-table");
+
+    setModalDialogObserver(ColourChoiceAnswer::answer);
+    ColourChoiceAnswer::pick = 4, ColourChoiceAnswer::press = itemCancel;
+    clickDialogButton(getDialogItem(multiSpanBar, 178));
+    ASSERT_TRUE(pumpUntil([] { return ColourChoiceAnswer::on; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(ColourChoiceAnswer::group, "Ground Plane");
+    EXPECT_FALSE(ColourChoiceAnswer::fourthShown);
+    EXPECT_EQ(ColourChoiceAnswer::checked, 6);
+    EXPECT_GE(ColourChoiceAnswer::place.left, 0);
+    EXPECT_LE(ColourChoiceAnswer::place.right, getScreenWidth());
+    EXPECT_LE(ColourChoiceAnswer::place.bottom, getScreenHeight() - 20);
+    EXPECT_EQ(def().memberColorCodes[groundColourSlot], 13);
+
+    ColourChoiceAnswer::on = false;
+    ColourChoiceAnswer::pick = 5, ColourChoiceAnswer::press = itemOk;
+    clickDialogButton(getDialogItem(multiSpanBar, 178));
+    ASSERT_TRUE(pumpUntil([] { return def().memberColorCodes[groundColourSlot] == 12; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(205, 156, 0));
+
+    // The eave purlin of code 5: five choices, none checked; O.K. without a click keeps 5.
+    ColourChoiceAnswer::on = false;
+    ColourChoiceAnswer::pick = 0, ColourChoiceAnswer::press = itemOk;
+    clickDialogButton(getDialogItem(multiSpanBar, 168));
+    ASSERT_TRUE(pumpUntil([] { return ColourChoiceAnswer::on; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(ColourChoiceAnswer::group, "Eave Purline");
+    EXPECT_TRUE(ColourChoiceAnswer::fourthShown);
+    EXPECT_EQ(ColourChoiceAnswer::checked, -1);
+    EXPECT_EQ(def().memberColorCodes[3], 5);
+}
+
+// Dialog 7072 answered: radios of several kinds clicked and the transparency moved.
+struct FrameColourAnswer {
+    static inline bool on = false;
+    static inline int16_t press = itemCancel;
+    static inline std::string firstEntry, lastEntry, shownTransparency;
+    static inline int16_t rafterChecked = -1, groundChecked = -1;
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != frameMemberColorTemplate) return;
+        on = true;
+        WindowRef list = getDialogItem(dialog, 213);
+        char text[64] = {};
+        getControlString(list, 0, text, sizeof text), firstEntry = text;
+        getControlString(list, getControlStringCount(list) - 1, text, sizeof text), lastEntry = text;
+        getControlString(list, getControlSelection(list), text, sizeof text), shownTransparency = text;
+        rafterChecked = groundChecked = -1;
+        for (int16_t r = 4; r <= 8; ++r)
+            if (isCheckBoxChecked(dialog, r)) rafterChecked = r;
+        for (int16_t r = 182; r <= 184; ++r)
+            if (isCheckBoxChecked(dialog, r)) groundChecked = r;
+        saveScreenshot(dialog, "greenhouse-frame-member-colour");
+        clickDialogItem(dialog, 6);      // rafter: code 3
+        clickDialogItem(dialog, 46);     // purlin: code 6
+        clickDialogItem(dialog, 182);    // ground: code 11
+        pumpFor(50);
+        activateWindowForInput(dialog);
+        focusDialogItem(dialog, 213);
+        pumpFor(30);
+        simulateKey(vkDown);
+        pumpFor(100);
+        pressDialogItem(dialog, press);
+    }
+};
+
+// Cancel after clicks in several groups and a new transparency puts back every code and
+// the transparency; O.K. keeps them and the bar's swatches follow.
+TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency) {
+    initMemberColorDefaults();
+    def().memberColorCodes[0] = 2;
+    createMultiSpanBar();
+    int16_t before[memberColourSlotCount];
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) before[k] = def().memberColorCodes[k];
+    setModalDialogObserver(FrameColourAnswer::answer);
+    FrameColourAnswer::press = itemCancel;
+    showFrameMemberColorDialog();
+    ASSERT_TRUE(FrameColourAnswer::on);
+    EXPECT_EQ(FrameColourAnswer::firstEntry, "  0");
+    EXPECT_EQ(FrameColourAnswer::lastEntry, "  100");
+    EXPECT_EQ(FrameColourAnswer::shownTransparency, "  70");
+    EXPECT_EQ(FrameColourAnswer::rafterChecked, 5);
+    EXPECT_EQ(FrameColourAnswer::groundChecked, 184);
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) EXPECT_EQ(def().memberColorCodes[k], before[k]) << k;
+    EXPECT_EQ(def().vinylTransparencyIndex, 8);
+
+    FrameColourAnswer::on = false;
+    FrameColourAnswer::press = itemOk;
+    showFrameMemberColorDialog();
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(FrameColourAnswer::on);
+    EXPECT_EQ(def().memberColorCodes[0], 3);
+    EXPECT_EQ(def().memberColorCodes[2], 6);
+    EXPECT_EQ(def().memberColorCodes[groundColourSlot], 11);
+    EXPECT_EQ(def().vinylTransparencyIndex, 9);
+    EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 156, 255));
+    EXPECT_EQ(pictureColour(multiSpanBar, 167), rgbOf(255, 255, 98));
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(131, 131, 0));
 }
 
 }  // namespace
