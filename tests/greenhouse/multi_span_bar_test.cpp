@@ -7,6 +7,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -18,9 +19,12 @@
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/span_settings_strip.h"
 #include "model/model_file_layout.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/property_sheets.h"
 #include "platform/interface_language.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
@@ -600,6 +604,136 @@ TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency)
     EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 156, 255));
     EXPECT_EQ(pictureColour(multiSpanBar, 167), rgbOf(255, 255, 98));
     EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(131, 131, 0));
+}
+
+// The General Setting sheet as the user answers it: edits on its ground and load pages,
+// then O.K. or Cancel.
+struct SheetAnswer {
+    static inline int16_t groundRadio = 0, button = itemOk;
+    static inline bool deadWeightClick = false, gustClick = false;
+    static inline std::string windSpeedText, gustTimeText, directionText;
+    static inline int opened = 0;
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        ++opened;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        if (groundRadio) {
+            WindowRef ground = getPropertySheetPage(sheet, 0);
+            if (ground) pressDialogItem(ground, groundRadio);
+        }
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        if (page) {
+            if (!windSpeedText.empty()) typeIntoDialogItem(page, regionWindSpeedItem, windSpeedText.c_str());
+            if (deadWeightClick) pressDialogItem(page, deadWeightItem);
+            if (gustClick) pressDialogItem(page, suddenGustItem);
+            if (!gustTimeText.empty()) typeIntoDialogItem(page, gustTimeItems[1], gustTimeText.c_str());
+            if (!directionText.empty()) typeIntoDialogItem(page, windDirectionItem, directionText.c_str());
+            pumpFor(100);
+        }
+        clickDialogItem(sheet, button);
+    }
+};
+
+// Marks that a rebuild does not carry over: on the first generated load set and on the
+// first curve of the house.
+struct StaleMarks {
+    static LoadSet* firstGenerated() {
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+            LoadSet* s = attributeSetTables.loadSetTable[i];
+            if (s && s->loadClass != loadClassExternal) return s;
+        }
+        return nullptr;
+    }
+    static void set() {
+        firstGenerated()->keepInTable = 7;
+        firstCurve()->spareCounts[1] = 7;
+    }
+    static bool loadSetsKept() { return firstGenerated() && firstGenerated()->keepInTable == 7; }
+    static bool curvesKept() { return firstCurve() && firstCurve()->spareCounts[1] == 7; }
+    static Curve* firstCurve() {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            if (modelTables.curveTable[i]) return modelTables.curveTable[i];
+        return nullptr;
+    }
+};
+
+bool anyDeadWeightSet() {
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i)
+        if (attributeSetTables.loadSetTable[i] && attributeSetTables.loadSetTable[i]->loadClass == loadClassDeadWeight)
+            return true;
+    return false;
+}
+
+// O.K. without a change keeps the house, its load sets and its solution; a changed wind
+// speed, wind direction, gust time, dead weight or support rebuilds the load sets alone
+// and leaves the model unsolved; Cancel after edits on both pages puts back every value.
+TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
+    windSpeed = 30, deadWeightOn = 1, windLoadOn = 1;
+    regenerateGreenhouseModel(0);   // the file holds the definition alone: the house built
+    const double speed = windSpeed, direction = windDirection, gust1 = gustTimes[1];
+    const uint8_t dead = deadWeightOn, gust = suddenGustOn;
+    const int16_t support = groundSupportKind, region = regionIndex, subzone = subzoneIndex;
+    char faster[32], turned[32];
+    std::snprintf(faster, sizeof faster, "%g", speed + 0.5);
+    std::snprintf(turned, sizeof turned, "%g", direction + 30);
+    struct Case {
+        const char* name;
+        int16_t ground;
+        std::string windSpeed, gustTime, direction;
+        bool deadWeight, gustClick;
+        int16_t button;
+        bool loadsRebuilt, houseRemade;
+    } const cases[] = {
+        {"O.K. without a change", 0, "", "", "", false, false, itemOk, false, false},
+        {"wind speed + 0.5", 0, faster, "", "", false, false, itemOk, true, false},
+        {"wind direction", 0, "", "", turned, false, false, itemOk, true, false},
+        {"gust and its time", 0, "", "2.5", "", false, true, itemOk, true, false},
+        {"dead weight off", 0, "", "", "", true, false, itemOk, true, false},
+        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, false},
+        {"every page, Cancel", groundSolidItem, faster, "2.5", turned, true, true, itemCancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case from the state the test began with.
+        windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
+        groundSupportKind = support;
+        computeGreenhouseLoadSets();
+        ASSERT_TRUE(StaleMarks::firstGenerated());
+        ASSERT_TRUE(StaleMarks::firstCurve());
+        StaleMarks::set();
+        analysisSetup.solutionState = 2;
+        modelFileState.modelModifiedFlag = 0;
+        SheetAnswer::groundRadio = c.ground, SheetAnswer::button = c.button;
+        SheetAnswer::windSpeedText = c.windSpeed, SheetAnswer::gustTimeText = c.gustTime;
+        SheetAnswer::directionText = c.direction;
+        SheetAnswer::deadWeightClick = c.deadWeight, SheetAnswer::gustClick = c.gustClick;
+        const int opened = SheetAnswer::opened;
+        setModalDialogObserver(SheetAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(SheetAnswer::opened, opened + 1);
+        EXPECT_EQ(StaleMarks::loadSetsKept(), !c.loadsRebuilt) << "load sets";
+        EXPECT_EQ(StaleMarks::curvesKept(), !c.houseRemade) << "house";
+        const bool changed = c.loadsRebuilt || c.houseRemade;
+        EXPECT_EQ(analysisSetup.solutionState, changed ? 1 : 2);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, changed ? 1 : 0);
+        if (c.button == itemCancel) {
+            EXPECT_EQ(windSpeed, speed);
+            EXPECT_EQ(windDirection, direction);
+            EXPECT_EQ(gustTimes[1], gust1);
+            EXPECT_EQ(deadWeightOn, dead);
+            EXPECT_EQ(suddenGustOn, gust);
+            EXPECT_EQ(groundSupportKind, support);
+            EXPECT_EQ(regionIndex, region);
+            EXPECT_EQ(subzoneIndex, subzone);
+        }
+        if (c.deadWeight && c.button == itemOk) EXPECT_FALSE(anyDeadWeightSet());
+        if (!c.windSpeed.empty() && c.button == itemOk) EXPECT_DOUBLE_EQ(windSpeed, speed + 0.5);
+    }
+    windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
+    groundSupportKind = support;
 }
 
 }  // namespace
