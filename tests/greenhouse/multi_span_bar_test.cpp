@@ -736,4 +736,61 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
     groundSupportKind = support;
 }
 
+TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
+    PixelPoint p[7];
+    windArrowPoints(0, 100, 100, p);
+    EXPECT_EQ(p[3].x, 135);   // the tip, to the right
+    EXPECT_EQ(p[3].y, 100);
+    EXPECT_EQ(p[0].x, 65);
+    EXPECT_EQ(p[0].y, 95);
+    windArrowPoints(90, 100, 100, p);
+    EXPECT_EQ(p[3].x, 100);   // the tip, up the screen (y grows downward)
+    EXPECT_EQ(p[3].y, 65);
+    EXPECT_EQ(p[0].x, 95);    // the tail's corner (-35, -5) turned
+    EXPECT_EQ(p[0].y, 135);
+    windArrowPoints(180, 100, 100, p);
+    EXPECT_EQ(p[3].x, 65);
+    EXPECT_EQ(p[3].y, 100);
+}
+
+// The load page as the sheet shows it: its direction picture, then the direction typed.
+struct WindPictureAnswer {
+    static inline bool redUp = false, redRight = true, redRightAfter = false, redUpAfter = true;
+    static bool redAt(WindowRef page, int32_t dx, int32_t dy) {
+        PixelRect r{};
+        getDialogItemClientRect(page, 13, &r);
+        uint32_t c = 0;
+        if (!readPicturePixel(getDialogItem(page, 13), (r.right - r.left) / 2 + dx, (r.bottom - r.top) / 2 + dy, &c))
+            return false;
+        return (c & 0xff) > 200 && ((c >> 8) & 0xff) < 150 && ((c >> 16) & 0xff) < 150;
+    }
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        pumpFor(100);
+        if (page) {
+            redUp = redAt(page, 0, -25), redRight = redAt(page, 25, 0);
+            saveScreenshot(sheet, "greenhouse-load-page-wind-up");
+            typeIntoDialogItem(page, windDirectionItem, "0");
+            pumpFor(100);
+            redRightAfter = redAt(page, 25, 0), redUpAfter = redAt(page, 0, -25);
+        }
+        clickDialogItem(sheet, itemCancel);
+    }
+};
+
+// A wind direction of 90 degrees points the page's arrow up; 0 typed turns it right.
+TEST_F(MultiSpanBar, TheLoadPagesArrowFollowsTheWindDirection) {
+    windLoadOn = 1, windDirection = 90;
+    setModalDialogObserver(WindPictureAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(WindPictureAnswer::redUp);
+    EXPECT_FALSE(WindPictureAnswer::redRight);
+    EXPECT_TRUE(WindPictureAnswer::redRightAfter);
+    EXPECT_FALSE(WindPictureAnswer::redUpAfter);
+    EXPECT_EQ(windDirection, 90) << "Cancel puts the direction back";
+}
+
 }  // namespace
