@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -97,4 +98,75 @@ void addPerformanceCurveEntry() {
     const GreenhouseDefinition& d = greenhouseDefinition;
     addPerformanceCurveSection(d.rafterSection.dimensions[0], d.rafterSection.dimensions[2]);
     addPerformanceCurveRafterCount(d.rafterCount);
+}
+
+namespace {
+
+void put16(std::vector<uint8_t>& b, int32_t v) {
+    b.push_back((uint8_t)v), b.push_back((uint8_t)((uint32_t)v >> 8));
+}
+void putReal(std::vector<uint8_t>& b, double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int k = 0; k < 8; ++k) b.push_back((uint8_t)(u >> (8 * k)));
+}
+
+struct BlockReader {
+    const uint8_t* bytes;
+    size_t length, at;
+    bool failed;
+    bool take(size_t n) {
+        if (failed || n > length - at) failed = true;
+        return !failed;
+    }
+    int16_t s16() {
+        if (!take(2)) return 0;
+        const int16_t v = (int16_t)(uint16_t)(bytes[at] | bytes[at + 1] << 8);
+        at += 2;
+        return v;
+    }
+    double real() {
+        if (!take(8)) return 0;
+        uint64_t u = 0;
+        for (int k = 0; k < 8; ++k) u |= (uint64_t)bytes[at + (size_t)k] << (8 * k);
+        at += 8;
+        double v;
+        std::memcpy(&v, &u, 8);
+        return v;
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> encodePerformanceCurveTable() {
+    const PerformanceCurveTable& t = tableState;
+    std::vector<uint8_t> b;
+    put16(b, t.rafterCountAxisLength), put16(b, t.sectionAxisLength), put16(b, t.purlinVariationMode);
+    for (int k = 0; k < 7; ++k) put16(b, -1);
+    for (int16_t i = 0; i < t.rafterCountAxisLength; ++i) put16(b, t.rafterCountAxis[i]);
+    for (const double* a : {t.sectionAreaKeys, t.rafterSectionSizes, t.rafterSectionWalls, t.purlinSectionSizes,
+                            t.purlinSectionWalls})
+        for (int16_t i = 0; i < t.sectionAxisLength; ++i) putReal(b, a[i]);
+    putReal(b, t.tableHouseLength), putReal(b, t.purlinSectionRatio);
+    return b;
+}
+
+bool decodePerformanceCurveTable(const uint8_t* bytes, size_t length) {
+    BlockReader r{bytes, bytes ? length : 0, 0, false};
+    PerformanceCurveTable t = tableState;
+    t.rafterCountAxisLength = r.s16(), t.sectionAxisLength = r.s16(), t.purlinVariationMode = r.s16();
+    for (int k = 0; k < 7; ++k) r.s16();
+    // Axes past their room would be read over the table's end.
+    if (r.failed || t.rafterCountAxisLength < 0 || t.rafterCountAxisLength > performanceAxisCapacity ||
+        t.sectionAxisLength < 0 || t.sectionAxisLength > performanceAxisCapacity)
+        return false;
+    for (int16_t i = 0; i < t.rafterCountAxisLength; ++i) t.rafterCountAxis[i] = r.s16();
+    for (double* a : {t.sectionAreaKeys, t.rafterSectionSizes, t.rafterSectionWalls, t.purlinSectionSizes,
+                      t.purlinSectionWalls})
+        for (int16_t i = 0; i < t.sectionAxisLength; ++i) a[i] = r.real();
+    t.tableHouseLength = r.real(), t.purlinSectionRatio = r.real();
+    if (r.failed) return false;
+    t.performanceValues.clear();
+    tableState = t;
+    return true;
 }

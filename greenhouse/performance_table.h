@@ -2,6 +2,7 @@
 // its two axes, kept sorted, with the current house's entry added to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,3 +40,11 @@ bool addPerformanceCurveSection(double size, double wall);
 bool addPerformanceCurveRafterCount(int16_t count);
 // The house's rafter section and rafter count added to the axes.
 void addPerformanceCurveEntry();
+
+// The table block as the model file holds it after its results: ten 16-bit words (the two
+// axis lengths, the purlin mode, seven times -1), the rafter counts, the five section
+// arrays, the house length and the purlin ratio; little-endian.
+std::vector<uint8_t> encodePerformanceCurveTable();
+// Reads a block into the table. A block cut short or with an axis longer than 200 (or
+// negative) is refused, the table as it was.
+bool decodePerformanceCurveTable(const uint8_t* bytes, size_t length);

@@ -102,4 +102,40 @@ TEST_F(PerformanceTable, ANewTableTakesTheMenuItemListsAndTheHousesEntry) {
     EXPECT_EQ(t.sectionAxisLength, 3);
 }
 
+// The block read back is the table written; a block cut short or with an axis past its
+// 200 entries is refused and the table stays.
+TEST_F(PerformanceTable, TheStoredBlockReadsBackAndABadOneChangesNothing) {
+    PerformanceCurveTable& t = performanceCurveTable();
+    addPerformanceCurveSection(22.2, 1.2), addPerformanceCurveSection(31.8, 1.5);
+    addPerformanceCurveRafterCount(11), addPerformanceCurveRafterCount(21), addPerformanceCurveRafterCount(16);
+    t.purlinVariationMode = 2, t.tableHouseLength = 15, t.purlinSectionRatio = 0.8;
+    const std::vector<uint8_t> block = encodePerformanceCurveTable();
+    // 10 words, 3 counts, 5 x 2 sections, 2 reals.
+    ASSERT_EQ(block.size(), 2u * 10 + 2 * 3 + 8 * 5 * 2 + 8 * 2);
+    EXPECT_EQ(block[6], 0xff) << "the seven spare words are -1";
+
+    performanceCurveTable() = PerformanceCurveTable{};
+    ASSERT_TRUE(decodePerformanceCurveTable(block.data(), block.size()));
+    EXPECT_EQ(t.rafterCountAxisLength, 3);
+    EXPECT_EQ(t.rafterCountAxis[1], 16);
+    EXPECT_EQ(sizes(), (std::vector<double>{22.2, 31.8}));
+    EXPECT_DOUBLE_EQ(t.rafterSectionWalls[1], 1.5);
+    EXPECT_DOUBLE_EQ(t.sectionAreaKeys[0], pipeSectionAreaKey(22.2, 1.2));
+    EXPECT_EQ(t.purlinVariationMode, 2);
+    EXPECT_DOUBLE_EQ(t.tableHouseLength, 15);
+    EXPECT_DOUBLE_EQ(t.purlinSectionRatio, 0.8);
+
+    std::vector<uint8_t> tooLong = block;
+    tooLong[0] = 201, tooLong[1] = 0;
+    std::vector<uint8_t> negative = block;
+    negative[2] = 0xff, negative[3] = 0xff;
+    std::vector<uint8_t> cut(block.begin(), block.end() - 1);
+    for (const std::vector<uint8_t>* bad : {&tooLong, &negative, &cut}) {
+        EXPECT_FALSE(decodePerformanceCurveTable(bad->data(), bad->size()));
+        EXPECT_EQ(t.rafterCountAxisLength, 3);
+        EXPECT_EQ(t.sectionAxisLength, 2);
+    }
+    EXPECT_FALSE(decodePerformanceCurveTable(nullptr, 0));
+}
+
 }  // namespace
