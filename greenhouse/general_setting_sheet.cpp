@@ -4,6 +4,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -95,7 +96,9 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
                  differs(windDirection, s.windDirection);
     for (int k = 0; k < 3; ++k) loads = loads || differs(gustTimes[k], s.gustTimes[k]);
     const bool support = groundSupportKind != s.groundSupportKind;
-    if (loads || support) computeGreenhouseLoadSets();
+    // A model that holds no house (a general model opened in this edition) keeps its own
+    // load sets: there is nothing to make them from.
+    if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
     if (support) {
         // The solid ground comes with its simple box shown; other supports have none.
         if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
