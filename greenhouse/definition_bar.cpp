@@ -368,38 +368,10 @@ void showBarListSelections() {
 void specifySection(int16_t list) {
     const SectionRows s = sectionRowsOf(list);
     PropertySet* set = memberKindSets[list == barRafterSectionList ? rafterSetEntry : purlinSetEntry];
-    if (!set || indexOfPropertySet(set) < 0) {
-        showBarListSelections();
-        return;
-    }
-    // The dialog knows a pipe as a hollow circle of outer radius and wall thickness.
-    const int kept = (int)std::size(s.section->dimensions);
-    const bool pipe = s.section->shape == pipeSectionShape;
-    const SectionSpec shown = *s.section;
-    set->sectionMode = 0;
-    set->sectionShape = pipe ? (int16_t)shapeHollowCircle : (int16_t)s.section->shape;
-    for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = s.section->dimensions[k];
-    if (pipe) set->sectionValues[0] = shown.dimensions[0] / 2, set->sectionValues[1] = shown.dimensions[2];
-    PropertySet* current = currentPropertySet;
-    currentPropertySet = set;
-    const bool written = editFrameSection();
-    currentPropertySet = current;
-    if (!written) {
-        // The set gets back the section it had.
-        set->sectionShape = (int16_t)shown.shape;
-        for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = shown.dimensions[k];
+    if (!editSectionOfSet(set, s.section)) {
         QuietFields quiet;
         showBarListSelections();
         return;
-    }
-    if (set->sectionShape == shapeHollowCircle) {
-        const double d = 2 * set->sectionValues[0], t = set->sectionValues[1];
-        *s.section = {pipeSectionShape, {d, d, t, 0}};
-        set->sectionShape = (int16_t)pipeSectionShape;
-        set->sectionValues[0] = set->sectionValues[1] = d, set->sectionValues[2] = t;
-    } else {
-        s.section->shape = set->sectionShape;
-        for (int k = 0; k < kept && k < 6; ++k) s.section->dimensions[k] = set->sectionValues[k];
     }
     modelFileState.modelModifiedFlag = 1;
     clearLoads();
@@ -582,6 +554,38 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
 bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar, item, v); }
 
 }  // namespace
+
+bool editSectionOfSet(PropertySet* set, SectionSpec* section) {
+    if (!set || indexOfPropertySet(set) < 0) return false;
+    // The dialog knows a pipe as a hollow circle of outer radius and wall thickness.
+    const int kept = (int)std::size(section->dimensions);
+    const bool pipe = section->shape == pipeSectionShape;
+    const SectionSpec shown = *section;
+    set->sectionMode = 0;
+    set->sectionShape = pipe ? (int16_t)shapeHollowCircle : (int16_t)section->shape;
+    for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = section->dimensions[k];
+    if (pipe) set->sectionValues[0] = shown.dimensions[0] / 2, set->sectionValues[1] = shown.dimensions[2];
+    PropertySet* current = currentPropertySet;
+    currentPropertySet = set;
+    const bool written = editFrameSection();
+    currentPropertySet = current;
+    if (!written) {
+        // The set gets back the section it had.
+        set->sectionShape = (int16_t)shown.shape;
+        for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = shown.dimensions[k];
+        return false;
+    }
+    if (set->sectionShape == shapeHollowCircle) {
+        const double d = 2 * set->sectionValues[0], t = set->sectionValues[1];
+        *section = {pipeSectionShape, {d, d, t, 0}};
+        set->sectionShape = (int16_t)pipeSectionShape;
+        set->sectionValues[0] = set->sectionValues[1] = d, set->sectionValues[2] = t;
+    } else {
+        section->shape = set->sectionShape;
+        for (int k = 0; k < kept && k < 6; ++k) section->dimensions[k] = set->sectionValues[k];
+    }
+    return true;
+}
 
 DefinitionBarState& definitionBarState() { return barState; }
 

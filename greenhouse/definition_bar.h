@@ -79,6 +79,10 @@ void frameDefinitionBarGroup(int16_t group);
 // The frame of the list last chosen or shown, unless a mouse button is down.
 void frameCurrentDefinitionBarItem();
 
+struct PropertySet;
+// The section dialog on the set with the section in it; on O.K. the section (a hollow
+// circle back as a pipe) is written and true returned, else the set keeps its own.
+bool editSectionOfSet(PropertySet* set, SectionSpec* section);
 // The bar's command: an edit's change (acting when its text converts), a check box or a button.
 void handleDefinitionBarCommand(int16_t item, uint16_t notification);
 // A crest height above the gates and below what the arc radius, eave width and eave height

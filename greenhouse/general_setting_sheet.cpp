@@ -4,6 +4,8 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
@@ -61,11 +63,15 @@ struct GeneralSettingSnapshot {
     double windSpeed, snowDepth, siteLatitude, siteLongitude, windDirection, gustTimes[3];
     uint8_t deadWeightOn, windLoadOn, snowLoadOn, suddenGustOn;
     int16_t regionIndex, subzoneIndex, groundSupportKind;
+    // The region last applied, against which typed loads are compared.
+    int16_t appliedRegionIndex, appliedSubzoneIndex;
+    double regionWindSpeed, regionSnowDepth;
 };
 
 GeneralSettingSnapshot takeSnapshot() {
     return {windSpeed,   snowDepth,  siteLatitude, siteLongitude, windDirection, {gustTimes[0], gustTimes[1], gustTimes[2]},
-            deadWeightOn, windLoadOn, snowLoadOn,   suddenGustOn,  regionIndex,   subzoneIndex, groundSupportKind};
+            deadWeightOn, windLoadOn, snowLoadOn,   suddenGustOn,  regionIndex,   subzoneIndex, groundSupportKind,
+            appliedRegionIndex, appliedSubzoneIndex, regionWindSpeed, regionSnowDepth};
 }
 
 void restoreSnapshot(const GeneralSettingSnapshot& s) {
@@ -75,22 +81,31 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     deadWeightOn = s.deadWeightOn, windLoadOn = s.windLoadOn, snowLoadOn = s.snowLoadOn;
     suddenGustOn = s.suddenGustOn;
     regionIndex = s.regionIndex, subzoneIndex = s.subzoneIndex, groundSupportKind = s.groundSupportKind;
+    appliedRegionIndex = s.appliedRegionIndex, appliedSubzoneIndex = s.appliedSubzoneIndex;
+    regionWindSpeed = s.regionWindSpeed, regionSnowDepth = s.regionSnowDepth;
 }
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
 
-// A change of the loads or of the supports leaves the results behind: the model is
-// modified and unsolved.
+// Any change of what the load sets are made of rebuilds them (the solid ground adds its
+// weight), and leaves the results behind: the model is modified and unsolved. The frames
+// themselves do not depend on the support yet, so the house is not remade.
 void applyGeneralSettings(const GeneralSettingSnapshot& s) {
-    const bool loads = windLoadOn != s.windLoadOn || snowLoadOn != s.snowLoadOn || differs(windSpeed, s.windSpeed) ||
-                       differs(snowDepth, s.snowDepth) || differs(windDirection, s.windDirection);
-    if (groundSupportKind != s.groundSupportKind) {
+    bool loads = windLoadOn != s.windLoadOn || snowLoadOn != s.snowLoadOn || deadWeightOn != s.deadWeightOn ||
+                 suddenGustOn != s.suddenGustOn || differs(windSpeed, s.windSpeed) || differs(snowDepth, s.snowDepth) ||
+                 differs(windDirection, s.windDirection);
+    for (int k = 0; k < 3; ++k) loads = loads || differs(gustTimes[k], s.gustTimes[k]);
+    const bool support = groundSupportKind != s.groundSupportKind;
+    // A model that holds no house (a general model opened in this edition) keeps its own
+    // load sets: there is nothing to make them from.
+    if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
+    if (support) {
         // The solid ground comes with its simple box shown; other supports have none.
         if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
         else groundModelDisplay = groundModelHidden;
         updateSolidGroundModelItem();
     }
-    if (loads || groundSupportKind != s.groundSupportKind) {
+    if (loads || support) {
         modelFileState.modelModifiedFlag = 1;
         resetSolutionState(1);
     }

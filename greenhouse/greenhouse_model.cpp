@@ -136,8 +136,13 @@ bool openGreenhouseHouseFile(const char* path) {
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     // A house of spans, or one of another type, has the second bar as well.
-    if (simpleArchHouse) closeMultiSpanBar();
-    else createMultiSpanBar();
+    if (simpleArchHouse) {
+        closeMultiSpanBar();
+    } else {
+        // The frame takes the display's width for the second bar along its bottom.
+        if (!multiSpanBar) fitFrameWindowToDisplay();
+        createMultiSpanBar();
+    }
     replaceGreenhouseDefinitionBars();
     showDefinitionBarValues();
     // A project that brings only its house (a .kvm file, or a general model file without

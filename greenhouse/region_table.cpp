@@ -12,6 +12,8 @@
 #include "model/model_file_writer.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/interface_language.h"
 #include "platform/notices.h"
 #include "session/command_codes.h"
@@ -239,6 +241,7 @@ void enableGustItems(WindowRef window) {
 void enableWindItems(WindowRef window) {
     for (int16_t item : windItems) enableItem(window, item, windLoadOn != 0);
     showItem(window, directionPictureItem, windLoadOn != 0);
+    drawWindDirection(window);
     enableGustItems(window);
 }
 
@@ -426,7 +429,7 @@ int32_t handleLoadConditionCommand(WindowRef window, int16_t item, int16_t code)
         enableGustItems(window);
         break;
     case windDirectionItem:
-        if (code == (int16_t)notifyEditChange) readItemReal(window, item, &windDirection);
+        if (code == (int16_t)notifyEditChange && readItemReal(window, item, &windDirection)) drawWindDirection(window);
         break;
     default:
         for (int k = 0; k < 3; ++k)
@@ -583,4 +586,52 @@ bool readGreenhouseSiteSection() {
     // Files of the site alone keep the house as it is.
     applyHouseOfBlock(b);
     return true;
+}
+
+void windArrowPoints(double directionDegrees, int32_t cx, int32_t cy, PixelPoint out[7]) {
+    static const int16_t arrow[7][2] = {{-35, -5}, {20, -5}, {20, -10}, {35, 0}, {20, 10}, {20, 5}, {-35, 5}};
+    const double t = directionDegrees * M_PI / 180, c = std::cos(t), s = std::sin(t);
+    for (int k = 0; k < 7; ++k) {
+        const double x = arrow[k][0], y = arrow[k][1];
+        out[k] = PixelPoint{(int32_t)std::lround(cx + x * c + y * s), (int32_t)std::lround(cy - x * s + y * c)};
+    }
+}
+
+void drawWindDirection(WindowRef page) {
+    if (!windLoadOn || !page || !getDialogItem(page, directionPictureItem)) return;
+    PixelRect r{};
+    getDialogItemClientRect(page, directionPictureItem, &r);
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (w < 8 || h < 8) return;
+    OffscreenImage picture{};
+    if (!createOffscreenImage(&picture, page, 0, 0, w - 1, h - 1)) return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    const PixelRect area{0, 0, w, h};
+    beginOffscreenDrawing(&picture, nullptr, &area, true);
+    // A ring for the plan of the site, the arrow blowing across it.
+    PenRef grey = createSolidPen(1, rgbColor(160, 160, 160));
+    PenRef salmon = createSolidPen(1, rgbColor(250, 128, 114));
+    BrushRef red = createSolidBrush(rgbColor(255, 0, 0));
+    PenRef keptPen = selectPen(grey);
+    frameEllipse(2, 2, w - 2, h - 2);
+    PixelPoint points[7];
+    windArrowPoints(windDirection, w / 2, h / 2, points);
+    BrushRef keptBrush = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = red, currentEdgePen = salmon;
+    // On the white picture the fill is copied: merged it would leave the white.
+    setCopyPenMode();
+    fillPolygon(points, 7);
+    selectPen(salmon);
+    drawClosedPolyline(points, 7);
+    currentFillBrush = keptBrush, currentEdgePen = keptEdge;
+    selectPen(keptPen);
+    setCurrentDrawingDc(previous);
+    setStaticItemBitmap(page, directionPictureItem, (GdiRef)getOffscreenBitmap(&picture));
+    discardOffscreenImage(&picture);
+    releaseImageBitmap(&picture);
+    deleteGdiObject(grey);
+    deleteGdiObject(salmon);
+    deleteGdiObject(red);
 }

@@ -57,6 +57,11 @@ constexpr uint16_t loadConditionPageKorean = 7012, loadConditionPageEnglish = 70
 constexpr int16_t deadWeightItem = 3, windLoadItem = 4, snowLoadItem = 5, windDirectionLabelItem = 10,
                   windDirectionItem = 11, suddenGustItem = 22, gustTimesUnitItem = 31;
 constexpr int16_t gustTimeItems[3] = {24, 27, 30};
+// The wind arrow of the load page turned to a direction (degrees, 0 blowing to the
+// right, 90 up the screen) about a centre: its seven corners in window pixels.
+void windArrowPoints(double directionDegrees, int32_t cx, int32_t cy, PixelPoint out[7]);
+// The arrow drawn into the page's direction picture; nothing while the wind is off.
+void drawWindDirection(WindowRef page);
 // Number of the last subzone radio the shown group uses (40 when none).
 extern int16_t lastSubzoneButton;
 

@@ -41,6 +41,7 @@
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/member_colours.h"
 #include "mesh/auto_meshing.h"
 #include "analysis/drivers/burnt_front_motion.h"
 #include "mesh/burnt_front_remesh.h"
@@ -138,6 +139,7 @@ void setVariantProjectDefaults() {
         frameWorkMode = 10;
         RUN(initGreenhouseInputDefaults());
         RUN(initGreenhouseMemberDefaults());
+        RUN(initMemberColorDefaults());
         RUN(initGreenhouseSpecificationDefaults());
         RUN(initGreenhouseModelState());
         break;

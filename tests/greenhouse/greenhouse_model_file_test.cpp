@@ -904,6 +904,12 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(itemText(p.panel, panelMessageLine),
               greenhouseKoreanTexts ? "경간 수는 짝수여야 합니다." : "The number of spans should be even.");
     saveScreenshot(p.panel, "greenhouse-span-count-panel");
+    // Fewer than 4 panels: 3 becomes 4.
+    typeIntoDialogItem(p.panel, panelSpanCountEdit, "3");
+    ASSERT_TRUE(pumpUntil([] { return def().spanTrussPanelCounts[0] == 4; }, 5000));
+    EXPECT_EQ(itemText(p.panel, panelSpanCountEdit), "4");
+    EXPECT_EQ(itemText(p.panel, panelMessageLine),
+              greenhouseKoreanTexts ? "경간 수는 3보다 커야 합니다." : "The number of spans should be greater than 3.");
 
     ASSERT_TRUE(clickStripButton(barSectionToolButton));
     ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));

@@ -101,7 +101,8 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
         {3, 0, {"setGeotechnicalProjectDefaults"}},
         {3, 3, {"setStructuralProjectDefaults", "setGeotechnicalProjectDefaults"}},
         {6, 0, {"setOutsideSolverProjectDefaults"}},
-        {-3, 0, {"initGreenhouseInputDefaults", "initGreenhouseMemberDefaults", "initGreenhouseSpecificationDefaults",
+        {-3, 0, {"initGreenhouseInputDefaults", "initGreenhouseMemberDefaults", "initMemberColorDefaults",
+                 "initGreenhouseSpecificationDefaults",
                  "initGreenhouseModelState"}},
     };
     for (const Row& r : rows) {

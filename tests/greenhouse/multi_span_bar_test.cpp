@@ -1,0 +1,796 @@
+// The bar of a house of spans as the user reaches it: a three-span house opened at start
+// sizes the frame to the display and brings the bar along its bottom; its lists, radios
+// and fields change the house, the buttress heights are checked against each other, and
+// subsidiary rafters that do not fit the bays ask for a new rafter count in dialog 7071.
+#include <gtest/gtest.h>
+
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
+#include "greenhouse/definition_bar.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_load_sets.h"
+#include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_model_file.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_colours.h"
+#include "greenhouse/region_table.h"
+#include "greenhouse/section_catalogues.h"
+#include "greenhouse/span_settings_strip.h"
+#include "model/model_file_layout.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/property_sheets.h"
+#include "platform/interface_language.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "platform/window_wrappers.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+GreenhouseDefinition& def() { return greenhouseDefinition; }
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+std::string shownEntry(int16_t list) {
+    WindowRef combo = getDialogItem(multiSpanBar, list);
+    const int32_t at = getControlSelection(combo);
+    char text[256] = {};
+    if (at >= 0) getControlString(combo, at, text, sizeof text);
+    return text;
+}
+
+// An entry chosen with the arrow keys in the focused list, the keys sent together as a
+// quick user's are: the list hears of the entry reached, not of each one passed.
+bool chooseEntryByTyping(int16_t list, const char* text) {
+    WindowRef combo = getDialogItem(multiSpanBar, list);
+    int32_t position = -1;
+    char entry[256];
+    for (int32_t i = 0; i < getControlStringCount(combo) && position < 0; ++i) {
+        getControlString(combo, i, entry, sizeof entry);
+        if (std::string(entry) == text) position = i;
+    }
+    if (position < 0) return false;
+    activateWindowForInput(multiSpanBar);
+    focusDialogItem(multiSpanBar, list);
+    pumpFor(30);
+    const int32_t from = getControlSelection(combo);
+    for (int32_t k = from; k < position; ++k) simulateKey(vkDown);
+    for (int32_t k = from; k > position; --k) simulateKey(vkUp);
+    for (int waited = 0; waited < 3000; waited += 50) {
+        if (getControlSelection(combo) == position) return true;
+        pumpFor(50);
+    }
+    return false;
+}
+
+// Keys typed into the field that has the focus, the program hearing each step.
+void typeMore(const char* text) {
+    simulateTypedText(text);
+    pumpFor(150);
+}
+
+TEST(MultiSpanBarRules, FrameSizesRafterCandidatesAndButtressChecks) {
+    // The frame on the two displays: width at most 1536, height 20 less, at most 1152.
+    const struct { int32_t w, h, fw, fh; } screens[] = {{1920, 1080, 1536, 1060}, {1280, 1024, 1280, 1004}, {2560, 1440, 1536, 1152}};
+    for (const auto& s : screens) {
+        const PixelPoint f = frameSizeForDisplay(s.w, s.h);
+        EXPECT_EQ(f.x, s.fw) << s.w;
+        EXPECT_EQ(f.y, s.fh) << s.h;
+    }
+    // Rafter counts for d - 1 subsidiaries: 19 bays with d = 3 offer 19 and 22; 18 bays fit;
+    // two bays with d = 5 would offer a single rafter: one span of 6 rafters and 11 instead.
+    const struct { int16_t rafters, subsidiaries; bool ask; int16_t lower, upper; } counts[] = {
+        {20, 2, true, 19, 22}, {19, 2, false, 0, 0}, {11, 0, false, 0, 0}, {3, 4, true, 6, 11}, {12, 1, true, 11, 13}};
+    for (const auto& c : counts) {
+        int16_t lower = 0, upper = 0;
+        EXPECT_EQ(rafterLineCandidates(c.rafters, c.subsidiaries, &lower, &upper), c.ask) << c.rafters;
+        if (!c.ask) continue;
+        EXPECT_EQ(lower, c.lower) << c.rafters;
+        EXPECT_EQ(upper, c.upper) << c.rafters;
+        // Both fit the subsidiaries, and the lower one is a real span.
+        EXPECT_EQ((lower - 1) % (c.subsidiaries + 1), 0);
+        EXPECT_EQ((upper - 1) % (c.subsidiaries + 1), 0);
+        EXPECT_GE(lower, c.subsidiaries + 2);
+    }
+    // The first failing check gives the only message; a neighbour's height itself passes.
+    const double levels[3] = {1, 2, 3};
+    const struct { int16_t level; double v; int16_t count; const char* warning; } checks[] = {
+        {0, 0, 3, "The value should be greater than 0."},
+        {0, 0.005, 1, "The value should be greater than 0."},
+        {0, 2.0, 3, nullptr},
+        {0, 2.5, 3, "The value should be less than buttress height 2."},
+        {0, 2.5, 1, nullptr},
+        {1, 0.5, 3, "The value should be greater than buttress height 1."},
+        {1, 3.5, 3, "The value should be less than buttress height 3."},
+        {1, 3.5, 2, nullptr},
+        {2, 1.5, 3, "The value should be greater than buttress height 2."},
+        {2, 2.0, 3, nullptr},
+    };
+    for (const auto& c : checks) {
+        const char* w = buttressHeightWarning(c.level, c.v, c.count, levels);
+        EXPECT_STREQ(w ? w : "", c.warning ? c.warning : "") << c.level << " " << c.v;
+    }
+    // Heights past their top re-placed under a side height of 3.
+    const struct { int16_t count; double before[3], after[3]; } resets[] = {
+        {1, {2.5, 0, 0}, {1.2, 0, 0}}, {1, {2.4, 0, 0}, {2.4, 0, 0}},
+        {2, {1, 2.8, 0}, {0.9, 1.8, 0}}, {3, {1, 2, 2.98}, {0.6, 1.2, 2.1}}, {3, {1, 2, 2.9}, {1, 2, 2.9}}};
+    for (const auto& r : resets) {
+        double b[3] = {r.before[0], r.before[1], r.before[2]};
+        resetButtressHeights(r.count, 3.0, b);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[k], r.after[k], 1e-12) << r.count << " " << k;
+    }
+}
+
+void startAfresh() {
+    resetGreenhouseDefinition();
+    resetGreenhouseHouseSetup();
+    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    regionIndex = subzoneIndex = -1;
+    windSpeed = 0;
+    clearModelTables();
+    createDefaultMemberPropertySets();
+}
+
+// A house of three spans of 6 m, side height 3, the truss sizes not yet set.
+void setUpThreeSpans() {
+    houseSetup.spanCount = 3, houseSetup.multiSpanHouseType = multiSpanTenMultiOne;
+    GreenhouseDefinition& d = def();
+    d.baseWidth = d.inputBaseWidth = 6, d.crestWidth = d.inputCrestWidth = 6;
+    d.sideHeight = d.inputSideHeight = 3, d.crestHeight = d.inputCrestHeight = 4.5;
+    d.roofArcRadius = d.inputRoofArcRadius = 5;
+    d.windShieldWidth = 0.8, d.isAutomaticShieldWidth = 1, d.isHorizontalButtress = 1;
+    d.subsidiaryRafterCount = 0;
+    d.trussTopSpace = d.trussHeight = -1;
+    for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
+    d.rafterIntervals.assign(d.rafterCount, d.rafterInterval);
+}
+
+class MultiSpanBar : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+        char pattern[] = "/tmp/quadrivel-spans-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        startAfresh();
+        setUpThreeSpans();
+        const std::string path = folder + "/three spans.kvm";
+        ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+        startAfresh();
+        ClosedStartupProjectDialog closed;
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+        ASSERT_EQ(houseSetup.spanCount, 3);
+        // The edition starts in Korean; the bar shown afresh in English, as the language
+        // switch shows it.
+        EXPECT_EQ(itemText(multiSpanBar, spansCropHeightText), "재배높이: 2.55 m");
+        greenhouseKoreanTexts = 0;
+        createMultiSpanBar();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        clearUserLoadSets();
+        endStartedProgram();
+        boxes.reset();
+        greenhouseKoreanTexts = 1;
+        startAfresh();
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    // A user's load set on a rafter, for the rebuilds that must delete it with a notice.
+    void addUsersLoadSet() {
+        windSpeed = 30;
+        computeGreenhouseLoadSets();
+        ASSERT_GT(modelTables.curveCount, 7);
+        LoadSet* own = appendLoadSet();
+        std::snprintf(own->name, sizeof own->name, "%s", "my hanging crop");
+        own->objectKind = loadObjectCurves;
+        appendLoadSetObject(own, modelTables.curveTable[7]);
+        keepUserLoadSets(&own, 1);
+        computeGreenhouseLoadSets();
+    }
+    size_t deletionNotices() const {
+        size_t n = 0;
+        for (const RecordedBox& b : boxes->boxes()) n += b.text.find("External load sets are deleted.") != std::string::npos;
+        return n;
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+    std::string folder;
+};
+
+// Opening the house switched the program to a house of spans: the frame takes the display
+// (1280 x 1004 on the 1280 x 1024 test display), the bar lies along its bottom right of
+// the single-span bar, and a side height of 3 with the truss unset gives a top space of
+// 0.15, a truss height of 0.3 and "Crop Height: 2.55 m".
+TEST_F(MultiSpanBar, TheHouseOfSpansFitsTheFrameToTheDisplayAndShowsItsTrussAndCrop) {
+    PixelRect frame, bar, single, client;
+    getWindowRect(mainFrameWindow, &frame);
+    const PixelPoint expected = frameSizeForDisplay(getScreenWidth(), getScreenHeight());
+    EXPECT_EQ(frame.right - frame.left, expected.x);
+    EXPECT_EQ(frame.bottom - frame.top, expected.y);
+    if (getScreenWidth() == 1280 && getScreenHeight() == 1024) {
+        EXPECT_EQ(frame.right - frame.left, 1280);
+        EXPECT_EQ(frame.bottom - frame.top, 1004);
+    }
+    getWindowRect(multiSpanBar, &bar);
+    getWindowRect(definitionBar, &single);
+    getClientRectOnScreen(mainFrameWindow, &client);
+    EXPECT_EQ(bar.left, client.left + (single.right - single.left));
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_NEAR(def().trussTopSpace, 0.15, 1e-12);
+    EXPECT_NEAR(def().trussHeight, 0.3, 1e-12);
+    EXPECT_EQ(itemText(multiSpanBar, spansCropHeightText), "Crop Height: 2.55 m");
+    EXPECT_EQ(shownEntry(spansCountList), "3");
+    EXPECT_EQ(shownEntry(spansTrussPanelList), "8");
+    EXPECT_EQ(shownEntry(spansSubsidiaryCountList), "None");
+    // Horizontal buttresses shut the count and the heights.
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(multiSpanBar, spansButtressCountList)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(multiSpanBar, spansButtress1Item)));
+    saveScreenshot(mainFrameWindow, "greenhouse-multi-span-bar-frame");
+    saveScreenshot(multiSpanBar, "greenhouse-multi-span-bar");
+
+    // A truss height typed: the crop height follows.
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansTrussHeightItem, "0.5"));
+    ASSERT_TRUE(pumpUntil([] { return def().trussHeight == 0.5; }, 5000));
+    EXPECT_EQ(itemText(multiSpanBar, spansCropHeightText), "Crop Height: 2.35 m");
+}
+
+// "Double Roof" doubles the stored span count and the list still shows the spans; "Single
+// Roof" halves it. Choosing the count already set rebuilds nothing and deletes no load
+// sets; another count does both, with the notice. The column section rebuilds the house
+// but keeps the load sets.
+TEST_F(MultiSpanBar, RoofStyleAndSpanCountRebuildAndDeleteTheLoadSetsButTheColumnSectionKeepsThem) {
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 6; }, 5000));
+    EXPECT_EQ(houseSetup.isDoubleRoof, 1);
+    {
+        // The list is shown afresh as a reopening would show it.
+        createMultiSpanBar();
+        EXPECT_EQ(shownEntry(spansCountList), "3");
+    }
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansSingleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 3; }, 5000));
+    EXPECT_EQ(houseSetup.isDoubleRoof, 0);
+
+    addUsersLoadSet();
+    const size_t before = deletionNotices();
+    // Another count: the house rebuilt with two spans, the user's set deleted, said so.
+    ASSERT_TRUE(chooseEntryByTyping(spansCountList, "2"));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 2; }, 5000));
+    EXPECT_EQ(deletionNotices(), before + 1);
+    EXPECT_EQ(userLoadSetCount, 0);
+    EXPECT_EQ(greenhouseSpanCount(), 2);
+
+    addUsersLoadSet();
+    const int32_t curves = modelTables.curveCount;
+    const size_t told = deletionNotices();
+    modelFileState.modelModifiedFlag = 0;
+    // Choosing "2" again changes nothing.
+    handleMultiSpanBarCommand(spansCountList, notifySelectionChange);
+    pumpFor(100);
+    EXPECT_EQ(deletionNotices(), told);
+    EXPECT_EQ(userLoadSetCount, 1);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+
+    // A column section: the house rebuilt, the user's set kept without a notice.
+    const SectionCatalogue columns = sectionCatalogue(columnCatalogue);
+    char text[256];
+    formatMemberSectionText(columns.rows[2], text, sizeof text);
+    ASSERT_TRUE(chooseEntryByTyping(spansColumnList, text));
+    ASSERT_TRUE(pumpUntil([] { return def().memberSections[9].dimensions[0] == 42.2; }, 5000));
+    EXPECT_EQ(deletionNotices(), told);
+    EXPECT_EQ(userLoadSetCount, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    // The cross beam's rebuild deletes it, said so.
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansCrossBeamCheck));
+    ASSERT_TRUE(pumpUntil([] { return def().crossBeamOn == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(deletionNotices(), told + 1);
+    EXPECT_EQ(userLoadSetCount, 0);
+    saveScreenshot(mainFrameWindow, "greenhouse-multi-span-two-spans");
+}
+
+// Slant buttresses open the heights. "0.5" typed into "Buttr 1" is first "0", warned over
+// the view, then stored; with levels 1, 2, 3 a level 1 of 2 passes (equal) and 2.5 is
+// warned against level 2 and not stored.
+TEST_F(MultiSpanBar, ButtressHeightsAreCheckedAsTheyAreTyped) {
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansSlantButtressRadio));
+    ASSERT_TRUE(pumpUntil([] { return def().isHorizontalButtress == 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return isWindowEnabled(getDialogItem(multiSpanBar, spansButtress1Item)); }, 5000));
+    ASSERT_TRUE(chooseEntryByTyping(spansButtressCountList, "1"));
+    ASSERT_TRUE(pumpUntil([] { return def().buttressCount == 1; }, 5000));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(multiSpanBar, spansButtress2Item)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(multiSpanBar, spansButtress3Item)));
+
+    SpanSettingsStripState& s = spanSettingsStripState();
+    s.warning[0] = 0;
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansButtress1Item, "0"));
+    pumpFor(100);
+    EXPECT_STREQ(s.warning, "The value should be greater than 0.");
+    EXPECT_EQ(s.warningShown, 1);
+    typeMore(".5");
+    ASSERT_TRUE(pumpUntil([] { return def().buttressHeights[0] == 0.5; }, 5000));
+    EXPECT_STREQ(s.warning, "The value should be greater than 0.");
+
+    ASSERT_TRUE(chooseEntryByTyping(spansButtressCountList, "3"));
+    ASSERT_TRUE(pumpUntil([] { return def().buttressCount == 3; }, 5000));
+    EXPECT_TRUE(isWindowVisible(getDialogItem(multiSpanBar, spansButtress3Item)));
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansButtress3Item, "3"));
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansButtress2Item, "2"));
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansButtress1Item, "1"));
+    ASSERT_TRUE(pumpUntil([] { return def().buttressHeights[0] == 1 && def().buttressHeights[1] == 2 &&
+                                      def().buttressHeights[2] == 3; }, 5000));
+    s.warning[0] = 0;
+    ASSERT_TRUE(typeIntoDialogItem(multiSpanBar, spansButtress1Item, "2"));
+    ASSERT_TRUE(pumpUntil([] { return def().buttressHeights[0] == 2; }, 5000));
+    EXPECT_STREQ(s.warning, "");
+    typeMore(".5");
+    EXPECT_STREQ(s.warning, "The value should be less than buttress height 2.");
+    EXPECT_EQ(s.warningShown, 1);
+    // "2" on the way passed (equal to level 2); "2.5" was not stored.
+    EXPECT_EQ(def().buttressHeights[0], 2.0);
+    EXPECT_EQ(itemText(multiSpanBar, spansButtress1Item), "2.5");
+    saveScreenshot(mainFrameWindow, "greenhouse-buttress-warning");
+}
+
+// Dialog 7071 as the user answers it.
+struct RafterLineAnswer {
+    static inline std::string lower, upper;
+    static inline int16_t press = itemCancel, pick = rafterLineLowerRadio;
+    static inline int16_t shownCount = 0;
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != rafterLineTemplate) return;
+        lower = itemText(dialog, rafterLineLowerRadio), upper = itemText(dialog, rafterLineUpperRadio);
+        shownCount = def().rafterCount;
+        saveScreenshot(dialog, "greenhouse-rafter-line-dialog");
+        clickDialogItem(dialog, pick);
+        pumpFor(50);
+        pressDialogItem(dialog, press);
+    }
+};
+
+// 20 rafters (19 bays) with 2 subsidiary rafters between main ones: dialog 7071 offers 19
+// and 22 rafters; Cancel keeps 20 rafters and no subsidiaries; O.K. on 22 makes the house
+// 21 intervals long and the single-span bar shows 22.
+TEST_F(MultiSpanBar, SubsidiaryRaftersThatDoNotFitTheBaysAskForARafterCount) {
+    ASSERT_TRUE(typeIntoDialogItem(definitionBar, barRafterCountItem, "20"));
+    ASSERT_TRUE(pumpUntil([] { return def().rafterCount == 20; }, 5000));
+    const double interval = def().rafterInterval;
+    setModalDialogObserver(RafterLineAnswer::answer);
+    RafterLineAnswer::press = itemCancel;
+    ASSERT_TRUE(chooseEntryByTyping(spansSubsidiaryCountList, "2"));
+    ASSERT_TRUE(pumpUntil([] { return !RafterLineAnswer::lower.empty(); }, 5000));
+    pumpFor(200);
+    EXPECT_EQ(RafterLineAnswer::lower, "19");
+    EXPECT_EQ(RafterLineAnswer::upper, "22");
+    EXPECT_EQ(RafterLineAnswer::shownCount, 19);
+    EXPECT_EQ(def().rafterCount, 20);
+    EXPECT_EQ(def().subsidiaryRafterCount, 0);
+    EXPECT_EQ(shownEntry(spansSubsidiaryCountList), "None");
+
+    RafterLineAnswer::lower.clear();
+    RafterLineAnswer::press = itemOk, RafterLineAnswer::pick = rafterLineUpperRadio;
+    ASSERT_TRUE(chooseEntryByTyping(spansSubsidiaryCountList, "2"));
+    ASSERT_TRUE(pumpUntil([] { return def().subsidiaryRafterCount == 2; }, 5000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(def().rafterCount, 22);
+    EXPECT_NEAR(def().houseLength, 21 * interval, 1e-9);
+    EXPECT_EQ(itemText(definitionBar, barRafterCountItem), "22");
+    EXPECT_EQ(def().rafterIntervals.size(), 22u);
+    EXPECT_EQ(greenhouseFrames.frameCount, 22);
+
+    // 22 rafters (21 bays) take 2 subsidiaries (d = 3) as they are: no dialog.
+    RafterLineAnswer::lower.clear();
+    setModalDialogObserver(RafterLineAnswer::answer);
+    ASSERT_TRUE(chooseEntryByTyping(spansSubsidiaryCountList, "None"));
+    ASSERT_TRUE(pumpUntil([] { return def().subsidiaryRafterCount == 0; }, 5000));
+    ASSERT_TRUE(chooseEntryByTyping(spansSubsidiaryCountList, "2"));
+    ASSERT_TRUE(pumpUntil([] { return def().subsidiaryRafterCount == 2; }, 5000));
+    EXPECT_TRUE(RafterLineAnswer::lower.empty());
+    EXPECT_EQ(def().rafterCount, 22);
+}
+
+// The palette's swatches: 21 x 15 pixels, the fill of the code inside a darker frame
+// (black round code 1's light grey); code 5 and codes outside the palette have none.
+TEST(MemberColourPalette, SwatchesHoldTheirFillsAndDialog7073StaysOnTheScreen) {
+    REQUIRE_WINDOW_SYSTEM();
+    const struct { int16_t code; uint8_t r, g, b; } fills[] = {
+        {1, 205, 205, 205}, {2, 156, 98, 0}, {3, 156, 156, 255}, {4, 156, 205, 156},
+        {6, 255, 255, 98}, {11, 131, 131, 0}, {12, 205, 156, 0}, {13, 205, 180, 131}};
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.code);
+        BitmapRef swatch = memberColourSwatch(f.code);
+        ASSERT_NE(swatch, nullptr);
+        ASSERT_EQ(getBitmapWidth(swatch), 21);
+        ASSERT_EQ(getBitmapHeight(swatch), 15);
+        const int32_t stride = getBitmapStride(swatch);
+        std::vector<uint8_t> px((size_t)(stride * 15));
+        readBitmapPixels(swatch, px.data(), (int32_t)px.size());
+        const uint8_t* inside = &px[(size_t)(7 * stride + 10 * 4)];
+        EXPECT_EQ(inside[2], f.r);
+        EXPECT_EQ(inside[1], f.g);
+        EXPECT_EQ(inside[0], f.b);
+        const uint8_t* corner = &px[0];
+        EXPECT_LE(corner[2] + corner[1] + corner[0], (f.r + f.g + f.b) / 2 + 1) << "the frame is darker";
+    }
+    for (int16_t code : {0, 5, 7, 14}) EXPECT_EQ(memberColourSwatch(code), nullptr) << code;
+
+    // Dialog 7073 of 300 x 105 on a screen of 1280 x 1024: right-aligned with the colour
+    // table, or with the screen when the table reaches past it; raised to end 20 above
+    // the bottom.
+    const struct { PixelRect table; int32_t x, y; } places[] = {
+        {{900, 700, 1100, 800}, 800, 720},
+        {{1200, 700, 1500, 800}, 980, 720},
+        {{1200, 950, 1500, 1020}, 980, 899},
+        {{1000, 899, 1279, 1000}, 979, 919},   // ends just 20 above the bottom: not raised
+    };
+    for (const auto& p : places) {
+        const PixelPoint at = memberColorChoicePlace(p.table, 300, 105, 1280, 1024);
+        EXPECT_EQ(at.x, p.x) << p.table.right;
+        EXPECT_EQ(at.y, p.y) << p.table.top;
+    }
+}
+
+uint32_t pictureColour(WindowRef dialog, int16_t item) {
+    uint32_t c = 0xffffffffu;
+    readPicturePixel(getDialogItem(dialog, item), 10, 7, &c);
+    return c;
+}
+constexpr uint32_t rgbOf(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16); }
+
+// Dialog 7073 as the user answers it: what it showed, then the radio clicked and the
+// button pressed.
+struct ColourChoiceAnswer {
+    static inline std::string group;
+    static inline bool fourthShown = true, on = false;
+    static inline int16_t checked = -1, pick = 4, press = itemCancel;
+    static inline PixelRect place{};
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != memberColorChoiceTemplate) return;
+        on = true;
+        group = itemText(dialog, 3);
+        fourthShown = isWindowVisible(getDialogItem(dialog, 7)) && isWindowVisible(getDialogItem(dialog, 12));
+        checked = -1;
+        for (int16_t r = 4; r <= 8; ++r)
+            if (isCheckBoxChecked(dialog, r)) checked = r;
+        getWindowRect(dialog, &place);
+        saveScreenshot(dialog, "greenhouse-member-colour-choice");
+        clickDialogItem(dialog, pick);
+        pumpFor(50);
+        pressDialogItem(dialog, press);
+    }
+};
+
+// The bar's colour table shows each kind's swatch (none for code 5). A click on the
+// ground's swatch opens dialog 7073 on the screen with three choices and 13 checked;
+// Cancel after a choice keeps 13, O.K. takes 12 and the swatch turns ochre. The table
+// lies past the right edge of the test display (the bar is wider than the screen), so
+// the swatch buttons are pressed as buttons rather than at a screen point.
+TEST_F(MultiSpanBar, TheColourTableShowsTheSwatchesAndASwatchPicksItsKindsColour) {
+    initMemberColorDefaults();
+    def().memberColorCodes[0] = 2;       // rafters brown
+    def().memberColorCodes[3] = 5;       // an eave purlin of code 5, as only a file gives
+    createMultiSpanBar();
+    pumpFor(50);
+    EXPECT_EQ(itemText(multiSpanBar, colourTableGroup), "Color Table");
+    EXPECT_EQ(itemText(multiSpanBar, 163), "Ground");
+    EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 98, 0));
+    EXPECT_EQ(pictureColour(multiSpanBar, 166), rgbOf(205, 205, 205));
+    EXPECT_EQ(pictureColour(multiSpanBar, 168), 0xffffffffu) << "code 5 has no swatch";
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(205, 180, 131));
+    saveScreenshot(multiSpanBar, "greenhouse-multi-span-colour-table");
+
+    setModalDialogObserver(ColourChoiceAnswer::answer);
+    ColourChoiceAnswer::pick = 4, ColourChoiceAnswer::press = itemCancel;
+    clickDialogButton(getDialogItem(multiSpanBar, 178));
+    ASSERT_TRUE(pumpUntil([] { return ColourChoiceAnswer::on; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(ColourChoiceAnswer::group, "Ground Plane");
+    EXPECT_FALSE(ColourChoiceAnswer::fourthShown);
+    EXPECT_EQ(ColourChoiceAnswer::checked, 6);
+    EXPECT_GE(ColourChoiceAnswer::place.left, 0);
+    EXPECT_LE(ColourChoiceAnswer::place.right, getScreenWidth());
+    EXPECT_LE(ColourChoiceAnswer::place.bottom, getScreenHeight() - 20);
+    EXPECT_EQ(def().memberColorCodes[groundColourSlot], 13);
+
+    ColourChoiceAnswer::on = false;
+    ColourChoiceAnswer::pick = 5, ColourChoiceAnswer::press = itemOk;
+    clickDialogButton(getDialogItem(multiSpanBar, 178));
+    ASSERT_TRUE(pumpUntil([] { return def().memberColorCodes[groundColourSlot] == 12; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(205, 156, 0));
+
+    // The eave purlin of code 5: five choices, none checked; O.K. without a click keeps 5.
+    ColourChoiceAnswer::on = false;
+    ColourChoiceAnswer::pick = 0, ColourChoiceAnswer::press = itemOk;
+    clickDialogButton(getDialogItem(multiSpanBar, 168));
+    ASSERT_TRUE(pumpUntil([] { return ColourChoiceAnswer::on; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(ColourChoiceAnswer::group, "Eave Purline");
+    EXPECT_TRUE(ColourChoiceAnswer::fourthShown);
+    EXPECT_EQ(ColourChoiceAnswer::checked, -1);
+    EXPECT_EQ(def().memberColorCodes[3], 5);
+}
+
+// Dialog 7072 answered: radios of several kinds clicked and the transparency moved.
+struct FrameColourAnswer {
+    static inline bool on = false;
+    static inline int16_t press = itemCancel;
+    static inline std::string firstEntry, lastEntry, shownTransparency;
+    static inline int16_t rafterChecked = -1, groundChecked = -1;
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != frameMemberColorTemplate) return;
+        on = true;
+        WindowRef list = getDialogItem(dialog, 213);
+        char text[64] = {};
+        getControlString(list, 0, text, sizeof text), firstEntry = text;
+        getControlString(list, getControlStringCount(list) - 1, text, sizeof text), lastEntry = text;
+        getControlString(list, getControlSelection(list), text, sizeof text), shownTransparency = text;
+        rafterChecked = groundChecked = -1;
+        for (int16_t r = 4; r <= 8; ++r)
+            if (isCheckBoxChecked(dialog, r)) rafterChecked = r;
+        for (int16_t r = 182; r <= 184; ++r)
+            if (isCheckBoxChecked(dialog, r)) groundChecked = r;
+        saveScreenshot(dialog, "greenhouse-frame-member-colour");
+        clickDialogItem(dialog, 6);      // rafter: code 3
+        clickDialogItem(dialog, 46);     // purlin: code 6
+        clickDialogItem(dialog, 182);    // ground: code 11
+        pumpFor(50);
+        activateWindowForInput(dialog);
+        focusDialogItem(dialog, 213);
+        pumpFor(30);
+        simulateKey(vkDown);
+        pumpFor(100);
+        pressDialogItem(dialog, press);
+    }
+};
+
+// Cancel after clicks in several groups and a new transparency puts back every code and
+// the transparency; O.K. keeps them and the bar's swatches follow.
+TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency) {
+    initMemberColorDefaults();
+    def().memberColorCodes[0] = 2;
+    createMultiSpanBar();
+    int16_t before[memberColourSlotCount];
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) before[k] = def().memberColorCodes[k];
+    setModalDialogObserver(FrameColourAnswer::answer);
+    FrameColourAnswer::press = itemCancel;
+    showFrameMemberColorDialog();
+    ASSERT_TRUE(FrameColourAnswer::on);
+    EXPECT_EQ(FrameColourAnswer::firstEntry, "  0");
+    EXPECT_EQ(FrameColourAnswer::lastEntry, "  100");
+    EXPECT_EQ(FrameColourAnswer::shownTransparency, "  70");
+    EXPECT_EQ(FrameColourAnswer::rafterChecked, 5);
+    EXPECT_EQ(FrameColourAnswer::groundChecked, 184);
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) EXPECT_EQ(def().memberColorCodes[k], before[k]) << k;
+    EXPECT_EQ(def().vinylTransparencyIndex, 8);
+
+    FrameColourAnswer::on = false;
+    FrameColourAnswer::press = itemOk;
+    showFrameMemberColorDialog();
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(FrameColourAnswer::on);
+    EXPECT_EQ(def().memberColorCodes[0], 3);
+    EXPECT_EQ(def().memberColorCodes[2], 6);
+    EXPECT_EQ(def().memberColorCodes[groundColourSlot], 11);
+    EXPECT_EQ(def().vinylTransparencyIndex, 9);
+    EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 156, 255));
+    EXPECT_EQ(pictureColour(multiSpanBar, 167), rgbOf(255, 255, 98));
+    EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(131, 131, 0));
+}
+
+// The General Setting sheet as the user answers it: edits on its ground and load pages,
+// then O.K. or Cancel.
+struct SheetAnswer {
+    static inline int16_t groundRadio = 0, button = itemOk;
+    static inline bool deadWeightClick = false, gustClick = false;
+    static inline std::string windSpeedText, gustTimeText, directionText;
+    static inline int opened = 0;
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        ++opened;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        if (groundRadio) {
+            WindowRef ground = getPropertySheetPage(sheet, 0);
+            if (ground) pressDialogItem(ground, groundRadio);
+        }
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        if (page) {
+            if (!windSpeedText.empty()) typeIntoDialogItem(page, regionWindSpeedItem, windSpeedText.c_str());
+            if (deadWeightClick) pressDialogItem(page, deadWeightItem);
+            if (gustClick) pressDialogItem(page, suddenGustItem);
+            if (!gustTimeText.empty()) typeIntoDialogItem(page, gustTimeItems[1], gustTimeText.c_str());
+            if (!directionText.empty()) typeIntoDialogItem(page, windDirectionItem, directionText.c_str());
+            pumpFor(100);
+        }
+        clickDialogItem(sheet, button);
+    }
+};
+
+// Marks that a rebuild does not carry over: on the first generated load set and on the
+// first curve of the house.
+struct StaleMarks {
+    static LoadSet* firstGenerated() {
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+            LoadSet* s = attributeSetTables.loadSetTable[i];
+            if (s && s->loadClass != loadClassExternal) return s;
+        }
+        return nullptr;
+    }
+    static void set() {
+        firstGenerated()->keepInTable = 7;
+        firstCurve()->spareCounts[1] = 7;
+    }
+    static bool loadSetsKept() { return firstGenerated() && firstGenerated()->keepInTable == 7; }
+    static bool curvesKept() { return firstCurve() && firstCurve()->spareCounts[1] == 7; }
+    static Curve* firstCurve() {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            if (modelTables.curveTable[i]) return modelTables.curveTable[i];
+        return nullptr;
+    }
+};
+
+bool anyDeadWeightSet() {
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount; ++i)
+        if (attributeSetTables.loadSetTable[i] && attributeSetTables.loadSetTable[i]->loadClass == loadClassDeadWeight)
+            return true;
+    return false;
+}
+
+// O.K. without a change keeps the house, its load sets and its solution; a changed wind
+// speed, wind direction, gust time, dead weight or support rebuilds the load sets alone
+// and leaves the model unsolved; Cancel after edits on both pages puts back every value.
+TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
+    windSpeed = 30, deadWeightOn = 1, windLoadOn = 1;
+    regenerateGreenhouseModel(0);   // the file holds the definition alone: the house built
+    const double speed = windSpeed, direction = windDirection, gust1 = gustTimes[1];
+    const uint8_t dead = deadWeightOn, gust = suddenGustOn;
+    const int16_t support = groundSupportKind, region = regionIndex, subzone = subzoneIndex;
+    char faster[32], turned[32];
+    std::snprintf(faster, sizeof faster, "%g", speed + 0.5);
+    std::snprintf(turned, sizeof turned, "%g", direction + 30);
+    struct Case {
+        const char* name;
+        int16_t ground;
+        std::string windSpeed, gustTime, direction;
+        bool deadWeight, gustClick;
+        int16_t button;
+        bool loadsRebuilt, houseRemade;
+    } const cases[] = {
+        {"O.K. without a change", 0, "", "", "", false, false, itemOk, false, false},
+        {"wind speed + 0.5", 0, faster, "", "", false, false, itemOk, true, false},
+        {"wind direction", 0, "", "", turned, false, false, itemOk, true, false},
+        {"gust and its time", 0, "", "2.5", "", false, true, itemOk, true, false},
+        {"dead weight off", 0, "", "", "", true, false, itemOk, true, false},
+        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, false},
+        {"every page, Cancel", groundSolidItem, faster, "2.5", turned, true, true, itemCancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case from the state the test began with.
+        windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
+        groundSupportKind = support;
+        computeGreenhouseLoadSets();
+        ASSERT_TRUE(StaleMarks::firstGenerated());
+        ASSERT_TRUE(StaleMarks::firstCurve());
+        StaleMarks::set();
+        analysisSetup.solutionState = 2;
+        modelFileState.modelModifiedFlag = 0;
+        SheetAnswer::groundRadio = c.ground, SheetAnswer::button = c.button;
+        SheetAnswer::windSpeedText = c.windSpeed, SheetAnswer::gustTimeText = c.gustTime;
+        SheetAnswer::directionText = c.direction;
+        SheetAnswer::deadWeightClick = c.deadWeight, SheetAnswer::gustClick = c.gustClick;
+        const int opened = SheetAnswer::opened;
+        setModalDialogObserver(SheetAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(SheetAnswer::opened, opened + 1);
+        EXPECT_EQ(StaleMarks::loadSetsKept(), !c.loadsRebuilt) << "load sets";
+        EXPECT_EQ(StaleMarks::curvesKept(), !c.houseRemade) << "house";
+        const bool changed = c.loadsRebuilt || c.houseRemade;
+        EXPECT_EQ(analysisSetup.solutionState, changed ? 1 : 2);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, changed ? 1 : 0);
+        if (c.button == itemCancel) {
+            EXPECT_EQ(windSpeed, speed);
+            EXPECT_EQ(windDirection, direction);
+            EXPECT_EQ(gustTimes[1], gust1);
+            EXPECT_EQ(deadWeightOn, dead);
+            EXPECT_EQ(suddenGustOn, gust);
+            EXPECT_EQ(groundSupportKind, support);
+            EXPECT_EQ(regionIndex, region);
+            EXPECT_EQ(subzoneIndex, subzone);
+        }
+        if (c.deadWeight && c.button == itemOk) EXPECT_FALSE(anyDeadWeightSet());
+        if (!c.windSpeed.empty() && c.button == itemOk) EXPECT_DOUBLE_EQ(windSpeed, speed + 0.5);
+    }
+    windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
+    groundSupportKind = support;
+}
+
+TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
+    PixelPoint p[7];
+    windArrowPoints(0, 100, 100, p);
+    EXPECT_EQ(p[3].x, 135);   // the tip, to the right
+    EXPECT_EQ(p[3].y, 100);
+    EXPECT_EQ(p[0].x, 65);
+    EXPECT_EQ(p[0].y, 95);
+    windArrowPoints(90, 100, 100, p);
+    EXPECT_EQ(p[3].x, 100);   // the tip, up the screen (y grows downward)
+    EXPECT_EQ(p[3].y, 65);
+    EXPECT_EQ(p[0].x, 95);    // the tail's corner (-35, -5) turned
+    EXPECT_EQ(p[0].y, 135);
+    windArrowPoints(180, 100, 100, p);
+    EXPECT_EQ(p[3].x, 65);
+    EXPECT_EQ(p[3].y, 100);
+}
+
+// The load page as the sheet shows it: its direction picture, then the direction typed.
+struct WindPictureAnswer {
+    static inline bool redUp = false, redRight = true, redRightAfter = false, redUpAfter = true;
+    static bool redAt(WindowRef page, int32_t dx, int32_t dy) {
+        PixelRect r{};
+        getDialogItemClientRect(page, 13, &r);
+        uint32_t c = 0;
+        if (!readPicturePixel(getDialogItem(page, 13), (r.right - r.left) / 2 + dx, (r.bottom - r.top) / 2 + dy, &c))
+            return false;
+        return (c & 0xff) > 200 && ((c >> 8) & 0xff) < 150 && ((c >> 16) & 0xff) < 150;
+    }
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        pumpFor(100);
+        if (page) {
+            redUp = redAt(page, 0, -25), redRight = redAt(page, 25, 0);
+            saveScreenshot(sheet, "greenhouse-load-page-wind-up");
+            typeIntoDialogItem(page, windDirectionItem, "0");
+            pumpFor(100);
+            redRightAfter = redAt(page, 25, 0), redUpAfter = redAt(page, 0, -25);
+        }
+        clickDialogItem(sheet, itemCancel);
+    }
+};
+
+// A wind direction of 90 degrees points the page's arrow up; 0 typed turns it right.
+TEST_F(MultiSpanBar, TheLoadPagesArrowFollowsTheWindDirection) {
+    windLoadOn = 1, windDirection = 90;
+    setModalDialogObserver(WindPictureAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(WindPictureAnswer::redUp);
+    EXPECT_FALSE(WindPictureAnswer::redRight);
+    EXPECT_TRUE(WindPictureAnswer::redRightAfter);
+    EXPECT_FALSE(WindPictureAnswer::redUpAfter);
+    EXPECT_EQ(windDirection, 90) << "Cancel puts the direction back";
+}
+
+}  // namespace
