@@ -14,8 +14,10 @@
 #include "attributes/records/property_value_checks.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
+#include "exchange/seepage_results.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/element_shapes.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -33,9 +35,9 @@
 #include <vector>
 
 int16_t outsideSolverGravityDirection = 2;
-int16_t outsideSolverKind = 0;
-int16_t outsideSolverModelType = 0;
-uint8_t outsideSolverAxisymmetric = 0;
+int16_t& outsideSolverKind = modelFileState.modelSummarySettings.editionWords[editionWordSolverKind];
+int16_t& outsideSolverModelType = modelFileState.modelSummarySettings.editionWords[editionWordModelType];
+int16_t& outsideSolverAxisymmetric = modelFileState.modelSummarySettings.editionWords[editionWordAnalysisSpace];
 
 namespace {
 
@@ -97,11 +99,37 @@ std::vector<bool> nodesOfFieldSet(const FieldConditionSet* set, const std::unord
     return marked;
 }
 
+std::vector<TimeStepRow> solutionTimeSteps() {
+    const auto& table = modelFileState.outsideSolverOptions.solutionSteps;
+    std::vector<TimeStepRow> rows;
+    for (int32_t r = 0; r < table.rowCount; ++r) rows.push_back({table.rows[r].endTime, table.rows[r].divisions});
+    return rows;
+}
+
+std::vector<TimeStepRow> outputTimeSteps() {
+    const auto& table = modelFileState.outsideSolverOptions.outputSteps;
+    std::vector<TimeStepRow> rows;
+    for (int32_t r = 0; r < table.rowCount; ++r) rows.push_back({table.rows[r].endTime, table.rows[r].divisions});
+    return rows;
+}
+
 // Nodes, elements, sets and conditions of the model as the seepage deck takes them.
 SeepageDeckInput seepageDeckOfModel() {
     SeepageDeckInput input;
     input.title = modelFileName;
     input.transient = analysisSettings.transient != 0;
+    const OutsideSolverOptionSet& set = modelFileState.outsideSolverOptions;
+    const OutsideSolverOptions& o = set.options;
+    input.nonlinearSolution = o.nonlinearSolution;
+    input.maxIterations = o.maxIterations;
+    input.errorTolerance = o.errorTolerance;
+    input.iterationsOverrideTolerance = o.iterationsOverrideTolerance;
+    input.solutionStage = o.solutionStage;
+    input.listOutputFlag = o.listOutputFlag;
+    input.outputDimensions = o.outputDimensions;
+    input.permeabilityUnit = modelFileState.modelSummarySettings.editionWords[editionWordPermeabilityUnit];
+    input.solutionSteps = solutionTimeSteps();
+    input.outputSteps = outputTimeSteps();
     std::unordered_map<const Node*, int32_t> numbers;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const Node* node = modelTables.nodeTable[n];
@@ -181,8 +209,11 @@ bool writeOutsideSolverInputs(const std::string& folder) {
     return false;
 }
 
-// The solvers' results come back with their readers; until then the model stays unsolved.
+// The solvers' results come back with their readers; a kind without one stays unsolved.
 bool readOutsideSolverResults(OutsideSolverRun& run) {
+    if (run.solverKind == outsideVolumeSeepage)
+        return readSeepageSolverResults(run.solverFolder, run.transient,
+                                        run.transient ? expandOutputTimes(outputTimeSteps()) : std::vector<double>{});
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }
@@ -300,6 +331,8 @@ void solveWithOutsideSolver() {
     run.solverFolder = state.solverFolder.empty() ? programFolder() : state.solverFolder;
     run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
     run.transient = analysisSettings.transient != 0;
+    run.maxIterations = modelFileState.outsideSolverOptions.options.maxIterations;
+    if (run.transient) run.totalTimePoints = (int32_t)expandOutputTimes(outputTimeSteps()).size();
     run.readResults = readOutsideSolverResults;
     state.modelFolder = modelFilePath[0] ? std::filesystem::path(modelFilePath).parent_path().string() : "";
     openSolutionStatusWindow();

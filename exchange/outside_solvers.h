@@ -15,11 +15,12 @@ void solveWithOutsideSolver();
 // Kinds of analysis that the outside solvers run.
 constexpr int16_t outsideSolverNone = 0, outsidePlaneStress = 1, outsideSolidStress = 2,
     outsidePlaneConsolidation = 3, outsideSolidConsolidation = 4, outsidePlaneSeepage = 5, outsideVolumeSeepage = 6;
-extern int16_t outsideSolverKind;           // outsideSolverNone ... outsideVolumeSeepage
-extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetric
+// The project settings of the edition, kept in the model file's product-variant words.
+extern int16_t& outsideSolverKind;           // outsideSolverNone ... outsideVolumeSeepage
+extern int16_t& outsideSolverAxisymmetric;   // analysis space: 2-D consolidation runs axisymmetric
 // The material model type chosen in the solver's project setup (0-7); the stress
 // solvers' sets offer the materials of that type only.
-extern int16_t outsideSolverModelType;
+extern int16_t& outsideSolverModelType;
 // The model type whose sets choose between two materials, Mohr-Coulomb and Tresca.
 constexpr int16_t outsideModelMohrCoulombOrTresca = 4;
 // The folder the solver programs lie in and run in; empty for the program's own folder.
