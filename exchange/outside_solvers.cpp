@@ -12,6 +12,8 @@
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
+#include "exchange/outside_solver_options_dialog.h"
+#include "exchange/outside_solver_setup.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
 #include "exchange/seepage_results.h"
@@ -24,6 +26,7 @@
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/child_processes.h"
+#include "platform/program_hooks.h"
 #include "platform/repeating_timers.h"
 #include "platform/reporting.h"
 
@@ -47,6 +50,7 @@ struct ProgramOutsideRun {
     int32_t timer = 0;
     std::string solverFolder;   // empty: the program's own folder
     std::string modelFolder;    // where the solver's files go after the run
+    OutsideSolverFileOptions files;   // delete them, or move them into an output folder
     bool inTick = false;        // a tick's notice runs its own loop: the ticks in it wait
 };
 
@@ -98,6 +102,25 @@ std::vector<bool> nodesOfFieldSet(const FieldConditionSet* set, const std::unord
     }
     return marked;
 }
+
+}  // namespace
+
+OutsideSolverFileOptions outsideSolverFileOptions() {
+    const OutsideSolverOptions& o = modelFileState.outsideSolverOptions.options;
+    OutsideSolverFileOptions files;
+    files.deleteOutputFiles = o.deleteOutputFiles != 0;
+    files.createOutputFolder = o.createOutputFolder != 0;
+    files.outputFolderName = o.outputFolderName;
+    const std::string& name = files.outputFolderName;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        char base[256];
+        copyModelBaseName(base, (int32_t)sizeof base);
+        files.outputFolderName = std::string(base) + "_proj";
+    }
+    return files;
+}
+
+namespace {
 
 std::vector<TimeStepRow> solutionTimeSteps() {
     const auto& table = modelFileState.outsideSolverOptions.solutionSteps;
@@ -255,7 +278,7 @@ void followOutsideSolver(ProgramOutsideRun& state) {
         closeSolutionStatusWindow();
     } else if (tick.what == runTickFilesCleared) {
         if (!state.modelFolder.empty())
-            moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, {});
+            moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, state.files);
         endProgramRun();
     }
     if (!run.active && state.timer) endProgramRun();
@@ -270,6 +293,7 @@ const char* underDevelopmentText(int16_t kind) {
 
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;
+    setOutsideSolverDefaults();
 }
 // The model the solver runs for goes: so does the solver.
 void resetOutsideSolverSettings() {
@@ -313,7 +337,8 @@ void solveWithOutsideSolver() {
     }
     if (!checkModelBeforeSolve()) return;
     coupledRun = 0;
-    if (!chooseRunOptions()) return;
+    // The seepage solvers take their own options; the other kinds the program's own yet.
+    if (isOutsideSeepageKind(kind) ? !showOutsideSolverAnalysisOptions(programFrameWindow()) : !chooseRunOptions()) return;
     if (!validateAllPropertySets()) return;
     // The stress pass of a heat-stress coupled model measures thermal strain from this temperature.
     bool heatStressPass = analysisSettings.coupled && analysisSettings.coupledPass == structuralPass &&
@@ -335,6 +360,7 @@ void solveWithOutsideSolver() {
     if (run.transient) run.totalTimePoints = (int32_t)expandOutputTimes(outputTimeSteps()).size();
     run.readResults = readOutsideSolverResults;
     state.modelFolder = modelFilePath[0] ? std::filesystem::path(modelFilePath).parent_path().string() : "";
+    state.files = outsideSolverFileOptions();
     openSolutionStatusWindow();
     char line[96];
     snprintf(line, sizeof line, "Data conversion for %s", outsideSolverLabel(kind));

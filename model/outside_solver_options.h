@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Kinds of analysis that the outside solvers run.
+constexpr int16_t outsideSolverNone = 0, outsidePlaneStress = 1, outsideSolidStress = 2,
+    outsidePlaneConsolidation = 3, outsideSolidConsolidation = 4, outsidePlaneSeepage = 5, outsideVolumeSeepage = 6;
+
 // Stage entries the solvers' options know; the time-step tables' rows.
 constexpr int32_t outsideStageControlCount = 50;
 constexpr int32_t solutionTimeStepLimit = 50, outputTimeStepLimit = 100;
@@ -79,8 +83,12 @@ struct OutsideSolverOptionSet {
     TimeStepTable<outputTimeStepLimit> outputSteps;
 };
 
-constexpr bool isOutsideStressOrConsolidationKind(int16_t solverKind) { return solverKind >= 1 && solverKind <= 4; }
-constexpr bool isOutsideSeepageKind(int16_t solverKind) { return solverKind == 5 || solverKind == 6; }
+constexpr bool isOutsideStressOrConsolidationKind(int16_t solverKind) {
+    return solverKind >= outsidePlaneStress && solverKind <= outsideSolidConsolidation;
+}
+constexpr bool isOutsideSeepageKind(int16_t solverKind) {
+    return solverKind == outsidePlaneSeepage || solverKind == outsideVolumeSeepage;
+}
 
 // The defaults of a solver kind; the water's unit weight and the atmospheric pressure by
 // the unit system. Kinds other than 1 to 6 leave the set as it is.

@@ -136,9 +136,12 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     // Pressure head: the four bottom nodes at z = 0, the top four at z = 1.
     EXPECT_EQ(storedNodeValues(77), (std::vector<double>{10, 11, 12, 13, 13, 14, 15, 16}));
     saveScreenshot(mainFrameWindow, "outside-seepage-solved");
-    // The deck went beside the model; the placeholder stays in the solver folder.
+    // The deck went into the output folder beside the model, "<model>_proj" as the options
+    // opened; the placeholder stays in the solver folder.
+    const std::string model = modelFileName;
+    const fs::path outputFolder = fs::path(path()).parent_path() / (model.substr(0, model.size() - 4) + "_proj");
     EXPECT_FALSE(fs::exists(solverFolder / "percola3d.dat"));
-    EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "percola3d.dat"));
+    EXPECT_TRUE(fs::exists(outputFolder / "percola3d.dat")) << outputFolder;
     EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
 }
 

@@ -1,0 +1,354 @@
+// Dialog 137, the options of the outside 3-D seepage solver. Its controls write the
+// model's option set as they are used; the set as the dialog found it waits aside for
+// Cancel.
+#include "exchange/outside_solver_options_dialog.h"
+
+#include "analysis/solvers/solution_storage.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/reporting.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const DialogItemTemplate optionItems[] = {
+    {-1, itemGroupBox, "Solution Stage", 4, 4, 120, 36, 0},
+    {4, itemRadioButton, "Solve", 10, 16, 100, 10, itemStyleGroup},
+    {5, itemRadioButton, "Data check only", 10, 27, 100, 10, 0},
+    {-1, itemGroupBox, "Time Integration", 130, 4, 130, 36, 0},
+    {6, itemRadioButton, "Backward", 136, 16, 110, 10, itemStyleGroup},
+    {7, itemRadioButton, "Central difference", 136, 27, 110, 10, 0},
+    {-1, itemStaticText, "Maximum number of iterations", 4, 46, 130, 10, 0},
+    {8, itemEdit, "", 140, 44, 50, 12, 0},
+    {-1, itemStaticText, "Error tolerance (%)", 4, 60, 130, 10, 0},
+    {9, itemEdit, "", 140, 58, 50, 12, 0},
+    {10, itemCheckBox, "The maximum number of iterations", 4, 74, 180, 10, 0},
+    {-1, itemStaticText, "overides the error tolerance.", 16, 85, 170, 10, 0},
+    {-1, itemGroupBox, "Output", 266, 4, 150, 36, 0},
+    {16, itemRadioButton, "3D only", 272, 16, 60, 10, itemStyleGroup},
+    {17, itemRadioButton, "2D only", 336, 16, 60, 10, 0},
+    {18, itemRadioButton, "3D and 2D", 272, 27, 70, 10, 0},
+    {11, itemCheckBox, "Delete all KORMAT output files", 200, 46, 216, 10, 0},
+    {12, itemCheckBox, "Output data for every iteration", 200, 58, 216, 10, 0},
+    {13, itemCheckBox, "Create directory for KORMAT output files", 200, 70, 216, 10, 0},
+    {14, itemStaticText, "Directory name", 212, 84, 60, 10, 0},
+    {15, itemEdit, "", 276, 82, 140, 12, 0},
+    {-1, itemGroupBox, "Solution Time Step Interval", 4, 100, 204, 124, 0},
+    {19, itemListView, "", 10, 112, 150, 90, 0},
+    {23, itemPushButton, "Add", 166, 112, 36, 14, 0},
+    {24, itemPushButton, "Delete", 166, 130, 36, 14, 0},
+    {20, itemStaticText, "", 10, 208, 40, 10, 0},
+    {21, itemEdit, "", 54, 206, 60, 12, 0},
+    {22, itemEdit, "", 120, 206, 40, 12, 0},
+    {-1, itemGroupBox, "Output Time Step Interval", 212, 100, 204, 124, 0},
+    {27, itemListView, "", 218, 112, 150, 90, 0},
+    {31, itemPushButton, "Add", 374, 112, 36, 14, 0},
+    {32, itemPushButton, "Delete", 374, 130, 36, 14, 0},
+    {28, itemStaticText, "", 218, 208, 40, 10, 0},
+    {29, itemEdit, "", 262, 206, 60, 12, 0},
+    {30, itemEdit, "", 328, 206, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 314, 230, 48, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 368, 230, 48, 14, 0},
+};
+const DialogTemplate optionTemplates[] = {
+    {outsideSeepageOptionsTemplate, "PERCOLA-3D Analysis Options", 420, 248, DIALOG_ITEMS(optionItems), nullptr},
+};
+DialogTemplateTable optionTemplateTable(optionTemplates, 1);
+
+constexpr double timeBound = 1e29;
+
+struct OptionsDialogState {
+    OutsideSolverOptionSet kept{};
+};
+
+OptionsDialogState& dialogState() {
+    static OptionsDialogState state;
+    return state;
+}
+
+OutsideSolverOptionSet& optionSet() { return modelFileState.outsideSolverOptions; }
+OutsideSolverOptions& options() { return optionSet().options; }
+
+// One table's rows, limit, items and notice, whichever table it is.
+struct TableView {
+    TimeStepTableRow* rows;
+    int32_t& rowCount;
+    int32_t& selected;
+    int32_t limit;
+    int16_t list, rowLabel, time, divisions;
+    const char* limitNotice;
+};
+
+TableView tableView(bool solution) {
+    OutsideSolverOptionSet& set = optionSet();
+    if (solution)
+        return {set.solutionSteps.rows, set.solutionSteps.rowCount, set.solutionSteps.selectedRow, solutionTimeStepLimit,
+                seepageOptionsSolutionList, seepageOptionsSolutionRow, seepageOptionsSolutionTime,
+                seepageOptionsSolutionDivisions, "The number of time steps should not exceed %d."};
+    return {set.outputSteps.rows, set.outputSteps.rowCount, set.outputSteps.selectedRow, outputTimeStepLimit,
+            seepageOptionsOutputList, seepageOptionsOutputRow, seepageOptionsOutputTime, seepageOptionsOutputDivisions,
+            "The number of output steps should not exceed %d."};
+}
+
+void fillTableList(WindowRef dialog, bool solution) {
+    TableView t = tableView(solution);
+    WindowRef list = getDialogItem(dialog, t.list);
+    if (!list) return;
+    clearListView(list);
+    char text[64];
+    for (int32_t r = 0; r < t.rowCount; ++r) {
+        snprintf(text, sizeof text, "%d", (int)(r + 1));
+        int32_t row = addListViewRow(list, text);
+        snprintf(text, sizeof text, "%f", t.rows[r].endTime);
+        setListViewCell(list, row, 1, text);
+        snprintf(text, sizeof text, "%d", (int)t.rows[r].divisions);
+        setListViewCell(list, row, 2, text);
+    }
+}
+
+void showSelectedRow(WindowRef dialog, bool solution) {
+    TableView t = tableView(solution);
+    const bool any = t.selected >= 0 && t.selected < t.rowCount;
+    for (int16_t item : {t.rowLabel, t.time, t.divisions}) {
+        if (any) showDialogItem(dialog, item);
+        else hideDialogItem(dialog, item);
+    }
+    if (!any) return;
+    setDialogItemInt(dialog, t.rowLabel, t.selected + 1);
+    char text[64];
+    snprintf(text, sizeof text, "%g", t.rows[t.selected].endTime);
+    setDialogItemText(dialog, t.time, text);
+    setDialogItemInt(dialog, t.divisions, t.rows[t.selected].divisions);
+}
+
+void showOutputFolderItems(WindowRef dialog) {
+    const OutsideSolverOptions& o = options();
+    const bool keep = !o.deleteOutputFiles;
+    for (int16_t item : {seepageOptionsEveryIteration, seepageOptionsCreateFolder}) {
+        if (keep) showDialogItem(dialog, item);
+        else hideDialogItem(dialog, item);
+    }
+    for (int16_t item : {seepageOptionsFolderLabel, seepageOptionsFolderName}) {
+        if (keep && o.createOutputFolder) showDialogItem(dialog, item);
+        else hideDialogItem(dialog, item);
+    }
+}
+
+void setDeleteOutputFiles(WindowRef dialog, bool on) {
+    OutsideSolverOptions& o = options();
+    o.deleteOutputFiles = on ? 1 : 0;
+    if (on) o.solutionStage = outsideSolveStage;
+    setCheckBox(dialog, seepageOptionsDeleteOutput, on);
+    checkRadioButton(dialog, seepageOptionsSolve, seepageOptionsDataCheck,
+                     o.solutionStage == outsideDataCheckStage ? seepageOptionsDataCheck : seepageOptionsSolve);
+    showOutputFolderItems(dialog);
+}
+
+void editSelectedRow(WindowRef dialog, bool solution, bool time) {
+    TableView t = tableView(solution);
+    if (t.selected < 0 || t.selected >= t.rowCount) return;
+    WindowRef list = getDialogItem(dialog, t.list);
+    char text[64];
+    if (time) {
+        double value;
+        if (!getDialogItemReal(dialog, t.time, &value) || value <= -timeBound || value >= timeBound) return;
+        t.rows[t.selected].endTime = value;
+        snprintf(text, sizeof text, "%g", value);
+        if (list) setListViewCell(list, t.selected, 1, text);
+    } else {
+        int32_t value;
+        if (!getDialogItemInt(dialog, t.divisions, &value) || value < leastTimeStepDivisions ||
+            value > mostTimeStepDivisions)
+            return;
+        t.rows[t.selected].divisions = (int16_t)value;
+        snprintf(text, sizeof text, "%d", (int)value);
+        if (list) setListViewCell(list, t.selected, 2, text);
+    }
+}
+
+intptr_t outsideSeepageOptionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lparam) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initOutsideSeepageOptionsDialog(dialog);
+        return 1;
+    }
+    if (message == msgNotify) {
+        const NotifyHeader* header = reinterpret_cast<const NotifyHeader*>(lparam);
+        if (!header || header->code != notifyListViewClick) return 0;
+        const bool solution = header->item == seepageOptionsSolutionList;
+        if (!solution && header->item != seepageOptionsOutputList) return 0;
+        tableView(solution).selected = getListViewCurrentRow(header->from);
+        showSelectedRow(dialog, solution);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleOutsideSeepageOptionsCommand(dialog, lowWordSigned((intptr_t)word),
+                                                        (uint16_t)(((uint32_t)word >> 16) & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+}  // namespace
+
+void copyModelBaseName(char* buffer, int32_t capacity) {
+    if (capacity <= 0) return;
+    const size_t length = strlen(modelFileName);
+    const size_t kept = length > 4 ? length - 4 : 0;
+    snprintf(buffer, (size_t)capacity, "%.*s", (int)kept, modelFileName);
+}
+
+void resetOutsideSolverRunOptions() {
+    OutsideSolverOptions& o = options();
+    o.skipInputGeneration = 0;
+    o.deleteOutputFiles = 0;
+    o.createOutputFolder = 1;
+    o.solutionStage = outsideSolveStage;
+    char base[sizeof o.outputFolderName];
+    copyModelBaseName(base, (int32_t)sizeof base);
+    snprintf(o.outputFolderName, sizeof o.outputFolderName, "%.*s_proj", (int)(sizeof o.outputFolderName - 6), base);
+}
+
+void keepOutsideSolverOptions(bool keep) {
+    if (keep) dialogState().kept = optionSet();
+    else optionSet() = dialogState().kept;
+}
+
+bool addTimeStepRow(bool solution) {
+    TableView t = tableView(solution);
+    if (t.rowCount >= t.limit) {
+        reportNoticeFormat(t.limitNotice, (int)t.limit);
+        return false;
+    }
+    // With no row selected there is none to copy: the new row follows the last.
+    const int32_t from = t.selected >= 0 && t.selected < t.rowCount ? t.selected : t.rowCount - 1;
+    const TimeStepTableRow copy = from >= 0 ? t.rows[from] : TimeStepTableRow{};
+    for (int32_t r = t.rowCount; r > from + 1; --r) t.rows[r] = t.rows[r - 1];
+    t.rows[from + 1] = copy;
+    t.rowCount++;
+    t.selected = from + 1;
+    return true;
+}
+
+bool deleteTimeStepRow(bool solution) {
+    TableView t = tableView(solution);
+    if (t.rowCount <= 0 || t.selected < 0 || t.selected >= t.rowCount) return false;
+    for (int32_t r = t.selected; r + 1 < t.rowCount; ++r) t.rows[r] = t.rows[r + 1];
+    t.rowCount--;
+    if (t.selected >= t.rowCount) t.selected = t.rowCount - 1;
+    return true;
+}
+
+void initOutsideSeepageOptionsDialog(WindowRef dialog) {
+    OutsideSolverOptions& o = options();
+    checkRadioButton(dialog, seepageOptionsSolve, seepageOptionsDataCheck,
+                     o.solutionStage == outsideDataCheckStage ? seepageOptionsDataCheck : seepageOptionsSolve);
+    checkRadioButton(dialog, seepageOptionsBackward, seepageOptionsCentral,
+                     o.nonlinearSolution ? seepageOptionsCentral : seepageOptionsBackward);
+    setDialogItemInt(dialog, seepageOptionsMaxIterations, o.maxIterations);
+    setDialogItemReal(dialog, seepageOptionsTolerance, o.errorTolerance * 100.0);
+    setCheckBox(dialog, seepageOptionsIterationsOverride, o.iterationsOverrideTolerance != 0);
+    checkRadioButton(dialog, seepageOptions3dOnly, seepageOptionsBoth,
+                     (int16_t)(seepageOptions3dOnly + (o.outputDimensions >= 0 && o.outputDimensions <= 2 ? o.outputDimensions : 0)));
+    setDialogItemText(dialog, seepageOptionsFolderName, o.outputFolderName);
+    setCheckBox(dialog, seepageOptionsDeleteOutput, o.deleteOutputFiles != 0);
+    setCheckBox(dialog, seepageOptionsEveryIteration, o.listOutputFlag != 0);
+    setCheckBox(dialog, seepageOptionsCreateFolder, o.createOutputFolder != 0);
+    showOutputFolderItems(dialog);
+    // A steady run has no time steps.
+    if (!analysisSettings.transient) {
+        for (int16_t item = seepageOptionsSolutionList; item <= seepageOptionsOutputDelete; ++item)
+            if (item != seepageOptionsSolutionRow && item != seepageOptionsOutputRow && getDialogItem(dialog, item))
+                disableDialogItem(dialog, item);
+    }
+    for (bool solution : {true, false}) {
+        TableView t = tableView(solution);
+        if (WindowRef list = getDialogItem(dialog, t.list)) {
+            addListViewColumn(list, "No.", 30);
+            addListViewColumn(list, "Time", 63);
+            addListViewColumn(list, "Divisions", 50);
+        }
+        fillTableList(dialog, solution);
+        t.selected = t.rowCount - 1;
+        showSelectedRow(dialog, solution);
+    }
+}
+
+int32_t handleOutsideSeepageOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    OutsideSolverOptions& o = options();
+    const bool edited = notification == notifyEditChange;
+    switch (item) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case seepageOptionsSolve: o.solutionStage = outsideSolveStage; break;
+    case seepageOptionsDataCheck:
+        o.solutionStage = outsideDataCheckStage;
+        setDeleteOutputFiles(dialog, false);
+        break;
+    case seepageOptionsBackward:
+    case seepageOptionsCentral: o.nonlinearSolution = (int16_t)(item - seepageOptionsBackward); break;
+    case seepageOptionsMaxIterations: {
+        int32_t value;
+        if (edited && getDialogItemInt(dialog, item, &value) && value >= 0 && value <= 32767) o.maxIterations = (int16_t)value;
+        break;
+    }
+    case seepageOptionsTolerance: {
+        double value;
+        if (edited && getDialogItemReal(dialog, item, &value)) o.errorTolerance = value / 100.0;
+        break;
+    }
+    case seepageOptionsIterationsOverride: o.iterationsOverrideTolerance = o.iterationsOverrideTolerance ? 0 : 1; break;
+    case seepageOptionsDeleteOutput: setDeleteOutputFiles(dialog, !o.deleteOutputFiles); break;
+    case seepageOptionsEveryIteration: o.listOutputFlag = o.listOutputFlag ? 0 : 1; break;
+    case seepageOptionsCreateFolder:
+        o.createOutputFolder = o.createOutputFolder ? 0 : 1;
+        setCheckBox(dialog, item, o.createOutputFolder != 0);
+        showOutputFolderItems(dialog);
+        break;
+    case seepageOptionsFolderName: {
+        char text[dialogTextCapacity] = {};
+        if (edited && getDialogItemText(dialog, item, text) && text[0])
+            snprintf(o.outputFolderName, sizeof o.outputFolderName, "%s", text);
+        break;
+    }
+    case seepageOptions3dOnly:
+    case seepageOptions2dOnly:
+    case seepageOptionsBoth: o.outputDimensions = (int16_t)(item - seepageOptions3dOnly); break;
+    case seepageOptionsSolutionTime:
+    case seepageOptionsOutputTime:
+        if (edited) editSelectedRow(dialog, item == seepageOptionsSolutionTime, true);
+        break;
+    case seepageOptionsSolutionDivisions:
+    case seepageOptionsOutputDivisions:
+        if (edited) editSelectedRow(dialog, item == seepageOptionsSolutionDivisions, false);
+        break;
+    case seepageOptionsSolutionAdd:
+    case seepageOptionsOutputAdd:
+    case seepageOptionsSolutionDelete:
+    case seepageOptionsOutputDelete: {
+        const bool solution = item == seepageOptionsSolutionAdd || item == seepageOptionsSolutionDelete;
+        const bool add = item == seepageOptionsSolutionAdd || item == seepageOptionsOutputAdd;
+        if (add ? addTimeStepRow(solution) : deleteTimeStepRow(solution)) {
+            fillTableList(dialog, solution);
+            showSelectedRow(dialog, solution);
+        }
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+bool showOutsideSolverAnalysisOptions(WindowRef owner) {
+    if (solveState.silentSolveFlag) return true;
+    keepOutsideSolverOptions(true);
+    resetOutsideSolverRunOptions();
+    if (runModalDialog(outsideSeepageOptionsTemplate, owner, outsideSeepageOptionsDialogProc) == 1) return true;
+    keepOutsideSolverOptions(false);
+    return false;
+}
