@@ -5,15 +5,19 @@
 
 #include "analysis/solvers/solution_storage.h"
 #include "model/analysis_kind.h"
+#include "model/companion_files.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_references.h"
 #include "platform/reporting.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,8 @@ const DialogItemTemplate optionItems[] = {
     {19, itemListView, "", 10, 112, 150, 90, 0},
     {23, itemPushButton, "Add", 166, 112, 36, 14, 0},
     {24, itemPushButton, "Delete", 166, 130, 36, 14, 0},
+    {25, itemPushButton, "Save", 166, 154, 36, 14, 0},
+    {26, itemPushButton, "Read", 166, 172, 36, 14, 0},
     {20, itemStaticText, "", 10, 208, 40, 10, 0},
     {21, itemEdit, "", 54, 206, 60, 12, 0},
     {22, itemEdit, "", 120, 206, 40, 12, 0},
@@ -50,6 +56,8 @@ const DialogItemTemplate optionItems[] = {
     {27, itemListView, "", 218, 112, 150, 90, 0},
     {31, itemPushButton, "Add", 374, 112, 36, 14, 0},
     {32, itemPushButton, "Delete", 374, 130, 36, 14, 0},
+    {33, itemPushButton, "Save", 374, 154, 36, 14, 0},
+    {34, itemPushButton, "Read", 374, 172, 36, 14, 0},
     {28, itemStaticText, "", 218, 208, 40, 10, 0},
     {29, itemEdit, "", 262, 206, 60, 12, 0},
     {30, itemEdit, "", 328, 206, 40, 12, 0},
@@ -83,6 +91,9 @@ struct TableView {
     int32_t limit;
     int16_t list, rowLabel, time, divisions;
     const char* limitNotice;
+    int32_t leastRead;
+    const char* tooFewNotice;
+    const char* tooManyNotice;
 };
 
 TableView tableView(bool solution) {
@@ -90,9 +101,12 @@ TableView tableView(bool solution) {
     if (solution)
         return {set.solutionSteps.rows, set.solutionSteps.rowCount, set.solutionSteps.selectedRow, solutionTimeStepLimit,
                 seepageOptionsSolutionList, seepageOptionsSolutionRow, seepageOptionsSolutionTime,
-                seepageOptionsSolutionDivisions, "The number of time steps should not exceed %d."};
+                seepageOptionsSolutionDivisions, "The number of time steps should not exceed %d.", 2,
+                "The number of interval steps should be greater than 1.",
+                "The number of interval steps should not exceed %d."};
     return {set.outputSteps.rows, set.outputSteps.rowCount, set.outputSteps.selectedRow, outputTimeStepLimit,
             seepageOptionsOutputList, seepageOptionsOutputRow, seepageOptionsOutputTime, seepageOptionsOutputDivisions,
+            "The number of output steps should not exceed %d.", 1, "The number of interval steps should be greater than 0.",
             "The number of output steps should not exceed %d."};
 }
 
@@ -172,6 +186,22 @@ void editSelectedRow(WindowRef dialog, bool solution, bool time) {
     }
 }
 
+void saveTableFile(WindowRef dialog, bool solution) {
+    const char *filter, *extension;
+    getDataFileFilter(timeStepTableFileCode, &filter, &extension);
+    std::string path = chooseFilePath(true, dialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    // Written aside and moved over the chosen file: a failed write leaves that file whole.
+    if (!writeTextFileSafely(path.c_str(), timeStepTableText(solution))) reportNotice("File creation error!");
+}
+
+void readTableFile(WindowRef dialog, bool solution) {
+    FILE* file = openCompanionDataFile(timeStepTableFileCode);
+    if (!file || !readTimeStepTable(solution, file)) return;
+    fillTableList(dialog, solution);
+    showSelectedRow(dialog, solution);
+}
+
 intptr_t outsideSeepageOptionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lparam) {
     if (messageSuppressionFlag) return 0;
     if (message == msgInitDialog) {
@@ -244,6 +274,50 @@ bool deleteTimeStepRow(bool solution) {
     return true;
 }
 
+std::string timeStepTableText(bool solution) {
+    TableView t = tableView(solution);
+    std::string text = std::to_string(timeStepTableFileCode) + "\n" + std::to_string(t.rowCount) + "\n";
+    char line[96];
+    for (int32_t r = 0; r < t.rowCount; ++r) {
+        snprintf(line, sizeof line, "%f %d\n", t.rows[r].endTime, (int)t.rows[r].divisions);
+        text += line;
+    }
+    return text;
+}
+
+bool readTimeStepTable(bool solution, FILE* file) {
+    TableView t = tableView(solution);
+    int count = 0;
+    const bool counted = fscanf(file, "%d", &count) == 1;
+    if (counted && count < t.leastRead) {
+        fclose(file);
+        reportNotice(t.tooFewNotice);
+        return false;
+    }
+    if (counted && count > t.limit) {
+        fclose(file);
+        reportNoticeFormat(t.tooManyNotice, (int)t.limit);
+        return false;
+    }
+    std::vector<TimeStepTableRow> rows;
+    double time;
+    int divisions;
+    while (counted && (int)rows.size() < count && fscanf(file, "%lf %d", &time, &divisions) == 2 &&
+           time > -timeBound && time < timeBound && divisions >= leastTimeStepDivisions &&
+           divisions <= mostTimeStepDivisions)
+        rows.push_back({time, (int16_t)divisions});
+    fclose(file);
+    // A file cut short or holding a value out of range would leave the old rows behind it.
+    if (!counted || (int)rows.size() < count) {
+        reportNotice("The time step file is damaged: a row is missing or out of range.");
+        return false;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) t.rows[r] = rows[r];
+    t.rowCount = count;
+    t.selected = -1;
+    return true;
+}
+
 void initOutsideSeepageOptionsDialog(WindowRef dialog) {
     OutsideSolverOptions& o = options();
     checkRadioButton(dialog, seepageOptionsSolve, seepageOptionsDataCheck,
@@ -262,7 +336,7 @@ void initOutsideSeepageOptionsDialog(WindowRef dialog) {
     showOutputFolderItems(dialog);
     // A steady run has no time steps.
     if (!analysisSettings.transient) {
-        for (int16_t item = seepageOptionsSolutionList; item <= seepageOptionsOutputDelete; ++item)
+        for (int16_t item = seepageOptionsSolutionList; item <= seepageOptionsOutputRead; ++item)
             if (item != seepageOptionsSolutionRow && item != seepageOptionsOutputRow && getDialogItem(dialog, item))
                 disableDialogItem(dialog, item);
     }
@@ -339,6 +413,10 @@ int32_t handleOutsideSeepageOptionsCommand(WindowRef dialog, int16_t item, uint1
         }
         break;
     }
+    case seepageOptionsSolutionSave:
+    case seepageOptionsOutputSave: saveTableFile(dialog, item == seepageOptionsSolutionSave); break;
+    case seepageOptionsSolutionRead:
+    case seepageOptionsOutputRead: readTableFile(dialog, item == seepageOptionsSolutionRead); break;
     default: break;
     }
     return 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/window_system.h"
 
@@ -17,9 +19,14 @@ enum : int16_t {
     seepageOptionsFolderName = 15, seepageOptions3dOnly = 16, seepageOptions2dOnly = 17, seepageOptionsBoth = 18,
     seepageOptionsSolutionList = 19, seepageOptionsSolutionRow = 20, seepageOptionsSolutionTime = 21,
     seepageOptionsSolutionDivisions = 22, seepageOptionsSolutionAdd = 23, seepageOptionsSolutionDelete = 24,
-    seepageOptionsOutputList = 27, seepageOptionsOutputRow = 28, seepageOptionsOutputTime = 29,
-    seepageOptionsOutputDivisions = 30, seepageOptionsOutputAdd = 31, seepageOptionsOutputDelete = 32
+    seepageOptionsSolutionSave = 25, seepageOptionsSolutionRead = 26, seepageOptionsOutputList = 27, seepageOptionsOutputRow = 28, seepageOptionsOutputTime = 29,
+    seepageOptionsOutputDivisions = 30, seepageOptionsOutputAdd = 31, seepageOptionsOutputDelete = 32,
+    seepageOptionsOutputSave = 33, seepageOptionsOutputRead = 34
 };
+
+// The file type of the time-step table files: the code, the row count, then one row a
+// line, its end time and divisions.
+constexpr int16_t timeStepTableFileCode = 32;
 
 // Before a run of a seepage solver: true to go on. Cancel puts the options back as they
 // were; a silent solve goes on at once.
@@ -41,3 +48,8 @@ int32_t handleOutsideSeepageOptionsCommand(WindowRef dialog, int16_t item, uint1
 bool addTimeStepRow(bool solution);
 // Delete: the selected row goes, the selection staying at its index or the new last row.
 bool deleteTimeStepRow(bool solution);
+// The table's text as its file holds it.
+std::string timeStepTableText(bool solution);
+// Reads a table file opened after its code (closing it): the rows replace the table and
+// the selection becomes none; false, the table as it was, after a notice.
+bool readTimeStepTable(bool solution, FILE* file);

@@ -17,6 +17,10 @@
 #include "tests/support/running_frame.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -150,6 +154,63 @@ TEST_F(OutsideSeepageOptionsWindow, AFullTableRefusesAnotherRowAndASteadyRunGrey
     };
     EXPECT_TRUE(showOutsideSolverAnalysisOptions(mainFrameWindow));
     EXPECT_FALSE(solutionListEnabled);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Save writes the table as its file holds it; Read refuses a solution table of one row
+// and takes it for the output table, the selection none; a file cut short is refused.
+TEST_F(OutsideSeepageOptionsWindow, SaveWritesTheTableFileAndReadTakesItBackWithinTheTablesBounds) {
+    const std::string saved = testSettingsFolder() + "/steps saved.txt";
+    const std::string single = testSettingsFolder() + "/one step.txt";
+    const std::string cut = testSettingsFolder() + "/cut short.txt";
+    std::filesystem::remove(saved);
+    std::ofstream(single, std::ios::binary) << "32\n1\n25.5 7\n";
+    std::ofstream(cut, std::ios::binary) << "32\n3\n1.0 2\n2.0 3\n";
+    set().outputSteps.rowCount = 2;
+    set().outputSteps.rows[0] = {10.0, 10};
+    set().outputSteps.rows[1] = {12.5, 3};
+    std::vector<std::string> notices;
+    bool rowFieldsShown = true;
+    answerOptions = [&](WindowRef dialog) {
+        AnsweredMessageBoxes boxes(answerOk);
+        {
+            FileDialogTyping typing(saved);
+            pressDialogItem(dialog, seepageOptionsOutputSave);
+        }
+        {
+            FileDialogTyping typing(single);
+            pressDialogItem(dialog, seepageOptionsSolutionRead);
+        }
+        {
+            FileDialogTyping typing(single);
+            pressDialogItem(dialog, seepageOptionsOutputRead);
+        }
+        rowFieldsShown = isWindowVisible(getDialogItem(dialog, seepageOptionsOutputTime));
+        {
+            FileDialogTyping typing(cut);
+            pressDialogItem(dialog, seepageOptionsSolutionRead);
+        }
+        pumpProgramFor(100);
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        pressDialogItem(dialog, itemOk);
+    };
+    EXPECT_TRUE(showOutsideSolverAnalysisOptions(mainFrameWindow));
+    EXPECT_EQ(readText(saved), "32\n2\n10.000000 10\n12.500000 3\n");
+    EXPECT_EQ(notices, (std::vector<std::string>{"The number of interval steps should be greater than 1.",
+                                                 "The time step file is damaged: a row is missing or out of range."}));
+    EXPECT_EQ(set().solutionSteps.rowCount, 1) << "refused reads leave the table alone";
+    EXPECT_EQ(set().solutionSteps.rows[0].endTime, 10.0);
+    ASSERT_EQ(set().outputSteps.rowCount, 1);
+    EXPECT_EQ(set().outputSteps.rows[0].endTime, 25.5);
+    EXPECT_EQ(set().outputSteps.rows[0].divisions, 7);
+    EXPECT_EQ(set().outputSteps.selectedRow, -1);
+    EXPECT_FALSE(rowFieldsShown);
 }
 
 // Delete keeps the selection at its index, or the new last row when it fell off the end;
