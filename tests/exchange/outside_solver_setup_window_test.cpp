@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "exchange/outside_solver_setup.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -177,6 +179,41 @@ TEST_F(OutsideSolverSetupWindow, EitherConsolidationSolverTakesDruckerPragerAndT
     EXPECT_EQ(analysisSettings.transient, 1);
     EXPECT_EQ(analysisSettings.fieldKind, elementVolumeSeepage);
     EXPECT_EQ(modelFileState.outsideSolverOptions.options.viewDimension, 2);
+}
+
+// Each set's element type follows the solver's dimension: a 2-D solver turns plates,
+// shells and solids into its own kind and 3-D trusses, frames and volume interfaces into
+// their 2-D types; a 3-D one the reverse; a seepage solver takes its own kind for all.
+TEST_F(OutsideSolverSetupWindow, PropertySetsTakeTheElementTypesOfTheSolversDimension) {
+    struct Case {
+        int16_t solver, before, after;
+    };
+    const Case cases[] = {
+        {outsidePlaneStress, elementPlate, elementPlaneStrain},
+        {outsidePlaneStress, elementShell, elementPlaneStrain},
+        {outsidePlaneStress, elementSolid, elementPlaneStrain},
+        {outsidePlaneStress, elementTruss3d, elementTruss2d},
+        {outsidePlaneStress, elementFrame3d, elementFrame2d},
+        {outsidePlaneStress, elementVolumeInterface, elementSurfaceInterface3d},
+        {outsidePlaneStress, elementAnchor, elementAnchor},
+        {outsideSolidConsolidation, elementPlaneStrain, elementSolid},
+        {outsideSolidConsolidation, elementAxisymmetric, elementSolid},
+        {outsideSolidConsolidation, elementTruss2d, elementTruss3d},
+        {outsideSolidConsolidation, elementFrame2d, elementFrame3d},
+        {outsideSolidConsolidation, elementSurfaceInterface, elementSurfaceInterface},
+        {outsideVolumeSeepage, elementSolid, elementVolumeSeepage},
+        {outsideVolumeSeepage, elementFrame3d, elementVolumeSeepage},
+    };
+    for (const Case& c : cases) {
+        clearAllPropertySets();
+        outsideSolverKind = c.solver;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(c.before, 0);
+        ASSERT_NE(set, nullptr);
+        convertPropertyTypesForSolver();
+        EXPECT_EQ(set->elementType, c.after) << "solver " << c.solver << ", type " << c.before;
+    }
+    clearAllPropertySets();
 }
 
 }  // namespace
