@@ -4,6 +4,7 @@
 #include "exchange/outside_solver_options_dialog.h"
 
 #include "analysis/solvers/solution_storage.h"
+#include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/model_file_commands.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -64,10 +66,77 @@ const DialogItemTemplate optionItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 314, 230, 48, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 368, 230, 48, 14, 0},
 };
+#define SOLVER_OPTION_ITEMS                                                                         \
+    {-1, itemGroupBox, "Solution Stage", 4, 4, 120, 48, 0},                                          \
+    {4, itemRadioButton, "Solve", 10, 16, 100, 10, itemStyleGroup},                                  \
+    {5, itemRadioButton, "Reanalysis", 10, 27, 100, 10, 0},                                          \
+    {6, itemRadioButton, "Data check only", 10, 38, 100, 10, 0},                                     \
+    {17, itemCheckBox, "Skip input data generation", 4, 58, 150, 10, 0},                             \
+    {8, itemCheckBox, "Output echo list", 4, 70, 150, 10, 0},                                        \
+    {7, itemCheckBox, "Delete all KORMAT output files", 170, 4, 216, 10, 0},                         \
+    {9, itemCheckBox, "Create directory for KORMAT output files", 170, 16, 216, 10, 0},              \
+    {10, itemStaticText, "Directory name", 182, 30, 60, 10, 0},                                      \
+    {11, itemEdit, "", 246, 28, 140, 12, 0},                                                         \
+    {-1, itemStaticText, WATER_WEIGHT_TEXT, 170, 48, 150, 10, 0},                                    \
+    {21, itemEdit, "", 326, 46, 60, 12, 0},                                                          \
+    {-1, itemStaticText, WATER_LEVEL_TEXT, 170, 62, 150, 10, 0},                                     \
+    {22, itemEdit, "", 326, 60, 60, 12, 0},                                                          \
+    {itemOk, itemDefaultButton, "O.K.", 284, OK_TOP, 48, 14, 0},                                     \
+    {itemCancel, itemPushButton, "Cancel", 338, OK_TOP, 48, 14, 0}
+
+#define WATER_WEIGHT_TEXT "Unit weight of water"
+#define WATER_LEVEL_TEXT "Initial water level"
+#define OK_TOP 150
+const DialogItemTemplate stressItems[] = {
+    SOLVER_OPTION_ITEMS,
+    {12, itemCheckBox, "Automatic constraint", 4, 82, 150, 10, 0},
+    {13, itemStaticText, "Ignore stiffness less than", 170, 76, 150, 10, 0},
+    {14, itemEdit, "", 326, 74, 60, 12, 0},
+    {15, itemStaticText, "Atmospheric pressure", 170, 76, 150, 10, itemStyleHidden},
+    {16, itemEdit, "", 326, 74, 60, 12, itemStyleHidden},
+    {33, itemGroupBox, "Safety Factor", 4, 96, 160, 48, 0},
+    {34, itemRadioButton, "Formula 1", 10, 108, 100, 10, itemStyleGroup},
+    {35, itemRadioButton, "Formula 2", 10, 119, 100, 10, 0},
+    {36, itemRadioButton, "Formula 3", 10, 130, 100, 10, 0},
+    {37, itemGroupBox, "Nonlinear Solution", 170, 96, 216, 48, 0},
+    {38, itemRadioButton, "Runge-Kutta", 176, 108, 100, 10, itemStyleGroup},
+    {39, itemRadioButton, "Newton-Raphson", 176, 119, 100, 10, 0},
+};
+#undef WATER_WEIGHT_TEXT
+#undef WATER_LEVEL_TEXT
+#undef OK_TOP
+#define WATER_WEIGHT_TEXT "Unit weight of pore water"
+#define WATER_LEVEL_TEXT "Reference elevation"
+#define OK_TOP 172
+const DialogItemTemplate consolidationItems[] = {
+    SOLVER_OPTION_ITEMS,
+    {13, itemStaticText, "Ignore water creeping length <", 170, 76, 150, 10, 0},
+    {14, itemEdit, "", 326, 74, 60, 12, 0},
+    {18, itemCheckBox, "New material data for reanalysis", 4, 82, 160, 10, 0},
+    {30, itemCheckBox, "Optimize node number", 4, 82, 160, 10, itemStyleHidden},
+    {19, itemCheckBox, "Apply L-yielding criterion", 4, 94, 160, 10, 0},
+    {20, itemCheckBox, "Apply total stress", 4, 106, 160, 10, 0},
+    {-1, itemGroupBox, "Output", 4, 120, 160, 46, 0},
+    {23, itemCheckBox, "Displacements", 10, 132, 70, 10, 0},
+    {24, itemCheckBox, "Stresses", 84, 132, 70, 10, 0},
+    {25, itemCheckBox, "Strains", 10, 144, 70, 10, 0},
+    {26, itemCheckBox, "Strain increment", 84, 144, 76, 10, 0},
+    {-1, itemStaticText, "Number of files for reanalysis", 170, 92, 150, 10, 0},
+    {27, itemEdit, "", 326, 90, 60, 12, 0},
+    {-1, itemStaticText, "Number of files for output", 170, 106, 150, 10, 0},
+    {28, itemEdit, "", 326, 104, 60, 12, 0},
+};
+#undef WATER_WEIGHT_TEXT
+#undef WATER_LEVEL_TEXT
+#undef OK_TOP
+#undef SOLVER_OPTION_ITEMS
+
 const DialogTemplate optionTemplates[] = {
+    {outsideStressOptionsTemplate, "ZEPH Analysis Options", 390, 168, DIALOG_ITEMS(stressItems), nullptr},
+    {outsideConsolidationOptionsTemplate, "MORVEN Analysis Options", 390, 190, DIALOG_ITEMS(consolidationItems), nullptr},
     {outsideSeepageOptionsTemplate, "PERCOLA-3D Analysis Options", 420, 248, DIALOG_ITEMS(optionItems), nullptr},
 };
-DialogTemplateTable optionTemplateTable(optionTemplates, 1);
+DialogTemplateTable optionTemplateTable(optionTemplates, 3);
 
 constexpr double timeBound = 1e29;
 
@@ -200,6 +269,52 @@ void readTableFile(WindowRef dialog, bool solution) {
     if (!file || !readTimeStepTable(solution, file)) return;
     fillTableList(dialog, solution);
     showSelectedRow(dialog, solution);
+}
+
+void showItem(WindowRef dialog, int16_t item, bool on) {
+    if (!getDialogItem(dialog, item)) return;
+    if (on) showDialogItem(dialog, item);
+    else hideDialogItem(dialog, item);
+}
+
+void enableItem(WindowRef dialog, int16_t item, bool on) {
+    if (!getDialogItem(dialog, item)) return;
+    if (on) enableDialogItem(dialog, item);
+    else disableDialogItem(dialog, item);
+}
+
+// Dialogs 133 and 134: the echo list, folder box and folder name follow the delete box.
+void showSolverFolderItems(WindowRef dialog) {
+    const OutsideSolverOptions& o = options();
+    const bool keep = !o.deleteOutputFiles;
+    showItem(dialog, solverOptionsEchoList, keep);
+    showItem(dialog, solverOptionsCreateFolder, keep);
+    showItem(dialog, solverOptionsFolderLabel, keep && o.createOutputFolder);
+    showItem(dialog, solverOptionsFolderName, keep && o.createOutputFolder);
+}
+
+void setSolverDeleteOutputFiles(WindowRef dialog, bool on) {
+    OutsideSolverOptions& o = options();
+    o.deleteOutputFiles = on ? 1 : 0;
+    if (on) {
+        o.solutionStage = outsideSolveStage;
+        checkRadioButton(dialog, solverOptionsSolve, solverOptionsDataCheck, solverOptionsSolve);
+    }
+    setCheckBox(dialog, solverOptionsDeleteOutput, on);
+    showSolverFolderItems(dialog);
+}
+
+intptr_t outsideSolverOptionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initOutsideSolverOptionsDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleOutsideSolverOptionsCommand(dialog, lowWordSigned((intptr_t)word),
+                                                       (uint16_t)(((uint32_t)word >> 16) & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
 }
 
 intptr_t outsideSeepageOptionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lparam) {
@@ -422,11 +537,173 @@ int32_t handleOutsideSeepageOptionsCommand(WindowRef dialog, int16_t item, uint1
     return 0;
 }
 
+const char* outsideSolverInputFileName(int16_t solverKind) {
+    // The decks as this program's writers name them.
+    switch (solverKind) {
+    case outsidePlaneStress: return "zeph.dat";
+    case outsideSolidStress: return "zeph3d.dat";
+    case outsidePlaneConsolidation: return "morven.dat";
+    case outsideSolidConsolidation: return "morven3d.dat";
+    default: return "";
+    }
+}
+
+void initOutsideSolverOptionsDialog(WindowRef dialog) {
+    OutsideSolverOptions& o = options();
+    const int16_t kind = outsideSolverKind;
+    const bool stress = kind == outsidePlaneStress || kind == outsideSolidStress;
+    o.solutionStage = outsideSolveStage;
+    if (stress) {
+        disableDialogItem(dialog, solverOptionsReanalysis);
+        const bool solid = kind == outsideSolidStress;
+        showItem(dialog, solverOptionsCutoffLabel, solid);
+        showItem(dialog, solverOptionsCutoff, solid);
+        showItem(dialog, solverOptionsPressureLabel, !solid);
+        showItem(dialog, solverOptionsPressure, !solid);
+        enableItem(dialog, solverOptionsAutomaticConstraint, solid);
+        for (int16_t item = solverOptionsSafetyGroup; item <= solverOptionsNewtonRaphson; ++item)
+            enableItem(dialog, item, !solid);
+        if (!solid) {
+            checkRadioButton(dialog, solverOptionsFirstFormula, solverOptionsLastFormula,
+                             solverOptionsFirstFormula + (o.safetyFactorFormula >= 0 && o.safetyFactorFormula <= 2 ? o.safetyFactorFormula : 0));
+            checkRadioButton(dialog, solverOptionsRungeKutta, solverOptionsNewtonRaphson,
+                             o.nonlinearSolution ? solverOptionsNewtonRaphson : solverOptionsRungeKutta);
+        }
+    } else {
+        disableDialogItem(dialog, solverOptionsDataCheck);
+        o.reanalysisFileCount = 10;
+        const bool solid = kind == outsideSolidConsolidation;
+        showItem(dialog, solverOptionsOptimizeNodes, solid);
+        showItem(dialog, solverOptionsNewMaterial, !solid);
+        if (solid) {
+            setCheckBox(dialog, solverOptionsOptimizeNodes, o.optimizeNodeNumbers != 0);
+            enableItem(dialog, solverOptionsLYielding, false);
+        }
+    }
+    checkRadioButton(dialog, solverOptionsSolve, solverOptionsDataCheck, solverOptionsSolve);
+    setDialogItemText(dialog, solverOptionsFolderName, o.outputFolderName);
+    setCheckBox(dialog, solverOptionsDeleteOutput, o.deleteOutputFiles != 0);
+    showSolverFolderItems(dialog);
+    setDialogItemReal(dialog, solverOptionsCutoff, stress ? o.stiffnessCutoff : o.creepingLengthCutoff);
+    if (getDialogItem(dialog, solverOptionsPressure)) setDialogItemReal(dialog, solverOptionsPressure, o.atmosphericPressure);
+    if (getDialogItem(dialog, solverOptionsAutomaticConstraint))
+        setCheckBox(dialog, solverOptionsAutomaticConstraint, o.automaticConstraintOff == 0);
+    setCheckBox(dialog, solverOptionsEchoList, o.listOutputFlag == 0);
+    setCheckBox(dialog, solverOptionsCreateFolder, o.createOutputFolder != 0);
+    setCheckBox(dialog, solverOptionsSkipInput, o.skipInputGeneration != 0);
+    if (!stress) {
+        setCheckBox(dialog, solverOptionsNewMaterial, o.newMaterialDataForReanalysis != 0);
+        setCheckBox(dialog, solverOptionsLYielding, o.lYieldingCriterion != 0);
+        setCheckBox(dialog, solverOptionsTotalStress, o.totalStressOff == 0);
+        for (int16_t k = 0; k < 4; ++k)
+            setCheckBox(dialog, (int16_t)(solverOptionsFirstOutputSwitch + k), o.outputSwitchesOff[k] == 0);
+        setDialogItemInt(dialog, solverOptionsReanalysisFiles, o.reanalysisFileCount);
+        setDialogItemInt(dialog, solverOptionsOutputFiles, o.outputFileCount);
+    }
+    setDialogItemReal(dialog, solverOptionsWaterWeight, o.waterUnitWeight);
+    setDialogItemReal(dialog, solverOptionsWaterLevel, o.initialWaterLevel);
+}
+
+int32_t handleOutsideSolverOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    OutsideSolverOptions& o = options();
+    const bool edited = notification == notifyEditChange;
+    auto toggle = [&](int16_t& field, bool inverse) {
+        field = field ? 0 : 1;
+        setCheckBox(dialog, item, inverse ? field == 0 : field != 0);
+    };
+    double real;
+    int32_t whole;
+    switch (item) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case solverOptionsSolve:
+    case solverOptionsReanalysis: o.solutionStage = (int16_t)(item - solverOptionsSolve); break;
+    case solverOptionsDataCheck:
+        o.solutionStage = outsideDataCheckStage;
+        setSolverDeleteOutputFiles(dialog, false);
+        break;
+    case solverOptionsDeleteOutput: setSolverDeleteOutputFiles(dialog, !o.deleteOutputFiles); break;
+    case solverOptionsEchoList: toggle(o.listOutputFlag, true); break;
+    case solverOptionsAutomaticConstraint: toggle(o.automaticConstraintOff, true); break;
+    case solverOptionsTotalStress: toggle(o.totalStressOff, true); break;
+    case solverOptionsFirstOutputSwitch:
+    case solverOptionsFirstOutputSwitch + 1:
+    case solverOptionsFirstOutputSwitch + 2:
+    case solverOptionsLastOutputSwitch: toggle(o.outputSwitchesOff[item - solverOptionsFirstOutputSwitch], true); break;
+    case solverOptionsCreateFolder:
+        toggle(o.createOutputFolder, false);
+        showSolverFolderItems(dialog);
+        break;
+    case solverOptionsNewMaterial: toggle(o.newMaterialDataForReanalysis, false); break;
+    case solverOptionsLYielding: toggle(o.lYieldingCriterion, false); break;
+    case solverOptionsOptimizeNodes: toggle(o.optimizeNodeNumbers, false); break;
+    case solverOptionsFolderName: {
+        char text[dialogTextCapacity] = {};
+        if (edited && getDialogItemText(dialog, item, text) && text[0])
+            snprintf(o.outputFolderName, sizeof o.outputFolderName, "%s", text);
+        break;
+    }
+    case solverOptionsCutoff:
+        if (edited && getDialogItemReal(dialog, item, &real)) {
+            if (outsideSolverKind == outsideSolidStress) o.stiffnessCutoff = real;
+            else o.creepingLengthCutoff = real;
+        }
+        break;
+    case solverOptionsPressure:
+        // What is typed is kept like the other values of the dialog.
+        if (edited && getDialogItemReal(dialog, item, &real)) o.atmosphericPressure = real;
+        break;
+    case solverOptionsWaterWeight:
+        if (edited && getDialogItemReal(dialog, item, &real)) o.waterUnitWeight = real;
+        break;
+    case solverOptionsWaterLevel:
+        if (edited && getDialogItemReal(dialog, item, &real)) o.initialWaterLevel = real;
+        break;
+    case solverOptionsReanalysisFiles:
+    case solverOptionsOutputFiles:
+        if (edited && getDialogItemInt(dialog, item, &whole) && whole >= 0 && whole <= 32767)
+            (item == solverOptionsReanalysisFiles ? o.reanalysisFileCount : o.outputFileCount) = (int16_t)whole;
+        break;
+    case solverOptionsSkipInput: {
+        if (!o.skipInputGeneration) {
+            const char* name = outsideSolverInputFileName(outsideSolverKind);
+            std::error_code ignored;
+            if (!std::filesystem::exists(std::filesystem::path(outsideSolverFolder()) / name, ignored)) {
+                setCheckBox(dialog, item, false);
+                reportNoticeFormat("%s should be placed in the program directory!", name);
+                break;
+            }
+        }
+        toggle(o.skipInputGeneration, false);
+        break;
+    }
+    case solverOptionsFirstFormula:
+    case solverOptionsFirstFormula + 1:
+    case solverOptionsLastFormula: o.safetyFactorFormula = (int16_t)(item - solverOptionsFirstFormula); break;
+    case solverOptionsRungeKutta:
+    case solverOptionsNewtonRaphson: o.nonlinearSolution = (int16_t)(item - solverOptionsRungeKutta); break;
+    default: break;
+    }
+    return 0;
+}
+
 bool showOutsideSolverAnalysisOptions(WindowRef owner) {
     if (solveState.silentSolveFlag) return true;
+    const int16_t kind = outsideSolverKind;
+    uint16_t number = 0;
+    WindowProc procedure = outsideSolverOptionsDialogProc;
+    if (kind == outsidePlaneStress || kind == outsideSolidStress) number = outsideStressOptionsTemplate;
+    else if (kind == outsidePlaneConsolidation || kind == outsideSolidConsolidation)
+        number = outsideConsolidationOptionsTemplate;
+    else if (isOutsideSeepageKind(kind)) {
+        number = outsideSeepageOptionsTemplate;
+        procedure = outsideSeepageOptionsDialogProc;
+    }
+    // The dynamic and liquefaction solvers have no options.
+    if (!number) return true;
     keepOutsideSolverOptions(true);
     resetOutsideSolverRunOptions();
-    if (runModalDialog(outsideSeepageOptionsTemplate, owner, outsideSeepageOptionsDialogProc) == 1) return true;
+    if (runModalDialog(number, owner, procedure) == 1) return true;
     keepOutsideSolverOptions(false);
     return false;
 }

@@ -9,7 +9,24 @@
 
 #include "platform/window_system.h"
 
-constexpr uint16_t outsideSeepageOptionsTemplate = 137;
+constexpr uint16_t outsideStressOptionsTemplate = 133, outsideConsolidationOptionsTemplate = 134,
+    outsideSeepageOptionsTemplate = 137;
+
+// Items of dialogs 133 (stress solvers) and 134 (consolidation solvers).
+enum : int16_t {
+    solverOptionsSolve = 4, solverOptionsReanalysis = 5, solverOptionsDataCheck = 6, solverOptionsDeleteOutput = 7,
+    solverOptionsEchoList = 8, solverOptionsCreateFolder = 9, solverOptionsFolderLabel = 10, solverOptionsFolderName = 11,
+    solverOptionsAutomaticConstraint = 12, solverOptionsCutoffLabel = 13, solverOptionsCutoff = 14,
+    solverOptionsPressureLabel = 15, solverOptionsPressure = 16, solverOptionsSkipInput = 17,
+    solverOptionsNewMaterial = 18, solverOptionsLYielding = 19, solverOptionsTotalStress = 20,
+    solverOptionsWaterWeight = 21, solverOptionsWaterLevel = 22, solverOptionsFirstOutputSwitch = 23,
+    solverOptionsLastOutputSwitch = 26, solverOptionsReanalysisFiles = 27, solverOptionsOutputFiles = 28,
+    solverOptionsOptimizeNodes = 30, solverOptionsSafetyGroup = 33, solverOptionsFirstFormula = 34,
+    solverOptionsLastFormula = 36, solverOptionsNonlinearGroup = 37, solverOptionsRungeKutta = 38,
+    solverOptionsNewtonRaphson = 39
+};
+// The input file "Skip input data generation" looks for in the solver folder, by kind 1 to 4.
+const char* outsideSolverInputFileName(int16_t solverKind);
 
 enum : int16_t {
     seepageOptionsSaveSettings = 3, seepageOptionsSolve = 4, seepageOptionsDataCheck = 5,
@@ -39,6 +56,9 @@ void resetOutsideSolverRunOptions();
 // The model file name without its last four characters (the extension with its dot).
 void copyModelBaseName(char* buffer, int32_t capacity);
 
+// Dialogs 133 and 134.
+void initOutsideSolverOptionsDialog(WindowRef dialog);
+int32_t handleOutsideSolverOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 // The dialog's parts, also reached by its tests.
 void initOutsideSeepageOptionsDialog(WindowRef dialog);
 // 1 O.K., -1 Cancel, 0 go on.

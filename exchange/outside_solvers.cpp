@@ -310,6 +310,11 @@ void setOutsideSolverFolder(const std::string& folder) {
     programRun().solverFolder = folder;
 }
 
+std::string outsideSolverFolder() {
+    const std::string& folder = programRun().solverFolder;
+    return folder.empty() ? programFolder() : folder;
+}
+
 bool isOutsideSolverRunning() {
     return programRun().run.active;
 }
@@ -337,8 +342,8 @@ void solveWithOutsideSolver() {
     }
     if (!checkModelBeforeSolve()) return;
     coupledRun = 0;
-    // The seepage solvers take their own options; the other kinds the program's own yet.
-    if (isOutsideSeepageKind(kind) ? !showOutsideSolverAnalysisOptions(programFrameWindow()) : !chooseRunOptions()) return;
+    // With no outside solver chosen the program's own options run the program's own solve.
+    if (kind == outsideSolverNone ? !chooseRunOptions() : !showOutsideSolverAnalysisOptions(programFrameWindow())) return;
     if (!validateAllPropertySets()) return;
     // The stress pass of a heat-stress coupled model measures thermal strain from this temperature.
     bool heatStressPass = analysisSettings.coupled && analysisSettings.coupledPass == structuralPass &&

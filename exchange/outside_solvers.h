@@ -26,6 +26,7 @@ extern int16_t& outsideSolverModelType;
 constexpr int16_t outsideModelMohrCoulombOrTresca = 4;
 // The folder the solver programs lie in and run in; empty for the program's own folder.
 void setOutsideSolverFolder(const std::string& folder);
+std::string outsideSolverFolder();
 // What a run does with the solver's files afterwards, from the model's options. The output
 // folder is one beside the model: a name that would reach elsewhere (a path, "." or "..")
 // becomes the model's own "<name>_proj".

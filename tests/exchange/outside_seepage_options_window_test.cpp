@@ -1,8 +1,8 @@
-// The options of the outside 3-D seepage solver (dialog 137), as a user reaches them from
-// Solve: every opening starts on "Solve" with the output files kept in "<model>_proj";
+// The options of the outside solvers, as a user reaches them from Solve. The 3-D seepage
+// solver's (dialog 137): every opening starts on "Solve" with the output files kept in "<model>_proj";
 // typed values and table rows go into the model's options at O.K. and are all put back
 // by Cancel; a full table refuses another row with the Part's notice; a steady run greys
-// the tables.
+// the tables. The stress and consolidation solvers' (133, 134) by solver.
 #include <gtest/gtest.h>
 
 #include "analysis/solvers/solution_storage.h"
@@ -35,7 +35,9 @@ std::function<void(WindowRef)> answerOptions;
 bool optionsOpened = false;
 
 void answerOptionsDialog(WindowRef dialog, uint16_t number) {
-    if (number != outsideSeepageOptionsTemplate) return;
+    if (number != outsideSeepageOptionsTemplate && number != outsideStressOptionsTemplate &&
+        number != outsideConsolidationOptionsTemplate)
+        return;
     optionsOpened = true;
     if (answerOptions) answerOptions(dialog);
 }
@@ -238,6 +240,75 @@ TEST(OutsideTimeStepTables, AddCopiesTheSelectedRowAfterItAndDeleteKeepsTheSelec
     table.selectedRow = -1;
     EXPECT_FALSE(deleteTimeStepRow(false)) << "no row selected, none removed";
     modelFileState.outsideSolverOptions = kept;
+}
+
+// Dialog 134 for the 3-D consolidation solver: "Optimize node number" in place of the
+// reanalysis box, no data check; "Skip input data generation" stays off with the Part's
+// notice until the solver folder holds the deck; Cancel puts back what was typed.
+TEST_F(OutsideSeepageOptionsWindow, TheConsolidationOptionsSkipTheDeckOnlyWhenTheSolverFolderHoldsIt) {
+    outsideSolverKind = outsideSolidConsolidation;
+    resetOutsideSolverOptionSet(set(), outsideSolidConsolidation, outsideUnitsSi);
+    const std::filesystem::path folder = std::filesystem::path(testSettingsFolder()) / "solver folder";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setOutsideSolverFolder(folder.string());
+    const double weightBefore = set().options.waterUnitWeight;
+    bool optimizeShown = false, reanalysisShown = true, dataCheckEnabled = true, skipAfterRefusal = true,
+         skipAfterDeck = false;
+    std::vector<std::string> notices;
+    answerOptions = [&](WindowRef dialog) {
+        optimizeShown = isWindowVisible(getDialogItem(dialog, solverOptionsOptimizeNodes));
+        reanalysisShown = isWindowVisible(getDialogItem(dialog, solverOptionsNewMaterial));
+        dataCheckEnabled = isWindowEnabled(getDialogItem(dialog, solverOptionsDataCheck));
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            pressDialogItem(dialog, solverOptionsSkipInput);
+            pumpProgramFor(100);
+            for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        }
+        skipAfterRefusal = isCheckBoxChecked(dialog, solverOptionsSkipInput);
+        std::ofstream(folder / "morven3d.dat") << "deck\n";
+        pressDialogItem(dialog, solverOptionsSkipInput);
+        skipAfterDeck = isCheckBoxChecked(dialog, solverOptionsSkipInput);
+        typeIntoDialogItem(dialog, solverOptionsWaterWeight, "10.5");
+        saveScreenshot(dialog, "outside-consolidation-options");
+        pressDialogItem(dialog, itemCancel);
+    };
+    EXPECT_FALSE(showOutsideSolverAnalysisOptions(mainFrameWindow));
+    setOutsideSolverFolder("");
+    EXPECT_TRUE(optimizeShown);
+    EXPECT_FALSE(reanalysisShown);
+    EXPECT_FALSE(dataCheckEnabled);
+    EXPECT_EQ(notices, (std::vector<std::string>{"morven3d.dat should be placed in the program directory!"}));
+    EXPECT_FALSE(skipAfterRefusal);
+    EXPECT_TRUE(skipAfterDeck);
+    EXPECT_EQ(set().options.waterUnitWeight, weightBefore) << "Cancel";
+    EXPECT_EQ(set().options.skipInputGeneration, 0);
+}
+
+// Dialog 133 for the 2-D stress solver: the safety factor and nonlinear groups, and the
+// atmospheric pressure in place of the stiffness cutoff; O.K. keeps what was chosen.
+TEST_F(OutsideSeepageOptionsWindow, TheStressOptionsOfThePlaneSolverKeepTheirChoices) {
+    outsideSolverKind = outsidePlaneStress;
+    resetOutsideSolverOptionSet(set(), outsidePlaneStress, outsideUnitsSi);
+    bool pressureShown = false, cutoffShown = true;
+    answerOptions = [&](WindowRef dialog) {
+        pressureShown = isWindowVisible(getDialogItem(dialog, solverOptionsPressure));
+        cutoffShown = isWindowVisible(getDialogItem(dialog, solverOptionsCutoff));
+        pressDialogItem(dialog, solverOptionsFirstFormula + 2);
+        pressDialogItem(dialog, solverOptionsRungeKutta);
+        pressDialogItem(dialog, solverOptionsEchoList);
+        typeIntoDialogItem(dialog, solverOptionsPressure, "100");
+        saveScreenshot(dialog, "outside-stress-options");
+        pressDialogItem(dialog, itemOk);
+    };
+    EXPECT_TRUE(showOutsideSolverAnalysisOptions(mainFrameWindow));
+    EXPECT_TRUE(pressureShown);
+    EXPECT_FALSE(cutoffShown);
+    EXPECT_EQ(set().options.safetyFactorFormula, 2);
+    EXPECT_EQ(set().options.nonlinearSolution, 0);
+    EXPECT_EQ(set().options.listOutputFlag, 1) << "the echo list box is on when the flag is 0";
+    EXPECT_EQ(set().options.atmosphericPressure, 100.0);
 }
 
 }  // namespace

@@ -385,6 +385,7 @@ namespace {
 
 void acceptRunOptions(WindowRef dialog, uint16_t number) {
     if ((number >= seepageStressOptions && number <= fluidOptions) || number == greenhouseSolverOptionsTemplate ||
+        number == outsideStressOptionsTemplate || number == outsideConsolidationOptionsTemplate ||
         number == outsideSeepageOptionsTemplate)
         clickDialogButton(getDialogItem(dialog, itemOk));
 }
