@@ -12,16 +12,21 @@
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
+#include "exchange/outside_solver_options_dialog.h"
+#include "exchange/outside_solver_setup.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
+#include "exchange/seepage_results.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/element_shapes.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/child_processes.h"
+#include "platform/program_hooks.h"
 #include "platform/repeating_timers.h"
 #include "platform/reporting.h"
 
@@ -33,9 +38,9 @@
 #include <vector>
 
 int16_t outsideSolverGravityDirection = 2;
-int16_t outsideSolverKind = 0;
-int16_t outsideSolverModelType = 0;
-uint8_t outsideSolverAxisymmetric = 0;
+int16_t& outsideSolverKind = modelFileState.modelSummarySettings.editionWords[editionWordSolverKind];
+int16_t& outsideSolverModelType = modelFileState.modelSummarySettings.editionWords[editionWordModelType];
+int16_t& outsideSolverAxisymmetric = modelFileState.modelSummarySettings.editionWords[editionWordAnalysisSpace];
 
 namespace {
 
@@ -45,6 +50,7 @@ struct ProgramOutsideRun {
     int32_t timer = 0;
     std::string solverFolder;   // empty: the program's own folder
     std::string modelFolder;    // where the solver's files go after the run
+    OutsideSolverFileOptions files;   // delete them, or move them into an output folder
     bool inTick = false;        // a tick's notice runs its own loop: the ticks in it wait
 };
 
@@ -97,11 +103,56 @@ std::vector<bool> nodesOfFieldSet(const FieldConditionSet* set, const std::unord
     return marked;
 }
 
+}  // namespace
+
+OutsideSolverFileOptions outsideSolverFileOptions() {
+    const OutsideSolverOptions& o = modelFileState.outsideSolverOptions.options;
+    OutsideSolverFileOptions files;
+    files.deleteOutputFiles = o.deleteOutputFiles != 0;
+    files.createOutputFolder = o.createOutputFolder != 0;
+    files.outputFolderName = o.outputFolderName;
+    const std::string& name = files.outputFolderName;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        char base[256];
+        copyModelBaseName(base, (int32_t)sizeof base);
+        files.outputFolderName = std::string(base) + "_proj";
+    }
+    return files;
+}
+
+namespace {
+
+std::vector<TimeStepRow> solutionTimeSteps() {
+    const auto& table = modelFileState.outsideSolverOptions.solutionSteps;
+    std::vector<TimeStepRow> rows;
+    for (int32_t r = 0; r < table.rowCount; ++r) rows.push_back({table.rows[r].endTime, table.rows[r].divisions});
+    return rows;
+}
+
+std::vector<TimeStepRow> outputTimeSteps() {
+    const auto& table = modelFileState.outsideSolverOptions.outputSteps;
+    std::vector<TimeStepRow> rows;
+    for (int32_t r = 0; r < table.rowCount; ++r) rows.push_back({table.rows[r].endTime, table.rows[r].divisions});
+    return rows;
+}
+
 // Nodes, elements, sets and conditions of the model as the seepage deck takes them.
 SeepageDeckInput seepageDeckOfModel() {
     SeepageDeckInput input;
     input.title = modelFileName;
     input.transient = analysisSettings.transient != 0;
+    const OutsideSolverOptionSet& set = modelFileState.outsideSolverOptions;
+    const OutsideSolverOptions& o = set.options;
+    input.nonlinearSolution = o.nonlinearSolution;
+    input.maxIterations = o.maxIterations;
+    input.errorTolerance = o.errorTolerance;
+    input.iterationsOverrideTolerance = o.iterationsOverrideTolerance;
+    input.solutionStage = o.solutionStage;
+    input.listOutputFlag = o.listOutputFlag;
+    input.outputDimensions = o.outputDimensions;
+    input.permeabilityUnit = modelFileState.modelSummarySettings.editionWords[editionWordPermeabilityUnit];
+    input.solutionSteps = solutionTimeSteps();
+    input.outputSteps = outputTimeSteps();
     std::unordered_map<const Node*, int32_t> numbers;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const Node* node = modelTables.nodeTable[n];
@@ -181,8 +232,11 @@ bool writeOutsideSolverInputs(const std::string& folder) {
     return false;
 }
 
-// The solvers' results come back with their readers; until then the model stays unsolved.
+// The solvers' results come back with their readers; a kind without one stays unsolved.
 bool readOutsideSolverResults(OutsideSolverRun& run) {
+    if (run.solverKind == outsideVolumeSeepage)
+        return readSeepageSolverResults(run.solverFolder, run.transient,
+                                        run.transient ? expandOutputTimes(outputTimeSteps()) : std::vector<double>{});
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }
@@ -224,7 +278,7 @@ void followOutsideSolver(ProgramOutsideRun& state) {
         closeSolutionStatusWindow();
     } else if (tick.what == runTickFilesCleared) {
         if (!state.modelFolder.empty())
-            moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, {});
+            moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, state.files);
         endProgramRun();
     }
     if (!run.active && state.timer) endProgramRun();
@@ -239,6 +293,7 @@ const char* underDevelopmentText(int16_t kind) {
 
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;
+    setOutsideSolverDefaults();
 }
 // The model the solver runs for goes: so does the solver.
 void resetOutsideSolverSettings() {
@@ -253,6 +308,11 @@ void closeOutsideSolverMonitor() {
 
 void setOutsideSolverFolder(const std::string& folder) {
     programRun().solverFolder = folder;
+}
+
+std::string outsideSolverFolder() {
+    const std::string& folder = programRun().solverFolder;
+    return folder.empty() ? programFolder() : folder;
 }
 
 bool isOutsideSolverRunning() {
@@ -282,7 +342,8 @@ void solveWithOutsideSolver() {
     }
     if (!checkModelBeforeSolve()) return;
     coupledRun = 0;
-    if (!chooseRunOptions()) return;
+    // With no outside solver chosen the program's own options run the program's own solve.
+    if (kind == outsideSolverNone ? !chooseRunOptions() : !showOutsideSolverAnalysisOptions(programFrameWindow())) return;
     if (!validateAllPropertySets()) return;
     // The stress pass of a heat-stress coupled model measures thermal strain from this temperature.
     bool heatStressPass = analysisSettings.coupled && analysisSettings.coupledPass == structuralPass &&
@@ -300,8 +361,11 @@ void solveWithOutsideSolver() {
     run.solverFolder = state.solverFolder.empty() ? programFolder() : state.solverFolder;
     run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
     run.transient = analysisSettings.transient != 0;
+    run.maxIterations = modelFileState.outsideSolverOptions.options.maxIterations;
+    if (run.transient) run.totalTimePoints = (int32_t)expandOutputTimes(outputTimeSteps()).size();
     run.readResults = readOutsideSolverResults;
     state.modelFolder = modelFilePath[0] ? std::filesystem::path(modelFilePath).parent_path().string() : "";
+    state.files = outsideSolverFileOptions();
     openSolutionStatusWindow();
     char line[96];
     snprintf(line, sizeof line, "Data conversion for %s", outsideSolverLabel(kind));

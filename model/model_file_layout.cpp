@@ -3,6 +3,9 @@
 #include "model/model_file_layout.h"
 
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
+
+#include <cstring>
 
 const char* const higherVersionMessage = "This data was created by a higher version, and not supported by this version.";
 const char* const sectionOverrunMessage =
@@ -40,8 +43,16 @@ void freeStoredAnalysisTables() {
 void resetModelFileState() {
     freeStoredAnalysisTables();
     const int16_t modified = modelFileState.modelModifiedFlag;
+    // The outside solvers' project settings are the edition's, chosen in its project setup:
+    // a new model keeps them.
+    int16_t settings[8];
+    std::memcpy(settings, modelFileState.modelSummarySettings.editionWords, sizeof settings);
     modelFileState = ModelFileState{};
     modelFileState.modelModifiedFlag = modified;
+    if (isPreAndPostProcessingVariant())
+        std::memcpy(modelFileState.modelSummarySettings.editionWords, settings, sizeof settings);
+    resetOutsideSolverOptionSet(modelFileState.outsideSolverOptions, settings[editionWordSolverKind],
+                                settings[editionWordUnitSystem]);
     ModelSummarySettings& m = modelFileState.modelSummarySettings;
     m.destructiveCriterion = 1;
     m.destructiveMode = 2;

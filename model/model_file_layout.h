@@ -4,6 +4,7 @@
 // blocks that travel with the model until their owners take them over.
 #pragma once
 
+#include "model/outside_solver_options.h"
 #include "model/work_lists.h"
 #include "platform/work_files.h"
 
@@ -171,6 +172,9 @@ enum : int16_t {
     slotUnstagedInSitu = 46,
     // The in-plane axis codes of elements that hold one other than 0; written only then.
     slotInPlaneAxisCodes = 50,
+    // The outside solvers' analysis options, stage controls and time-step tables; written
+    // in the edition for outside solvers for solver kinds 1 to 6.
+    slotOutsideSolverOptions = 53,
     slotResultArea = 99
 };
 
@@ -203,6 +207,10 @@ struct ModelSummarySettings {
     int16_t destructiveStepOption;
     int16_t editionWords[8];            // the product-variant words 32-39
 };
+// The edition for outside solvers keeps its project settings in the product-variant words.
+constexpr int16_t editionWordModelType = 0, editionWordSolverKind = 1, editionWordUnitSystem = 2,
+    editionWordAnalysisSpace = 3, editionWordConsolidationOff = 4, editionWordMaterialModel = 5,
+    editionWordYoungsModulusInput = 6, editionWordPermeabilityUnit = 7;
 
 // Analysis settings stored with the model, in their file order.
 // Analysis options word 29 of files that keep the run options of the options dialogs
@@ -290,6 +298,8 @@ struct ModelFileState {
     // The custom views, forgotten with the model and read with it.
     CustomViewSlot customViews[customViewSlotCount];
     FluxArrowSettings fluxArrows;
+    // The outside solvers' options, read and saved with the model.
+    OutsideSolverOptionSet outsideSolverOptions;
 
     // 1 when the open model changed since it was read or saved. The mark of the open
     // document: a reset of the file state and a read's set-aside leave it as it is.

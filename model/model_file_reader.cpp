@@ -1014,6 +1014,15 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotFluxArrowScale] != 0 &&
         !readSection(slotFluxArrowScale, [&] { return readFluxArrowSection(); }))
         return false;
+    // Files without the options keep the defaults of their solver kind.
+    const int16_t solverKind = modelFileState.modelSummarySettings.editionWords[editionWordSolverKind];
+    if (base && isPreAndPostProcessingVariant())
+        resetOutsideSolverOptionSet(modelFileState.outsideSolverOptions, solverKind,
+                                    modelFileState.modelSummarySettings.editionWords[editionWordUnitSystem]);
+    if (base && !oldSwitches && isPreAndPostProcessingVariant() &&
+        modelFileState.modelSectionDirectory[slotOutsideSolverOptions] != 0 &&
+        !readSection(slotOutsideSolverOptions, [&] { return readOutsideSolverOptionsSection(solverKind); }))
+        return false;
     // Files without the section leave every element's in-plane axes as they are formed.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInPlaneAxisCodes] != 0 &&
         !readSection(slotInPlaneAxisCodes, [&] { return readInPlaneAxisCodeSection(); }))

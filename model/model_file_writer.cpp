@@ -886,6 +886,11 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotUnstagedInSitu);
         sound = sound && writeUnstagedInSituSection();
     }
+    const int16_t solverKind = modelFileState.modelSummarySettings.editionWords[editionWordSolverKind];
+    if (main && isPreAndPostProcessingVariant() && outsideSolverOptionsStored(solverKind)) {
+        recordSectionOffset(slotOutsideSolverOptions);
+        sound = sound && writeOutsideSolverOptionsSection(solverKind);
+    }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();

@@ -14,6 +14,7 @@
 #include "exchange/imported_tables.h"
 #include "exchange/text_mesh_dialogs.h"
 #include "exchange/geotechnical_project_setting.h"
+#include "exchange/outside_solver_setup.h"
 #include "exchange/staged_model_export.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -24,6 +25,7 @@
 #include "session/running_command.h"
 #include "session/view_requests.h"
 #include "shell/analysis_menus.h"
+#include "shell/coordinate_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/print_command.h"
 #include "exchange/solver_progress.h"
@@ -165,6 +167,15 @@ void projectSetupByMenu() {
     if (isGeotechnicalVariant()) {
         if (showGeotechnicalProjectSettingDialog(0) == 1) {
             applyGeotechnicalProjectSetting();
+            updateWindowTitles();
+        }
+        return;
+    }
+    if (isPreAndPostProcessingVariant()) {
+        // O.K. applies the settings even when nothing changed; Cancel has put them back.
+        if (showOutsideSolverProjectSetup(mainFrameWindow) != 0) {
+            applyAnalysisSettings();
+            refreshCoordinateBar();
             updateWindowTitles();
         }
         return;

@@ -22,6 +22,7 @@
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/heat_driver.h"
 #include "analysis/drivers/adaptive_solution.h"
+#include "analysis/drivers/field_pass.h"
 #include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/nonlinear_dynamic_driver.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
@@ -453,6 +454,53 @@ void renumberForChosenSolver() {
     if (analysisSetup.solverKind == solverFrontal && optimizeElementNumbersOption) optimizeElementNumbering(false);
     if (analysisSetup.solverKind == solverSkyline && optimizeNodeNumbersOption) optimizeNodeNumbering(false);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+}
+
+namespace {
+
+struct OutsideStep {
+    bool (*writeStep)(int32_t step, void* context);
+    void* context;
+    int32_t step;
+};
+
+bool writeOutsideStepBlocks(void* context) {
+    OutsideStep& step = *static_cast<OutsideStep*>(context);
+    return step.writeStep(step.step, step.context);
+}
+
+}  // namespace
+
+bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
+                             void* context) {
+    if (stepCount <= 0 || !saveModelBeforeAnalysis()) return false;
+    modelFileState.resultAreaFloor = 0;
+    resultOutputEnabled = 1;
+    backupResultStepCatalogue();
+    ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+    if (stepTimes) {
+        resizeResultStepList(list, stepCount);
+        list->position = 0;
+    }
+    bool sound = prepareRunResultOutput();
+    for (int32_t s = 0; sound && s < stepCount; ++s) {
+        OutsideStep step{writeStep, context, s};
+        sound = writeOutsideSolvedStep(writeOutsideStepBlocks, &step);
+        if (sound && stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
+        else resultWritePosition = resultStepEndPosition;
+    }
+    if (sound) finishRunResultOutput();
+    if (!sound) restoreResultStepCatalogue();
+    const int16_t kept = analysisSetup.solutionState;
+    if (sound) analysisSetup.solutionState = statusSolved;
+    commitModelAfterAnalysis(sound);
+    if (!sound) {
+        analysisSetup.solutionState = kept;
+        return false;
+    }
+    openStoredResultArea(modelFilePath);
+    showCurrentCycleResults();
+    return true;
 }
 
 void runSolveCommand() {

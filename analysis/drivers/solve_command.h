@@ -22,6 +22,13 @@ extern uint8_t showEndDialogOption;
 extern int16_t currentStepIndex, currentIterationIndex, nextOutputIndex, currentCombinationIndex;
 
 void runSolveCommand();
+// Results that a program outside solved, stored as those of a run: the model saved with
+// its results cleared, each step written by writeStep (blocks through
+// writeResultGroupBlock), listed at its time in the transient catalogue when times are
+// given, then the model committed solved and its results opened in the views. False,
+// the model and its file as before, when a step could not be written.
+bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
+                             void* context);
 // The renumbering the chosen solver's options ask for, done silently, every element's
 // index its position after it.
 void renumberForChosenSolver();

@@ -167,6 +167,24 @@ bool writeSolvedStep() {
 
 bool isResultFileOpen() { return writesResults(); }
 
+bool writeOutsideSolvedStep(bool (*writeBlocks)(void* context), void* context) {
+    writesAborted = false;
+    if (!openResultFileOfStep()) return false;
+    fseek(openResultFile, resultWritePosition, SEEK_SET);
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    if (!writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
+    if (!writesAborted && !writeBlocks(context)) writesAborted = true;
+    resultStepEndPosition = filePosition(openResultFile);
+    resultArea.resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
+    if (writesAborted) std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    if (!writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
+    fflush(openResultFile);
+    if (resultStepEndPosition > 0 && ftruncate(fileno(openResultFile), resultStepEndPosition) != 0) writesAborted = true;
+    closeResultFileOfStep();
+    reserveResultBuffer(0);
+    return !writesAborted;
+}
+
 namespace {
 
 // The values of a block into the result buffer and the ranges of its components. The

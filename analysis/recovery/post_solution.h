@@ -48,5 +48,9 @@ bool writeDisplacementResults();
 extern const double* displacementOutputOverride;
 // The velocities and accelerations of a dynamic step, as their output items ask.
 bool writeVelocityAndAccelerationResults();
+// A step whose results a program outside solved: its directory, the blocks writeBlocks
+// writes through writeResultGroupBlock, its directory again, the file ending with it.
+// False, the step keeping no directory, when a write failed.
+bool writeOutsideSolvedStep(bool (*writeBlocks)(void* context), void* context);
 // The temperatures or heads of a heat or seepage step, one per node.
 bool writeFieldValueResults();

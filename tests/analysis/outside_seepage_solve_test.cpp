@@ -1,12 +1,17 @@
 // Solve in the edition for outside solvers, as the user reaches it: a brick of the 3-D
 // seepage kind is written as the solver's deck in the solver folder, a stand-in solver
-// rewrites the monitor file while the Solution Status window shows its state, and at its
-// end mark the run ends with the model unsolved (its results are not read back yet); a
-// missing solver is named, and a model of 51 stages is refused before any deck.
+// rewrites the monitor file while the Solution Status window shows its state and leaves
+// its result file, and at its end mark the heads come back as the model's results (total
+// head, and pressure head = total head - z); a solver that leaves no result file leaves
+// the model unsolved and its file unchanged; a missing solver is named, and a model of 51
+// stages is refused before any deck.
 #include <gtest/gtest.h>
 
 #include "analysis/options/solution_status_window.h"
 #include "exchange/outside_solvers.h"
+#include "exchange/seepage_results.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_reader.h"
 #include "model/stage_table.h"
 #include "platform/input_simulation.h"
 #include "platform/progress_panel.h"
@@ -77,13 +82,32 @@ protected:
         std::ofstream(program) << "#!/bin/sh\n" << body;
         chmod(program.c_str(), 0755);
     }
+    // The result file the stand-in leaves at its end: the skipped head, then one step of
+    // the eight nodes' heads 10 + i and the brick's velocity.
+    void readyResultFile() {
+        std::string bytes((size_t)seepageResultSkipBytes(8, 1) + 12, '\0');
+        auto put = [&bytes](double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); };
+        for (int i = 0; i < 8; ++i) put(10.0 + i);
+        for (double v : {3e-6, 0.0, -4e-6}) put(v);
+        std::ofstream(solverFolder / "ready.fil", std::ios::binary) << bytes;
+    }
     fs::path solverFolder;
 };
+
+// The stored values of a node block of the shown step.
+std::vector<double> storedNodeValues(int32_t group) {
+    std::vector<double> values;
+    if (!loadResultItem(group, 8)) return values;
+    for (int32_t i = 0; i < 8; ++i) values.push_back(getResultValue(i));
+    return values;
+}
 
 TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWindowFollowsIt) {
     standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
             "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+            "mv ready.fil percola3d.fil\n"
             "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    readyResultFile();
     solverPreferences.progressMessages = 1;
     AnsweredMessageBoxes boxes(answerOk);
     // The last entry of the Solve menu.
@@ -104,13 +128,20 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     saveScreenshot(mainFrameWindow, "outside-seepage-running");
     std::ofstream(solverFolder / "go") << "";
     ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().text, "The results of PERC-3D are not read back by this build yet.");
-    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(progressPanel.window, nullptr);
-    // The deck went beside the model; the placeholder stays in the solver folder.
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "the results are in the model file";
+    EXPECT_EQ(storedNodeValues(71), (std::vector<double>{10, 11, 12, 13, 14, 15, 16, 17}));
+    // Pressure head: the four bottom nodes at z = 0, the top four at z = 1.
+    EXPECT_EQ(storedNodeValues(77), (std::vector<double>{10, 11, 12, 13, 13, 14, 15, 16}));
+    saveScreenshot(mainFrameWindow, "outside-seepage-solved");
+    // The deck went into the output folder beside the model, "<model>_proj" as the options
+    // opened; the placeholder stays in the solver folder.
+    const std::string model = modelFileName;
+    const fs::path outputFolder = fs::path(path()).parent_path() / (model.substr(0, model.size() - 4) + "_proj");
     EXPECT_FALSE(fs::exists(solverFolder / "percola3d.dat"));
-    EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "percola3d.dat"));
+    EXPECT_TRUE(fs::exists(outputFolder / "percola3d.dat")) << outputFolder;
     EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
 }
 
@@ -146,7 +177,22 @@ TEST_F(OutsideSeepageSolve, PauseOnlyClosesTheStatusWindowAndTheSolverGoesOn) {
     std::ofstream(solverFolder / "go") << "";
     ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The results of PERC-3D are not read back by this build yet.");
+    EXPECT_EQ(boxes.boxes()[0].text, "percola3d.fil cannot be found.");
+}
+
+TEST_F(OutsideSeepageSolve, AResultFileCutShortLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    standIn("head -c 1000 ready.fil > percola3d.fil\n"
+            "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    readyResultFile();
+    const std::string before = readAll(modelFilePath);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "percola3d.fil ends before the results of the model's last output time.");
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readAll(modelFilePath), before);
 }
 
 TEST_F(OutsideSeepageSolve, ANewModelEndsTheSolverOfTheOneBefore) {

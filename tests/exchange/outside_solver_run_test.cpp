@@ -5,6 +5,8 @@
 
 #include "exchange/outside_solver_run.h"
 #include "exchange/outside_solvers.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -277,6 +279,32 @@ TEST(OutsideSolverRun, AMissingSolverProgramIsNamedAndNothingStarts) {
     run.solverFolder = (folder / "absent").string();
     EXPECT_FALSE(startOutsideSolverRun(run, 0));
     EXPECT_EQ(recorder.notices().back(), "monitor.chk cannot not be created!");
+}
+
+// The output folder named in the options is one folder beside the model: a name that
+// would reach elsewhere becomes the model's own "<name>_proj".
+TEST(OutsideSolverFiles, TheOutputFolderIsOneFolderBesideTheModel) {
+    const OutsideSolverOptions kept = modelFileState.outsideSolverOptions.options;
+    snprintf(modelFileName, sizeof modelFileName, "%s", "dam.mtr");
+    struct Case {
+        const char* typed;
+        const char* used;
+    };
+    const Case cases[] = {{"results", "results"}, {"dam run 2; x", "dam run 2; x"}, {"../up", "dam_proj"},
+                          {"/tmp/elsewhere", "dam_proj"}, {"a\\b", "dam_proj"}, {"..", "dam_proj"},
+                          {".", "dam_proj"}, {"", "dam_proj"}};
+    for (const Case& c : cases) {
+        OutsideSolverOptions& o = modelFileState.outsideSolverOptions.options;
+        snprintf(o.outputFolderName, sizeof o.outputFolderName, "%s", c.typed);
+        o.deleteOutputFiles = 0;
+        o.createOutputFolder = 1;
+        const OutsideSolverFileOptions files = outsideSolverFileOptions();
+        EXPECT_EQ(files.outputFolderName, c.used) << c.typed;
+        EXPECT_TRUE(files.createOutputFolder);
+        EXPECT_FALSE(files.deleteOutputFiles);
+    }
+    modelFileName[0] = 0;
+    modelFileState.outsideSolverOptions.options = kept;
 }
 
 TEST(OutsideSolverFiles, FilesAreDeletedOrMovedBesideTheModelAndAModelInTheSolverFolderKeepsThem) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "exchange/outside_solver_options_dialog.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/solvers/solution_storage.h"
@@ -383,7 +384,9 @@ std::string saveScreenshot(WindowRef window, const char* name) {
 namespace {
 
 void acceptRunOptions(WindowRef dialog, uint16_t number) {
-    if ((number >= seepageStressOptions && number <= fluidOptions) || number == greenhouseSolverOptionsTemplate)
+    if ((number >= seepageStressOptions && number <= fluidOptions) || number == greenhouseSolverOptionsTemplate ||
+        number == outsideStressOptionsTemplate || number == outsideConsolidationOptionsTemplate ||
+        number == outsideSeepageOptionsTemplate)
         clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
