@@ -11,6 +11,9 @@
 // trackbar scales the pore-pressure symbols.
 // Transient runs take the window with the series row: its step and time fields, the row
 // buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
+// The pre- and post-processing edition's consolidation models take it as their
+// "Hydraulic Boundary": the drainage kinds, "Reverse direction" for a one-face drainage,
+// and with the 3-D solver "Select intra-surfaces only" on for the selection tools.
 // LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
 // are tips without units; the row buttons stand in for the step field's spin control; the
 // window's current row is its own, not kept with the set.
@@ -32,6 +35,7 @@
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "exchange/outside_solvers.h"
+#include "geometry/drawing_tool_modes.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -118,7 +122,7 @@ const DialogItemTemplate items1212[] = {
     {fieldScaleTrackbar, itemTrackbar, "", 27, 164, 122, 14, 0},
 };
 const DialogTemplate fieldTemplates[] = {
-    {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
+    {516, "", 156, 124, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
     {517, "", 156, 158, items517, (int32_t)(sizeof items517 / sizeof items517[0]), attributeWindowProc},
     {1212, "", 156, 184, items1212, (int32_t)(sizeof items1212 / sizeof items1212[0]), attributeWindowProc},
 };
@@ -241,6 +245,8 @@ int32_t indexOfFieldSet(const FieldConditionSet* set) {
 
 bool porePressures() { return modeAtOpening == fieldModePorePressure && fieldWindow; }
 
+bool drainage() { return isDrainageWindowModel(); }
+
 int16_t& defaultKindOfMode() {
     int16_t mode = fieldWindowMode >= 0 && fieldWindowMode <= 2 ? fieldWindowMode : fieldModeBoundary;
     return defaultKinds[mode];
@@ -250,6 +256,7 @@ int16_t defaultKind() {
     int16_t& kind = defaultKindOfMode();
     if (kind <= 0)
         kind = fieldWindowMode == fieldModePorePressure ? (int16_t)porePressureUniformKind
+               : drainage()                             ? (int16_t)drainageInitialTotalHead
                : seepageFamily()                        ? (int16_t)seepageConfinedHead
                                                         : (int16_t)heatTemperature;
     return kind;
@@ -300,6 +307,11 @@ void selectFieldAssignTool() {
     bool plane = analysisSettings.analysisDimension != 3;
     int16_t carriers = plane ? toolSelectCurve : toolSelectSurfaceMesh;
     int16_t areas = plane ? toolSelectSurfaceMesh : toolSelectVolumeMesh;
+    // Every drainage kind lies on boundaries.
+    if (drainage()) {
+        selectTool(carriers);
+        return;
+    }
     switch (currentFieldSet->kind) {
     case 1: case 2: case 3: selectTool(carriers); break;
     case 4: selectTool(toolSelectNode); break;
@@ -444,8 +456,32 @@ void layoutPorePressureFields() {
     for (int k = 0; k < 4; ++k) setDialogItemReal(fieldWindow, items[k], set->values[k]);
 }
 
+// A drainage set reads one value; "Reverse direction" turns a one-face drainage only,
+// and the intra-surfaces box acts with the 3-D solver only.
+void layoutDrainageValueFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    showDialogItem(fieldWindow, fieldFirstValue);
+    for (int16_t item : {fieldSecondValue, fieldInitialStateButton, fieldSelectFileButton, fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    showDialogItem(fieldWindow, fieldOptionBox);
+    showDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    setDialogItemText(fieldWindow, fieldOptionBox, "Reverse direction");
+    if (set->kind == drainageOneFace) enableDialogItem(fieldWindow, fieldOptionBox);
+    else disableDialogItem(fieldWindow, fieldOptionBox);
+    setCheckBox(fieldWindow, fieldOptionBox, set->headInPressure != 0);
+    if (outsideSolverKind == outsideSolidConsolidation) enableDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    else disableDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    setCheckBox(fieldWindow, fieldIntraSurfacesBox, intraSurfacesOnly != 0);
+    setDialogItemTip(fieldWindow, fieldFirstValue, "");
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+}
+
 // The value fields the kind reads; tips name the values.
 void layoutValueFields() {
+    if (drainage()) {
+        layoutDrainageValueFields();
+        return;
+    }
     if (porePressures()) {
         layoutPorePressureFields();
         return;
@@ -601,6 +637,11 @@ bool refusesInitialWaterTable(int16_t highlight) {
 }  // namespace
 
 int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (isDrainageWindowModel()) {
+        static const char* const kinds[4] = {"Inital Total Head", "One Face Drainage", "Two Face Drainage", "CutOff"};
+        for (int16_t i = 0; i < 4; ++i) names[i] = kinds[i];
+        return 4;
+    }
     if (mode == fieldModePorePressure) {
         names[0] = "Uniform";
         names[1] = "Linear Variation";
@@ -656,6 +697,11 @@ void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
 
 bool isPorePressureWindowMode() { return porePressures(); }
 
+bool isDrainageWindowModel() {
+    return isPreAndPostProcessingVariant() && analysisSettings.analysisFamily == analysisStructural &&
+           (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation);
+}
+
 bool isFieldSetUsed(const FieldConditionSet* set) {
     if (!set) return false;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
@@ -701,6 +747,11 @@ void openFieldConditionWindow() {
     const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
                                         : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
     if (modeAtOpening == fieldModePorePressure) title = "Pore Pressure";
+    if (drainage()) {
+        title = "Hydraulic Boundary";
+        // The 3-D solver's drained faces lie between its solids.
+        intraSurfacesOnly = outsideSolverKind == outsideSolidConsolidation ? 1 : 0;
+    }
     seriesShown = modeAtOpening == fieldModeBoundary && isTransientFieldAnalysis();
     seriesRow = 0;
     WindowRef dialog = createAttributeWindow(seriesShown                                 ? 517
@@ -723,7 +774,7 @@ void openFieldConditionWindow() {
     refreshFieldWindow();
     selectFieldAssignTool();
     enableAttributeMenuForOpenWindow();
-    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary ? 2 : 3, true);
+    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary && !drainage() ? 2 : 3, true);
     redrawSelectionHighlight();
 }
 
@@ -736,6 +787,7 @@ void closeFieldConditionWindow(int16_t newCode) {
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
     seriesShown = false;
+    if (drainage()) intraSurfacesOnly = 0;
     // The deleted set waits no longer, and the links saved belong to this mode's table.
     forgetFieldUndo();
     if (initialSetsSwappedIn || porePressureSetsSwappedIn) {
@@ -825,8 +877,13 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         if (confirmFieldSetEdit()) {
             currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;
             noteAttributeChange();
+            requestRedraw(viewRedrawModel);
         }
         setCheckBox(fieldWindow, fieldOptionBox, currentFieldSet->headInPressure != 0);
+        break;
+    case fieldIntraSurfacesBox:
+        intraSurfacesOnly = intraSurfacesOnly ? 0 : 1;
+        setCheckBox(fieldWindow, fieldIntraSurfacesBox, intraSurfacesOnly != 0);
         break;
     default: break;
     }

@@ -33,6 +33,11 @@ extern int16_t fieldWindowMode;
 // The set shown and assigned; it lives in the first table.
 extern FieldConditionSet* currentFieldSet;
 
+// True in the pre- and post-processing edition's structural models of the outside
+// consolidation solvers: the window is their "Hydraulic Boundary", its sets the drainage
+// of the first table.
+bool isDrainageWindowModel();
+
 // True while the window is open on the pore pressures of a structural model.
 bool isPorePressureWindowMode();
 // The remembered pore pressures at h1 and h2 and elevations 1 and 2 that new pore-pressure

@@ -16,6 +16,8 @@
 #include "analysis/recovery/pore_pressures.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/series_dialogs.h"
+#include "exchange/outside_solvers.h"
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
@@ -329,6 +331,118 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// The pre- and post-processing edition's plane consolidation model: Assign > "Hydraulic
+// Boundary" opens the window on the drainage kinds.
+class DrainageWindow : public FieldConditionWindow {
+protected:
+    void SetUp() override {
+        FieldConditionWindow::SetUp();
+        if (HasFatalFailure()) return;
+        keptVariant = productVariant;
+        keptSolver = outsideSolverKind;
+        clearAllPropertySets();
+        productVariant = variantPreAndPostProcessing;
+        outsideSolverKind = outsidePlaneConsolidation;
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = kindNone;
+        analysisSettings.transient = 0;
+        resolveAnalysisKind();
+        relabelAttributeMenuItems();
+    }
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        productVariant = keptVariant;
+        outsideSolverKind = keptSolver;
+        FieldConditionWindow::TearDown();
+    }
+    // A new set of the kind, with "Reverse direction" as asked, given to the right side
+    // (x = 4); then a fresh "Inital Total Head" set is made current, so that the drainage
+    // set is drawn as another set.
+    static void drainRightSide(const char* kind, bool reversed) {
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, kind);
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind != drainageInitialTotalHead; }, 3000);
+        if (reversed) press(fieldWindow, fieldOptionBox);
+        ASSERT_EQ(currentFieldSet->headInPressure != 0, reversed);
+        selectTool(toolSelectCurve);
+        pumpFor(50);
+        clickAt(4.0, 0.3);
+        press(fieldWindow, attributeAssign);
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Inital Total Head");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == drainageInitialTotalHead; }, 3000);
+    }
+    static bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(fieldWindow, item)); }
+    ProductVariant keptVariant = variantStandard;
+    int16_t keptSolver = outsideSolverNone;
+};
+
+// The window reads "Hydraulic Boundary" with the four drainage kinds; "Reverse direction"
+// acts on a one-face drainage only, and the intra-surfaces box on the 3-D solver only.
+// A one-face drainage of the right side draws, at the middle of each edge, a shaft of 10
+// pixels to each side with the head on the side of the edge's normal (-dy, dx); reversed,
+// the head stands on the other side. "Show Current Set Only" leaves them out.
+TEST_F(DrainageWindow, AReversedOneFaceDrainageDrawsItsArrowsMirrored) {
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(caption(), "Hydraulic Boundary");
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Inital Total Head", "One Face Drainage", "Two Face Drainage", "CutOff"}));
+    char text[dialogTextCapacity + 1] = "";
+    getDialogItemText(fieldWindow, fieldOptionBox, text);
+    EXPECT_STREQ(text, "Reverse direction");
+    // The first set takes the kind last chosen in the window, in whichever model.
+    chooseListEntry(fieldWindow, fieldKindCombo, "Inital Total Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == drainageInitialTotalHead; }, 3000);
+    EXPECT_FALSE(enabled(fieldOptionBox));
+    EXPECT_FALSE(enabled(fieldIntraSurfacesBox));
+    EXPECT_EQ(intraSurfacesOnly, 0);
+
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(right, nullptr);
+    ASSERT_GE(right->nodeCount, 2);
+    // The head's side on the screen: the normal of the first edge, model x to screen x.
+    const double* a = right->nodes[0]->coordinates;
+    const double* b = right->nodes[1]->coordinates;
+    const double normalX = -(b[1] - a[1]);
+    const int32_t screenX = pixelOf(4.0, 0.0).x > pixelOf(0.0, 0.0).x ? 1 : -1;
+    const int32_t headSide = (normalX > 0 ? 1 : -1) * screenX;
+    const double middle = 0.5 * (a[1] + b[1]);
+    const ColorRef pink = stockPenColor(penPink1);
+    struct Case {
+        const char* name;
+        bool reversed;
+        int32_t side;
+    } cases[] = {{"one face", false, headSide}, {"reversed", true, -headSide}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drainRightSide("One Face Drainage", c.reversed);
+        ASSERT_NE(right->fieldSetA, nullptr);
+        EXPECT_EQ(right->fieldSetA->kind, drainageOneFace);
+        EXPECT_NE(right->fieldSetA, currentFieldSet);
+        const PixelPoint base = pixelOf(4.0, middle);
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(std::string("drainage-") + (c.reversed ? "reversed" : "one-face") + ".png");
+        // Both shafts; the barbs 7 pixels back from the one end, none past the other.
+        EXPECT_TRUE(p.near(base.x + 8, base.y, 1, pink));
+        EXPECT_TRUE(p.near(base.x - 8, base.y, 1, pink));
+        EXPECT_TRUE(p.near(base.x + 15 * c.side, base.y, 3, pink));
+        EXPECT_FALSE(p.near(base.x - 15 * c.side, base.y, 3, pink));
+    }
+    EXPECT_FALSE(enabled(fieldOptionBox));
+    chooseListEntry(fieldWindow, fieldKindCombo, "One Face Drainage");
+    pumpUntil([] { return currentFieldSet->kind == drainageOneFace; }, 3000);
+    EXPECT_TRUE(enabled(fieldOptionBox));
+
+    choose("Assign", "Show Current Set Only");
+    const PixelPoint base = pixelOf(4.0, middle);
+    Picture p = capture("drainage-current-only.png");
+    EXPECT_FALSE(p.near(base.x + 15, base.y, 3, pink));
+    EXPECT_FALSE(p.near(base.x - 15, base.y, 3, pink));
+    choose("Assign", "Show Current Set Only");
+    saveScreenshot(fieldWindow, "drainage-window");
 }
 
 // The whole assignment state of the first place: each table's sets in order, then every
