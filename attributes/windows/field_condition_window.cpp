@@ -14,7 +14,7 @@
 // The pre- and post-processing edition's consolidation models take it as their
 // "Hydraulic Boundary": the drainage kinds, "Reverse direction" for a one-face drainage,
 // and with the 3-D solver "Select intra-surfaces only" on for the selection tools.
-// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
+// LEAST: no kind pictures; the value fields' labels
 // are tips without units; the row buttons stand in for the step field's spin control; the
 // window's current row is its own, not kept with the set.
 // In staged models Assign and Clear work from the current stage on (every stage while none
@@ -32,6 +32,8 @@
 #include "attributes/records/imported_pore_pressures.h"
 #include "attributes/windows/series_dialogs.h"
 #include "attributes/windows/soil_function_editor.h"
+#include "attributes/windows/water_table_overlay.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "exchange/outside_solvers.h"
@@ -697,6 +699,12 @@ void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
 
 bool isPorePressureWindowMode() { return porePressures(); }
 
+void drawImportedPorePressuresOfWindow() {
+    if (!importedPorePressures || importedPorePressureCount <= 0) return;
+    selectBluePen();
+    drawImportedPorePressureElements(importedPorePressures, importedPorePressureCount);
+}
+
 bool isDrainageWindowModel() {
     return isPreAndPostProcessingVariant() && analysisSettings.analysisFamily == analysisStructural &&
            (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation);
@@ -859,6 +867,7 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         if (importPorePressuresFromModel()) {
             modelFileState.modelModifiedFlag = 1;
             refreshFieldWindow();
+            requestRedraw(viewRedrawModel);
         }
         break;
     case fieldImportedTextButton: savePorePressureListing(); break;

@@ -51,6 +51,8 @@ extern double fieldKindDefaults[7];
 void applyKindDefaults(int16_t kind);
 
 void openFieldConditionWindow();
+// The phreatic lines of the imported pore pressures, in blue; nothing without them.
+void drawImportedPorePressuresOfWindow();
 void handleFieldConditionCommand(int16_t control, uint16_t notification);
 void refreshFieldWindow();
 

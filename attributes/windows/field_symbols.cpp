@@ -6,6 +6,8 @@
 // The pore-pressure window of structural models draws its own marks, sized by its trackbar.
 // The pre- and post-processing edition draws the drainage of its consolidation solvers:
 // arrows across drained boundaries, pink with the other sets, and cut-off lines.
+// The initial window on an "Imported Pore Pressure" set draws the imported pressures'
+// phreatic lines in blue.
 // LEAST: the distributor edition's symbols draw nothing.
 #include "attributes/windows/field_symbols.h"
 
@@ -668,5 +670,9 @@ void drawFieldSymbols() {
     if (!fieldWindow && !isListedFieldSet(current)) current = nullptr;
     if (!DisplayFlags[flagCurrentSetOnlyShown]) drawOtherSets(current);
     if (current) drawCurrentSet(current);
+    // The initial window on an imported set shows where the imported pressures cross 0.
+    if (fieldWindow && fieldWindowMode == fieldModeInitial && current && family == analysisSeepage &&
+        current->kind == seepageImportedPorePressure)
+        drawImportedPorePressuresOfWindow();
     selectForegroundPenAndBrush();
 }

@@ -1482,6 +1482,39 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
 // The pore pressures imported as the initial state go with the model: saved from the
 // File menu, closed and opened again, the model still holds them, listed through button
 // 24, and the transient run from the Solve menu starts from head 1 as the column steps say.
+// Head 1 throughout the source, with the zero-head reference 0.5 below the origin: its
+// pore pressures (1 - y + 0.5) unit weight cross 0 at y = 1.5. Imported through the
+// initial window, the view shows that level in blue across the mesh while the imported
+// set is current, and nothing in blue at y = 0.5; another kind current, no blue line.
+TEST_F(FieldConditionWindow, ImportedPorePressuresAppearAtTheirNodesAsTheirZeroLine) {
+    struct KeptLevel {
+        double level = zeroHeadReferenceLevel;
+        ~KeptLevel() { zeroHeadReferenceLevel = level; }
+    } kept;
+    zeroHeadReferenceLevel = 0.5;
+    HeadOneSource source = saveSolvedHeadOneSource("zero-line-source.mtr");
+    if (HasFailure()) return;
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    const ColorRef blue = stockPenColor(penBlue1);
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("imported-pore-pressure-zero-line.png");
+    for (double x : {0.5, 1.5, 2.5, 3.5}) {
+        SCOPED_TRACE(x);
+        const PixelPoint at = pixelOf(x, 1.5), below = pixelOf(x, 0.5);
+        EXPECT_TRUE(p.near(at.x, at.y, 1, blue));
+        EXPECT_FALSE(p.near(below.x, below.y, 3, blue));
+    }
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    redrawModelView();
+    pumpFor(100);
+    const PixelPoint at = pixelOf(1.5, 1.5);
+    EXPECT_FALSE(capture("imported-pore-pressure-other-kind.png").near(at.x, at.y, 1, blue));
+}
+
 TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
     HeadOneSource source = saveSolvedHeadOneSource("kept-source.mtr");
     if (HasFailure()) return;
