@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_set>
 #include <vector>
 
 WindowRef fieldWindow = nullptr;
@@ -1026,6 +1027,46 @@ void deleteCurrentFieldSet() {
     toolState[wordLastAction] = actionAttributeSetDeleted;
     selectionState.undoAvailable = 1;
     requestRedraw(viewRedrawModel);
+}
+
+bool purgeUnusedFieldSets() {
+    FieldConditionTable& t = firstTable();
+    if (!fieldWindow || t.count <= 1) return false;
+    std::unordered_set<const FieldConditionSet*> used;
+    const int16_t stages = stageTables.stageCount;
+    forEachFieldHolder([&used, stages](FieldConditionSet*& own, FieldConditionSet**& array) {
+        if (own) used.insert(own);
+        for (int16_t s = 0; array && s < stages; ++s)
+            if (array[s]) used.insert(array[s]);
+    });
+    const FieldConditionSet* current = currentFieldSet;
+    const int32_t oldIndex = indexOfFieldSet(currentFieldSet);
+    // The last set stays while it is current: it is the one just made.
+    if (oldIndex == t.count - 1) used.insert(current);
+    // A purge is not undone: the set a Delete kept aside goes with it.
+    forgetFieldUndo();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < t.count; ++i) {
+        FieldConditionSet* set = t.sets[i];
+        if (used.count(set)) {
+            t.sets[kept++] = set;
+            continue;
+        }
+        if (modifyChosenSet == set) modifyChosenSet = nullptr;
+        freeFieldConditionSet(set);
+    }
+    for (int32_t i = kept; i < t.count; ++i) t.sets[i] = nullptr;
+    t.count = kept;
+    if (!used.count(current)) {
+        int32_t index = oldIndex < 0 ? 0 : oldIndex >= kept ? kept - 1 : oldIndex;
+        currentFieldSet = t.sets[index];
+    }
+    const int32_t newIndex = indexOfFieldSet(currentFieldSet);
+    fillSetNumberCombo(t.count, newIndex);
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    requestRedraw(viewRedrawModel);
+    return newIndex != oldIndex;
 }
 
 void undoFieldSetAssignment() {

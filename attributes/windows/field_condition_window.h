@@ -69,6 +69,10 @@ bool isFieldSetUsed(const FieldConditionSet* set);
 void assignFieldSetToSelection();
 void removeFieldSetFromSelection();
 void deleteCurrentFieldSet();
+// Assign > "Condense Set": the sets that no object holds, on its own or in a stage, leave
+// the table (a current last set stays); the set at the current one's place becomes
+// current. True when the current set's place changed. Not undone.
+bool purgeUnusedFieldSets();
 // Edit > Undo of the last Assign, and of the last Clear or Delete: the links as they were,
 // per-stage ones included; a deleted set back at its place and current.
 void undoFieldSetAssignment();

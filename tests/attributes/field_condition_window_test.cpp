@@ -445,6 +445,52 @@ TEST_F(DrainageWindow, AReversedOneFaceDrainageDrawsItsArrowsMirrored) {
     saveScreenshot(fieldWindow, "drainage-window");
 }
 
+// Assign > "Condense Set" with five sets, the first on the left side and the third on
+// the right: the unused second and fourth go, the unused fifth stays while it is current
+// as the last. With a new sixth set and the fifth made current, neither is held: both
+// go, and the last of the rest, at the fifth's place or before it, becomes current; the
+// links stay on their sets.
+TEST_F(FieldConditionWindow, CondenseSetRemovesTheSetsNoObjectHolds) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    press(fieldWindow, attributeNew);
+    giveCurveHead("2", 4.0, 0.3, true);
+    press(fieldWindow, attributeNew);
+    press(fieldWindow, attributeNew);
+    const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
+    ASSERT_EQ(t.count, 5);
+    FieldConditionSet* sets[5];
+    for (int i = 0; i < 5; ++i) sets[i] = t.sets[i];
+    ASSERT_EQ(currentFieldSet, sets[4]);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_EQ(left->fieldSetA, sets[0]);
+    ASSERT_EQ(right->fieldSetA, sets[2]);
+
+    choose("Assign", "Condense Set");
+    ASSERT_EQ(t.count, 3);
+    EXPECT_EQ(t.sets[0], sets[0]);
+    EXPECT_EQ(t.sets[1], sets[2]);
+    EXPECT_EQ(t.sets[2], sets[4]);
+    EXPECT_EQ(currentFieldSet, sets[4]);
+    EXPECT_EQ(getControlStringCount(setNumberCombo), 3);
+
+    press(fieldWindow, attributeNew);
+    ASSERT_EQ(t.count, 4);
+    press(fieldWindow, attributePrevious);
+    ASSERT_EQ(currentFieldSet, sets[4]);
+    choose("Assign", "Condense Set");
+    ASSERT_EQ(t.count, 2);
+    EXPECT_EQ(t.sets[0], sets[0]);
+    EXPECT_EQ(t.sets[1], sets[2]);
+    EXPECT_EQ(currentFieldSet, sets[2]);
+    EXPECT_EQ(getControlStringCount(setNumberCombo), 2);
+    EXPECT_EQ(left->fieldSetA, sets[0]);
+    EXPECT_EQ(right->fieldSetA, sets[2]);
+    saveScreenshot(fieldWindow, "field-condensed");
+}
+
 // The whole assignment state of the first place: each table's sets in order, then every
 // holder's own link and per-stage list ("none" without one), sets by name.
 std::string fieldAssignmentState() {
