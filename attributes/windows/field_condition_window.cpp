@@ -14,8 +14,7 @@
 // The pre- and post-processing edition's consolidation models take it as their
 // "Hydraulic Boundary": the drainage kinds, "Reverse direction" for a one-face drainage,
 // and with the 3-D solver "Select intra-surfaces only" on for the selection tools.
-// LEAST: no kind pictures; the value fields' labels
-// are tips without units; the row buttons stand in for the step field's spin control; the
+// LEAST: no kind pictures; the row buttons stand in for the step field's spin control; the
 // window's current row is its own, not kept with the set.
 // In staged models Assign and Clear work from the current stage on (every stage while none
 // is current); the initial sets have no stages and touch only their own links. Edit > Undo
@@ -52,6 +51,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "platform/window_wrappers.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
@@ -442,6 +442,38 @@ void layoutDistributorValueFields() {
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
 }
 
+// What a value field holds, for its tip's unit.
+enum FieldValueQuantity : int16_t {
+    quantityNoUnit, quantityTemperature, quantityConvection, quantityHeatFlux, quantityHeatSource,
+    quantityElementHeatSource, quantityLength, quantitySeepageFlow, quantityFlowSource, quantityPressure
+};
+
+// "label (unit)" in the model's units; the label alone with the units off.
+void setFieldValueTip(int16_t item, const char* label, int16_t quantity) {
+    const UnitSystem& u = currentUnitSystem;
+    const char* f = unitCodeName(0, u.forceUnit);
+    const char* l = unitCodeName(1, u.lengthUnit);
+    const char* t = unitCodeName(2, u.timeUnit);
+    const char* c = unitCodeName(3, u.temperatureUnit);
+    char unit[64] = "";
+    switch (quantity) {
+    case quantityTemperature: snprintf(unit, sizeof unit, "%s", c); break;
+    case quantityConvection: snprintf(unit, sizeof unit, "%s-%s/%s/%s^2/%s", l, f, t, l, c); break;
+    case quantityHeatFlux: snprintf(unit, sizeof unit, "%s-%s/%s/%s^2", l, f, t, l); break;
+    case quantityHeatSource: snprintf(unit, sizeof unit, "%s-%s/%s", l, f, t); break;
+    case quantityElementHeatSource: snprintf(unit, sizeof unit, "%s-%s/%s/%s^3", l, f, t, l); break;
+    case quantityLength: snprintf(unit, sizeof unit, "%s", l); break;
+    case quantitySeepageFlow: snprintf(unit, sizeof unit, "%s^3/%s/%s^2", l, t, l); break;
+    case quantityFlowSource: snprintf(unit, sizeof unit, "%s^3/%s", l, t); break;
+    case quantityPressure: snprintf(unit, sizeof unit, "%s/%s^2", f, l); break;
+    default: break;
+    }
+    char text[160];
+    if (u.unitsOn && unit[0] && label[0]) snprintf(text, sizeof text, "%s (%s)", label, unit);
+    else snprintf(text, sizeof text, "%s", label);
+    setDialogItemTip(fieldWindow, item, text);
+}
+
 // A uniform pore pressure reads one value, a linear variation the pressures at two
 // elevations and the elevations.
 void layoutPorePressureFields() {
@@ -451,10 +483,10 @@ void layoutPorePressureFields() {
     for (int16_t item : {fieldSecondValue, fieldThirdValue, fieldFourthValue}) showItem(item, linear);
     checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio,
                      set->subKind == porePressureIncremental ? fieldIncrementalRadio : fieldAbsoluteRadio);
-    setDialogItemTip(fieldWindow, fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure");
-    setDialogItemTip(fieldWindow, fieldSecondValue, linear ? "Pore pressure at h2" : "");
-    setDialogItemTip(fieldWindow, fieldThirdValue, linear ? "Elevation 1" : "");
-    setDialogItemTip(fieldWindow, fieldFourthValue, linear ? "Elevation 2" : "");
+    setFieldValueTip(fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure", quantityPressure);
+    setFieldValueTip(fieldSecondValue, linear ? "Pore pressure at h2" : "", quantityPressure);
+    setFieldValueTip(fieldThirdValue, linear ? "Elevation 1" : "", quantityLength);
+    setFieldValueTip(fieldFourthValue, linear ? "Elevation 2" : "", quantityLength);
     const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
     for (int k = 0; k < 4; ++k) setDialogItemReal(fieldWindow, items[k], set->values[k]);
 }
@@ -520,8 +552,13 @@ void layoutValueFields() {
     static const char* const seepage[6] = {"Undetermined free surface head", "Prescribed head", "Seepage flow",
                                            "Flow source", "Open flow", "Open flow source"};
     int16_t k = set->kind >= 1 && set->kind <= 6 ? (int16_t)(set->kind - 1) : 0;
-    setDialogItemTip(fieldWindow, fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k]);
-    setDialogItemTip(fieldWindow, fieldSecondValue, second ? "Ambient temperature" : "");
+    static const int16_t heatUnits[6] = {quantityTemperature, quantityConvection, quantityHeatFlux,
+                                         quantityHeatSource, quantityElementHeatSource, quantityElementHeatSource};
+    static const int16_t seepageUnits[6] = {quantityLength, quantityLength, quantitySeepageFlow,
+                                            quantityFlowSource, quantityFlowSource, quantityFlowSource};
+    setFieldValueTip(fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k],
+                     seepageFamily() ? seepageUnits[k] : heatUnits[k]);
+    setFieldValueTip(fieldSecondValue, second ? "Ambient temperature" : "", quantityTemperature);
     showSeriesRow();
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
     setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);

@@ -26,6 +26,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/memory_blocks.h"
 #include "attributes/windows/attribute_windows.h"
 #include "model/result_area_reader.h"
@@ -36,6 +37,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -489,6 +491,63 @@ TEST_F(FieldConditionWindow, CondenseSetRemovesTheSetsNoObjectHolds) {
     EXPECT_EQ(left->fieldSetA, sets[0]);
     EXPECT_EQ(right->fieldSetA, sets[2]);
     saveScreenshot(fieldWindow, "field-condensed");
+}
+
+// The value fields' tips name each kind's value with its unit in the model's units (kN,
+// m, sec, C): the transient seepage kinds, then a heat model's, whose convection has two
+// values; with the units off the label alone.
+TEST_F(FieldConditionWindow, TheValueTipsNameTheValueAndItsUnit) {
+    struct KeptUnits {
+        UnitSystem units = currentUnitSystem;
+        ~KeptUnits() { currentUnitSystem = units; }
+    } kept;
+    currentUnitSystem = UnitSystem{1, 1, 0, 0, 0};
+    struct Case {
+        const char* kind;
+        const char* first;
+        const char* second;   // "" when the kind has no second value
+    };
+    auto check = [](const Case& c) {
+        SCOPED_TRACE(c.kind);
+        chooseListEntry(fieldWindow, fieldKindCombo, c.kind);
+        pumpFor(100);
+        char tip[160] = "";
+        EXPECT_TRUE(getDialogItemTip(fieldWindow, fieldFirstValue, tip, sizeof tip));
+        EXPECT_STREQ(tip, c.first);
+        tip[0] = 0;
+        getDialogItemTip(fieldWindow, fieldSecondValue, tip, sizeof tip);
+        EXPECT_STREQ(tip, c.second);
+    };
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case seepage[] = {
+        {"Open Head", "Undetermined free surface head (m)", ""},
+        {"Confined Head", "Prescribed head (m)", ""},
+        {"Flux", "Seepage flow (m^3/sec/m^2)", ""},
+        {"Point Source", "Flow source (m^3/sec)", ""},
+        {"Open Flux", "Open flow (m^3/sec)", ""},
+        {"Open Source", "Open flow source (m^3/sec)", ""},
+    };
+    for (const Case& c : seepage) check(c);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Heat)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case heat[] = {
+        {"Temperature", "Temperature (C)", ""},
+        {"Convection", "Convection coefficient (m-kN/sec/m^2/C)", "Ambient temperature (C)"},
+        {"Heat Flux", "Heat flux (m-kN/sec/m^2)", ""},
+        {"Point Source", "Heat source (m-kN/sec)", ""},
+        {"Element Source", "Element heat source (m-kN/sec/m^3)", ""},
+        {"Region Source", "Region heat source (m-kN/sec/m^3)", ""},
+    };
+    for (const Case& c : heat) check(c);
+    currentUnitSystem.unitsOn = 0;
+    check({"Convection", "Convection coefficient", "Ambient temperature"});
 }
 
 // The whole assignment state of the first place: each table's sets in order, then every
