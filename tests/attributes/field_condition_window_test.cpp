@@ -385,7 +385,8 @@ protected:
 // acts on a one-face drainage only, and the intra-surfaces box on the 3-D solver only.
 // A one-face drainage of the right side draws, at the middle of each edge, a shaft of 10
 // pixels to each side with the head on the side of the edge's normal (-dy, dx); reversed,
-// the head stands on the other side. "Show Current Set Only" leaves them out.
+// the head stands on the other side. A two-face drainage heads both shafts at the
+// middle. "Show Current Set Only" leaves them out.
 TEST_F(DrainageWindow, AReversedOneFaceDrainageDrawsItsArrowsMirrored) {
     choose("Assign", "Hydraulic Boundary");
     ASSERT_NE(fieldWindow, nullptr);
@@ -412,26 +413,44 @@ TEST_F(DrainageWindow, AReversedOneFaceDrainageDrawsItsArrowsMirrored) {
     const int32_t headSide = (normalX > 0 ? 1 : -1) * screenX;
     const double middle = 0.5 * (a[1] + b[1]);
     const ColorRef pink = stockPenColor(penPink1);
+    // Pink off the shaft's row (2 to 3 pixels above or below it) at 3 to 8 pixels from
+    // the base (a two-face head) or 12 to 17 (a one-face head at the shaft's end).
+    auto barbs = [pink](const Picture& p, PixelPoint base, int32_t side, int32_t from, int32_t to) {
+        for (int32_t d = from; d <= to; ++d)
+            for (int32_t dy : {-3, -2, 2, 3})
+                if (p.at(base.x + side * d, base.y + dy) == pink) return true;
+        return false;
+    };
     struct Case {
         const char* name;
+        const char* kind;
+        int16_t code;
         bool reversed;
-        int32_t side;
-    } cases[] = {{"one face", false, headSide}, {"reversed", true, -headSide}};
+        int32_t endHead;    // side of the one-face head, 0 for none
+        bool baseHeads;     // two-face heads at the base on both sides
+    } cases[] = {
+        {"one-face", "One Face Drainage", drainageOneFace, false, headSide, false},
+        {"reversed", "One Face Drainage", drainageOneFace, true, -headSide, false},
+        {"two-face", "Two Face Drainage", drainageTwoFace, false, 0, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        drainRightSide("One Face Drainage", c.reversed);
+        drainRightSide(c.kind, c.reversed);
         ASSERT_NE(right->fieldSetA, nullptr);
-        EXPECT_EQ(right->fieldSetA->kind, drainageOneFace);
+        EXPECT_EQ(right->fieldSetA->kind, c.code);
         EXPECT_NE(right->fieldSetA, currentFieldSet);
         const PixelPoint base = pixelOf(4.0, middle);
         redrawModelView();
         pumpFor(100);
-        Picture p = capture(std::string("drainage-") + (c.reversed ? "reversed" : "one-face") + ".png");
-        // Both shafts; the barbs 7 pixels back from the one end, none past the other.
+        Picture p = capture(std::string("drainage-") + c.name + ".png");
+        // Both shafts, 10 pixels each way.
         EXPECT_TRUE(p.near(base.x + 8, base.y, 1, pink));
         EXPECT_TRUE(p.near(base.x - 8, base.y, 1, pink));
-        EXPECT_TRUE(p.near(base.x + 15 * c.side, base.y, 3, pink));
-        EXPECT_FALSE(p.near(base.x - 15 * c.side, base.y, 3, pink));
+        for (int32_t side : {1, -1}) {
+            SCOPED_TRACE(side);
+            EXPECT_EQ(barbs(p, base, side, 12, 17), side == c.endHead);
+            EXPECT_EQ(barbs(p, base, side, 3, 8), c.baseHeads);
+        }
     }
     EXPECT_FALSE(enabled(fieldOptionBox));
     chooseListEntry(fieldWindow, fieldKindCombo, "One Face Drainage");
