@@ -47,6 +47,14 @@ enum DistributorConditionKind : int16_t {
     distributorInitialSuction = 2
 };
 
+// Kinds of the pre- and post-processing edition's seepage sets (its outside seepage solvers).
+enum OutsideSeepageConditionKind : int16_t {
+    outsideTotalHead = 1,
+    outsideSeepageFace = 2,
+    outsideNodalFlow = 3,
+    outsideFluctuatingHead = 4,
+    outsidePumping = 5
+};
 // Kinds of the drainage sets of the outside consolidation solvers; "Reverse direction"
 // turns a one-face drainage.
 enum DrainageConditionKind : int16_t {

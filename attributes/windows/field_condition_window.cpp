@@ -32,7 +32,6 @@
 #include "attributes/windows/series_dialogs.h"
 #include "attributes/windows/soil_function_editor.h"
 #include "attributes/windows/water_table_overlay.h"
-#include "graphics/rendering/stock_pens.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "exchange/outside_solvers.h"
@@ -739,7 +738,6 @@ bool isPorePressureWindowMode() { return porePressures(); }
 
 void drawImportedPorePressuresOfWindow() {
     if (!importedPorePressures || importedPorePressureCount <= 0) return;
-    selectBluePen();
     drawImportedPorePressureElements(importedPorePressures, importedPorePressureCount);
 }
 

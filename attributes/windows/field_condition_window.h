@@ -51,7 +51,7 @@ extern double fieldKindDefaults[7];
 void applyKindDefaults(int16_t kind);
 
 void openFieldConditionWindow();
-// The phreatic lines of the imported pore pressures, in blue; nothing without them.
+// The phreatic lines of the imported pore pressures in the current pen; nothing without them.
 void drawImportedPorePressuresOfWindow();
 void handleFieldConditionCommand(int16_t control, uint16_t notification);
 void refreshFieldWindow();

@@ -13,7 +13,6 @@
 
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/records/field_conditions.h"
-#include "exchange/outside_solvers.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/curve_drawing.h"
@@ -426,9 +425,7 @@ void drawPorePressureSets(Set current, bool ofCurrent) {
 // boundary's point.
 constexpr double drainageShaft = 10.0, drainageHead = 7.0;
 
-bool drainageSolver() {
-    return outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation;
-}
+bool drainageSolver() { return isDrainageWindowModel(); }
 
 // The screen direction of a model direction at the point; false when it has no length there.
 bool screenDirection(const double at[3], const double direction[3], double u[2]) {
@@ -564,7 +561,7 @@ void drawFieldSymbolsOutsideSolver(Set current) {
     }
     if (!current) return;
     selectPurplePenAndBrush();
-    if (current->kind == 5) {
+    if (current->kind == outsidePumping) {
         drawCurrentNodes(current, true);
         return;
     }
@@ -672,7 +669,9 @@ void drawFieldSymbols() {
     if (current) drawCurrentSet(current);
     // The initial window on an imported set shows where the imported pressures cross 0.
     if (fieldWindow && fieldWindowMode == fieldModeInitial && current && family == analysisSeepage &&
-        current->kind == seepageImportedPorePressure)
+        current->kind == seepageImportedPorePressure) {
+        selectBluePen();
         drawImportedPorePressuresOfWindow();
+    }
     selectForegroundPenAndBrush();
 }

@@ -569,6 +569,29 @@ TEST_F(FieldConditionWindow, TheValueTipsNameTheValueAndItsUnit) {
     check({"Convection", "Convection coefficient", "Ambient temperature"});
 }
 
+// With the 3-D consolidation solver the window opens with "Select intra-surfaces only"
+// enabled and on for the pick tools; the box turns it off and on, and closing the window
+// leaves it off.
+TEST_F(DrainageWindow, TheSolidSolverSelectsIntraSurfacesWhileTheWindowIsOpen) {
+    outsideSolverKind = outsideSolidConsolidation;
+    relabelAttributeMenuItems();
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    auto checked = [] { return getButtonCheckState(getDialogItem(fieldWindow, fieldIntraSurfacesBox)) == 1; };
+    EXPECT_TRUE(enabled(fieldIntraSurfacesBox));
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    press(fieldWindow, fieldIntraSurfacesBox);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    press(fieldWindow, fieldIntraSurfacesBox);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+}
+
 // The whole assignment state of the first place: each table's sets in order, then every
 // holder's own link and per-stage list ("none" without one), sets by name.
 std::string fieldAssignmentState() {
