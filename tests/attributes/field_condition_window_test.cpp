@@ -352,6 +352,7 @@ protected:
         analysisSettings.transient = 0;
         resolveAnalysisKind();
         relabelAttributeMenuItems();
+        relabelFieldBoundaryItem();
     }
     void TearDown() override {
         leaveCurrentCommand(commandNone);
@@ -567,6 +568,49 @@ TEST_F(FieldConditionWindow, TheValueTipsNameTheValueAndItsUnit) {
     for (const Case& c : heat) check(c);
     currentUnitSystem.unitsOn = 0;
     check({"Convection", "Convection coefficient", "Ambient temperature"});
+}
+
+// With the window closed a two-face drainage of the right side shows only while View >
+// Show Assignment > "Show Water Table" (these models' field-condition switch) is on.
+TEST_F(DrainageWindow, ClosedTheDrainageShowsWithTheDisplaySwitch) {
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    drainRightSide("Two Face Drainage", false);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(right->fieldSetA, nullptr);
+    ASSERT_EQ(right->fieldSetA->kind, drainageTwoFace);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    leaveCurrentCommand(commandNone);
+    const ColorRef pink = stockPenColor(penPink1);
+    const double middle = 0.5 * (right->nodes[0]->coordinates[1] + right->nodes[1]->coordinates[1]);
+    // Pink off the shaft's row near the base, where the two-face heads stand.
+    auto heads = [pink](const Picture& p, PixelPoint base) {
+        int32_t sides = 0;
+        for (int32_t side : {1, -1}) {
+            bool found = false;
+            for (int32_t d = 3; d <= 8 && !found; ++d)
+                for (int32_t dy : {-3, -2, 2, 3}) found = found || p.at(base.x + side * d, base.y + dy) == pink;
+            sides += found;
+        }
+        return sides;
+    };
+    const PixelPoint base = pixelOf(4.0, middle);
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(heads(capture("drainage-closed-switch-off.png"), base), 0);
+    auto toggle = [] {
+        return chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                         "Show Water Table");
+    };
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] != 0; }, 3000));
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(heads(capture("drainage-closed-switch-on.png"), base), 2);
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] == 0; }, 3000));
 }
 
 // With the 3-D consolidation solver the window opens with "Select intra-surfaces only"
