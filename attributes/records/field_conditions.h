@@ -47,6 +47,23 @@ enum DistributorConditionKind : int16_t {
     distributorInitialSuction = 2
 };
 
+// Kinds of the pre- and post-processing edition's seepage sets (its outside seepage solvers).
+enum OutsideSeepageConditionKind : int16_t {
+    outsideTotalHead = 1,
+    outsideSeepageFace = 2,
+    outsideNodalFlow = 3,
+    outsideFluctuatingHead = 4,
+    outsidePumping = 5
+};
+// Kinds of the drainage sets of the outside consolidation solvers; "Reverse direction"
+// turns a one-face drainage.
+enum DrainageConditionKind : int16_t {
+    drainageInitialTotalHead = 1,
+    drainageOneFace = 2,
+    drainageTwoFace = 3,
+    drainageCutOff = 4
+};
+
 // Values of a set against time: per time, four values of which the first two are used.
 struct FieldConditionSeries {
     int16_t pointCount;
@@ -64,7 +81,7 @@ struct FieldConditionSet {
                             // value mode (1 incremental, 0 absolute)
     double values[4];       // magnitude; a convection set's ambient temperature second; the
                             // geotechnical and water-level forms keep all four
-    uint8_t headInPressure; // "Head prescribed in pressure."
+    uint8_t headInPressure; // "Head prescribed in pressure."; a drainage set's "Reverse direction"
     FieldConditionSeries* series;
     int32_t number;         // table position, set by the numbering pass of a save
 };

@@ -57,6 +57,10 @@ void handleAssignMenu(int16_t position) {
         if (isHeatOrSeepageFamily()) {
             fieldWindowMode = fieldModeInitial;
             openFieldConditionWindow();
+        } else if (isDrainageWindowModel()) {
+            // The drainage sets are the first table's, which the consolidation input reads.
+            fieldWindowMode = fieldModeBoundary;
+            openFieldConditionWindow();
         } else if (analysisSettings.analysisFamily == analysisStructural &&
                    (isGeotechnicalConsolidation() || isGeotechnicalVariant())) {
             fieldWindowMode = fieldModePorePressure;

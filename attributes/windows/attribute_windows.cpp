@@ -403,6 +403,7 @@ void condenseAttributeSets() {
     else if (loadWindowActive()) condenseLoadSets();
     else if (jointWindowActive()) purgeUnusedMemberJoints();
     else if (axisWindowActive()) purgeUnusedLocalAxisSets();
+    else if (fieldWindowActive()) purgeUnusedFieldSets();
     else return;
     toolState[wordLastAction] = actionAttributeCondensed;
     // Condensed load sets stay parked until the next change, so Undo can restore them.

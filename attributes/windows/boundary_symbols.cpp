@@ -780,7 +780,7 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
     bool fieldWindowActive = window && fieldWindow && activeAttributeWindow == fieldWindow;
-    bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind()));
+    bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind() || isDrainageWindowModel()));
     bool joints = window && activeAttributeWindow == memberJointWindow();
     bool axes = window && activeAttributeWindow == localAxisPanel;
     // What the model pass drew into the view image is there already.

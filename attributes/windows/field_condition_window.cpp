@@ -11,8 +11,10 @@
 // trackbar scales the pore-pressure symbols.
 // Transient runs take the window with the series row: its step and time fields, the row
 // buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
-// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
-// are tips without units; the row buttons stand in for the step field's spin control; the
+// The pre- and post-processing edition's consolidation models take it as their
+// "Hydraulic Boundary": the drainage kinds, "Reverse direction" for a one-face drainage,
+// and with the 3-D solver "Select intra-surfaces only" on for the selection tools.
+// LEAST: no kind pictures; the row buttons stand in for the step field's spin control; the
 // window's current row is its own, not kept with the set.
 // In staged models Assign and Clear work from the current stage on (every stage while none
 // is current); the initial sets have no stages and touch only their own links. Edit > Undo
@@ -29,9 +31,11 @@
 #include "attributes/records/imported_pore_pressures.h"
 #include "attributes/windows/series_dialogs.h"
 #include "attributes/windows/soil_function_editor.h"
+#include "attributes/windows/water_table_overlay.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
 #include "exchange/outside_solvers.h"
+#include "geometry/drawing_tool_modes.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -46,6 +50,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "platform/window_wrappers.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
@@ -55,6 +60,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_set>
 #include <vector>
 
 WindowRef fieldWindow = nullptr;
@@ -118,7 +124,7 @@ const DialogItemTemplate items1212[] = {
     {fieldScaleTrackbar, itemTrackbar, "", 27, 164, 122, 14, 0},
 };
 const DialogTemplate fieldTemplates[] = {
-    {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
+    {516, "", 156, 124, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
     {517, "", 156, 158, items517, (int32_t)(sizeof items517 / sizeof items517[0]), attributeWindowProc},
     {1212, "", 156, 184, items1212, (int32_t)(sizeof items1212 / sizeof items1212[0]), attributeWindowProc},
 };
@@ -241,6 +247,8 @@ int32_t indexOfFieldSet(const FieldConditionSet* set) {
 
 bool porePressures() { return modeAtOpening == fieldModePorePressure && fieldWindow; }
 
+bool drainage() { return isDrainageWindowModel(); }
+
 int16_t& defaultKindOfMode() {
     int16_t mode = fieldWindowMode >= 0 && fieldWindowMode <= 2 ? fieldWindowMode : fieldModeBoundary;
     return defaultKinds[mode];
@@ -250,6 +258,7 @@ int16_t defaultKind() {
     int16_t& kind = defaultKindOfMode();
     if (kind <= 0)
         kind = fieldWindowMode == fieldModePorePressure ? (int16_t)porePressureUniformKind
+               : drainage()                             ? (int16_t)drainageInitialTotalHead
                : seepageFamily()                        ? (int16_t)seepageConfinedHead
                                                         : (int16_t)heatTemperature;
     return kind;
@@ -300,6 +309,11 @@ void selectFieldAssignTool() {
     bool plane = analysisSettings.analysisDimension != 3;
     int16_t carriers = plane ? toolSelectCurve : toolSelectSurfaceMesh;
     int16_t areas = plane ? toolSelectSurfaceMesh : toolSelectVolumeMesh;
+    // Every drainage kind lies on boundaries.
+    if (drainage()) {
+        selectTool(carriers);
+        return;
+    }
     switch (currentFieldSet->kind) {
     case 1: case 2: case 3: selectTool(carriers); break;
     case 4: selectTool(toolSelectNode); break;
@@ -427,6 +441,38 @@ void layoutDistributorValueFields() {
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
 }
 
+// What a value field holds, for its tip's unit.
+enum FieldValueQuantity : int16_t {
+    quantityNoUnit, quantityTemperature, quantityConvection, quantityHeatFlux, quantityHeatSource,
+    quantityElementHeatSource, quantityLength, quantitySeepageFlow, quantityFlowSource, quantityPressure
+};
+
+// "label (unit)" in the model's units; the label alone with the units off.
+void setFieldValueTip(int16_t item, const char* label, int16_t quantity) {
+    const UnitSystem& u = currentUnitSystem;
+    const char* f = unitCodeName(0, u.forceUnit);
+    const char* l = unitCodeName(1, u.lengthUnit);
+    const char* t = unitCodeName(2, u.timeUnit);
+    const char* c = unitCodeName(3, u.temperatureUnit);
+    char unit[64] = "";
+    switch (quantity) {
+    case quantityTemperature: snprintf(unit, sizeof unit, "%s", c); break;
+    case quantityConvection: snprintf(unit, sizeof unit, "%s-%s/%s/%s^2/%s", l, f, t, l, c); break;
+    case quantityHeatFlux: snprintf(unit, sizeof unit, "%s-%s/%s/%s^2", l, f, t, l); break;
+    case quantityHeatSource: snprintf(unit, sizeof unit, "%s-%s/%s", l, f, t); break;
+    case quantityElementHeatSource: snprintf(unit, sizeof unit, "%s-%s/%s/%s^3", l, f, t, l); break;
+    case quantityLength: snprintf(unit, sizeof unit, "%s", l); break;
+    case quantitySeepageFlow: snprintf(unit, sizeof unit, "%s^3/%s/%s^2", l, t, l); break;
+    case quantityFlowSource: snprintf(unit, sizeof unit, "%s^3/%s", l, t); break;
+    case quantityPressure: snprintf(unit, sizeof unit, "%s/%s^2", f, l); break;
+    default: break;
+    }
+    char text[160];
+    if (u.unitsOn && unit[0] && label[0]) snprintf(text, sizeof text, "%s (%s)", label, unit);
+    else snprintf(text, sizeof text, "%s", label);
+    setDialogItemTip(fieldWindow, item, text);
+}
+
 // A uniform pore pressure reads one value, a linear variation the pressures at two
 // elevations and the elevations.
 void layoutPorePressureFields() {
@@ -436,16 +482,40 @@ void layoutPorePressureFields() {
     for (int16_t item : {fieldSecondValue, fieldThirdValue, fieldFourthValue}) showItem(item, linear);
     checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio,
                      set->subKind == porePressureIncremental ? fieldIncrementalRadio : fieldAbsoluteRadio);
-    setDialogItemTip(fieldWindow, fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure");
-    setDialogItemTip(fieldWindow, fieldSecondValue, linear ? "Pore pressure at h2" : "");
-    setDialogItemTip(fieldWindow, fieldThirdValue, linear ? "Elevation 1" : "");
-    setDialogItemTip(fieldWindow, fieldFourthValue, linear ? "Elevation 2" : "");
+    setFieldValueTip(fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure", quantityPressure);
+    setFieldValueTip(fieldSecondValue, linear ? "Pore pressure at h2" : "", quantityPressure);
+    setFieldValueTip(fieldThirdValue, linear ? "Elevation 1" : "", quantityLength);
+    setFieldValueTip(fieldFourthValue, linear ? "Elevation 2" : "", quantityLength);
     const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
     for (int k = 0; k < 4; ++k) setDialogItemReal(fieldWindow, items[k], set->values[k]);
 }
 
+// A drainage set reads one value; "Reverse direction" turns a one-face drainage only,
+// and the intra-surfaces box acts with the 3-D solver only.
+void layoutDrainageValueFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    showDialogItem(fieldWindow, fieldFirstValue);
+    for (int16_t item : {fieldSecondValue, fieldInitialStateButton, fieldSelectFileButton, fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    showDialogItem(fieldWindow, fieldOptionBox);
+    showDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    setDialogItemText(fieldWindow, fieldOptionBox, "Reverse direction");
+    if (set->kind == drainageOneFace) enableDialogItem(fieldWindow, fieldOptionBox);
+    else disableDialogItem(fieldWindow, fieldOptionBox);
+    setCheckBox(fieldWindow, fieldOptionBox, set->headInPressure != 0);
+    if (outsideSolverKind == outsideSolidConsolidation) enableDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    else disableDialogItem(fieldWindow, fieldIntraSurfacesBox);
+    setCheckBox(fieldWindow, fieldIntraSurfacesBox, intraSurfacesOnly != 0);
+    setDialogItemTip(fieldWindow, fieldFirstValue, "");
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+}
+
 // The value fields the kind reads; tips name the values.
 void layoutValueFields() {
+    if (drainage()) {
+        layoutDrainageValueFields();
+        return;
+    }
     if (porePressures()) {
         layoutPorePressureFields();
         return;
@@ -481,8 +551,13 @@ void layoutValueFields() {
     static const char* const seepage[6] = {"Undetermined free surface head", "Prescribed head", "Seepage flow",
                                            "Flow source", "Open flow", "Open flow source"};
     int16_t k = set->kind >= 1 && set->kind <= 6 ? (int16_t)(set->kind - 1) : 0;
-    setDialogItemTip(fieldWindow, fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k]);
-    setDialogItemTip(fieldWindow, fieldSecondValue, second ? "Ambient temperature" : "");
+    static const int16_t heatUnits[6] = {quantityTemperature, quantityConvection, quantityHeatFlux,
+                                         quantityHeatSource, quantityElementHeatSource, quantityElementHeatSource};
+    static const int16_t seepageUnits[6] = {quantityLength, quantityLength, quantitySeepageFlow,
+                                            quantityFlowSource, quantityFlowSource, quantityFlowSource};
+    setFieldValueTip(fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k],
+                     seepageFamily() ? seepageUnits[k] : heatUnits[k]);
+    setFieldValueTip(fieldSecondValue, second ? "Ambient temperature" : "", quantityTemperature);
     showSeriesRow();
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
     setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
@@ -601,6 +676,11 @@ bool refusesInitialWaterTable(int16_t highlight) {
 }  // namespace
 
 int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (isDrainageWindowModel()) {
+        static const char* const kinds[4] = {"Inital Total Head", "One Face Drainage", "Two Face Drainage", "CutOff"};
+        for (int16_t i = 0; i < 4; ++i) names[i] = kinds[i];
+        return 4;
+    }
     if (mode == fieldModePorePressure) {
         names[0] = "Uniform";
         names[1] = "Linear Variation";
@@ -656,6 +736,16 @@ void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
 
 bool isPorePressureWindowMode() { return porePressures(); }
 
+void drawImportedPorePressuresOfWindow() {
+    if (!importedPorePressures || importedPorePressureCount <= 0) return;
+    drawImportedPorePressureElements(importedPorePressures, importedPorePressureCount);
+}
+
+bool isDrainageWindowModel() {
+    return isPreAndPostProcessingVariant() && analysisSettings.analysisFamily == analysisStructural &&
+           (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation);
+}
+
 bool isFieldSetUsed(const FieldConditionSet* set) {
     if (!set) return false;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
@@ -701,6 +791,11 @@ void openFieldConditionWindow() {
     const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
                                         : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
     if (modeAtOpening == fieldModePorePressure) title = "Pore Pressure";
+    if (drainage()) {
+        title = "Hydraulic Boundary";
+        // The 3-D solver's drained faces lie between its solids.
+        intraSurfacesOnly = outsideSolverKind == outsideSolidConsolidation ? 1 : 0;
+    }
     seriesShown = modeAtOpening == fieldModeBoundary && isTransientFieldAnalysis();
     seriesRow = 0;
     WindowRef dialog = createAttributeWindow(seriesShown                                 ? 517
@@ -723,7 +818,7 @@ void openFieldConditionWindow() {
     refreshFieldWindow();
     selectFieldAssignTool();
     enableAttributeMenuForOpenWindow();
-    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary ? 2 : 3, true);
+    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary && !drainage() ? 2 : 3, true);
     redrawSelectionHighlight();
 }
 
@@ -736,6 +831,7 @@ void closeFieldConditionWindow(int16_t newCode) {
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
     seriesShown = false;
+    if (drainage()) intraSurfacesOnly = 0;
     // The deleted set waits no longer, and the links saved belong to this mode's table.
     forgetFieldUndo();
     if (initialSetsSwappedIn || porePressureSetsSwappedIn) {
@@ -807,6 +903,7 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         if (importPorePressuresFromModel()) {
             modelFileState.modelModifiedFlag = 1;
             refreshFieldWindow();
+            requestRedraw(viewRedrawModel);
         }
         break;
     case fieldImportedTextButton: savePorePressureListing(); break;
@@ -825,8 +922,13 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         if (confirmFieldSetEdit()) {
             currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;
             noteAttributeChange();
+            requestRedraw(viewRedrawModel);
         }
         setCheckBox(fieldWindow, fieldOptionBox, currentFieldSet->headInPressure != 0);
+        break;
+    case fieldIntraSurfacesBox:
+        intraSurfacesOnly = intraSurfacesOnly ? 0 : 1;
+        setCheckBox(fieldWindow, fieldIntraSurfacesBox, intraSurfacesOnly != 0);
         break;
     default: break;
     }
@@ -960,6 +1062,46 @@ void deleteCurrentFieldSet() {
     toolState[wordLastAction] = actionAttributeSetDeleted;
     selectionState.undoAvailable = 1;
     requestRedraw(viewRedrawModel);
+}
+
+bool purgeUnusedFieldSets() {
+    FieldConditionTable& t = firstTable();
+    if (!fieldWindow || t.count <= 1) return false;
+    std::unordered_set<const FieldConditionSet*> used;
+    const int16_t stages = stageTables.stageCount;
+    forEachFieldHolder([&used, stages](FieldConditionSet*& own, FieldConditionSet**& array) {
+        if (own) used.insert(own);
+        for (int16_t s = 0; array && s < stages; ++s)
+            if (array[s]) used.insert(array[s]);
+    });
+    const FieldConditionSet* current = currentFieldSet;
+    const int32_t oldIndex = indexOfFieldSet(currentFieldSet);
+    // The last set stays while it is current: it is the one just made.
+    if (oldIndex == t.count - 1) used.insert(current);
+    // A purge is not undone: the set a Delete kept aside goes with it.
+    forgetFieldUndo();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < t.count; ++i) {
+        FieldConditionSet* set = t.sets[i];
+        if (used.count(set)) {
+            t.sets[kept++] = set;
+            continue;
+        }
+        if (modifyChosenSet == set) modifyChosenSet = nullptr;
+        freeFieldConditionSet(set);
+    }
+    for (int32_t i = kept; i < t.count; ++i) t.sets[i] = nullptr;
+    t.count = kept;
+    if (!used.count(current)) {
+        int32_t index = oldIndex < 0 ? 0 : oldIndex >= kept ? kept - 1 : oldIndex;
+        currentFieldSet = t.sets[index];
+    }
+    const int32_t newIndex = indexOfFieldSet(currentFieldSet);
+    fillSetNumberCombo(t.count, newIndex);
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    requestRedraw(viewRedrawModel);
+    return newIndex != oldIndex;
 }
 
 void undoFieldSetAssignment() {

@@ -33,6 +33,11 @@ extern int16_t fieldWindowMode;
 // The set shown and assigned; it lives in the first table.
 extern FieldConditionSet* currentFieldSet;
 
+// True in the pre- and post-processing edition's structural models of the outside
+// consolidation solvers: the window is their "Hydraulic Boundary", its sets the drainage
+// of the first table.
+bool isDrainageWindowModel();
+
 // True while the window is open on the pore pressures of a structural model.
 bool isPorePressureWindowMode();
 // The remembered pore pressures at h1 and h2 and elevations 1 and 2 that new pore-pressure
@@ -46,6 +51,8 @@ extern double fieldKindDefaults[7];
 void applyKindDefaults(int16_t kind);
 
 void openFieldConditionWindow();
+// The phreatic lines of the imported pore pressures in the current pen; nothing without them.
+void drawImportedPorePressuresOfWindow();
 void handleFieldConditionCommand(int16_t control, uint16_t notification);
 void refreshFieldWindow();
 
@@ -62,6 +69,10 @@ bool isFieldSetUsed(const FieldConditionSet* set);
 void assignFieldSetToSelection();
 void removeFieldSetFromSelection();
 void deleteCurrentFieldSet();
+// Assign > "Condense Set": the sets that no object holds, on its own or in a stage, leave
+// the table (a current last set stays); the set at the current one's place becomes
+// current. True when the current set's place changed. Not undone.
+bool purgeUnusedFieldSets();
 // Edit > Undo of the last Assign, and of the last Clear or Delete: the links as they were,
 // per-stage ones included; a deleted set back at its place and current.
 void undoFieldSetAssignment();

@@ -4,13 +4,17 @@
 // Curves take 2-pixel pens under the wide-line option. With the window closed the symbols
 // show while View > Show Assignment's field item is on.
 // The pore-pressure window of structural models draws its own marks, sized by its trackbar.
-// LEAST: the pre- and post-processing edition's drainage arrows and cut-off lines and the
-// distributor edition's symbols draw nothing.
+// The pre- and post-processing edition draws the drainage of its consolidation solvers:
+// arrows across drained boundaries, pink with the other sets, and cut-off lines.
+// The initial window on an "Imported Pore Pressure" set draws the imported pressures'
+// phreatic lines in blue.
+// LEAST: the distributor edition's symbols draw nothing.
 #include "attributes/windows/field_symbols.h"
 
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/records/field_conditions.h"
 #include "geometry/usage_marks.h"
+#include "geometry/vector_math.h"
 #include "graphics/rendering/curve_drawing.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/element_drawing.h"
@@ -413,6 +417,161 @@ void drawPorePressureSets(Set current, bool ofCurrent) {
     });
 }
 
+
+// The drainage symbols of the consolidation solvers. A one-faced arrow stands across the
+// boundary from the middle of an edge or the centre of a face: a shaft of 10 pixels on
+// each side, the head on the side of the in-plane normal of the edge (or the face's
+// normal) pointing back at the boundary. A two-faced one has both shafts headed at the
+// boundary's point.
+constexpr double drainageShaft = 10.0, drainageHead = 7.0;
+
+bool drainageSolver() { return isDrainageWindowModel(); }
+
+// The screen direction of a model direction at the point; false when it has no length there.
+bool screenDirection(const double at[3], const double direction[3], double u[2]) {
+    double tip[3], s0[3], s1[3];
+    for (int i = 0; i < 3; ++i) tip[i] = at[i] + direction[i];
+    projectPointToScreen(at, s0, 2);
+    projectPointToScreen(tip, s1, 2);
+    u[0] = s1[0] - s0[0], u[1] = s1[1] - s0[1];
+    double l = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    if (l < 1e-12) return false;
+    u[0] /= l, u[1] /= l;
+    return true;
+}
+
+// Barbs at p pointing along u for a positive factor, against it for a negative one.
+void drawDrainageHead(PixelPoint p, const double u[2], double factor) {
+    for (double side : {1.0, -1.0}) {
+        double hx = -(0.906 * u[0] - side * 0.423 * u[1]), hy = -(side * 0.423 * u[0] + 0.906 * u[1]);
+        moveToPoint(p.x, p.y);
+        lineToPoint((int32_t)std::lround(p.x + factor * hx), (int32_t)std::lround(p.y + factor * hy));
+    }
+}
+
+void drawDrainageSymbolAt(const double at[3], const double normal[3], bool twoFaced) {
+    double u[2];
+    if (!screenDirection(at, normal, u)) return;
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    const PixelPoint base{w[0], w[1]};
+    for (double side : {1.0, -1.0}) {
+        const double v[2] = {side * u[0], side * u[1]};
+        PixelPoint end{base.x + (int32_t)std::lround(drainageShaft * v[0]), base.y + (int32_t)std::lround(drainageShaft * v[1])};
+        moveToPoint(base.x, base.y);
+        lineToPoint(end.x, end.y);
+        if (twoFaced) {
+            const double in[2] = {-v[0], -v[1]};
+            drawDrainageHead(base, in, drainageHead);
+        } else if (side > 0) {
+            drawDrainageHead(end, v, -drainageHead);
+        }
+    }
+}
+
+void drawDrainageArrow(const Node* a, const Node* b, bool twoFaced) {
+    double d[3], mid[3];
+    computeUnitDirection(a->coordinates, b->coordinates, d);
+    double n[3] = {-d[1], d[0], 0.0};
+    double l = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+    if (l < 1e-15) return;
+    n[0] /= l, n[1] /= l;
+    for (int i = 0; i < 3; ++i) mid[i] = 0.5 * (a->coordinates[i] + b->coordinates[i]);
+    drawDrainageSymbolAt(mid, n, twoFaced);
+}
+
+// Mode 0 along the face's normal, 1 against it, 2 two-faced; others nothing.
+void drawElementDrainageArrow(const Element* element, int16_t mode) {
+    if (mode > 2 || element->nodeCount <= 0) return;
+    double centre[3], n[3] = {0, 0, 0};
+    centroidOf(element, centre);
+    computeSurfaceElementNormal(element, n);
+    if (mode == 1)
+        for (double& c : n) c = -c;
+    drawDrainageSymbolAt(centre, n, mode == 2);
+}
+
+// The edges of a segment: its line elements, or the steps of its meshed node chain when
+// the boundary carries none.
+template <typename Visit>
+void eachSegmentEdge(Curve* segment, Visit visit) {
+    if (segment->lineElementCount > 0) {
+        for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+            Element* element = segment->lineElements[e];
+            if (element && element->nodeCount >= 2) visit(element->nodes[0], element->nodes[1], element);
+        }
+        return;
+    }
+    for (int16_t k = 0; segment->nodes && k + 1 < segment->nodeCount; ++k)
+        visit(segment->nodes[k], segment->nodes[k + 1], (Element*)nullptr);
+}
+
+void drawCurveDrainageSymbols(Curve* segment) {
+    Set set = segment->fieldSetA;
+    if (!set || !drainageSolver()) return;
+    const bool reversed = set->headInPressure != 0;
+    eachSegmentEdge(segment, [set, reversed](Node* a, Node* b, Element* element) {
+        switch (set->kind) {
+        case drainageOneFace: reversed ? drawDrainageArrow(b, a, false) : drawDrainageArrow(a, b, false); break;
+        case drainageTwoFace: drawDrainageArrow(a, b, true); break;
+        case drainageCutOff:
+            if (element) drawLineElement(element);
+            else drawNodeToNodeLine(a, b);
+            break;
+        default: break;
+        }
+    });
+}
+
+void drawSurfaceDrainageSymbols(const SurfaceMesh* surface) {
+    Set set = surface->fieldSetA;
+    if (!set || !drainageSolver()) return;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        if (set->kind == drainageOneFace) drawElementDrainageArrow(surface->elements[e], set->headInPressure ? 1 : 0);
+        else if (set->kind == drainageTwoFace) drawElementDrainageArrow(surface->elements[e], 2);
+    }
+}
+
+void drawFieldSymbolsOutsideSolver(Set current) {
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) {
+        selectPinkPenAndBrush();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            if (node && isOther(node->fieldSetA, current)) drawNode(node);
+        }
+        eachShownSegment([current](Curve*, Curve* segment) {
+            if (isOther(segment->fieldSetA, current)) {
+                drawSegment(segment);
+                drawCurveDrainageSymbols(segment);
+            }
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (isOther(segment->lineElements[e]->fieldSetA, current)) drawLineElement(segment->lineElements[e]);
+        });
+        eachShownSurface([current](SurfaceMesh* surface) {
+            if (surface->fieldSetA) drawSurfaceMeshEdges(surface);
+            drawSurfaceDrainageSymbols(surface);
+            for (int32_t e = 0; e < surface->elementCount; ++e)
+                if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
+        });
+        eachShownVolume([current](VolumeMesh* volume) {
+            if (volume->fieldSetA) drawVolumeEdges(volume);
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
+        });
+    }
+    if (!current) return;
+    selectPurplePenAndBrush();
+    if (current->kind == outsidePumping) {
+        drawCurrentNodes(current, true);
+        return;
+    }
+    if (current->kind != drainageOneFace) drawCurrentVolumes(current, true);
+    drawCurrentSurfaces(current, true);
+    eachShownSegment([current](Curve* chain, Curve* segment) {
+        if (chain->fieldSetA == current) drawSegment(segment);
+    });
+    drawCurrentNodes(current, true);
+}
 }  // namespace
 
 FluxArrowSettings& fluxArrowSettings() { return modelFileState.fluxArrows; }
@@ -489,10 +648,18 @@ void drawPorePressureSymbols() {
 
 void drawFieldSymbols() {
     const int16_t family = analysisSettings.analysisFamily;
-    if (family == analysisStructural) {
-        if (isPorePressureWindowMode()) drawPorePressureSymbols();
+    if (family == analysisStructural && isPorePressureWindowMode()) {
+        drawPorePressureSymbols();
         return;
     }
+    if (isPreAndPostProcessingVariant()) {
+        Set current = isListedFieldSet(currentFieldSet) ? currentFieldSet : nullptr;
+        countNodeUsage(true);
+        drawFieldSymbolsOutsideSolver(current);
+        selectForegroundPenAndBrush();
+        return;
+    }
+    if (family == analysisStructural) return;
     if (!isStandardVariant() || (family != analysisSeepage && family != analysisHeat)) return;
     countNodeUsage(true);
     Set current = currentFieldSet;
@@ -500,5 +667,11 @@ void drawFieldSymbols() {
     if (!fieldWindow && !isListedFieldSet(current)) current = nullptr;
     if (!DisplayFlags[flagCurrentSetOnlyShown]) drawOtherSets(current);
     if (current) drawCurrentSet(current);
+    // The initial window on an imported set shows where the imported pressures cross 0.
+    if (fieldWindow && fieldWindowMode == fieldModeInitial && current && family == analysisSeepage &&
+        current->kind == seepageImportedPorePressure) {
+        selectBluePen();
+        drawImportedPorePressuresOfWindow();
+    }
     selectForegroundPenAndBrush();
 }

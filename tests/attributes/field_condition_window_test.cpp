@@ -16,6 +16,8 @@
 #include "analysis/recovery/pore_pressures.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/series_dialogs.h"
+#include "exchange/outside_solvers.h"
+#include "geometry/drawing_tool_modes.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/selection.h"
 #include "graphics/views/views.h"
@@ -24,6 +26,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/memory_blocks.h"
 #include "attributes/windows/attribute_windows.h"
 #include "model/result_area_reader.h"
@@ -34,6 +37,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "results/unit_system.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -329,6 +333,307 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// The pre- and post-processing edition's plane consolidation model: Assign > "Hydraulic
+// Boundary" opens the window on the drainage kinds.
+class DrainageWindow : public FieldConditionWindow {
+protected:
+    void SetUp() override {
+        FieldConditionWindow::SetUp();
+        if (HasFatalFailure()) return;
+        keptVariant = productVariant;
+        keptSolver = outsideSolverKind;
+        clearAllPropertySets();
+        productVariant = variantPreAndPostProcessing;
+        outsideSolverKind = outsidePlaneConsolidation;
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = kindNone;
+        analysisSettings.transient = 0;
+        resolveAnalysisKind();
+        relabelAttributeMenuItems();
+        relabelFieldBoundaryItem();
+    }
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        productVariant = keptVariant;
+        outsideSolverKind = keptSolver;
+        FieldConditionWindow::TearDown();
+    }
+    // A new set of the kind, with "Reverse direction" as asked, given to the right side
+    // (x = 4); then a fresh "Inital Total Head" set is made current, so that the drainage
+    // set is drawn as another set.
+    static void drainRightSide(const char* kind, bool reversed) {
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, kind);
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind != drainageInitialTotalHead; }, 3000);
+        if (reversed) press(fieldWindow, fieldOptionBox);
+        ASSERT_EQ(currentFieldSet->headInPressure != 0, reversed);
+        selectTool(toolSelectCurve);
+        pumpFor(50);
+        clickAt(4.0, 0.3);
+        press(fieldWindow, attributeAssign);
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Inital Total Head");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == drainageInitialTotalHead; }, 3000);
+    }
+    static bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(fieldWindow, item)); }
+    ProductVariant keptVariant = variantStandard;
+    int16_t keptSolver = outsideSolverNone;
+};
+
+// The window reads "Hydraulic Boundary" with the four drainage kinds; "Reverse direction"
+// acts on a one-face drainage only, and the intra-surfaces box on the 3-D solver only.
+// A one-face drainage of the right side draws, at the middle of each edge, a shaft of 10
+// pixels to each side with the head on the side of the edge's normal (-dy, dx); reversed,
+// the head stands on the other side. A two-face drainage heads both shafts at the
+// middle. "Show Current Set Only" leaves them out.
+TEST_F(DrainageWindow, AReversedOneFaceDrainageDrawsItsArrowsMirrored) {
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(caption(), "Hydraulic Boundary");
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Inital Total Head", "One Face Drainage", "Two Face Drainage", "CutOff"}));
+    char text[dialogTextCapacity + 1] = "";
+    getDialogItemText(fieldWindow, fieldOptionBox, text);
+    EXPECT_STREQ(text, "Reverse direction");
+    // The first set takes the kind last chosen in the window, in whichever model.
+    chooseListEntry(fieldWindow, fieldKindCombo, "Inital Total Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == drainageInitialTotalHead; }, 3000);
+    EXPECT_FALSE(enabled(fieldOptionBox));
+    EXPECT_FALSE(enabled(fieldIntraSurfacesBox));
+    EXPECT_EQ(intraSurfacesOnly, 0);
+
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(right, nullptr);
+    ASSERT_GE(right->nodeCount, 2);
+    // The head's side on the screen: the normal of the first edge, model x to screen x.
+    const double* a = right->nodes[0]->coordinates;
+    const double* b = right->nodes[1]->coordinates;
+    const double normalX = -(b[1] - a[1]);
+    const int32_t screenX = pixelOf(4.0, 0.0).x > pixelOf(0.0, 0.0).x ? 1 : -1;
+    const int32_t headSide = (normalX > 0 ? 1 : -1) * screenX;
+    const double middle = 0.5 * (a[1] + b[1]);
+    const ColorRef pink = stockPenColor(penPink1);
+    // Pink off the shaft's row (2 to 3 pixels above or below it) at 3 to 8 pixels from
+    // the base (a two-face head) or 12 to 17 (a one-face head at the shaft's end).
+    auto barbs = [pink](const Picture& p, PixelPoint base, int32_t side, int32_t from, int32_t to) {
+        for (int32_t d = from; d <= to; ++d)
+            for (int32_t dy : {-3, -2, 2, 3})
+                if (p.at(base.x + side * d, base.y + dy) == pink) return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        const char* kind;
+        int16_t code;
+        bool reversed;
+        int32_t endHead;    // side of the one-face head, 0 for none
+        bool baseHeads;     // two-face heads at the base on both sides
+    } cases[] = {
+        {"one-face", "One Face Drainage", drainageOneFace, false, headSide, false},
+        {"reversed", "One Face Drainage", drainageOneFace, true, -headSide, false},
+        {"two-face", "Two Face Drainage", drainageTwoFace, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drainRightSide(c.kind, c.reversed);
+        ASSERT_NE(right->fieldSetA, nullptr);
+        EXPECT_EQ(right->fieldSetA->kind, c.code);
+        EXPECT_NE(right->fieldSetA, currentFieldSet);
+        const PixelPoint base = pixelOf(4.0, middle);
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(std::string("drainage-") + c.name + ".png");
+        // Both shafts, 10 pixels each way.
+        EXPECT_TRUE(p.near(base.x + 8, base.y, 1, pink));
+        EXPECT_TRUE(p.near(base.x - 8, base.y, 1, pink));
+        for (int32_t side : {1, -1}) {
+            SCOPED_TRACE(side);
+            EXPECT_EQ(barbs(p, base, side, 12, 17), side == c.endHead);
+            EXPECT_EQ(barbs(p, base, side, 3, 8), c.baseHeads);
+        }
+    }
+    EXPECT_FALSE(enabled(fieldOptionBox));
+    chooseListEntry(fieldWindow, fieldKindCombo, "One Face Drainage");
+    pumpUntil([] { return currentFieldSet->kind == drainageOneFace; }, 3000);
+    EXPECT_TRUE(enabled(fieldOptionBox));
+
+    choose("Assign", "Show Current Set Only");
+    const PixelPoint base = pixelOf(4.0, middle);
+    Picture p = capture("drainage-current-only.png");
+    EXPECT_FALSE(p.near(base.x + 15, base.y, 3, pink));
+    EXPECT_FALSE(p.near(base.x - 15, base.y, 3, pink));
+    choose("Assign", "Show Current Set Only");
+    saveScreenshot(fieldWindow, "drainage-window");
+}
+
+// Assign > "Condense Set" with five sets, the first on the left side and the third on
+// the right: the unused second and fourth go, the unused fifth stays while it is current
+// as the last. With a new sixth set and the fifth made current, neither is held: both
+// go, and the last of the rest, at the fifth's place or before it, becomes current; the
+// links stay on their sets.
+TEST_F(FieldConditionWindow, CondenseSetRemovesTheSetsNoObjectHolds) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    press(fieldWindow, attributeNew);
+    giveCurveHead("2", 4.0, 0.3, true);
+    press(fieldWindow, attributeNew);
+    press(fieldWindow, attributeNew);
+    const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
+    ASSERT_EQ(t.count, 5);
+    FieldConditionSet* sets[5];
+    for (int i = 0; i < 5; ++i) sets[i] = t.sets[i];
+    ASSERT_EQ(currentFieldSet, sets[4]);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_EQ(left->fieldSetA, sets[0]);
+    ASSERT_EQ(right->fieldSetA, sets[2]);
+
+    choose("Assign", "Condense Set");
+    ASSERT_EQ(t.count, 3);
+    EXPECT_EQ(t.sets[0], sets[0]);
+    EXPECT_EQ(t.sets[1], sets[2]);
+    EXPECT_EQ(t.sets[2], sets[4]);
+    EXPECT_EQ(currentFieldSet, sets[4]);
+    EXPECT_EQ(getControlStringCount(setNumberCombo), 3);
+
+    press(fieldWindow, attributeNew);
+    ASSERT_EQ(t.count, 4);
+    press(fieldWindow, attributePrevious);
+    ASSERT_EQ(currentFieldSet, sets[4]);
+    choose("Assign", "Condense Set");
+    ASSERT_EQ(t.count, 2);
+    EXPECT_EQ(t.sets[0], sets[0]);
+    EXPECT_EQ(t.sets[1], sets[2]);
+    EXPECT_EQ(currentFieldSet, sets[2]);
+    EXPECT_EQ(getControlStringCount(setNumberCombo), 2);
+    EXPECT_EQ(left->fieldSetA, sets[0]);
+    EXPECT_EQ(right->fieldSetA, sets[2]);
+    saveScreenshot(fieldWindow, "field-condensed");
+}
+
+// The value fields' tips name each kind's value with its unit in the model's units (kN,
+// m, sec, C): the transient seepage kinds, then a heat model's, whose convection has two
+// values; with the units off the label alone.
+TEST_F(FieldConditionWindow, TheValueTipsNameTheValueAndItsUnit) {
+    struct KeptUnits {
+        UnitSystem units = currentUnitSystem;
+        ~KeptUnits() { currentUnitSystem = units; }
+    } kept;
+    currentUnitSystem = UnitSystem{1, 1, 0, 0, 0};
+    struct Case {
+        const char* kind;
+        const char* first;
+        const char* second;   // "" when the kind has no second value
+    };
+    auto check = [](const Case& c) {
+        SCOPED_TRACE(c.kind);
+        chooseListEntry(fieldWindow, fieldKindCombo, c.kind);
+        pumpFor(100);
+        char tip[160] = "";
+        EXPECT_TRUE(getDialogItemTip(fieldWindow, fieldFirstValue, tip, sizeof tip));
+        EXPECT_STREQ(tip, c.first);
+        tip[0] = 0;
+        getDialogItemTip(fieldWindow, fieldSecondValue, tip, sizeof tip);
+        EXPECT_STREQ(tip, c.second);
+    };
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case seepage[] = {
+        {"Open Head", "Undetermined free surface head (m)", ""},
+        {"Confined Head", "Prescribed head (m)", ""},
+        {"Flux", "Seepage flow (m^3/sec/m^2)", ""},
+        {"Point Source", "Flow source (m^3/sec)", ""},
+        {"Open Flux", "Open flow (m^3/sec)", ""},
+        {"Open Source", "Open flow source (m^3/sec)", ""},
+    };
+    for (const Case& c : seepage) check(c);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Heat)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case heat[] = {
+        {"Temperature", "Temperature (C)", ""},
+        {"Convection", "Convection coefficient (m-kN/sec/m^2/C)", "Ambient temperature (C)"},
+        {"Heat Flux", "Heat flux (m-kN/sec/m^2)", ""},
+        {"Point Source", "Heat source (m-kN/sec)", ""},
+        {"Element Source", "Element heat source (m-kN/sec/m^3)", ""},
+        {"Region Source", "Region heat source (m-kN/sec/m^3)", ""},
+    };
+    for (const Case& c : heat) check(c);
+    currentUnitSystem.unitsOn = 0;
+    check({"Convection", "Convection coefficient", "Ambient temperature"});
+}
+
+// With the window closed a two-face drainage of the right side shows only while View >
+// Show Assignment > "Show Water Table" (these models' field-condition switch) is on.
+TEST_F(DrainageWindow, ClosedTheDrainageShowsWithTheDisplaySwitch) {
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    drainRightSide("Two Face Drainage", false);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(right->fieldSetA, nullptr);
+    ASSERT_EQ(right->fieldSetA->kind, drainageTwoFace);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    leaveCurrentCommand(commandNone);
+    const ColorRef pink = stockPenColor(penPink1);
+    const double middle = 0.5 * (right->nodes[0]->coordinates[1] + right->nodes[1]->coordinates[1]);
+    // Pink off the shaft's row near the base, where the two-face heads stand.
+    auto heads = [pink](const Picture& p, PixelPoint base) {
+        int32_t sides = 0;
+        for (int32_t side : {1, -1}) {
+            bool found = false;
+            for (int32_t d = 3; d <= 8 && !found; ++d)
+                for (int32_t dy : {-3, -2, 2, 3}) found = found || p.at(base.x + side * d, base.y + dy) == pink;
+            sides += found;
+        }
+        return sides;
+    };
+    const PixelPoint base = pixelOf(4.0, middle);
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(heads(capture("drainage-closed-switch-off.png"), base), 0);
+    auto toggle = [] {
+        return chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                         "Show Water Table");
+    };
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] != 0; }, 3000));
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(heads(capture("drainage-closed-switch-on.png"), base), 2);
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] == 0; }, 3000));
+}
+
+// With the 3-D consolidation solver the window opens with "Select intra-surfaces only"
+// enabled and on for the pick tools; the box turns it off and on, and closing the window
+// leaves it off.
+TEST_F(DrainageWindow, TheSolidSolverSelectsIntraSurfacesWhileTheWindowIsOpen) {
+    outsideSolverKind = outsideSolidConsolidation;
+    relabelAttributeMenuItems();
+    choose("Assign", "Hydraulic Boundary");
+    ASSERT_NE(fieldWindow, nullptr);
+    auto checked = [] { return getButtonCheckState(getDialogItem(fieldWindow, fieldIntraSurfacesBox)) == 1; };
+    EXPECT_TRUE(enabled(fieldIntraSurfacesBox));
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    press(fieldWindow, fieldIntraSurfacesBox);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    press(fieldWindow, fieldIntraSurfacesBox);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(intraSurfacesOnly, 1);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    EXPECT_EQ(intraSurfacesOnly, 0);
 }
 
 // The whole assignment state of the first place: each table's sets in order, then every
@@ -1368,6 +1673,39 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
 // The pore pressures imported as the initial state go with the model: saved from the
 // File menu, closed and opened again, the model still holds them, listed through button
 // 24, and the transient run from the Solve menu starts from head 1 as the column steps say.
+// Head 1 throughout the source, with the zero-head reference 0.5 below the origin: its
+// pore pressures (1 - y + 0.5) unit weight cross 0 at y = 1.5. Imported through the
+// initial window, the view shows that level in blue across the mesh while the imported
+// set is current, and nothing in blue at y = 0.5; another kind current, no blue line.
+TEST_F(FieldConditionWindow, ImportedPorePressuresAppearAtTheirNodesAsTheirZeroLine) {
+    struct KeptLevel {
+        double level = zeroHeadReferenceLevel;
+        ~KeptLevel() { zeroHeadReferenceLevel = level; }
+    } kept;
+    zeroHeadReferenceLevel = 0.5;
+    HeadOneSource source = saveSolvedHeadOneSource("zero-line-source.mtr");
+    if (HasFailure()) return;
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    const ColorRef blue = stockPenColor(penBlue1);
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("imported-pore-pressure-zero-line.png");
+    for (double x : {0.5, 1.5, 2.5, 3.5}) {
+        SCOPED_TRACE(x);
+        const PixelPoint at = pixelOf(x, 1.5), below = pixelOf(x, 0.5);
+        EXPECT_TRUE(p.near(at.x, at.y, 1, blue));
+        EXPECT_FALSE(p.near(below.x, below.y, 3, blue));
+    }
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    redrawModelView();
+    pumpFor(100);
+    const PixelPoint at = pixelOf(1.5, 1.5);
+    EXPECT_FALSE(capture("imported-pore-pressure-other-kind.png").near(at.x, at.y, 1, blue));
+}
+
 TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
     HeadOneSource source = saveSolvedHeadOneSource("kept-source.mtr");
     if (HasFailure()) return;
