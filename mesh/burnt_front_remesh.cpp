@@ -209,7 +209,9 @@ Curve* makeIsothermCurve(const IsothermPolyline& line) {
     int32_t n = (int32_t)line.points.size();
     resizeCurveControlPoints(c, n);
     for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], line.points[(size_t)k]->coordinates, 3 * sizeof(double));
-    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(line.points[0]->coordinates);
+    // An open isotherm ends where it meets the outer boundary.
+    c->endPoints[0] = findOrAddPoint(line.points[0]->coordinates);
+    c->endPoints[1] = line.points.back() == line.points.front() ? c->endPoints[0] : findOrAddPoint(line.points.back()->coordinates);
     appendCurve(c);
     double length = 0.0;
     for (int32_t k = 0; k + 1 < n; ++k)
@@ -293,6 +295,104 @@ bool addIsothermCurves(const std::vector<const IsothermPolyline*>& closed, const
         if (isotherms) isotherms->push_back(c);
     }
     return true;
+}
+
+// The isotherms that end on the outer boundary.
+std::vector<const IsothermPolyline*> openIsotherms(const DestructionPictures& pictures) {
+    std::vector<const IsothermPolyline*> open;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 2 && line.points.front() != line.points.back()) open.push_back(&line);
+    return open;
+}
+
+std::vector<const IsothermPolyline*> closedIsotherms(const DestructionPictures& pictures) {
+    std::vector<const IsothermPolyline*> closed;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    return closed;
+}
+
+// A stretch of a removed curve on the cold side of an open isotherm: the curve is cut where
+// the isotherm leaves the mesh, and what stays cold bounds the new mesh with the curve's conditions.
+struct ColdPiece {
+    const RemovedCurve* from;
+    std::vector<std::array<double, 3>> points;
+};
+
+// Read while the node indices still name the step's values.
+std::vector<ColdPiece> coldPiecesOf(const std::vector<RemovedCurve>& removed, const double* values, double Tc,
+                                    const std::vector<const IsothermPolyline*>& open) {
+    std::vector<ColdPiece> pieces;
+    auto hot = [&](const Node* n) { return values[n->index] > Tc; };
+    // Where the isotherm crosses the side from a cold node to a hot one: the isotherm's own end
+    // on that side when it has one, so that both curves end on one point.
+    auto crossing = [&](const Node* cold, const Node* warm) {
+        for (const IsothermPolyline* line : open)
+            for (const IsothermPoint* end : {line->points.front(), line->points.back()})
+                if ((end->edgeNodes[0] == cold && end->edgeNodes[1] == warm) || (end->edgeNodes[0] == warm && end->edgeNodes[1] == cold))
+                    return std::array<double, 3>{end->coordinates[0], end->coordinates[1], end->coordinates[2]};
+        double tc = values[cold->index], th = values[warm->index];
+        double s = th != tc ? std::clamp((Tc - tc) / (th - tc), 0.0, 1.0) : 0.0;
+        std::array<double, 3> p;
+        for (int q = 0; q < 3; ++q) p[(size_t)q] = cold->coordinates[q] + s * (warm->coordinates[q] - cold->coordinates[q]);
+        return p;
+    };
+    auto add = [](std::vector<std::array<double, 3>>& points, const std::array<double, 3>& p) {
+        if (points.empty() || computeDistance(points.back().data(), p.data()) > 1e-12) points.push_back(p);
+    };
+    for (const RemovedCurve& r : removed) {
+        std::vector<const Node*> nodes(r.nodes.begin(), r.nodes.end());
+        const bool loop = nodes.size() > 2 && nodes.front() == nodes.back();
+        if (loop) {
+            nodes.pop_back();
+            auto first = std::find_if(nodes.begin(), nodes.end(), hot);
+            if (first == nodes.end()) continue;
+            std::rotate(nodes.begin(), first, nodes.end());
+        }
+        const size_t n = nodes.size();
+        for (size_t i = 0; i < n;) {
+            if (hot(nodes[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && !hot(nodes[j])) ++j;
+            ColdPiece piece{&r, {}};
+            if (i > 0) add(piece.points, crossing(nodes[i], nodes[i - 1]));
+            for (size_t k = i; k < j; ++k) add(piece.points, {nodes[k]->coordinates[0], nodes[k]->coordinates[1], nodes[k]->coordinates[2]});
+            if (j < n) add(piece.points, crossing(nodes[j - 1], nodes[j]));
+            else if (loop) add(piece.points, crossing(nodes[n - 1], nodes[0]));
+            if (piece.points.size() >= 2) pieces.push_back(std::move(piece));
+            i = j;
+        }
+    }
+    return pieces;
+}
+
+// A cold piece as a polyline curve divided at the old nodes it passes, with its curve's conditions.
+Curve* makeColdPieceCurve(const ColdPiece& piece) {
+    const int32_t n = (int32_t)piece.points.size();
+    Curve* c = createCurveRecord();
+    c->kind = curvePolyline;
+    resizeCurveControlPoints(c, n);
+    for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], piece.points[(size_t)k].data(), 3 * sizeof(double));
+    c->endPoints[0] = findOrAddPoint(piece.points.front().data());
+    c->endPoints[1] = findOrAddPoint(piece.points.back().data());
+    appendCurve(c);
+    std::vector<double> at{0.0};
+    for (int32_t k = 0; k + 1 < n; ++k) at.push_back(at.back() + computeDistance(piece.points[(size_t)k].data(), piece.points[(size_t)k + 1].data()));
+    if (!divideCurveChainAtPositions(c, at.data(), n - 1)) return nullptr;
+    transferConditions({*piece.from}, c);
+    return c;
+}
+
+// The removed curves wholly on the fire's side: their conditions are the ones the isotherm takes.
+// None such (every removed curve reaches the cold side), all of them.
+std::vector<RemovedCurve> fireSideCurves(const std::vector<RemovedCurve>& removed, const double* values, double Tc) {
+    std::vector<RemovedCurve> fire;
+    for (const RemovedCurve& r : removed)
+        if (std::all_of(r.nodes.begin(), r.nodes.end(), [&](const Node* n) { return values[n->index] > Tc; })) fire.push_back(r);
+    return fire.empty() ? removed : fire;
 }
 
 void finishTables() {
@@ -872,11 +972,10 @@ bool regenerateBurntMesh(const double* nodeValues) {
     for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
     DestructionPictures pictures;
     traceDestructionIsotherm(&pictures, nodeValues);
-    std::vector<const IsothermPolyline*> closed;
-    for (const IsothermPolyline& line : pictures.polylines)
-        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    std::vector<const IsothermPolyline*> closed = closedIsotherms(pictures);
+    const std::vector<const IsothermPolyline*> open = openIsotherms(pictures);
     const TableLists step = currentLists();
-    if (closed.empty()) {
+    if (closed.empty() && open.empty()) {
         freeDestructionPictures(&pictures);
         return false;
     }
@@ -898,6 +997,11 @@ bool regenerateBurntMesh(const double* nodeValues) {
         }
         removed.push_back(removedCurveOf(c, std::move(nodes)));
     }
+    const SurfaceMesh* firstSurface = step.surfaces.empty() ? nullptr : step.surfaces[0];
+    const PropertySet* firstSet = firstSurface && firstSurface->elementCount ? firstSurface->elements[0]->propertySet : nullptr;
+    const double Tc = firstSet ? firstSet->parameters.durableTemperature[0] : 0.0;
+    const std::vector<RemovedCurve> fire = fireSideCurves(removed, nodeValues, Tc);
+    const std::vector<ColdPiece> pieces = open.empty() ? std::vector<ColdPiece>{} : coldPiecesOf(removed, nodeValues, Tc, open);
     TableLists next;
     next.curves = kept;
     std::unordered_set<const void*> seen;
@@ -910,7 +1014,14 @@ bool regenerateBurntMesh(const double* nodeValues) {
     }
     installLists(next);
     std::vector<Curve*> bounds = kept;
-    const bool sound = addIsothermCurves(closed, removed, &bounds, nullptr);
+    bool sound = true;
+    for (const ColdPiece& piece : pieces) {
+        Curve* c = makeColdPieceCurve(piece);
+        if (!c) sound = false;
+        else bounds.push_back(c);
+    }
+    closed.insert(closed.end(), open.begin(), open.end());
+    sound = sound && addIsothermCurves(closed, fire, &bounds, nullptr);
     freeDestructionPictures(&pictures);
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;
