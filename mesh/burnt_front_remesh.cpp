@@ -647,14 +647,35 @@ struct EdgeKeyHash {
 EdgeKey edgeKey(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
 // The closed chains of the zone's boundary edges; empty when an edge does not chain into
-// a closed loop (each node of the boundary must join exactly two of its edges).
-std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, Node*>>& edges) {
+// a closed loop (each node of the boundary must join exactly two of its edges). Given a
+// place for them, chains that end (where an isotherm meets the outer boundary) go there,
+// each from one end to the other.
+std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, Node*>>& edges,
+                                           std::vector<std::vector<Node*>>* openChains = nullptr) {
     std::unordered_map<const Node*, std::vector<Node*>> next;
     for (const auto& [a, b] : edges) next[a].push_back(b), next[b].push_back(a);
     for (const auto& [n, list] : next)
-        if (list.size() != 2) return {};
+        if (list.size() != 2 && !(openChains && list.size() == 1)) return {};
     std::unordered_set<const Node*> used;
     std::vector<std::vector<Node*>> loops;
+    if (openChains)
+        for (const auto& [a, b] : edges)
+            for (Node* end : {a, b}) {
+                if (next[end].size() != 1 || used.count(end)) continue;
+                std::vector<Node*> chain{end};
+                used.insert(end);
+                Node* prev = end;
+                Node* at = next[end][0];
+                for (;;) {
+                    if (!used.insert(at).second) return {};
+                    chain.push_back(at);
+                    const std::vector<Node*>& around = next[at];
+                    if (around.size() == 1) break;
+                    Node* following = around[0] == prev ? around[1] : around[0];
+                    prev = at, at = following;
+                }
+                openChains->push_back(chain);
+            }
     for (const auto& [a, b] : edges) {
         if (used.count(a)) continue;
         std::vector<Node*> loop{a};
@@ -675,16 +696,24 @@ std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, No
 
 // A closed polyline curve through the loop's nodes, its divisions at those nodes: the
 // division's own nodes are traded for the loop's, so that the new mesh joins the old one.
-Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates) {
-    const int32_t n = (int32_t)loop.size();
+// Given its two ends (where an open isotherm leaves the mesh), the curve runs from the
+// first through the chain to the second instead, and its end nodes are its own.
+Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates, const double* head = nullptr,
+                             const double* tail = nullptr) {
+    std::vector<const double*> points;
+    if (head) points.push_back(head);
+    for (const Node* node : loop) points.push_back(node->coordinates);
+    points.push_back(tail ? tail : loop[0]->coordinates);
+    const int32_t n = (int32_t)points.size() - 1;
     Curve* c = createCurveRecord();
     c->kind = curvePolyline;
     resizeCurveControlPoints(c, n + 1);
-    for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], loop[(size_t)(k % n)]->coordinates, 3 * sizeof(double));
-    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(loop[0]->coordinates);
+    for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], points[(size_t)k], 3 * sizeof(double));
+    c->endPoints[0] = findOrAddPoint(points.front());
+    c->endPoints[1] = head ? findOrAddPoint(points.back()) : c->endPoints[0];
     appendCurve(c);
     std::vector<double> at{0.0};
-    for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(loop[(size_t)k]->coordinates, loop[(size_t)((k + 1) % n)]->coordinates));
+    for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(points[(size_t)k], points[(size_t)k + 1]));
     if (!divideCurveChainAtPositions(c, at.data(), n)) return nullptr;
     std::unordered_map<Node*, Node*> trade;
     for (Curve* s = c; s; s = s->next)
@@ -696,6 +725,8 @@ Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>*
                 double d = computeDistance(made->coordinates, old->coordinates);
                 if (d < distance) distance = d, best = old;
             }
+            // The ends of an open chain lie off the old nodes.
+            if (head && distance > 1e-9 * (1.0 + std::fabs(made->coordinates[0]) + std::fabs(made->coordinates[1]))) continue;
             if (best && made != best && !trade.count(made)) trade[made] = best, duplicates->push_back(made);
         }
     for (Curve* s = c; s; s = s->next) {
@@ -763,14 +794,29 @@ bool remeshBurntZone(const double* nodeValues) {
     }
     const DestructionDrawingHooks* views = showsRemeshingProgress() ? destructionDrawingHooks() : nullptr;
     if (views && views->zoneBoundary) views->zoneBoundary(seams, coldSides);
-    std::vector<std::vector<Node*>> loops = chainEdges(boundary);
+    std::vector<std::vector<Node*>> openChains;
+    std::vector<std::vector<Node*>> loops = chainEdges(boundary, &openChains);
     DestructionPictures pictures;
     traceDestructionIsotherm(&pictures, nodeValues);
     if (views && views->zoneIsotherms) views->zoneIsotherms(pictures);
-    std::vector<const IsothermPolyline*> closed;
-    for (const IsothermPolyline& line : pictures.polylines)
-        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
-    if (loops.empty() || closed.empty()) {
+    std::vector<const IsothermPolyline*> closed = closedIsotherms(pictures);
+    const std::vector<const IsothermPolyline*> open = openIsotherms(pictures);
+    // An open chain ends at the cold node of a boundary edge an open isotherm crosses: the
+    // isotherm's end there closes the zone's boundary.
+    auto isothermEndBeside = [&](const Node* cold) -> const IsothermPoint* {
+        for (const IsothermPolyline* line : open)
+            for (const IsothermPoint* end : {line->points.front(), line->points.back()})
+                if (end->edgeNodes[0] == cold || end->edgeNodes[1] == cold) {
+                    const Node* other = end->edgeNodes[0] == cold ? end->edgeNodes[1] : end->edgeNodes[0];
+                    if (other && nodeValues[other->index] > Tc) return end;
+                }
+        return nullptr;
+    };
+    std::vector<std::array<const IsothermPoint*, 2>> chainEnds;
+    for (const std::vector<Node*>& chain : openChains)
+        chainEnds.push_back({isothermEndBeside(chain.front()), isothermEndBeside(chain.back())});
+    const bool endsFound = std::all_of(chainEnds.begin(), chainEnds.end(), [](const auto& e) { return e[0] && e[1] && e[0] != e[1]; });
+    if ((loops.empty() && openChains.empty()) || (closed.empty() && open.empty()) || !endsFound) {
         freeDestructionPictures(&pictures);
         standAgain();
         return false;
@@ -791,6 +837,7 @@ bool remeshBurntZone(const double* nodeValues) {
         if (inZone) removed.push_back(removedCurveOf(c, std::move(nodes)));
         else kept.push_back(c);
     }
+    const std::vector<RemovedCurve> fire = fireSideCurves(removed, nodeValues, Tc);
     TableLists next;
     next.curves = kept;
     std::unordered_set<const void*> seen;
@@ -812,7 +859,13 @@ bool remeshBurntZone(const double* nodeValues) {
         }
         bounds.push_back(c);
     }
-    if (sound) sound = addIsothermCurves(closed, removed, &bounds, &isotherms);
+    for (size_t k = 0; sound && k < openChains.size(); ++k) {
+        Curve* c = makeZoneBoundaryCurve(openChains[k], &duplicates, chainEnds[k][0]->coordinates, chainEnds[k][1]->coordinates);
+        if (!c) sound = false;
+        else bounds.push_back(c);
+    }
+    closed.insert(closed.end(), open.begin(), open.end());
+    if (sound) sound = addIsothermCurves(closed, fire, &bounds, &isotherms);
     freeDestructionPictures(&pictures);
     auto nodeChains = [](const std::vector<Curve*>& curves) {
         std::vector<std::vector<const Node*>> chains;

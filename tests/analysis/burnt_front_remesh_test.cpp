@@ -475,17 +475,46 @@ protected:
     std::vector<Curve*> startCurves;
 };
 
-// The cut: top and bottom are cut where the isotherm meets them and keep their cold stretches
-// with their own condition; the isotherm takes the fire; the new mesh fills the rectangle
+// Overall remeshing cuts top and bottom where the isotherm meets them, and they keep their cold
+// stretches with their own condition; partial remeshing keeps the elements no burnt one
+// touches, on their nodes, and closes its zone at the isotherm's ends. The isotherm takes the fire; the new mesh fills the rectangle
 // 4.4 <= x <= 8 (area 7.2, free sides 2 (3.6 + 2) = 11.2: doubled nodes at a cut would leave
 // the sides open there); a linear field reaches every node exactly; the run's end brings the start back.
 TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToIt) {
     std::vector<double> v(modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) v[i] = getNodeFieldHistory(modelTables.nodeTable[i])->current;
     ASSERT_TRUE(applyDestructionCriterion(1.0, v.data()));
+    // The elements that share no node with a burnt one, as they stand.
+    std::set<const Node*> burnt;
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->destroyed)
+            for (int q = 0; q < 3; ++q) burnt.insert(mesh->elements[e]->nodes[q]);
+    ASSERT_FALSE(burnt.empty());
+    std::vector<std::pair<Element*, std::vector<double>>> untouched;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        Element* element = mesh->elements[e];
+        std::vector<double> xy;
+        bool touches = false;
+        for (int q = 0; q < 3; ++q) {
+            touches = touches || burnt.count(element->nodes[q]);
+            xy.insert(xy.end(), element->nodes[q]->coordinates, element->nodes[q]->coordinates + 2);
+        }
+        if (!touches) untouched.push_back({element, xy});
+    }
+    ASSERT_FALSE(untouched.empty());
     ASSERT_TRUE(regenerateBurntMesh(v.data()));
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     const SurfaceMesh* made = modelTables.surfaceMeshTable[0];
+    if (!GetParam()) {
+        std::set<const Element*> now(made->elements, made->elements + made->elementCount);
+        for (const auto& [element, xy] : untouched) {
+            ASSERT_TRUE(now.count(element));
+            for (int q = 0; q < 3; ++q) {
+                EXPECT_EQ(element->nodes[q]->coordinates[0], xy[(size_t)q * 2]);
+                EXPECT_EQ(element->nodes[q]->coordinates[1], xy[(size_t)q * 2 + 1]);
+            }
+        }
+    }
     double area = 0.0, left = 1e9, right = -1e9;
     for (int32_t e = 0; e < made->elementCount; ++e) {
         const Element* element = made->elements[e];
@@ -532,14 +561,15 @@ TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToI
     }
     EXPECT_TRUE(rightStays);
     EXPECT_EQ(isotherms, 1);
-    EXPECT_EQ(stretches, 2);
+    // Partial remeshing bounds its zone by the mesh's own edges: the sides it reaches go.
+    EXPECT_EQ(stretches, GetParam() ? 2 : 0);
     endRegenerationRun();
     EXPECT_EQ(modelTables.nodeCount, startNodes);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), startCurves);
     EXPECT_EQ(modelTables.surfaceMeshTable[0], mesh);
 }
 
-INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntStripRemesh, ::testing::Values(true),
+INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntStripRemesh, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Overall") : std::string("Partial"); });
 
 }  // namespace
