@@ -694,23 +694,19 @@ std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, No
     return loops;
 }
 
-// A closed polyline curve through the loop's nodes, its divisions at those nodes: the
-// division's own nodes are traded for the loop's, so that the new mesh joins the old one.
-// Given its two ends (where an open isotherm leaves the mesh), the curve runs from the
-// first through the chain to the second instead, and its end nodes are its own.
-Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates, const double* head = nullptr,
-                             const double* tail = nullptr) {
-    std::vector<const double*> points;
-    if (head) points.push_back(head);
-    for (const Node* node : loop) points.push_back(node->coordinates);
-    points.push_back(tail ? tail : loop[0]->coordinates);
+// A polyline curve through the points, its divisions at them: the division's own nodes are
+// traded for the nearest of the nodes given (within a rounding of them when an end lies off
+// them), so that the new mesh joins the old one. The points repeat the first to close it.
+Curve* makePolylineOnNodes(const std::vector<const double*>& points, const std::vector<Node*>& on, std::vector<Node*>* duplicates,
+                           bool endsOff = false) {
     const int32_t n = (int32_t)points.size() - 1;
+    const bool closed = points.front() == points.back();
     Curve* c = createCurveRecord();
     c->kind = curvePolyline;
     resizeCurveControlPoints(c, n + 1);
     for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], points[(size_t)k], 3 * sizeof(double));
     c->endPoints[0] = findOrAddPoint(points.front());
-    c->endPoints[1] = head ? findOrAddPoint(points.back()) : c->endPoints[0];
+    c->endPoints[1] = closed ? c->endPoints[0] : findOrAddPoint(points.back());
     appendCurve(c);
     std::vector<double> at{0.0};
     for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(points[(size_t)k], points[(size_t)k + 1]));
@@ -721,12 +717,11 @@ Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>*
             Node* made = s->nodes[k];
             Node* best = nullptr;
             double distance = 1e300;
-            for (Node* old : loop) {
+            for (Node* old : on) {
                 double d = computeDistance(made->coordinates, old->coordinates);
                 if (d < distance) distance = d, best = old;
             }
-            // The ends of an open chain lie off the old nodes.
-            if (head && distance > 1e-9 * (1.0 + std::fabs(made->coordinates[0]) + std::fabs(made->coordinates[1]))) continue;
+            if (endsOff && distance > 1e-9 * (1.0 + std::fabs(made->coordinates[0]) + std::fabs(made->coordinates[1]))) continue;
             if (best && made != best && !trade.count(made)) trade[made] = best, duplicates->push_back(made);
         }
     for (Curve* s = c; s; s = s->next) {
@@ -737,6 +732,18 @@ Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>*
                 if (auto t = trade.find(s->lineElements[k]->nodes[q]); t != trade.end()) s->lineElements[k]->nodes[q] = t->second;
     }
     return c;
+}
+
+// A closed polyline curve through the loop's nodes, on those nodes. Given its two ends (where
+// an open isotherm leaves the mesh), the curve runs from the first through the chain to the
+// second instead, and its end nodes are its own.
+Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates, const double* head = nullptr,
+                             const double* tail = nullptr) {
+    std::vector<const double*> points;
+    if (head) points.push_back(head);
+    for (const Node* node : loop) points.push_back(node->coordinates);
+    points.push_back(tail ? tail : loop[0]->coordinates);
+    return makePolylineOnNodes(points, loop, duplicates, head != nullptr);
 }
 
 // Partial remeshing: the burnt elements and those that touch them make the zone; the
@@ -838,6 +845,7 @@ bool remeshBurntZone(const double* nodeValues) {
         else kept.push_back(c);
     }
     const std::vector<RemovedCurve> fire = fireSideCurves(removed, nodeValues, Tc);
+    const std::vector<ColdPiece> pieces = coldPiecesOf(removed, nodeValues, Tc, open);
     TableLists next;
     next.curves = kept;
     std::unordered_set<const void*> seen;
@@ -894,6 +902,29 @@ bool remeshBurntZone(const double* nodeValues) {
         finishTables();
         return false;
     }
+    // The cold stretches of the sides the zone reached stay curves of the surface, with their
+    // conditions, on the nodes the new mesh has there; a stretch off those nodes is dropped.
+    std::vector<Node*> meshNodes(made->nodes, made->nodes + made->nodeCount);
+    for (Node* n : step.nodes)
+        if (keptNodes.count(n)) meshNodes.push_back(n);
+    std::vector<Curve*> stretches;
+    for (const ColdPiece& piece : pieces) {
+        std::vector<Node*> at;
+        for (const auto& p : piece.points) {
+            Node* found = nullptr;
+            for (Node* n : meshNodes)
+                if (computeDistance(n->coordinates, p.data()) <= 1e-9 * (1.0 + std::fabs(p[0]) + std::fabs(p[1]))) found = n;
+            if (!found) break;
+            at.push_back(found);
+        }
+        if (at.size() != piece.points.size()) continue;
+        std::vector<const double*> points;
+        for (const auto& p : piece.points) points.push_back(p.data());
+        if (Curve* c = makePolylineOnNodes(points, at, &duplicates)) {
+            transferConditions({*piece.from}, c);
+            stretches.push_back(c);
+        }
+    }
     // One surface: the untouched elements, then the new ones.
     const SurfaceMesh* model = step.surfaces[0];
     SurfaceMesh* joined = createSurfaceMeshRecord();
@@ -943,6 +974,7 @@ bool remeshBurntZone(const double* nodeValues) {
             if (std::find(kept.begin(), kept.end(), s->curves[k]) != kept.end() &&
                 std::find(sides.begin(), sides.end(), s->curves[k]) == sides.end())
                 sides.push_back(s->curves[k]);
+    sides.insert(sides.end(), stretches.begin(), stretches.end());
     sides.insert(sides.end(), isotherms.begin(), isotherms.end());
     joined->curves = allocateArray<Curve*>(sides.empty() ? 1 : (int32_t)sides.size());
     for (Curve* c : sides) joined->curves[joined->curveCount++] = c;

@@ -12,6 +12,7 @@
 #include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 #include "tests/analysis/burnt_annulus.h"
+#include "tests/analysis/burnt_slab.h"
 
 #include <map>
 #include <set>
@@ -411,8 +412,7 @@ TEST_F(BurntZoneRemesh, ReshapingTurnsMoveTheNewBoreATenthOfTheWayAndLeaveTheUnt
 
 namespace {
 
-// A strip 0 <= x <= 8, 0 <= y <= 2 from four sides, the fire on its left end, its right end at
-// 0, marked sides along. Its field T = 1000 - 125 x puts the isotherm of 450 on the line
+// The strip with a marked set along its top and bottom. Its field T = 1000 - 125 x puts the isotherm of 450 on the line
 // x = 4.4, which ends on the top and bottom sides: the part left is the rectangle from 4.4 to 8.
 class BurntStripRemesh : public FieldModel, public ::testing::WithParamInterface<bool> {
 protected:
@@ -429,25 +429,12 @@ protected:
         set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
         set->parameters.durableTemperature[0] = 450.0;
         set->parameters.sustainingTime[0] = 0.0;
-        fire = appendFieldConditionSet(0, heatTemperature, 1000.0);
-        rim = appendFieldConditionSet(0, heatTemperature, 0.0);
         side = appendFieldConditionSet(0, heatTemperature, 7.0);
-        const double corners[4][3] = {{0, 0, 0}, {8, 0, 0}, {8, 2, 0}, {0, 2, 0}};
-        const int divisions[4] = {8, 2, 8, 2};
-        for (int k = 0; k < 4; ++k) {
-            sides[k] = appendStraightLine(corners[k], corners[(k + 1) % 4]);
-            divideCurveChain(sides[k], divisions[k], 1);
-        }
-        sides[0]->fieldSetA = sides[2]->fieldSetA = side;
-        sides[1]->fieldSetA = rim;
-        sides[3]->fieldSetA = fire;
-        int16_t shape = autoMeshElementShape;
-        autoMeshElementShape = 1;
-        ASSERT_TRUE(autoMeshCurves(sides, 4, true));
-        autoMeshElementShape = shape;
-        mesh = lastAutoMeshedSurface;
-        for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = set;
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+        BurntSlab slab = buildBurntSlab(set, side);
+        ASSERT_NE(slab.mesh, nullptr);
+        std::copy(slab.sides, slab.sides + 4, sides);
+        mesh = slab.mesh;
+        fire = slab.fire;
         collectAnalysisElements();
         startNodes = modelTables.nodeCount;
         startCurves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
@@ -468,16 +455,16 @@ protected:
     static double field(const double* p) { return 1000.0 - 125.0 * p[0]; }
     static double linear(const double* p) { return 3.0 + 2.0 * p[0] - p[1]; }
     PropertySet* set = nullptr;
-    FieldConditionSet *fire = nullptr, *rim = nullptr, *side = nullptr;
+    FieldConditionSet *fire = nullptr, *side = nullptr;
     Curve* sides[4] = {};
     SurfaceMesh* mesh = nullptr;
     int32_t startNodes = 0;
     std::vector<Curve*> startCurves;
 };
 
-// Overall remeshing cuts top and bottom where the isotherm meets them, and they keep their cold
-// stretches with their own condition; partial remeshing keeps the elements no burnt one
-// touches, on their nodes, and closes its zone at the isotherm's ends. The isotherm takes the fire; the new mesh fills the rectangle
+// Top and bottom are cut where the isotherm meets them and keep their cold stretches with
+// their own condition; partial remeshing keeps the elements no burnt one touches, on their
+// nodes, and closes its zone at the isotherm's ends. The isotherm takes the fire; the new mesh fills the rectangle
 // 4.4 <= x <= 8 (area 7.2, free sides 2 (3.6 + 2) = 11.2: doubled nodes at a cut would leave
 // the sides open there); a linear field reaches every node exactly; the run's end brings the start back.
 TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToIt) {
@@ -561,8 +548,7 @@ TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToI
     }
     EXPECT_TRUE(rightStays);
     EXPECT_EQ(isotherms, 1);
-    // Partial remeshing bounds its zone by the mesh's own edges: the sides it reaches go.
-    EXPECT_EQ(stretches, GetParam() ? 2 : 0);
+    EXPECT_EQ(stretches, 2);
     endRegenerationRun();
     EXPECT_EQ(modelTables.nodeCount, startNodes);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), startCurves);
