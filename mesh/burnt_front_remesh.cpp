@@ -209,7 +209,9 @@ Curve* makeIsothermCurve(const IsothermPolyline& line) {
     int32_t n = (int32_t)line.points.size();
     resizeCurveControlPoints(c, n);
     for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], line.points[(size_t)k]->coordinates, 3 * sizeof(double));
-    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(line.points[0]->coordinates);
+    // An open isotherm ends where it meets the outer boundary.
+    c->endPoints[0] = findOrAddPoint(line.points[0]->coordinates);
+    c->endPoints[1] = line.points.back() == line.points.front() ? c->endPoints[0] : findOrAddPoint(line.points.back()->coordinates);
     appendCurve(c);
     double length = 0.0;
     for (int32_t k = 0; k + 1 < n; ++k)
@@ -293,6 +295,104 @@ bool addIsothermCurves(const std::vector<const IsothermPolyline*>& closed, const
         if (isotherms) isotherms->push_back(c);
     }
     return true;
+}
+
+// The isotherms that end on the outer boundary.
+std::vector<const IsothermPolyline*> openIsotherms(const DestructionPictures& pictures) {
+    std::vector<const IsothermPolyline*> open;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 2 && line.points.front() != line.points.back()) open.push_back(&line);
+    return open;
+}
+
+std::vector<const IsothermPolyline*> closedIsotherms(const DestructionPictures& pictures) {
+    std::vector<const IsothermPolyline*> closed;
+    for (const IsothermPolyline& line : pictures.polylines)
+        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    return closed;
+}
+
+// A stretch of a removed curve on the cold side of an open isotherm: the curve is cut where
+// the isotherm leaves the mesh, and what stays cold bounds the new mesh with the curve's conditions.
+struct ColdPiece {
+    const RemovedCurve* from;
+    std::vector<std::array<double, 3>> points;
+};
+
+// Read while the node indices still name the step's values.
+std::vector<ColdPiece> coldPiecesOf(const std::vector<RemovedCurve>& removed, const double* values, double Tc,
+                                    const std::vector<const IsothermPolyline*>& open) {
+    std::vector<ColdPiece> pieces;
+    auto hot = [&](const Node* n) { return values[n->index] > Tc; };
+    // Where the isotherm crosses the side from a cold node to a hot one: the isotherm's own end
+    // on that side when it has one, so that both curves end on one point.
+    auto crossing = [&](const Node* cold, const Node* warm) {
+        for (const IsothermPolyline* line : open)
+            for (const IsothermPoint* end : {line->points.front(), line->points.back()})
+                if ((end->edgeNodes[0] == cold && end->edgeNodes[1] == warm) || (end->edgeNodes[0] == warm && end->edgeNodes[1] == cold))
+                    return std::array<double, 3>{end->coordinates[0], end->coordinates[1], end->coordinates[2]};
+        double tc = values[cold->index], th = values[warm->index];
+        double s = th != tc ? std::clamp((Tc - tc) / (th - tc), 0.0, 1.0) : 0.0;
+        std::array<double, 3> p;
+        for (int q = 0; q < 3; ++q) p[(size_t)q] = cold->coordinates[q] + s * (warm->coordinates[q] - cold->coordinates[q]);
+        return p;
+    };
+    auto add = [](std::vector<std::array<double, 3>>& points, const std::array<double, 3>& p) {
+        if (points.empty() || computeDistance(points.back().data(), p.data()) > 1e-12) points.push_back(p);
+    };
+    for (const RemovedCurve& r : removed) {
+        std::vector<const Node*> nodes(r.nodes.begin(), r.nodes.end());
+        const bool loop = nodes.size() > 2 && nodes.front() == nodes.back();
+        if (loop) {
+            nodes.pop_back();
+            auto first = std::find_if(nodes.begin(), nodes.end(), hot);
+            if (first == nodes.end()) continue;
+            std::rotate(nodes.begin(), first, nodes.end());
+        }
+        const size_t n = nodes.size();
+        for (size_t i = 0; i < n;) {
+            if (hot(nodes[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && !hot(nodes[j])) ++j;
+            ColdPiece piece{&r, {}};
+            if (i > 0) add(piece.points, crossing(nodes[i], nodes[i - 1]));
+            for (size_t k = i; k < j; ++k) add(piece.points, {nodes[k]->coordinates[0], nodes[k]->coordinates[1], nodes[k]->coordinates[2]});
+            if (j < n) add(piece.points, crossing(nodes[j - 1], nodes[j]));
+            else if (loop) add(piece.points, crossing(nodes[n - 1], nodes[0]));
+            if (piece.points.size() >= 2) pieces.push_back(std::move(piece));
+            i = j;
+        }
+    }
+    return pieces;
+}
+
+// A cold piece as a polyline curve divided at the old nodes it passes, with its curve's conditions.
+Curve* makeColdPieceCurve(const ColdPiece& piece) {
+    const int32_t n = (int32_t)piece.points.size();
+    Curve* c = createCurveRecord();
+    c->kind = curvePolyline;
+    resizeCurveControlPoints(c, n);
+    for (int32_t k = 0; k < n; ++k) std::memcpy(c->controlPoints[k], piece.points[(size_t)k].data(), 3 * sizeof(double));
+    c->endPoints[0] = findOrAddPoint(piece.points.front().data());
+    c->endPoints[1] = findOrAddPoint(piece.points.back().data());
+    appendCurve(c);
+    std::vector<double> at{0.0};
+    for (int32_t k = 0; k + 1 < n; ++k) at.push_back(at.back() + computeDistance(piece.points[(size_t)k].data(), piece.points[(size_t)k + 1].data()));
+    if (!divideCurveChainAtPositions(c, at.data(), n - 1)) return nullptr;
+    transferConditions({*piece.from}, c);
+    return c;
+}
+
+// The removed curves wholly on the fire's side: their conditions are the ones the isotherm takes.
+// None such (every removed curve reaches the cold side), all of them.
+std::vector<RemovedCurve> fireSideCurves(const std::vector<RemovedCurve>& removed, const double* values, double Tc) {
+    std::vector<RemovedCurve> fire;
+    for (const RemovedCurve& r : removed)
+        if (std::all_of(r.nodes.begin(), r.nodes.end(), [&](const Node* n) { return values[n->index] > Tc; })) fire.push_back(r);
+    return fire.empty() ? removed : fire;
 }
 
 void finishTables() {
@@ -547,14 +647,35 @@ struct EdgeKeyHash {
 EdgeKey edgeKey(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
 // The closed chains of the zone's boundary edges; empty when an edge does not chain into
-// a closed loop (each node of the boundary must join exactly two of its edges).
-std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, Node*>>& edges) {
+// a closed loop (each node of the boundary must join exactly two of its edges). Given a
+// place for them, chains that end (where an isotherm meets the outer boundary) go there,
+// each from one end to the other.
+std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, Node*>>& edges,
+                                           std::vector<std::vector<Node*>>* openChains = nullptr) {
     std::unordered_map<const Node*, std::vector<Node*>> next;
     for (const auto& [a, b] : edges) next[a].push_back(b), next[b].push_back(a);
     for (const auto& [n, list] : next)
-        if (list.size() != 2) return {};
+        if (list.size() != 2 && !(openChains && list.size() == 1)) return {};
     std::unordered_set<const Node*> used;
     std::vector<std::vector<Node*>> loops;
+    if (openChains)
+        for (const auto& [a, b] : edges)
+            for (Node* end : {a, b}) {
+                if (next[end].size() != 1 || used.count(end)) continue;
+                std::vector<Node*> chain{end};
+                used.insert(end);
+                Node* prev = end;
+                Node* at = next[end][0];
+                for (;;) {
+                    if (!used.insert(at).second) return {};
+                    chain.push_back(at);
+                    const std::vector<Node*>& around = next[at];
+                    if (around.size() == 1) break;
+                    Node* following = around[0] == prev ? around[1] : around[0];
+                    prev = at, at = following;
+                }
+                openChains->push_back(chain);
+            }
     for (const auto& [a, b] : edges) {
         if (used.count(a)) continue;
         std::vector<Node*> loop{a};
@@ -573,18 +694,22 @@ std::vector<std::vector<Node*>> chainEdges(const std::vector<std::pair<Node*, No
     return loops;
 }
 
-// A closed polyline curve through the loop's nodes, its divisions at those nodes: the
-// division's own nodes are traded for the loop's, so that the new mesh joins the old one.
-Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates) {
-    const int32_t n = (int32_t)loop.size();
+// A polyline curve through the points, its divisions at them: the division's own nodes are
+// traded for the nearest of the nodes given (within a rounding of them when an end lies off
+// them), so that the new mesh joins the old one. The points repeat the first to close it.
+Curve* makePolylineOnNodes(const std::vector<const double*>& points, const std::vector<Node*>& on, std::vector<Node*>* duplicates,
+                           bool endsOff = false) {
+    const int32_t n = (int32_t)points.size() - 1;
+    const bool closed = points.front() == points.back();
     Curve* c = createCurveRecord();
     c->kind = curvePolyline;
     resizeCurveControlPoints(c, n + 1);
-    for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], loop[(size_t)(k % n)]->coordinates, 3 * sizeof(double));
-    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(loop[0]->coordinates);
+    for (int32_t k = 0; k <= n; ++k) std::memcpy(c->controlPoints[k], points[(size_t)k], 3 * sizeof(double));
+    c->endPoints[0] = findOrAddPoint(points.front());
+    c->endPoints[1] = closed ? c->endPoints[0] : findOrAddPoint(points.back());
     appendCurve(c);
     std::vector<double> at{0.0};
-    for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(loop[(size_t)k]->coordinates, loop[(size_t)((k + 1) % n)]->coordinates));
+    for (int32_t k = 0; k < n; ++k) at.push_back(at.back() + computeDistance(points[(size_t)k], points[(size_t)k + 1]));
     if (!divideCurveChainAtPositions(c, at.data(), n)) return nullptr;
     std::unordered_map<Node*, Node*> trade;
     for (Curve* s = c; s; s = s->next)
@@ -592,10 +717,11 @@ Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>*
             Node* made = s->nodes[k];
             Node* best = nullptr;
             double distance = 1e300;
-            for (Node* old : loop) {
+            for (Node* old : on) {
                 double d = computeDistance(made->coordinates, old->coordinates);
                 if (d < distance) distance = d, best = old;
             }
+            if (endsOff && distance > 1e-9 * (1.0 + std::fabs(made->coordinates[0]) + std::fabs(made->coordinates[1]))) continue;
             if (best && made != best && !trade.count(made)) trade[made] = best, duplicates->push_back(made);
         }
     for (Curve* s = c; s; s = s->next) {
@@ -606,6 +732,18 @@ Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>*
                 if (auto t = trade.find(s->lineElements[k]->nodes[q]); t != trade.end()) s->lineElements[k]->nodes[q] = t->second;
     }
     return c;
+}
+
+// A closed polyline curve through the loop's nodes, on those nodes. Given its two ends (where
+// an open isotherm leaves the mesh), the curve runs from the first through the chain to the
+// second instead, and its end nodes are its own.
+Curve* makeZoneBoundaryCurve(const std::vector<Node*>& loop, std::vector<Node*>* duplicates, const double* head = nullptr,
+                             const double* tail = nullptr) {
+    std::vector<const double*> points;
+    if (head) points.push_back(head);
+    for (const Node* node : loop) points.push_back(node->coordinates);
+    points.push_back(tail ? tail : loop[0]->coordinates);
+    return makePolylineOnNodes(points, loop, duplicates, head != nullptr);
 }
 
 // Partial remeshing: the burnt elements and those that touch them make the zone; the
@@ -663,14 +801,29 @@ bool remeshBurntZone(const double* nodeValues) {
     }
     const DestructionDrawingHooks* views = showsRemeshingProgress() ? destructionDrawingHooks() : nullptr;
     if (views && views->zoneBoundary) views->zoneBoundary(seams, coldSides);
-    std::vector<std::vector<Node*>> loops = chainEdges(boundary);
+    std::vector<std::vector<Node*>> openChains;
+    std::vector<std::vector<Node*>> loops = chainEdges(boundary, &openChains);
     DestructionPictures pictures;
     traceDestructionIsotherm(&pictures, nodeValues);
     if (views && views->zoneIsotherms) views->zoneIsotherms(pictures);
-    std::vector<const IsothermPolyline*> closed;
-    for (const IsothermPolyline& line : pictures.polylines)
-        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
-    if (loops.empty() || closed.empty()) {
+    std::vector<const IsothermPolyline*> closed = closedIsotherms(pictures);
+    const std::vector<const IsothermPolyline*> open = openIsotherms(pictures);
+    // An open chain ends at the cold node of a boundary edge an open isotherm crosses: the
+    // isotherm's end there closes the zone's boundary.
+    auto isothermEndBeside = [&](const Node* cold) -> const IsothermPoint* {
+        for (const IsothermPolyline* line : open)
+            for (const IsothermPoint* end : {line->points.front(), line->points.back()})
+                if (end->edgeNodes[0] == cold || end->edgeNodes[1] == cold) {
+                    const Node* other = end->edgeNodes[0] == cold ? end->edgeNodes[1] : end->edgeNodes[0];
+                    if (other && nodeValues[other->index] > Tc) return end;
+                }
+        return nullptr;
+    };
+    std::vector<std::array<const IsothermPoint*, 2>> chainEnds;
+    for (const std::vector<Node*>& chain : openChains)
+        chainEnds.push_back({isothermEndBeside(chain.front()), isothermEndBeside(chain.back())});
+    const bool endsFound = std::all_of(chainEnds.begin(), chainEnds.end(), [](const auto& e) { return e[0] && e[1] && e[0] != e[1]; });
+    if ((loops.empty() && openChains.empty()) || (closed.empty() && open.empty()) || !endsFound) {
         freeDestructionPictures(&pictures);
         standAgain();
         return false;
@@ -691,6 +844,8 @@ bool remeshBurntZone(const double* nodeValues) {
         if (inZone) removed.push_back(removedCurveOf(c, std::move(nodes)));
         else kept.push_back(c);
     }
+    const std::vector<RemovedCurve> fire = fireSideCurves(removed, nodeValues, Tc);
+    const std::vector<ColdPiece> pieces = coldPiecesOf(removed, nodeValues, Tc, open);
     TableLists next;
     next.curves = kept;
     std::unordered_set<const void*> seen;
@@ -712,7 +867,13 @@ bool remeshBurntZone(const double* nodeValues) {
         }
         bounds.push_back(c);
     }
-    if (sound) sound = addIsothermCurves(closed, removed, &bounds, &isotherms);
+    for (size_t k = 0; sound && k < openChains.size(); ++k) {
+        Curve* c = makeZoneBoundaryCurve(openChains[k], &duplicates, chainEnds[k][0]->coordinates, chainEnds[k][1]->coordinates);
+        if (!c) sound = false;
+        else bounds.push_back(c);
+    }
+    closed.insert(closed.end(), open.begin(), open.end());
+    if (sound) sound = addIsothermCurves(closed, fire, &bounds, &isotherms);
     freeDestructionPictures(&pictures);
     auto nodeChains = [](const std::vector<Curve*>& curves) {
         std::vector<std::vector<const Node*>> chains;
@@ -740,6 +901,29 @@ bool remeshBurntZone(const double* nodeValues) {
         standAgain();
         finishTables();
         return false;
+    }
+    // The cold stretches of the sides the zone reached stay curves of the surface, with their
+    // conditions, on the nodes the new mesh has there; a stretch off those nodes is dropped.
+    std::vector<Node*> meshNodes(made->nodes, made->nodes + made->nodeCount);
+    for (Node* n : step.nodes)
+        if (keptNodes.count(n)) meshNodes.push_back(n);
+    std::vector<Curve*> stretches;
+    for (const ColdPiece& piece : pieces) {
+        std::vector<Node*> at;
+        for (const auto& p : piece.points) {
+            Node* found = nullptr;
+            for (Node* n : meshNodes)
+                if (computeDistance(n->coordinates, p.data()) <= 1e-9 * (1.0 + std::fabs(p[0]) + std::fabs(p[1]))) found = n;
+            if (!found) break;
+            at.push_back(found);
+        }
+        if (at.size() != piece.points.size()) continue;
+        std::vector<const double*> points;
+        for (const auto& p : piece.points) points.push_back(p.data());
+        if (Curve* c = makePolylineOnNodes(points, at, &duplicates)) {
+            transferConditions({*piece.from}, c);
+            stretches.push_back(c);
+        }
     }
     // One surface: the untouched elements, then the new ones.
     const SurfaceMesh* model = step.surfaces[0];
@@ -790,6 +974,7 @@ bool remeshBurntZone(const double* nodeValues) {
             if (std::find(kept.begin(), kept.end(), s->curves[k]) != kept.end() &&
                 std::find(sides.begin(), sides.end(), s->curves[k]) == sides.end())
                 sides.push_back(s->curves[k]);
+    sides.insert(sides.end(), stretches.begin(), stretches.end());
     sides.insert(sides.end(), isotherms.begin(), isotherms.end());
     joined->curves = allocateArray<Curve*>(sides.empty() ? 1 : (int32_t)sides.size());
     for (Curve* c : sides) joined->curves[joined->curveCount++] = c;
@@ -872,11 +1057,10 @@ bool regenerateBurntMesh(const double* nodeValues) {
     for (int32_t i = 0; i < m.nodeCount; ++i) m.nodeTable[i]->index = i;
     DestructionPictures pictures;
     traceDestructionIsotherm(&pictures, nodeValues);
-    std::vector<const IsothermPolyline*> closed;
-    for (const IsothermPolyline& line : pictures.polylines)
-        if (line.points.size() >= 4 && line.points.front() == line.points.back()) closed.push_back(&line);
+    std::vector<const IsothermPolyline*> closed = closedIsotherms(pictures);
+    const std::vector<const IsothermPolyline*> open = openIsotherms(pictures);
     const TableLists step = currentLists();
-    if (closed.empty()) {
+    if (closed.empty() && open.empty()) {
         freeDestructionPictures(&pictures);
         return false;
     }
@@ -898,6 +1082,11 @@ bool regenerateBurntMesh(const double* nodeValues) {
         }
         removed.push_back(removedCurveOf(c, std::move(nodes)));
     }
+    const SurfaceMesh* firstSurface = step.surfaces.empty() ? nullptr : step.surfaces[0];
+    const PropertySet* firstSet = firstSurface && firstSurface->elementCount ? firstSurface->elements[0]->propertySet : nullptr;
+    const double Tc = firstSet ? firstSet->parameters.durableTemperature[0] : 0.0;
+    const std::vector<RemovedCurve> fire = fireSideCurves(removed, nodeValues, Tc);
+    const std::vector<ColdPiece> pieces = open.empty() ? std::vector<ColdPiece>{} : coldPiecesOf(removed, nodeValues, Tc, open);
     TableLists next;
     next.curves = kept;
     std::unordered_set<const void*> seen;
@@ -910,7 +1099,14 @@ bool regenerateBurntMesh(const double* nodeValues) {
     }
     installLists(next);
     std::vector<Curve*> bounds = kept;
-    const bool sound = addIsothermCurves(closed, removed, &bounds, nullptr);
+    bool sound = true;
+    for (const ColdPiece& piece : pieces) {
+        Curve* c = makeColdPieceCurve(piece);
+        if (!c) sound = false;
+        else bounds.push_back(c);
+    }
+    closed.insert(closed.end(), open.begin(), open.end());
+    sound = sound && addIsothermCurves(closed, fire, &bounds, nullptr);
     freeDestructionPictures(&pictures);
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;

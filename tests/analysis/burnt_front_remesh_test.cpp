@@ -12,6 +12,7 @@
 #include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 #include "tests/analysis/burnt_annulus.h"
+#include "tests/analysis/burnt_slab.h"
 
 #include <map>
 #include <set>
@@ -406,5 +407,155 @@ TEST_F(BurntZoneRemesh, ReshapingTurnsMoveTheNewBoreATenthOfTheWayAndLeaveTheUnt
     EXPECT_TRUE(showsStart());
     installMeshRegenerationHooks(before);
 }
+
+}  // namespace
+
+namespace {
+
+// The strip with a marked set along its top and bottom. Its field T = 1000 - 125 x puts the isotherm of 450 on the line
+// x = 4.4, which ends on the top and bottom sides: the part left is the rectangle from 4.4 to 8.
+class BurntStripRemesh : public FieldModel, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        FieldModel::SetUp();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.destructive = 1;
+        ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        m.destructiveMode = destructionByRegeneration;
+        m.destructiveCriterion = burnByTemperature;
+        m.destructiveStepOption = burnAtCentroid;
+        m.destructiveChoice = packRegenerationChoice(GetParam(), false);
+        set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+        set->parameters.durableTemperature[0] = 450.0;
+        set->parameters.sustainingTime[0] = 0.0;
+        side = appendFieldConditionSet(0, heatTemperature, 7.0);
+        BurntSlab slab = buildBurntSlab(set, side);
+        ASSERT_NE(slab.mesh, nullptr);
+        std::copy(slab.sides, slab.sides + 4, sides);
+        mesh = slab.mesh;
+        fire = slab.fire;
+        collectAnalysisElements();
+        startNodes = modelTables.nodeCount;
+        startCurves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+        beginRegenerationRun();
+        allocateNodeHistoryRecords();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+            h->current = field(modelTables.nodeTable[i]->coordinates);
+            h->previous = linear(modelTables.nodeTable[i]->coordinates);
+        }
+    }
+    void TearDown() override {
+        endRegenerationRun();
+        freeNodeHistoryRecords();
+        analysisSettings.destructive = 0;
+        FieldModel::TearDown();
+    }
+    static double field(const double* p) { return 1000.0 - 125.0 * p[0]; }
+    static double linear(const double* p) { return 3.0 + 2.0 * p[0] - p[1]; }
+    PropertySet* set = nullptr;
+    FieldConditionSet *fire = nullptr, *side = nullptr;
+    Curve* sides[4] = {};
+    SurfaceMesh* mesh = nullptr;
+    int32_t startNodes = 0;
+    std::vector<Curve*> startCurves;
+};
+
+// Top and bottom are cut where the isotherm meets them and keep their cold stretches with
+// their own condition; partial remeshing keeps the elements no burnt one touches, on their
+// nodes, and closes its zone at the isotherm's ends. The isotherm takes the fire; the new mesh fills the rectangle
+// 4.4 <= x <= 8 (area 7.2, free sides 2 (3.6 + 2) = 11.2: doubled nodes at a cut would leave
+// the sides open there); a linear field reaches every node exactly; the run's end brings the start back.
+TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToIt) {
+    std::vector<double> v(modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) v[i] = getNodeFieldHistory(modelTables.nodeTable[i])->current;
+    ASSERT_TRUE(applyDestructionCriterion(1.0, v.data()));
+    // The elements that share no node with a burnt one, as they stand.
+    std::set<const Node*> burnt;
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->destroyed)
+            for (int q = 0; q < 3; ++q) burnt.insert(mesh->elements[e]->nodes[q]);
+    ASSERT_FALSE(burnt.empty());
+    std::vector<std::pair<Element*, std::vector<double>>> untouched;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        Element* element = mesh->elements[e];
+        std::vector<double> xy;
+        bool touches = false;
+        for (int q = 0; q < 3; ++q) {
+            touches = touches || burnt.count(element->nodes[q]);
+            xy.insert(xy.end(), element->nodes[q]->coordinates, element->nodes[q]->coordinates + 2);
+        }
+        if (!touches) untouched.push_back({element, xy});
+    }
+    ASSERT_FALSE(untouched.empty());
+    ASSERT_TRUE(regenerateBurntMesh(v.data()));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* made = modelTables.surfaceMeshTable[0];
+    if (!GetParam()) {
+        std::set<const Element*> now(made->elements, made->elements + made->elementCount);
+        for (const auto& [element, xy] : untouched) {
+            ASSERT_TRUE(now.count(element));
+            for (int q = 0; q < 3; ++q) {
+                EXPECT_EQ(element->nodes[q]->coordinates[0], xy[(size_t)q * 2]);
+                EXPECT_EQ(element->nodes[q]->coordinates[1], xy[(size_t)q * 2 + 1]);
+            }
+        }
+    }
+    double area = 0.0, left = 1e9, right = -1e9;
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        const Element* element = made->elements[e];
+        ASSERT_EQ(element->nodeCount, 3);
+        EXPECT_EQ(element->propertySet, set);
+        EXPECT_EQ(element->destroyed, 0);
+        area += triangleArea(element);
+        for (int q = 0; q < 3; ++q) left = std::min(left, element->nodes[q]->coordinates[0]), right = std::max(right, element->nodes[q]->coordinates[0]);
+    }
+    EXPECT_NEAR(left, 4.4, 1e-9);
+    EXPECT_NEAR(right, 8.0, 1e-12);
+    EXPECT_NEAR(area, 3.6 * 2.0, 1e-9);
+    EXPECT_NEAR(freeSideLength(made), 11.2, 1e-9);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_GE(n->coordinates[0], 4.4 - 1e-9);
+        EXPECT_NEAR(getNodeFieldHistory(n)->previous, linear(n->coordinates), 1e-9) << i;
+    }
+    // Each curve now: the right end as it was; the isotherm on x = 4.4 with the fire; the cut
+    // stretches on y = 0 and y = 2 with their side's condition.
+    int isotherms = 0, stretches = 0;
+    bool rightStays = false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve == sides[1]) {
+            rightStays = true;
+            continue;
+        }
+        ASSERT_GT(curve->nodeCount, 1);
+        bool onIsotherm = true, onSide = true;
+        for (int32_t k = 0; k < curve->nodeCount; ++k) {
+            onIsotherm = onIsotherm && std::fabs(curve->nodes[k]->coordinates[0] - 4.4) < 1e-9;
+            onSide = onSide && (std::fabs(curve->nodes[k]->coordinates[1]) < 1e-12 || std::fabs(curve->nodes[k]->coordinates[1] - 2.0) < 1e-12);
+        }
+        if (onIsotherm) {
+            ++isotherms;
+            EXPECT_EQ(curve->fieldSetA, fire);
+        } else if (onSide) {
+            ++stretches;
+            EXPECT_EQ(curve->fieldSetA, side);
+        } else {
+            ADD_FAILURE() << "curve " << c << " lies neither on the isotherm nor on a side";
+        }
+    }
+    EXPECT_TRUE(rightStays);
+    EXPECT_EQ(isotherms, 1);
+    EXPECT_EQ(stretches, 2);
+    endRegenerationRun();
+    EXPECT_EQ(modelTables.nodeCount, startNodes);
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), startCurves);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], mesh);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntStripRemesh, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Overall") : std::string("Partial"); });
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/burnt_annulus.h"
+#include "tests/analysis/burnt_slab.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
@@ -436,5 +437,76 @@ TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheNewIsothermCurveThenEveryCurv
     ASSERT_GE(curveSeen.seams, 8);
     EXPECT_EQ(curveSeen.blueSeams, curveSeen.seams);
 }
+
+// A strip burning from its fire end, solved from the Solve menu with either remeshing: its
+// isotherm of 450 ends on the insulated top and bottom. Each step's steady field is
+// T = 1000 (8 - x) / (8 - x0) on the strip left from x0, so the steps are solved from
+// x0 = 0, 0, then 8 (1 - 0.45) = 4.4 and 4.4 + 3.6 (1 - 0.45) = 6.38, each with the fire on
+// its new left end and the field linear there (the sides hold nothing).
+class BurntSlabRemeshInFrame : public BurntRemeshInFrame, public ::testing::WithParamInterface<bool> {};
+
+double leftEnd() {
+    double left = 1e9;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) left = std::min(left, modelTables.nodeTable[i]->coordinates[0]);
+    return left;
+}
+
+TEST_P(BurntSlabRemeshInFrame, EachBurningStepIsSolvedOnTheStripRightOfTheLastIsotherm) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByRegeneration;
+    m.destructiveChoice = packRegenerationChoice(GetParam(), false);
+    m.destructiveCriterion = burnByTemperature;
+    m.destructiveStepOption = burnAtCentroid;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1e-6);
+    set->parameters.durableTemperature[0] = 450.0;
+    set->parameters.sustainingTime[0] = 0.0;
+    BurntSlab slab = buildBurntSlab(set);
+    ASSERT_NE(slab.mesh, nullptr);
+    initialTimeStep = 1e6;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 4;
+    outputStepInterval = 1;
+    const int32_t startNodes = modelTables.nodeCount;
+    openSavedModelInView();
+    const SurfaceMesh* startMesh = modelTables.surfaceMeshTable[0];
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 4);
+    EXPECT_EQ(modelTables.nodeCount, startNodes);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], startMesh);
+    openStepBrowser();
+    const double expected[4] = {0.0, 0.0, 4.4, 4.4 + 3.6 * 0.55};
+    const std::string kind = GetParam() ? "overall" : "partial";
+    for (int32_t record = 0; record < 4; ++record) {
+        SCOPED_TRACE(record);
+        showRecord(record);
+        const double left = leftEnd();
+        EXPECT_NEAR(left, expected[record], 1e-6);
+        double area = 0.0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (element->nodeCount < 3) continue;
+            const double *p = element->nodes[0]->coordinates, *q = element->nodes[1]->coordinates, *r = element->nodes[2]->coordinates;
+            area += 0.5 * std::fabs((q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1]));
+        }
+        EXPECT_NEAR(area, (BurntSlab::length - expected[record]) * BurntSlab::height, 1e-6);
+        if (record >= 2)
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                EXPECT_NEAR(value(n), 1000.0 * (BurntSlab::length - n->coordinates[0]) / (BurntSlab::length - left), 1e-6) << i;
+            }
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, ("burnt-strip-" + kind + "-remesh-step-" + std::to_string(record + 1)).c_str());
+    }
+    closeStepBrowser(0);
+    EXPECT_EQ(modelTables.nodeCount, startNodes);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], startMesh);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntSlabRemeshInFrame, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Overall") : std::string("Partial"); });
 
 }  // namespace
