@@ -504,9 +504,7 @@ TEST_F(DynamicSolveMenu, ThePlayerStepsTheSwingingMassThroughItsKeptStepsAndStop
             size_t said = refusals.boxes().size();
             PixelRect field;
             getDialogItemScreenRect(window, 15, &field);
-            pressKeyInField(field, vkEnd);
-            for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
-            typeTextInField(field, t.number);
+            replaceDialogFieldText(window, 15, t.number);
             pressKeyInField(field, vkReturn);
             pumpFor(200);
             EXPECT_EQ(CurrentResultStep.dynamicStep, t.record);

@@ -284,9 +284,7 @@ TEST_F(DynamicResponseWindow, TheTipsHistoryIsDrawnAtItsStoredValuesAndStepsAndP
             size_t said = refusals.boxes().size();
             PixelRect field;
             getDialogItemScreenRect(dynamicResponseWindow, 15, &field);
-            pressKeyInField(field, vkEnd);
-            for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
-            typeTextInField(field, t.number);
+            replaceDialogFieldText(dynamicResponseWindow, 15, t.number);
             pressKeyInField(field, vkReturn);
             pumpFor(200);
             EXPECT_EQ(CurrentResultStep.dynamicStep, t.record);
