@@ -1953,6 +1953,95 @@ void writeDynamicMotions() {
 
 }  // namespace
 
+namespace {
+
+bool isConvection(const FieldConditionSet* set) { return set && set->kind == heatConvection; }
+
+// The element's number in the current table, 0 when the table does not hold it.
+int tableElementNumber(const Element* e) {
+    if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e) return 0;
+    return e->index + 1;
+}
+
+}  // namespace
+
+void writeConvectionBoundaryRows() {
+    if (analysisSettings.modelClass == modelLineElements) return;
+    int32_t running = 0;
+    std::unordered_set<const Node*> marked;
+    auto row = [&](double h, int element, const char* elementFormat) {
+        dataInt(" %6d  ", ++running);
+        data("%11.3e", h);
+        dataInt(elementFormat, element);
+    };
+    if (analysisSettings.modelClass == modelVolume) {
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[m];
+            for (int16_t f = 0; f < volume->surfaceCount; ++f) {
+                const SurfaceMesh* surface = volume->surfaces[f];
+                if (!surface || !isConvection(surface->fieldSetA)) continue;
+                marked.clear();
+                for (int32_t k = 0; k < surface->nodeCount; ++k) marked.insert(surface->nodes[k]);
+                for (int32_t i = 0; i < volume->elementCount; ++i) {
+                    const Element* e = volume->elements[i];
+                    int on = 0;
+                    for (int32_t k = 0; k < e->nodeCount; ++k) on += marked.count(e->nodes[k]) ? 1 : 0;
+                    const int number = tableElementNumber(e);
+                    if (on < 3 || number == 0) continue;
+                    const std::unordered_set<const Node*> own(e->nodes, e->nodes + e->nodeCount);
+                    for (int32_t j = 0; j < surface->elementCount; ++j) {
+                        const Element* face = surface->elements[j];
+                        bool inside = face->nodeCount > 0;
+                        for (int32_t k = 0; k < face->nodeCount && inside; ++k) inside = own.count(face->nodes[k]) > 0;
+                        if (!inside) continue;
+                        row(surface->fieldSetA->values[0], number, "   %6d  ");
+                        for (int32_t k = 0; k < face->nodeCount; ++k) dataInt("   %6d  ", face->nodes[k]->index + 1);
+                        dataText("\n");
+                    }
+                }
+            }
+        }
+        return;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < surface->curveCount; ++c) {
+            const Curve* curve = surface->curves[c];
+            if (!curve || !isConvection(curve->fieldSetA)) continue;
+            const double h = curve->fieldSetA->values[0];
+            for (const Curve* piece = curve; piece; piece = piece->next) {
+                marked.clear();
+                for (int16_t k = 0; k < piece->nodeCount; ++k) marked.insert(piece->nodes[k]);
+                for (int32_t i = 0; i < surface->elementCount; ++i) {
+                    const Element* e = surface->elements[i];
+                    int on = 0;
+                    for (int32_t k = 0; k < e->nodeCount; ++k) on += marked.count(e->nodes[k]) ? 1 : 0;
+                    const int number = tableElementNumber(e);
+                    if (on < 2 || number == 0) continue;
+                    row(h, number, "   %6d ");
+                    for (int32_t k = 0; k < e->nodeCount; ++k)
+                        if (marked.count(e->nodes[k])) dataInt("   %6d  ", e->nodes[k]->index + 1);
+                    dataText("\n");
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The heat family's convection table; its equivalent nodal heat table is not listed yet.
+void writeConvectionTable() {
+    writeReportNewlines(5);
+    writeReportText(" CONVECTION BOUNDARY CONDITIONS:\n\n");
+    writeReportText(" Conv. No      h       Elem No.     Boundary Node No.\n");
+    unitsLine(11, {{26, 14}});
+    writeReportText(" --------  ---------  ---------  -------------------------------------\n");
+    writeConvectionBoundaryRows();
+}
+
+}  // namespace
+
 void writeReportInputData() {
     writeProjectInformation();
     writeNodalCoordinates();
@@ -1966,6 +2055,8 @@ void writeReportInputData() {
         writeEquivalentNodalLoads();
     }
     if (attributeSetTables.dynamicMotionSetCount > 0) writeDynamicMotions();
+    if (attributeSetTables.fieldConditionTables[0].count > 0 && analysisSettings.analysisFamily == analysisHeat)
+        writeConvectionTable();
 }
 
 // ---- Stage listings -------------------------------------------------------------

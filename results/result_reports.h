@@ -88,6 +88,9 @@ void writeAddedRemovedElements(int16_t stage);
 // A staged step's own input data: its size, boundary and property sets by node and
 // element, then its equivalent nodal loads.
 void writeStepInputData();
+// The rows of the convection table: one per element side on a convective boundary
+// curve (per face of a convective bounding surface in volume models).
+void writeConvectionBoundaryRows();
 void writeNodalDisplacementTable();
 void writeNodalVelocityTable();
 void writeNodalAccelerationTable();

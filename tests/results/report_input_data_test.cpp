@@ -5,6 +5,7 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "attributes/records/element_types.h"
+#include "attributes/records/field_conditions.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "results/result_reports.h"
@@ -46,6 +47,11 @@ protected:
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
+    }
+    static int tableNumberOf(const Element* e) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (modelTables.elementTable[i] == e) return (int)i + 1;
+        return 0;
     }
     static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     static std::string format(const char* f, double v) {
@@ -238,6 +244,63 @@ TEST_F(ReportInputData, AStageListsTheElementsItAddsAndRemovesByTheirPlacesInEac
     EXPECT_FALSE(has(text, "ADDED")) << text;
     EXPECT_TRUE(has(text, " REMOVED ELEMENT: 12\n\n")) << text;
     EXPECT_TRUE(has(text, format(" %5.0f", 11) + format(" %5.0f", 12) + "\n")) << text;
+}
+
+// The convection rows: an element side on a convective curve of a plane surface, a face of a
+// convective bounding surface of a volume; h with its element and the nodes on the boundary.
+TEST_F(ReportInputData, ConvectionRowsNameTheElementsAlongTheConvectiveBoundaryWithTheirNodesOnIt) {
+    const double h = 25.0;
+    auto number = [] {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    };
+    auto expected = [&](int running, int element, const char* elementFormat, std::initializer_list<const Node*> on) {
+        char text[256];
+        int at = std::snprintf(text, sizeof text, " %6d  %11.3e", running, h);
+        at += std::snprintf(text + at, sizeof text - (size_t)at, elementFormat, element);
+        for (const Node* n : on) at += std::snprintf(text + at, sizeof text - (size_t)at, "   %6d  ", n->index + 1);
+        return std::string(text) + "\n";
+    };
+    {
+        SCOPED_TRACE("two quadrilaterals along a convective curve");
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, 1.0, 0.0);
+        Node *n0 = node(0, 0), *n1 = node(1, 0), *n2 = node(2, 0), *n3 = node(2, 1), *n4 = node(1, 1), *n5 = node(0, 1);
+        SurfaceMesh* surface = surfaceOf({elementOf({n0, n1, n4, n5}, set, 2), elementOf({n1, n2, n3, n4}, set, 2)});
+        Curve* bottom = edge({n0, n1, n2});
+        bottom->fieldSetA = appendFieldConditionSet(0, heatConvection, h);
+        surface->curveCount = 1;
+        surface->curves = allocateArray<Curve*>(1);
+        surface->curves[0] = bottom;
+        collectAnalysisElements();
+        ASSERT_EQ(modelTables.elementCount, 2);
+        number();
+        analysisSettings.modelClass = modelPlane;
+        EXPECT_EQ(written(writeConvectionBoundaryRows),
+                  expected(1, 1, "   %6d ", {n0, n1}) + expected(2, 2, "   %6d ", {n1, n2}));
+        // A curve whose set is not a convection gives no rows.
+        bottom->fieldSetA = appendFieldConditionSet(0, heatConvection + 1, h);
+        EXPECT_EQ(written(writeConvectionBoundaryRows), "");
+    }
+}
+
+TEST_F(ReportInputData, AConvectiveFaceOfABrickGivesOneRowWithTheBrickAndTheFacesFourNodes) {
+    const double h = 8.0;
+    useKind(elementSolid);
+    PropertySet* set = material(elementSolid, 1.0, 0.0);
+    VolumeMesh* brick = brickWithFaces(set, 1, 1, 1, {brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft});
+    brick->surfaces[1]->fieldSetA = appendFieldConditionSet(0, heatConvection, h);
+    collectAnalysisElements();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    const Element* e = brick->elements[0];
+    ASSERT_GT(tableNumberOf(e), 0);
+    analysisSettings.modelClass = modelVolume;
+    const Element* top = brick->surfaces[1]->elements[0];
+    char text[256];
+    int at = std::snprintf(text, sizeof text, " %6d  %11.3e   %6d  ", 1, h, tableNumberOf(e));
+    for (int k = 0; k < 4; ++k) at += std::snprintf(text + at, sizeof text - (size_t)at, "   %6d  ", top->nodes[k]->index + 1);
+    EXPECT_EQ(written(writeConvectionBoundaryRows), std::string(text) + "\n");
 }
 
 }  // namespace
