@@ -22,6 +22,7 @@
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -2106,6 +2107,61 @@ void writeAddedRemovedElements(int16_t s) {
     if (s > 0) writeStageElementNumbers(" REMOVED ELEMENT: %d\n\n", removed);
 }
 
+namespace {
+
+// The in-situ stresses given as a table by elevation or by depth.
+void writeInSituStressTable() {
+    const InSituStressField& f = inSituStress.inSituStressField;
+    const bool byElevation = f.method == elevationTable;
+    if (!byElevation && f.method != depthTable) return;
+    writeReportNewlines(5);
+    writeReportText(" IN-SITU STRESS:\n\n");
+    const char* key = byElevation ? "  No.    Elevation" : "  No.      Depth  ";
+    const char* columns = nullptr;
+    const char* dashes = nullptr;
+    int16_t stresses = 0;
+    if (isOutsideSolverVariant()) {
+        columns = "      Sxx         Syy         Szz         Txy          Tyz        Tzx          u          Pc\n";
+        dashes = " -----   ---------   ---------   ---------   ---------   ---------   ---------   ---------   ---------   ---------\n";
+        stresses = 8;
+    } else switch (analysisSettings.activeAnalysisKind) {
+        case elementPlaneStress: case elementPlate: case elementShell:
+            columns = "      Sxx         Syy         Txy\n", dashes = " -----   ---------   ---------   ---------   ---------\n";
+            stresses = 3;
+            break;
+        case elementPlaneStrain: case elementAxisymmetric:
+            columns = "      Sxx         Syy         Txy         Szz\n";
+            dashes = " -----   ---------   ---------   ---------   ---------   ---------\n";
+            stresses = 4;
+            break;
+        case elementSolid:
+            columns = "      Sxx         Syy         Szz         Txy         Tyz         Tzx\n";
+            dashes = " -----   ---------   ---------   ---------   ---------   ---------   ---------   ---------\n";
+            stresses = 6;
+            break;
+        default: break;
+        }
+    if (columns) {
+        writeReportText(key);
+        writeReportText(columns);
+        if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+            writeReportBlanks(9);
+            writeReportUnitColumn(reportStream, resultUnitTable[2], 12);
+            for (int16_t k = 0; k < stresses; ++k) writeReportUnitColumn(reportStream, resultUnitTable[12], 12);
+            writeReportText("\n");
+        }
+        writeReportText(dashes);
+    }
+    const int16_t values = std::min<int16_t>(f.valuesPerRow, inSituValueLimit);
+    for (int16_t r = 0; r < std::min<int16_t>(f.rowCount, inSituRowLimit); ++r) {
+        dataInt("%4d", r + 1);
+        for (int16_t k = 0; k < values; ++k) data("%12.4f", f.stressTable[r][k]);
+        dataText("\n");
+    }
+}
+
+}  // namespace
+
 void writeStepInputData() {
     if (!ReportOptions.reportInputData) return;
     withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
@@ -2158,6 +2214,7 @@ void writeStepInputData() {
             if (number > 0) dataInt("  %4d\n", number);
             else dataText(ReportOptions.reportNoHeading ? "  -1\n" : "  - \n");
         }
+        writeInSituStressTable();
     }
     if (loaded >= 1) writeEquivalentNodalLoads();
 }

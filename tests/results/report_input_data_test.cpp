@@ -6,6 +6,7 @@
 
 #include "attributes/records/element_types.h"
 #include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "results/result_reports.h"
@@ -301,6 +302,57 @@ TEST_F(ReportInputData, AConvectiveFaceOfABrickGivesOneRowWithTheBrickAndTheFace
     int at = std::snprintf(text, sizeof text, " %6d  %11.3e   %6d  ", 1, h, tableNumberOf(e));
     for (int k = 0; k < 4; ++k) at += std::snprintf(text + at, sizeof text - (size_t)at, "   %6d  ", top->nodes[k]->index + 1);
     EXPECT_EQ(written(writeConvectionBoundaryRows), std::string(text) + "\n");
+}
+
+// A staged step's own data: its size (one line of three counts without headings), the
+// nodes' and elements' sets, and the in-situ stress table by elevation.
+TEST_F(ReportInputData, AStagedStepListsItsSizeSetsAndInSituStresses) {
+    useKind(elementPlaneStrain);
+    analysisSettings.staged = 1;
+    PropertySet* set = material(elementPlaneStrain, 1.0, 0.0);
+    BoundarySet* held = support(3);
+    Node *a = node(0, 0), *b = node(1, 0), *c = node(1, 1), *d = node(0, 1);
+    a->boundarySet = held;
+    surfaceOf({elementOf({a, b, c, d}, set, 2)});
+    collectAnalysisElements();
+    ASSERT_EQ(modelTables.elementCount, 1);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    InSituStressField& field = inSituStress.inSituStressField;
+    const InSituStressField kept = field;
+    field.method = elevationTable;
+    field.rowCount = 2;
+    field.valuesPerRow = 5;
+    const double rows[2][5] = {{10.0, -1.5, -3.0, 0.0, -2.25}, {0.0, -4.5, -9.0, 0.0, -6.75}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 5; ++k) field.stressTable[r][k] = rows[r][k];
+
+    std::string text = written(writeStepInputData);
+    std::string bare = written(writeStepInputData, true);
+    field = kept;
+    const int heldNumber = [&] {
+        for (int16_t s = 0; s < attributeSetTables.boundarySetCount; ++s)
+            if (attributeSetTables.boundarySetTable[s] == held) return s + 1;
+        return 0;
+    }();
+    EXPECT_TRUE(has(text, " DATA SIZE IN THE STEP:\n\n      Number of nodes          =       4\n"
+                          "      Number of elements       =       1\n      Number of load cond.     =       0\n"))
+        << text;
+    char row[64];
+    std::snprintf(row, sizeof row, "%9d       %4d\n%9d          - \n", 1, heldNumber, 2);
+    EXPECT_TRUE(has(text, std::string(" --------     ----------\n\n") + row)) << text;
+    EXPECT_TRUE(has(text, " -----   -----\n\n     1     1\n")) << text;
+    std::string table = "  No.    Elevation      Sxx         Syy         Txy         Szz\n"
+                        " -----   ---------   ---------   ---------   ---------   ---------\n";
+    for (int r = 0; r < 2; ++r) {
+        table += format("%4.0f", r + 1);
+        for (double v : rows[r]) table += format("%12.4f", v);
+        table += "\n";
+    }
+    EXPECT_TRUE(has(text, " IN-SITU STRESS:\n\n" + table)) << text;
+    std::vector<std::string> bareLines = lines(bare);
+    ASSERT_FALSE(bareLines.empty());
+    EXPECT_EQ(bareLines[0], "       4       1       0");
+    EXPECT_FALSE(has(bare, "DATA SIZE") || has(bare, "IN-SITU") || has(bare, "---")) << bare;
 }
 
 }  // namespace
