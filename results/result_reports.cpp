@@ -1,7 +1,5 @@
 // The results text report.
-// LEAST: of the input data only the equivalent nodal loads and the load conditions are
-// written; the node, element, property and stage listings, the structural pore pressure
-// and the pre/post variant rows are still to come.
+// LEAST: the input data lists no equivalent nodal heat or flow conditions yet.
 #include "results/result_reports.h"
 
 #include "results/deformed_shape.h"
