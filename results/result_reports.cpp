@@ -1,7 +1,5 @@
 // The results text report.
-// LEAST: of the input data only the equivalent nodal loads and the load conditions are
-// written; the node, element, property and stage listings, the structural pore pressure
-// and the pre/post variant rows are still to come.
+// LEAST: the input data lists no equivalent nodal heat or flow conditions yet.
 #include "results/result_reports.h"
 
 #include "results/deformed_shape.h"
@@ -17,6 +15,12 @@
 #include "attributes/records/embedded_bars.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -40,10 +44,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <unistd.h>
 #include <vector>
 
@@ -1290,12 +1296,8 @@ bool writeResultsTextReport(const char* path) {
     detectShellsInSolidModel();
     numberReportRecords();
     if (ReportOptions.reportSelectedObjectsOnly) markReportedObjects();
-    // The loads the run used, as nodal forces; a staged model lists them by stage.
-    if (ReportOptions.reportInputData && !analysisSettings.staged) {
-        // On the model as defined, not on a deformed shape the view shows.
-        withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
-        writeEquivalentNodalLoads();
-    }
+    // The model the results came from, once; a staged model lists its loads by stage.
+    if (ReportOptions.reportInputData) writeReportInputData();
     int16_t list = -1;
     bool combination = false;
     if (analysisSettings.staged) list = stageStepList;
@@ -1323,6 +1325,8 @@ bool writeResultsTextReport(const char* path) {
             stepBanner(stage, false);
             if (!loadStageStepResults(stage, -1)) continue;
             markObjectsOfCurrentStage();
+            writeAddedRemovedElements(stage);
+            writeStepInputData();
             writeStepResultSections(stage);
         }
         reportingStages = false;
@@ -1369,3 +1373,846 @@ bool writeResultsTextReport(const char* path) {
 }
 
 void resetReactionDisplay() { resetNodalReactionDisplay(); }
+
+// ---- Property sets ---------------------------------------------------------------
+
+void getMaterialModelReportName(const PropertySet* set, char* text) {
+    if (!set) {
+        std::snprintf(text, 32, "%s", "Linear         ");
+        return;
+    }
+    const char* name = "User defined   ";
+    char own[32];
+    switch (set->materialModel) {
+    case 1: name = "Linear         "; break;
+    case 2: name = "Linear (Thick) "; break;
+    case 3: name = "Von Mises      "; break;
+    case 4: name = "V-Mises (Thick)"; break;
+    case 5: name = "Mohr-Coulomb   "; break;
+    case 6: name = "Mohr-C  (Thick)"; break;
+    case 7: name = "Tresca         "; break;
+    case 8: name = "Tresca  (Thick)"; break;
+    case 9: name = "Drucker-Prager "; break;
+    case 10: name = "D-Prager(Thick)"; break;
+    case 11: name = "Hoek-Brown"; break;
+    case 12: name = "Hoek-Brown Extended"; break;
+    case 13: name = "Duncan-Chang"; break;
+    case 14: name = "Hyperelastic"; break;
+    case 15: name = "CamClay"; break;
+    case 16: name = "Modified CamClay"; break;
+    case 19: name = "Compress. Only "; break;
+    case 20: name = "C- Only(Thick) "; break;
+    case 21: name = "Tension Only   "; break;
+    case 22: name = "T- Only(Thick) "; break;
+    case 23: name = "Nonlinear         "; break;
+    case 24: name = "Nonlinear (Thick) "; break;
+    case 25: name = "Linear(Tapered)"; break;
+    case 26: name = "Nonlinear(Tapered)"; break;
+    case materialPlainList:
+        std::snprintf(own, sizeof own, "%-15.15s", set->name);
+        name = own;
+        break;
+    default: break;
+    }
+    // " C": "Drained material" in the geotechnical edition, the same option byte elsewhere.
+    std::snprintf(text, 32, "%s%s", name, set->drainageFlag ? " C" : "  ");
+}
+
+namespace {
+
+// A group heading: two lines, the units line (negative entries are blanks), the separator.
+struct PropertyHeading {
+    const char* line1;
+    const char* line2;
+    std::initializer_list<int16_t> units;
+    const char* separator;
+};
+
+const PropertyHeading propertyHeadings[21] = {
+    {"  Set       Material       *- Elastic Modulus-*   Poisson   Thickness   Unit      Thermal \n",
+     "  No.        Model             Exx        Eyy      Ratio                Weight     Coeff. \n", {-27, 14, 14, -11, 2, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson   Thickness    Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio                 Weight     Coeff. \n", {-28, 14, -11, 2, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson   Thickness    Yield     Tensile    Hardening    Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio                 Stength    Strength     Factor    Weight      Coeff. \n",
+     {-28, 14, -11, 2, 12, 12, 14, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson   Thickness   Cohesion   Tensile   Hardening  Unloading  Friction   Soil Pres    Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio                  Coeff.    Strength    Factor     Factor    Angle      Coeff.    Weight      Coeff. \n",
+     {-28, 14, -11, 2, 12, 12, 14, -11, 37, -11, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material       *- Elastic Modulus-*   Poisson     Unit      Thermal \n",
+     "  No.        Model             Exx        Eyy      Ratio     Weight     Coeff. \n", {-27, 14, 14, -11, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson     Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio      Weight     Coeff.\n", {-27, 14, -11, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson     Unit      Thermal   Cohesion   Friction   Soil Pres\n",
+     "  No.        Model          Modulus    Ratio      Weight     Coeff.     Coeff.      Angle,    Coeff. \n",
+     {-27, 14, -11, 11, 35, 12, 37},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson    Yield     Tensile    Hardening    Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio     Stength    Strength     Factor    Weight      Coeff. \n",
+     {-27, 14, -11, 12, 12, 14, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson   Cohesion   Tensile    Hardening  Unloading  Friction   Soil Pres     Unit      Thermal\n",
+     "  No.        Model          Modulus    Ratio      Coeff.    Strength     Factor     Factor     Angle      Coeff.     Weight      Coeff. \n",
+     {-27, 14, -11, 12, 12, 14, -11, 37, -11, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material       *------ Elastic Modulus ------*  *------ Poisson's Ratio ------*  Thickness    Unit      Thermal\n",
+     "  No.        Model             Exx        Eyy        Ezz       uxx        uyy        uzz                 Weight     Coeff. \n",
+     {-27, 14, 14, 14, -33, 2, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Poisson     Unit      Thermal   Cohesion   Friction   Soil Pres\n",
+     "  No.        Model          Modulus    Ratio      Weight     Coeff.     Coeff.       Angle,    Coeff. \n",
+     {-27, 14, -11, 11, 35, 12, 37},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Section     Unit     Thermal \n",
+     "  No.        Model          Modulus      Area     Weight     Coeff. \n", {-27, 14, 4, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Section   Moment Of    Unit      Thermal \n",
+     "  No.        Model          Modulus     Area     Inertia I   Weight     Coeff.  \n", {-27, 14, 4, 7, 11, 35},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic   Poisson's   Section   *----- Moment Of Inertia -----*    Unit      Thermal    Princ   \n",
+     "  No.        Model          Modulus     Ratio      Area        Iyy        Izz        Jxx      Weight     Coeff.     Angle   \n",
+     {-27, 14, -11, 4, 7, 7, 7, 11, 35, 37},
+     " -----  -----------------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------  ---------\n"},
+    {"  Set   * Conduction Coeff.*\n", "  No.       Kx         Ky   \n", {-8, 25, 25}, " -----  ---------  ---------\n"},
+    {"  Set   * Permeability Coeff.*\n", "  No.       Kx         Ky   \n", {-8, 33, 33}, " -----  ---------  ---------\n"},
+    {"  Set   *--- Conduction Coefficient --*\n", "  No.       Kx         Ky         Kz   \n", {-8, 25, 25, 25},
+     " -----  ---------  ---------  ---------\n"},
+    {"  Set   *--- Permeability Coefficient --*\n", "  No.       Kx         Ky         Kz   \n", {-8, 33, 33, 33},
+     " -----  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Shear       Gap      Thickness\n",
+     "  No.        Model          Modulus    Modulus                       \n", {-27, 14, 14, 2, 2},
+     " -----  -----------------  ---------  ---------  ---------  ---------\n"},
+    {"  Set       Material        Elastic    Bonding    Section    Bonding \n",
+     "  No.        Model          Modulus    Modulus     Area     Perimeter \n", {-27, 14, 14, 4, 2},
+     " -----  -----------------  ---------  ---------  ---------  ---------\n"},
+    {"  Set   * Conduction Coeff.*\n", "  No.       K \n", {-8, 25}, " -----  ---------\n"},
+};
+
+// Which heading (1 to 21) a set's group takes, 0 for none.
+int16_t propertyHeadingOf(const PropertySet* set) {
+    const bool iso = set->choiceFlag != 0;
+    const int16_t model = set->materialModel;
+    auto elastic = [&] {
+        switch (model) {
+        case 1: case 19: case 21: case 23: return true;
+        default: return false;
+        }
+    };
+    auto yielding = [&] {
+        switch (model) {
+        case 3: case 7: return true;
+        default: return false;
+        }
+    };
+    auto frictional = [&] {
+        switch (model) {
+        case 5: case 9: return true;
+        default: return false;
+        }
+    };
+    switch (set->elementType) {
+    case elementPlaneStress: case elementPlate: case elementShell:
+        if (!iso) return 1;
+        switch (model) {
+        case 1: case 2: case 19: case 20: case 21: case 22: case 23: case 24: return 2;
+        case 3: case 4: case 7: case 8: return 3;
+        case 5: case 6: case 9: case 10: return 4;
+        default: return 0;
+        }
+    case elementPlaneStrain: case elementAxisymmetric:
+        if (!iso) return 5;
+        if (elastic()) return isGeotechnicalSlopeStability() ? 7 : 6;
+        if (yielding()) return 8;
+        return frictional() ? 9 : 0;
+    case elementSolid:
+        if (!iso) return 10;
+        if (elastic()) return isGeotechnicalSlopeStability() ? 11 : 6;
+        if (yielding()) return 8;
+        return frictional() ? 9 : 0;
+    case elementTruss2d: case elementTruss3d: case elementEmbeddedBar: return 12;
+    case elementFrame2d: case elementAxisymmetricShell: return 13;
+    case elementFrame3d: return 14;
+    case elementEmbeddedFrame: case elementSlipFrame: return analysisSettings.analysisDimension == 2 ? 13 : 14;
+    case elementPlaneHeat: case elementAxisymmetricHeat: return 15;
+    case elementVolumeHeat: return 17;
+    case elementPlaneSeepage: case elementAxisymmetricSeepage: case elementSeepageInterface: case elementSeepageLineInterface:
+        return 16;
+    case elementVolumeSeepage: case elementSeepage3dInterface: case elementSeepageSurfaceInterface: return 18;
+    case elementSurfaceInterface: case elementVolumeInterface: case elementLineInterface: case elementSurfaceInterface3d:
+        return 19;
+    case elementSlipBar: return 20;
+    case elementLineHeat: return 21;
+    default: return 0;
+    }
+}
+
+void writePropertyRow(int number, PropertySet* set) {
+    char name[32];
+    getMaterialModelReportName(set, name);
+    dataInt("%6d", number);
+    if (reportStream) std::fprintf(reportStream, "  %s", name);
+    const int16_t count = std::max<int16_t>(0, std::min<int16_t>(set->itemCount, storedValueListLength));
+    if (set->materialModel == materialPlainList) {
+        for (int16_t k = 0; k < count; ++k) data("%11.3e", set->parameters.rawValues[k]);
+        dataText("\n");
+        return;
+    }
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    for (int16_t k = 0; k < count; ++k) data("%11.3e", values[k]);
+    if (set->dryValuesPresent) {
+        double second[storedValueListLength] = {};
+        extractPropertyValues(set, second, 1);
+        for (int16_t k = 0; k < count; ++k) data("%11.3e", second[k]);
+    }
+    if (reportStream) std::fprintf(reportStream, "   (%s)\n", set->name);
+}
+
+}  // namespace
+
+void writePropertySetGroupHeader(const PropertySet* set) {
+    writeReportText("\n\n");
+    if (set->materialModel == materialPlainList) {
+        writeReportText("  Set       Material       ");
+        const int16_t count = std::max<int16_t>(0, std::min<int16_t>(set->itemCount, namedValueLimit));
+        char cell[64];
+        for (int16_t k = 0; k < count; ++k) {
+            std::snprintf(cell, sizeof cell, "%-11s", set->namedValueNames[k] ? set->namedValueNames[k] : "");
+            writeReportText(cell);
+        }
+        writeReportText("\n");
+        writeReportText("  No.        Model\n");
+        writeReportText(" -----  -----------------");
+        for (int16_t k = 0; k < count; ++k) writeReportText("  ---------");
+        writeReportText("\n");
+        return;
+    }
+    const int16_t h = propertyHeadingOf(set);
+    if (h < 1) return;
+    const PropertyHeading& heading = propertyHeadings[h - 1];
+    auto units = [&] {
+        if (!currentUnitSystem.unitsOn || ReportOptions.reportNoHeading) return;
+        for (int16_t u : heading.units) {
+            if (u < 0) writeReportBlanks((int16_t)-u);
+            else writeReportUnitColumn(reportStream, resultUnitTable[u], 11);
+        }
+        // A solid's frictional table has one more stress column.
+        if (h == 9 && set->elementType == elementSolid) writeReportUnitColumn(reportStream, resultUnitTable[12], 11);
+        writeReportText("\n");
+    };
+    writeReportText(heading.line1);
+    writeReportText(heading.line2);
+    const bool unitsAfterSeparator = h == 16;
+    if (!unitsAfterSeparator) units();
+    writeReportText(heading.separator);
+    if (unitsAfterSeparator) units();
+}
+
+void writePropertySetTables() {
+    writeReportNewlines(5);
+    writeReportText(" PROPERTY SETS:");
+    const int16_t count = attributeSetTables.propertySetCount;
+    // The printed marks are the report's own: the sets' numbers stay as they are.
+    std::vector<uint8_t> printed((size_t)std::max<int16_t>(count, 0), 0);
+    for (bool opened = true; opened;) {
+        opened = false;
+        int16_t type = 0, model = 0;
+        uint8_t iso = 0;
+        for (int16_t s = 0; s < count; ++s) {
+            if (printed[(size_t)s]) continue;
+            PropertySet* set = attributeSetTables.propertySetTable[s];
+            if (set->materialModel == materialPlainList) {
+                writePropertySetGroupHeader(set);
+                printed[(size_t)s] = 1;
+                writePropertyRow(s + 1, set);
+                continue;
+            }
+            if (!opened) {
+                type = set->elementType, model = set->materialModel, iso = set->choiceFlag;
+                writePropertySetGroupHeader(set);
+                opened = true;
+            }
+            if (set->elementType == type && set->materialModel == model && set->choiceFlag == iso) {
+                printed[(size_t)s] = 1;
+                writePropertyRow(s + 1, set);
+            }
+        }
+    }
+}
+
+// ---- Input data -------------------------------------------------------------------
+
+namespace {
+
+// Set numbers as printed: table position plus one, looked up without writing into the
+// sets themselves.
+template <typename Set>
+int setNumberIn(Set* const* table, int32_t count, const Set* set) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] == set) return (int)i + 1;
+    return 0;
+}
+int boundarySetNumber(const BoundarySet* set) {
+    return set ? setNumberIn(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, set) : 0;
+}
+int fieldSetNumber(const FieldConditionSet* set) {
+    const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
+    return set ? setNumberIn(t.sets, t.count, set) : 0;
+}
+int propertySetNumber(const PropertySet* set) {
+    return set ? setNumberIn(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, set) : 0;
+}
+int connectivitySetNumber(const ConnectivitySet* set) {
+    return set ? setNumberIn(attributeSetTables.connectivitySetTable, attributeSetTables.connectivitySetCount, set) : 0;
+}
+
+// A set column of the node listings: a dash with headings, -1 without.
+void setColumn(int number) {
+    if (number > 0) dataInt("     %4d", number);
+    else dataText(ReportOptions.reportNoHeading ? "        -1" : "        - ");
+}
+
+void unitsLine(int16_t blanks, std::initializer_list<std::pair<int16_t, int16_t>> columns) {
+    if (!currentUnitSystem.unitsOn || ReportOptions.reportNoHeading) return;
+    writeReportBlanks(blanks);
+    for (const auto& c : columns) writeReportUnitColumn(reportStream, resultUnitTable[c.first], c.second);
+    writeReportText("\n");
+}
+
+bool isMemberKind(int16_t kind) {
+    switch (kind) {
+    case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d: return true;
+    default: return false;
+    }
+}
+
+// Families that list one set column: structural, heat and seepage.
+bool listsOneSetColumn() {
+    switch (analysisSettings.analysisFamily) {
+    case analysisStructural: case analysisHeat: case analysisSeepage: return true;
+    default: return false;
+    }
+}
+
+void writeNodeSetColumns(const Node* node) {
+    switch (analysisSettings.analysisFamily) {
+    case analysisStructural: setColumn(boundarySetNumber(node->boundarySet)); break;
+    case analysisHeat: case analysisSeepage: setColumn(fieldSetNumber(node->fieldSetA)); break;
+    default:
+        setColumn(boundarySetNumber(node->boundarySet));
+        setColumn(fieldSetNumber(node->fieldSetA));
+        break;
+    }
+}
+
+void writeProjectInformation() {
+    writeReportNewlines(1);
+    writeReportText(" PROJECT INFORMATION:\n\n");
+    const AttributeSetTables& a = attributeSetTables;
+    const std::pair<const char*, int> counts[] = {
+        {"      Number of nodes          =", modelTables.nodeCount},
+        {"\n      Number of elements       =", modelTables.elementCount},
+        {"\n      Total degrees of freedom =", totalDofCount},
+        {"\n      Structure boundary cond. =", a.boundarySetCount},
+        {"\n      Heat boundary cond.      =", a.fieldConditionTables[0].count},
+        {"\n      Initial heat boundary cond=", a.fieldConditionTables[1].count},
+        {"\n      Number of excess pore-pressure sets  =", a.fieldConditionTables[2].count},
+        {"\n      Number of property sets  =", a.propertySetCount},
+        {"\n      Number of load cond.     =", a.loadSetCount},
+        {"\n      Number of dynamic motion =", a.dynamicMotionSetCount}};
+    for (const auto& c : counts) {
+        writeReportText(c.first);
+        dataInt("%8d", c.second);
+    }
+    dataText("\n");
+}
+
+void writeNodalCoordinates() {
+    writeReportNewlines(4);
+    writeReportText(" NODAL COORDINATES AND BOUNDARY CONDITIONS:\n\n");
+    const bool one = listsOneSetColumn(), plane = analysisSettings.analysisDimension == 2;
+    if (one && plane) {
+        writeReportText("    Node      *---- Coordinates ----*     * B.C. *\n");
+        writeReportText("    No.            X            Y          Set No\n");
+    } else if (one) {
+        writeReportText("   Node       *----------- Coordinates ----------*     * B.C. *\n");
+        writeReportText("   No.             X            Y            Z          Set No\n");
+    } else if (plane) {
+        writeReportText("    Node      *---- Coordinates ----*     *- B.C. Set No.-*\n");
+        writeReportText("    No.            X            Y         Struct.    Heat  \n");
+    } else {
+        writeReportText("   Node       *----------- Coordinates ----------*     *- B.C. Set No.-*\n");
+        writeReportText("   No.             X            Y            Z         Struct.    Heat  \n");
+    }
+    if (plane) unitsLine(18, {{2, 13}, {2, 13}});
+    else unitsLine(18, {{2, 13}, {2, 13}, {2, 13}});
+    if (one) writeReportText(plane ? " --------     ----------   ----------     --------\n"
+                                   : " --------     ----------   ----------   ----------     --------\n");
+    else writeReportText(plane ? " --------     ----------   ----------     --------  ------- \n"
+                               : " --------     ----------   ----------   ----------     --------  -------\n");
+    int32_t listed = 0;
+    const int16_t dimension = plane ? 2 : 3;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!isNodeReported(node)) continue;
+        if (listed++ % 10 == 0) writeReportText("\n");
+        dataInt("%9d  ", (int)i + 1);
+        for (int16_t k = 0; k < dimension; ++k) data("%13.4f", node->coordinates[k]);
+        writeNodeSetColumns(node);
+        dataText("\n");
+    }
+}
+
+void writeFiniteElements() {
+    const bool members = isMemberKind(analysisSettings.activeAnalysisKind);
+    writeReportNewlines(5);
+    writeReportText(" FINITE ELEMENTS AND THEIR PROPERTIES:\n\n");
+    writeReportText(members ? " Elem.   Element   Prop.    Node Numbers   Connectivity\n"
+                            : " Elem.   Element   Prop.    *-- Node Numbers --\n");
+    writeReportText("  No.      Type     Set  ");
+    int32_t most = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) most = std::max<int32_t>(most, modelTables.elementTable[i]->nodeCount);
+    if (!ReportOptions.reportNoHeading) {
+        for (int32_t c = 1; c <= std::min<int32_t>(most, 10); ++c) dataInt("%6d", c);
+        dataText("\n");
+        for (int32_t line = 1; line <= 2; ++line) {
+            if (most < line * 10 + 1) break;
+            writeReportBlanks(26);
+            for (int32_t c = line * 10 + 1; c <= std::min<int32_t>(most, line * 10 + 10); ++c) dataInt("%6d", c);
+            dataText("\n");
+        }
+        dataText(" -----   -------   -----   ");
+        for (int32_t c = 0; c < std::min<int32_t>(most, 10); ++c) dataText(" -----");
+        if (members) dataText("    ------------");
+        dataText("\n");
+        if (modelTables.elementCount == 0) {
+            dataText("\n");
+            dataText("   There are no elements assigned with material properties.\n");
+            dataText("   Only assigned elements are registered in the model.\n");
+        }
+    }
+    int32_t listed = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!isElementReported(e)) continue;
+        if (listed++ % 10 == 0) writeReportText("\n");
+        const PropertySet* set = getPropertySetOfObject(e);
+        dataInt(" %5d", (int)i + 1);
+        if (reportStream) std::fprintf(reportStream, "   %s", getElementTypeName(e, set));
+        const int number = propertySetNumber(set);
+        if (number > 0) dataInt("  %4d", number);
+        else dataText(ReportOptions.reportNoHeading ? "  -1 " : "  -  ");
+        writeReportBlanks(4);
+        const int32_t n = e->nodeCount;
+        for (int32_t k = 0; k < std::min<int32_t>(n, 10); ++k) dataInt("%6d", e->nodes[k]->index + 1);
+        if (members && e->connectivitySet) dataInt("   %6d", connectivitySetNumber(e->connectivitySet));
+        dataText("\n");
+        // Nodes beyond the thirtieth are not listed.
+        for (int32_t line = 1; line <= 2 && n > line * 10; ++line) {
+            writeReportBlanks(27);
+            for (int32_t k = line * 10; k < std::min<int32_t>(n, line * 10 + 10); ++k) dataInt("%6d", e->nodes[k]->index + 1);
+            dataText("\n");
+        }
+    }
+}
+
+// The heading line, the separator and the theta columns of the boundary condition sets.
+struct BoundaryColumns {
+    const char* heading;
+    const char* separator;
+    int16_t translations, rotations;
+};
+bool boundaryColumnsOf(int16_t kind, BoundaryColumns* c) {
+    static const char* const twoHeading = " Set No.        u             v\n";
+    static const char* const two = " -------  ------------  ------------\n";
+    static const char* const thetaHeading = " Set No.        u             v          theta  \n";
+    static const char* const theta = " -------  ------------  ------------  -----------\n";
+    static const char* const sixHeading =
+        " Set No.        u             v             w         theta x       theta y       theta z \n";
+    static const char* const six =
+        " -------  ------------  ------------  ------------  ------------  ------------  ------------\n";
+    static const char* const threeHeading = " Set No.        u             v             w    \n";
+    static const char* const three = " -------  ------------  ------------  ------------\n";
+    switch (kind) {
+    case elementPlaneStress: case elementPlaneStrain:
+        *c = lineMemberType == elementFrame2d ? BoundaryColumns{thetaHeading, theta, 2, 1} : BoundaryColumns{twoHeading, two, 2, 0};
+        return true;
+    case elementAxisymmetric:
+        *c = lineMemberType == elementAxisymmetricShell ? BoundaryColumns{thetaHeading, theta, 2, 1}
+                                                        : BoundaryColumns{twoHeading, two, 2, 0};
+        return true;
+    case elementPlate:
+        *c = {" Set No.        w          theta x       theta y \n", " -------  ------------  ------------  ------------\n", 1, 2};
+        return true;
+    case elementShell: case elementFrame3d: *c = {sixHeading, six, 3, 3}; return true;
+    case elementSolid:
+        if (lineMemberType == elementFrame3d) *c = {sixHeading, six, 3, 3};
+        else if (shellsInSolidModel)
+            *c = {" Set No.        u             v             w         theta x       theta y \n",
+                  " -------  ------------  ------------  ------------  ------------  ------------\n", 3, 2};
+        else *c = {threeHeading, three, 3, 0};
+        return true;
+    case elementTruss2d: *c = {twoHeading, two, 2, 0}; return true;
+    case elementTruss3d: *c = {threeHeading, three, 3, 0}; return true;
+    case elementFrame2d: case elementAxisymmetricShell:
+        *c = {thetaHeading, " -------  ------------  ------------  ------------\n", 2, 1};
+        return true;
+    default: return false;
+    }
+}
+
+void writeBoundaryConditionSets() {
+    writeReportNewlines(5);
+    writeReportText(" BOUNDARY CONDITION SETS:\n\n");
+    BoundaryColumns c;
+    if (boundaryColumnsOf(analysisSettings.activeAnalysisKind, &c)) {
+        writeReportText(c.heading);
+        if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+            writeReportBlanks(12);
+            for (int16_t k = 0; k < c.translations; ++k) writeReportUnitColumn(reportStream, resultUnitTable[2], 14);
+            for (int16_t k = 0; k < c.rotations; ++k) writeReportUnitColumn(reportStream, resultUnitTable[38], 14);
+            writeReportText("\n");
+        }
+        writeReportText(c.separator);
+    }
+    const bool bare = ReportOptions.reportNoHeading;
+    const int16_t cells = std::min<int16_t>(analysisSetup.maxNodeDofCount, boundaryDofLimit);
+    for (int16_t s = 0; s < attributeSetTables.boundarySetCount; ++s) {
+        const BoundarySet* set = attributeSetTables.boundarySetTable[s];
+        dataInt("%6d  ", s + 1);
+        for (int16_t k = 0; k < cells; ++k) {
+            const double v = set->dofValue[k];
+            // The code byte: 0 restrained, else free.
+            if (!set->dofFree[k]) {
+                if (std::fabs(v) >= 1e-35) data(bare ? "%11.3e 0 " : "%11.3e(X)", v);
+                else dataText(bare ? "   0.0      0 " : "      X       ");
+            } else {
+                if (std::fabs(v) >= 1e-6) data(bare ? "%11.3e 1 " : "%11.3e(-)", v);
+                else dataText(bare ? "   0.0      1 " : "      -       ");
+            }
+        }
+        dataText("\n");
+    }
+}
+
+void writeConnectivitySets() {
+    writeReportNewlines(5);
+    writeReportText(" CONNECTIVITY SETS:\n\n");
+    switch (analysisSettings.activeAnalysisKind) {
+    case elementFrame2d: case elementFrame3d: case elementAxisymmetricShell:
+        writeReportText("  Set      Pin-ended node\n");
+        writeReportText("  No.     Node 1     Node 2\n");
+        writeReportText(" -----  ---------  ---------\n");
+        break;
+    default: break;
+    }
+    for (int16_t s = 0; s < attributeSetTables.connectivitySetCount; ++s) {
+        const ConnectivitySet* set = attributeSetTables.connectivitySetTable[s];
+        dataInt("%6d", s + 1);
+        for (int k = 0; k < 2; ++k) dataText(set->endRelease[k] ? "     pin    " : "     fix    ");
+        dataText("\n");
+    }
+}
+
+void writeDynamicMotions() {
+    writeReportNewlines(5);
+    writeReportText(" DYNAMIC MOTIONS:\n\n");
+    if (analysisSettings.analysisDimension == 2) {
+        writeReportText(" Node No.         Type        X Comp.     Y Comp.    Rotation \n");
+        writeReportText(" --------   -------------   ---------   ---------   ---------\n");
+    } else {
+        writeReportText(" Node No.         Type        X Comp.     Y Comp.     Z Comp.   Rotation-X  Rotation-Y  Rotation-Z \n");
+        writeReportText(" --------   -------------   ---------   ---------   ---------   ---------   ---------   ---------\n");
+    }
+    const int16_t values = std::min<int16_t>(analysisSetup.maxNodeDofCount, motionDirectionCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const DynamicMotionSet* set = node->dynamicMotionSet;
+        if (!set || !isNodeReported(node)) continue;
+        dataInt(" %6d     ", (int)i + 1);
+        switch (set->kind) {
+        case motionDisplacement: dataText("Displacement  "); break;
+        case motionVelocity: dataText("Velocity      "); break;
+        case motionAcceleration: dataText("Acceleration  "); break;
+        case motionDashpot: dataText("Nodal Dashpot "); break;
+        case motionNodalMass: dataText("Nodal Mass    "); break;
+        case motionDirectionalMass: dataText("Nodal Mass (directional) "); break;
+        default: break;
+        }
+        for (int16_t k = 0; k < values; ++k) data("%11.3e ", set->values[k]);
+        dataText("\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+bool isConvection(const FieldConditionSet* set) { return set && set->kind == heatConvection; }
+
+// The element's number in the current table, 0 when the table does not hold it.
+int tableElementNumber(const Element* e) {
+    if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e) return 0;
+    return e->index + 1;
+}
+
+}  // namespace
+
+void writeConvectionBoundaryRows() {
+    if (analysisSettings.modelClass == modelLineElements) return;
+    int32_t running = 0;
+    std::unordered_set<const Node*> marked;
+    auto row = [&](double h, int element, const char* elementFormat) {
+        dataInt(" %6d  ", ++running);
+        data("%11.3e", h);
+        dataInt(elementFormat, element);
+    };
+    if (analysisSettings.modelClass == modelVolume) {
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[m];
+            for (int16_t f = 0; f < volume->surfaceCount; ++f) {
+                const SurfaceMesh* surface = volume->surfaces[f];
+                if (!surface || !isConvection(surface->fieldSetA)) continue;
+                marked.clear();
+                for (int32_t k = 0; k < surface->nodeCount; ++k) marked.insert(surface->nodes[k]);
+                for (int32_t i = 0; i < volume->elementCount; ++i) {
+                    const Element* e = volume->elements[i];
+                    int on = 0;
+                    for (int32_t k = 0; k < e->nodeCount; ++k) on += marked.count(e->nodes[k]) ? 1 : 0;
+                    const int number = tableElementNumber(e);
+                    if (on < 3 || number == 0) continue;
+                    const std::unordered_set<const Node*> own(e->nodes, e->nodes + e->nodeCount);
+                    for (int32_t j = 0; j < surface->elementCount; ++j) {
+                        const Element* face = surface->elements[j];
+                        bool inside = face->nodeCount > 0;
+                        for (int32_t k = 0; k < face->nodeCount && inside; ++k) inside = own.count(face->nodes[k]) > 0;
+                        if (!inside) continue;
+                        row(surface->fieldSetA->values[0], number, "   %6d  ");
+                        for (int32_t k = 0; k < face->nodeCount; ++k) dataInt("   %6d  ", face->nodes[k]->index + 1);
+                        dataText("\n");
+                    }
+                }
+            }
+        }
+        return;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < surface->curveCount; ++c) {
+            const Curve* curve = surface->curves[c];
+            if (!curve || !isConvection(curve->fieldSetA)) continue;
+            const double h = curve->fieldSetA->values[0];
+            for (const Curve* piece = curve; piece; piece = piece->next) {
+                marked.clear();
+                for (int16_t k = 0; k < piece->nodeCount; ++k) marked.insert(piece->nodes[k]);
+                for (int32_t i = 0; i < surface->elementCount; ++i) {
+                    const Element* e = surface->elements[i];
+                    int on = 0;
+                    for (int32_t k = 0; k < e->nodeCount; ++k) on += marked.count(e->nodes[k]) ? 1 : 0;
+                    const int number = tableElementNumber(e);
+                    if (on < 2 || number == 0) continue;
+                    row(h, number, "   %6d ");
+                    for (int32_t k = 0; k < e->nodeCount; ++k)
+                        if (marked.count(e->nodes[k])) dataInt("   %6d  ", e->nodes[k]->index + 1);
+                    dataText("\n");
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The heat family's convection table; its equivalent nodal heat table is not listed yet.
+void writeConvectionTable() {
+    writeReportNewlines(5);
+    writeReportText(" CONVECTION BOUNDARY CONDITIONS:\n\n");
+    writeReportText(" Conv. No      h       Elem No.     Boundary Node No.\n");
+    unitsLine(11, {{26, 14}});
+    writeReportText(" --------  ---------  ---------  -------------------------------------\n");
+    writeConvectionBoundaryRows();
+}
+
+}  // namespace
+
+void writeReportInputData() {
+    writeProjectInformation();
+    writeNodalCoordinates();
+    writeFiniteElements();
+    if (attributeSetTables.boundarySetCount > 0) writeBoundaryConditionSets();
+    if (attributeSetTables.propertySetCount > 0) writePropertySetTables();
+    if (attributeSetTables.connectivitySetCount > 0) writeConnectivitySets();
+    if (!analysisSettings.staged) {
+        // On the model as defined, not on a deformed shape the view shows.
+        withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
+        writeEquivalentNodalLoads();
+    }
+    if (attributeSetTables.dynamicMotionSetCount > 0) writeDynamicMotions();
+    if (attributeSetTables.fieldConditionTables[0].count > 0 && analysisSettings.analysisFamily == analysisHeat)
+        writeConvectionTable();
+}
+
+// ---- Stage listings -------------------------------------------------------------
+
+namespace {
+
+// A stage's elements in the order the stage holds them, each once.
+std::vector<Element*> stageElementList(const Stage* stage) {
+    struct Walk {
+        std::vector<Element*> list;
+        std::unordered_set<const Element*> seen;
+    } walk;
+    if (!stage) return {};
+    forEachStageElement(stage, [](Element* e, void* context) {
+        Walk* w = static_cast<Walk*>(context);
+        if (e && w->seen.insert(e).second) w->list.push_back(e);
+    }, &walk);
+    return walk.list;
+}
+
+void writeStageElementNumbers(const char* title, const std::vector<int32_t>& numbers) {
+    if (numbers.empty()) return;
+    writeReportNewlines(5);
+    char heading[64];
+    std::snprintf(heading, sizeof heading, title, (int)numbers.size());
+    writeReportText(heading);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        dataInt(" %5d", numbers[k]);
+        if (k % 10 == 9) dataText("\n");
+    }
+    if (numbers.size() % 10 != 0) dataText("\n");
+}
+
+}  // namespace
+
+void writeAddedRemovedElements(int16_t s) {
+    if (s < 0 || s >= stageTables.stageCount || !ReportOptions.reportInputData) return;
+    const std::vector<Element*> now = stageElementList(stageTables.stageTable[s]);
+    const std::vector<Element*> before = s > 0 ? stageElementList(stageTables.stageTable[s - 1]) : std::vector<Element*>{};
+    const std::unordered_set<const Element*> inNow(now.begin(), now.end()), inBefore(before.begin(), before.end());
+    std::vector<int32_t> added, removed;
+    for (size_t k = 0; k < now.size(); ++k)
+        if (!inBefore.count(now[k])) added.push_back((int32_t)k + 1);
+    for (size_t k = 0; k < before.size(); ++k)
+        if (!inNow.count(before[k])) removed.push_back((int32_t)k + 1);
+    writeStageElementNumbers(" ADDED ELEMENT: %d\n\n", added);
+    if (s > 0) writeStageElementNumbers(" REMOVED ELEMENT: %d\n\n", removed);
+}
+
+namespace {
+
+// The in-situ stresses given as a table by elevation or by depth.
+void writeInSituStressTable() {
+    const InSituStressField& f = inSituStress.inSituStressField;
+    const bool byElevation = f.method == elevationTable;
+    if (!byElevation && f.method != depthTable) return;
+    writeReportNewlines(5);
+    writeReportText(" IN-SITU STRESS:\n\n");
+    const char* key = byElevation ? "  No.    Elevation" : "  No.      Depth  ";
+    const char* columns = nullptr;
+    const char* dashes = nullptr;
+    int16_t stresses = 0;
+    if (isOutsideSolverVariant()) {
+        columns = "      Sxx         Syy         Szz         Txy          Tyz        Tzx          u          Pc\n";
+        dashes = " -----   ---------   ---------   ---------   ---------   ---------   ---------   ---------   ---------   ---------\n";
+        stresses = 8;
+    } else switch (analysisSettings.activeAnalysisKind) {
+        case elementPlaneStress: case elementPlate: case elementShell:
+            columns = "      Sxx         Syy         Txy\n", dashes = " -----   ---------   ---------   ---------   ---------\n";
+            stresses = 3;
+            break;
+        case elementPlaneStrain: case elementAxisymmetric:
+            columns = "      Sxx         Syy         Txy         Szz\n";
+            dashes = " -----   ---------   ---------   ---------   ---------   ---------\n";
+            stresses = 4;
+            break;
+        case elementSolid:
+            columns = "      Sxx         Syy         Szz         Txy         Tyz         Tzx\n";
+            dashes = " -----   ---------   ---------   ---------   ---------   ---------   ---------   ---------\n";
+            stresses = 6;
+            break;
+        default: break;
+        }
+    if (columns) {
+        writeReportText(key);
+        writeReportText(columns);
+        if (currentUnitSystem.unitsOn && !ReportOptions.reportNoHeading) {
+            writeReportBlanks(9);
+            writeReportUnitColumn(reportStream, resultUnitTable[2], 12);
+            for (int16_t k = 0; k < stresses; ++k) writeReportUnitColumn(reportStream, resultUnitTable[12], 12);
+            writeReportText("\n");
+        }
+        writeReportText(dashes);
+    }
+    const int16_t values = std::min<int16_t>(f.valuesPerRow, inSituValueLimit);
+    for (int16_t r = 0; r < std::min<int16_t>(f.rowCount, inSituRowLimit); ++r) {
+        dataInt("%4d", r + 1);
+        for (int16_t k = 0; k < values; ++k) data("%12.4f", f.stressTable[r][k]);
+        dataText("\n");
+    }
+}
+
+}  // namespace
+
+void writeStepInputData() {
+    if (!ReportOptions.reportInputData) return;
+    withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
+    int32_t nodes = 0, elements = 0, loaded = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!isNodeReported(node)) continue;
+        ++nodes;
+        if (node->queryFlag) ++loaded;
+    }
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) elements += isElementReported(modelTables.elementTable[i]);
+    if (analysisSettings.staged) {
+        writeReportText("\n");
+        writeReportText(" DATA SIZE IN THE STEP:\n\n");
+        writeReportText("      Number of nodes          =");
+        dataInt("%8d", nodes);
+        writeReportText("\n      Number of elements       =");
+        dataInt("%8d", elements);
+        writeReportText("\n      Number of load cond.     =");
+        dataInt("%8d", loaded);
+        dataText("\n");
+
+        writeReportNewlines(4);
+        writeReportText(" NODAL BOUNDARY CONDITIONS:\n\n");
+        writeReportText("    Node      * B.C. *\n");
+        writeReportText("    No.        Set No\n");
+        writeReportText(" --------     ----------\n");
+        int32_t listed = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (!isNodeReported(node)) continue;
+            if (listed++ % 10 == 0) writeReportText("\n");
+            dataInt("%9d  ", (int)i + 1);
+            writeNodeSetColumns(node);
+            dataText("\n");
+        }
+
+        writeReportNewlines(5);
+        writeReportText(" ELEMENT PROPERTIES:\n\n");
+        writeReportText(" Elem.   Prop.\n");
+        writeReportText("  No.     Set \n");
+        writeReportText(" -----   -----\n");
+        listed = 0;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!isElementReported(e)) continue;
+            if (listed++ % 10 == 0) writeReportText("\n");
+            dataInt(" %5d", (int)i + 1);
+            const int number = propertySetNumber(getPropertySetInCurrentStage(e));
+            if (number > 0) dataInt("  %4d\n", number);
+            else dataText(ReportOptions.reportNoHeading ? "  -1\n" : "  - \n");
+        }
+        writeInSituStressTable();
+    }
+    if (loaded >= 1) writeEquivalentNodalLoads();
+}

@@ -7,6 +7,7 @@
 
 struct Element;
 struct PropertySet;
+struct Stage;
 
 struct ReportStepSelection {
     int16_t mode;           // 0 all steps, 1 one step, 2 a range
@@ -71,6 +72,25 @@ void writeLoadConditionList();
 // The 18-character kind label and the direction label that ends a load row (32 bytes).
 void getLoadKindReportLabel(int16_t kind, char* text);
 void getLoadDirectionReportLabel(int16_t kind, int16_t direction, char* text);
+// "Input data": the model the results came from, once, after the title block: counts,
+// nodes, elements, boundary, property and connectivity sets, the loads (unstaged
+// models), dynamic motions.
+void writeReportInputData();
+// The property sets grouped by element type, material model and isotropy, each group
+// under its own heading; the report's own marks, the sets' numbers are left alone.
+void writePropertySetTables();
+void writePropertySetGroupHeader(const PropertySet* set);
+// The material model's report name and its two-character marker (32 bytes).
+void getMaterialModelReportName(const PropertySet* set, char* text);
+// A construction stage's elements that the stage before did not hold, and those it no
+// longer holds, by their places in each stage's list.
+void writeAddedRemovedElements(int16_t stage);
+// A staged step's own input data: its size, boundary and property sets by node and
+// element, then its equivalent nodal loads.
+void writeStepInputData();
+// The rows of the convection table: one per element side on a convective boundary
+// curve (per face of a convective bounding surface in volume models).
+void writeConvectionBoundaryRows();
 void writeNodalDisplacementTable();
 void writeNodalVelocityTable();
 void writeNodalAccelerationTable();

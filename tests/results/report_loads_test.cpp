@@ -9,7 +9,9 @@
 #include "tests/support/user_input.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/result_reports.h"
@@ -17,6 +19,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -167,6 +170,73 @@ TEST_F(LinearEdgeLoads, AFourNodeEdgeTakesHalfAtEachEndAndTheSwitchesRuleItsHead
     std::string unitsLine = withUnits.substr(at + heading.size(), withUnits.find('\n', at + heading.size()) - at - heading.size());
     EXPECT_EQ(unitsLine, std::string(11, ' ') + "(kN)       (kN)       ");
     EXPECT_EQ(text.find(heading + " --------  ---------  ---------\n") != std::string::npos, true) << "no units line when off";
+}
+
+// The input data reached through File > Save As Text: the four nodes at their places with
+// the held side's set, the element with its set and nodes, the set's cells; "No heading"
+// keeps these data lines in their order and drops the rest.
+TEST_F(LinearEdgeLoads, TheInputDataListsTheModelAndNoHeadingKeepsItsDataLinesInOrder) {
+    std::string text = reportWithInputData("linear-input.txt");
+    const std::string data = text.substr(0, text.find("=   STEP") == std::string::npos ? text.size() : text.find("=   STEP"));
+    ASSERT_NE(data.find(" PROJECT INFORMATION:\n\n      Number of nodes          =       4\n"
+                        "      Number of elements       =       1\n"),
+              std::string::npos)
+        << data;
+    const int heldSet = [] {
+        for (int16_t s = 0; s < attributeSetTables.boundarySetCount; ++s)
+            if (attributeSetTables.boundarySetTable[s] == modelTables.nodeTable[0]->boundarySet) return s + 1;
+        return 0;
+    }();
+    ASSERT_GT(heldSet, 0);
+    char row[128];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        int written = std::snprintf(row, sizeof row, "%9d  %13.4f%13.4f", (int)i + 1, n->coordinates[0], n->coordinates[1]);
+        if (n->boundarySet) std::snprintf(row + written, sizeof row - (size_t)written, "     %4d\n", heldSet);
+        else std::snprintf(row + written, sizeof row - (size_t)written, "        - \n");
+        EXPECT_NE(data.find(row), std::string::npos) << row << data;
+    }
+    const Element* e = modelTables.elementTable[0];
+    int at = std::snprintf(row, sizeof row, " %5d   %s  %4d    ", 1, getElementTypeName(e, e->propertySet), 1);
+    for (int k = 0; k < 4; ++k) at += std::snprintf(row + at, sizeof row - (size_t)at, "%6d", e->nodes[k]->index + 1);
+    EXPECT_NE(data.find(std::string(row) + "\n"), std::string::npos) << row << data;
+    EXPECT_NE(data.find(" PROPERTY SETS:\n\n  Set       Material        Elastic    Poisson   Thickness"), std::string::npos) << data;
+
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    itemsToTick = {inputDataBox, noHeadingBox};
+    std::vector<std::string> shown;
+    std::string bare = saveAsTextFromMenu(testSettingsFolder() + "/linear-input-bare.txt", acceptItems, &shown);
+    std::istringstream lines(bare);
+    std::string line;
+    // The title's empty lines, then the counts on one line without their labels.
+    while (std::getline(lines, line) && line.empty()) {}
+    EXPECT_EQ(line, "       4       1       8       1       0       0       0       1       1       0");
+    auto words = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    const std::string headedWords = words(data);
+    size_t from = headedWords.find("NODALCOORDINATES");
+    int kept = 0;
+    while (std::getline(lines, line) && line.rfind("LOAD CONDITIONS", 0) != 0 && line.find("Unif.") == std::string::npos) {
+        // A set column without a set is "-1" without headings, a dash with them.
+        for (size_t dash; (dash = line.find("        -1")) != std::string::npos;) line.replace(dash, 10, "        - ");
+        for (size_t dash; (dash = line.find("  -1 ")) != std::string::npos;) line.replace(dash, 5, "  -  ");
+        // A held or free component without a value: its code without headings, a mark with them.
+        for (size_t cell; (cell = line.find("   0.0      0 ")) != std::string::npos;) line.replace(cell, 14, "      X       ");
+        for (size_t cell; (cell = line.find("   0.0      1 ")) != std::string::npos;) line.replace(cell, 14, "      -       ");
+        // Column blanks are headings too: the lines compare by their words.
+        size_t found = headedWords.find("\n" + words(line) + "\n", from);
+        EXPECT_NE(found, std::string::npos) << "not a data line of the headed report, or out of order: " << line;
+        if (found == std::string::npos) break;
+        from = found + words(line).size() + 1;
+        ++kept;
+    }
+    EXPECT_GE(kept, 4 + 1 + 1 + 1 + 2) << bare;   // nodes, element, boundary and property sets, loads
+    EXPECT_EQ(bare.find("NODAL"), std::string::npos);
+    EXPECT_EQ(bare.find("PROPERTY"), std::string::npos);
+    saveScreenshot(mainFrameWindow, "report-input-data");
 }
 
 }  // namespace
