@@ -50,7 +50,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-// The Part's own rounded thirds (0.3333333 in torsion, 0.33333333 elsewhere) differ from
+// The program's own rounded thirds (0.3333333 in torsion, 0.33333333 elsewhere) differ from
 // 1/3 by about 1e-8; the tolerances allow that much and no more.
 TEST(SectionConstants, ShapesGiveTheTextbookConstants) {
     const double rectangle[6] = {0.3, 0.5};

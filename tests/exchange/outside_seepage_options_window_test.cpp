@@ -1,7 +1,7 @@
 // The options of the outside solvers, as a user reaches them from Solve. The 3-D seepage
 // solver's (dialog 137): every opening starts on "Solve" with the output files kept in "<model>_proj";
 // typed values and table rows go into the model's options at O.K. and are all put back
-// by Cancel; a full table refuses another row with the Part's notice; a steady run greys
+// by Cancel; a full table refuses another row with its notice; a steady run greys
 // the tables. The stress and consolidation solvers' (133, 134) by solver.
 #include <gtest/gtest.h>
 
@@ -243,7 +243,7 @@ TEST(OutsideTimeStepTables, AddCopiesTheSelectedRowAfterItAndDeleteKeepsTheSelec
 }
 
 // Dialog 134 for the 3-D consolidation solver: "Optimize node number" in place of the
-// reanalysis box, no data check; "Skip input data generation" stays off with the Part's
+// reanalysis box, no data check; "Skip input data generation" stays off with its
 // notice until the solver folder holds the deck; Cancel puts back what was typed.
 TEST_F(OutsideSeepageOptionsWindow, TheConsolidationOptionsSkipTheDeckOnlyWhenTheSolverFolderHoldsIt) {
     outsideSolverKind = outsideSolidConsolidation;
