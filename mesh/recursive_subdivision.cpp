@@ -52,6 +52,28 @@ bool isSolid(const Node* a, const Node* b, const Node* c, const Node* d) {
     return std::fabs(volume) > 1e-6 * longest * longest * longest;
 }
 
+// No other node of the cell inside the tetrahedron or on its border.
+bool holdsNoOtherNode(const std::vector<CellTriangle>& cell, Node* const t[4]) {
+    auto volume = [](const double* a, const double* b, const double* c, const double* d) {
+        double u[3], v[3], w[3];
+        for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - a[i], w[i] = d[i] - a[i];
+        return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+    };
+    const double* p[4] = {t[0]->coordinates, t[1]->coordinates, t[2]->coordinates, t[3]->coordinates};
+    const double whole = volume(p[0], p[1], p[2], p[3]);
+    const double sign = whole < 0 ? -1 : 1;
+    const double tolerance = 1e-9 * std::fabs(whole);
+    for (const CellTriangle& f : cell)
+        for (const Node* n : f.nodes) {
+            if (n == t[0] || n == t[1] || n == t[2] || n == t[3]) continue;
+            const double* q = n->coordinates;
+            if (sign * volume(q, p[1], p[2], p[3]) >= -tolerance && sign * volume(p[0], q, p[2], p[3]) >= -tolerance &&
+                sign * volume(p[0], p[1], q, p[3]) >= -tolerance && sign * volume(p[0], p[1], p[2], q) >= -tolerance)
+                return false;
+        }
+    return true;
+}
+
 Element* tetrahedron(Node* a, Node* b, Node* c, Node* d) {
     Element* e = createElementRecord(4, 3);
     e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c, e->nodes[3] = d;
@@ -206,13 +228,15 @@ bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* 
     return extend(a, b);
 }
 
-// The faces on one side of the loop: reached from the first face at the loop's first
-// edge without crossing a loop edge.
-std::vector<bool> sideOfLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<Node*>& loop) {
+// The faces on one side of the loops: reached from the first face at the first loop's
+// first edge without crossing a loop edge.
+std::vector<bool> sideOfLoops(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<const std::vector<Node*>*>& loops) {
     std::set<EdgeKey> cut;
-    for (size_t i = 0; i < loop.size(); ++i) cut.insert(keyOf(loop[i], loop[(i + 1) % loop.size()]));
+    for (const std::vector<Node*>* loop : loops)
+        for (size_t i = 0; i < loop->size(); ++i) cut.insert(keyOf((*loop)[i], (*loop)[(i + 1) % loop->size()]));
+    const std::vector<Node*>& first = *loops[0];
     std::vector<bool> side(cell.size(), false);
-    std::vector<size_t> stack{e.faces.at(keyOf(loop[0], loop[1]))[0]};
+    std::vector<size_t> stack{e.faces.at(keyOf(first[0], first[1]))[0]};
     side[stack[0]] = true;
     while (!stack.empty()) {
         size_t f = stack.back();
@@ -225,6 +249,9 @@ std::vector<bool> sideOfLoop(const std::vector<CellTriangle>& cell, const CellEd
         }
     }
     return side;
+}
+std::vector<bool> sideOfLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<Node*>& loop) {
+    return sideOfLoops(cell, e, {&loop});
 }
 
 double areaOf(const CellTriangle& t) {
@@ -340,20 +367,50 @@ bool isSpanInside(const std::vector<CellTriangle>& cell, const std::vector<CellT
     return true;
 }
 
+// No inner edge of one span passes through a triangle of the other.
+bool spansApart(const std::vector<CellTriangle>& s, const std::vector<Node*>& sLoop, const std::vector<CellTriangle>& t) {
+    std::set<const Node*> onLoop(sLoop.begin(), sLoop.end());
+    for (const CellTriangle& x : s)
+        for (int k = 0; k < 3; ++k) {
+            Node* a = x.nodes[k];
+            Node* b = x.nodes[(k + 1) % 3];
+            if (onLoop.count(a) && onLoop.count(b)) continue;
+            for (const CellTriangle& y : t)
+                if (segmentPiercesTriangle(a->coordinates, b->coordinates, y.nodes[0]->coordinates, y.nodes[1]->coordinates,
+                                           y.nodes[2]->coordinates))
+                    return false;
+        }
+    return true;
+}
+
+// The cell's V - E + F: 2 for a ball, 0 for a block with one hole through it.
+long long eulerCharacteristic(const std::vector<CellTriangle>& cell) {
+    std::set<const Node*> vertices;
+    std::set<EdgeKey> edges;
+    for (const CellTriangle& t : cell)
+        for (int k = 0; k < 3; ++k) vertices.insert(t.nodes[k]), edges.insert(keyOf(t.nodes[k], t.nodes[(k + 1) % 3]));
+    return (long long)vertices.size() - (long long)edges.size() + (long long)cell.size();
+}
+
 // No corner can go: the cell is cut along the best loop that separates it and whose
 // span lies inside, and both parts are filled; a failed part undoes the cut and the next
-// loop is tried.
+// loop is tried. A block with one hole through it is cut along two loops at once, each
+// round its wall and neither separating it alone: the two parts are balls.
 bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::vector<Element*>* out, int depth) {
     if (depth >= 100 || ++run.cutAttempts > cutAttemptLimit) return false;
     const CellEdges e = edgesOf(cell);
+    const bool holed = eulerCharacteristic(cell) == 0;
     double total = 0;
     for (const CellTriangle& t : cell) total += areaOf(t);
     struct Candidate {
         double score;
-        std::vector<Node*> loop;
+        std::vector<const std::vector<Node*>*> loops;
         std::vector<bool> side;
     };
     std::vector<Candidate> candidates;
+    std::vector<std::vector<Node*>> loops;   // every loop found, in order
+    std::vector<double> perimeters;
+    std::vector<bool> separates;
     std::set<std::vector<const Node*>> seen;
     // Start edges in the cell's face order, each walked from its first end as a face
     // first names it: the same cell gives the same loops whatever the node addresses.
@@ -368,44 +425,89 @@ bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::ve
         std::vector<const Node*> sorted(loop.begin(), loop.end());
         std::sort(sorted.begin(), sorted.end());
         if (!seen.insert(sorted).second) continue;
-        std::vector<bool> side = sideOfLoop(cell, e, loop);
-        double area = 0, perimeter = 0;
-        size_t count = 0;
-        for (size_t f = 0; f < cell.size(); ++f)
-            if (side[f]) area += areaOf(cell[f]), ++count;
-        if (count == cell.size()) continue;   // the loop does not separate the cell
+        double perimeter = 0;
         for (size_t i = 0; i < loop.size(); ++i) {
             double d[3];
             difference(loop[(i + 1) % loop.size()], loop[i], d);
             perimeter += length(d);
         }
-        candidates.push_back({std::min(area, total - area) / perimeter, loop, side});
+        std::vector<bool> side = sideOfLoop(cell, e, loop);
+        loops.push_back(std::move(loop));
+        perimeters.push_back(perimeter);
+        separates.push_back(std::count(side.begin(), side.end(), true) < (std::ptrdiff_t)cell.size());
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) { return x.score > y.score; });
+    auto scoreOf = [&](const std::vector<bool>& side, double perimeter) {
+        double area = 0;
+        for (size_t f = 0; f < cell.size(); ++f)
+            if (side[f]) area += areaOf(cell[f]);
+        return std::min(area, total - area) / perimeter;
+    };
+    if (holed) {
+        // Pairs of node-disjoint loops, neither separating alone, that separate together
+        // with each loop between the two parts.
+        for (size_t i = 0; i < loops.size(); ++i) {
+            if (separates[i]) continue;
+            std::set<const Node*> nodesOfI(loops[i].begin(), loops[i].end());
+            for (size_t j = i + 1; j < loops.size(); ++j) {
+                if (separates[j]) continue;
+                bool disjoint = true;
+                for (const Node* n : loops[j]) disjoint = disjoint && !nodesOfI.count(n);
+                if (!disjoint) continue;
+                std::vector<bool> side = sideOfLoops(cell, e, {&loops[i], &loops[j]});
+                if (std::count(side.begin(), side.end(), true) == (std::ptrdiff_t)cell.size()) continue;
+                bool between = true;
+                for (const std::vector<Node*>* l : {&loops[i], &loops[j]}) {
+                    const std::vector<size_t>& at = e.faces.at(keyOf((*l)[0], (*l)[1]));
+                    between = between && at.size() == 2 && side[at[0]] != side[at[1]];
+                }
+                if (between) candidates.push_back({scoreOf(side, perimeters[i] + perimeters[j]), {&loops[i], &loops[j]}, side});
+            }
+        }
+    }
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (separates[i]) {
+            std::vector<bool> side = sideOfLoop(cell, e, loops[i]);
+            candidates.push_back({scoreOf(side, perimeters[i]), {&loops[i]}, side});
+        }
+    // The pairs first in a holed cell: a single loop there leaves a holed part.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        if (x.loops.size() != y.loops.size()) return x.loops.size() > y.loops.size();
+        return x.score > y.score;
+    });
     const size_t made = out->size();
     const int32_t nodesAtStart = modelTables.nodeCount;
     for (int way = 0; way < 2; ++way)
     for (const Candidate& c : candidates) {
-        std::vector<CellTriangle> span;
-        bool spanned = way == 0 ? spanLoop(c.loop, &span) : fanLoop(c.loop, &span);
-        if (spanned && isSpanInside(cell, span, c.loop)) {
-            // Side A keeps the cell's faces that the flood reached; its span faces turn
-            // the loop's edges against them.
+        // Each loop spanned inside the cell, the spans clear of each other.
+        std::vector<std::vector<CellTriangle>> spans(c.loops.size());
+        bool spanned = true;
+        for (size_t l = 0; l < c.loops.size() && spanned; ++l) {
+            const std::vector<Node*>& loop = *c.loops[l];
+            spanned = (way == 0 ? spanLoop(loop, &spans[l]) : fanLoop(loop, &spans[l])) && isSpanInside(cell, spans[l], loop);
+        }
+        if (spanned && c.loops.size() == 2)
+            spanned = spansApart(spans[0], *c.loops[0], spans[1]) && spansApart(spans[1], *c.loops[1], spans[0]);
+        if (spanned) {
+            // Side A keeps the cell's faces that the flood reached; the span faces turn
+            // each loop's edges against them.
             std::vector<CellTriangle> a, b;
             for (size_t f = 0; f < cell.size(); ++f) (c.side[f] ? a : b).push_back(cell[f]);
-            const Node* p = c.loop[0];
-            const Node* q = c.loop[1];
-            bool againstA = false;
-            for (const CellTriangle& t : a)
-                for (int k = 0; k < 3; ++k)
-                    if (t.nodes[k] == p && t.nodes[(k + 1) % 3] == q) againstA = true;
-            // The span turns with the loop, so it runs p to q; side A needs it q to p when
-            // A runs p to q.
-            for (CellTriangle t : span) {
-                CellTriangle r = t;
-                std::swap(r.nodes[1], r.nodes[2]);
-                a.push_back(againstA ? r : t);
-                b.push_back(againstA ? t : r);
+            const size_t cellFacesOfA = a.size();
+            for (size_t l = 0; l < c.loops.size(); ++l) {
+                const Node* p = (*c.loops[l])[0];
+                const Node* q = (*c.loops[l])[1];
+                bool againstA = false;
+                for (size_t f = 0; f < cellFacesOfA; ++f)
+                    for (int k = 0; k < 3; ++k)
+                        if (a[f].nodes[k] == p && a[f].nodes[(k + 1) % 3] == q) againstA = true;
+                // The span turns with the loop, so it runs p to q; side A needs it q to p
+                // when A runs p to q.
+                for (CellTriangle t : spans[l]) {
+                    CellTriangle r = t;
+                    std::swap(r.nodes[1], r.nodes[2]);
+                    a.push_back(againstA ? r : t);
+                    b.push_back(againstA ? t : r);
+                }
             }
             if (fillCell(a, run, out, depth + 1) && fillCell(b, run, out, depth + 1)) return true;
         }
@@ -453,7 +555,17 @@ bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<E
         if (cell.size() == 6 && vertices.size() == 5) {
             std::vector<Node*> apexes, equator;
             for (Node* v : vertices) (around[v].size() == 3 ? apexes : equator).push_back(v);
-            if (apexes.size() == 2 && equator.size() == 3) {
+            // Two tetrahedra on the equator when the apexes stand on its two sides; apexes on
+            // one side would give two overlapping tetrahedra.
+            auto side = [&](const Node* apex) {
+                double u[3], v[3], w[3], n[3];
+                difference(equator[1], equator[0], u);
+                difference(equator[2], equator[0], v);
+                difference(apex, equator[0], w);
+                cross(u, v, n);
+                return dot(n, w);
+            };
+            if (apexes.size() == 2 && equator.size() == 3 && side(apexes[0]) * side(apexes[1]) < 0) {
                 for (Node* apex : apexes)
                     if (!isSolid(apex, equator[0], equator[1], equator[2])) return fail();
                 for (Node* apex : apexes) out->push_back(tetrahedron(apex, equator[0], equator[1], equator[2]));
@@ -486,7 +598,13 @@ bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<E
                 difference(ring[(size_t)(k + 1) % 3], v, b);
                 angles += computeGuardedArcCosine((a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (length(a) * length(b)));
             }
-            if (angles < 1.5 * piValue && isSolid(ring[0], ring[1], ring[2], v)) corner = v;
+            // The cap that closes the cell where the corner was must lie inside it: in a
+            // bent cell a corner's tetrahedron can reach across another part of it.
+            if (angles < 1.5 * piValue && isSolid(ring[0], ring[1], ring[2], v) &&
+                isSpanInside(cell, {CellTriangle{{ring[0], ring[1], ring[2]}}}, ring)) {
+                Node* const t[4] = {ring[0], ring[1], ring[2], v};
+                if (holdsNoOtherNode(cell, t)) corner = v;
+            }
         }
         if (!corner) return cutCell(cell, run, out, depth) || fail();
         const std::vector<Node*> ring = around[corner];
@@ -513,12 +631,9 @@ bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& ver
     SubdivisionRun run;
     for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
     run.nextRank = vertexOrder.size();
-    // Cuts that separate can only finish a ball: a surface of another genus (a block with
-    // a hole through it, V - E + F = 0) fails at once instead of after every loop.
-    std::set<const Node*> vertices;
-    std::set<EdgeKey> edges;
-    for (const CellTriangle& t : cell)
-        for (int k = 0; k < 3; ++k) vertices.insert(t.nodes[k]), edges.insert(keyOf(t.nodes[k], t.nodes[(k + 1) % 3]));
-    if ((long long)vertices.size() - (long long)edges.size() + (long long)cell.size() != 2) return false;
+    // Cuts finish a ball and, two loops at a time, a block with one hole through it; a
+    // surface with more holes fails at once instead of after every loop.
+    const long long chi = eulerCharacteristic(cell);
+    if (chi != 2 && chi != 0) return false;
     return fillCell(std::move(cell), run, tetrahedra, 0);
 }

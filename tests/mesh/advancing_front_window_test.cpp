@@ -26,6 +26,7 @@
 #include "shell/module_init.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/closed_surfaces.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -67,10 +68,19 @@ bool hueAt(const Picture& p, const double s[3], int channel) {
     return false;
 }
 
+// The drawing of the front while visualizing, made to give up once the first tetrahedron
+// stands: no candidate point rates well enough any more.
+void (*frontDrawing)() = nullptr;
+void drawThenStallTheFront() {
+    if (frontDrawing) frontDrawing();
+    if (!frontRun().elements.empty()) frontRun().minimumCandidateRating = 1e30;
+}
+
 class AdvancingFrontWindow : public ViewFixture {
 protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        if (frontDrawing) frontRun().drawFront = frontDrawing, frontDrawing = nullptr;
         resetVolumeMeshOptions();
         frontRun().waitFromElement = 1000000;
         frontRun().elementLimit = 10000000;
@@ -314,6 +324,54 @@ TEST_F(AdvancingFrontWindow, AKeptFrontIsShownPeeledAndDumped) {
     EXPECT_EQ(tetraMesherDisplayActive, 0);
     EXPECT_EQ(meshDiagnosticMode, 0);
     EXPECT_TRUE(volumeFront.frontFaces.empty());
+}
+
+// A front that gives up without the inspection box ticked leaves nothing of its own and
+// recursive subdivision fills the box; with the box ticked the failed front stays instead.
+TEST_F(AdvancingFrontWindow, AFrontThatGivesUpIsFollowedByRecursiveSubdivisionUnlessKept) {
+    frontDrawing = frontRun().drawFront;
+    frontRun().drawFront = drawThenStallTheFront;
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "front kept" : "front not kept");
+        openBox(keep ? "front-kept-not-subdivided.mtr" : "front-falls-back.mtr", 2);
+        options = Options{};
+        options.visualize = true;
+        options.keepFront = keep;
+        openPanelChooseOptionsAndPick();
+        EXPECT_EQ(meshDiagnosticPreference, keep ? 1 : 0);
+        const int32_t nodes = modelTables.nodeCount;
+        // The diagnostic checks of a kept front may show their notices on the way.
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+        if (keep) ASSERT_TRUE(pumpUntil([] { return tetraMesherDisplayActive == 1; }, 30000));
+        else ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1; }, 30000));
+        redrawGraphicView(0, false, true);
+        pumpFor(50);
+        saveScreenshot(mainFrameWindow, keep ? "advancing-front-failed-kept" : "advancing-front-fell-back");
+        if (keep) {
+            EXPECT_EQ(modelTables.volumeMeshCount, 0);
+            EXPECT_EQ(tetraMesherDisplayActive, 1);
+            EXPECT_FALSE(volumeFront.frontFaces.empty());
+            continue;
+        }
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        double sum = 0;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            double v = -signedTetraVolume(volume->elements[e]);
+            EXPECT_GT(v, 0);
+            sum += v;
+        }
+        EXPECT_NEAR(sum, 8.0, 1e-10);
+        // The front's new points went with it: every node added is one of the tetrahedra's.
+        std::set<const Node*> used;
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            for (int32_t k = 0; k < volume->elements[e]->nodeCount; ++k) used.insert(volume->elements[e]->nodes[k]);
+        for (int32_t i = nodes; i < modelTables.nodeCount; ++i) EXPECT_TRUE(used.count(modelTables.nodeTable[i])) << "node " << i;
+        EXPECT_EQ(tetraMesherDisplayActive, 0);
+        EXPECT_TRUE(volumeFront.frontFaces.empty());
+    }
 }
 
 // "Recursive subdivision" chosen in the options fills the box of 48 triangles: positive

@@ -95,6 +95,35 @@ Shape sphere() {
     return s;
 }
 
+// The outer faces of unit cubes at the given cells of one layer, each square as two
+// outward triangles.
+Shape voxelLayer(const std::vector<std::array<int, 2>>& cells) {
+    Shape s;
+    std::map<std::array<int, 3>, int> index;
+    auto point = [&](int x, int y, int z) {
+        auto [at, fresh] = index.emplace(std::array<int, 3>{x, y, z}, (int)s.points.size());
+        if (fresh) s.points.push_back({(double)x, (double)y, (double)z});
+        return at->second;
+    };
+    std::set<std::array<int, 2>> filled(cells.begin(), cells.end());
+    for (const auto& [x, y] : cells) {
+        // Corners of each face counter-clockwise seen from outside.
+        std::vector<std::array<std::array<int, 3>, 4>> faces;
+        faces.push_back({{{x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0}}});
+        faces.push_back({{{x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}}});
+        if (!filled.count({x - 1, y})) faces.push_back({{{x, y, 0}, {x, y, 1}, {x, y + 1, 1}, {x, y + 1, 0}}});
+        if (!filled.count({x + 1, y})) faces.push_back({{{x + 1, y, 0}, {x + 1, y + 1, 0}, {x + 1, y + 1, 1}, {x + 1, y, 1}}});
+        if (!filled.count({x, y - 1})) faces.push_back({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y, 1}, {x, y, 1}}});
+        if (!filled.count({x, y + 1})) faces.push_back({{{x, y + 1, 0}, {x, y + 1, 1}, {x + 1, y + 1, 1}, {x + 1, y + 1, 0}}});
+        for (const auto& q : faces) {
+            int n[4];
+            for (int k = 0; k < 4; ++k) n[k] = point(q[(size_t)k][0], q[(size_t)k][1], q[(size_t)k][2]);
+            s.triangles.push_back({n[0], n[1], n[2]}), s.triangles.push_back({n[0], n[2], n[3]});
+        }
+    }
+    return s;
+}
+
 // One surface mesh of the shape's triangles; with quadratic, 6-node triangles whose
 // mid-side nodes sit at the middle of their straight sides.
 SurfaceMesh* surfaceOf(const Shape& shape, bool quadratic) {
@@ -355,7 +384,8 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
 }
 
 // Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
-// two on its equator, every mesh sound; the 2-D mesher's element shape is back afterwards.
+// two on its equator, every mesh sound, the holed block's too; a block of two holes
+// fails; the 2-D mesher's element shape is back afterwards.
 TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
     struct Case {
         const char* name;
@@ -387,17 +417,43 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
             EXPECT_EQ(mesh->elements[0]->shapeCode, shapeTetra10);
         }
     }
-    // A holed block needs a cut that does not separate it, which subdivision does not make:
-    // it fails and leaves the node table as it was.
+    // The holed block: cut along two loops round its wall at once.
     StoredSurface holed = readStoredSurface(dataPath("holed_cube_4.txt"));
+    double volume = enclosedVolume({holed.surface});
     pickSurfaces({holed.surface});
-    const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+    const int32_t volumes = modelTables.volumeMeshCount;
     ReportRecorder recorder;
     EXPECT_TRUE(meshVolumeRecursively());
-    ASSERT_EQ(recorder.notices().size(), 1u);
-    EXPECT_EQ(recorder.notices()[0], "Automatic tetrahedronization failed!");
+    EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+    ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
+    expectSoundMesh({holed.surface}, volume, 0);
+    holed.surface->selected = 0;
+    // A square ring of eight unit cubes, its faces coplanar in many places.
+    std::vector<std::array<int, 2>> ring;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 1 || y != 1) ring.push_back({x, y});
+    SurfaceMesh* ringSurface = surfaceOf(voxelLayer(ring), false);
+    pickSurfaces({ringSurface});
+    EXPECT_TRUE(meshVolumeRecursively());
+    EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+    ASSERT_EQ(modelTables.volumeMeshCount, volumes + 2);
+    expectSoundMesh({ringSurface}, 8.0, 0);
+    ringSurface->selected = 0;
+    // A block with two holes is not cut: it fails and leaves the node table as it was.
+    std::vector<std::array<int, 2>> ladder;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (!(y == 1 && (x == 1 || x == 3))) ladder.push_back({x, y});
+    SurfaceMesh* twoHoles = surfaceOf(voxelLayer(ladder), false);
+    pickSurfaces({twoHoles});
+    const int32_t nodes = modelTables.nodeCount;
+    ReportRecorder failure;
+    EXPECT_TRUE(meshVolumeRecursively());
+    ASSERT_EQ(failure.notices().size(), 1u);
+    EXPECT_EQ(failure.notices()[0], "Automatic tetrahedronization failed!");
     EXPECT_EQ(modelTables.nodeCount, nodes);
-    EXPECT_EQ(modelTables.volumeMeshCount, volumes);
+    EXPECT_EQ(modelTables.volumeMeshCount, volumes + 2);
     autoMeshElementShape = autoShapeTriangles;
 }
 
