@@ -77,18 +77,70 @@ void appendLongitudinal(int16_t list, Curve* curve) {
     f.longitudinalMembers[list][n++] = curve;
 }
 
-Curve* memberLine(const double* a, const double* b, int16_t kind, int16_t index) {
-    Curve* c = appendStraightLine(a, b);
+// The point at a place, the first of the table within the coincidence tolerance or a new
+// one, as findOrAddPoint gives it, found through cells of a grid: a framed house has
+// thousands of member ends.
+class PointGrid {
+public:
+    ModelPoint* at(const double* x) {
+        if (analysisSetup.CoordinateCount != 3) return findOrAddPoint(x);
+        indexNewPoints();
+        const int64_t cx = cell(x[0]), cy = cell(x[1]), cz = cell(x[2]);
+        int32_t best = -1;
+        for (int64_t i = -1; i <= 1; ++i)
+            for (int64_t j = -1; j <= 1; ++j)
+                for (int64_t k = -1; k <= 1; ++k) {
+                    const auto it = cells.find(key(cx + i, cy + j, cz + k));
+                    if (it == cells.end()) continue;
+                    for (int32_t n : it->second)
+                        if ((best < 0 || n < best) &&
+                            isSamePoint(modelTables.pointTable[n]->coordinates, x, CoincidenceTolerance))
+                            best = n;
+                }
+        if (best >= 0) return modelTables.pointTable[best];
+        for (int k = 0; k < 3; ++k) scratchPoint->coordinates[k] = x[k];
+        ModelPoint* point = scratchPoint;
+        commitScratchPoint();
+        return point;
+    }
+
+private:
+    int64_t cell(double v) const { return (int64_t)std::floor(v / size); }
+    static uint64_t key(int64_t x, int64_t y, int64_t z) {
+        return ((uint64_t)x * 73856093ULL) ^ ((uint64_t)y * 19349663ULL << 1) ^ ((uint64_t)z * 83492791ULL << 2);
+    }
+    void indexNewPoints() {
+        if (indexed > modelTables.pointCount) indexed = 0, cells.clear();
+        for (; indexed < modelTables.pointCount; ++indexed) {
+            const double* x = modelTables.pointTable[indexed]->coordinates;
+            cells[key(cell(x[0]), cell(x[1]), cell(x[2]))].push_back(indexed);
+        }
+    }
+    double size = std::max(2 * CoincidenceTolerance, 1e-9);
+    int32_t indexed = 0;
+    // Keys of different cells may share a bucket; the distance test sorts them out.
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+};
+
+Curve* memberLine(PointGrid& points, const double* a, const double* b, int16_t kind, int16_t index) {
+    Curve* c = createCurveRecord();
+    c->kind = curveStraightLine;
+    c->endPoints[0] = points.at(a);
+    c->endPoints[1] = points.at(b);
+    resizeCurveControlPoints(c, 2);
+    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+    appendCurve(c);
     setGreenhouseMember(c, kind, index);
     return c;
 }
 
 // A circular arc in its frame's plane, turning counter-clockwise about its axis (0, 0, ±1).
-Curve* memberArc(const double* start, const double* end, const double* centre, int16_t kind, int16_t index) {
+Curve* memberArc(PointGrid& points, const double* start, const double* end, const double* centre, int16_t kind,
+                 int16_t index) {
     Curve* c = createCurveRecord();
     c->kind = curveAcuteArc;
-    c->endPoints[0] = findOrAddPoint(start);
-    c->endPoints[1] = findOrAddPoint(end);
+    c->endPoints[0] = points.at(start);
+    c->endPoints[1] = points.at(end);
     resizeCurveControlPoints(c, 1);
     for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = centre[k];
     const double ux = start[0] - centre[0], uy = start[1] - centre[1];
@@ -582,6 +634,7 @@ void buildGreenhouseFrameGeometry() {
     if (d.rafterCount < 1 || spans < 1 || spans > frameSpanCapacity) return;
     const bool extended = isUndergroundRafterExtended();
     GreenhouseFrameLists& f = greenhouseFrames;
+    PointGrid points;
     f.spanCount = spans;
     f.singleSpan = single ? 1 : 0;
     f.frameCount = d.rafterCount;
@@ -662,23 +715,23 @@ void buildGreenhouseFrameGeometry() {
         const double lf[3] = {leftFoot[0], 0, z}, le[3] = {X0, d.sideHeight, z};
         const double rf[3] = {rightFoot[0], 0, z}, re[3] = {Xn, d.sideHeight, z};
         if (single) {
-            f.frameMembers[leftWallList][i] = memberLine(lf, le, memberLeftSide, i);
-            f.frameMembers[f.rightWallList][i] = memberLine(rf, re, memberRightSide, i);
+            f.frameMembers[leftWallList][i] = memberLine(points, lf, le, memberLeftSide, i);
+            f.frameMembers[f.rightWallList][i] = memberLine(points, rf, re, memberRightSide, i);
         } else {
             const double lc[3] = {leftCentre[0], leftCentre[1], z}, rc[3] = {rightCentre[0], rightCentre[1], z};
-            f.frameMembers[leftWallList][i] = memberArc(lf, le, lc, memberLeftRoof, i);
-            f.frameMembers[f.rightWallList][i] = memberArc(rf, re, rc, memberLeftRoof, i);
+            f.frameMembers[leftWallList][i] = memberArc(points, lf, le, lc, memberLeftRoof, i);
+            f.frameMembers[f.rightWallList][i] = memberArc(points, rf, re, rc, memberLeftRoof, i);
         }
         const double leftCrest[3] = {X0 + W0 / 2, d.crestHeight, z}, rightCrest[3] = {Xn - Wn / 2, d.crestHeight, z};
         const double lrc[3] = {X0 + W0 / 2 - O0, H0, z}, rrc[3] = {Xn - Wn / 2 + On, Hn, z};
-        f.frameMembers[leftRoofList][i] = memberArc(le, leftCrest, lrc, memberLeftRoof, i);
-        f.frameMembers[f.rightRoofList][i] = memberArc(re, rightCrest, rrc, memberRightRoof, i);
+        f.frameMembers[leftRoofList][i] = memberArc(points, le, leftCrest, lrc, memberLeftRoof, i);
+        f.frameMembers[f.rightRoofList][i] = memberArc(points, re, rightCrest, rrc, memberRightRoof, i);
         if (extended) {
             const double depth = d.undergroundRafterDepth;
             const double slope = d.concretePedestalOn || d.sideHeight <= 0 ? 0 : footOffset * depth / d.sideHeight;
             const double lu[3] = {leftFoot[0] - slope, -depth, z}, ru[3] = {rightFoot[0] + slope, -depth, z};
-            f.frameMembers[f.leftUndergroundList][i] = memberLine(lf, lu, memberLeftUnderground, i);
-            f.frameMembers[f.rightUndergroundList][i] = memberLine(rf, ru, memberRightUnderground, i);
+            f.frameMembers[f.leftUndergroundList][i] = memberLine(points, lf, lu, memberLeftUnderground, i);
+            f.frameMembers[f.rightUndergroundList][i] = memberLine(points, rf, ru, memberRightUnderground, i);
         }
     }
     for (int16_t list = 0; list < f.memberListCount; ++list)
@@ -689,7 +742,7 @@ void buildGreenhouseFrameGeometry() {
     const double lastZ = (f.frameCount - 1) * d.rafterInterval;
     auto purlin = [&](double x, double y, int16_t kind, int16_t index) {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
-        return memberLine(a, b, kind, index);
+        return memberLine(points, a, b, kind, index);
     };
     const Curve* w0 = f.frameMembers[leftWallList][0];
     const Curve* wn = f.frameMembers[f.rightWallList][0];
@@ -800,8 +853,8 @@ void buildGreenhouseFrameGeometry() {
             const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
             const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
             const double rc[3] = {rightCrest[0] - f.roofArcCentreOffsets[k + 1], f.roofArcCentreHeights[k + 1], z};
-            f.frameMembers[g0][i] = memberArc(valley, leftCrest, lc, memberInnerRightRoof, i);
-            f.frameMembers[g1][i] = memberArc(valley, rightCrest, rc, memberInnerLeftRoof, i);
+            f.frameMembers[g0][i] = memberArc(points, valley, leftCrest, lc, memberInnerRightRoof, i);
+            f.frameMembers[g1][i] = memberArc(points, valley, rightCrest, rc, memberInnerLeftRoof, i);
         }
         f.frameMemberCounts[g0] = f.frameMemberCounts[g1] = f.frameCount;
         // The valley purlin is placed with the half on its right and heads both lists.
@@ -858,6 +911,7 @@ void buildMultiSpanFrameAdditions() {
     const GreenhouseDefinition& d = greenhouseDefinition;
     m = {};
     if (f.singleSpan || f.frameCount < 1) return;
+    PointGrid points;
     const int16_t spans = f.spanCount;
     m.windShieldPurlinCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;
     const int16_t every = (int16_t)(std::max<int16_t>(d.subsidiaryRafterCount, 0) + 1);
@@ -868,7 +922,7 @@ void buildMultiSpanFrameAdditions() {
     const bool underground = d.undergroundRafterOn != 0;
     auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1, int16_t kind, int16_t index) {
         const double a[3] = {x0, y0, z0}, b[3] = {x1, y1, z1};
-        return memberLine(a, b, kind, index);
+        return memberLine(points, a, b, kind, index);
     };
     auto x = [&](int16_t b) { return d.columnPositions[b + 1]; };
     auto panels = [&](int16_t s) {
@@ -919,7 +973,7 @@ void buildMultiSpanFrameAdditions() {
                     if (pairs[k][1] < 0 || pairs[k][1] >= 2 * p) continue;
                     const double* a = m.webs[s][(size_t)(2 * p * ends[e][0] + pairs[k][0])]->endPoints[1]->coordinates;
                     const double* c = m.webs[s][(size_t)(2 * p * ends[e][1] + pairs[k][1])]->endPoints[1]->coordinates;
-                    m.crossBars[s].push_back(memberLine(a, c, memberCrossBar, (int16_t)(4 * e + k)));
+                    m.crossBars[s].push_back(memberLine(points, a, c, memberCrossBar, (int16_t)(4 * e + k)));
                 }
         }
         const double length = d.houseLength > 0 ? d.houseLength : (f.frameCount - 1) * d.rafterInterval;
@@ -953,7 +1007,7 @@ void buildMultiSpanFrameAdditions() {
                     if (k >= f.longitudinalMemberCounts[list]) break;
                     const double* s0 = f.longitudinalMembers[list][k]->endPoints[0]->coordinates;
                     const double a[3] = {s0[0], s0[1], z}, c[3] = {cx, s0[1], z};
-                    m.buttresses[wall].push_back(memberLine(a, c, memberButtress, index));
+                    m.buttresses[wall].push_back(memberLine(points, a, c, memberButtress, index));
                     continue;
                 }
                 const double h = d.buttressHeights[k < buttressLevelCapacity ? k : buttressLevelCapacity - 1];
@@ -963,7 +1017,7 @@ void buildMultiSpanFrameAdditions() {
                     const double lambda = len > 0 ? o / len : 0;
                     for (int j = 0; j < 2; ++j) q2[j] = lambda * p1[j] + (1 - lambda) * p2[j];
                 }
-                m.buttresses[wall].push_back(memberLine(q1, q2, memberButtress, index));
+                m.buttresses[wall].push_back(memberLine(points, q1, q2, memberButtress, index));
                 for (int j = 0; j < 3; ++j) p1[j] = q1[j], p2[j] = q2[j];
             }
         }
