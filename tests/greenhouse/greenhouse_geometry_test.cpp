@@ -7,6 +7,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_supports.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
 #include "geometry/curve_display_points.h"
@@ -669,6 +670,31 @@ TEST(GreenhouseGeometry, FramedHousesPlaceTheirTrussesColumnsAndButtressesAsThei
                 EXPECT_FALSE(hasNode(m.columns[0][(size_t)t], last));
             }
         EXPECT_EQ(connectedNodeGroups(), 1);
+        // Held: the wall feet and the column feet on the ground, nothing else; hinged, the
+        // underground columns' ends as well.
+        for (int16_t ground : {groundFixed, groundHinged}) {
+            SCOPED_TRACE(ground);
+            groundSupportKind = ground;
+            regenerateGreenhouseModel(4);
+            const BoundarySet* set = greenhouseSupportSets()[ground == groundFixed ? fixedBoundaryEntry : hingedBoundaryEntry];
+            std::unordered_set<const Node*> held;
+            for (int16_t list : {leftWallList, greenhouseFrames.rightWallList})
+                for (int16_t i = 0; i < greenhouseFrames.frameCount; ++i)
+                    held.insert(greenhouseFrames.frameMembers[list][i]->nodes[0]);
+            for (int16_t b = 0; b <= 3; ++b) {
+                const bool second = k.doubleRoof && b % 2 == 1;
+                for (const Curve* c : m.columns[b])
+                    if (!second) held.insert(c->nodes[0]);
+                if (ground == groundHinged)
+                    for (const Curve* c : m.undergroundColumns[b]) held.insert(c->nodes[c->nodeCount - 1]);
+            }
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                ASSERT_EQ(n->boundarySet, held.count(n) ? set : nullptr) << "node " << i << " at " << n->coordinates[0]
+                                                                        << ", " << n->coordinates[1];
+            }
+        }
+        groundSupportKind = groundFixed;
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             for (int32_t j = i + 1; j < modelTables.nodeCount; ++j)
                 ASSERT_GT(distance(modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[j]->coordinates) +
