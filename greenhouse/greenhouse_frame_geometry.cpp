@@ -1251,8 +1251,12 @@ void assignRafterPropertySets() {
     PropertySet* rafter = memberKindSets[rafterSetEntry];
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (!rafter) return;
+    // A framed house's frames between two truss frames are its subsidiary rafters.
+    PropertySet* subsidiary = memberKindSets[subsidiaryRafterSetEntry];
+    const int16_t every = (int16_t)(std::max<int16_t>(greenhouseDefinition.subsidiaryRafterCount, 0) + 1);
     for (int16_t list = 0; list < f.memberListCount; ++list)
-        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) giveCurveSet(f.frameMembers[list][i], rafter);
+        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i)
+            giveCurveSet(f.frameMembers[list][i], !f.singleSpan && subsidiary && i % every != 0 ? subsidiary : rafter);
     setPropertySetSection(rafter, greenhouseDefinition.rafterSection);
 }
 
@@ -1297,6 +1301,8 @@ void assignMultiSpanTrussPropertySets() {
     for (const std::vector<Curve*>& wall : m.buttresses)
         for (Curve* c : wall) give(c, buttress);
     GreenhouseDefinition& d = greenhouseDefinition;
+    if (memberKindSets[subsidiaryRafterSetEntry])
+        setPropertySetSection(memberKindSets[subsidiaryRafterSetEntry], storedMemberSection(d, subsidiaryRafterSetEntry));
     for (int16_t entry = pillar; entry <= sideBeam; ++entry)
         if (memberKindSets[entry]) setPropertySetSection(memberKindSets[entry], storedMemberSection(d, entry));
 }

@@ -670,6 +670,11 @@ TEST(GreenhouseGeometry, FramedHousesPlaceTheirTrussesColumnsAndButtressesAsThei
                 EXPECT_FALSE(hasNode(m.columns[0][(size_t)t], last));
             }
         EXPECT_EQ(connectedNodeGroups(), 1);
+        // The frames between two truss frames are subsidiary rafters.
+        for (int16_t i = 0; i < greenhouseFrames.frameCount; ++i)
+            EXPECT_EQ(greenhouseFrames.frameMembers[leftRoofList][i]->lineElements[0]->propertySet,
+                      memberKindSets[i % (k.subRafters + 1) ? subsidiaryRafterSetEntry : rafterSetEntry])
+                << "frame " << i;
         // Held: the wall feet and the column feet on the ground, nothing else; hinged, the
         // underground columns' ends as well.
         for (int16_t ground : {groundFixed, groundHinged}) {
