@@ -77,18 +77,70 @@ void appendLongitudinal(int16_t list, Curve* curve) {
     f.longitudinalMembers[list][n++] = curve;
 }
 
-Curve* memberLine(const double* a, const double* b, int16_t kind, int16_t index) {
-    Curve* c = appendStraightLine(a, b);
+// The point at a place, the first of the table within the coincidence tolerance or a new
+// one, as findOrAddPoint gives it, found through cells of a grid: a framed house has
+// thousands of member ends.
+class PointGrid {
+public:
+    ModelPoint* at(const double* x) {
+        if (analysisSetup.CoordinateCount != 3) return findOrAddPoint(x);
+        indexNewPoints();
+        const int64_t cx = cell(x[0]), cy = cell(x[1]), cz = cell(x[2]);
+        int32_t best = -1;
+        for (int64_t i = -1; i <= 1; ++i)
+            for (int64_t j = -1; j <= 1; ++j)
+                for (int64_t k = -1; k <= 1; ++k) {
+                    const auto it = cells.find(key(cx + i, cy + j, cz + k));
+                    if (it == cells.end()) continue;
+                    for (int32_t n : it->second)
+                        if ((best < 0 || n < best) &&
+                            isSamePoint(modelTables.pointTable[n]->coordinates, x, CoincidenceTolerance))
+                            best = n;
+                }
+        if (best >= 0) return modelTables.pointTable[best];
+        for (int k = 0; k < 3; ++k) scratchPoint->coordinates[k] = x[k];
+        ModelPoint* point = scratchPoint;
+        commitScratchPoint();
+        return point;
+    }
+
+private:
+    int64_t cell(double v) const { return (int64_t)std::floor(v / size); }
+    static uint64_t key(int64_t x, int64_t y, int64_t z) {
+        return ((uint64_t)x * 73856093ULL) ^ ((uint64_t)y * 19349663ULL << 1) ^ ((uint64_t)z * 83492791ULL << 2);
+    }
+    void indexNewPoints() {
+        if (indexed > modelTables.pointCount) indexed = 0, cells.clear();
+        for (; indexed < modelTables.pointCount; ++indexed) {
+            const double* x = modelTables.pointTable[indexed]->coordinates;
+            cells[key(cell(x[0]), cell(x[1]), cell(x[2]))].push_back(indexed);
+        }
+    }
+    double size = std::max(2 * CoincidenceTolerance, 1e-9);
+    int32_t indexed = 0;
+    // Keys of different cells may share a bucket; the distance test sorts them out.
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+};
+
+Curve* memberLine(PointGrid& points, const double* a, const double* b, int16_t kind, int16_t index) {
+    Curve* c = createCurveRecord();
+    c->kind = curveStraightLine;
+    c->endPoints[0] = points.at(a);
+    c->endPoints[1] = points.at(b);
+    resizeCurveControlPoints(c, 2);
+    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+    appendCurve(c);
     setGreenhouseMember(c, kind, index);
     return c;
 }
 
 // A circular arc in its frame's plane, turning counter-clockwise about its axis (0, 0, ±1).
-Curve* memberArc(const double* start, const double* end, const double* centre, int16_t kind, int16_t index) {
+Curve* memberArc(PointGrid& points, const double* start, const double* end, const double* centre, int16_t kind,
+                 int16_t index) {
     Curve* c = createCurveRecord();
     c->kind = curveAcuteArc;
-    c->endPoints[0] = findOrAddPoint(start);
-    c->endPoints[1] = findOrAddPoint(end);
+    c->endPoints[0] = points.at(start);
+    c->endPoints[1] = points.at(end);
     resizeCurveControlPoints(c, 1);
     for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = centre[k];
     const double ux = start[0] - centre[0], uy = start[1] - centre[1];
@@ -582,6 +634,7 @@ void buildGreenhouseFrameGeometry() {
     if (d.rafterCount < 1 || spans < 1 || spans > frameSpanCapacity) return;
     const bool extended = isUndergroundRafterExtended();
     GreenhouseFrameLists& f = greenhouseFrames;
+    PointGrid points;
     f.spanCount = spans;
     f.singleSpan = single ? 1 : 0;
     f.frameCount = d.rafterCount;
@@ -662,23 +715,23 @@ void buildGreenhouseFrameGeometry() {
         const double lf[3] = {leftFoot[0], 0, z}, le[3] = {X0, d.sideHeight, z};
         const double rf[3] = {rightFoot[0], 0, z}, re[3] = {Xn, d.sideHeight, z};
         if (single) {
-            f.frameMembers[leftWallList][i] = memberLine(lf, le, memberLeftSide, i);
-            f.frameMembers[f.rightWallList][i] = memberLine(rf, re, memberRightSide, i);
+            f.frameMembers[leftWallList][i] = memberLine(points, lf, le, memberLeftSide, i);
+            f.frameMembers[f.rightWallList][i] = memberLine(points, rf, re, memberRightSide, i);
         } else {
             const double lc[3] = {leftCentre[0], leftCentre[1], z}, rc[3] = {rightCentre[0], rightCentre[1], z};
-            f.frameMembers[leftWallList][i] = memberArc(lf, le, lc, memberLeftRoof, i);
-            f.frameMembers[f.rightWallList][i] = memberArc(rf, re, rc, memberLeftRoof, i);
+            f.frameMembers[leftWallList][i] = memberArc(points, lf, le, lc, memberLeftRoof, i);
+            f.frameMembers[f.rightWallList][i] = memberArc(points, rf, re, rc, memberLeftRoof, i);
         }
         const double leftCrest[3] = {X0 + W0 / 2, d.crestHeight, z}, rightCrest[3] = {Xn - Wn / 2, d.crestHeight, z};
         const double lrc[3] = {X0 + W0 / 2 - O0, H0, z}, rrc[3] = {Xn - Wn / 2 + On, Hn, z};
-        f.frameMembers[leftRoofList][i] = memberArc(le, leftCrest, lrc, memberLeftRoof, i);
-        f.frameMembers[f.rightRoofList][i] = memberArc(re, rightCrest, rrc, memberRightRoof, i);
+        f.frameMembers[leftRoofList][i] = memberArc(points, le, leftCrest, lrc, memberLeftRoof, i);
+        f.frameMembers[f.rightRoofList][i] = memberArc(points, re, rightCrest, rrc, memberRightRoof, i);
         if (extended) {
             const double depth = d.undergroundRafterDepth;
             const double slope = d.concretePedestalOn || d.sideHeight <= 0 ? 0 : footOffset * depth / d.sideHeight;
             const double lu[3] = {leftFoot[0] - slope, -depth, z}, ru[3] = {rightFoot[0] + slope, -depth, z};
-            f.frameMembers[f.leftUndergroundList][i] = memberLine(lf, lu, memberLeftUnderground, i);
-            f.frameMembers[f.rightUndergroundList][i] = memberLine(rf, ru, memberRightUnderground, i);
+            f.frameMembers[f.leftUndergroundList][i] = memberLine(points, lf, lu, memberLeftUnderground, i);
+            f.frameMembers[f.rightUndergroundList][i] = memberLine(points, rf, ru, memberRightUnderground, i);
         }
     }
     for (int16_t list = 0; list < f.memberListCount; ++list)
@@ -689,7 +742,7 @@ void buildGreenhouseFrameGeometry() {
     const double lastZ = (f.frameCount - 1) * d.rafterInterval;
     auto purlin = [&](double x, double y, int16_t kind, int16_t index) {
         const double a[3] = {x, y, 0}, b[3] = {x, y, lastZ};
-        return memberLine(a, b, kind, index);
+        return memberLine(points, a, b, kind, index);
     };
     const Curve* w0 = f.frameMembers[leftWallList][0];
     const Curve* wn = f.frameMembers[f.rightWallList][0];
@@ -703,8 +756,11 @@ void buildGreenhouseFrameGeometry() {
                                                        memberRightSidePurlin, (int16_t)(j - 1)));
         }
     } else {
-        f.trussTopLevel = d.sideHeight - d.trussTopSpace;
-        f.trussBottomLevel = f.trussTopLevel - d.trussHeight;
+        // A truss never given its sizes (-1) has those the multi-span bar would show.
+        const double topSpace = d.trussTopSpace > 0 ? d.trussTopSpace : d.sideHeight * 0.05;
+        const double trussHeight = d.trussHeight > 0 ? d.trussHeight : d.sideHeight * 0.1;
+        f.trussTopLevel = d.sideHeight - topSpace;
+        f.trussBottomLevel = f.trussTopLevel - trussHeight;
         f.trussTopWallX[0] = curveXAtHeight(w0, f.trussTopLevel);
         f.trussTopWallX[1] = curveXAtHeight(wn, f.trussTopLevel);
         double heights[4] = {0, 0, 0, 0};
@@ -797,8 +853,8 @@ void buildGreenhouseFrameGeometry() {
             const double leftCrest[3] = {xb - wl / 2, d.crestHeight, z}, rightCrest[3] = {xb + wr / 2, d.crestHeight, z};
             const double lc[3] = {leftCrest[0] + f.roofArcCentreOffsets[k], f.roofArcCentreHeights[k], z};
             const double rc[3] = {rightCrest[0] - f.roofArcCentreOffsets[k + 1], f.roofArcCentreHeights[k + 1], z};
-            f.frameMembers[g0][i] = memberArc(valley, leftCrest, lc, memberInnerRightRoof, i);
-            f.frameMembers[g1][i] = memberArc(valley, rightCrest, rc, memberInnerLeftRoof, i);
+            f.frameMembers[g0][i] = memberArc(points, valley, leftCrest, lc, memberInnerRightRoof, i);
+            f.frameMembers[g1][i] = memberArc(points, valley, rightCrest, rc, memberInnerLeftRoof, i);
         }
         f.frameMemberCounts[g0] = f.frameMemberCounts[g1] = f.frameCount;
         // The valley purlin is placed with the half on its right and heads both lists.
@@ -837,6 +893,135 @@ void buildGreenhouseFrameGeometry() {
         along(f.frameMembers[f.rightUndergroundList][0], memberRightUndergroundPurlin, f.rightUndergroundList);
     }
     f.footprintWidth = 2 * std::fabs(w0->endPoints[0]->coordinates[0]);
+    if (!single) buildMultiSpanFrameAdditions();
+}
+
+double arcXAtHeight(const Curve* c, double h) {
+    const double *p = c->endPoints[0]->coordinates, *q = c->endPoints[1]->coordinates;
+    if (c->kind != curveAcuteArc) return q[1] == p[1] ? p[0] : p[0] + h / (q[1] - p[1]) * (q[0] - p[0]);
+    const double* centre = c->controlPoints[0];
+    const double r = c->geometryValues[curveFirstRadius];
+    const double a = std::asin(std::fmax(-1.0, std::fmin(1.0, (p[1] - centre[1] + h) / r)));
+    return p[0] <= 0 ? centre[0] - r * std::cos(a) : centre[0] + r * std::cos(a);
+}
+
+void buildMultiSpanFrameAdditions() {
+    GreenhouseFrameLists& f = greenhouseFrames;
+    FramedHouseMembers& m = f.framed;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    m = {};
+    if (f.singleSpan || f.frameCount < 1) return;
+    PointGrid points;
+    const int16_t spans = f.spanCount;
+    m.windShieldPurlinCount = d.isHorizontalButtress ? d.sidePurlinsPerSide : d.buttressCount;
+    const int16_t every = (int16_t)(std::max<int16_t>(d.subsidiaryRafterCount, 0) + 1);
+    m.trussFrameCount = (int16_t)((f.frameCount - 1) / every + 1);
+    m.trussInterval = every * d.rafterInterval;
+    const double top = f.trussTopLevel, bottom = f.trussBottomLevel;
+    const bool twelve = houseSetup.multiSpanHouseType == multiSpanTwelveMultiOne;
+    const bool underground = d.undergroundRafterOn != 0;
+    auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1, int16_t kind, int16_t index) {
+        const double a[3] = {x0, y0, z0}, b[3] = {x1, y1, z1};
+        return memberLine(points, a, b, kind, index);
+    };
+    auto x = [&](int16_t b) { return d.columnPositions[b + 1]; };
+    auto panels = [&](int16_t s) {
+        const int16_t p = d.spanTrussPanelCounts[s] > 0 ? d.spanTrussPanelCounts[s] : d.trussPanelCount;
+        return p > 0 ? p : (int16_t)1;
+    };
+    for (int16_t b = 0; b <= spans; ++b) {
+        const int16_t s = (int16_t)(b - 1);
+        const double xb = x(b);
+        for (int16_t t = 0; t < m.trussFrameCount; ++t) {
+            const double z = t * m.trussInterval;
+            const bool second = isDoubleRoofSecondUnit(b, t);
+            m.columns[b].push_back(line(xb, second ? bottom : 0, z, xb, d.sideHeight, z, memberColumn, t));
+            if (underground && !second)
+                m.undergroundColumns[b].push_back(
+                    line(xb, 0, z, xb, -d.undergroundRafterDepth, z, memberUndergroundColumn, t));
+            if (s < 0) continue;
+            const double xa = x(s), w = f.spanWidths[s];
+            const double upperLeft = s == 0 ? f.trussTopWallX[0] : xa;
+            const double upperRight = s == spans - 1 ? f.trussTopWallX[1] : xb;
+            m.upperChords[s].push_back(line(upperLeft, top, z, upperRight, top, z, memberUpperChord, t));
+            m.lowerChords[s].push_back(line(xa, bottom, z, xb, bottom, z, memberLowerChord, t));
+            const int16_t p = panels(s);
+            const double pw = w / p;
+            for (int16_t k = 0; k < p; ++k) {
+                const double left = xa + k * pw, mid = left + pw / 2, right = left + pw;
+                const int16_t index = (int16_t)(2 * p * t + 2 * k);
+                if (!d.diagonalDirectionW) {
+                    m.webs[s].push_back(line(mid, top, z, left, bottom, z, memberTrussWeb, index));
+                    m.webs[s].push_back(line(mid, top, z, right, bottom, z, memberTrussWeb, (int16_t)(index + 1)));
+                } else {
+                    m.webs[s].push_back(line(mid, bottom, z, left, top, z, memberTrussWeb, index));
+                    m.webs[s].push_back(line(mid, bottom, z, right, top, z, memberTrussWeb, (int16_t)(index + 1)));
+                }
+            }
+            if (twelve) m.verticals[s].push_back(line((xa + xb) / 2, top, z, (xa + xb) / 2, bottom, z, memberTrussVertical, t));
+        }
+        if (s >= 0 && d.crossBeamOn && m.trussFrameCount >= 2) {
+            // Between the webs of the two end truss frames at each end of the house.
+            const int16_t p = panels(s), q = (int16_t)(p / 4 * 2), n = m.trussFrameCount;
+            const int16_t pairs[4][2] = {{0, (int16_t)(q - 1)},
+                                         {(int16_t)(p - 1), (int16_t)(p - 1 - q)},
+                                         {p, (int16_t)(p + q - 1)},
+                                         {(int16_t)(2 * p - 1), (int16_t)(2 * p - 1 - q)}};
+            const int16_t ends[2][2] = {{1, 0}, {(int16_t)(n - 2), (int16_t)(n - 1)}};
+            for (int16_t e = 0; e < 2; ++e)
+                for (int16_t k = 0; k < 4; ++k) {
+                    if (pairs[k][1] < 0 || pairs[k][1] >= 2 * p) continue;
+                    const double* a = m.webs[s][(size_t)(2 * p * ends[e][0] + pairs[k][0])]->endPoints[1]->coordinates;
+                    const double* c = m.webs[s][(size_t)(2 * p * ends[e][1] + pairs[k][1])]->endPoints[1]->coordinates;
+                    m.crossBars[s].push_back(memberLine(points, a, c, memberCrossBar, (int16_t)(4 * e + k)));
+                }
+        }
+        const double length = d.houseLength > 0 ? d.houseLength : (f.frameCount - 1) * d.rafterInterval;
+        if (underground && d.undergroundPurlinOn && !isDoubleRoofSecondUnit(b, 1))
+            m.undergroundPurlins[b] = line(xb, -f.undergroundPurlinDepth, 0, xb, -f.undergroundPurlinDepth, length,
+                                           memberColumnUndergroundPurlin, b);
+        if (d.sideBeamOn) {
+            m.upperSideBeams[b] = line(xb, top, 0, xb, top, length, memberTrussPurlin, b);
+            m.lowerSideBeams[b] = line(xb, bottom, 0, xb, bottom, length, memberTrussPurlin, b);
+        }
+        if (b < spans) {
+            const double px = xb + f.spanWidths[b] / 2, py = twelve ? (top + bottom) / 2 : bottom;
+            m.trussPurlins[b] = line(px, py, 0, px, py, length, memberTrussPurlin, b);
+        }
+    }
+    // The buttresses of the walls: slant ones chained from the wall down to the column foot,
+    // each ending 10 cm along the one before; horizontal ones from a side purlin across.
+    const double o = 0.1 / metresPerLengthUnit(houseSetup.lengthUnit);
+    for (int16_t wall = 0; wall < 2; ++wall) {
+        const int16_t b = wall == 0 ? (int16_t)0 : spans;
+        const int16_t list = wall == 0 ? leftWallList : f.rightWallList;
+        const Curve* side = f.frameMembers[list][0];
+        for (int16_t t = 0; t < m.trussFrameCount; ++t) {
+            const double z = t * m.trussInterval;
+            const Curve* column = m.columns[b][(size_t)t];
+            const double cx = column->endPoints[0]->coordinates[0], cy = column->endPoints[0]->coordinates[1];
+            double p1[3] = {0, 0, z}, p2[3] = {cx, cy + o, z};
+            for (int16_t k = 0; k < m.windShieldPurlinCount; ++k) {
+                const int16_t index = (int16_t)(t * m.windShieldPurlinCount + k);
+                if (d.isHorizontalButtress) {
+                    if (k >= f.longitudinalMemberCounts[list]) break;
+                    const double* s0 = f.longitudinalMembers[list][k]->endPoints[0]->coordinates;
+                    const double a[3] = {s0[0], s0[1], z}, c[3] = {cx, s0[1], z};
+                    m.buttresses[wall].push_back(memberLine(points, a, c, memberButtress, index));
+                    continue;
+                }
+                const double h = d.buttressHeights[k < buttressLevelCapacity ? k : buttressLevelCapacity - 1];
+                double q1[3] = {arcXAtHeight(side, h), h, z}, q2[3] = {p2[0], p2[1], z};
+                if (k > 0) {
+                    const double len = std::hypot(p1[0] - p2[0], p1[1] - p2[1]);
+                    const double lambda = len > 0 ? o / len : 0;
+                    for (int j = 0; j < 2; ++j) q2[j] = lambda * p1[j] + (1 - lambda) * p2[j];
+                }
+                m.buttresses[wall].push_back(memberLine(points, q1, q2, memberButtress, index));
+                for (int j = 0; j < 3; ++j) p1[j] = q1[j], p2[j] = q2[j];
+            }
+        }
+    }
 }
 
 namespace {
@@ -888,6 +1073,126 @@ void meshPurlinAcrossFrames(int16_t list, Curve* purlin, MergedNodeGrid& grid) {
     meshMemberCurve(purlin, nodes);
 }
 
+// A member meshed at the given points, ordered from its start and each place once.
+void meshMemberAtOrderedPoints(Curve* curve, std::vector<Point3> points, MergedNodeGrid& grid) {
+    const double* s = curve->endPoints[0]->coordinates;
+    auto from = [&](const Point3& p) { return std::hypot(p.x[0] - s[0], p.x[1] - s[1], p.x[2] - s[2]); };
+    std::stable_sort(points.begin(), points.end(), [&](const Point3& a, const Point3& b) { return from(a) < from(b); });
+    std::vector<Point3> kept;
+    for (const Point3& p : points)
+        if (kept.empty() || !isSamePoint(kept.back().x, p.x, CoincidenceTolerance)) kept.push_back(p);
+    meshMemberAtPoints(curve, kept, grid);
+}
+
+// The node of a meshed member at a place on it: the member's own node there, or a new one
+// put between the two it lies between.
+Node* spliceNodeIntoMember(Curve* curve, const double* at, MergedNodeGrid& grid) {
+    std::vector<Node*> nodes(curve->nodes, curve->nodes + curve->nodeCount);
+    for (Node* n : nodes)
+        if (isSamePoint(n->coordinates, at, CoincidenceTolerance)) return n;
+    const double* s = curve->endPoints[0]->coordinates;
+    auto from = [&](const double* p) { return std::hypot(p[0] - s[0], p[1] - s[1], p[2] - s[2]); };
+    Node* added = grid.at(at);
+    size_t k = 0;
+    while (k < nodes.size() && from(nodes[k]->coordinates) < from(at)) ++k;
+    nodes.insert(nodes.begin() + (std::ptrdiff_t)k, added);
+    meshMemberCurve(curve, nodes);
+    return added;
+}
+
+Point3 pointOf(const double* p) { return {{p[0], p[1], p[2]}}; }
+Point3 startOf(const Curve* c) { return pointOf(c->endPoints[0]->coordinates); }
+Point3 endOf(const Curve* c) { return pointOf(c->endPoints[1]->coordinates); }
+
+// Columns jointed at both chords, trusses at their web ends, and the members along the
+// house through the joints of every truss frame.
+void meshFramedHouseMembers(MergedNodeGrid& grid) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const FramedHouseMembers& m = f.framed;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double top = f.trussTopLevel, bottom = f.trussBottomLevel;
+    const bool twelve = houseSetup.multiSpanHouseType == multiSpanTwelveMultiOne;
+    for (int16_t b = 0; b <= f.spanCount; ++b)
+        for (Curve* c : m.columns[b]) {
+            const Point3 s = startOf(c), e = endOf(c);
+            meshMemberAtOrderedPoints(c, {s, {{s.x[0], bottom, s.x[2]}}, {{s.x[0], top, s.x[2]}}, e}, grid);
+        }
+    for (int16_t s = 0; s < f.spanCount; ++s) {
+        const size_t perFrame = m.trussFrameCount > 0 ? m.webs[s].size() / (size_t)m.trussFrameCount : 0;
+        for (int16_t t = 0; t < (int16_t)m.upperChords[s].size(); ++t) {
+            Curve* upper = m.upperChords[s][(size_t)t];
+            Curve* lower = m.lowerChords[s][(size_t)t];
+            const double z = upper->endPoints[0]->coordinates[2];
+            std::vector<Point3> up = {startOf(upper), endOf(upper), {{lower->endPoints[0]->coordinates[0], top, z}},
+                                      {{lower->endPoints[1]->coordinates[0], top, z}}};
+            std::vector<Point3> low = {startOf(lower), endOf(lower)};
+            for (size_t k = 0; k < perFrame; ++k) {
+                Curve* web = m.webs[s][perFrame * (size_t)t + k];
+                meshMemberAtPoints(web, {startOf(web), endOf(web)}, grid);
+                const bool startsAtTop = web->endPoints[0]->coordinates[1] == top;
+                up.push_back(startsAtTop ? startOf(web) : endOf(web));
+                low.push_back(startsAtTop ? endOf(web) : startOf(web));
+            }
+            if (twelve && (size_t)t < m.verticals[s].size()) {
+                Curve* v = m.verticals[s][(size_t)t];
+                const Point3 a = startOf(v), c = endOf(v);
+                const Point3 mid = {{a.x[0], (a.x[1] + c.x[1]) / 2, z}};
+                meshMemberAtPoints(v, {a, mid, c}, grid);
+                up.push_back(a), low.push_back(c);
+            }
+            // The truss purlin meets the lower chord where it crosses it.
+            if (!twelve && m.trussPurlins[s]) {
+                const double* p = m.trussPurlins[s]->endPoints[0]->coordinates;
+                low.push_back({{p[0], p[1], z}});
+            }
+            meshMemberAtOrderedPoints(upper, up, grid);
+            meshMemberAtOrderedPoints(lower, low, grid);
+        }
+        for (Curve* bar : m.crossBars[s]) meshMemberAtPoints(bar, {startOf(bar), endOf(bar)}, grid);
+    }
+    auto alongTrussFrames = [&](Curve* c) {
+        if (!c) return;
+        const double* p = c->endPoints[0]->coordinates;
+        std::vector<Point3> points;
+        for (int16_t t = 0; t < m.trussFrameCount; ++t) points.push_back({{p[0], p[1], t * m.trussInterval}});
+        meshMemberAtPoints(c, points, grid);
+    };
+    for (int16_t b = 0; b <= f.spanCount; ++b) {
+        for (Curve* c : m.undergroundColumns[b]) {
+            std::vector<Point3> points = {startOf(c), endOf(c)};
+            if (m.undergroundPurlins[b]) points.push_back({{c->endPoints[0]->coordinates[0], -f.undergroundPurlinDepth,
+                                                             c->endPoints[0]->coordinates[2]}});
+            meshMemberAtOrderedPoints(c, points, grid);
+        }
+        alongTrussFrames(m.undergroundPurlins[b]);
+        alongTrussFrames(m.upperSideBeams[b]);
+        alongTrussFrames(m.lowerSideBeams[b]);
+        if (b < f.spanCount) alongTrussFrames(m.trussPurlins[b]);
+    }
+    (void)d;
+}
+
+// The buttresses of the walls, after the middle nodes: the first of each truss frame (every
+// horizontal one) joined to the column, each further slant one to the one before it.
+void meshWallButtresses(MergedNodeGrid& grid) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const FramedHouseMembers& m = f.framed;
+    const int16_t per = m.windShieldPurlinCount;
+    for (int16_t wall = 0; wall < 2; ++wall) {
+        const int16_t b = wall == 0 ? (int16_t)0 : f.spanCount;
+        const std::vector<Curve*>& list = m.buttresses[wall];
+        for (size_t i = 0; i < list.size(); ++i) {
+            Curve* c = list[i];
+            meshMemberAtPoints(c, {startOf(c), endOf(c)}, grid);
+            const size_t t = per > 0 ? i / (size_t)per : 0;
+            const bool first = per <= 0 || i % (size_t)per == 0 || greenhouseDefinition.isHorizontalButtress;
+            Curve* onto = first ? m.columns[b][t] : list[i - 1];
+            Node* joint = spliceNodeIntoMember(onto, c->endPoints[1]->coordinates, grid);
+            meshMemberCurve(c, {c->nodes[0], joint});
+        }
+    }
+}
+
 }  // namespace
 
 void generateGreenhouseMembers() {
@@ -922,6 +1227,7 @@ void generateGreenhouseMembers() {
             purlins.push_back({p, underground ? d.undergroundPurlinMiddleNodeCount : middleNodesOnPurlin});
         }
     }
+    if (!f.singleSpan) meshFramedHouseMembers(grid);
     // Middle nodes, the frames' first.
     for (int16_t i = 0; i < f.frameCount; ++i) {
         insertMiddleNodes(f.frameMembers[leftWallList][i], middleNodesOnSide, grid);
@@ -932,14 +1238,25 @@ void generateGreenhouseMembers() {
             insertMiddleNodes(f.frameMembers[list][i], roofMiddleNodeCount(), grid);
     }
     for (const auto& [p, n] : purlins) insertMiddleNodes(p, n, grid);
+    if (f.singleSpan) return;
+    for (int16_t b = 0; b <= f.spanCount; ++b) {
+        for (Curve* c : f.framed.undergroundColumns[b]) insertMiddleNodes(c, d.undergroundRafterMiddleNodeCount, grid);
+        if (f.framed.undergroundPurlins[b])
+            insertMiddleNodes(f.framed.undergroundPurlins[b], d.undergroundPurlinMiddleNodeCount, grid);
+    }
+    meshWallButtresses(grid);
 }
 
 void assignRafterPropertySets() {
     PropertySet* rafter = memberKindSets[rafterSetEntry];
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (!rafter) return;
+    // A framed house's frames between two truss frames are its subsidiary rafters.
+    PropertySet* subsidiary = memberKindSets[subsidiaryRafterSetEntry];
+    const int16_t every = (int16_t)(std::max<int16_t>(greenhouseDefinition.subsidiaryRafterCount, 0) + 1);
     for (int16_t list = 0; list < f.memberListCount; ++list)
-        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i) giveCurveSet(f.frameMembers[list][i], rafter);
+        for (int16_t i = 0; i < f.frameMemberCounts[list]; ++i)
+            giveCurveSet(f.frameMembers[list][i], !f.singleSpan && subsidiary && i % every != 0 ? subsidiary : rafter);
     setPropertySetSection(rafter, greenhouseDefinition.rafterSection);
 }
 
@@ -950,6 +1267,44 @@ void assignPurlinPropertySets() {
     for (int16_t list = 0; list < f.memberListCount; ++list)
         for (int16_t j = 0; j < f.longitudinalMemberCounts[list]; ++j) giveCurveSet(f.longitudinalMembers[list][j], purlin);
     setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
+}
+
+void assignMultiSpanTrussPropertySets() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const FramedHouseMembers& m = f.framed;
+    if (f.singleSpan || f.memberListCount < 4) return;
+    // The entries of these kinds stand at the places of their stored sections.
+    enum : int16_t {
+        pillar = 9, upperChord = 10, lowerChord = 11, inclined = 12, vertical = 13, crossBar = 14, trussPurlin = 15,
+        trussColumn = 16, buttress = 17, sideBeam = 18
+    };
+    auto give = [](Curve* c, int16_t entry) {
+        if (c && memberKindSets[entry]) giveCurveSet(c, memberKindSets[entry]);
+    };
+    for (int16_t b = 0; b <= f.spanCount; ++b) {
+        for (size_t t = 0; t < m.columns[b].size(); ++t)
+            give(m.columns[b][t], isDoubleRoofSecondUnit(b, (int16_t)t) ? trussColumn : pillar);
+        for (Curve* c : m.undergroundColumns[b]) give(c, pillar);
+        if (m.undergroundPurlins[b] && memberKindSets[purlinSetEntry])
+            giveCurveSet(m.undergroundPurlins[b], memberKindSets[purlinSetEntry]);
+        give(m.upperSideBeams[b], sideBeam);
+        give(m.lowerSideBeams[b], sideBeam);
+    }
+    for (int16_t s = 0; s < f.spanCount; ++s) {
+        for (Curve* c : m.upperChords[s]) give(c, upperChord);
+        for (Curve* c : m.lowerChords[s]) give(c, lowerChord);
+        for (Curve* c : m.webs[s]) give(c, inclined);
+        for (Curve* c : m.verticals[s]) give(c, vertical);
+        for (Curve* c : m.crossBars[s]) give(c, crossBar);
+        give(m.trussPurlins[s], trussPurlin);
+    }
+    for (const std::vector<Curve*>& wall : m.buttresses)
+        for (Curve* c : wall) give(c, buttress);
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (memberKindSets[subsidiaryRafterSetEntry])
+        setPropertySetSection(memberKindSets[subsidiaryRafterSetEntry], storedMemberSection(d, subsidiaryRafterSetEntry));
+    for (int16_t entry = pillar; entry <= sideBeam; ++entry)
+        if (memberKindSets[entry]) setPropertySetSection(memberKindSets[entry], storedMemberSection(d, entry));
 }
 
 namespace {
@@ -1062,6 +1417,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     }
     assignRafterPropertySets();
     assignPurlinPropertySets();
+    assignMultiSpanTrussPropertySets();
     generateMemberClamps();
     applyGreenhouseSupports();
     numberRaftersAndPurlins();

@@ -19,7 +19,11 @@ enum : int16_t {
     memberCrestPurlin = 10, memberLeftUndergroundPurlin = 11, memberRightUndergroundPurlin = 12,
     // The roof halves rising from an inner column line: to the crest of the span on its left
     // (that span's right half) and of the span on its right, and their purlins.
-    memberInnerRightRoof = 15, memberInnerLeftRoof = 16, memberInnerRightRoofPurlin = 21, memberInnerLeftRoofPurlin = 22
+    memberInnerRightRoof = 15, memberInnerLeftRoof = 16, memberInnerRightRoofPurlin = 21, memberInnerLeftRoofPurlin = 22,
+    // The columns, trusses and buttresses of a framed house.
+    memberColumn = 25, memberUndergroundColumn = 26, memberColumnUndergroundPurlin = 27, memberUpperChord = 28,
+    memberLowerChord = 29, memberTrussWeb = 30, memberCrossBar = 31, memberTrussVertical = 32, memberButtress = 33,
+    memberTrussPurlin = 34
 };
 bool isFrameMemberKind(int16_t kind);
 
@@ -34,6 +38,22 @@ enum MemberListRole : int16_t {
 // Two lists a span, the two walls and the two underground lists.
 constexpr int16_t memberListCapacity = 2 * 40 + 4;
 constexpr int16_t frameSpanCapacity = 40;
+
+// The members a framed house adds under its roofs: per column line (boundary) or span, one
+// entry per truss frame (the webs 2·panels per truss frame, the cross bars 8 per span);
+// nullptr where the house has none.
+struct FramedHouseMembers {
+    int16_t trussFrameCount, windShieldPurlinCount;
+    double trussInterval;
+    std::vector<Curve*> columns[frameSpanCapacity + 1], undergroundColumns[frameSpanCapacity + 1];
+    Curve* undergroundPurlins[frameSpanCapacity + 1];
+    Curve* upperSideBeams[frameSpanCapacity + 1];
+    Curve* lowerSideBeams[frameSpanCapacity + 1];
+    std::vector<Curve*> upperChords[frameSpanCapacity], lowerChords[frameSpanCapacity], webs[frameSpanCapacity],
+        verticals[frameSpanCapacity], crossBars[frameSpanCapacity];
+    Curve* trussPurlins[frameSpanCapacity];
+    std::vector<Curve*> buttresses[2];                // left, right wall; by truss frame, then member
+};
 
 struct GreenhouseFrameLists {
     int16_t memberListCount;
@@ -58,6 +78,7 @@ struct GreenhouseFrameLists {
     int16_t plannedFrameCurveCount, plannedLongitudinalCurveCount, plannedCurveCount;
     int32_t numberedMemberCount;                       // construction steps of numberRaftersAndPurlins
     int32_t firstClampCurve;                           // the clamp curves follow every member curve
+    FramedHouseMembers framed;
 };
 extern GreenhouseFrameLists greenhouseFrames;
 // The lists name only curves of the model: a model opened or made new by the general file
@@ -136,11 +157,18 @@ bool computeButtressPurlinHeights(int16_t buttresses, int16_t purlins, const dou
 // Empties the model and builds the frames of the definition: the walls, the roof halves of
 // every span with their purlins (the valley purlin shared by the two halves that rise from
 // it) and the underground part.
-// LEAST: the columns, trusses and buttresses of framed houses are not generated.
+// A framed house also gets its columns, trusses, truss purlins, side beams, underground
+// columns and the buttresses of its walls (buildMultiSpanFrameAdditions).
 void buildGreenhouseFrameGeometry();
+void buildMultiSpanFrameAdditions();
+// The x of a frame curve's point at height h above its start.
+double arcXAtHeight(const Curve* curve, double h);
 void generateGreenhouseMembers();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
+// The member-kind sets of the columns, trusses, side beams, truss purlins and buttresses of
+// a framed house, with their sections.
+void assignMultiSpanTrussPropertySets();
 // A change of the frame or section unit keeps the house its size: the definition's
 // dimensions, the member sections and the member steel are given in the new units.
 void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);

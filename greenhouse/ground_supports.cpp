@@ -7,6 +7,8 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 
+#include <cstddef>
+
 namespace {
 
 // The sets outlive a rebuild: the boundary-set table keeps them.
@@ -125,5 +127,17 @@ void applyGreenhouseSupports() {
         const bool purlins = greenhouseDefinition.undergroundPurlinOn != 0;
         supportUndergroundPart(f.leftUndergroundList, set, purlins);
         supportUndergroundPart(f.rightUndergroundList, set, purlins);
+    }
+    // A framed house stands on its columns too, but for those of a double roof's second
+    // units, which stand on the lower chords; hinged, the underground columns' ends as well.
+    if (f.singleSpan) return;
+    for (int16_t b = 0; b <= f.spanCount; ++b) {
+        for (std::size_t t = 0; t < f.framed.columns[b].size(); ++t) {
+            const Curve* column = f.framed.columns[b][t];
+            if (!isDoubleRoofSecondUnit(b, (int16_t)t) && column->nodeCount > 0) column->nodes[0]->boundarySet = set;
+        }
+        if (groundSupportKind != groundHinged) continue;
+        for (const Curve* c : f.framed.undergroundColumns[b])
+            if (c->nodeCount > 0) c->nodes[c->nodeCount - 1]->boundarySet = set;
     }
 }

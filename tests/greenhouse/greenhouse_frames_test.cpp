@@ -1205,6 +1205,14 @@ TEST_F(GreenhouseProject, AHouseOfThreeSpansShadesEachSpanAlike) {
     for (int16_t item : {barRafterDiameterItem, barPurlinDiameterItem}) ASSERT_TRUE(typeIntoDialogItem(definitionBar, item, "0.1"));
     ASSERT_TRUE(pumpUntil(pipesOfATenthMillimetre, 5000));
     ASSERT_EQ(greenhouseFrames.spanCount, 3);
+    // The subsidiary rafters, columns, trusses and buttresses are thinned alike (their
+    // sections have no field on the bar), so that the curtains alone shade the floor.
+    for (int16_t k : {1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
+        SectionSpec& section = storedMemberSection(greenhouseDefinition, k);
+        section.dimensions[0] = section.dimensions[1] = 0.1, section.dimensions[2] = 0.01;
+    }
+    regenerateGreenhouseModel(0);
+    pumpFor(100);
 
     const GreenhouseDefinition& d = greenhouseDefinition;
     const double h = d.sideHeight;

@@ -7,6 +7,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/ground_supports.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/span_settings_strip.h"
 #include "geometry/curve_display_points.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -166,7 +168,17 @@ TEST(GreenhouseGeometry, WiderHousesMeetTheirClosedForms) {
         // The inner column lines: two roof halves a frame, the valley purlin, the arch purlins
         // of both halves, and a crest purlin for each inner span.
         const int inner = (h.spans - 1) * (2 * 5 + 1 + 2 * h.archPurlins) + std::max(h.spans - 2, 0);
-        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal + inner);
+        // A framed house: 4 / 3 + 1 = 2 truss frames (two sub-rafters between them), a column
+        // per line and truss frame, two chords and 2 x 8 webs (and a vertical) per span and
+        // truss frame, a truss purlin a span, and the buttresses of both walls (one per side
+        // purlin when level) in every truss frame.
+        const int trussFrames = 2, webs = 2 * 8;
+        const int shield = h.level ? h.sidePurlins : h.buttresses;
+        const int framed = single ? 0
+                                  : (h.spans + 1) * trussFrames +
+                                        h.spans * trussFrames * (2 + webs + (h.frameType == 2 ? 1 : 0)) + h.spans +
+                                        2 * trussFrames * shield;
+        EXPECT_EQ(modelTables.curveCount, frameCurves + longitudinal + inner + framed);
         for (int16_t k = 0; k + 1 < h.spans; ++k) {
             SCOPED_TRACE(k);
             const int16_t g0 = (int16_t)(f.firstInnerList + 2 * k), g1 = (int16_t)(g0 + 1);
@@ -546,3 +558,154 @@ TEST(GreenhouseGeometry, TheConstructionOrderRaisesFrameByFrameThenThePurlinsSid
 }
 
 }  // namespace
+
+namespace {
+
+// Nodes of the model joined by line elements, counted as groups.
+int connectedNodeGroups() {
+    std::vector<int32_t> parent((size_t)modelTables.nodeCount);
+    std::unordered_map<const Node*, int32_t> index;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) parent[(size_t)i] = i, index[modelTables.nodeTable[i]] = i;
+    auto root = [&](int32_t i) {
+        while (parent[(size_t)i] != i) i = parent[(size_t)i] = parent[(size_t)parent[(size_t)i]];
+        return i;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        for (int16_t k = 0; k + 1 < curve->nodeCount; ++k)
+            parent[(size_t)root(index[curve->nodes[k]])] = root(index[curve->nodes[k + 1]]);
+    }
+    std::unordered_set<int32_t> roots;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) roots.insert(root(i));
+    return (int)roots.size();
+}
+
+bool hasNode(const Curve* c, const Node* n) { return std::find(c->nodes, c->nodes + c->nodeCount, n) != c->nodes + c->nodeCount; }
+
+}  // namespace
+
+// Framed houses as a table of cases: truss frames every sub-rafters + 1 rafters, webs of
+// both diagonal directions, the double roof's short columns and the slant buttresses'
+// chain; every house one connected frame.
+TEST(GreenhouseGeometry, FramedHousesPlaceTheirTrussesColumnsAndButtressesAsTheirCountsSay) {
+    struct Case {
+        const char* what;
+        int16_t rafters, subRafters, panels;
+        uint8_t diagonalW, doubleRoof, underground;
+        int16_t buttresses;
+        int16_t trussFrames;
+    } cases[] = {
+        {"21 rafters, 3 sub-rafters, 3 panels M", 21, 3, 3, 0, 0, 0, 3, 6},
+        {"21 rafters, 3 sub-rafters, 3 panels W", 21, 3, 3, 1, 0, 0, 3, 6},
+        {"double roof of 3 with underground columns", 5, 1, 4, 0, 1, 1, 2, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Three spans of 7.0 m, side 3.0 m, truss top 2.8 m and bottom 2.3 m, slant buttresses.
+        setUpWideHouse({k.what, 3, 0, 1, 7.0, 3.0, 4.5, 5.0, 1.0, 0, 0, k.buttresses, 3, 2, 0, 0, 0});
+        GreenhouseDefinition& d = greenhouseDefinition;
+        d.rafterCount = k.rafters, d.rafterInterval = 1.0, d.subsidiaryRafterCount = k.subRafters;
+        for (int16_t& p : d.spanTrussPanelCounts) p = k.panels;
+        d.diagonalDirectionW = k.diagonalW, houseSetup.isDoubleRoof = k.doubleRoof;
+        d.undergroundRafterOn = d.undergroundPurlinOn = k.underground;
+        regenerateGreenhouseModel(4);
+        const FramedHouseMembers& m = greenhouseFrames.framed;
+        ASSERT_EQ(m.trussFrameCount, k.trussFrames);
+        EXPECT_NEAR(m.trussInterval, k.subRafters + 1.0, 1e-12);
+        const double top = 2.8, bottom = 2.3, X0 = -10.5;
+        for (int16_t s = 0; s < 3; ++s) {
+            const double xa = X0 + 7.0 * s, w = 7.0 / k.panels;
+            ASSERT_EQ(m.webs[s].size(), (size_t)(2 * k.panels * k.trussFrames));
+            for (int16_t t = 0; t < k.trussFrames; ++t)
+                for (int16_t p = 0; p < k.panels; ++p)
+                    for (int16_t e = 0; e < 2; ++e) {
+                        const Curve* web = m.webs[s][(size_t)(2 * k.panels * t + 2 * p + e)];
+                        const double *a = at(web->endPoints[0]), *b = at(web->endPoints[1]);
+                        // M: inverted V from the top at the panel's middle; W: V from the bottom.
+                        EXPECT_NEAR(a[0], xa + (p + 0.5) * w, 1e-9);
+                        EXPECT_NEAR(a[1], k.diagonalW ? bottom : top, 1e-12);
+                        EXPECT_NEAR(b[0], xa + (p + e) * w, 1e-9);
+                        EXPECT_NEAR(b[1], k.diagonalW ? top : bottom, 1e-12);
+                        EXPECT_NEAR(a[2], 4.0 * t * (k.subRafters + 1) / 4.0, 1e-12);
+                        ASSERT_EQ(web->nodeCount, 2);
+                        const Curve* lower = m.lowerChords[s][(size_t)t];
+                        const Curve* upper = m.upperChords[s][(size_t)t];
+                        EXPECT_TRUE(hasNode(k.diagonalW ? lower : upper, web->nodes[0])) << "web joined to its chord";
+                        EXPECT_TRUE(hasNode(k.diagonalW ? upper : lower, web->nodes[1]));
+                    }
+        }
+        for (int16_t b = 0; b <= 3; ++b) {
+            SCOPED_TRACE(b);
+            const bool second = k.doubleRoof && b % 2 == 1;
+            ASSERT_EQ(m.columns[b].size(), (size_t)k.trussFrames);
+            EXPECT_NEAR(at(m.columns[b][0]->endPoints[0])[1], second ? bottom : 0.0, 1e-12);
+            EXPECT_EQ(m.undergroundColumns[b].size(), k.underground && !second ? (size_t)k.trussFrames : 0u);
+        }
+        // Buttresses: each truss frame's chain starts on the wall at its height and its first
+        // member ends 0.1 m above the column foot; every further one 0.1 m along the one before.
+        const Curve* wall = greenhouseFrames.frameMembers[leftWallList][0];
+        const double* wc = wall->controlPoints[0];
+        ASSERT_EQ(m.buttresses[0].size(), (size_t)(k.buttresses * k.trussFrames));
+        for (int16_t t = 0; t < k.trussFrames; ++t)
+            for (int16_t j = 0; j < k.buttresses; ++j) {
+                const Curve* c = m.buttresses[0][(size_t)(t * k.buttresses + j)];
+                const double *p1 = at(c->endPoints[0]), *p2 = at(c->endPoints[1]);
+                // Its lower end (the next member may have joined it on the way).
+                const Node* last = c->nodes[c->nodeCount - 1];
+                EXPECT_NEAR(last->coordinates[1], p2[1], 1e-12);
+                EXPECT_NEAR(p1[1], d.buttressHeights[j], 1e-12);
+                EXPECT_NEAR(distance(p1, wc), wall->geometryValues[curveFirstRadius], 1e-9) << "on the wall arc";
+                if (j == 0) {
+                    EXPECT_NEAR(p2[0], X0, 1e-12);
+                    EXPECT_NEAR(p2[1], 0.1, 1e-12);
+                    EXPECT_TRUE(hasNode(m.columns[0][(size_t)t], last)) << "the first on the column";
+                    continue;
+                }
+                const Curve* before = m.buttresses[0][(size_t)(t * k.buttresses + j - 1)];
+                const double *q1 = at(before->endPoints[0]), *q2 = at(before->endPoints[1]);
+                EXPECT_NEAR(distance(p2, q2), 0.1, 1e-12);
+                EXPECT_NEAR((q1[0] - q2[0]) * (p2[1] - q2[1]) - (q1[1] - q2[1]) * (p2[0] - q2[0]), 0.0, 1e-12)
+                    << "on the member before";
+                EXPECT_TRUE(hasNode(before, last)) << "chained to the member before";
+                EXPECT_FALSE(hasNode(m.columns[0][(size_t)t], last));
+            }
+        EXPECT_EQ(connectedNodeGroups(), 1);
+        // The frames between two truss frames are subsidiary rafters.
+        for (int16_t i = 0; i < greenhouseFrames.frameCount; ++i)
+            EXPECT_EQ(greenhouseFrames.frameMembers[leftRoofList][i]->lineElements[0]->propertySet,
+                      memberKindSets[i % (k.subRafters + 1) ? subsidiaryRafterSetEntry : rafterSetEntry])
+                << "frame " << i;
+        // Held: the wall feet and the column feet on the ground, nothing else; hinged, the
+        // underground columns' ends as well.
+        for (int16_t ground : {groundFixed, groundHinged}) {
+            SCOPED_TRACE(ground);
+            groundSupportKind = ground;
+            regenerateGreenhouseModel(4);
+            const BoundarySet* set = greenhouseSupportSets()[ground == groundFixed ? fixedBoundaryEntry : hingedBoundaryEntry];
+            std::unordered_set<const Node*> held;
+            for (int16_t list : {leftWallList, greenhouseFrames.rightWallList})
+                for (int16_t i = 0; i < greenhouseFrames.frameCount; ++i)
+                    held.insert(greenhouseFrames.frameMembers[list][i]->nodes[0]);
+            for (int16_t b = 0; b <= 3; ++b) {
+                const bool second = k.doubleRoof && b % 2 == 1;
+                for (const Curve* c : m.columns[b])
+                    if (!second) held.insert(c->nodes[0]);
+                if (ground == groundHinged)
+                    for (const Curve* c : m.undergroundColumns[b]) held.insert(c->nodes[c->nodeCount - 1]);
+            }
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                ASSERT_EQ(n->boundarySet, held.count(n) ? set : nullptr) << "node " << i << " at " << n->coordinates[0]
+                                                                        << ", " << n->coordinates[1];
+            }
+        }
+        groundSupportKind = groundFixed;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int32_t j = i + 1; j < modelTables.nodeCount; ++j)
+                ASSERT_GT(distance(modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[j]->coordinates) +
+                              std::fabs(modelTables.nodeTable[i]->coordinates[2] - modelTables.nodeTable[j]->coordinates[2]),
+                          1e-6)
+                    << "nodes " << i << " and " << j << " at one place";
+    }
+    houseSetup.isDoubleRoof = 0;
+}

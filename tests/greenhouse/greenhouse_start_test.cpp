@@ -217,6 +217,16 @@ TEST_F(GreenhouseFirstStart, ADoubleRoofOfThreeSpansGivesSixAndCancelKeepsTheUni
     for (int16_t list = 0; list < greenhouseFrames.memberListCount; ++list)
         EXPECT_EQ(greenhouseFrames.frameMemberCounts[list], greenhouseFrames.frameCount) << "list " << list;
     EXPECT_EQ(connectedParts(), 1);
+    // Under the roofs every span has its truss in every truss frame, and the columns of the
+    // second roof units (the odd column lines) stand on the lower chords.
+    const FramedHouseMembers& framed = greenhouseFrames.framed;
+    ASSERT_GT(framed.trussFrameCount, 0);
+    for (int16_t s = 0; s < 6; ++s) EXPECT_EQ(framed.lowerChords[s].size(), (size_t)framed.trussFrameCount) << s;
+    for (int16_t b = 0; b <= 6; ++b) {
+        ASSERT_EQ(framed.columns[b].size(), (size_t)framed.trussFrameCount);
+        EXPECT_EQ(framed.columns[b][0]->endPoints[0]->coordinates[1], b % 2 ? greenhouseFrames.trussBottomLevel : 0.0)
+            << "column line " << b;
+    }
     std::set<std::tuple<long, long, long>> places;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const double* x = modelTables.nodeTable[i]->coordinates;
