@@ -2042,20 +2042,22 @@ void writeConvectionTable() {
 }  // namespace
 
 void writeReportInputData() {
-    writeProjectInformation();
-    writeNodalCoordinates();
-    writeFiniteElements();
-    if (attributeSetTables.boundarySetCount > 0) writeBoundaryConditionSets();
-    if (attributeSetTables.propertySetCount > 0) writePropertySetTables();
-    if (attributeSetTables.connectivitySetCount > 0) writeConnectivitySets();
-    if (!analysisSettings.staged) {
-        // On the model as defined, not on a deformed shape the view shows.
-        withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
-        writeEquivalentNodalLoads();
-    }
-    if (attributeSetTables.dynamicMotionSetCount > 0) writeDynamicMotions();
-    if (attributeSetTables.fieldConditionTables[0].count > 0 && analysisSettings.analysisFamily == analysisHeat)
-        writeConvectionTable();
+    // The model as defined, not the deformed shape the view may show.
+    withNodesAtTheirOwnPlaces([] {
+        writeProjectInformation();
+        writeNodalCoordinates();
+        writeFiniteElements();
+        if (attributeSetTables.boundarySetCount > 0) writeBoundaryConditionSets();
+        if (attributeSetTables.propertySetCount > 0) writePropertySetTables();
+        if (attributeSetTables.connectivitySetCount > 0) writeConnectivitySets();
+        if (!analysisSettings.staged) {
+            prepareReportNodalLoads();
+            writeEquivalentNodalLoads();
+        }
+        if (attributeSetTables.dynamicMotionSetCount > 0) writeDynamicMotions();
+        if (attributeSetTables.fieldConditionTables[0].count > 0 && analysisSettings.analysisFamily == analysisHeat)
+            writeConvectionTable();
+    });
 }
 
 // ---- Stage listings -------------------------------------------------------------
