@@ -268,4 +268,79 @@ TEST_F(RefereeSlopeStability, ADrawnCurveThroughTheSlopeGetsAFactor) {
     EXPECT_NEAR(set.minimumFactor / integrateRefereeCircle(32, 48, 23, 4000).fellenius, 1.0, 0.02) << set.minimumFactor;
 }
 
+// A uniform stress state sx = -100, sy = -200, txy = 0 at every node: on a straight piece of
+// surface at direction (cx, cy) the normal stress is 100 cy^2 + 200 cx^2 and the shear
+// (sy - sx) cx cy, the rotation of Mohr's circle.
+class UniformStressOnTheSlope : public RefereeSlopeStability {
+protected:
+    void SetUp() override {
+        RefereeSlopeStability::SetUp();
+        std::vector<double>& stress = slopeStability().nodalStress;
+        stress.assign(3 * (size_t)modelTables.nodeCount, 0.0);
+        for (size_t n = 0; n < stress.size(); n += 3) stress[n] = -100.0, stress[n + 1] = -200.0;
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        RefereeSlopeStability::TearDown();
+    }
+    struct Piece {
+        double cx, cy, length;
+    };
+    static double mohrFactor(const std::vector<Piece>& pieces, bool withCohesion) {
+        const double tanPhi = std::tan(referee::frictionAngle * pi / 180);
+        double resisting = 0, driving = 0;
+        for (const Piece& p : pieces) {
+            double l = std::hypot(p.cx, p.cy), cx = p.cx / l, cy = p.cy / l;
+            resisting += ((100 * cy * cy + 200 * cx * cx) * tanPhi + (withCohesion ? referee::cohesion : 0)) * p.length;
+            driving += (-200 + 100) * cx * cy * p.length;
+        }
+        return std::fabs(resisting / driving);
+    }
+};
+
+TEST_F(UniformStressOnTheSlope, TheFiniteElementMethodOnADrawnCurveIsMohrsRotationOfTheStress) {
+    // (22, 26) down to (34, 22) on a column line, up to (56, 36): in the ground from x 25 on
+    // the first piece, to (54 3/7, 35) above the crest on the second.
+    const double exitX = 34 + 13 * 22.0 / 14;
+    const std::vector<Piece> pieces = {{12, -4, std::hypot(9, 3)}, {22, 14, std::hypot(exitX - 34, 13)}};
+    for (bool nonlinear : {false, true}) {
+        analysisSettings.materialNonlinear = nonlinear;
+        SlopeStability& s = slopeStability();
+        s.sets.clear();
+        s.sets.emplace_back();
+        SlipSurfaceSet& set = s.sets.back();
+        set.defined = 1;
+        set.style = slipSurfaceCurve;
+        set.method = safetyFactorFem;
+        s.currentSet = 0;
+        set.curvePoints = {{22, 26, 0}, {34, 22, 0}, {56, 36, 0}};
+        computeSafetyFactor();
+        ASSERT_TRUE(set.computed) << nonlinear;
+        // Material-nonlinear results leave the cohesion out of the strength.
+        EXPECT_NEAR(set.minimumFactor, mohrFactor(pieces, !nonlinear), 1e-9) << nonlinear;
+    }
+}
+
+TEST_F(UniformStressOnTheSlope, TheFiniteElementMethodOnACircleFollowsTheArc) {
+    // The arc about (32, 48) of radius 23 inside the ground, integrated finely: the tangent
+    // at angle a below the centre is (cos a, sin a).
+    const double xc = 32, yc = 48, r = 23;
+    std::vector<Piece> arc;
+    const int steps = 200000;
+    for (int k = 0; k < steps; ++k) {
+        double a = -pi / 2 + pi * (k + 0.5) / steps;
+        double x = xc + r * std::sin(a), y = yc - r * std::cos(a);
+        if (y < referee::ground(x) && x >= 20 && x <= 70) arc.push_back({std::cos(a), std::sin(a), r * pi / steps});
+    }
+    double f = circleFactor(safetyFactorFem, xc, yc, r);
+    ASSERT_GT(f, 0);
+    // The program sums over the chords of the 0.5 m mesh, the rest sampled on the arc.
+    EXPECT_NEAR(f / mohrFactor(arc, true), 1.0, 0.005) << f;
+}
+
+TEST_F(RefereeSlopeStability, TheFiniteElementMethodWithoutStressesGivesNoFactor) {
+    slopeStability().nodalStress.clear();
+    EXPECT_EQ(circleFactor(safetyFactorFem, 32, 48, 23), -1.0);
+}
+
 }  // namespace
