@@ -8,6 +8,7 @@
 #include "results/slope_stability.h"
 
 #include "analysis/constitutive/depth_variation.h"
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/elements/shape_functions.h"
 #include "analysis/recovery/pore_pressures.h"
@@ -422,7 +423,8 @@ void prepareSlipNodalStresses() {
     const size_t nodes = (size_t)modelTables.nodeCount;
     state.nodalStress.assign(3 * nodes, 0.0);
     int32_t count = 0;
-    if (!loadResultComponent(resultStresses, 0, 3, evaluateStoredComponent, &count)) return;
+    // An unsolved model has no stresses to read (and its reader would say so).
+    if (!isSolutionAvailable() || !loadResultComponent(resultStresses, 0, 3, evaluateStoredComponent, &count)) return;
     const int32_t perComponent = count / 3;
     std::vector<int32_t> holders(nodes, 0);
     int32_t at = 0;
