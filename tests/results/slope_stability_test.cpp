@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "bench/referee_slope.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "model/analysis_kind.h"
+#include "model/model_tables.h"
 #include "results/slope_stability.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -336,6 +340,50 @@ TEST_F(UniformStressOnTheSlope, TheFiniteElementMethodOnACircleFollowsTheArc) {
     ASSERT_GT(f, 0);
     // The program sums over the chords of the 0.5 m mesh, the rest sampled on the arc.
     EXPECT_NEAR(f / mohrFactor(arc, true), 1.0, 0.005) << f;
+}
+
+TEST_F(UniformStressOnTheSlope, TheWaterTablesPorePressureComesOffTheNormalStressOnce) {
+    // Water level at y 40, above the whole slope: u = 10 (40 - y), linear along each piece,
+    // so each piece takes off the pressure at the middle of its part in the ground.
+    WaterTable kept = waterTable;
+    const double keptWeight = fluidUnitWeight;
+    const int16_t keptGravity = analysisSettings.gravityDirection;
+    WaterTableDefinition level{};
+    level.flagA = 1;
+    level.kind = waterTableByLevel;
+    level.level = 40;
+    waterTable.waterTableDefined = 1;
+    waterTable.waterTableData.waterTables = &level;
+    waterTable.waterTableData.waterTableCount = 1;
+    fluidUnitWeight = 10;
+    analysisSettings.gravityDirection = 1;
+
+    SlopeStability& s = slopeStability();
+    s.sets.emplace_back();
+    SlipSurfaceSet& set = s.sets.back();
+    set.defined = 1;
+    set.style = slipSurfaceCurve;
+    set.method = safetyFactorFem;
+    s.currentSet = 0;
+    set.curvePoints = {{22, 26, 0}, {34, 22, 0}, {56, 36, 0}};
+    computeSafetyFactor();
+
+    waterTable = kept;
+    fluidUnitWeight = keptWeight;
+    analysisSettings.gravityDirection = keptGravity;
+    ASSERT_TRUE(set.computed);
+    const double tanPhi = std::tan(referee::frictionAngle * pi / 180), exitX = 34 + 13 * 22.0 / 14;
+    const struct {
+        double cx, cy, length, middleY;
+    } pieces[] = {{12, -4, std::hypot(9, 3), 23.5}, {22, 14, std::hypot(exitX - 34, 13), 28.5}};
+    double resisting = 0, driving = 0;
+    for (const auto& p : pieces) {
+        double l = std::hypot(p.cx, p.cy), cx = p.cx / l, cy = p.cy / l;
+        double effective = 100 * cy * cy + 200 * cx * cx - 10 * (40 - p.middleY);
+        resisting += (effective * tanPhi + referee::cohesion) * p.length;
+        driving += -100 * cx * cy * p.length;
+    }
+    EXPECT_NEAR(set.minimumFactor, std::fabs(resisting / driving), 1e-9);
 }
 
 TEST_F(RefereeSlopeStability, TheFiniteElementMethodWithoutStressesGivesNoFactor) {
