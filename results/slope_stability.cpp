@@ -3,21 +3,25 @@
 // and the slices go to the set's factor method. The search keeps, per centre, the least
 // factor over the trial radii and, for the set, the least over the centres (the first
 // centre and the smaller radius win a tie).
-// LEAST: the finite-element method, the reinforcement of self-straining loads and the
-// seepage pore pressures of a coupled pass are not taken yet (pore pressure from the
-// water table only); there is no window over the sets.
+// LEAST: the reinforcement of self-straining loads and the seepage pore pressures of a
+// coupled pass are not taken yet (pore pressure from the water table only).
 #include "results/slope_stability.h"
 
 #include "analysis/constitutive/depth_variation.h"
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "analysis/elements/shape_functions.h"
 #include "analysis/recovery/pore_pressures.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/point_location.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -29,7 +33,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double noFactorYet = 1e29;
 
-SlopeStability state{{}, -1, 0.0, 0.0, 0, 0, {}, {}, {}};
+SlopeStability state{{}, -1, 0.0, 0.0, 0, 0, {}, {}, {}, {}};
 
 SlipSearchMesh& searchMesh() { return state.mesh; }
 
@@ -212,6 +216,7 @@ void resetSlopeStability() {
     state.loadsPresent = state.selfStrainingLoadsPresent = 0;
     state.crossings.clear();
     state.slices.clear();
+    state.nodalStress.clear();
     forgetSlipSearchMesh();
 }
 
@@ -414,7 +419,120 @@ double computeJanbuFactor(SlipSlice* slices, int32_t count, const double* centre
     return factor < 0 ? factor : factor * f0;
 }
 
-double computeFemSafetyFactor(SlipSlice*, int32_t, const double*, double, bool) { return -1.0; }
+void prepareSlipNodalStresses() {
+    const size_t nodes = (size_t)modelTables.nodeCount;
+    state.nodalStress.assign(3 * nodes, 0.0);
+    int32_t count = 0;
+    // An unsolved model has no stresses to read (and its reader would say so).
+    if (!isSolutionAvailable() || !loadResultComponent(resultStresses, 0, 3, evaluateStoredComponent, &count)) return;
+    const int32_t perComponent = count / 3;
+    std::vector<int32_t> holders(nodes, 0);
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        for (int16_t k = 0; k < element->nodeCount; ++k, ++at) {
+            const int32_t n = element->nodes[k]->index;
+            if (n < 0 || (size_t)n >= nodes || at >= perComponent) continue;
+            for (int c = 0; c < 3; ++c) state.nodalStress[3 * (size_t)n + c] += getResultValue(c * perComponent + at);
+            ++holders[(size_t)n];
+        }
+    }
+    for (size_t n = 0; n < nodes; ++n)
+        if (holders[n] > 0)
+            for (int c = 0; c < 3; ++c) state.nodalStress[3 * n + c] /= holders[n];
+}
+
+namespace {
+
+const double* nodalStressOf(const Node* node) {
+    static const double none[3] = {0.0, 0.0, 0.0};
+    size_t at = 3 * (size_t)node->index;
+    return node->index >= 0 && at + 3 <= state.nodalStress.size() ? &state.nodalStress[at] : none;
+}
+
+void crossingStress(const SlipCrossing& c, double* stress) {
+    const double* a = nodalStressOf(c.firstNode);
+    if (!c.secondNode) {
+        for (int k = 0; k < 3; ++k) stress[k] = a[k];
+        return;
+    }
+    const double* b = nodalStressOf(c.secondNode);
+    for (int k = 0; k < 3; ++k) stress[k] = (1 - c.edgeParameter) * a[k] + c.edgeParameter * b[k];
+}
+
+// The stress at a point through the shape functions of the first element (in mesh order)
+// that holds it; false when none does.
+bool stressInElementAt(const double* point, double* stress) {
+    const SlipSearchMesh& m = searchMesh();
+    if (m.columnElements.empty()) return false;
+    for (int32_t position : m.columnElements[(size_t)columnOf(m, point[0])]) {
+        const Element* e = m.elements[(size_t)position];
+        double natural[3] = {0, 0, 0}, n[8];
+        if (e->nodeCount > 8 || !locatePointInPlaneElement(e, point, natural)) continue;
+        if (!planeShapeValues(e->nodeCount, natural[0], natural[1], n)) continue;
+        for (int k = 0; k < 3; ++k) stress[k] = 0.0;
+        for (int16_t i = 0; i < e->nodeCount; ++i) {
+            const double* s = nodalStressOf(e->nodes[i]);
+            for (int k = 0; k < 3; ++k) stress[k] += n[i] * s[k];
+        }
+        return true;
+    }
+    return false;
+}
+
+bool sameEdge(const SlipCrossing& a, const SlipCrossing& b) {
+    return a.secondNode && b.secondNode &&
+           ((a.firstNode == b.firstNode && a.secondNode == b.secondNode) ||
+            (a.firstNode == b.secondNode && a.secondNode == b.firstNode));
+}
+
+}  // namespace
+
+// The shear strength of the analysed stresses against their shear along the surface,
+// summed over the slice chords.
+double computeFemSafetyFactor(SlipSlice* slices, int32_t count, const double* centre, double radius, bool circle) {
+    const bool withoutCohesion = analysisSettings.materialNonlinear && !analysisSettings.dynamic;
+    double resisting = 0.0, driving = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const SlipSlice& slice = slices[i];
+        const PropertySet* set = getPropertySetInCurrentStage(slice.element);
+        if (!set) continue;
+        const SlipCrossing& a = state.crossings[(size_t)slice.first];
+        const SlipCrossing& b = state.crossings[(size_t)slice.second];
+        double mid[3] = {(a.point[0] + b.point[0]) / 2, (a.point[1] + b.point[1]) / 2, 0.0};
+        double stress[3], other[3];
+        bool sampled = false;
+        if (circle && sameEdge(a, b)) {
+            double r = distance2(mid, centre);
+            double onCircle[3] = {mid[0], mid[1], 0.0};
+            if (r > 0) {
+                onCircle[0] = centre[0] + (mid[0] - centre[0]) * radius / r;
+                onCircle[1] = centre[1] + (mid[1] - centre[1]) * radius / r;
+            }
+            sampled = stressInElementAt(onCircle, stress);
+        }
+        if (!sampled) {
+            crossingStress(a, stress);
+            crossingStress(b, other);
+            for (int k = 0; k < 3; ++k) stress[k] = (stress[k] + other[k]) / 2;
+        }
+        double dx = b.point[0] - a.point[0], dy = b.point[1] - a.point[1], length = std::hypot(dx, dy);
+        if (length < 1e-6) continue;
+        double sx = dx / length, sy = dy / length;
+        double u = 0.0;
+        int16_t slot = getPorePressureAtPoint(slice.element, mid, &u) == 1 ? 1 : 0;
+        double c = applyDepthVariation(slice.element, set, set->itemFunctionLinks[strengthVariationLink], set->parameters.yieldStress[slot]);
+        double phi = applyDepthVariation(slice.element, set, set->itemFunctionLinks[frictionVariationLink], set->parameters.frictionAngle[slot]);
+        // Compression positive; the pore pressure is taken off once, whichever slot holds.
+        double normal = -(stress[0] * sy * sy + stress[1] * sx * sx - 2 * stress[2] * sx * sy) - u;
+        double shear = (stress[1] - stress[0]) * sx * sy + (sx * sx - sy * sy) * stress[2];
+        double strength = normal * std::tan(phi * pi / 180) + (withoutCohesion ? 0.0 : c);
+        resisting += strength * length;
+        driving += shear * length;
+    }
+    return rangeTested(std::fabs(resisting / driving));
+}
 
 namespace {
 

@@ -98,6 +98,9 @@ struct SlopeStability {
     std::vector<SlipCrossing> crossings;
     std::vector<SlipSlice> slices;
     SlipSearchMesh mesh;
+    // Per node index sx, sy, txy: the mean of its elements' element-node stresses of the
+    // shown step, which the finite-element method samples.
+    std::vector<double> nodalStress;
 };
 SlopeStability& slopeStability();
 void resetSlopeStability();
@@ -107,6 +110,8 @@ double computeFelleniusFactor(SlipSlice* slices, int32_t count, const double* ce
 double computeBishopFactor(SlipSlice* slices, int32_t count, const double* centre, double radius, bool circle);
 double computeJanbuFactor(SlipSlice* slices, int32_t count, const double* centre, double radius, bool circle);
 double computeFemSafetyFactor(SlipSlice* slices, int32_t count, const double* centre, double radius, bool circle);
+// Averages the element-node stresses of the shown step at the nodes; zeros without results.
+void prepareSlipNodalStresses();
 // From the first slice's first crossing to the last one's second, x and y both rise or both fall.
 bool getSlipDirectionFlag(const SlipSlice* slices, int32_t count);
 void computeSliceQuantities(SlipSlice& slice, const double* centre, double radius, bool circle, bool direction);

@@ -306,6 +306,7 @@ void openSafetyFactorWindow() {
     // The restrained nodes are those whose held degrees of freedom the analysis counts.
     collectAnalysisElements();
     assignNodeDofCounts();
+    prepareSlipNodalStresses();
     if (slopeStability().sets.empty()) addSlipSurfaceSet();
     safetyFactorWindow = createPlacedModelessDialog(safetyFactorDialog, "Safety Factor", &anchorToolPanel);
     if (!safetyFactorWindow) {

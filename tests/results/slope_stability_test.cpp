@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "bench/referee_slope.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "model/analysis_kind.h"
+#include "model/model_tables.h"
 #include "results/slope_stability.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -266,6 +270,125 @@ TEST_F(RefereeSlopeStability, ADrawnCurveThroughTheSlopeGetsAFactor) {
     ASSERT_TRUE(set.computed);
     // The chords lie within 0.03 m of the arc: the circle's own factor within 2 %.
     EXPECT_NEAR(set.minimumFactor / integrateRefereeCircle(32, 48, 23, 4000).fellenius, 1.0, 0.02) << set.minimumFactor;
+}
+
+// A uniform stress state sx = -100, sy = -200, txy = 0 at every node: on a straight piece of
+// surface at direction (cx, cy) the normal stress is 100 cy^2 + 200 cx^2 and the shear
+// (sy - sx) cx cy, the rotation of Mohr's circle.
+class UniformStressOnTheSlope : public RefereeSlopeStability {
+protected:
+    void SetUp() override {
+        RefereeSlopeStability::SetUp();
+        std::vector<double>& stress = slopeStability().nodalStress;
+        stress.assign(3 * (size_t)modelTables.nodeCount, 0.0);
+        for (size_t n = 0; n < stress.size(); n += 3) stress[n] = -100.0, stress[n + 1] = -200.0;
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        RefereeSlopeStability::TearDown();
+    }
+    struct Piece {
+        double cx, cy, length;
+    };
+    static double mohrFactor(const std::vector<Piece>& pieces, bool withCohesion) {
+        const double tanPhi = std::tan(referee::frictionAngle * pi / 180);
+        double resisting = 0, driving = 0;
+        for (const Piece& p : pieces) {
+            double l = std::hypot(p.cx, p.cy), cx = p.cx / l, cy = p.cy / l;
+            resisting += ((100 * cy * cy + 200 * cx * cx) * tanPhi + (withCohesion ? referee::cohesion : 0)) * p.length;
+            driving += (-200 + 100) * cx * cy * p.length;
+        }
+        return std::fabs(resisting / driving);
+    }
+};
+
+TEST_F(UniformStressOnTheSlope, TheFiniteElementMethodOnADrawnCurveIsMohrsRotationOfTheStress) {
+    // (22, 26) down to (34, 22) on a column line, up to (56, 36): in the ground from x 25 on
+    // the first piece, to (54 3/7, 35) above the crest on the second.
+    const double exitX = 34 + 13 * 22.0 / 14;
+    const std::vector<Piece> pieces = {{12, -4, std::hypot(9, 3)}, {22, 14, std::hypot(exitX - 34, 13)}};
+    for (bool nonlinear : {false, true}) {
+        analysisSettings.materialNonlinear = nonlinear;
+        SlopeStability& s = slopeStability();
+        s.sets.clear();
+        s.sets.emplace_back();
+        SlipSurfaceSet& set = s.sets.back();
+        set.defined = 1;
+        set.style = slipSurfaceCurve;
+        set.method = safetyFactorFem;
+        s.currentSet = 0;
+        set.curvePoints = {{22, 26, 0}, {34, 22, 0}, {56, 36, 0}};
+        computeSafetyFactor();
+        ASSERT_TRUE(set.computed) << nonlinear;
+        // Material-nonlinear results leave the cohesion out of the strength.
+        EXPECT_NEAR(set.minimumFactor, mohrFactor(pieces, !nonlinear), 1e-9) << nonlinear;
+    }
+}
+
+TEST_F(UniformStressOnTheSlope, TheFiniteElementMethodOnACircleFollowsTheArc) {
+    // The arc about (32, 48) of radius 23 inside the ground, integrated finely: the tangent
+    // at angle a below the centre is (cos a, sin a).
+    const double xc = 32, yc = 48, r = 23;
+    std::vector<Piece> arc;
+    const int steps = 200000;
+    for (int k = 0; k < steps; ++k) {
+        double a = -pi / 2 + pi * (k + 0.5) / steps;
+        double x = xc + r * std::sin(a), y = yc - r * std::cos(a);
+        if (y < referee::ground(x) && x >= 20 && x <= 70) arc.push_back({std::cos(a), std::sin(a), r * pi / steps});
+    }
+    double f = circleFactor(safetyFactorFem, xc, yc, r);
+    ASSERT_GT(f, 0);
+    // The program sums over the chords of the 0.5 m mesh, the rest sampled on the arc.
+    EXPECT_NEAR(f / mohrFactor(arc, true), 1.0, 0.005) << f;
+}
+
+TEST_F(UniformStressOnTheSlope, TheWaterTablesPorePressureComesOffTheNormalStressOnce) {
+    // Water level at y 40, above the whole slope: u = 10 (40 - y), linear along each piece,
+    // so each piece takes off the pressure at the middle of its part in the ground.
+    WaterTable kept = waterTable;
+    const double keptWeight = fluidUnitWeight;
+    const int16_t keptGravity = analysisSettings.gravityDirection;
+    WaterTableDefinition level{};
+    level.flagA = 1;
+    level.kind = waterTableByLevel;
+    level.level = 40;
+    waterTable.waterTableDefined = 1;
+    waterTable.waterTableData.waterTables = &level;
+    waterTable.waterTableData.waterTableCount = 1;
+    fluidUnitWeight = 10;
+    analysisSettings.gravityDirection = 1;
+
+    SlopeStability& s = slopeStability();
+    s.sets.emplace_back();
+    SlipSurfaceSet& set = s.sets.back();
+    set.defined = 1;
+    set.style = slipSurfaceCurve;
+    set.method = safetyFactorFem;
+    s.currentSet = 0;
+    set.curvePoints = {{22, 26, 0}, {34, 22, 0}, {56, 36, 0}};
+    computeSafetyFactor();
+
+    waterTable = kept;
+    fluidUnitWeight = keptWeight;
+    analysisSettings.gravityDirection = keptGravity;
+    ASSERT_TRUE(set.computed);
+    const double tanPhi = std::tan(referee::frictionAngle * pi / 180), exitX = 34 + 13 * 22.0 / 14;
+    const struct {
+        double cx, cy, length, middleY;
+    } pieces[] = {{12, -4, std::hypot(9, 3), 23.5}, {22, 14, std::hypot(exitX - 34, 13), 28.5}};
+    double resisting = 0, driving = 0;
+    for (const auto& p : pieces) {
+        double l = std::hypot(p.cx, p.cy), cx = p.cx / l, cy = p.cy / l;
+        double effective = 100 * cy * cy + 200 * cx * cx - 10 * (40 - p.middleY);
+        resisting += (effective * tanPhi + referee::cohesion) * p.length;
+        driving += -100 * cx * cy * p.length;
+    }
+    EXPECT_NEAR(set.minimumFactor, std::fabs(resisting / driving), 1e-9);
+}
+
+TEST_F(RefereeSlopeStability, TheFiniteElementMethodWithoutStressesGivesNoFactor) {
+    slopeStability().nodalStress.clear();
+    EXPECT_EQ(circleFactor(safetyFactorFem, 32, 48, 23), -1.0);
 }
 
 }  // namespace

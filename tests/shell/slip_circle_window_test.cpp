@@ -247,4 +247,60 @@ TEST_F(SafetyFactorWindowOnTheSlope, AnotherCommandClosesTheWindowAndTheSetsStay
     EXPECT_EQ(slopeStability().sets.size(), 1u);
 }
 
+// The slope solved under its own weight before the window opens: the finite-element
+// method samples the solved stresses.
+class SafetyFactorWindowOnTheSolvedSlope : public SafetyFactorWindowOnTheSlope {
+protected:
+    void SetUp() override {
+        InRunningFrame<RefereeSlopeModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        openSavedModelInView();
+        ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+        zoomToFitCommand();
+        zoomOutOneStep();
+        zoomOutOneStep();
+        pumpFor(50);
+    }
+};
+
+TEST_F(SafetyFactorWindowOnTheSolvedSlope, TheFemMethodTakesTheSolvedStressesAveragedAtTheNodes) {
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenu(reports));
+    // Under the level ground beside the held sides, far from the face, the ground stands
+    // in one-dimensional compression: sy = -gamma depth, sx = nu / (1 - nu) sy.
+    const std::vector<double>& stress = slopeStability().nodalStress;
+    ASSERT_EQ(stress.size(), 3 * (size_t)modelTables.nodeCount);
+    int checked = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        const double x = n->coordinates[0], y = n->coordinates[1];
+        if (x < 65.99 || std::fabs(y - 27.5) > 0.3) continue;
+        const double sy = -referee::unitWeight * (35 - y);
+        EXPECT_NEAR(stress[3 * (size_t)i + 1] / sy, 1.0, 0.03) << x << ", " << y;
+        EXPECT_NEAR(stress[3 * (size_t)i] / sy, 0.3 / 0.7, 0.05) << x << ", " << y;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+
+    ASSERT_NO_FATAL_FAILURE(defineTheRectangle());
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 23, "4"));
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 24, "4"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->centres.size() == 25u; }, 3000));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 16));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->method == safetyFactorFem; }, 3000));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->computed != 0; }, 20000));
+    pumpProgramFor(100);
+    const double fem = labelFactor();
+    saveScreenshot(mainFrameWindow, "safety-factor-fem");
+    ASSERT_GT(fem, 0) << itemText(10);
+    // The elastic stresses under the slope's weight against the referee's factor of 1.00.
+    EXPECT_NEAR(currentSlipSurfaceSet()->minimumFactor, 1.0, 0.1) << itemText(10);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Safety factor = %10.4g", currentSlipSurfaceSet()->minimumFactor);
+    EXPECT_EQ(itemText(10), expected);
+}
+
 }  // namespace
