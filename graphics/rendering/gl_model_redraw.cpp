@@ -21,6 +21,7 @@
 #include "graphics/views/view_box.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
 #include "model/project_setup.h"
@@ -29,6 +30,9 @@
 #include "session/tool_state.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
 
 void drawModelViewWithOpenGl() {
     beginViewDrawing(&ViewCanvas, true);
@@ -90,3 +94,17 @@ void drawSurfacePrimitivesGl(OffscreenImage*) {
 }
 
 void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }
+
+void playConstructionSequence() {
+    glSolids.constructionFramesDrawn = 0;
+    if (!isGreenhouseVariant() || !greenhouseFramesInModel()) return;
+    updateShadeObjectsFlag();
+    numberRaftersAndPurlins();
+    const int32_t steps = std::min<int32_t>(greenhouseFrames.numberedMemberCount, INT16_MAX);
+    glSolids.constructionPlaying = 1;
+    for (glSolids.constructionStep = 0; glSolids.constructionStep < steps; ++glSolids.constructionStep) {
+        renderSceneWithOpenGl(&ViewCanvas, 1);
+        ++glSolids.constructionFramesDrawn;
+    }
+    glSolids.constructionPlaying = 0;
+}

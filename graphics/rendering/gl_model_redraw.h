@@ -15,3 +15,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force);
 void redrawSceneWithOpenGl();
 // The geometric surface primitives inside the open frame.
 void drawSurfacePrimitivesGl(OffscreenImage* canvas);
+// The greenhouse frame's erection as a run of scene frames, one a step of the construction
+// order, each drawn at once after the last: the other members stand from the first frame.
+// No frame for a house without numbered members.
+void playConstructionSequence();

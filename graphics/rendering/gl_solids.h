@@ -35,6 +35,12 @@ struct GlSolidsRecord {
     double rayFrame[3][3];
     std::vector<double> sunShadowKey;
     int32_t sunShadowBuilds;
+    // The greenhouse's erection: while it plays, the rafters, subsidiary rafters and
+    // purlins numbered above the step are left out of the solids and the shadows; the
+    // frames it has drawn.
+    uint8_t constructionPlaying;
+    int16_t constructionStep;
+    int32_t constructionFramesDrawn;
 };
 extern GlSolidsRecord glSolids;
 

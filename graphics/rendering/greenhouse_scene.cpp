@@ -16,6 +16,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shade_objects.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
 #include "greenhouse/sunshine_panel.h"
 #include "graphics/views/camera_view.h"
 #include "graphics/views/view_projection.h"
@@ -174,6 +175,17 @@ void buildGroundPlaneList(const double corners[4][3]) {
 
 }  // namespace
 
+bool isCurveShownAtStep(int32_t curveIndex) {
+    if (curveIndex < 0 || curveIndex >= modelTables.curveCount) return false;
+    const Curve* c = modelTables.curveTable[curveIndex];
+    if (c->lineElementCount < 1) return false;
+    if (!glSolids.constructionPlaying) return true;
+    const PropertySet* set = c->lineElements[0]->propertySet;
+    const bool numbered = set && (set == memberKindSets[rafterSetEntry] || set == memberKindSets[subsidiaryRafterSetEntry] ||
+                                  set == memberKindSets[purlinSetEntry]);
+    return !numbered || greenhouseMemberNumber(c) <= glSolids.constructionStep;
+}
+
 void resetShadowExtent(const double centre[3]) {
     for (int k = 0; k < 3; ++k) {
         floorCentre[k] = centre[k];
@@ -184,7 +196,7 @@ void resetShadowExtent(const double centre[3]) {
 void drawMemberShadows(double groundLevel, const double light[3]) {
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
+        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c) || !isCurveShownAtStep(i)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set || set->elementType != elementFrame3d) continue;
         if (startOf(c)[1] < groundLevel || endOf(c)[1] < groundLevel) continue;
@@ -263,7 +275,7 @@ std::vector<RayQuad> memberRayQuads(const double light[3]) {
     std::vector<RayQuad> quads;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->lineElementCount < 1 || !firstSetOf(c)) continue;
+        if (c->lineElementCount < 1 || !firstSetOf(c) || !isCurveShownAtStep(i)) continue;
         const double r = getCurveSectionRadius(c);
         for (int16_t e = 0; e < c->lineElementCount; ++e) {
             double corners[4][3];
@@ -328,6 +340,7 @@ void markCameraViewSunShadows() {
     std::vector<double> key(glView.modelview, glView.modelview + 16);
     key.insert(key.end(), glView.projection, glView.projection + 16);
     key.insert(key.end(), {(double)w, (double)h, light[0], light[1], light[2]});
+    key.push_back(glSolids.constructionPlaying ? glSolids.constructionStep : -1);
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
         for (int16_t e = 0; e < c->lineElementCount; ++e)
@@ -403,7 +416,7 @@ void drawFrameMemberSolids() {
     computeDepthQueuingFactors();
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->lineElementCount < 1 || c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
+        if (c->nodeCount < 2 || !isCurveShownAtStep(i) || !passesCurveDisplayFilter(c)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set) continue;
         // "Depth Queuing color": each piece darkened by the mean factor of its two nodes.

@@ -54,6 +54,9 @@ void markCameraViewSunShadows();
 // while the camera view is open.
 void drawLightDirectionArrow();
 void drawLightDirectionLabel();
+// False for a curve without line elements, and while the erection plays for a rafter,
+// subsidiary rafter or purlin numbered above its step.
+bool isCurveShownAtStep(int32_t curveIndex);
 // Every displayed member curve with line elements, lit, in its set's colour.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's

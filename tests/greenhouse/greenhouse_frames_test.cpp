@@ -5,6 +5,7 @@
 
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
@@ -683,6 +684,79 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
     EXPECT_EQ(pixelAt((a.x + b.x) / 2, 0, 4.5), background) << "between frames and purlins";
     EXPECT_EQ(pixelAt(a.x + pipeRadius + 3 * px, a.y, 2.5), background) << "beside the purlin";
     EXPECT_EQ(pixelAt((a.x + b.x) / 2, (a.y + b.y) / 2, 4 + pipeRadius + 3 * px), background) << "beside the rafter";
+}
+
+// The erection plays the frame's construction order: at step 0 only the first frame's
+// rafters among the numbered kinds (rafters, subsidiary rafters, purlins) stand, with every
+// member of another kind; after the last step every member stands again.
+TEST_F(GreenhouseProject, TheErectionRaisesTheRaftersAndPurlinsInTheirOrderAndEndsWithTheWholeFrame) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    struct Member {
+        const char* what;
+        double x, y, z;
+        bool atStepZero;
+    } members[] = {
+        {"a rafter of frame 0", (a.x + b.x) / 2, (a.y + b.y) / 2, 0, true},
+        {"a rafter of frame 4", (a.x + b.x) / 2, (a.y + b.y) / 2, 4, false},
+        {"the crest purlin", 0, crestHeight, 4.5, false},
+        {"the first left arch purlin", a.x, a.y, 2.5, false},
+    };
+    for (const Member& m : members) ASSERT_NE(pixelAt(m.x, m.y, m.z), background) << m.what;
+
+    numberRaftersAndPurlins();
+    const PropertySet* numberedSets[3] = {memberKindSets[rafterSetEntry], memberKindSets[subsidiaryRafterSetEntry],
+                                          memberKindSets[purlinSetEntry]};
+    glSolids.constructionPlaying = 1;
+    glSolids.constructionStep = 0;
+    int32_t others = 0;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1) {
+            EXPECT_FALSE(isCurveShownAtStep(i)) << "curve " << i << " has no line elements";
+            continue;
+        }
+        const PropertySet* set = c->lineElements[0]->propertySet;
+        const bool numbered = std::count(numberedSets, numberedSets + 3, set) > 0;
+        if (!numbered) ++others;
+        EXPECT_EQ(isCurveShownAtStep(i), !numbered || greenhouseMemberNumber(c) == 0) << "curve " << i;
+    }
+    // The default house has members of the numbered kinds only: a late rafter given
+    // another kind's set stands from the first frame.
+    EXPECT_EQ(others, 0);
+    const PropertySet* eave = memberKindSets[eavePurlinSetEntry];
+    ASSERT_TRUE(eave && std::count(numberedSets, numberedSets + 3, eave) == 0);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1 || greenhouseMemberNumber(c) < 1) continue;
+        PropertySet* kept = c->lineElements[0]->propertySet;
+        c->lineElements[0]->propertySet = const_cast<PropertySet*>(eave);
+        EXPECT_TRUE(isCurveShownAtStep(i)) << "curve " << i << " as an eave purlin";
+        c->lineElements[0]->propertySet = kept;
+        EXPECT_FALSE(isCurveShownAtStep(i)) << "curve " << i << " as what it is";
+        break;
+    }
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    saveViewImage("greenhouse-erection-step-0.png");
+    for (const Member& m : members)
+        EXPECT_EQ(pixelAt(m.x, m.y, m.z) != background, m.atStepZero) << m.what << " at step 0";
+    glSolids.constructionPlaying = 0;
+
+    playConstructionSequence();
+    EXPECT_EQ(glSolids.constructionFramesDrawn, greenhouseFrames.numberedMemberCount);
+    EXPECT_EQ(glSolids.constructionStep, greenhouseFrames.numberedMemberCount);
+    EXPECT_EQ(glSolids.constructionPlaying, 0);
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    saveViewImage("greenhouse-erection-done.png");
+    for (const Member& m : members) EXPECT_NE(pixelAt(m.x, m.y, m.z), background) << m.what << " at the end";
 }
 
 // With the sun of the equator at the end of March, 9:00 (45 degrees up in the east, the
