@@ -54,6 +54,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     beginViewDrawing(canvas, true);
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
+    if (isGreenhouseVariant()) applyGreenhouseClipPlane();
     drawShadedFacesGl(canvas, force);
     if (isGreenhouseVariant()) {
         // The shadows first, under the ground's colour; then what stands on the ground.
@@ -68,6 +69,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
             glCallList(coverDisplayList);
         }
         markCameraViewSunShadows();
+        glDisable(GL_CLIP_PLANE1);
     }
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     // The grid box of the modelling views, unlit and in depth with the shaded model.

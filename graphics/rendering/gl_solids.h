@@ -41,6 +41,11 @@ struct GlSolidsRecord {
     uint8_t constructionPlaying;
     int16_t constructionStep;
     int32_t constructionFramesDrawn;
+    // The greenhouse's clip plane, normal to model axis clipAxis at clipPosition about the
+    // view's origin: cutting the whole lit scene, or only its rafters and purlins.
+    uint8_t clipWholeScene, clipRaftersAndPurlins;
+    int16_t clipAxis;
+    double clipPosition;
 };
 extern GlSolidsRecord glSolids;
 

@@ -392,6 +392,40 @@ void greenhouseLightDirection(double light[3]) { sunToModel(sunDirection, light)
 
 bool isPipeSection(int16_t sectionShape) { return sectionShape == 15 || sectionShape == 10 || sectionShape == 0; }
 
+void computeGreenhouseClipEquation(double equation[4]) {
+    const int16_t k = std::clamp<int16_t>(glSolids.clipAxis, 0, 2);
+    for (int16_t i = 0; i < 3; ++i) equation[i] = i == k ? 1 : 0;
+    equation[3] = -(ViewState.viewOrigin[k] + glSolids.clipPosition);
+    if (ViewState.orientation[k][2] > 0)
+        for (int i = 0; i < 4; ++i) equation[i] = -equation[i];
+}
+
+namespace {
+
+// The plane is given in model coordinates, so it is loaded under the view's matrix alone.
+void loadGreenhouseClipPlane() {
+    double equation[4];
+    computeGreenhouseClipEquation(equation);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixd(glView.modelview);
+    glClipPlane(GL_CLIP_PLANE1, equation);
+    glPopMatrix();
+    glEnable(GL_CLIP_PLANE1);
+}
+
+bool isRafterOrPurlinSet(const PropertySet* set) {
+    for (int16_t entry : {rafterSetEntry, subsidiaryRafterSetEntry, purlinSetEntry, eavePurlinSetEntry})
+        if (set && set == memberKindSets[entry]) return true;
+    return false;
+}
+
+}  // namespace
+
+void applyGreenhouseClipPlane() {
+    if (glSolids.clipWholeScene) loadGreenhouseClipPlane();
+}
+
 void drawFrameMemberSolids() {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -419,6 +453,10 @@ void drawFrameMemberSolids() {
         if (c->nodeCount < 2 || !isCurveShownAtStep(i) || !passesCurveDisplayFilter(c)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set) continue;
+        if (glSolids.clipRaftersAndPurlins && !glSolids.clipWholeScene) {
+            if (isRafterOrPurlinSet(set)) loadGreenhouseClipPlane();
+            else glDisable(GL_CLIP_PLANE1);
+        }
         // "Depth Queuing color": each piece darkened by the mean factor of its two nodes.
         auto colour = [&](const Node* a, const Node* b) {
             const float f = queuing ? (float)((a->screenCoordinates[2] + b->screenCoordinates[2]) / 2) : 1.0f;
@@ -440,6 +478,7 @@ void drawFrameMemberSolids() {
         }
     }
     gluDeleteQuadric(q);
+    if (!glSolids.clipWholeScene) glDisable(GL_CLIP_PLANE1);
     glDisable(GL_COLOR_MATERIAL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);

@@ -57,7 +57,13 @@ void drawLightDirectionLabel();
 // False for a curve without line elements, and while the erection plays for a rafter,
 // subsidiary rafter or purlin numbered above its step.
 bool isCurveShownAtStep(int32_t curveIndex);
-// Every displayed member curve with line elements, lit, in its set's colour.
+// The clip plane's equation in model coordinates: the axis's unit vector and minus its
+// place, all negated when the axis points toward the viewer, so that the far side stays.
+void computeGreenhouseClipEquation(double equation[4]);
+// With the whole scene clipped: that plane as OpenGL clip plane 1, enabled.
+void applyGreenhouseClipPlane();
+// Every displayed member curve with line elements, lit, in its set's colour; with only
+// the rafters and purlins clipped, the plane cuts those alone.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's
 // "Shadow" and "Ground Plane".

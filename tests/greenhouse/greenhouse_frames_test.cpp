@@ -1814,6 +1814,64 @@ TEST_F(GreenhouseProject, TotalSceneCutsTheHouseByThePlaneAndUnapplyBringsItBack
     EXPECT_FALSE(legendTopRowDark("greenhouse-clip-legend-gone"));
 }
 
+// Graphic > "Clipping Plane", "Normal to X axis" then "Rafter, Purlin": the lit house seen
+// from above keeps its rafters and purlins on the far side of the plane x = 0 (the middle
+// of the nodes' box; the X axis lies across the view, so the side x >= 0 stays) and the
+// ground on both sides. Right moves the plane a step, 0.02 of the width, taking the
+// right roof up to x = 0.12 with it; "Unapply" brings the left roof back.
+TEST_F(GreenhouseProject, RafterPurlinClippingCutsOnlyTheRaftersAndPurlins) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(100);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const ColorRef leftFloor = pixelAt(x, 0, 4.5), rightFloor = pixelAt(-x, 0, 4.5);
+    ASSERT_NE(leftFloor, background) << "the ground is drawn";
+    ASSERT_EQ(leftFloor, rightFloor);
+    ASSERT_NE(pixelAt(x, y, 4), leftFloor) << "the left roof of frame 4";
+    ASSERT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof of frame 4";
+    ASSERT_LT(pipeRadius, 0.04);
+    const double nearCrest = 0.06;
+    ASSERT_NE(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest";
+
+    ASSERT_TRUE(chooseClipEntry(clipNormalToXEntry));
+    ASSERT_TRUE(chooseClipEntry(clipRafterPurlinEntry));
+    EXPECT_TRUE(clipEntryChecked(clipRafterPurlinEntry));
+    EXPECT_FALSE(clipEntryChecked(clipTotalSceneEntry));
+    ASSERT_EQ(memberClipOn, 1);
+    ASSERT_EQ(clipPlaneApplied, 0);
+    double equation[4];
+    computeGreenhouseClipEquation(equation);
+    EXPECT_EQ(equation[0], 1);
+    EXPECT_NEAR(equation[3], 0, 1e-9) << "the plane through the middle, x = 0";
+    pumpFor(100);
+    saveViewImage("greenhouse-rafter-purlin-clipped.png");
+    EXPECT_EQ(pixelAt(x, y, 4), leftFloor) << "the left roof is cut away";
+    EXPECT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof stays";
+    EXPECT_EQ(pixelAt(x, 0, 4.5), leftFloor) << "the ground is not cut";
+    EXPECT_EQ(pixelAt(-x, 0, 4.5), rightFloor);
+    EXPECT_NE(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest";
+
+    pressKeyInView(vkRight);
+    EXPECT_NEAR(greenhouseClipPosition[0], 0.02 * baseWidth, 1e-12);
+    EXPECT_NEAR(glSolids.clipPosition, 0.02 * baseWidth, 1e-12);
+    EXPECT_EQ(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest, cut";
+    EXPECT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof farther out stays";
+
+    ASSERT_TRUE(chooseClipEntry(clipUnapplyEntry));
+    EXPECT_EQ(memberClipOn, 0);
+    EXPECT_EQ(glSolids.clipRaftersAndPurlins, 0);
+    pumpFor(100);
+    EXPECT_NE(pixelAt(x, y, 4), leftFloor) << "the left roof back";
+}
+
 // Graphic > "Clipping Plane" > "Vinyl Cover" in the shaded surface image: at first every
 // frame's covers; each Left arrow takes a frame away, the roof then closing only up to the
 // frame count, and below 0 nothing is covered; the count stops at -1. "Unapply" covers the
