@@ -1,7 +1,7 @@
 // View menu commands, item states and view toggles.
-// LEAST: the greenhouse "Ground Animation" says it is not available. The ground model's
-// switch is built, but no generated solid ground exists to draw by it. The cursor aids
-// are switches here; the hover of the view draws what they ask for (shell/pointer_polling).
+// LEAST: the ground model's switch is built, but no generated solid ground exists to draw
+// by it. The cursor aids are switches here; the hover of the view draws what they ask for
+// (shell/pointer_polling).
 #include "shell/view_menu.h"
 
 #include "attributes/windows/water_table_overlay.h"
@@ -9,6 +9,7 @@
 #include "graphics/views/camera_view.h"
 #include "graphics/views/aerial_view.h"
 #include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/hidden_lines.h"
 #include "graphics/rendering/greenhouse_covers.h"
@@ -547,7 +548,7 @@ int16_t clipAnimationPosition = -1, clipAnimationStart = 0, coverClipFrameLimit 
 namespace {
 
 constexpr int16_t clipUnapply = 1, clipTotalScene = 2, clipNormalToX = 3, clipNormalToZ = 5, clipRafterPurlin = 7,
-                  clipVinylCover = 8;
+                  clipVinylCover = 8, clipGroundAnimation = 9;
 // The greenhouse stands along the model's second axis.
 constexpr int16_t greenhouseVerticalAxis = 1;
 constexpr int32_t clipLegendWidth = 380, clipLegendHeight = 56, clipLegendLeftOfRight = 400,
@@ -657,9 +658,11 @@ void handleGreenhouseClippingMenu(int16_t menuId, int16_t position) {
         clipPlaneApplied = 0;
         checkMenuItemAt(menu, clipTotalScene, false);
         checkMenuItemAt(menu, position, true);
+    } else if (position == clipGroundAnimation) {
+        animateGroundSection();
+        redrawView();
+        return;
     } else {
-        // The ground animation runs over a ground that no greenhouse model of this build has.
-        reportChosenItemNotAvailable(position);
         return;
     }
     clipSetUp();

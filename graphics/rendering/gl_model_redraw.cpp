@@ -110,3 +110,17 @@ void playConstructionSequence() {
     }
     glSolids.constructionPlaying = 0;
 }
+
+void animateGroundSection() {
+    glSolids.groundAnimationFrames = 0;
+    double corners[4][3];
+    if (!isGreenhouseVariant() || !openGlOn || !computeGreenhouseFloorCorners(corners)) return;
+    constexpr int32_t frames = 25;
+    glSolids.groundAnimationRunning = 1;
+    for (int32_t i = 1; i <= frames; ++i) {
+        glSolids.groundAnimationShare = (double)i / frames;
+        renderSceneWithOpenGl(&ViewCanvas, 1);
+        ++glSolids.groundAnimationFrames;
+    }
+    glSolids.groundAnimationRunning = 0;
+}

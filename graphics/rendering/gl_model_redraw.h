@@ -19,3 +19,6 @@ void drawSurfacePrimitivesGl(OffscreenImage* canvas);
 // order, each drawn at once after the last: the other members stand from the first frame.
 // No frame for a house without numbered members.
 void playConstructionSequence();
+// "Ground Animation": the scene drawn 25 times over a ground that grows from the first
+// frame's edge to the whole floor, its shadows cut at the moving edge.
+void animateGroundSection();

@@ -46,6 +46,12 @@ struct GlSolidsRecord {
     uint8_t clipWholeScene, clipRaftersAndPurlins;
     int16_t clipAxis;
     double clipPosition;
+    // "Ground Animation": while it runs the ground reaches from the first frame's edge the
+    // share groundAnimationShare of the way to the last (the frame's centred coordinates
+    // are taken as it is drawn); the frames it has drawn.
+    uint8_t groundAnimationRunning;
+    double groundAnimationShare;
+    int32_t groundAnimationFrames;
 };
 extern GlSolidsRecord glSolids;
 

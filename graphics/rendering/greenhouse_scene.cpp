@@ -381,6 +381,12 @@ bool computeGreenhouseFloorCorners(double corners[4][3]) {
     return true;
 }
 
+void computeAnimatedGroundCorners(const double corners[4][3], double t, double out[4][3]) {
+    std::memcpy(out, corners, sizeof(double) * 12);
+    out[1][2] = (1 - t) * corners[0][2] + t * corners[1][2];
+    out[2][2] = (1 - t) * corners[3][2] + t * corners[2][2];
+}
+
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]) {
     const double L[4] = {light[0], light[1], light[2], 0};
     const double dot = plane[0] * L[0] + plane[1] * L[1] + plane[2] * L[2];
@@ -395,7 +401,8 @@ bool isPipeSection(int16_t sectionShape) { return sectionShape == 15 || sectionS
 void computeGreenhouseClipEquation(double equation[4]) {
     const int16_t k = std::clamp<int16_t>(glSolids.clipAxis, 0, 2);
     for (int16_t i = 0; i < 3; ++i) equation[i] = i == k ? 1 : 0;
-    equation[3] = -(ViewState.viewOrigin[k] + glSolids.clipPosition);
+    // Inside an OpenGL frame the coordinates are taken about the view's origin.
+    equation[3] = -(glSolids.clipPosition + (coordinatesCentred ? 0 : ViewState.viewOrigin[k]));
     if (ViewState.orientation[k][2] > 0)
         for (int i = 0; i < 4; ++i) equation[i] = -equation[i];
 }
@@ -544,6 +551,11 @@ void drawLightDirectionLabel() {
 void drawGreenhouseGround() {
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return;
+    if (glSolids.groundAnimationRunning) {
+        const double whole[4][3] = {{corners[0][0], corners[0][1], corners[0][2]}, {corners[1][0], corners[1][1], corners[1][2]},
+                                    {corners[2][0], corners[2][1], corners[2][2]}, {corners[3][0], corners[3][1], corners[3][2]}};
+        computeAnimatedGroundCorners(whole, glSolids.groundAnimationShare, corners);
+    }
     double centre[3];
     for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
     const double groundLevel = corners[0][1];

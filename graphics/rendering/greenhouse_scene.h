@@ -21,6 +21,10 @@ extern int16_t coverShadeLevel;
 // (left, first), (left, last), (right, last), (right, first). False without frames.
 bool computeGreenhouseFloorCorners(double corners[4][3]);
 
+// The ground of the animation at t in 0..1: the floor's corners (in the order above) with
+// the last frame's two moved from the first frame's edge, t of the way to their own place.
+void computeAnimatedGroundCorners(const double corners[4][3], double t, double out[4][3]);
+
 // M = (P.L) I - L P^T: the projection onto the plane P along the light direction L (its
 // last stored into glSolids.shadowMatrix by the shadow passes).
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]);

@@ -62,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1664,7 +1665,7 @@ namespace {
 // English menu.
 enum ClipEntry : int32_t {
     clipUnapplyEntry = 0, clipTotalSceneEntry = 1, clipNormalToXEntry = 2, clipNormalToYEntry = 3,
-    clipNormalToZEntry = 4, clipRafterPurlinEntry = 6, clipVinylCoverEntry = 7
+    clipNormalToZEntry = 4, clipRafterPurlinEntry = 6, clipVinylCoverEntry = 7, clipGroundAnimationEntry = 8
 };
 
 MenuRef clippingMenu() {
@@ -1870,6 +1871,60 @@ TEST_F(GreenhouseProject, RafterPurlinClippingCutsOnlyTheRaftersAndPurlins) {
     EXPECT_EQ(glSolids.clipRaftersAndPurlins, 0);
     pumpFor(100);
     EXPECT_NE(pixelAt(x, y, 4), leftFloor) << "the left roof back";
+
+    // Normal to Y, seen from above: the axis points to the viewer, so the plane through
+    // the middle height (1.65 m, the view's origin) keeps what lies below it.
+    ASSERT_TRUE(chooseClipEntry(clipRafterPurlinEntry));
+    ASSERT_TRUE(chooseClipEntry(clipNormalToYEntry));
+    ASSERT_EQ(glSolids.clipAxis, 1);
+    computeGreenhouseClipEquation(equation);
+    EXPECT_EQ(equation[1], -1);
+    EXPECT_NEAR(equation[3], crestHeight / 2, 1e-9);
+    pumpFor(100);
+    saveViewImage("greenhouse-rafter-purlin-clipped-y.png");
+    EXPECT_EQ(pixelAt(0, crestHeight, 4.5), pixelAt(0.5, 0, 4.5)) << "the crest purlin, above the plane";
+    EXPECT_NE(pixelAt(-(3 * baseWidth + crestWidth) / 8, sideHeight / 4, 3), pixelAt(-(3 * baseWidth + crestWidth) / 8, 0, 3.5))
+        << "the left side member of frame 3, below it";
+}
+
+// Graphic > "Clipping Plane" > "Ground Animation" draws the scene 25 times over a ground
+// growing from the first frame (z = 0) to the last (z = 10): 0.4 of the way it ends at
+// z = 4, the floor beyond it bare; after the run the whole floor is ground again.
+TEST_F(GreenhouseProject, GroundAnimationGrowsTheGroundFromTheFirstFrameToTheLast) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(100);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    const double x = (a.x + b.x) / 2;
+    const ColorRef ground = pixelAt(x, 0, 6.5);
+    ASSERT_NE(ground, background);
+    ASSERT_EQ(pixelAt(x, 0, 2.5), ground);
+
+    double corners[4][3], grown[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
+    computeAnimatedGroundCorners(corners, 0.4, grown);
+    for (int k : {0, 3}) EXPECT_EQ(grown[k][2], corners[k][2]) << "corner " << k;
+    for (int k : {1, 2}) EXPECT_NEAR(grown[k][2], 0.4 * (frames - 1) * interval, 1e-12) << "corner " << k;
+    glSolids.groundAnimationShare = 0.4;
+    glSolids.groundAnimationRunning = 1;
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    glSolids.groundAnimationRunning = 0;
+    saveViewImage("greenhouse-ground-animation-0.4.png");
+    EXPECT_EQ(pixelAt(x, 0, 2.5), ground) << "within the grown ground";
+    EXPECT_EQ(pixelAt(x, 0, 6.5), background) << "past its edge";
+
+    ASSERT_TRUE(chooseClipEntry(clipGroundAnimationEntry));
+    EXPECT_EQ(glSolids.groundAnimationFrames, 25);
+    EXPECT_EQ(glSolids.groundAnimationRunning, 0);
+    pumpFor(100);
+    EXPECT_EQ(pixelAt(x, 0, 6.5), ground) << "the whole floor after the run";
 }
 
 // Graphic > "Clipping Plane" > "Vinyl Cover" in the shaded surface image: at first every
