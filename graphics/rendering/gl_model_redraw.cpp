@@ -50,7 +50,12 @@ void drawModelViewWithOpenGl() {
     redrawSurfacePickMarks();
 }
 
-void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+namespace {
+
+// The scene in one OpenGL frame. A replay calls the greenhouse's ground, shadow and cover
+// lists as the last full drawing left them; swap ends the frame by a buffer swap instead
+// of copying it into the image.
+void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, bool swap) {
     beginViewDrawing(canvas, true);
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
@@ -58,14 +63,14 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     drawShadedFacesGl(canvas, force);
     if (isGreenhouseVariant()) {
         // The shadows first, under the ground's colour; then what stands on the ground.
-        drawGreenhouseGround();
+        drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
         if (glSolids.lightArrowShown) drawLightDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
         if (coverSurfacesShown) {
-            buildCoverList();
+            if (!replayLists) buildCoverList();
             glCallList(coverDisplayList);
         }
         markCameraViewSunShadows();
@@ -79,14 +84,25 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     }
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
-    bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
     if (isGreenhouseVariant()) drawLightDirectionLabel();
     endViewDrawingKeepBuffer();
     // The sun panel's shadow readout for the sun the scene was drawn under.
-    if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
+    if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
     if (isGreenhouseVariant()) drawSunshineProbeMarker();
+}
+
+}  // namespace
+
+void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+    drawSceneFrame(canvas, force, false, toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw]);
+}
+
+void redrawGreenhouseSceneWithOpenGl() { drawSceneFrame(&ViewCanvas, 1, false, false); }
+
+void refreshGreenhouseSceneWithOpenGl(uint8_t copyToImage) {
+    drawSceneFrame(&ViewCanvas, 0, isGreenhouseVariant(), !copyToImage);
 }
 
 void drawSurfacePrimitivesGl(OffscreenImage*) {

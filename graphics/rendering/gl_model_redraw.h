@@ -13,6 +13,11 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces);
 // The shaded (or translucent) image: lit faces and their overlays.
 void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force);
 void redrawSceneWithOpenGl();
+// The greenhouse scene: the full redraw builds the ground, shadow and cover lists again
+// and copies the frame into the view's image; the quick one replays them as last built,
+// ending by that copy or, without copyToImage, by a buffer swap.
+void redrawGreenhouseSceneWithOpenGl();
+void refreshGreenhouseSceneWithOpenGl(uint8_t copyToImage);
 // The geometric surface primitives inside the open frame.
 void drawSurfacePrimitivesGl(OffscreenImage* canvas);
 // The greenhouse frame's erection as a run of scene frames, one a step of the construction

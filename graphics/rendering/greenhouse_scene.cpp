@@ -548,7 +548,7 @@ void drawLightDirectionLabel() {
     drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
 }
 
-void drawGreenhouseGround() {
+void drawGreenhouseGround(bool rebuild) {
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return;
     if (glSolids.groundAnimationRunning) {
@@ -565,16 +565,20 @@ void drawGreenhouseGround() {
     if (shadowShown && light[1] > 1e-6) {
         markGroundInStencil(corners);
         loadGroundShadowProjection(groundLevel, light);
-        resetShadowExtent(centre);
-        buildGroundShadowList(groundLevel, light);
+        if (rebuild) {
+            resetShadowExtent(centre);
+            buildGroundShadowList(groundLevel, light);
+        }
         glCallList(groundShadowDisplayList);
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixd(glView.modelview);
-        computeShadowLengths(corners);
-        shadowOutdated = 0;
+        if (rebuild) {
+            computeShadowLengths(corners);
+            shadowOutdated = 0;
+        }
     }
     if (groundPlaneShown) {
-        buildGroundPlaneList(corners);
+        if (rebuild) buildGroundPlaneList(corners);
         glCallList(groundPlaneDisplayList);
     }
 }

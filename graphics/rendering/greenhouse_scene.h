@@ -70,5 +70,5 @@ void applyGreenhouseClipPlane();
 // the rafters and purlins clipped, the plane cuts those alone.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's
-// "Shadow" and "Ground Plane".
-void drawGreenhouseGround();
+// "Shadow" and "Ground Plane"; without rebuild their lists are called as last built.
+void drawGreenhouseGround(bool rebuild = true);

@@ -1927,6 +1927,42 @@ TEST_F(GreenhouseProject, GroundAnimationGrowsTheGroundFromTheFirstFrameToTheLas
     EXPECT_EQ(pixelAt(x, 0, 6.5), ground) << "the whole floor after the run";
 }
 
+// The greenhouse scene's quick redraw replays the ground, shadow and cover lists of the
+// last full one: straight after it the window shows the same pixels; with the ground's
+// colouring changed in between it still shows the old ground, which the next full redraw
+// repaints.
+TEST_F(GreenhouseProject, AQuickRedrawAfterAFullOneShowsTheSamePixels) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(150);
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    redrawGreenhouseSceneWithOpenGl();
+    const std::vector<uint32_t> full = windowColours(currentViewWindow, "greenhouse-full-redraw");
+    refreshGreenhouseSceneWithOpenGl(1);
+    const std::vector<uint32_t> quick = windowColours(currentViewWindow, "greenhouse-quick-redraw");
+    ASSERT_FALSE(full.empty());
+    EXPECT_TRUE(full == quick) << "the quick redraw straight after the full one";
+
+    groundType = 13;
+    refreshGreenhouseSceneWithOpenGl(1);
+    EXPECT_TRUE(windowColours(currentViewWindow, "greenhouse-quick-redraw-old-ground") == full) << "the lists as last built";
+    redrawGreenhouseSceneWithOpenGl();
+    EXPECT_FALSE(windowColours(currentViewWindow, "greenhouse-full-redraw-new-ground") == full) << "rebuilt";
+    groundType = keptGround;
+}
+
 // Graphic > "Clipping Plane" > "Vinyl Cover" in the shaded surface image: at first every
 // frame's covers; each Left arrow takes a frame away, the roof then closing only up to the
 // frame count, and below 0 nothing is covered; the count stops at -1. "Unapply" covers the
