@@ -21,7 +21,6 @@
 #include "graphics/views/view_box.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
-#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
 #include "model/project_setup.h"
@@ -115,10 +114,9 @@ void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }
 
 void playConstructionSequence() {
     glSolids.constructionFramesDrawn = 0;
-    if (!isGreenhouseVariant() || !greenhouseFramesInModel()) return;
+    if (!isGreenhouseVariant()) return;
     updateShadeObjectsFlag();
-    numberRaftersAndPurlins();
-    const int32_t steps = std::min<int32_t>(greenhouseFrames.numberedMemberCount, INT16_MAX);
+    const int32_t steps = std::min<int32_t>(numberConstructionSteps(), INT16_MAX);
     glSolids.constructionPlaying = 1;
     for (glSolids.constructionStep = 0; glSolids.constructionStep < steps; ++glSolids.constructionStep) {
         renderSceneWithOpenGl(&ViewCanvas, 1);

@@ -175,6 +175,12 @@ void buildGroundPlaneList(const double corners[4][3]) {
 
 }  // namespace
 
+int32_t numberConstructionSteps() {
+    if (!greenhouseFramesInModel()) return 0;
+    numberRaftersAndPurlins();
+    return greenhouseFrames.numberedMemberCount;
+}
+
 bool isCurveShownAtStep(int32_t curveIndex) {
     if (curveIndex < 0 || curveIndex >= modelTables.curveCount) return false;
     const Curve* c = modelTables.curveTable[curveIndex];

@@ -58,6 +58,9 @@ void markCameraViewSunShadows();
 // while the camera view is open.
 void drawLightDirectionArrow();
 void drawLightDirectionLabel();
+// The rafters, subsidiary rafters and purlins numbered in their construction order: the
+// number of steps of the erection, 0 without frames.
+int32_t numberConstructionSteps();
 // False for a curve without line elements, and while the erection plays for a rafter,
 // subsidiary rafter or purlin numbered above its step.
 bool isCurveShownAtStep(int32_t curveIndex);
