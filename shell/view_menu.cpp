@@ -1,9 +1,7 @@
 // View menu commands, item states and view toggles.
-// LEAST: the greenhouse "Ground Animation" says it is not available, and "Rafter, Purlin"
-// only sets its switch and mark: no ground to animate and no rule for clipped members
-// exist in this build. The ground model's switch is built, but no generated solid
-// ground exists to draw by it. The cursor aids are switches here; the hover of the
-// view draws what they ask for (shell/pointer_polling).
+// LEAST: the ground model's switch is built, but no generated solid ground exists to draw
+// by it. The cursor aids are switches here; the hover of the view draws what they ask for
+// (shell/pointer_polling).
 #include "shell/view_menu.h"
 
 #include "attributes/windows/water_table_overlay.h"
@@ -11,6 +9,8 @@
 #include "graphics/views/camera_view.h"
 #include "graphics/views/aerial_view.h"
 #include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_model_redraw.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/hidden_lines.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/views/view_projection.h"
@@ -548,7 +548,7 @@ int16_t clipAnimationPosition = -1, clipAnimationStart = 0, coverClipFrameLimit 
 namespace {
 
 constexpr int16_t clipUnapply = 1, clipTotalScene = 2, clipNormalToX = 3, clipNormalToZ = 5, clipRafterPurlin = 7,
-                  clipVinylCover = 8;
+                  clipVinylCover = 8, clipGroundAnimation = 9;
 // The greenhouse stands along the model's second axis.
 constexpr int16_t greenhouseVerticalAxis = 1;
 constexpr int32_t clipLegendWidth = 380, clipLegendHeight = 56, clipLegendLeftOfRight = 400,
@@ -581,6 +581,14 @@ void takeClipExtents() {
 void placeGreenhouseClipPlane() {
     const int16_t k = clipPlaneAxis;
     setClipPlaneNormalToAxis(k, ViewState.viewOrigin[k] + greenhouseClipPosition[k]);
+}
+
+// The lit scene's own plane: the whole scene, or its rafters and purlins alone.
+void passClipPlaneToScene() {
+    glSolids.clipWholeScene = clipPlaneApplied;
+    glSolids.clipRaftersAndPurlins = memberClipOn;
+    glSolids.clipAxis = clipPlaneAxis;
+    glSolids.clipPosition = greenhouseClipPosition[clipPlaneAxis];
 }
 
 void drawClipLegendPicture(int32_t width, int32_t height) {
@@ -616,6 +624,9 @@ void clipSetUp() {
     } else if (isInClipState()) {
         leaveClipState();
     }
+    // The members' cut stays in the lit scene, the plane within the same box.
+    if (memberClipOn && !clipPlaneApplied) takeClipExtents();
+    passClipPlaneToScene();
 }
 
 }  // namespace
@@ -647,9 +658,11 @@ void handleGreenhouseClippingMenu(int16_t menuId, int16_t position) {
         clipPlaneApplied = 0;
         checkMenuItemAt(menu, clipTotalScene, false);
         checkMenuItemAt(menu, position, true);
+    } else if (position == clipGroundAnimation) {
+        animateGroundSection();
+        redrawView();
+        return;
     } else {
-        // The ground animation runs over a ground that no greenhouse model of this build has.
-        reportChosenItemNotAvailable(position);
         return;
     }
     clipSetUp();
@@ -670,6 +683,7 @@ void resetGreenhouseClipping() {
         greenhouseClipPosition[k] = clipPlaneMinimum[k] = clipPlaneMaximum[k] = clipPlaneStep[k] = 0;
     clipAnimationPosition = -1;
     clipAnimationStart = coverClipFrameCount = coverClipFrameLimit = 0;
+    passClipPlaneToScene();
     for (MenuRef menu : {getMenuById(menuGreenhouseClipping), getMenuById(menuGreenhouseClippingKorean)}) {
         if (!menu) continue;
         for (int16_t item : {clipTotalScene, clipRafterPurlin, clipVinylCover}) checkMenuItemAt(menu, item, false);
@@ -678,7 +692,7 @@ void resetGreenhouseClipping() {
 }
 
 bool moveGreenhouseClipPlane(uint16_t key) {
-    if (!clipPlaneApplied) return false;
+    if (!clipPlaneApplied && !memberClipOn) return false;
     const int16_t k = clipPlaneAxis;
     double& at = greenhouseClipPosition[k];
     if (key == vkLeft) at -= clipPlaneStep[k];
@@ -688,7 +702,8 @@ bool moveGreenhouseClipPlane(uint16_t key) {
     else return false;
     if (at > clipPlaneMaximum[k]) at = clipPlaneMaximum[k];
     if (at < clipPlaneMinimum[k]) at = clipPlaneMinimum[k];
-    placeGreenhouseClipPlane();
+    if (clipPlaneApplied) placeGreenhouseClipPlane();
+    passClipPlaneToScene();
     redrawGraphicView(-1, false, true);
     return true;
 }

@@ -31,7 +31,8 @@ void handleGreenhouseClippingMenu(int16_t menuId, int16_t position);
 // Greenhouse clipping: "Total Scene" cuts the scene by a plane normal to axis
 // clipPlaneAxis at greenhouseClipPosition (about the view's origin), kept between the
 // minimum and maximum, the arrow keys moving it by clipPlaneStep or a tenth of it;
-// "Rafter, Purlin" and "Vinyl Cover" switch their clipping on instead.
+// "Rafter, Purlin" cuts only those in the lit scene by the same plane, moved by the same
+// keys; "Vinyl Cover" limits the covers to a frame count instead.
 extern uint8_t clipPlaneApplied, memberClipOn;
 extern int16_t clipPlaneAxis;
 extern double greenhouseClipPosition[3], clipPlaneMinimum[3], clipPlaneMaximum[3], clipPlaneStep[3];

@@ -30,6 +30,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
+
 void drawModelViewWithOpenGl() {
     beginViewDrawing(&ViewCanvas, true);
     beginGlFrame(1, !overlayPassActive);
@@ -46,24 +49,31 @@ void drawModelViewWithOpenGl() {
     redrawSurfacePickMarks();
 }
 
-void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+namespace {
+
+// The scene in one OpenGL frame. A replay calls the greenhouse's ground, shadow and cover
+// lists as the last full drawing left them; swap ends the frame by a buffer swap instead
+// of copying it into the image.
+void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, bool swap) {
     beginViewDrawing(canvas, true);
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
+    if (isGreenhouseVariant()) applyGreenhouseClipPlane();
     drawShadedFacesGl(canvas, force);
     if (isGreenhouseVariant()) {
         // The shadows first, under the ground's colour; then what stands on the ground.
-        drawGreenhouseGround();
+        drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
         if (glSolids.lightArrowShown) drawLightDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
         if (coverSurfacesShown) {
-            buildCoverList();
+            if (!replayLists) buildCoverList();
             glCallList(coverDisplayList);
         }
         markCameraViewSunShadows();
+        glDisable(GL_CLIP_PLANE1);
     }
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     // The grid box of the modelling views, unlit and in depth with the shaded model.
@@ -73,14 +83,25 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     }
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
-    bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
     if (isGreenhouseVariant()) drawLightDirectionLabel();
     endViewDrawingKeepBuffer();
     // The sun panel's shadow readout for the sun the scene was drawn under.
-    if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
+    if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
     if (isGreenhouseVariant()) drawSunshineProbeMarker();
+}
+
+}  // namespace
+
+void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+    drawSceneFrame(canvas, force, false, toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw]);
+}
+
+void redrawGreenhouseSceneWithOpenGl() { drawSceneFrame(&ViewCanvas, 1, false, false); }
+
+void refreshGreenhouseSceneWithOpenGl(uint8_t copyToImage) {
+    drawSceneFrame(&ViewCanvas, 0, isGreenhouseVariant(), !copyToImage);
 }
 
 void drawSurfacePrimitivesGl(OffscreenImage*) {
@@ -90,3 +111,30 @@ void drawSurfacePrimitivesGl(OffscreenImage*) {
 }
 
 void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }
+
+void playConstructionSequence() {
+    glSolids.constructionFramesDrawn = 0;
+    if (!isGreenhouseVariant()) return;
+    updateShadeObjectsFlag();
+    const int32_t steps = std::min<int32_t>(numberConstructionSteps(), INT16_MAX);
+    glSolids.constructionPlaying = 1;
+    for (glSolids.constructionStep = 0; glSolids.constructionStep < steps; ++glSolids.constructionStep) {
+        renderSceneWithOpenGl(&ViewCanvas, 1);
+        ++glSolids.constructionFramesDrawn;
+    }
+    glSolids.constructionPlaying = 0;
+}
+
+void animateGroundSection() {
+    glSolids.groundAnimationFrames = 0;
+    double corners[4][3];
+    if (!isGreenhouseVariant() || !openGlOn || !computeGreenhouseFloorCorners(corners)) return;
+    constexpr int32_t frames = 25;
+    glSolids.groundAnimationRunning = 1;
+    for (int32_t i = 1; i <= frames; ++i) {
+        glSolids.groundAnimationShare = (double)i / frames;
+        renderSceneWithOpenGl(&ViewCanvas, 1);
+        ++glSolids.groundAnimationFrames;
+    }
+    glSolids.groundAnimationRunning = 0;
+}

@@ -35,6 +35,23 @@ struct GlSolidsRecord {
     double rayFrame[3][3];
     std::vector<double> sunShadowKey;
     int32_t sunShadowBuilds;
+    // The greenhouse's erection: while it plays, the rafters, subsidiary rafters and
+    // purlins numbered above the step are left out of the solids and the shadows; the
+    // frames it has drawn.
+    uint8_t constructionPlaying;
+    int16_t constructionStep;
+    int32_t constructionFramesDrawn;
+    // The greenhouse's clip plane, normal to model axis clipAxis at clipPosition about the
+    // view's origin: cutting the whole lit scene, or only its rafters and purlins.
+    uint8_t clipWholeScene, clipRaftersAndPurlins;
+    int16_t clipAxis;
+    double clipPosition;
+    // "Ground Animation": while it runs the ground reaches from the first frame's edge the
+    // share groundAnimationShare of the way to the last (the frame's centred coordinates
+    // are taken as it is drawn); the frames it has drawn.
+    uint8_t groundAnimationRunning;
+    double groundAnimationShare;
+    int32_t groundAnimationFrames;
 };
 extern GlSolidsRecord glSolids;
 

@@ -16,6 +16,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/shade_objects.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
 #include "greenhouse/sunshine_panel.h"
 #include "graphics/views/camera_view.h"
 #include "graphics/views/view_projection.h"
@@ -174,6 +175,23 @@ void buildGroundPlaneList(const double corners[4][3]) {
 
 }  // namespace
 
+int32_t numberConstructionSteps() {
+    if (!greenhouseFramesInModel()) return 0;
+    numberRaftersAndPurlins();
+    return greenhouseFrames.numberedMemberCount;
+}
+
+bool isCurveShownAtStep(int32_t curveIndex) {
+    if (curveIndex < 0 || curveIndex >= modelTables.curveCount) return false;
+    const Curve* c = modelTables.curveTable[curveIndex];
+    if (c->lineElementCount < 1) return false;
+    if (!glSolids.constructionPlaying) return true;
+    const PropertySet* set = c->lineElements[0]->propertySet;
+    const bool numbered = set && (set == memberKindSets[rafterSetEntry] || set == memberKindSets[subsidiaryRafterSetEntry] ||
+                                  set == memberKindSets[purlinSetEntry]);
+    return !numbered || greenhouseMemberNumber(c) <= glSolids.constructionStep;
+}
+
 void resetShadowExtent(const double centre[3]) {
     for (int k = 0; k < 3; ++k) {
         floorCentre[k] = centre[k];
@@ -184,7 +202,7 @@ void resetShadowExtent(const double centre[3]) {
 void drawMemberShadows(double groundLevel, const double light[3]) {
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
+        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c) || !isCurveShownAtStep(i)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set || set->elementType != elementFrame3d) continue;
         if (startOf(c)[1] < groundLevel || endOf(c)[1] < groundLevel) continue;
@@ -263,7 +281,7 @@ std::vector<RayQuad> memberRayQuads(const double light[3]) {
     std::vector<RayQuad> quads;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->lineElementCount < 1 || !firstSetOf(c)) continue;
+        if (c->lineElementCount < 1 || !firstSetOf(c) || !isCurveShownAtStep(i)) continue;
         const double r = getCurveSectionRadius(c);
         for (int16_t e = 0; e < c->lineElementCount; ++e) {
             double corners[4][3];
@@ -328,6 +346,7 @@ void markCameraViewSunShadows() {
     std::vector<double> key(glView.modelview, glView.modelview + 16);
     key.insert(key.end(), glView.projection, glView.projection + 16);
     key.insert(key.end(), {(double)w, (double)h, light[0], light[1], light[2]});
+    key.push_back(glSolids.constructionPlaying ? glSolids.constructionStep : -1);
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
         for (int16_t e = 0; e < c->lineElementCount; ++e)
@@ -368,6 +387,12 @@ bool computeGreenhouseFloorCorners(double corners[4][3]) {
     return true;
 }
 
+void computeAnimatedGroundCorners(const double corners[4][3], double t, double out[4][3]) {
+    std::memcpy(out, corners, sizeof(double) * 12);
+    out[1][2] = (1 - t) * corners[0][2] + t * corners[1][2];
+    out[2][2] = (1 - t) * corners[3][2] + t * corners[2][2];
+}
+
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]) {
     const double L[4] = {light[0], light[1], light[2], 0};
     const double dot = plane[0] * L[0] + plane[1] * L[1] + plane[2] * L[2];
@@ -378,6 +403,41 @@ void buildPlanarShadowMatrix(const double light[3], const double plane[4], doubl
 void greenhouseLightDirection(double light[3]) { sunToModel(sunDirection, light); }
 
 bool isPipeSection(int16_t sectionShape) { return sectionShape == 15 || sectionShape == 10 || sectionShape == 0; }
+
+void computeGreenhouseClipEquation(double equation[4]) {
+    const int16_t k = std::clamp<int16_t>(glSolids.clipAxis, 0, 2);
+    for (int16_t i = 0; i < 3; ++i) equation[i] = i == k ? 1 : 0;
+    // Inside an OpenGL frame the coordinates are taken about the view's origin.
+    equation[3] = -(glSolids.clipPosition + (coordinatesCentred ? 0 : ViewState.viewOrigin[k]));
+    if (ViewState.orientation[k][2] > 0)
+        for (int i = 0; i < 4; ++i) equation[i] = -equation[i];
+}
+
+namespace {
+
+// The plane is given in model coordinates, so it is loaded under the view's matrix alone.
+void loadGreenhouseClipPlane() {
+    double equation[4];
+    computeGreenhouseClipEquation(equation);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixd(glView.modelview);
+    glClipPlane(GL_CLIP_PLANE1, equation);
+    glPopMatrix();
+    glEnable(GL_CLIP_PLANE1);
+}
+
+bool isRafterOrPurlinSet(const PropertySet* set) {
+    for (int16_t entry : {rafterSetEntry, subsidiaryRafterSetEntry, purlinSetEntry, eavePurlinSetEntry})
+        if (set && set == memberKindSets[entry]) return true;
+    return false;
+}
+
+}  // namespace
+
+void applyGreenhouseClipPlane() {
+    if (glSolids.clipWholeScene) loadGreenhouseClipPlane();
+}
 
 void drawFrameMemberSolids() {
     glEnable(GL_LIGHTING);
@@ -403,9 +463,13 @@ void drawFrameMemberSolids() {
     computeDepthQueuingFactors();
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* c = modelTables.curveTable[i];
-        if (c->lineElementCount < 1 || c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
+        if (c->nodeCount < 2 || !isCurveShownAtStep(i) || !passesCurveDisplayFilter(c)) continue;
         const PropertySet* set = firstSetOf(c);
         if (!set) continue;
+        if (glSolids.clipRaftersAndPurlins && !glSolids.clipWholeScene) {
+            if (isRafterOrPurlinSet(set)) loadGreenhouseClipPlane();
+            else glDisable(GL_CLIP_PLANE1);
+        }
         // "Depth Queuing color": each piece darkened by the mean factor of its two nodes.
         auto colour = [&](const Node* a, const Node* b) {
             const float f = queuing ? (float)((a->screenCoordinates[2] + b->screenCoordinates[2]) / 2) : 1.0f;
@@ -427,6 +491,7 @@ void drawFrameMemberSolids() {
         }
     }
     gluDeleteQuadric(q);
+    if (!glSolids.clipWholeScene) glDisable(GL_CLIP_PLANE1);
     glDisable(GL_COLOR_MATERIAL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
@@ -489,9 +554,14 @@ void drawLightDirectionLabel() {
     drawTextAt(glSolids.lightArrowAngle < 100 ? x + 10 : x + 12, y - 4, "o");
 }
 
-void drawGreenhouseGround() {
+void drawGreenhouseGround(bool rebuild) {
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return;
+    if (glSolids.groundAnimationRunning) {
+        const double whole[4][3] = {{corners[0][0], corners[0][1], corners[0][2]}, {corners[1][0], corners[1][1], corners[1][2]},
+                                    {corners[2][0], corners[2][1], corners[2][2]}, {corners[3][0], corners[3][1], corners[3][2]}};
+        computeAnimatedGroundCorners(whole, glSolids.groundAnimationShare, corners);
+    }
     double centre[3];
     for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
     const double groundLevel = corners[0][1];
@@ -501,16 +571,20 @@ void drawGreenhouseGround() {
     if (shadowShown && light[1] > 1e-6) {
         markGroundInStencil(corners);
         loadGroundShadowProjection(groundLevel, light);
-        resetShadowExtent(centre);
-        buildGroundShadowList(groundLevel, light);
+        if (rebuild) {
+            resetShadowExtent(centre);
+            buildGroundShadowList(groundLevel, light);
+        }
         glCallList(groundShadowDisplayList);
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixd(glView.modelview);
-        computeShadowLengths(corners);
-        shadowOutdated = 0;
+        if (rebuild) {
+            computeShadowLengths(corners);
+            shadowOutdated = 0;
+        }
     }
     if (groundPlaneShown) {
-        buildGroundPlaneList(corners);
+        if (rebuild) buildGroundPlaneList(corners);
         glCallList(groundPlaneDisplayList);
     }
 }

@@ -21,6 +21,10 @@ extern int16_t coverShadeLevel;
 // (left, first), (left, last), (right, last), (right, first). False without frames.
 bool computeGreenhouseFloorCorners(double corners[4][3]);
 
+// The ground of the animation at t in 0..1: the floor's corners (in the order above) with
+// the last frame's two moved from the first frame's edge, t of the way to their own place.
+void computeAnimatedGroundCorners(const double corners[4][3], double t, double out[4][3]);
+
 // M = (P.L) I - L P^T: the projection onto the plane P along the light direction L (its
 // last stored into glSolids.shadowMatrix by the shadow passes).
 void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]);
@@ -54,8 +58,20 @@ void markCameraViewSunShadows();
 // while the camera view is open.
 void drawLightDirectionArrow();
 void drawLightDirectionLabel();
-// Every displayed member curve with line elements, lit, in its set's colour.
+// The rafters, subsidiary rafters and purlins numbered in their construction order: the
+// number of steps of the erection, 0 without frames.
+int32_t numberConstructionSteps();
+// False for a curve without line elements, and while the erection plays for a rafter,
+// subsidiary rafter or purlin numbered above its step.
+bool isCurveShownAtStep(int32_t curveIndex);
+// The clip plane's equation in model coordinates: the axis's unit vector and minus its
+// place, all negated when the axis points toward the viewer, so that the far side stays.
+void computeGreenhouseClipEquation(double equation[4]);
+// With the whole scene clipped: that plane as OpenGL clip plane 1, enabled.
+void applyGreenhouseClipPlane();
+// Every displayed member curve with line elements, lit, in its set's colour; with only
+// the rafters and purlins clipped, the plane cuts those alone.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's
-// "Shadow" and "Ground Plane".
-void drawGreenhouseGround();
+// "Shadow" and "Ground Plane"; without rebuild their lists are called as last built.
+void drawGreenhouseGround(bool rebuild = true);

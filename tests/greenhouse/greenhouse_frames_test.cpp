@@ -5,6 +5,7 @@
 
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
@@ -61,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -683,6 +685,79 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
     EXPECT_EQ(pixelAt((a.x + b.x) / 2, 0, 4.5), background) << "between frames and purlins";
     EXPECT_EQ(pixelAt(a.x + pipeRadius + 3 * px, a.y, 2.5), background) << "beside the purlin";
     EXPECT_EQ(pixelAt((a.x + b.x) / 2, (a.y + b.y) / 2, 4 + pipeRadius + 3 * px), background) << "beside the rafter";
+}
+
+// The erection plays the frame's construction order: at step 0 only the first frame's
+// rafters among the numbered kinds (rafters, subsidiary rafters, purlins) stand, with every
+// member of another kind; after the last step every member stands again.
+TEST_F(GreenhouseProject, TheErectionRaisesTheRaftersAndPurlinsInTheirOrderAndEndsWithTheWholeFrame) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    struct Member {
+        const char* what;
+        double x, y, z;
+        bool atStepZero;
+    } members[] = {
+        {"a rafter of frame 0", (a.x + b.x) / 2, (a.y + b.y) / 2, 0, true},
+        {"a rafter of frame 4", (a.x + b.x) / 2, (a.y + b.y) / 2, 4, false},
+        {"the crest purlin", 0, crestHeight, 4.5, false},
+        {"the first left arch purlin", a.x, a.y, 2.5, false},
+    };
+    for (const Member& m : members) ASSERT_NE(pixelAt(m.x, m.y, m.z), background) << m.what;
+
+    numberRaftersAndPurlins();
+    const PropertySet* numberedSets[3] = {memberKindSets[rafterSetEntry], memberKindSets[subsidiaryRafterSetEntry],
+                                          memberKindSets[purlinSetEntry]};
+    glSolids.constructionPlaying = 1;
+    glSolids.constructionStep = 0;
+    int32_t others = 0;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1) {
+            EXPECT_FALSE(isCurveShownAtStep(i)) << "curve " << i << " has no line elements";
+            continue;
+        }
+        const PropertySet* set = c->lineElements[0]->propertySet;
+        const bool numbered = std::count(numberedSets, numberedSets + 3, set) > 0;
+        if (!numbered) ++others;
+        EXPECT_EQ(isCurveShownAtStep(i), !numbered || greenhouseMemberNumber(c) == 0) << "curve " << i;
+    }
+    // The default house has members of the numbered kinds only: a late rafter given
+    // another kind's set stands from the first frame.
+    EXPECT_EQ(others, 0);
+    const PropertySet* eave = memberKindSets[eavePurlinSetEntry];
+    ASSERT_TRUE(eave && std::count(numberedSets, numberedSets + 3, eave) == 0);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->lineElementCount < 1 || greenhouseMemberNumber(c) < 1) continue;
+        PropertySet* kept = c->lineElements[0]->propertySet;
+        c->lineElements[0]->propertySet = const_cast<PropertySet*>(eave);
+        EXPECT_TRUE(isCurveShownAtStep(i)) << "curve " << i << " as an eave purlin";
+        c->lineElements[0]->propertySet = kept;
+        EXPECT_FALSE(isCurveShownAtStep(i)) << "curve " << i << " as what it is";
+        break;
+    }
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    saveViewImage("greenhouse-erection-step-0.png");
+    for (const Member& m : members)
+        EXPECT_EQ(pixelAt(m.x, m.y, m.z) != background, m.atStepZero) << m.what << " at step 0";
+    glSolids.constructionPlaying = 0;
+
+    playConstructionSequence();
+    EXPECT_EQ(glSolids.constructionFramesDrawn, greenhouseFrames.numberedMemberCount);
+    EXPECT_EQ(glSolids.constructionStep, greenhouseFrames.numberedMemberCount);
+    EXPECT_EQ(glSolids.constructionPlaying, 0);
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    saveViewImage("greenhouse-erection-done.png");
+    for (const Member& m : members) EXPECT_NE(pixelAt(m.x, m.y, m.z), background) << m.what << " at the end";
 }
 
 // With the sun of the equator at the end of March, 9:00 (45 degrees up in the east, the
@@ -1598,7 +1673,7 @@ namespace {
 // English menu.
 enum ClipEntry : int32_t {
     clipUnapplyEntry = 0, clipTotalSceneEntry = 1, clipNormalToXEntry = 2, clipNormalToYEntry = 3,
-    clipNormalToZEntry = 4, clipRafterPurlinEntry = 6, clipVinylCoverEntry = 7
+    clipNormalToZEntry = 4, clipRafterPurlinEntry = 6, clipVinylCoverEntry = 7, clipGroundAnimationEntry = 8
 };
 
 MenuRef clippingMenu() {
@@ -1746,6 +1821,154 @@ TEST_F(GreenhouseProject, TotalSceneCutsTheHouseByThePlaneAndUnapplyBringsItBack
     saveViewImage("greenhouse-total-scene-unapplied.png");
     expectMembers(false, "after Unapply");
     EXPECT_FALSE(legendTopRowDark("greenhouse-clip-legend-gone"));
+}
+
+// Graphic > "Clipping Plane", "Normal to X axis" then "Rafter, Purlin": the lit house seen
+// from above keeps its rafters and purlins on the far side of the plane x = 0 (the middle
+// of the nodes' box; the X axis lies across the view, so the side x >= 0 stays) and the
+// ground on both sides. Right moves the plane a step, 0.02 of the width, taking the
+// right roof up to x = 0.12 with it; "Unapply" brings the left roof back.
+TEST_F(GreenhouseProject, RafterPurlinClippingCutsOnlyTheRaftersAndPurlins) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(100);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const ColorRef leftFloor = pixelAt(x, 0, 4.5), rightFloor = pixelAt(-x, 0, 4.5);
+    ASSERT_NE(leftFloor, background) << "the ground is drawn";
+    ASSERT_EQ(leftFloor, rightFloor);
+    ASSERT_NE(pixelAt(x, y, 4), leftFloor) << "the left roof of frame 4";
+    ASSERT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof of frame 4";
+    ASSERT_LT(pipeRadius, 0.04);
+    const double nearCrest = 0.06;
+    ASSERT_NE(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest";
+
+    ASSERT_TRUE(chooseClipEntry(clipNormalToXEntry));
+    ASSERT_TRUE(chooseClipEntry(clipRafterPurlinEntry));
+    EXPECT_TRUE(clipEntryChecked(clipRafterPurlinEntry));
+    EXPECT_FALSE(clipEntryChecked(clipTotalSceneEntry));
+    ASSERT_EQ(memberClipOn, 1);
+    ASSERT_EQ(clipPlaneApplied, 0);
+    double equation[4];
+    computeGreenhouseClipEquation(equation);
+    EXPECT_EQ(equation[0], 1);
+    EXPECT_NEAR(equation[3], 0, 1e-9) << "the plane through the middle, x = 0";
+    pumpFor(100);
+    saveViewImage("greenhouse-rafter-purlin-clipped.png");
+    EXPECT_EQ(pixelAt(x, y, 4), leftFloor) << "the left roof is cut away";
+    EXPECT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof stays";
+    EXPECT_EQ(pixelAt(x, 0, 4.5), leftFloor) << "the ground is not cut";
+    EXPECT_EQ(pixelAt(-x, 0, 4.5), rightFloor);
+    EXPECT_NE(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest";
+
+    pressKeyInView(vkRight);
+    EXPECT_NEAR(greenhouseClipPosition[0], 0.02 * baseWidth, 1e-12);
+    EXPECT_NEAR(glSolids.clipPosition, 0.02 * baseWidth, 1e-12);
+    EXPECT_EQ(pixelAt(nearCrest, crestHeight, 4), pixelAt(nearCrest, 0, 4.5)) << "the right roof by the crest, cut";
+    EXPECT_NE(pixelAt(-x, y, 4), rightFloor) << "the right roof farther out stays";
+
+    ASSERT_TRUE(chooseClipEntry(clipUnapplyEntry));
+    EXPECT_EQ(memberClipOn, 0);
+    EXPECT_EQ(glSolids.clipRaftersAndPurlins, 0);
+    pumpFor(100);
+    EXPECT_NE(pixelAt(x, y, 4), leftFloor) << "the left roof back";
+
+    // Normal to Y, seen from above: the axis points to the viewer, so the plane through
+    // the middle height (1.65 m, the view's origin) keeps what lies below it.
+    ASSERT_TRUE(chooseClipEntry(clipRafterPurlinEntry));
+    ASSERT_TRUE(chooseClipEntry(clipNormalToYEntry));
+    ASSERT_EQ(glSolids.clipAxis, 1);
+    computeGreenhouseClipEquation(equation);
+    EXPECT_EQ(equation[1], -1);
+    EXPECT_NEAR(equation[3], crestHeight / 2, 1e-9);
+    pumpFor(100);
+    saveViewImage("greenhouse-rafter-purlin-clipped-y.png");
+    EXPECT_EQ(pixelAt(0, crestHeight, 4.5), pixelAt(0.5, 0, 4.5)) << "the crest purlin, above the plane";
+    EXPECT_NE(pixelAt(-(3 * baseWidth + crestWidth) / 8, sideHeight / 4, 3), pixelAt(-(3 * baseWidth + crestWidth) / 8, 0, 3.5))
+        << "the left side member of frame 3, below it";
+}
+
+// Graphic > "Clipping Plane" > "Ground Animation" draws the scene 25 times over a ground
+// growing from the first frame (z = 0) to the last (z = 10): 0.4 of the way it ends at
+// z = 4, the floor beyond it bare; after the run the whole floor is ground again.
+TEST_F(GreenhouseProject, GroundAnimationGrowsTheGroundFromTheFirstFrameToTheLast) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(100);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    const double x = (a.x + b.x) / 2;
+    const ColorRef ground = pixelAt(x, 0, 6.5);
+    ASSERT_NE(ground, background);
+    ASSERT_EQ(pixelAt(x, 0, 2.5), ground);
+
+    double corners[4][3], grown[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
+    computeAnimatedGroundCorners(corners, 0.4, grown);
+    for (int k : {0, 3}) EXPECT_EQ(grown[k][2], corners[k][2]) << "corner " << k;
+    for (int k : {1, 2}) EXPECT_NEAR(grown[k][2], 0.4 * (frames - 1) * interval, 1e-12) << "corner " << k;
+    glSolids.groundAnimationShare = 0.4;
+    glSolids.groundAnimationRunning = 1;
+    renderSceneWithOpenGl(&ViewCanvas, 1);
+    glSolids.groundAnimationRunning = 0;
+    saveViewImage("greenhouse-ground-animation-0.4.png");
+    EXPECT_EQ(pixelAt(x, 0, 2.5), ground) << "within the grown ground";
+    EXPECT_EQ(pixelAt(x, 0, 6.5), background) << "past its edge";
+
+    ASSERT_TRUE(chooseClipEntry(clipGroundAnimationEntry));
+    EXPECT_EQ(glSolids.groundAnimationFrames, 25);
+    EXPECT_EQ(glSolids.groundAnimationRunning, 0);
+    pumpFor(100);
+    EXPECT_EQ(pixelAt(x, 0, 6.5), ground) << "the whole floor after the run";
+}
+
+// The greenhouse scene's quick redraw replays the ground, shadow and cover lists of the
+// last full one: straight after it the window shows the same pixels; with the ground's
+// colouring changed in between it still shows the old ground, which the next full redraw
+// repaints.
+TEST_F(GreenhouseProject, AQuickRedrawAfterAFullOneShowsTheSamePixels) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    pumpFor(150);
+    const int16_t keptGround = groundType;
+    groundType = 11;
+    redrawGreenhouseSceneWithOpenGl();
+    const std::vector<uint32_t> full = windowColours(currentViewWindow, "greenhouse-full-redraw");
+    refreshGreenhouseSceneWithOpenGl(1);
+    const std::vector<uint32_t> quick = windowColours(currentViewWindow, "greenhouse-quick-redraw");
+    ASSERT_FALSE(full.empty());
+    EXPECT_TRUE(full == quick) << "the quick redraw straight after the full one";
+
+    groundType = 13;
+    refreshGreenhouseSceneWithOpenGl(1);
+    EXPECT_TRUE(windowColours(currentViewWindow, "greenhouse-quick-redraw-old-ground") == full) << "the lists as last built";
+    redrawGreenhouseSceneWithOpenGl();
+    EXPECT_FALSE(windowColours(currentViewWindow, "greenhouse-full-redraw-new-ground") == full) << "rebuilt";
+    groundType = keptGround;
 }
 
 // Graphic > "Clipping Plane" > "Vinyl Cover" in the shaded surface image: at first every
