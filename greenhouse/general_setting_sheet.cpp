@@ -7,6 +7,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
@@ -20,9 +21,39 @@
 #include "shell/menu_states.h"
 #include "shell/view_menu.h"
 
+#include "platform/notices.h"
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 uint8_t settingSheetOpen = 0;
+FrameAdditionSettings frameAdditionSettings = {0.01, 0, 1, 1};
+
+void formatLengthUnitText(char* buffer) {
+    static const char* const units[] = {"(m)", "(cm)", "(mm)"};
+    if (houseSetup.lengthUnit >= 0 && houseSetup.lengthUnit <= 2) std::strcpy(buffer, units[houseSetup.lengthUnit]);
+}
+
+bool checkBracerLength(double length, double* limit) {
+    *limit = greenhouseDefinition.sideHeight;
+    return length > 0 && length <= *limit + frameAdditionSettings.placementTolerance;
+}
+
+bool fitBracerPlacement(double length, double median, double* revisedLength, double* appliedMedian) {
+    const double wall = greenhouseDefinition.sideHeight, tolerance = frameAdditionSettings.placementTolerance;
+    *revisedLength = *appliedMedian = 0;
+    if (length > wall + tolerance) {
+        // The wall was lowered under a stored bracer: the whole wall is what is left.
+        *revisedLength = wall;
+        return false;
+    }
+    const double half = length / 2;
+    if (median - half >= -tolerance && median + half <= wall + tolerance) return true;
+    *appliedMedian = median - half < 0 ? half : wall - half;
+    return false;
+}
 
 namespace {
 
@@ -43,7 +74,371 @@ const DialogTemplate settingTemplates[] = {
     {groundSupportPageKorean, "지반 지지 조건", 272, 144, groundPageItems, groundPageItemCount, nullptr},
     {groundSupportPageEnglish, "Ground Support Condition", 272, 144, groundPageItems, groundPageItemCount, nullptr},
 };
+
+constexpr DialogItemTemplate columnPageItems[] = {
+    {itemHeadline, itemStaticText, "Additional Column", 6, 4, 160, 10, 0},
+    {3, itemGroupBox, "Number of Columns in Cross Plane", 6, 16, 124, 40, 0},
+    {4, itemRadioButton, "None", 10, 26, 34, 10, itemStyleGroup},
+    {5, itemRadioButton, "1", 46, 26, 24, 10, 0},
+    {6, itemRadioButton, "2", 72, 26, 24, 10, 0},
+    {7, itemRadioButton, "3", 10, 40, 24, 10, 0},
+    {8, itemRadioButton, "4", 46, 40, 24, 10, 0},
+    {9, itemRadioButton, "5", 72, 40, 24, 10, 0},
+    {10, itemGroupBox, "Interval of Columns in Logitudinal Direction", 136, 16, 130, 40, 0},
+    {11, itemRadioButton, "1 (all rafters)", 140, 26, 60, 10, itemStyleGroup},
+    {12, itemRadioButton, "2", 204, 26, 20, 10, 0},
+    {13, itemRadioButton, "3", 228, 26, 20, 10, 0},
+    {14, itemRadioButton, "4", 140, 40, 20, 10, 0},
+    {15, itemRadioButton, "5", 164, 40, 20, 10, 0},
+    {16, itemRadioButton, "6", 188, 40, 20, 10, 0},
+    {17, itemStaticText, "L1", 10, 64, 14, 10, 0},
+    {columnL1Item, itemEdit, "", 26, 62, 40, 12, 0},
+    {19, itemStaticText, "(m)", 68, 64, 22, 10, 0},
+    {20, itemStaticText, "L2", 96, 64, 14, 10, 0},
+    {columnL2Item, itemEdit, "", 112, 62, 40, 12, 0},
+    {22, itemStaticText, "(m)", 154, 64, 22, 10, 0},
+    {29, itemGroupBox, "Columns at the Both End of House", 6, 80, 160, 40, 0},
+    {30, itemRadioButton, "No columns at the ends", 10, 90, 110, 10, itemStyleGroup},
+    {31, itemRadioButton, "Columns at the ends", 10, 104, 110, 10, 0},
+    {32, itemStaticText, "Tolerance", 172, 90, 40, 10, 0},
+    {columnToleranceItem, itemEdit, "", 172, 102, 40, 12, 0},
+    {34, itemStaticText, "(m)", 214, 104, 22, 10, 0},
+};
+
+constexpr DialogItemTemplate bracerPageItems[] = {
+    {itemHeadline, itemStaticText, "Bracer", 6, 4, 160, 10, 0},
+    {3, itemGroupBox, "With/Without Side Bracer", 6, 16, 120, 26, 0},
+    {bracerWithItem, itemRadioButton, "With", 10, 27, 40, 10, itemStyleGroup},
+    {bracerWithoutItem, itemRadioButton, "Without", 60, 27, 50, 10, 0},
+    {6, itemGroupBox, "Placement of Side Bracer", 6, 44, 260, 44, 0},
+    {8, itemStaticText, "Length of bracer (L)", 10, 56, 76, 10, 0},
+    {bracerLengthItem, itemEdit, "", 88, 54, 40, 12, 0},
+    {9, itemStaticText, "(m)", 130, 56, 22, 10, 0},
+    {bracerLengthNoteItem, itemStaticText, "", 154, 56, 110, 10, 0},
+    {11, itemStaticText, "Median of bracer (H)", 10, 72, 76, 10, 0},
+    {bracerMedianItem, itemEdit, "", 88, 70, 40, 12, 0},
+    {13, itemStaticText, "(m)", 130, 72, 22, 10, 0},
+    {bracerMedianNoteItem, itemStaticText, "", 154, 72, 110, 10, 0},
+    {15, itemGroupBox, "Interval of Bracer", 6, 90, 150, 40, 0},
+    {16, itemRadioButton, "1(all)", 10, 100, 40, 10, itemStyleGroup},
+    {17, itemRadioButton, "2", 54, 100, 20, 10, 0},
+    {18, itemRadioButton, "3", 78, 100, 20, 10, 0},
+    {19, itemRadioButton, "4", 10, 114, 20, 10, 0},
+    {20, itemRadioButton, "5", 34, 114, 20, 10, 0},
+    {21, itemRadioButton, "6", 58, 114, 20, 10, 0},
+    {bracerCrossBarItem, itemCheckBox, "Cross bar", 162, 96, 60, 10, 0},
+    {27, itemStaticText, "Tolerance", 162, 112, 40, 10, 0},
+    {bracerToleranceItem, itemEdit, "", 204, 110, 36, 12, 0},
+    {29, itemStaticText, "(m)", 242, 112, 22, 10, 0},
+};
+
+constexpr DialogItemTemplate entrancePageItems[] = {
+    {itemHeadline, itemStaticText, "Entrance", 6, 4, 160, 10, 0},
+    {3, itemGroupBox, "With/Without Entrance", 6, 16, 260, 26, 0},
+    {4, itemRadioButton, "Without", 10, 27, 50, 10, itemStyleGroup},
+    {5, itemRadioButton, "Front only", 70, 27, 60, 10, 0},
+    {6, itemRadioButton, "Front and Rear", 140, 27, 70, 10, 0},
+    {7, itemGroupBox, "Size of Front Entrance", 6, 44, 128, 44, 0},
+    {8, itemStaticText, "Width (W)", 10, 56, 50, 10, 0},
+    {entranceFrontWidthItem, itemEdit, "", 62, 54, 40, 12, 0},
+    {10, itemStaticText, "(m)", 104, 56, 22, 10, 0},
+    {11, itemStaticText, "Height (H)", 10, 72, 50, 10, 0},
+    {entranceFrontHeightItem, itemEdit, "", 62, 70, 40, 12, 0},
+    {13, itemStaticText, "(m)", 104, 72, 22, 10, 0},
+    {14, itemGroupBox, "Size of Rear Entrance", 138, 44, 128, 44, 0},
+    {15, itemStaticText, "Width (W)", 142, 56, 50, 10, 0},
+    {entranceRearWidthItem, itemEdit, "", 194, 54, 40, 12, 0},
+    {17, itemStaticText, "(m)", 236, 56, 22, 10, 0},
+    {18, itemStaticText, "Height (H)", 142, 72, 50, 10, 0},
+    {entranceRearHeightItem, itemEdit, "", 194, 70, 40, 12, 0},
+    {20, itemStaticText, "(m)", 236, 72, 22, 10, 0},
+    {retainGateColumnsItem, itemCheckBox, "Retain two columns for the houses without gates", 6, 120, 220, 10, 0},
+};
+
+constexpr DialogItemTemplate shadeCurtainPageItems[] = {
+    {itemHeadline, itemStaticText, "Shade Curtain", 6, 4, 160, 10, 0},
+    {5, itemCheckBox, "Top Left", 10, 22, 90, 10, 0},
+    {6, itemCheckBox, "Top Right", 10, 40, 90, 10, 0},
+    {7, itemCheckBox, "Bottom Left", 10, 58, 90, 10, 0},
+    {8, itemCheckBox, "Bottom Right", 10, 76, 90, 10, 0},
+    {9, itemEdit, "", 150, 20, 40, 12, 0},
+    {10, itemEdit, "", 150, 38, 40, 12, 0},
+    {11, itemEdit, "", 150, 56, 40, 12, 0},
+    {12, itemEdit, "", 150, 74, 40, 12, 0},
+    {13, itemStaticText, "(m)", 192, 22, 22, 10, 0},
+    {14, itemStaticText, "(m)", 192, 40, 22, 10, 0},
+    {15, itemStaticText, "(m)", 192, 58, 22, 10, 0},
+    {16, itemStaticText, "(m)", 192, 76, 22, 10, 0},
+    {17, itemStaticText, "(Width)", 104, 22, 40, 10, 0},
+    {18, itemStaticText, "(Width)", 104, 40, 40, 10, 0},
+    {19, itemStaticText, "(Width)", 104, 58, 40, 10, 0},
+    {20, itemStaticText, "(Width)", 104, 76, 40, 10, 0},
+};
+
+#define ITEM_COUNT(items) ((int32_t)(sizeof items / sizeof items[0]))
+const DialogTemplate additionTemplates[] = {
+    {additionalColumnPageKorean, "추가 기둥", 272, 144, columnPageItems, ITEM_COUNT(columnPageItems), nullptr},
+    {additionalColumnPageEnglish, "Additional Column", 272, 144, columnPageItems, ITEM_COUNT(columnPageItems), nullptr},
+    {bracerPageKorean, "보강 부재", 272, 144, bracerPageItems, ITEM_COUNT(bracerPageItems), nullptr},
+    {bracerPageEnglish, "Bracer", 272, 144, bracerPageItems, ITEM_COUNT(bracerPageItems), nullptr},
+    {entrancePageKorean, "출입구", 272, 144, entrancePageItems, ITEM_COUNT(entrancePageItems), nullptr},
+    {entrancePageEnglish, "Entrance", 272, 144, entrancePageItems, ITEM_COUNT(entrancePageItems), nullptr},
+    {shadeCurtainPageKorean, "차광막", 272, 144, shadeCurtainPageItems, ITEM_COUNT(shadeCurtainPageItems), nullptr},
+    {shadeCurtainPageEnglish, "Shade Curtain", 272, 144, shadeCurtainPageItems, ITEM_COUNT(shadeCurtainPageItems),
+     nullptr},
+};
+#undef ITEM_COUNT
 DialogTemplateTable settingTemplateTable(settingTemplates, 2);
+DialogTemplateTable additionTemplateTable(additionTemplates, 8);
+
+struct ItemText {
+    int16_t item;
+    const char* text;
+};
+template <size_t n> void setTexts(WindowRef window, const ItemText (&texts)[n]) {
+    for (const auto& t : texts) setDialogItemText(window, t.item, t.text);
+}
+
+void setUnitLabels(WindowRef window, std::initializer_list<int16_t> items) {
+    char unit[8] = "(m)";
+    formatLengthUnitText(unit);
+    for (int16_t item : items) setDialogItemText(window, item, unit);
+}
+
+// The pages fill their edits under the suppression flag: a text set is not a text typed.
+void fillReal(WindowRef window, int16_t item, double value) {
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemReal(window, item, value);
+    messageSuppressionFlag = kept;
+}
+
+bool readTyped(WindowRef window, int16_t item, int16_t code, double* value) {
+    if (code != (int16_t)notifyEditChange) return false;
+    double read = 0;
+    if (!getDialogItemReal(window, item, &read) || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
+}
+
+void enableItems(WindowRef window, int16_t first, int16_t last, bool on) {
+    for (int16_t item = first; item <= last; ++item) on ? enableDialogItem(window, item) : disableDialogItem(window, item);
+}
+
+// Additional columns.
+
+void updateAdditionalColumnItems(WindowRef window) {
+    const int16_t count = greenhouseDefinition.additionalColumnCount;
+    if (count == 0) {
+        enableItems(window, 10, 34, false);
+        return;
+    }
+    enableItems(window, 10, 16, true);
+    enableItems(window, 17, 19, count >= 2);
+    enableItems(window, 20, 22, count >= 4);
+    enableItems(window, 23, 34, true);
+}
+
+void initAdditionalColumnPage(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (greenhouseKoreanTexts) {
+        static const ItemText texts[] = {{itemHeadline, "추가 기둥"},       {3, "횡단면 기둥 수"},       {4, "없음"},
+                                         {10, "종방향 기둥 간격"},         {11, "1 (모든 서까래)"},     {29, "양 끝단 기둥"},
+                                         {30, "양 끝단 기둥 없음"},         {31, "양 끝단 기둥 설치"},   {32, "허용 오차"}};
+        setTexts(window, texts);
+    }
+    setUnitLabels(window, {19, 22, 34});
+    if (d.additionalColumnCount >= 0 && d.additionalColumnCount <= 5)
+        checkRadioButton(window, 4, 9, 4 + d.additionalColumnCount);
+    if (d.additionalColumnInterval >= 1 && d.additionalColumnInterval <= 6)
+        checkRadioButton(window, 11, 16, 10 + d.additionalColumnInterval);
+    checkRadioButton(window, 30, 31, 30 + (frameAdditionSettings.columnsAtEnds ? 1 : 0));
+    fillReal(window, columnL1Item, d.additionalColumnL1);
+    fillReal(window, columnL2Item, d.additionalColumnL2);
+    fillReal(window, columnToleranceItem, frameAdditionSettings.placementTolerance);
+    updateAdditionalColumnItems(window);
+}
+
+void handleAdditionalColumnCommand(WindowRef window, int16_t item, int16_t code) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const int16_t count = d.additionalColumnCount;
+    if (item >= 4 && item <= 9) checkRadioButton(window, 4, 9, item), d.additionalColumnCount = (int16_t)(item - 4);
+    else if (item >= 11 && item <= 16)
+        checkRadioButton(window, 11, 16, item), d.additionalColumnInterval = (int16_t)(item - 10);
+    else if (item == 30 || item == 31) checkRadioButton(window, 30, 31, item), frameAdditionSettings.columnsAtEnds = item == 31;
+    else if (item == columnL1Item) readTyped(window, item, code, &d.additionalColumnL1);
+    else if (item == columnL2Item) readTyped(window, item, code, &d.additionalColumnL2);
+    else if (item == columnToleranceItem) readTyped(window, item, code, &frameAdditionSettings.placementTolerance);
+    if (d.additionalColumnCount != count) updateAdditionalColumnItems(window);
+}
+
+// Side bracers.
+
+void writeBracerNote(WindowRef window, int16_t item, const char* english, const char* korean, double value) {
+    char text[96], unit[8] = "";
+    formatLengthUnitText(unit);
+    std::snprintf(text, sizeof text, greenhouseKoreanTexts ? korean : english, value);
+    std::strncat(text, unit, sizeof text - std::strlen(text) - 1);
+    setDialogItemText(window, item, text);
+}
+
+bool checkBracerPlacement(WindowRef window, double median) {
+    double revised = 0, applied = 0;
+    const bool fits = fitBracerPlacement(greenhouseDefinition.bracerLength, median, &revised, &applied);
+    if (fits) {
+        setDialogItemText(window, bracerLengthNoteItem, "");
+        setDialogItemText(window, bracerMedianNoteItem, "");
+    }
+    if (revised > 0) {
+        writeBracerNote(window, bracerLengthNoteItem, "Revs. length=%.4g", "수정된 길이=%.4g", revised);
+        showDialogItem(window, bracerLengthNoteItem), hideDialogItem(window, bracerMedianNoteItem);
+    }
+    if (applied > 0) {
+        writeBracerNote(window, bracerMedianNoteItem, "Applied median=%.4g", "적용된 횡거=%.4g", applied);
+        showDialogItem(window, bracerMedianNoteItem), hideDialogItem(window, bracerLengthNoteItem);
+    }
+    return fits;
+}
+
+void showBracerLimitExceeded(WindowRef window, double limit) {
+    setDialogItemText(window, bracerLengthNoteItem, greenhouseKoreanTexts ? "허용범위 초과" : "Exceeds the acceptable limit.");
+    writeBracerNote(window, bracerMedianNoteItem, "Acceptable limit=%.4g", "허용 범위=%.4g", limit);
+    showDialogItem(window, bracerLengthNoteItem), showDialogItem(window, bracerMedianNoteItem);
+}
+
+void updateBracerItems(WindowRef window) {
+    const bool on = greenhouseDefinition.sideBracerOn != 0;
+    enableItems(window, 6, 9, on);
+    enableItems(window, 11, 13, on);
+    enableItems(window, 15, 25, on);
+    enableItems(window, 27, 29, on);
+    for (int16_t note : {bracerLengthNoteItem, bracerMedianNoteItem}) on ? showDialogItem(window, note) : hideDialogItem(window, note);
+}
+
+void initBracerPage(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (greenhouseKoreanTexts) {
+        static const ItemText texts[] = {{itemHeadline, "보강 부재"}, {3, "설치 여부"},         {4, "설치"},
+                                         {5, "미설치"},             {6, "설치 위치 및 길이"}, {11, "횡거 (H)"},
+                                         {8, "길이 (L)"},           {22, "단면치수"},         {15, "보강부재 설치 간격"},
+                                         {16, "1 (모든 서까래)"},   {25, "수평보강부재"},     {27, "허용 오차"}};
+        setTexts(window, texts);
+    }
+    setUnitLabels(window, {9, 13, 29});
+    checkRadioButton(window, bracerWithItem, bracerWithoutItem, d.sideBracerOn ? bracerWithItem : bracerWithoutItem);
+    if (d.bracerInterval >= 1 && d.bracerInterval <= 6) checkRadioButton(window, 16, 21, 15 + d.bracerInterval);
+    fillReal(window, bracerMedianItem, d.bracerMedianHeight);
+    fillReal(window, bracerLengthItem, d.bracerLength);
+    fillReal(window, bracerToleranceItem, frameAdditionSettings.placementTolerance);
+    checkBracerPlacement(window, d.bracerMedianHeight);
+    setCheckBox(window, bracerCrossBarItem, d.bracerCrossBar != 0);
+    updateBracerItems(window);
+}
+
+void handleBracerCommand(WindowRef window, int16_t item, int16_t code) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    FrameAdditionSettings& f = frameAdditionSettings;
+    double typed = 0;
+    if (item == bracerWithItem || item == bracerWithoutItem) {
+        checkRadioButton(window, bracerWithItem, bracerWithoutItem, item);
+        d.sideBracerOn = item == bracerWithItem;
+        updateBracerItems(window);
+    } else if (item >= 16 && item <= 21) {
+        checkRadioButton(window, 16, 21, item);
+        d.bracerInterval = (int16_t)(item - 15);
+    } else if (item == bracerLengthItem && readTyped(window, item, code, &typed)) {
+        // A length past the limit never reaches the definition.
+        double limit = 0;
+        f.bracerLengthAccepted = checkBracerLength(typed, &limit);
+        if (f.bracerLengthAccepted) {
+            d.bracerLength = typed;
+            checkBracerPlacement(window, d.bracerMedianHeight);
+        } else {
+            showBracerLimitExceeded(window, limit);
+        }
+    } else if (item == bracerMedianItem && readTyped(window, item, code, &typed)) {
+        f.bracerMedianAccepted = checkBracerPlacement(window, typed);
+        if (f.bracerMedianAccepted) d.bracerMedianHeight = typed;
+    } else if (item == bracerCrossBarItem) {
+        d.bracerCrossBar = isCheckBoxChecked(window, item);
+    } else if (item == bracerToleranceItem) {
+        readTyped(window, item, code, &f.placementTolerance);
+    }
+}
+
+// Entrances.
+
+void updateEntranceItems(WindowRef window) {
+    const int16_t kind = greenhouseDefinition.entranceKind;
+    enableItems(window, 7, 13, kind >= 1);
+    enableItems(window, 14, 20, kind >= 2);
+    enableItems(window, 21, 27, kind >= 1);
+}
+
+void initEntrancePage(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (greenhouseKoreanTexts) {
+        static const ItemText texts[] = {
+            {itemHeadline, "출입구"}, {3, "설치 여부"},       {4, "미설치"},     {5, "전방만 설치"},
+            {6, "전후방 설치"},       {7, "전방 출입구 규격"}, {8, "폭"},         {11, "높이"},
+            {14, "후방 출입구 규격"}, {15, "폭"},             {18, "높이"},      {retainGateColumnsItem, "출입문이 없는 부분에 보조 기둥 설치"}};
+        setTexts(window, texts);
+    }
+    setUnitLabels(window, {10, 13, 17, 20});
+    if (d.entranceKind >= 0 && d.entranceKind <= 2) checkRadioButton(window, 4, 6, 4 + d.entranceKind);
+    setCheckBox(window, retainGateColumnsItem, d.retainGateColumns != 0);
+    fillReal(window, entranceFrontWidthItem, d.entranceWidth[0]);
+    fillReal(window, entranceFrontHeightItem, d.entranceHeight[0]);
+    fillReal(window, entranceRearWidthItem, d.entranceWidth[1]);
+    fillReal(window, entranceRearHeightItem, d.entranceHeight[1]);
+    updateEntranceItems(window);
+}
+
+void handleEntranceCommand(WindowRef window, int16_t item, int16_t code) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (item >= 4 && item <= 6) {
+        checkRadioButton(window, 4, 6, item);
+        d.entranceKind = (int16_t)(item - 4);
+        updateEntranceItems(window);
+    } else if (item == entranceFrontWidthItem) readTyped(window, item, code, &d.entranceWidth[0]);
+    else if (item == entranceFrontHeightItem) readTyped(window, item, code, &d.entranceHeight[0]);
+    else if (item == entranceRearWidthItem) readTyped(window, item, code, &d.entranceWidth[1]);
+    else if (item == entranceRearHeightItem) readTyped(window, item, code, &d.entranceHeight[1]);
+    else if (item == retainGateColumnsItem) d.retainGateColumns = isCheckBoxChecked(window, item);
+}
+
+// Shade curtains: the first four of the house's curtains.
+
+void initShadeCurtainPage(WindowRef window) {
+    if (greenhouseKoreanTexts) {
+        static const ItemText texts[] = {{itemHeadline, "차광막"},      {5, "지붕상단 왼쪽"}, {6, "지붕상단 오른쪽"},
+                                         {7, "지붕하단 왼쪽"},          {8, "지붕하단 오른쪽"}};
+        setTexts(window, texts);
+    }
+    setUnitLabels(window, {13, 14, 15, 16});
+    for (int16_t k = 0; k < 4; ++k) {
+        setCheckBox(window, shadeCurtainFirstItem + k, shadeCurtainsAndCrops.curtainOn[k] != 0);
+        fillReal(window, shadeCurtainWidthFirstItem + k, shadeCurtainsAndCrops.curtainWidth[k]);
+    }
+}
+
+void handleShadeCurtainCommand(WindowRef window, int16_t item, int16_t code) {
+    if (item >= shadeCurtainFirstItem && item < shadeCurtainFirstItem + 4)
+        shadeCurtainsAndCrops.curtainOn[item - shadeCurtainFirstItem] = isCheckBoxChecked(window, item);
+    else if (item >= shadeCurtainWidthFirstItem && item < shadeCurtainWidthFirstItem + 4)
+        readTyped(window, item, code, &shadeCurtainsAndCrops.curtainWidth[item - shadeCurtainWidthFirstItem]);
+}
+
+intptr_t runPage(WindowRef window, uint32_t message, uintptr_t word, void (*init)(WindowRef),
+                 void (*command)(WindowRef, int16_t, int16_t)) {
+    switch (message) {
+    case msgInitDialog: init(window); return 1;
+    case msgCommand:
+        if (!messageSuppressionFlag) command(window, (int16_t)(word & 0xffff), (int16_t)(word >> 16));
+        return 1;
+    default: return 0;
+    }
+}
 
 void setGroundPageKoreanTexts(WindowRef window) {
     static const struct {
@@ -66,12 +461,25 @@ struct GeneralSettingSnapshot {
     // The region last applied, against which typed loads are compared.
     int16_t appliedRegionIndex, appliedSubzoneIndex;
     double regionWindSpeed, regionSnowDepth;
+    // The frame additions: compared whole on O.K., put back on Cancel.
+    int16_t additionalColumnCount, additionalColumnInterval, bracerInterval, entranceKind;
+    double additionalColumnL1, additionalColumnL2, bracerLength, bracerMedianHeight;
+    double entranceWidth[2], entranceHeight[2];
+    uint8_t sideBracerOn, bracerCrossBar, retainGateColumns;
+    FrameAdditionSettings additions;
+    ShadeCurtainsAndCrops curtains;
 };
 
 GeneralSettingSnapshot takeSnapshot() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    frameAdditionSettings.bracerLengthAccepted = frameAdditionSettings.bracerMedianAccepted = 1;
     return {windSpeed,   snowDepth,  siteLatitude, siteLongitude, windDirection, {gustTimes[0], gustTimes[1], gustTimes[2]},
             deadWeightOn, windLoadOn, snowLoadOn,   suddenGustOn,  regionIndex,   subzoneIndex, groundSupportKind,
-            appliedRegionIndex, appliedSubzoneIndex, regionWindSpeed, regionSnowDepth};
+            appliedRegionIndex, appliedSubzoneIndex, regionWindSpeed, regionSnowDepth,
+            d.additionalColumnCount, d.additionalColumnInterval, d.bracerInterval, d.entranceKind,
+            d.additionalColumnL1, d.additionalColumnL2, d.bracerLength, d.bracerMedianHeight,
+            {d.entranceWidth[0], d.entranceWidth[1]}, {d.entranceHeight[0], d.entranceHeight[1]},
+            d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, frameAdditionSettings, shadeCurtainsAndCrops};
 }
 
 void restoreSnapshot(const GeneralSettingSnapshot& s) {
@@ -83,6 +491,32 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     regionIndex = s.regionIndex, subzoneIndex = s.subzoneIndex, groundSupportKind = s.groundSupportKind;
     appliedRegionIndex = s.appliedRegionIndex, appliedSubzoneIndex = s.appliedSubzoneIndex;
     regionWindSpeed = s.regionWindSpeed, regionSnowDepth = s.regionSnowDepth;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.additionalColumnCount = s.additionalColumnCount, d.additionalColumnInterval = s.additionalColumnInterval;
+    d.bracerInterval = s.bracerInterval, d.entranceKind = s.entranceKind;
+    d.additionalColumnL1 = s.additionalColumnL1, d.additionalColumnL2 = s.additionalColumnL2;
+    d.bracerLength = s.bracerLength, d.bracerMedianHeight = s.bracerMedianHeight;
+    for (int k = 0; k < 2; ++k) d.entranceWidth[k] = s.entranceWidth[k], d.entranceHeight[k] = s.entranceHeight[k];
+    d.sideBracerOn = s.sideBracerOn, d.bracerCrossBar = s.bracerCrossBar, d.retainGateColumns = s.retainGateColumns;
+    frameAdditionSettings = s.additions;
+    shadeCurtainsAndCrops = s.curtains;
+}
+
+bool additionsDiffer(const GeneralSettingSnapshot& s) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    bool differ = d.additionalColumnCount != s.additionalColumnCount ||
+                  d.additionalColumnInterval != s.additionalColumnInterval || d.bracerInterval != s.bracerInterval ||
+                  d.entranceKind != s.entranceKind || d.additionalColumnL1 != s.additionalColumnL1 ||
+                  d.additionalColumnL2 != s.additionalColumnL2 || d.bracerLength != s.bracerLength ||
+                  d.bracerMedianHeight != s.bracerMedianHeight || d.sideBracerOn != s.sideBracerOn ||
+                  d.bracerCrossBar != s.bracerCrossBar || d.retainGateColumns != s.retainGateColumns ||
+                  frameAdditionSettings.columnsAtEnds != s.additions.columnsAtEnds;
+    for (int k = 0; k < 2; ++k)
+        differ = differ || d.entranceWidth[k] != s.entranceWidth[k] || d.entranceHeight[k] != s.entranceHeight[k];
+    for (int k = 0; k < 4; ++k)
+        differ = differ || shadeCurtainsAndCrops.curtainOn[k] != s.curtains.curtainOn[k] ||
+                 std::fabs(shadeCurtainsAndCrops.curtainWidth[k] - s.curtains.curtainWidth[k]) > 1e-5;
+    return differ;
 }
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
@@ -96,16 +530,19 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
                  differs(windDirection, s.windDirection);
     for (int k = 0; k < 3; ++k) loads = loads || differs(gustTimes[k], s.gustTimes[k]);
     const bool support = groundSupportKind != s.groundSupportKind;
+    const bool additions = additionsDiffer(s);
     // A model that holds no house (a general model opened in this edition) keeps its own
     // load sets: there is nothing to make them from.
-    if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
+    // Members added to the frame remake the house, whose rebuild makes the load sets too.
+    if (additions && greenhouseFramesInModel()) regenerateGreenhouseModel(0);
+    else if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
     if (support) {
         // The solid ground comes with its simple box shown; other supports have none.
         if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
         else groundModelDisplay = groundModelHidden;
         updateSolidGroundModelItem();
     }
-    if (loads || support) {
+    if (loads || support || additions) {
         modelFileState.modelModifiedFlag = 1;
         resetSolutionState(1);
     }
@@ -132,18 +569,43 @@ intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t wor
     }
 }
 
+intptr_t additionalColumnPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    return runPage(window, message, word, initAdditionalColumnPage, handleAdditionalColumnCommand);
+}
+intptr_t bracerPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    return runPage(window, message, word, initBracerPage, handleBracerCommand);
+}
+intptr_t entrancePageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    return runPage(window, message, word, initEntrancePage, handleEntranceCommand);
+}
+intptr_t shadeCurtainPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    return runPage(window, message, word, initShadeCurtainPage, handleShadeCurtainCommand);
+}
+
 void showGeneralSettingSheet() {
     const bool korean = greenhouseKoreanTexts != 0;
     const PropertySheetPage pages[] = {
         {korean ? groundSupportPageKorean : groundSupportPageEnglish, groundSupportPageProc},
         {korean ? loadConditionPageKorean : loadConditionPageEnglish, loadConditionPageProc},
+        {korean ? additionalColumnPageKorean : additionalColumnPageEnglish, additionalColumnPageProc},
+        {korean ? bracerPageKorean : bracerPageEnglish, bracerPageProc},
+        {korean ? entrancePageKorean : entrancePageEnglish, entrancePageProc},
+        {korean ? shadeCurtainPageKorean : shadeCurtainPageEnglish, shadeCurtainPageProc},
     };
-    const PropertySheetHeader header{programFrameWindow(), korean ? "기본 설정" : "General Setting", pages, 2, 0};
-    const GeneralSettingSnapshot snapshot = takeSnapshot();
+    const PropertySheetHeader header{programFrameWindow(), korean ? "기본 설정" : "General Setting", pages, 6, 0};
+    GeneralSettingSnapshot snapshot = takeSnapshot();
     settingSheetOpen = 1;
     const intptr_t answer = runPropertySheet(header);
     settingSheetOpen = 0;
-    if (answer == 1) applyGeneralSettings(snapshot);
-    else restoreSnapshot(snapshot);
+    if (answer == 1) {
+        // The pages kept a refused length or median out of the definition; O.K. tells so.
+        if (!frameAdditionSettings.bracerLengthAccepted || !frameAdditionSettings.bracerMedianAccepted) {
+            showNotice(korean ? "보강 부재의 길이가 너무 깁니다." : "The bracer length  is too long.");
+            snapshot.bracerMedianHeight = greenhouseDefinition.bracerMedianHeight;
+        }
+        applyGeneralSettings(snapshot);
+    } else {
+        restoreSnapshot(snapshot);
+    }
     windGustDynamicOn = windLoadOn && suddenGustOn;
 }

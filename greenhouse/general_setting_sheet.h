@@ -18,6 +18,43 @@ extern uint8_t settingSheetOpen;
 void showGeneralSettingSheet();
 intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
+// The pages that add members to the frame: columns inside the cross plane, side bracers,
+// entrances and the roof's shade curtains.
+constexpr uint16_t additionalColumnPageKorean = 7038, additionalColumnPageEnglish = 7039;
+constexpr uint16_t bracerPageKorean = 7040, bracerPageEnglish = 7041;
+constexpr uint16_t entrancePageKorean = 7042, entrancePageEnglish = 7043;
+constexpr uint16_t shadeCurtainPageKorean = 7048, shadeCurtainPageEnglish = 7049;
+constexpr int16_t columnCountFirstItem = 4, columnIntervalFirstItem = 11, columnsAtEndsFirstItem = 30,
+                  columnL1Item = 18, columnL2Item = 21, columnToleranceItem = 33;
+constexpr int16_t bracerWithItem = 4, bracerWithoutItem = 5, bracerLengthItem = 7, bracerLengthNoteItem = 10,
+                  bracerMedianItem = 12, bracerMedianNoteItem = 14, bracerIntervalFirstItem = 16,
+                  bracerCrossBarItem = 25, bracerToleranceItem = 28;
+constexpr int16_t entranceKindFirstItem = 4, entranceFrontWidthItem = 9, entranceFrontHeightItem = 12,
+                  entranceRearWidthItem = 16, entranceRearHeightItem = 19, retainGateColumnsItem = 28;
+constexpr int16_t shadeCurtainFirstItem = 5, shadeCurtainWidthFirstItem = 9;
+
+// What the frame-addition pages keep beside the definition: the placement tolerance of
+// the columns and bracers, whether columns stand at both ends, and whether the last
+// bracer length and median typed were accepted.
+struct FrameAdditionSettings {
+    double placementTolerance;
+    uint8_t columnsAtEnds;
+    uint8_t bracerLengthAccepted, bracerMedianAccepted;
+};
+extern FrameAdditionSettings frameAdditionSettings;
+
+// "(m)", "(cm)" or "(mm)" by the house's length unit; another unit leaves the buffer.
+void formatLengthUnitText(char* buffer);
+// A side bracer stands on the side wall: it may be no longer than the wall is high, and
+// its middle must leave half its length below and above, within the tolerance.
+bool checkBracerLength(double length, double* limit);
+bool fitBracerPlacement(double length, double median, double* revisedLength, double* appliedMedian);
+
+intptr_t additionalColumnPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t bracerPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t entrancePageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t shadeCurtainPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+
 // The bar the house is defined on (template 7000, greenhouse/definition_bar.h); its
 // "Basic Setting" opens the sheet.
 constexpr uint16_t definitionBarTemplate = 7000;

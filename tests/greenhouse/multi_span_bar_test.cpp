@@ -18,6 +18,7 @@
 #include "greenhouse/region_table.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/span_settings_strip.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/model_file_layout.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -734,6 +736,254 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
     }
     windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
     groundSupportKind = support;
+}
+
+// The bracer rule by hand: on a wall 3.0 high a bracer may be 3.0 long (within the
+// tolerance), and its middle must leave half its length free below and above.
+TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
+    const double side = greenhouseDefinition.sideHeight, tolerance = frameAdditionSettings.placementTolerance;
+    const int16_t unit = houseSetup.lengthUnit;
+    greenhouseDefinition.sideHeight = 3.0, frameAdditionSettings.placementTolerance = 0.01;
+    double limit = 0;
+    EXPECT_TRUE(checkBracerLength(3.005, &limit));
+    EXPECT_FALSE(checkBracerLength(3.5, &limit));
+    EXPECT_DOUBLE_EQ(limit, 3.0);
+    EXPECT_FALSE(checkBracerLength(0, &limit));
+    struct Case {
+        double length, median;
+        bool fits;
+        double revised, applied;
+    } const cases[] = {
+        {2.0, 1.5, true, 0, 0},   {2.0, 1.0, true, 0, 0},   {2.0, 0.5, false, 0, 1.0},
+        {2.0, 2.8, false, 0, 2.0}, {1.0, 2.5, true, 0, 0},  {3.4, 1.7, false, 3.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " at " << c.median);
+        double revised = -1, applied = -1;
+        EXPECT_EQ(fitBracerPlacement(c.length, c.median, &revised, &applied), c.fits);
+        EXPECT_DOUBLE_EQ(revised, c.revised);
+        EXPECT_DOUBLE_EQ(applied, c.applied);
+    }
+    const char* const units[] = {"(m)", "(cm)", "(mm)"};
+    for (int16_t u = 0; u < 3; ++u) {
+        char text[8] = "keep";
+        houseSetup.lengthUnit = u;
+        formatLengthUnitText(text);
+        EXPECT_STREQ(text, units[u]);
+    }
+    char text[8] = "keep";
+    houseSetup.lengthUnit = 3;
+    formatLengthUnitText(text);
+    EXPECT_STREQ(text, "keep");
+    houseSetup.lengthUnit = unit;
+    greenhouseDefinition.sideHeight = side, frameAdditionSettings.placementTolerance = tolerance;
+}
+
+// The frame-addition pages of the sheet as a user answers them: a step per page, then
+// O.K. or Cancel.
+struct AdditionPagesAnswer {
+    static inline std::function<void(WindowRef)> steps;
+    static inline int16_t button = itemOk;
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        if (steps) steps(sheet);
+        pumpFor(50);
+        clickDialogItem(sheet, button);
+    }
+    static void run() {
+        setModalDialogObserver(answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        setModalDialogObserver(nullptr);
+    }
+};
+
+bool enabled(WindowRef page, int16_t item) { return isWindowEnabled(getDialogItem(page, item)); }
+bool shown(WindowRef page, int16_t item) { return isWindowVisible(getDialogItem(page, item)); }
+
+// A bracer longer than the side wall is kept out: the page shows the limit in the length
+// unit and O.K. tells that the length is too long; a median that leaves no room is shown
+// the median that would fit and is not stored either.
+TEST_F(MultiSpanBar, TheBracerPageRefusesALengthPastTheWallAndShowsTheLimit) {
+    houseSetup.lengthUnit = 0;
+    def().sideHeight = 3.0, def().sideBracerOn = 1, def().bracerLength = 2.0, def().bracerMedianHeight = 1.5;
+    frameAdditionSettings.placementTolerance = 0.01;
+    std::string lengthNote, limitNote, medianNote;
+    AdditionPagesAnswer::button = itemOk;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef page = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(page);
+        pumpFor(50);
+        EXPECT_EQ(itemText(page, bracerLengthItem), "2");
+        typeIntoDialogItem(page, bracerLengthItem, "3.5");
+        pumpFor(50);
+        lengthNote = itemText(page, bracerLengthNoteItem), limitNote = itemText(page, bracerMedianNoteItem);
+        EXPECT_TRUE(shown(page, bracerLengthNoteItem));
+        EXPECT_TRUE(shown(page, bracerMedianNoteItem));
+        saveScreenshot(sheet, "greenhouse-bracer-limit");
+        typeIntoDialogItem(page, bracerMedianItem, "0.5");
+        pumpFor(50);
+        medianNote = itemText(page, bracerMedianNoteItem);
+        EXPECT_FALSE(shown(page, bracerLengthNoteItem));
+    };
+    const size_t told = boxes->boxes().size();
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(lengthNote, "Exceeds the acceptable limit.");
+    EXPECT_EQ(limitNote, "Acceptable limit=3(m)");
+    EXPECT_EQ(medianNote, "Applied median=1(m)");
+    EXPECT_DOUBLE_EQ(def().bracerLength, 2.0);
+    EXPECT_DOUBLE_EQ(def().bracerMedianHeight, 1.5);
+    bool tooLong = false;
+    for (size_t i = told; i < boxes->boxes().size(); ++i)
+        tooLong = tooLong || boxes->boxes()[i].text == "The bracer length  is too long.";
+    EXPECT_TRUE(tooLong);
+
+    // In centimetres the limit carries that unit; without the bracer its items grey.
+    houseSetup.lengthUnit = 1;
+    def().sideHeight = 300, def().bracerLength = 200, def().bracerMedianHeight = 150;
+    bool greyed = false, notesHidden = false;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef page = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(page);
+        pumpFor(50);
+        typeIntoDialogItem(page, bracerLengthItem, "320");
+        pumpFor(50);
+        limitNote = itemText(page, bracerMedianNoteItem);
+        pressDialogItem(page, bracerWithoutItem);
+        pumpFor(50);
+        greyed = !enabled(page, bracerLengthItem) && !enabled(page, bracerMedianItem) && !enabled(page, 16) &&
+                 !enabled(page, bracerToleranceItem) && enabled(page, bracerWithItem);
+        notesHidden = !shown(page, bracerLengthNoteItem) && !shown(page, bracerMedianNoteItem);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(limitNote, "Acceptable limit=300(cm)");
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(notesHidden);
+    EXPECT_EQ(def().sideBracerOn, 1) << "Cancel";
+    houseSetup.lengthUnit = 0;
+    AdditionPagesAnswer::steps = nullptr;
+}
+
+// Pages 3 to 6: the items each choice greys, Cancel after edits on every page puts every
+// field back, and O.K. on an added member remakes the house and leaves it unsolved.
+TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPutsAllBack) {
+    regenerateGreenhouseModel(0);
+    houseSetup.lengthUnit = 0;
+    def().additionalColumnCount = 0, def().additionalColumnInterval = 1, def().entranceKind = 2;
+    def().sideBracerOn = 0, def().bracerInterval = 1, def().bracerCrossBar = 0, def().retainGateColumns = 0;
+    def().entranceWidth[1] = 2.0;
+    shadeCurtainsAndCrops.curtainOn[0] = 0, shadeCurtainsAndCrops.curtainWidth[0] = 1.0;
+    frameAdditionSettings.placementTolerance = 0.01, frameAdditionSettings.columnsAtEnds = 0;
+    const GreenhouseDefinition before = def();
+    struct Greying {
+        bool noneGreysAll, oneGreysL1AndL2, threeGreysL2Only, frontOnlyGreysRear, withoutGreysSizes;
+    } g{};
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        g.noneGreysAll = !enabled(columns, 11) && !enabled(columns, columnL1Item) && !enabled(columns, 30) &&
+                         !enabled(columns, columnToleranceItem) && enabled(columns, columnCountFirstItem);
+        pressDialogItem(columns, columnCountFirstItem + 1);
+        g.oneGreysL1AndL2 = enabled(columns, 11) && !enabled(columns, columnL1Item) && !enabled(columns, columnL2Item);
+        pressDialogItem(columns, columnCountFirstItem + 3);
+        g.threeGreysL2Only = enabled(columns, columnL1Item) && !enabled(columns, columnL2Item);
+        pressDialogItem(columns, 16);
+        pressDialogItem(columns, 31);
+        typeIntoDialogItem(columns, columnL1Item, "1.25");
+        typeIntoDialogItem(columns, columnToleranceItem, "0.05");
+        WindowRef bracer = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(bracer);
+        pumpFor(50);
+        pressDialogItem(bracer, bracerWithItem);
+        pressDialogItem(bracer, 21);
+        pressDialogItem(bracer, bracerCrossBarItem);
+        WindowRef entrance = choosePropertySheetPage(sheet, 4);
+        ASSERT_TRUE(entrance);
+        pumpFor(50);
+        typeIntoDialogItem(entrance, entranceRearWidthItem, "3.5");
+        pressDialogItem(entrance, entranceKindFirstItem + 1);
+        g.frontOnlyGreysRear = enabled(entrance, entranceFrontWidthItem) && !enabled(entrance, entranceRearWidthItem) &&
+                               !enabled(entrance, entranceRearHeightItem);
+        pressDialogItem(entrance, entranceKindFirstItem);
+        g.withoutGreysSizes = !enabled(entrance, entranceFrontWidthItem) && !enabled(entrance, entranceRearHeightItem) &&
+                              enabled(entrance, retainGateColumnsItem) && enabled(entrance, entranceKindFirstItem + 2);
+        pressDialogItem(entrance, retainGateColumnsItem);
+        WindowRef curtains = choosePropertySheetPage(sheet, 5);
+        ASSERT_TRUE(curtains);
+        pumpFor(50);
+        pressDialogItem(curtains, shadeCurtainFirstItem);
+        typeIntoDialogItem(curtains, shadeCurtainWidthFirstItem, "1.8");
+        saveScreenshot(sheet, "greenhouse-shade-curtain-page");
+        pumpFor(50);
+        // Every edit reached the definition while the sheet stands.
+        EXPECT_EQ(def().additionalColumnCount, 3);
+        EXPECT_EQ(def().additionalColumnInterval, 6);
+        EXPECT_DOUBLE_EQ(def().additionalColumnL1, 1.25);
+        EXPECT_DOUBLE_EQ(frameAdditionSettings.placementTolerance, 0.05);
+        EXPECT_EQ(frameAdditionSettings.columnsAtEnds, 1);
+        EXPECT_EQ(def().sideBracerOn, 1);
+        EXPECT_EQ(def().bracerInterval, 6);
+        EXPECT_EQ(def().bracerCrossBar, 1);
+        EXPECT_EQ(def().entranceKind, 0);
+        EXPECT_DOUBLE_EQ(def().entranceWidth[1], 3.5);
+        EXPECT_EQ(def().retainGateColumns, 1);
+        EXPECT_EQ(shadeCurtainsAndCrops.curtainOn[0], 1);
+        EXPECT_DOUBLE_EQ(shadeCurtainsAndCrops.curtainWidth[0], 1.8);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_TRUE(g.noneGreysAll);
+    EXPECT_TRUE(g.oneGreysL1AndL2);
+    EXPECT_TRUE(g.threeGreysL2Only);
+    EXPECT_TRUE(g.frontOnlyGreysRear);
+    EXPECT_TRUE(g.withoutGreysSizes);
+    EXPECT_EQ(def().additionalColumnCount, before.additionalColumnCount);
+    EXPECT_EQ(def().additionalColumnInterval, before.additionalColumnInterval);
+    EXPECT_EQ(def().additionalColumnL1, before.additionalColumnL1);
+    EXPECT_EQ(frameAdditionSettings.placementTolerance, 0.01);
+    EXPECT_EQ(frameAdditionSettings.columnsAtEnds, 0);
+    EXPECT_EQ(def().sideBracerOn, 0);
+    EXPECT_EQ(def().bracerInterval, 1);
+    EXPECT_EQ(def().bracerCrossBar, 0);
+    EXPECT_EQ(def().entranceKind, 2);
+    EXPECT_EQ(def().entranceWidth[1], 2.0);
+    EXPECT_EQ(def().retainGateColumns, 0);
+    EXPECT_EQ(shadeCurtainsAndCrops.curtainOn[0], 0);
+    EXPECT_EQ(shadeCurtainsAndCrops.curtainWidth[0], 1.0);
+
+    // An interval of 6 kept by O.K. shows radio 6 when the page opens again; the added
+    // columns remake the house (a fresh first curve) and leave it unsolved.
+    StaleMarks::set();
+    analysisSetup.solutionState = 2;
+    modelFileState.modelModifiedFlag = 0;
+    AdditionPagesAnswer::button = itemOk;
+    AdditionPagesAnswer::steps = [](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        pressDialogItem(columns, columnCountFirstItem + 2);
+        pressDialogItem(columns, 16);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(def().additionalColumnCount, 2);
+    EXPECT_FALSE(StaleMarks::curvesKept());
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    bool sixChecked = false;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        sixChecked = isCheckBoxChecked(columns, 16) && !isCheckBoxChecked(columns, 11);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_TRUE(sixChecked);
+    AdditionPagesAnswer::steps = nullptr;
 }
 
 TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
