@@ -10,6 +10,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/soil_properties.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
@@ -30,6 +31,22 @@
 
 uint8_t settingSheetOpen = 0;
 FrameAdditionSettings frameAdditionSettings = {0.01, 0, 1, 1};
+GroundSoilSettings groundSoilSettings = {17000, 0, 0, 0, 0, nullptr, 0};
+
+void initPullOutDefaults() {
+    GroundSoilSettings& g = groundSoilSettings;
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    if (g.pullOutCoefficient < 0.001) g.pullOutCoefficient = pullOutCoefficientFor(d.groundFrictionAngle);
+    if (g.pullOutAdhesion < 0.01) g.pullOutAdhesion = d.groundCohesion;
+    if (g.pullOutFrictionAngle < 0.01) g.pullOutFrictionAngle = d.groundFrictionAngle;
+}
+
+void computePullOutResistance() {
+    const GroundSoilSettings& g = groundSoilSettings;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.pullOutResistance = roundedPullOutResistance(pullOutResistanceOf(
+        g.pullOutFrictionAngle, d.undergroundRafterDepth, g.groundUnitWeight, g.pullOutCoefficient, g.pullOutAdhesion));
+}
 
 void formatLengthUnitText(char* buffer) {
     static const char* const units[] = {"(m)", "(cm)", "(mm)"};
@@ -67,6 +84,20 @@ constexpr DialogItemTemplate groundPageItems[] = {
     {groundHingedItem, itemRadioButton, "Hinged", 16, 50, 48, 10, 0},
     {groundSpringsItem, itemRadioButton, "Spring model", 148, 34, 70, 10, 0},
     {groundSolidItem, itemRadioButton, "3D solid model", 148, 50, 76, 10, 0},
+    {9, itemStaticText, "Elastic Modulus", 8, 78, 70, 10, 0},
+    {groundElasticModulusItem, itemEdit, "", 80, 76, 50, 12, 0},
+    {12, itemStaticText, "Bearing stress coeff.", 8, 94, 70, 10, 0},
+    {groundSecondValueItem, itemEdit, "", 80, 92, 50, 12, 0},
+    {15, itemStaticText, "Cohesion coefficient", 8, 110, 70, 10, 0},
+    {groundCohesionItem, itemEdit, "", 80, 108, 50, 12, 0},
+    {18, itemStaticText, "Internal friction angle", 140, 78, 74, 10, 0},
+    {groundFrictionAngleItem, itemEdit, "", 216, 76, 48, 12, 0},
+    {21, itemStaticText, "Unit weight", 140, 94, 74, 10, 0},
+    {groundUnitWeightItem, itemEdit, "", 216, 92, 48, 12, 0},
+    {63, itemStaticText, "Pull-out resistace", 140, 110, 60, 10, 0},
+    {pullOutResistanceItem, itemEdit, "", 202, 108, 42, 12, 0},
+    {pullOutButtonItem, itemPushButton, "<<", 246, 108, 18, 12, 0},
+    {soilTypeButtonItem, itemPushButton, "Selection of Ground Soil Type", 8, 126, 122, 14, 0},
 };
 constexpr int32_t groundPageItemCount = (int32_t)(sizeof groundPageItems / sizeof groundPageItems[0]);
 
@@ -450,6 +481,12 @@ void setGroundPageKoreanTexts(WindowRef window) {
         {groundSolidItem, "3D 고체 모델"},
     };
     for (const auto& t : texts) setDialogItemText(window, t.item, t.text);
+    setDialogItemText(window, 9, "탄성계수");
+    setDialogItemText(window, 15, "점성계수");
+    setDialogItemText(window, 18, "내부마찰각");
+    setDialogItemText(window, 21, "단위 중량");
+    setDialogItemText(window, 63, "인발 저항력");
+    setDialogItemText(window, soilTypeButtonItem, "기초 지반 종류 선택");
 }
 
 // What the sheet found, put back on Cancel and compared on O.K. The gust and its times
@@ -468,7 +505,14 @@ struct GeneralSettingSnapshot {
     uint8_t sideBracerOn, bracerCrossBar, retainGateColumns;
     FrameAdditionSettings additions;
     ShadeCurtainsAndCrops curtains;
+    // The ground values; the unit weight and the pull-out inputs are put back, not compared.
+    double groundValues[6];
+    GroundSoilSettings soil;
 };
+
+double* groundValueFields[6] = {&greenhouseDefinition.groundElasticModulus, &greenhouseDefinition.groundPoissonRatio,
+                                &greenhouseDefinition.groundSpringValue,    &greenhouseDefinition.groundCohesion,
+                                &greenhouseDefinition.groundFrictionAngle,  &greenhouseDefinition.pullOutResistance};
 
 GeneralSettingSnapshot takeSnapshot() {
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -479,7 +523,10 @@ GeneralSettingSnapshot takeSnapshot() {
             d.additionalColumnCount, d.additionalColumnInterval, d.bracerInterval, d.entranceKind,
             d.additionalColumnL1, d.additionalColumnL2, d.bracerLength, d.bracerMedianHeight,
             {d.entranceWidth[0], d.entranceWidth[1]}, {d.entranceHeight[0], d.entranceHeight[1]},
-            d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, frameAdditionSettings, shadeCurtainsAndCrops};
+            d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, frameAdditionSettings, shadeCurtainsAndCrops,
+            {*groundValueFields[0], *groundValueFields[1], *groundValueFields[2], *groundValueFields[3],
+             *groundValueFields[4], *groundValueFields[5]},
+            groundSoilSettings};
 }
 
 void restoreSnapshot(const GeneralSettingSnapshot& s) {
@@ -500,7 +547,12 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     d.sideBracerOn = s.sideBracerOn, d.bracerCrossBar = s.bracerCrossBar, d.retainGateColumns = s.retainGateColumns;
     frameAdditionSettings = s.additions;
     shadeCurtainsAndCrops = s.curtains;
+    for (int k = 0; k < 6; ++k) *groundValueFields[k] = s.groundValues[k];
+    groundSoilSettings = s.soil;
+    groundSoilSettings.groundPageWindow = nullptr;
 }
+
+bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
 
 bool additionsDiffer(const GeneralSettingSnapshot& s) {
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -513,13 +565,12 @@ bool additionsDiffer(const GeneralSettingSnapshot& s) {
                   frameAdditionSettings.columnsAtEnds != s.additions.columnsAtEnds;
     for (int k = 0; k < 2; ++k)
         differ = differ || d.entranceWidth[k] != s.entranceWidth[k] || d.entranceHeight[k] != s.entranceHeight[k];
+    for (int k = 0; k < 6; ++k) differ = differ || differs(*groundValueFields[k], s.groundValues[k]);
     for (int k = 0; k < 4; ++k)
         differ = differ || shadeCurtainsAndCrops.curtainOn[k] != s.curtains.curtainOn[k] ||
                  std::fabs(shadeCurtainsAndCrops.curtainWidth[k] - s.curtains.curtainWidth[k]) > 1e-5;
     return differ;
 }
-
-bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
 
 // Any change of what the load sets are made of rebuilds them (the solid ground adds its
 // weight), and leaves the results behind: the model is modified and unsolved. The frames
@@ -533,7 +584,7 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
     const bool additions = additionsDiffer(s);
     // A model that holds no house (a general model opened in this edition) keeps its own
     // load sets: there is nothing to make them from.
-    // Members added to the frame remake the house, whose rebuild makes the load sets too.
+    // Members added to the frame and the ground they stand in remake the house, whose rebuild makes the load sets too.
     if (additions && greenhouseFramesInModel()) regenerateGreenhouseModel(0);
     else if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
     if (support) {
@@ -550,23 +601,251 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
 
 }  // namespace
 
-intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+namespace {
+
+// The ground values the support kind shows: the spring value for springs, the Poisson's
+// ratio for the solid ground, in the one edit.
+void fillGroundValues(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const bool solid = groundSupportKind == groundSolidModel;
+    if (solid) setDialogItemText(window, 12, greenhouseKoreanTexts ? "포아슨 비" : "Poison's Ratio");
+    else setDialogItemText(window, 12, greenhouseKoreanTexts ? "선단 지내력 계수" : "Bearing stress coeff.");
+    fillReal(window, groundElasticModulusItem, d.groundElasticModulus);
+    fillReal(window, groundSecondValueItem, solid ? d.groundPoissonRatio : d.groundSpringValue);
+    fillReal(window, groundCohesionItem, d.groundCohesion);
+    fillReal(window, groundFrictionAngleItem, d.groundFrictionAngle);
+    fillReal(window, groundUnitWeightItem, groundSoilSettings.groundUnitWeight);
+}
+
+void initGroundSupportPage(WindowRef window) {
+    if (greenhouseKoreanTexts) setGroundPageKoreanTexts(window);
+    if (groundSupportKind >= groundFixed && groundSupportKind <= groundSolidModel)
+        checkRadioButton(window, groundFixedItem, groundSolidItem, groundFixedItem + groundSupportKind);
+    fillGroundValues(window);
+    initPullOutDefaults();
+    computePullOutResistance();
+    groundSoilSettings.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
+    fillReal(window, pullOutResistanceItem, greenhouseDefinition.pullOutResistance);
+}
+
+void handleGroundSupportCommand(WindowRef window, int16_t item, int16_t code) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    if (item >= groundFixedItem && item <= groundSolidItem) {
+        checkRadioButton(window, groundFixedItem, groundSolidItem, item);
+        groundSupportKind = (int16_t)(item - groundFixedItem);
+        if (groundSupportKind >= groundSprings) fillGroundValues(window);
+        return;
+    }
+    switch (item) {
+    case groundElasticModulusItem: readTyped(window, item, code, &d.groundElasticModulus); break;
+    case groundSecondValueItem:
+        readTyped(window, item, code, groundSupportKind == groundSolidModel ? &d.groundPoissonRatio : &d.groundSpringValue);
+        break;
+    case groundCohesionItem: readTyped(window, item, code, &d.groundCohesion); break;
+    case groundFrictionAngleItem: readTyped(window, item, code, &d.groundFrictionAngle); break;
+    case groundUnitWeightItem: readTyped(window, item, code, &groundSoilSettings.groundUnitWeight); break;
+    case pullOutResistanceItem: readTyped(window, item, code, &d.pullOutResistance); break;
+    case soilTypeButtonItem:
+        groundSoilSettings.groundPageWindow = window;
+        showSoilTypeDialog();
+        groundSoilSettings.groundPageWindow = nullptr;
+        break;
+    case pullOutButtonItem:
+        showPullOutDialog();
+        fillReal(window, pullOutResistanceItem, d.pullOutResistance);
+        break;
+    default: break;
+    }
+}
+
+// The soil dialog: a row per class and a radio to choose it.
+constexpr DialogItemTemplate soilDialogItems[] = {
+    {itemHeadline, itemStaticText, "Physical Properties of Soils", 6, 4, 200, 10, 0},
+    {3, itemStaticText, "Classification", 6, 14, 70, 18, 0},
+    {4, itemStaticText, "Elastic modulus", 84, 14, 50, 18, 0},
+    {5, itemStaticText, "Poisson's ratio", 136, 14, 40, 18, 0},
+    {6, itemStaticText, "Cohesion", 178, 14, 42, 18, 0},
+    {7, itemStaticText, "Friction angle", 222, 14, 42, 18, 0},
+    {8, itemStaticText, "Bearing capacity", 266, 14, 50, 18, 0},
+    {10, itemStaticText, "Unit weight", 318, 14, 44, 18, 0},
+    {27, itemRadioButton, "", 6, 36, 76, 10, itemStyleGroup},
+    {28, itemRadioButton, "", 6, 50, 76, 10, 0},
+    {29, itemRadioButton, "", 6, 64, 76, 10, 0},
+    {30, itemRadioButton, "", 6, 78, 76, 10, 0},
+    {31, itemRadioButton, "", 6, 92, 76, 10, 0},
+    {32, itemRadioButton, "", 6, 106, 76, 10, 0},
+    {33, itemRadioButton, "", 6, 120, 76, 10, 0},
+#define SOIL_ROW(r)                                                                          \
+    {(int16_t)(101 + 10 * (r)), itemStaticText, "", 84, 36 + 14 * (r), 48, 10, 0},            \
+        {(int16_t)(102 + 10 * (r)), itemStaticText, "", 136, 36 + 14 * (r), 40, 10, 0},       \
+        {(int16_t)(103 + 10 * (r)), itemStaticText, "", 178, 36 + 14 * (r), 42, 10, 0},       \
+        {(int16_t)(104 + 10 * (r)), itemStaticText, "", 222, 36 + 14 * (r), 42, 10, 0},       \
+        {(int16_t)(105 + 10 * (r)), itemStaticText, "", 266, 36 + 14 * (r), 50, 10, 0},       \
+        {(int16_t)(106 + 10 * (r)), itemStaticText, "", 318, 36 + 14 * (r), 44, 10, 0}
+    SOIL_ROW(0), SOIL_ROW(1), SOIL_ROW(2), SOIL_ROW(3), SOIL_ROW(4), SOIL_ROW(5), SOIL_ROW(6),
+#undef SOIL_ROW
+    {itemOk, itemDefaultButton, "Apply", 250, 138, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 310, 138, 50, 14, 0},
+};
+
+constexpr DialogItemTemplate pullOutDialogItems[] = {
+    {itemHeadline, itemStaticText, "Pullout Resistance Coefficients", 6, 4, 200, 10, 0},
+    {3, itemStaticText, "Cohesion between soil and rafter", 6, 20, 130, 10, 0},
+    {pullOutAdhesionItem, itemEdit, "", 140, 18, 56, 12, 0},
+    {5, itemStaticText, "Pullout coefficient", 6, 36, 130, 10, 0},
+    {pullOutCoefficientItem, itemEdit, "", 140, 34, 56, 12, 0},
+    {8, itemStaticText, "Angle of friction between soil and rafter", 6, 52, 130, 10, 0},
+    {pullOutFrictionAngleItem, itemEdit, "", 140, 50, 56, 12, 0},
+    {12, itemStaticText, "Unit weight of soil", 6, 68, 130, 10, 0},
+    {pullOutUnitWeightItem, itemEdit, "", 140, 66, 56, 12, itemStyleReadOnly},
+    {16, itemStaticText, "Depth of rafter", 6, 84, 130, 10, 0},
+    {pullOutDepthItem, itemEdit, "", 140, 82, 56, 12, itemStyleReadOnly},
+    {32, itemStaticText, "Pull-out resistance", 6, 104, 130, 10, 0},
+    {pullOutResultItem, itemEdit, "", 140, 102, 56, 12, itemStyleReadOnly},
+    {itemOk, itemDefaultButton, "Apply", 90, 122, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 146, 122, 50, 14, 0},
+};
+
+const DialogTemplate groundDialogTemplates[] = {
+    {soilTypeDialog, "Physical Properties of Soils", 368, 158, soilDialogItems,
+     (int32_t)(sizeof soilDialogItems / sizeof soilDialogItems[0]), nullptr},
+    {pullOutDialog, "Pullout Resistance Coefficients", 204, 142, pullOutDialogItems,
+     (int32_t)(sizeof pullOutDialogItems / sizeof pullOutDialogItems[0]), nullptr},
+};
+DialogTemplateTable groundDialogTemplateTable(groundDialogTemplates, 2);
+
+double currentSoilValues(int16_t k) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double values[6] = {d.groundElasticModulus, d.groundPoissonRatio, d.groundCohesion,
+                              d.groundFrictionAngle,  d.groundSpringValue,  groundSoilSettings.groundUnitWeight};
+    return values[k];
+}
+
+void fillSoilDialog(WindowRef dialog) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    if (korean) {
+        static const ItemText texts[] = {{itemHeadline, "토질별 물리적 성질"}, {3, "분류"},     {4, "탄성계수"},
+                                         {5, "포아슨 비"},                 {6, "점성계수"}, {7, "내부 마찰각"},
+                                         {8, "지내력"},                    {10, "단위중량"}, {itemOk, "적용"},
+                                         {itemCancel, "취소"}};
+        setTexts(dialog, texts);
+    }
+    double current[6];
+    for (int16_t k = 0; k < 6; ++k) current[k] = currentSoilValues(k);
+    groundSoilSettings.selectedSoilClass = nearestSoilClass(current);
+    for (int16_t r = 0; r < soilClassCount; ++r) {
+        setDialogItemText(dialog, soilClassFirstItem + r, korean ? soilClasses[r].korean : soilClasses[r].english);
+        for (int16_t k = 0; k < 6; ++k) {
+            char text[32];
+            std::snprintf(text, sizeof text, k == 1 ? "%3.2f" : "%8.0f", soilClasses[r].values[k]);
+            setDialogItemText(dialog, soilValueFirstItem + 10 * r + k, text);
+        }
+    }
+    const int16_t chosen = groundSoilSettings.selectedSoilClass < 0 ? 0 : groundSoilSettings.selectedSoilClass;
+    checkRadioButton(dialog, soilClassFirstItem, soilClassFirstItem + soilClassCount - 1, soilClassFirstItem + chosen);
+}
+
+// Apply writes the class into the ground values and into the page that asked.
+void applySoilClass() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    const double* v = soilClasses[groundSoilSettings.selectedSoilClass].values;
+    d.groundElasticModulus = v[0], d.groundPoissonRatio = v[1], d.groundCohesion = v[2];
+    d.groundFrictionAngle = v[3], d.groundSpringValue = v[4], groundSoilSettings.groundUnitWeight = v[5];
+    WindowRef page = groundSoilSettings.groundPageWindow;
+    if (!page) return;
+    fillReal(page, groundElasticModulusItem, v[0]);
+    fillReal(page, groundCohesionItem, v[2]);
+    fillReal(page, groundFrictionAngleItem, v[3]);
+    fillReal(page, groundUnitWeightItem, v[5]);
+    if (groundSupportKind == groundSprings) fillReal(page, groundSecondValueItem, v[4]);
+    else if (groundSupportKind == groundSolidModel) fillReal(page, groundSecondValueItem, v[1]);
+}
+
+intptr_t soilTypeDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     switch (message) {
-    case msgInitDialog:
-        if (greenhouseKoreanTexts) setGroundPageKoreanTexts(window);
-        if (groundSupportKind >= groundFixed && groundSupportKind <= groundSolidModel)
-            checkRadioButton(window, groundFixedItem, groundSolidItem, groundFixedItem + groundSupportKind);
+    case msgInitDialog: {
+        const uint8_t kept = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        fillSoilDialog(dialog);
+        messageSuppressionFlag = kept;
         return 1;
+    }
     case msgCommand: {
+        if (messageSuppressionFlag) return 1;
         const int16_t item = (int16_t)(word & 0xffff);
-        if (item >= groundFixedItem && item <= groundSolidItem) {
-            checkRadioButton(window, groundFixedItem, groundSolidItem, item);
-            groundSupportKind = (int16_t)(item - groundFixedItem);
+        if (item >= soilClassFirstItem && item < soilClassFirstItem + soilClassCount) {
+            checkRadioButton(dialog, soilClassFirstItem, soilClassFirstItem + soilClassCount - 1, item);
+            groundSoilSettings.selectedSoilClass = (int16_t)(item - soilClassFirstItem);
+        } else if (item == itemOk) {
+            applySoilClass();
+            endDialog(dialog, 1);
+        } else if (item == itemCancel) {
+            endDialog(dialog, -1);
         }
         return 1;
     }
     default: return 0;
     }
+}
+
+struct PullOutDialogState {
+    double keptResistance;
+};
+PullOutDialogState pullOutDialogState = {0};
+
+void fillPullOutDialog(WindowRef dialog) {
+    if (greenhouseKoreanTexts) {
+        static const ItemText texts[] = {{itemHeadline, "인발 저항력 계수"}, {3, "흙과 서까래의 부착력"},
+                                         {5, "인발 계수"},                 {8, "흙과 서까래의 마찰각"},
+                                         {12, "흙의 단위중량"},            {16, "서까래 관입 깊이"},
+                                         {32, "인발 저항력"},              {itemOk, "적용"},
+                                         {itemCancel, "취소"}};
+        setTexts(dialog, texts);
+    }
+    const GroundSoilSettings& g = groundSoilSettings;
+    pullOutDialogState.keptResistance = greenhouseDefinition.pullOutResistance;
+    fillReal(dialog, pullOutAdhesionItem, g.pullOutAdhesion);
+    fillReal(dialog, pullOutCoefficientItem, g.pullOutCoefficient);
+    fillReal(dialog, pullOutFrictionAngleItem, g.pullOutFrictionAngle);
+    fillReal(dialog, pullOutUnitWeightItem, g.groundUnitWeight);
+    fillReal(dialog, pullOutDepthItem, greenhouseDefinition.undergroundRafterDepth);
+    fillReal(dialog, pullOutResultItem, greenhouseDefinition.pullOutResistance);
+}
+
+intptr_t pullOutDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    GroundSoilSettings& g = groundSoilSettings;
+    switch (message) {
+    case msgInitDialog: fillPullOutDialog(dialog); return 1;
+    case msgCommand: {
+        if (messageSuppressionFlag) return 1;
+        const int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
+        if (item == pullOutAdhesionItem || item == pullOutCoefficientItem || item == pullOutFrictionAngleItem) {
+            if (code != (int16_t)notifyEditChange) return 1;
+            // Text that does not convert keeps the value; the result is worked out again.
+            readTyped(dialog, item, code,
+                      item == pullOutAdhesionItem ? &g.pullOutAdhesion
+                      : item == pullOutCoefficientItem ? &g.pullOutCoefficient : &g.pullOutFrictionAngle);
+            computePullOutResistance();
+            fillReal(dialog, pullOutResultItem, greenhouseDefinition.pullOutResistance);
+        } else if (item == itemOk) {
+            endDialog(dialog, 1);
+        } else if (item == itemCancel) {
+            greenhouseDefinition.pullOutResistance = pullOutDialogState.keptResistance;
+            endDialog(dialog, -1);
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void showSoilTypeDialog() { runModalDialog(soilTypeDialog, programFrameWindow(), soilTypeDialogProc); }
+void showPullOutDialog() { runModalDialog(pullOutDialog, programFrameWindow(), pullOutDialogProc); }
+
+intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    return runPage(window, message, word, initGroundSupportPage, handleGroundSupportCommand);
 }
 
 intptr_t additionalColumnPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
@@ -594,10 +873,12 @@ void showGeneralSettingSheet() {
     };
     const PropertySheetHeader header{programFrameWindow(), korean ? "기본 설정" : "General Setting", pages, 6, 0};
     GeneralSettingSnapshot snapshot = takeSnapshot();
+    groundSoilSettings.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
     settingSheetOpen = 1;
     const intptr_t answer = runPropertySheet(header);
     settingSheetOpen = 0;
     if (answer == 1) {
+        snapshot.groundValues[5] = groundSoilSettings.resistanceAtOpening;
         // The pages kept a refused length or median out of the definition; O.K. tells so.
         if (!frameAdditionSettings.bracerLengthAccepted || !frameAdditionSettings.bracerMedianAccepted) {
             showNotice(korean ? "보강 부재의 길이가 너무 깁니다." : "The bracer length  is too long.");

@@ -12,6 +12,38 @@
 constexpr uint16_t groundSupportPageKorean = 7010, groundSupportPageEnglish = 7011;
 constexpr int16_t groundFixedItem = 5, groundHingedItem = 6, groundSpringsItem = 7, groundSolidItem = 8;
 
+// The ground values on the page and the buttons to its two calculators.
+constexpr int16_t groundElasticModulusItem = 10, groundSecondValueItem = 13, groundCohesionItem = 16,
+                  groundFrictionAngleItem = 19, groundUnitWeightItem = 22, soilTypeButtonItem = 62,
+                  pullOutResistanceItem = 64, pullOutButtonItem = 66;
+// "Physical Properties of Soils": a radio per soil class, its values in 101 + 10 r to
+// 106 + 10 r; "Pullout Resistance Coefficients": the three inputs and the result.
+constexpr uint16_t soilTypeDialog = 7058, pullOutDialog = 7059;
+constexpr int16_t soilClassFirstItem = 27, soilValueFirstItem = 101;
+constexpr int16_t pullOutAdhesionItem = 9, pullOutCoefficientItem = 13, pullOutFrictionAngleItem = 17,
+                  pullOutUnitWeightItem = 21, pullOutDepthItem = 25, pullOutResultItem = 33;
+
+// What the ground page works with beside the definition's values: the unit weight of the
+// soil, the inputs of the pull-out resistance and the soil class last chosen.
+struct GroundSoilSettings {
+    double groundUnitWeight;
+    double pullOutAdhesion, pullOutCoefficient, pullOutFrictionAngle;
+    int16_t selectedSoilClass;
+    WindowRef groundPageWindow;   // the page the soil dialog writes into, while it runs
+    // The resistance the ground page showed when it opened, worked from the inputs: O.K.
+    // measures a change against it, so that confirming an untouched sheet changes nothing.
+    double resistanceAtOpening;
+};
+extern GroundSoilSettings groundSoilSettings;
+
+// Unset pull-out inputs take the ground's: the coefficient from its friction angle, the
+// adhesion from its cohesion, the angle from its friction angle.
+void initPullOutDefaults();
+// Stores the resistance in whole hundreds, rounded down.
+void computePullOutResistance();
+void showSoilTypeDialog();
+void showPullOutDialog();
+
 // Set while the sheet runs.
 extern uint8_t settingSheetOpen;
 

@@ -17,6 +17,7 @@
 #include "greenhouse/member_colours.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/section_catalogues.h"
+#include "greenhouse/soil_properties.h"
 #include "greenhouse/span_settings_strip.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_file_layout.h"
@@ -984,6 +985,108 @@ TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPu
     AdditionPagesAnswer::run();
     EXPECT_TRUE(sixChecked);
     AdditionPagesAnswer::steps = nullptr;
+}
+
+// The ground page's soil values and its two calculators as a user reaches them: the soil
+// dialog opens on the class nearest to the values and writes the chosen class into the
+// page; the pull-out dialog works the resistance out as its inputs are typed.
+struct GroundDialogsAnswer {
+    static inline std::string chosenRadioText, sillyRow, poisson, resultShown, afterSoil[5], resistanceOnPage;
+    static inline std::string secondLabel;
+    static inline int16_t sheetButton = itemCancel, pullOutButton = itemOk;
+    static void answer(WindowRef window, uint16_t number) {
+        if (number == soilTypeDialog) {
+            pumpFor(50);
+            for (int16_t r = 0; r < soilClassCount; ++r)
+                if (isCheckBoxChecked(window, soilClassFirstItem + r)) chosenRadioText = itemText(window, soilClassFirstItem + r);
+            sillyRow = itemText(window, soilValueFirstItem + 30 + 4);   // its bearing capacity
+            poisson = itemText(window, soilValueFirstItem + 30 + 1);
+            saveScreenshot(window, "greenhouse-soil-type-dialog");
+            pressDialogItem(window, soilClassFirstItem + 2);   // "Loose sand"
+            clickDialogItem(window, itemOk);
+            return;
+        }
+        if (number == pullOutDialog) {
+            pumpFor(50);
+            typeIntoDialogItem(window, pullOutAdhesionItem, "0");
+            typeIntoDialogItem(window, pullOutCoefficientItem, "1.8");
+            typeIntoDialogItem(window, pullOutFrictionAngleItem, "30");
+            pumpFor(50);
+            resultShown = itemText(window, pullOutResultItem);
+            saveScreenshot(window, "greenhouse-pull-out-dialog");
+            clickDialogItem(window, pullOutButton);
+            return;
+        }
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(window);
+        pumpFor(100);
+        WindowRef page = getPropertySheetPage(window, 0);
+        if (page) {
+            secondLabel = itemText(page, 12);
+            pressDialogItem(page, soilTypeButtonItem);
+            pumpFor(50);
+            const int16_t items[5] = {groundElasticModulusItem, groundSecondValueItem, groundCohesionItem,
+                                      groundFrictionAngleItem, groundUnitWeightItem};
+            for (int k = 0; k < 5; ++k) afterSoil[k] = itemText(page, items[k]);
+            typeIntoDialogItem(page, groundUnitWeightItem, "16000");
+            pressDialogItem(page, pullOutButtonItem);
+            pumpFor(50);
+            resistanceOnPage = itemText(page, pullOutResistanceItem);
+            saveScreenshot(window, "greenhouse-ground-page-values");
+        }
+        clickDialogItem(window, sheetButton);
+    }
+};
+
+TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
+    regenerateGreenhouseModel(0);
+    GreenhouseDefinition& d = def();
+    groundSupportKind = groundSprings;
+    d.groundElasticModulus = 50000, d.groundPoissonRatio = 0.1, d.groundCohesion = 20000, d.groundFrictionAngle = 35;
+    d.groundSpringValue = 250000, d.undergroundRafterDepth = 0.5, d.pullOutResistance = 1200;
+    groundSoilSettings.groundUnitWeight = 17000;
+    groundSoilSettings.pullOutAdhesion = groundSoilSettings.pullOutCoefficient = groundSoilSettings.pullOutFrictionAngle = 0;
+    const GreenhouseDefinition before = d;
+    StaleMarks::set();
+    setModalDialogObserver(GroundDialogsAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(GroundDialogsAnswer::secondLabel, "Bearing stress coeff.");
+    // Sum for "Silty sand" 3.53 by hand; every sand adds the whole cohesion of 20000.
+    EXPECT_EQ(GroundDialogsAnswer::chosenRadioText, "Silty sand");
+    EXPECT_EQ(GroundDialogsAnswer::sillyRow, "  150000");
+    EXPECT_EQ(GroundDialogsAnswer::poisson, "0.10");
+    const char* const looseSand[5] = {"20000", "200000", "0", "30", "15000"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(GroundDialogsAnswer::afterSoil[k], looseSand[k]) << k;
+    // R = 30 x 0.017453292 x 0.5 x 0.5 x 16000 x 1.8 = 3769.9, shown in whole hundreds.
+    EXPECT_EQ(GroundDialogsAnswer::resultShown, "3700");
+    EXPECT_EQ(GroundDialogsAnswer::resistanceOnPage, "3700");
+    // Cancel on the sheet puts every ground value and the pull-out inputs back.
+    EXPECT_EQ(d.groundElasticModulus, before.groundElasticModulus);
+    EXPECT_EQ(d.groundCohesion, before.groundCohesion);
+    EXPECT_EQ(d.groundFrictionAngle, before.groundFrictionAngle);
+    EXPECT_EQ(d.groundSpringValue, before.groundSpringValue);
+    EXPECT_EQ(d.pullOutResistance, 1200);
+    EXPECT_EQ(groundSoilSettings.groundUnitWeight, 17000);
+    EXPECT_EQ(groundSoilSettings.pullOutCoefficient, 0);
+    EXPECT_TRUE(StaleMarks::curvesKept());
+
+    // O.K. keeps the loose sand and the resistance, and remakes the house on that ground.
+    GroundDialogsAnswer::sheetButton = itemOk;
+    setModalDialogObserver(GroundDialogsAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    setModalDialogObserver(nullptr);
+    GroundDialogsAnswer::sheetButton = itemCancel;
+    EXPECT_EQ(d.groundElasticModulus, 20000);
+    EXPECT_EQ(d.groundSpringValue, 200000);
+    EXPECT_EQ(d.pullOutResistance, 3700);
+    EXPECT_EQ(groundSoilSettings.groundUnitWeight, 16000);
+    EXPECT_FALSE(StaleMarks::curvesKept());
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    groundSupportKind = groundFixed;
+    groundSoilSettings.groundUnitWeight = 17000;
 }
 
 TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
