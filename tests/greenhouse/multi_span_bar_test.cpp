@@ -33,6 +33,7 @@
 #include "platform/window_wrappers.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/view_menu.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -1087,6 +1088,30 @@ TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
     EXPECT_EQ(analysisSetup.solutionState, 1);
     groundSupportKind = groundFixed;
     groundSoilSettings.groundUnitWeight = 17000;
+}
+
+// "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
+TEST_F(MultiSpanBar, TheViewMenusColorSettingOpensTheFrameMemberColours) {
+    static int opened = 0;
+    opened = 0;
+    regenerateGreenhouseModel(0);   // the item stands greyed while the house has no members
+    resetGreenhouseHideMenu();
+    const int16_t code = def().memberColorCodes[0];
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != frameMemberColorTemplate) return;
+        ++opened;
+        pumpFor(50);
+        saveScreenshot(dialog, "greenhouse-colour-setting-from-menu");
+        clickDialogItem(dialog, itemCancel);
+    });
+    // The menu bar keeps the language the edition started in.
+    const bool chosen = chooseMenuItemByClicks(mainFrameWindow, "View", "Color Setting...") ||
+                        chooseMenuItemByClicks(mainFrameWindow, "보기", "색상 설정...");
+    pumpUntil([] { return opened > 0; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(def().memberColorCodes[0], code);
 }
 
 TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
