@@ -128,6 +128,11 @@ constexpr DialogItemTemplate columnPageItems[] = {
     {20, itemStaticText, "L2", 96, 64, 14, 10, 0},
     {columnL2Item, itemEdit, "", 112, 62, 40, 12, 0},
     {22, itemStaticText, "(m)", 154, 64, 22, 10, 0},
+    {23, itemStaticText, "Section", 180, 64, 30, 10, 0},
+    {columnSectionListItem, itemComboBox, "", 212, 62, 56, 80, 0},
+    {25, itemStaticText, "(mm)", 180, 76, 22, 10, 0},
+    {columnDiameterItem, itemEdit, "", 204, 76, 30, 12, 0},
+    {columnThicknessItem, itemEdit, "", 238, 76, 30, 12, 0},
     {29, itemGroupBox, "Columns at the Both End of House", 6, 80, 160, 40, 0},
     {30, itemRadioButton, "No columns at the ends", 10, 90, 110, 10, itemStyleGroup},
     {31, itemRadioButton, "Columns at the ends", 10, 104, 110, 10, 0},
@@ -157,10 +162,13 @@ constexpr DialogItemTemplate bracerPageItems[] = {
     {19, itemRadioButton, "4", 10, 114, 20, 10, 0},
     {20, itemRadioButton, "5", 34, 114, 20, 10, 0},
     {21, itemRadioButton, "6", 58, 114, 20, 10, 0},
-    {bracerCrossBarItem, itemCheckBox, "Cross bar", 162, 96, 60, 10, 0},
-    {27, itemStaticText, "Tolerance", 162, 112, 40, 10, 0},
-    {bracerToleranceItem, itemEdit, "", 204, 110, 36, 12, 0},
-    {29, itemStaticText, "(m)", 242, 112, 22, 10, 0},
+    {22, itemStaticText, "Section", 162, 96, 30, 10, 0},
+    {bracerSectionListItem, itemComboBox, "", 194, 94, 56, 80, 0},
+    {24, itemStaticText, "(mm)", 252, 96, 18, 10, 0},
+    {bracerCrossBarItem, itemCheckBox, "Cross bar", 162, 112, 60, 10, 0},
+    {27, itemStaticText, "Tolerance", 162, 128, 40, 10, 0},
+    {bracerToleranceItem, itemEdit, "", 204, 126, 36, 12, 0},
+    {29, itemStaticText, "(m)", 242, 128, 22, 10, 0},
 };
 
 constexpr DialogItemTemplate entrancePageItems[] = {
@@ -183,6 +191,12 @@ constexpr DialogItemTemplate entrancePageItems[] = {
     {18, itemStaticText, "Height (H)", 142, 72, 50, 10, 0},
     {entranceRearHeightItem, itemEdit, "", 194, 70, 40, 12, 0},
     {20, itemStaticText, "(m)", 236, 72, 22, 10, 0},
+    {21, itemGroupBox, "Member Section", 6, 90, 260, 26, 0},
+    {22, itemStaticText, "Horizontal Members", 10, 101, 64, 10, 0},
+    {entranceHorizontalListItem, itemComboBox, "", 76, 99, 56, 80, 0},
+    {24, itemStaticText, "Vertical Members", 138, 101, 60, 10, 0},
+    {entranceVerticalListItem, itemComboBox, "", 200, 99, 56, 80, 0},
+    {26, itemStaticText, "(mm)", 258, 101, 8, 10, 0},
     {retainGateColumnsItem, itemCheckBox, "Retain two columns for the houses without gates", 6, 120, 220, 10, 0},
 };
 
@@ -256,7 +270,62 @@ void enableItems(WindowRef window, int16_t first, int16_t last, bool on) {
     for (int16_t item = first; item <= last; ++item) on ? enableDialogItem(window, item) : disableDialogItem(window, item);
 }
 
+// The section lists show the main frame's pipes as "diameter x thickness"; a row
+// matches a section when both differ by less than 1e-5.
+int16_t matchingSectionRow(const SectionSpec& section) {
+    for (int16_t i = 0; i < mainFrameSectionChoiceCount; ++i) {
+        const SectionSpec& row = mainFrameSectionChoices[i];
+        if (std::fabs(row.dimensions[0] - section.dimensions[0]) < 1e-5 &&
+            std::fabs(row.dimensions[2] - section.dimensions[2]) < 1e-5)
+            return i;
+    }
+    return -1;
+}
+
+void fillSectionList(WindowRef window, int16_t item, bool withOtherEntries) {
+    WindowRef list = getDialogItem(window, item);
+    if (!list) return;
+    clearControlStrings(list);
+    char text[64];
+    for (int16_t i = 0; i < mainFrameSectionChoiceCount; ++i) {
+        std::snprintf(text, sizeof text, "%g x %g", mainFrameSectionChoices[i].dimensions[0],
+                      mainFrameSectionChoices[i].dimensions[2]);
+        addControlString(list, text);
+    }
+    if (withOtherEntries) {
+        addControlString(list, greenhouseKoreanTexts ? "기타" : "Other");
+        addControlString(list, greenhouseKoreanTexts ? "설정 단면" : "Specified Section");
+    }
+}
+
+void selectSectionRow(WindowRef window, int16_t item, const SectionSpec& section) {
+    if (WindowRef list = getDialogItem(window, item)) setControlSelection(list, matchingSectionRow(section));
+}
+
+// A chosen row becomes the pipe of the section; false when the row is none of the pipes.
+bool takeChosenSection(WindowRef window, int16_t item, int16_t code, SectionSpec& section) {
+    if (code != (int16_t)notifySelectionChange) return false;
+    const int32_t row = getControlSelection(getDialogItem(window, item));
+    if (row < 0 || row >= mainFrameSectionChoiceCount) return false;
+    section = mainFrameSectionChoices[row];
+    section.shape = pipeSectionShape;
+    return true;
+}
+
+SectionSpec& addedSection(int16_t record) { return storedMemberSection(greenhouseDefinition, record); }
+
 // Additional columns.
+
+// A pipe shows its row, "Other" when no row has its size; any other shape is a
+// "Specified Section".
+void selectAdditionalColumnSectionEntry(WindowRef window) {
+    const SectionSpec& section = addedSection(additionalColumnSectionRecord);
+    const int16_t row = matchingSectionRow(section);
+    const int16_t entry = section.shape != pipeSectionShape ? (int16_t)(mainFrameSectionChoiceCount + 1)
+                          : row >= 0                         ? row
+                                                             : mainFrameSectionChoiceCount;
+    if (WindowRef list = getDialogItem(window, columnSectionListItem)) setControlSelection(list, entry);
+}
 
 void updateAdditionalColumnItems(WindowRef window) {
     const int16_t count = greenhouseDefinition.additionalColumnCount;
@@ -287,6 +356,11 @@ void initAdditionalColumnPage(WindowRef window) {
     fillReal(window, columnL1Item, d.additionalColumnL1);
     fillReal(window, columnL2Item, d.additionalColumnL2);
     fillReal(window, columnToleranceItem, frameAdditionSettings.placementTolerance);
+    const SectionSpec& section = addedSection(additionalColumnSectionRecord);
+    fillReal(window, columnDiameterItem, section.dimensions[0]);
+    fillReal(window, columnThicknessItem, section.dimensions[2]);
+    fillSectionList(window, columnSectionListItem, true);
+    selectAdditionalColumnSectionEntry(window);
     updateAdditionalColumnItems(window);
 }
 
@@ -300,6 +374,22 @@ void handleAdditionalColumnCommand(WindowRef window, int16_t item, int16_t code)
     else if (item == columnL1Item) readTyped(window, item, code, &d.additionalColumnL1);
     else if (item == columnL2Item) readTyped(window, item, code, &d.additionalColumnL2);
     else if (item == columnToleranceItem) readTyped(window, item, code, &frameAdditionSettings.placementTolerance);
+    else if (item == columnDiameterItem || item == columnThicknessItem) {
+        SectionSpec& section = addedSection(additionalColumnSectionRecord);
+        if (readTyped(window, item, code, &section.dimensions[item == columnDiameterItem ? 0 : 2])) {
+            if (item == columnDiameterItem) section.dimensions[1] = section.dimensions[0];
+            selectAdditionalColumnSectionEntry(window);
+            modelFileState.modelModifiedFlag = 1;
+        }
+    } else if (item == columnSectionListItem) {
+        // "Other" and "Specified Section" leave the section as it is.
+        SectionSpec& section = addedSection(additionalColumnSectionRecord);
+        if (takeChosenSection(window, item, code, section)) {
+            fillReal(window, columnDiameterItem, section.dimensions[0]);
+            fillReal(window, columnThicknessItem, section.dimensions[2]);
+            modelFileState.modelModifiedFlag = 1;
+        }
+    }
     if (d.additionalColumnCount != count) updateAdditionalColumnItems(window);
 }
 
@@ -363,6 +453,8 @@ void initBracerPage(WindowRef window) {
     fillReal(window, bracerToleranceItem, frameAdditionSettings.placementTolerance);
     checkBracerPlacement(window, d.bracerMedianHeight);
     setCheckBox(window, bracerCrossBarItem, d.bracerCrossBar != 0);
+    fillSectionList(window, bracerSectionListItem, false);
+    selectSectionRow(window, bracerSectionListItem, addedSection(bracerSectionRecord));
     updateBracerItems(window);
 }
 
@@ -390,6 +482,8 @@ void handleBracerCommand(WindowRef window, int16_t item, int16_t code) {
     } else if (item == bracerMedianItem && readTyped(window, item, code, &typed)) {
         f.bracerMedianAccepted = checkBracerPlacement(window, typed);
         if (f.bracerMedianAccepted) d.bracerMedianHeight = typed;
+    } else if (item == bracerSectionListItem) {
+        takeChosenSection(window, item, code, addedSection(bracerSectionRecord));
     } else if (item == bracerCrossBarItem) {
         d.bracerCrossBar = isCheckBoxChecked(window, item);
     } else if (item == bracerToleranceItem) {
@@ -422,6 +516,10 @@ void initEntrancePage(WindowRef window) {
     fillReal(window, entranceFrontHeightItem, d.entranceHeight[0]);
     fillReal(window, entranceRearWidthItem, d.entranceWidth[1]);
     fillReal(window, entranceRearHeightItem, d.entranceHeight[1]);
+    fillSectionList(window, entranceHorizontalListItem, false);
+    fillSectionList(window, entranceVerticalListItem, false);
+    selectSectionRow(window, entranceHorizontalListItem, addedSection(entranceHorizontalSectionRecord));
+    selectSectionRow(window, entranceVerticalListItem, addedSection(entranceVerticalSectionRecord));
     updateEntranceItems(window);
 }
 
@@ -436,6 +534,10 @@ void handleEntranceCommand(WindowRef window, int16_t item, int16_t code) {
     else if (item == entranceRearWidthItem) readTyped(window, item, code, &d.entranceWidth[1]);
     else if (item == entranceRearHeightItem) readTyped(window, item, code, &d.entranceHeight[1]);
     else if (item == retainGateColumnsItem) d.retainGateColumns = isCheckBoxChecked(window, item);
+    else if (item == entranceHorizontalListItem)
+        takeChosenSection(window, item, code, addedSection(entranceHorizontalSectionRecord));
+    else if (item == entranceVerticalListItem)
+        takeChosenSection(window, item, code, addedSection(entranceVerticalSectionRecord));
 }
 
 // Shade curtains: the first four of the house's curtains.
@@ -508,6 +610,7 @@ struct GeneralSettingSnapshot {
     // The ground values; the unit weight and the pull-out inputs are put back, not compared.
     double groundValues[6];
     GroundSoilSettings soil;
+    SectionSpec addedSections[4];   // the column, bracer and the two entrance sections
 };
 
 double* groundValueFields[6] = {&greenhouseDefinition.groundElasticModulus, &greenhouseDefinition.groundPoissonRatio,
@@ -526,7 +629,9 @@ GeneralSettingSnapshot takeSnapshot() {
             d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, frameAdditionSettings, shadeCurtainsAndCrops,
             {*groundValueFields[0], *groundValueFields[1], *groundValueFields[2], *groundValueFields[3],
              *groundValueFields[4], *groundValueFields[5]},
-            groundSoilSettings};
+            groundSoilSettings,
+            {d.memberSections[additionalColumnSectionRecord], d.memberSections[bracerSectionRecord],
+             d.memberSections[entranceHorizontalSectionRecord], d.memberSections[entranceVerticalSectionRecord]}};
 }
 
 void restoreSnapshot(const GeneralSettingSnapshot& s) {
@@ -550,6 +655,7 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     for (int k = 0; k < 6; ++k) *groundValueFields[k] = s.groundValues[k];
     groundSoilSettings = s.soil;
     groundSoilSettings.groundPageWindow = nullptr;
+    for (int16_t k = 0; k < 4; ++k) d.memberSections[additionalColumnSectionRecord + k] = s.addedSections[k];
 }
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }

@@ -64,6 +64,14 @@ constexpr int16_t bracerWithItem = 4, bracerWithoutItem = 5, bracerLengthItem = 
 constexpr int16_t entranceKindFirstItem = 4, entranceFrontWidthItem = 9, entranceFrontHeightItem = 12,
                   entranceRearWidthItem = 16, entranceRearHeightItem = 19, retainGateColumnsItem = 28;
 constexpr int16_t shadeCurtainFirstItem = 5, shadeCurtainWidthFirstItem = 9;
+// The section lists of the pages, and the column page's own dimension edits.
+constexpr int16_t columnSectionListItem = 24, columnDiameterItem = 27, columnThicknessItem = 28,
+                  bracerSectionListItem = 23, entranceHorizontalListItem = 23, entranceVerticalListItem = 25;
+// The stored section records of the added members (file order).
+enum : int16_t {
+    additionalColumnSectionRecord = 4, bracerSectionRecord = 5, entranceHorizontalSectionRecord = 6,
+    entranceVerticalSectionRecord = 7
+};
 
 // What the frame-addition pages keep beside the definition: the placement tolerance of
 // the columns and bracers, whether columns stand at both ends, and whether the last

@@ -1114,6 +1114,74 @@ TEST_F(MultiSpanBar, TheViewMenusColorSettingOpensTheFrameMemberColours) {
     EXPECT_EQ(def().memberColorCodes[0], code);
 }
 
+// The section lists of the column, bracer and entrance pages: the column list shows the
+// row of its pipe, "Other" for a size of no row and "Specified Section" for another shape;
+// a row chosen becomes the member's pipe; Cancel puts the sections back.
+TEST_F(MultiSpanBar, TheSectionListsOfTheAddedMembersShowAndTakeTheirPipes) {
+    ASSERT_GE(mainFrameSectionChoiceCount, 3);
+    const SectionSpec row1 = mainFrameSectionChoices[1], row2 = mainFrameSectionChoices[2];
+    char row1Text[64], row2Text[64];
+    std::snprintf(row1Text, sizeof row1Text, "%g x %g", row1.dimensions[0], row1.dimensions[2]);
+    std::snprintf(row2Text, sizeof row2Text, "%g x %g", row2.dimensions[0], row2.dimensions[2]);
+    def().additionalColumnCount = 2;
+    def().sideBracerOn = 1, def().entranceKind = 2;
+    SectionSpec& column = storedMemberSection(def(), additionalColumnSectionRecord);
+    column = row2, column.shape = pipeSectionShape;
+    SectionSpec& bracer = storedMemberSection(def(), bracerSectionRecord);
+    bracer = row1, bracer.shape = pipeSectionShape;
+    const SectionSpec keptColumn = column, keptBracer = bracer;
+    static std::string shownAtOpening, afterOddSize, afterRowChosen, bracerShown;
+    static int32_t columnEntries = 0;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        WindowRef list = getDialogItem(columns, columnSectionListItem);
+        columnEntries = getControlStringCount(list);
+        shownAtOpening = itemText(columns, columnSectionListItem);
+        typeIntoDialogItem(columns, columnThicknessItem, "0.77");
+        pumpFor(50);
+        afterOddSize = itemText(columns, columnSectionListItem);
+        ASSERT_TRUE(chooseComboEntryByKeys(columns, columnSectionListItem, row1Text));
+        pumpFor(50);
+        afterRowChosen = itemText(columns, columnDiameterItem);
+        WindowRef bracerPage = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(bracerPage);
+        pumpFor(50);
+        bracerShown = itemText(bracerPage, bracerSectionListItem);
+        ASSERT_TRUE(chooseComboEntryByKeys(bracerPage, bracerSectionListItem, row2Text));
+        pumpFor(50);
+        EXPECT_EQ(storedMemberSection(def(), bracerSectionRecord).dimensions[0], row2.dimensions[0]);
+        EXPECT_EQ(storedMemberSection(def(), additionalColumnSectionRecord).dimensions[2], row1.dimensions[2]);
+        saveScreenshot(sheet, "greenhouse-bracer-section-list");
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(columnEntries, mainFrameSectionChoiceCount + 2);
+    EXPECT_EQ(shownAtOpening, row2Text);
+    EXPECT_EQ(afterOddSize, "Other");
+    char diameter[32];
+    std::snprintf(diameter, sizeof diameter, "%g", row1.dimensions[0]);
+    EXPECT_EQ(afterRowChosen, diameter);
+    EXPECT_EQ(bracerShown, row1Text);
+    EXPECT_EQ(column.dimensions[0], keptColumn.dimensions[0]) << "Cancel";
+    EXPECT_EQ(column.dimensions[2], keptColumn.dimensions[2]);
+    EXPECT_EQ(bracer.dimensions[0], keptBracer.dimensions[0]);
+
+    // A box section is no pipe of the list.
+    column.shape = boxSectionShape;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        shownAtOpening = itemText(columns, columnSectionListItem);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(shownAtOpening, "Specified Section");
+    column.shape = pipeSectionShape;
+    AdditionPagesAnswer::steps = nullptr;
+}
+
 TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
     PixelPoint p[7];
     windArrowPoints(0, 100, 100, p);
