@@ -29,12 +29,10 @@
 #include <cstring>
 #include <initializer_list>
 
-uint8_t settingSheetOpen = 0;
-FrameAdditionSettings frameAdditionSettings = {0.01, 0, 1, 1};
-GroundSoilSettings groundSoilSettings = {17000, 0, 0, 0, 0, nullptr, 0};
+GeneralSettingSheetState generalSettingSheet = {0, {0.01, 0, 1, 1}, {17000, 0, 0, 0, 0, nullptr, 0}};
 
 void initPullOutDefaults() {
-    GroundSoilSettings& g = groundSoilSettings;
+    GroundSoilSettings& g = generalSettingSheet.soil;
     const GreenhouseDefinition& d = greenhouseDefinition;
     if (g.pullOutCoefficient < 0.001) g.pullOutCoefficient = pullOutCoefficientFor(d.groundFrictionAngle);
     if (g.pullOutAdhesion < 0.01) g.pullOutAdhesion = d.groundCohesion;
@@ -42,7 +40,7 @@ void initPullOutDefaults() {
 }
 
 void computePullOutResistance() {
-    const GroundSoilSettings& g = groundSoilSettings;
+    const GroundSoilSettings& g = generalSettingSheet.soil;
     GreenhouseDefinition& d = greenhouseDefinition;
     d.pullOutResistance = roundedPullOutResistance(pullOutResistanceOf(
         g.pullOutFrictionAngle, d.undergroundRafterDepth, g.groundUnitWeight, g.pullOutCoefficient, g.pullOutAdhesion));
@@ -55,11 +53,11 @@ void formatLengthUnitText(char* buffer) {
 
 bool checkBracerLength(double length, double* limit) {
     *limit = greenhouseDefinition.sideHeight;
-    return length > 0 && length <= *limit + frameAdditionSettings.placementTolerance;
+    return length > 0 && length <= *limit + generalSettingSheet.additions.placementTolerance;
 }
 
 bool fitBracerPlacement(double length, double median, double* revisedLength, double* appliedMedian) {
-    const double wall = greenhouseDefinition.sideHeight, tolerance = frameAdditionSettings.placementTolerance;
+    const double wall = greenhouseDefinition.sideHeight, tolerance = generalSettingSheet.additions.placementTolerance;
     *revisedLength = *appliedMedian = 0;
     if (length > wall + tolerance) {
         // The wall was lowered under a stored bracer: the whole wall is what is left.
@@ -352,10 +350,10 @@ void initAdditionalColumnPage(WindowRef window) {
         checkRadioButton(window, 4, 9, 4 + d.additionalColumnCount);
     if (d.additionalColumnInterval >= 1 && d.additionalColumnInterval <= 6)
         checkRadioButton(window, 11, 16, 10 + d.additionalColumnInterval);
-    checkRadioButton(window, 30, 31, 30 + (frameAdditionSettings.columnsAtEnds ? 1 : 0));
+    checkRadioButton(window, 30, 31, 30 + (generalSettingSheet.additions.columnsAtEnds ? 1 : 0));
     fillReal(window, columnL1Item, d.additionalColumnL1);
     fillReal(window, columnL2Item, d.additionalColumnL2);
-    fillReal(window, columnToleranceItem, frameAdditionSettings.placementTolerance);
+    fillReal(window, columnToleranceItem, generalSettingSheet.additions.placementTolerance);
     const SectionSpec& section = addedSection(additionalColumnSectionRecord);
     fillReal(window, columnDiameterItem, section.dimensions[0]);
     fillReal(window, columnThicknessItem, section.dimensions[2]);
@@ -370,10 +368,10 @@ void handleAdditionalColumnCommand(WindowRef window, int16_t item, int16_t code)
     if (item >= 4 && item <= 9) checkRadioButton(window, 4, 9, item), d.additionalColumnCount = (int16_t)(item - 4);
     else if (item >= 11 && item <= 16)
         checkRadioButton(window, 11, 16, item), d.additionalColumnInterval = (int16_t)(item - 10);
-    else if (item == 30 || item == 31) checkRadioButton(window, 30, 31, item), frameAdditionSettings.columnsAtEnds = item == 31;
+    else if (item == 30 || item == 31) checkRadioButton(window, 30, 31, item), generalSettingSheet.additions.columnsAtEnds = item == 31;
     else if (item == columnL1Item) readTyped(window, item, code, &d.additionalColumnL1);
     else if (item == columnL2Item) readTyped(window, item, code, &d.additionalColumnL2);
-    else if (item == columnToleranceItem) readTyped(window, item, code, &frameAdditionSettings.placementTolerance);
+    else if (item == columnToleranceItem) readTyped(window, item, code, &generalSettingSheet.additions.placementTolerance);
     else if (item == columnDiameterItem || item == columnThicknessItem) {
         SectionSpec& section = addedSection(additionalColumnSectionRecord);
         if (readTyped(window, item, code, &section.dimensions[item == columnDiameterItem ? 0 : 2])) {
@@ -450,7 +448,7 @@ void initBracerPage(WindowRef window) {
     if (d.bracerInterval >= 1 && d.bracerInterval <= 6) checkRadioButton(window, 16, 21, 15 + d.bracerInterval);
     fillReal(window, bracerMedianItem, d.bracerMedianHeight);
     fillReal(window, bracerLengthItem, d.bracerLength);
-    fillReal(window, bracerToleranceItem, frameAdditionSettings.placementTolerance);
+    fillReal(window, bracerToleranceItem, generalSettingSheet.additions.placementTolerance);
     checkBracerPlacement(window, d.bracerMedianHeight);
     setCheckBox(window, bracerCrossBarItem, d.bracerCrossBar != 0);
     fillSectionList(window, bracerSectionListItem, false);
@@ -460,7 +458,7 @@ void initBracerPage(WindowRef window) {
 
 void handleBracerCommand(WindowRef window, int16_t item, int16_t code) {
     GreenhouseDefinition& d = greenhouseDefinition;
-    FrameAdditionSettings& f = frameAdditionSettings;
+    FrameAdditionSettings& f = generalSettingSheet.additions;
     double typed = 0;
     if (item == bracerWithItem || item == bracerWithoutItem) {
         checkRadioButton(window, bracerWithItem, bracerWithoutItem, item);
@@ -619,17 +617,17 @@ double* groundValueFields[6] = {&greenhouseDefinition.groundElasticModulus, &gre
 
 GeneralSettingSnapshot takeSnapshot() {
     const GreenhouseDefinition& d = greenhouseDefinition;
-    frameAdditionSettings.bracerLengthAccepted = frameAdditionSettings.bracerMedianAccepted = 1;
+    generalSettingSheet.additions.bracerLengthAccepted = generalSettingSheet.additions.bracerMedianAccepted = 1;
     return {windSpeed,   snowDepth,  siteLatitude, siteLongitude, windDirection, {gustTimes[0], gustTimes[1], gustTimes[2]},
             deadWeightOn, windLoadOn, snowLoadOn,   suddenGustOn,  regionIndex,   subzoneIndex, groundSupportKind,
             appliedRegionIndex, appliedSubzoneIndex, regionWindSpeed, regionSnowDepth,
             d.additionalColumnCount, d.additionalColumnInterval, d.bracerInterval, d.entranceKind,
             d.additionalColumnL1, d.additionalColumnL2, d.bracerLength, d.bracerMedianHeight,
             {d.entranceWidth[0], d.entranceWidth[1]}, {d.entranceHeight[0], d.entranceHeight[1]},
-            d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, frameAdditionSettings, shadeCurtainsAndCrops,
+            d.sideBracerOn, d.bracerCrossBar, d.retainGateColumns, generalSettingSheet.additions, shadeCurtainsAndCrops,
             {*groundValueFields[0], *groundValueFields[1], *groundValueFields[2], *groundValueFields[3],
              *groundValueFields[4], *groundValueFields[5]},
-            groundSoilSettings,
+            generalSettingSheet.soil,
             {d.memberSections[additionalColumnSectionRecord], d.memberSections[bracerSectionRecord],
              d.memberSections[entranceHorizontalSectionRecord], d.memberSections[entranceVerticalSectionRecord]}};
 }
@@ -650,11 +648,11 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     d.bracerLength = s.bracerLength, d.bracerMedianHeight = s.bracerMedianHeight;
     for (int k = 0; k < 2; ++k) d.entranceWidth[k] = s.entranceWidth[k], d.entranceHeight[k] = s.entranceHeight[k];
     d.sideBracerOn = s.sideBracerOn, d.bracerCrossBar = s.bracerCrossBar, d.retainGateColumns = s.retainGateColumns;
-    frameAdditionSettings = s.additions;
+    generalSettingSheet.additions = s.additions;
     shadeCurtainsAndCrops = s.curtains;
     for (int k = 0; k < 6; ++k) *groundValueFields[k] = s.groundValues[k];
-    groundSoilSettings = s.soil;
-    groundSoilSettings.groundPageWindow = nullptr;
+    generalSettingSheet.soil = s.soil;
+    generalSettingSheet.soil.groundPageWindow = nullptr;
     for (int16_t k = 0; k < 4; ++k) d.memberSections[additionalColumnSectionRecord + k] = s.addedSections[k];
 }
 
@@ -668,7 +666,7 @@ bool additionsDiffer(const GeneralSettingSnapshot& s) {
                   d.additionalColumnL2 != s.additionalColumnL2 || d.bracerLength != s.bracerLength ||
                   d.bracerMedianHeight != s.bracerMedianHeight || d.sideBracerOn != s.sideBracerOn ||
                   d.bracerCrossBar != s.bracerCrossBar || d.retainGateColumns != s.retainGateColumns ||
-                  frameAdditionSettings.columnsAtEnds != s.additions.columnsAtEnds;
+                  generalSettingSheet.additions.columnsAtEnds != s.additions.columnsAtEnds;
     for (int k = 0; k < 2; ++k)
         differ = differ || d.entranceWidth[k] != s.entranceWidth[k] || d.entranceHeight[k] != s.entranceHeight[k];
     for (int k = 0; k < 6; ++k) differ = differ || differs(*groundValueFields[k], s.groundValues[k]);
@@ -720,7 +718,7 @@ void fillGroundValues(WindowRef window) {
     fillReal(window, groundSecondValueItem, solid ? d.groundPoissonRatio : d.groundSpringValue);
     fillReal(window, groundCohesionItem, d.groundCohesion);
     fillReal(window, groundFrictionAngleItem, d.groundFrictionAngle);
-    fillReal(window, groundUnitWeightItem, groundSoilSettings.groundUnitWeight);
+    fillReal(window, groundUnitWeightItem, generalSettingSheet.soil.groundUnitWeight);
 }
 
 void initGroundSupportPage(WindowRef window) {
@@ -730,7 +728,7 @@ void initGroundSupportPage(WindowRef window) {
     fillGroundValues(window);
     initPullOutDefaults();
     computePullOutResistance();
-    groundSoilSettings.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
+    generalSettingSheet.soil.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
     fillReal(window, pullOutResistanceItem, greenhouseDefinition.pullOutResistance);
 }
 
@@ -749,12 +747,12 @@ void handleGroundSupportCommand(WindowRef window, int16_t item, int16_t code) {
         break;
     case groundCohesionItem: readTyped(window, item, code, &d.groundCohesion); break;
     case groundFrictionAngleItem: readTyped(window, item, code, &d.groundFrictionAngle); break;
-    case groundUnitWeightItem: readTyped(window, item, code, &groundSoilSettings.groundUnitWeight); break;
+    case groundUnitWeightItem: readTyped(window, item, code, &generalSettingSheet.soil.groundUnitWeight); break;
     case pullOutResistanceItem: readTyped(window, item, code, &d.pullOutResistance); break;
     case soilTypeButtonItem:
-        groundSoilSettings.groundPageWindow = window;
+        generalSettingSheet.soil.groundPageWindow = window;
         showSoilTypeDialog();
-        groundSoilSettings.groundPageWindow = nullptr;
+        generalSettingSheet.soil.groundPageWindow = nullptr;
         break;
     case pullOutButtonItem:
         showPullOutDialog();
@@ -823,7 +821,7 @@ DialogTemplateTable groundDialogTemplateTable(groundDialogTemplates, 2);
 double currentSoilValues(int16_t k) {
     const GreenhouseDefinition& d = greenhouseDefinition;
     const double values[6] = {d.groundElasticModulus, d.groundPoissonRatio, d.groundCohesion,
-                              d.groundFrictionAngle,  d.groundSpringValue,  groundSoilSettings.groundUnitWeight};
+                              d.groundFrictionAngle,  d.groundSpringValue,  generalSettingSheet.soil.groundUnitWeight};
     return values[k];
 }
 
@@ -838,7 +836,7 @@ void fillSoilDialog(WindowRef dialog) {
     }
     double current[6];
     for (int16_t k = 0; k < 6; ++k) current[k] = currentSoilValues(k);
-    groundSoilSettings.selectedSoilClass = nearestSoilClass(current);
+    generalSettingSheet.soil.selectedSoilClass = nearestSoilClass(current);
     for (int16_t r = 0; r < soilClassCount; ++r) {
         setDialogItemText(dialog, soilClassFirstItem + r, korean ? soilClasses[r].korean : soilClasses[r].english);
         for (int16_t k = 0; k < 6; ++k) {
@@ -847,17 +845,17 @@ void fillSoilDialog(WindowRef dialog) {
             setDialogItemText(dialog, soilValueFirstItem + 10 * r + k, text);
         }
     }
-    const int16_t chosen = groundSoilSettings.selectedSoilClass < 0 ? 0 : groundSoilSettings.selectedSoilClass;
+    const int16_t chosen = generalSettingSheet.soil.selectedSoilClass < 0 ? 0 : generalSettingSheet.soil.selectedSoilClass;
     checkRadioButton(dialog, soilClassFirstItem, soilClassFirstItem + soilClassCount - 1, soilClassFirstItem + chosen);
 }
 
 // Apply writes the class into the ground values and into the page that asked.
 void applySoilClass() {
     GreenhouseDefinition& d = greenhouseDefinition;
-    const double* v = soilClasses[groundSoilSettings.selectedSoilClass].values;
+    const double* v = soilClasses[generalSettingSheet.soil.selectedSoilClass].values;
     d.groundElasticModulus = v[0], d.groundPoissonRatio = v[1], d.groundCohesion = v[2];
-    d.groundFrictionAngle = v[3], d.groundSpringValue = v[4], groundSoilSettings.groundUnitWeight = v[5];
-    WindowRef page = groundSoilSettings.groundPageWindow;
+    d.groundFrictionAngle = v[3], d.groundSpringValue = v[4], generalSettingSheet.soil.groundUnitWeight = v[5];
+    WindowRef page = generalSettingSheet.soil.groundPageWindow;
     if (!page) return;
     fillReal(page, groundElasticModulusItem, v[0]);
     fillReal(page, groundCohesionItem, v[2]);
@@ -881,7 +879,7 @@ intptr_t soilTypeDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, 
         const int16_t item = (int16_t)(word & 0xffff);
         if (item >= soilClassFirstItem && item < soilClassFirstItem + soilClassCount) {
             checkRadioButton(dialog, soilClassFirstItem, soilClassFirstItem + soilClassCount - 1, item);
-            groundSoilSettings.selectedSoilClass = (int16_t)(item - soilClassFirstItem);
+            generalSettingSheet.soil.selectedSoilClass = (int16_t)(item - soilClassFirstItem);
         } else if (item == itemOk) {
             applySoilClass();
             endDialog(dialog, 1);
@@ -908,7 +906,7 @@ void fillPullOutDialog(WindowRef dialog) {
                                          {itemCancel, "취소"}};
         setTexts(dialog, texts);
     }
-    const GroundSoilSettings& g = groundSoilSettings;
+    const GroundSoilSettings& g = generalSettingSheet.soil;
     pullOutDialogState.keptResistance = greenhouseDefinition.pullOutResistance;
     fillReal(dialog, pullOutAdhesionItem, g.pullOutAdhesion);
     fillReal(dialog, pullOutCoefficientItem, g.pullOutCoefficient);
@@ -919,7 +917,7 @@ void fillPullOutDialog(WindowRef dialog) {
 }
 
 intptr_t pullOutDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    GroundSoilSettings& g = groundSoilSettings;
+    GroundSoilSettings& g = generalSettingSheet.soil;
     switch (message) {
     case msgInitDialog: fillPullOutDialog(dialog); return 1;
     case msgCommand: {
@@ -979,14 +977,14 @@ void showGeneralSettingSheet() {
     };
     const PropertySheetHeader header{programFrameWindow(), korean ? "기본 설정" : "General Setting", pages, 6, 0};
     GeneralSettingSnapshot snapshot = takeSnapshot();
-    groundSoilSettings.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
-    settingSheetOpen = 1;
+    generalSettingSheet.soil.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
+    generalSettingSheet.open = 1;
     const intptr_t answer = runPropertySheet(header);
-    settingSheetOpen = 0;
+    generalSettingSheet.open = 0;
     if (answer == 1) {
-        snapshot.groundValues[5] = groundSoilSettings.resistanceAtOpening;
+        snapshot.groundValues[5] = generalSettingSheet.soil.resistanceAtOpening;
         // The pages kept a refused length or median out of the definition; O.K. tells so.
-        if (!frameAdditionSettings.bracerLengthAccepted || !frameAdditionSettings.bracerMedianAccepted) {
+        if (!generalSettingSheet.additions.bracerLengthAccepted || !generalSettingSheet.additions.bracerMedianAccepted) {
             showNotice(korean ? "보강 부재의 길이가 너무 깁니다." : "The bracer length  is too long.");
             snapshot.bracerMedianHeight = greenhouseDefinition.bracerMedianHeight;
         }

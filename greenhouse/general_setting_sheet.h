@@ -34,7 +34,6 @@ struct GroundSoilSettings {
     // measures a change against it, so that confirming an untouched sheet changes nothing.
     double resistanceAtOpening;
 };
-extern GroundSoilSettings groundSoilSettings;
 
 // Unset pull-out inputs take the ground's: the coefficient from its friction angle, the
 // adhesion from its cohesion, the angle from its friction angle.
@@ -44,8 +43,6 @@ void computePullOutResistance();
 void showSoilTypeDialog();
 void showPullOutDialog();
 
-// Set while the sheet runs.
-extern uint8_t settingSheetOpen;
 
 void showGeneralSettingSheet();
 intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
@@ -81,7 +78,14 @@ struct FrameAdditionSettings {
     uint8_t columnsAtEnds;
     uint8_t bracerLengthAccepted, bracerMedianAccepted;
 };
-extern FrameAdditionSettings frameAdditionSettings;
+
+// The sheet's own state: whether it runs, and what its pages keep beside the definition.
+struct GeneralSettingSheetState {
+    uint8_t open;
+    FrameAdditionSettings additions;
+    GroundSoilSettings soil;
+};
+extern GeneralSettingSheetState generalSettingSheet;
 
 // "(m)", "(cm)" or "(mm)" by the house's length unit; another unit leaves the buffer.
 void formatLengthUnitText(char* buffer);

@@ -715,7 +715,7 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
         const int opened = SheetAnswer::opened;
         setModalDialogObserver(SheetAnswer::answer);
         ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
         setModalDialogObserver(nullptr);
         ASSERT_EQ(SheetAnswer::opened, opened + 1);
         EXPECT_EQ(StaleMarks::loadSetsKept(), !c.loadsRebuilt) << "load sets";
@@ -743,9 +743,9 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
 // The bracer rule by hand: on a wall 3.0 high a bracer may be 3.0 long (within the
 // tolerance), and its middle must leave half its length free below and above.
 TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
-    const double side = greenhouseDefinition.sideHeight, tolerance = frameAdditionSettings.placementTolerance;
+    const double side = greenhouseDefinition.sideHeight, tolerance = generalSettingSheet.additions.placementTolerance;
     const int16_t unit = houseSetup.lengthUnit;
-    greenhouseDefinition.sideHeight = 3.0, frameAdditionSettings.placementTolerance = 0.01;
+    greenhouseDefinition.sideHeight = 3.0, generalSettingSheet.additions.placementTolerance = 0.01;
     double limit = 0;
     EXPECT_TRUE(checkBracerLength(3.005, &limit));
     EXPECT_FALSE(checkBracerLength(3.5, &limit));
@@ -778,7 +778,7 @@ TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
     formatLengthUnitText(text);
     EXPECT_STREQ(text, "keep");
     houseSetup.lengthUnit = unit;
-    greenhouseDefinition.sideHeight = side, frameAdditionSettings.placementTolerance = tolerance;
+    greenhouseDefinition.sideHeight = side, generalSettingSheet.additions.placementTolerance = tolerance;
 }
 
 // The frame-addition pages of the sheet as a user answers them: a step per page, then
@@ -797,7 +797,7 @@ struct AdditionPagesAnswer {
     static void run() {
         setModalDialogObserver(answer);
         ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
         setModalDialogObserver(nullptr);
     }
 };
@@ -811,7 +811,7 @@ bool shown(WindowRef page, int16_t item) { return isWindowVisible(getDialogItem(
 TEST_F(MultiSpanBar, TheBracerPageRefusesALengthPastTheWallAndShowsTheLimit) {
     houseSetup.lengthUnit = 0;
     def().sideHeight = 3.0, def().sideBracerOn = 1, def().bracerLength = 2.0, def().bracerMedianHeight = 1.5;
-    frameAdditionSettings.placementTolerance = 0.01;
+    generalSettingSheet.additions.placementTolerance = 0.01;
     std::string lengthNote, limitNote, medianNote;
     AdditionPagesAnswer::button = itemOk;
     AdditionPagesAnswer::steps = [&](WindowRef sheet) {
@@ -878,7 +878,7 @@ TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPu
     def().sideBracerOn = 0, def().bracerInterval = 1, def().bracerCrossBar = 0, def().retainGateColumns = 0;
     def().entranceWidth[1] = 2.0;
     shadeCurtainsAndCrops.curtainOn[0] = 0, shadeCurtainsAndCrops.curtainWidth[0] = 1.0;
-    frameAdditionSettings.placementTolerance = 0.01, frameAdditionSettings.columnsAtEnds = 0;
+    generalSettingSheet.additions.placementTolerance = 0.01, generalSettingSheet.additions.columnsAtEnds = 0;
     const GreenhouseDefinition before = def();
     struct Greying {
         bool noneGreysAll, oneGreysL1AndL2, threeGreysL2Only, frontOnlyGreysRear, withoutGreysSizes;
@@ -926,8 +926,8 @@ TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPu
         EXPECT_EQ(def().additionalColumnCount, 3);
         EXPECT_EQ(def().additionalColumnInterval, 6);
         EXPECT_DOUBLE_EQ(def().additionalColumnL1, 1.25);
-        EXPECT_DOUBLE_EQ(frameAdditionSettings.placementTolerance, 0.05);
-        EXPECT_EQ(frameAdditionSettings.columnsAtEnds, 1);
+        EXPECT_DOUBLE_EQ(generalSettingSheet.additions.placementTolerance, 0.05);
+        EXPECT_EQ(generalSettingSheet.additions.columnsAtEnds, 1);
         EXPECT_EQ(def().sideBracerOn, 1);
         EXPECT_EQ(def().bracerInterval, 6);
         EXPECT_EQ(def().bracerCrossBar, 1);
@@ -946,8 +946,8 @@ TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPu
     EXPECT_EQ(def().additionalColumnCount, before.additionalColumnCount);
     EXPECT_EQ(def().additionalColumnInterval, before.additionalColumnInterval);
     EXPECT_EQ(def().additionalColumnL1, before.additionalColumnL1);
-    EXPECT_EQ(frameAdditionSettings.placementTolerance, 0.01);
-    EXPECT_EQ(frameAdditionSettings.columnsAtEnds, 0);
+    EXPECT_EQ(generalSettingSheet.additions.placementTolerance, 0.01);
+    EXPECT_EQ(generalSettingSheet.additions.columnsAtEnds, 0);
     EXPECT_EQ(def().sideBracerOn, 0);
     EXPECT_EQ(def().bracerInterval, 1);
     EXPECT_EQ(def().bracerCrossBar, 0);
@@ -1045,13 +1045,13 @@ TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
     groundSupportKind = groundSprings;
     d.groundElasticModulus = 50000, d.groundPoissonRatio = 0.1, d.groundCohesion = 20000, d.groundFrictionAngle = 35;
     d.groundSpringValue = 250000, d.undergroundRafterDepth = 0.5, d.pullOutResistance = 1200;
-    groundSoilSettings.groundUnitWeight = 17000;
-    groundSoilSettings.pullOutAdhesion = groundSoilSettings.pullOutCoefficient = groundSoilSettings.pullOutFrictionAngle = 0;
+    generalSettingSheet.soil.groundUnitWeight = 17000;
+    generalSettingSheet.soil.pullOutAdhesion = generalSettingSheet.soil.pullOutCoefficient = generalSettingSheet.soil.pullOutFrictionAngle = 0;
     const GreenhouseDefinition before = d;
     StaleMarks::set();
     setModalDialogObserver(GroundDialogsAnswer::answer);
     ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
     setModalDialogObserver(nullptr);
     EXPECT_EQ(GroundDialogsAnswer::secondLabel, "Bearing stress coeff.");
     // Sum for "Silty sand" 3.53 by hand; every sand adds the whole cohesion of 20000.
@@ -1069,25 +1069,25 @@ TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
     EXPECT_EQ(d.groundFrictionAngle, before.groundFrictionAngle);
     EXPECT_EQ(d.groundSpringValue, before.groundSpringValue);
     EXPECT_EQ(d.pullOutResistance, 1200);
-    EXPECT_EQ(groundSoilSettings.groundUnitWeight, 17000);
-    EXPECT_EQ(groundSoilSettings.pullOutCoefficient, 0);
+    EXPECT_EQ(generalSettingSheet.soil.groundUnitWeight, 17000);
+    EXPECT_EQ(generalSettingSheet.soil.pullOutCoefficient, 0);
     EXPECT_TRUE(StaleMarks::curvesKept());
 
     // O.K. keeps the loose sand and the resistance, and remakes the house on that ground.
     GroundDialogsAnswer::sheetButton = itemOk;
     setModalDialogObserver(GroundDialogsAnswer::answer);
     ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
     setModalDialogObserver(nullptr);
     GroundDialogsAnswer::sheetButton = itemCancel;
     EXPECT_EQ(d.groundElasticModulus, 20000);
     EXPECT_EQ(d.groundSpringValue, 200000);
     EXPECT_EQ(d.pullOutResistance, 3700);
-    EXPECT_EQ(groundSoilSettings.groundUnitWeight, 16000);
+    EXPECT_EQ(generalSettingSheet.soil.groundUnitWeight, 16000);
     EXPECT_FALSE(StaleMarks::curvesKept());
     EXPECT_EQ(analysisSetup.solutionState, 1);
     groundSupportKind = groundFixed;
-    groundSoilSettings.groundUnitWeight = 17000;
+    generalSettingSheet.soil.groundUnitWeight = 17000;
 }
 
 // "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
@@ -1230,7 +1230,7 @@ TEST_F(MultiSpanBar, TheLoadPagesArrowFollowsTheWindDirection) {
     windLoadOn = 1, windDirection = 90;
     setModalDialogObserver(WindPictureAnswer::answer);
     ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(WindPictureAnswer::redUp);
     EXPECT_FALSE(WindPictureAnswer::redRight);
