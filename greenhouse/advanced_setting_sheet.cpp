@@ -184,9 +184,9 @@ void showAdvancedSettingSheet() {
     };
     const PropertySheetHeader header{programFrameWindow(), korean ? "고급 설정" : "Advanced Setting", pages, 4, 0};
     const AdvancedSettingSnapshot before = takeSnapshot();
-    settingSheetOpen = 1;
+    generalSettingSheet.open = 1;
     const intptr_t answer = runPropertySheet(header);
-    settingSheetOpen = 0;
+    generalSettingSheet.open = 0;
     if (answer != 1) {
         restoreSnapshot(before);
         return;

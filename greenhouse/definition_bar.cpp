@@ -739,11 +739,11 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification) {
     double v = 0;
     int32_t n = 0;
     if (item == basicSettingItem) {
-        if (!settingSheetOpen) showGeneralSettingSheet();
+        if (!generalSettingSheet.open) showGeneralSettingSheet();
         return;
     }
     if (item == barAdvancedSettingItem) {
-        if (!settingSheetOpen) showAdvancedSettingSheet();
+        if (!generalSettingSheet.open) showAdvancedSettingSheet();
         return;
     }
     if (item == menuItemSettingButton) {

@@ -12,11 +12,92 @@
 constexpr uint16_t groundSupportPageKorean = 7010, groundSupportPageEnglish = 7011;
 constexpr int16_t groundFixedItem = 5, groundHingedItem = 6, groundSpringsItem = 7, groundSolidItem = 8;
 
-// Set while the sheet runs.
-extern uint8_t settingSheetOpen;
+// The ground values on the page and the buttons to its two calculators.
+constexpr int16_t groundElasticModulusItem = 10, groundSecondValueItem = 13, groundCohesionItem = 16,
+                  groundFrictionAngleItem = 19, groundUnitWeightItem = 22, soilTypeButtonItem = 62,
+                  pullOutResistanceItem = 64, pullOutButtonItem = 66;
+// "Physical Properties of Soils": a radio per soil class, its values in 101 + 10 r to
+// 106 + 10 r; "Pullout Resistance Coefficients": the three inputs and the result.
+constexpr uint16_t soilTypeDialog = 7058, pullOutDialog = 7059;
+constexpr int16_t soilClassFirstItem = 27, soilValueFirstItem = 101;
+constexpr int16_t pullOutAdhesionItem = 9, pullOutCoefficientItem = 13, pullOutFrictionAngleItem = 17,
+                  pullOutUnitWeightItem = 21, pullOutDepthItem = 25, pullOutResultItem = 33;
+
+// What the ground page works with beside the definition's values: the unit weight of the
+// soil, the inputs of the pull-out resistance and the soil class last chosen.
+struct GroundSoilSettings {
+    double groundUnitWeight;
+    double pullOutAdhesion, pullOutCoefficient, pullOutFrictionAngle;
+    int16_t selectedSoilClass;
+    WindowRef groundPageWindow;   // the page the soil dialog writes into, while it runs
+    // The resistance the ground page showed when it opened, worked from the inputs: O.K.
+    // measures a change against it, so that confirming an untouched sheet changes nothing.
+    double resistanceAtOpening;
+};
+
+// Unset pull-out inputs take the ground's: the coefficient from its friction angle, the
+// adhesion from its cohesion, the angle from its friction angle.
+void initPullOutDefaults();
+// Stores the resistance in whole hundreds, rounded down.
+void computePullOutResistance();
+void showSoilTypeDialog();
+void showPullOutDialog();
+
 
 void showGeneralSettingSheet();
 intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+
+// The pages that add members to the frame: columns inside the cross plane, side bracers,
+// entrances and the roof's shade curtains.
+constexpr uint16_t additionalColumnPageKorean = 7038, additionalColumnPageEnglish = 7039;
+constexpr uint16_t bracerPageKorean = 7040, bracerPageEnglish = 7041;
+constexpr uint16_t entrancePageKorean = 7042, entrancePageEnglish = 7043;
+constexpr uint16_t shadeCurtainPageKorean = 7048, shadeCurtainPageEnglish = 7049;
+constexpr int16_t columnCountFirstItem = 4, columnIntervalFirstItem = 11, columnsAtEndsFirstItem = 30,
+                  columnL1Item = 18, columnL2Item = 21, columnToleranceItem = 33;
+constexpr int16_t bracerWithItem = 4, bracerWithoutItem = 5, bracerLengthItem = 7, bracerLengthNoteItem = 10,
+                  bracerMedianItem = 12, bracerMedianNoteItem = 14, bracerIntervalFirstItem = 16,
+                  bracerCrossBarItem = 25, bracerToleranceItem = 28;
+constexpr int16_t entranceKindFirstItem = 4, entranceFrontWidthItem = 9, entranceFrontHeightItem = 12,
+                  entranceRearWidthItem = 16, entranceRearHeightItem = 19, retainGateColumnsItem = 28;
+constexpr int16_t shadeCurtainFirstItem = 5, shadeCurtainWidthFirstItem = 9;
+// The section lists of the pages, and the column page's own dimension edits.
+constexpr int16_t columnSectionListItem = 24, columnDiameterItem = 27, columnThicknessItem = 28,
+                  bracerSectionListItem = 23, entranceHorizontalListItem = 23, entranceVerticalListItem = 25;
+// The stored section records of the added members (file order).
+enum : int16_t {
+    additionalColumnSectionRecord = 4, bracerSectionRecord = 5, entranceHorizontalSectionRecord = 6,
+    entranceVerticalSectionRecord = 7
+};
+
+// What the frame-addition pages keep beside the definition: the placement tolerance of
+// the columns and bracers, whether columns stand at both ends, and whether the last
+// bracer length and median typed were accepted.
+struct FrameAdditionSettings {
+    double placementTolerance;
+    uint8_t columnsAtEnds;
+    uint8_t bracerLengthAccepted, bracerMedianAccepted;
+};
+
+// The sheet's own state: whether it runs, and what its pages keep beside the definition.
+struct GeneralSettingSheetState {
+    uint8_t open;
+    FrameAdditionSettings additions;
+    GroundSoilSettings soil;
+};
+extern GeneralSettingSheetState generalSettingSheet;
+
+// "(m)", "(cm)" or "(mm)" by the house's length unit; another unit leaves the buffer.
+void formatLengthUnitText(char* buffer);
+// A side bracer stands on the side wall: it may be no longer than the wall is high, and
+// its middle must leave half its length below and above, within the tolerance.
+bool checkBracerLength(double length, double* limit);
+bool fitBracerPlacement(double length, double median, double* revisedLength, double* appliedMedian);
+
+intptr_t additionalColumnPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t bracerPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t entrancePageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+intptr_t shadeCurtainPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
 // The bar the house is defined on (template 7000, greenhouse/definition_bar.h); its
 // "Basic Setting" opens the sheet.

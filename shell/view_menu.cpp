@@ -48,6 +48,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/frame_window.h"
+#include "greenhouse/member_colours.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -266,6 +267,11 @@ void handleViewMenu(int16_t position) {
     }
 }
 
+namespace {
+// "Color Setting..." of the greenhouse's view menu: the frame member colours.
+constexpr int16_t greenhouseColourSettingItem = 15;
+}  // namespace
+
 void handleGreenhouseViewMenu(int16_t position) {
     if (position == 4) saveUpdatedView();
     else if (position == 5) importViewFile();
@@ -274,6 +280,7 @@ void handleGreenhouseViewMenu(int16_t position) {
     else if (position == 9) toggleObjectTip();
     else if (position == 10) toggleTrackballWindow();
     else if (position == 11) toggleFullScreen();
+    else if (position == greenhouseColourSettingItem) showFrameMemberColorDialog();
     else reportChosenItemNotAvailable(position);
 }
 
@@ -381,7 +388,6 @@ namespace {
 
 constexpr int16_t hideShowAll = 1, hideSelectedPart = 2, hideSoilGround = 3, hideConcretePedestal = 4,
                   hideSoilTransparency = 5, hideFirstMemberKind = 6, hideLastMemberKind = 13;
-constexpr int16_t greenhouseColourSettingItem = 15;
 // The byte each of items 6 to 13 turns: rafters, subsidiary rafters, purlins, truss
 // members, pillars, buttresses, stringers, gates.
 const int16_t memberKindItemBytes[] = {15, 16, 17, 18, 21, 24, 20, 25};

@@ -195,7 +195,7 @@ void runAdvancedSheet(const SheetAnswer& answer) {
     sheetOpened = false;
     setModalDialogObserver(answerAdvancedSheet);
     EXPECT_TRUE(pressDialogItem(definitionBar, barAdvancedSettingItem));
-    for (int turn = 0; turn < 100 && settingSheetOpen; ++turn) pumpFor(20);
+    for (int turn = 0; turn < 100 && generalSettingSheet.open; ++turn) pumpFor(20);
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(sheetOpened);
 }
@@ -1096,7 +1096,7 @@ TEST_F(DefinitionBar, AdvancedSettingCancelPutsBackEveryPage) {
     sheetOpened = false;
     setModalDialogObserver(editEveryPageAndCancel);
     ASSERT_TRUE(pressDialogItem(definitionBar, barAdvancedSettingItem));
-    for (int turn = 0; turn < 100 && settingSheetOpen; ++turn) pumpFor(20);
+    for (int turn = 0; turn < 100 && generalSettingSheet.open; ++turn) pumpFor(20);
     setModalDialogObserver(nullptr);
     ASSERT_TRUE(sheetOpened);
     const GreenhouseDefinition& d = greenhouseDefinition;

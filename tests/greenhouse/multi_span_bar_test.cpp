@@ -17,7 +17,9 @@
 #include "greenhouse/member_colours.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/section_catalogues.h"
+#include "greenhouse/soil_properties.h"
 #include "greenhouse/span_settings_strip.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/model_file_layout.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -31,6 +33,7 @@
 #include "platform/window_wrappers.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/view_menu.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -38,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -711,7 +715,7 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
         const int opened = SheetAnswer::opened;
         setModalDialogObserver(SheetAnswer::answer);
         ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-        ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
         setModalDialogObserver(nullptr);
         ASSERT_EQ(SheetAnswer::opened, opened + 1);
         EXPECT_EQ(StaleMarks::loadSetsKept(), !c.loadsRebuilt) << "load sets";
@@ -734,6 +738,448 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
     }
     windSpeed = speed, windDirection = direction, gustTimes[1] = gust1, deadWeightOn = dead, suddenGustOn = gust;
     groundSupportKind = support;
+}
+
+// The bracer rule by hand: on a wall 3.0 high a bracer may be 3.0 long (within the
+// tolerance), and its middle must leave half its length free below and above.
+TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
+    const double side = greenhouseDefinition.sideHeight, tolerance = generalSettingSheet.additions.placementTolerance;
+    const int16_t unit = houseSetup.lengthUnit;
+    greenhouseDefinition.sideHeight = 3.0, generalSettingSheet.additions.placementTolerance = 0.01;
+    double limit = 0;
+    EXPECT_TRUE(checkBracerLength(3.005, &limit));
+    EXPECT_FALSE(checkBracerLength(3.5, &limit));
+    EXPECT_DOUBLE_EQ(limit, 3.0);
+    EXPECT_FALSE(checkBracerLength(0, &limit));
+    struct Case {
+        double length, median;
+        bool fits;
+        double revised, applied;
+    } const cases[] = {
+        {2.0, 1.5, true, 0, 0},   {2.0, 1.0, true, 0, 0},   {2.0, 0.5, false, 0, 1.0},
+        {2.0, 2.8, false, 0, 2.0}, {1.0, 2.5, true, 0, 0},  {3.4, 1.7, false, 3.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " at " << c.median);
+        double revised = -1, applied = -1;
+        EXPECT_EQ(fitBracerPlacement(c.length, c.median, &revised, &applied), c.fits);
+        EXPECT_DOUBLE_EQ(revised, c.revised);
+        EXPECT_DOUBLE_EQ(applied, c.applied);
+    }
+    const char* const units[] = {"(m)", "(cm)", "(mm)"};
+    for (int16_t u = 0; u < 3; ++u) {
+        char text[8] = "keep";
+        houseSetup.lengthUnit = u;
+        formatLengthUnitText(text);
+        EXPECT_STREQ(text, units[u]);
+    }
+    char text[8] = "keep";
+    houseSetup.lengthUnit = 3;
+    formatLengthUnitText(text);
+    EXPECT_STREQ(text, "keep");
+    houseSetup.lengthUnit = unit;
+    greenhouseDefinition.sideHeight = side, generalSettingSheet.additions.placementTolerance = tolerance;
+}
+
+// The frame-addition pages of the sheet as a user answers them: a step per page, then
+// O.K. or Cancel.
+struct AdditionPagesAnswer {
+    static inline std::function<void(WindowRef)> steps;
+    static inline int16_t button = itemOk;
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        if (steps) steps(sheet);
+        pumpFor(50);
+        clickDialogItem(sheet, button);
+    }
+    static void run() {
+        setModalDialogObserver(answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+    }
+};
+
+bool enabled(WindowRef page, int16_t item) { return isWindowEnabled(getDialogItem(page, item)); }
+bool shown(WindowRef page, int16_t item) { return isWindowVisible(getDialogItem(page, item)); }
+
+// A bracer longer than the side wall is kept out: the page shows the limit in the length
+// unit and O.K. tells that the length is too long; a median that leaves no room is shown
+// the median that would fit and is not stored either.
+TEST_F(MultiSpanBar, TheBracerPageRefusesALengthPastTheWallAndShowsTheLimit) {
+    houseSetup.lengthUnit = 0;
+    def().sideHeight = 3.0, def().sideBracerOn = 1, def().bracerLength = 2.0, def().bracerMedianHeight = 1.5;
+    generalSettingSheet.additions.placementTolerance = 0.01;
+    std::string lengthNote, limitNote, medianNote;
+    AdditionPagesAnswer::button = itemOk;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef page = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(page);
+        pumpFor(50);
+        EXPECT_EQ(itemText(page, bracerLengthItem), "2");
+        typeIntoDialogItem(page, bracerLengthItem, "3.5");
+        pumpFor(50);
+        lengthNote = itemText(page, bracerLengthNoteItem), limitNote = itemText(page, bracerMedianNoteItem);
+        EXPECT_TRUE(shown(page, bracerLengthNoteItem));
+        EXPECT_TRUE(shown(page, bracerMedianNoteItem));
+        saveScreenshot(sheet, "greenhouse-bracer-limit");
+        typeIntoDialogItem(page, bracerMedianItem, "0.5");
+        pumpFor(50);
+        medianNote = itemText(page, bracerMedianNoteItem);
+        EXPECT_FALSE(shown(page, bracerLengthNoteItem));
+    };
+    const size_t told = boxes->boxes().size();
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(lengthNote, "Exceeds the acceptable limit.");
+    EXPECT_EQ(limitNote, "Acceptable limit=3(m)");
+    EXPECT_EQ(medianNote, "Applied median=1(m)");
+    EXPECT_DOUBLE_EQ(def().bracerLength, 2.0);
+    EXPECT_DOUBLE_EQ(def().bracerMedianHeight, 1.5);
+    bool tooLong = false;
+    for (size_t i = told; i < boxes->boxes().size(); ++i)
+        tooLong = tooLong || boxes->boxes()[i].text == "The bracer length  is too long.";
+    EXPECT_TRUE(tooLong);
+
+    // In centimetres the limit carries that unit; without the bracer its items grey.
+    houseSetup.lengthUnit = 1;
+    def().sideHeight = 300, def().bracerLength = 200, def().bracerMedianHeight = 150;
+    bool greyed = false, notesHidden = false;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef page = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(page);
+        pumpFor(50);
+        typeIntoDialogItem(page, bracerLengthItem, "320");
+        pumpFor(50);
+        limitNote = itemText(page, bracerMedianNoteItem);
+        pressDialogItem(page, bracerWithoutItem);
+        pumpFor(50);
+        greyed = !enabled(page, bracerLengthItem) && !enabled(page, bracerMedianItem) && !enabled(page, 16) &&
+                 !enabled(page, bracerToleranceItem) && enabled(page, bracerWithItem);
+        notesHidden = !shown(page, bracerLengthNoteItem) && !shown(page, bracerMedianNoteItem);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(limitNote, "Acceptable limit=300(cm)");
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(notesHidden);
+    EXPECT_EQ(def().sideBracerOn, 1) << "Cancel";
+    houseSetup.lengthUnit = 0;
+    AdditionPagesAnswer::steps = nullptr;
+}
+
+// Pages 3 to 6: the items each choice greys, Cancel after edits on every page puts every
+// field back, and O.K. on an added member remakes the house and leaves it unsolved.
+TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPutsAllBack) {
+    regenerateGreenhouseModel(0);
+    houseSetup.lengthUnit = 0;
+    def().additionalColumnCount = 0, def().additionalColumnInterval = 1, def().entranceKind = 2;
+    def().sideBracerOn = 0, def().bracerInterval = 1, def().bracerCrossBar = 0, def().retainGateColumns = 0;
+    def().entranceWidth[1] = 2.0;
+    shadeCurtainsAndCrops.curtainOn[0] = 0, shadeCurtainsAndCrops.curtainWidth[0] = 1.0;
+    generalSettingSheet.additions.placementTolerance = 0.01, generalSettingSheet.additions.columnsAtEnds = 0;
+    const GreenhouseDefinition before = def();
+    struct Greying {
+        bool noneGreysAll, oneGreysL1AndL2, threeGreysL2Only, frontOnlyGreysRear, withoutGreysSizes;
+    } g{};
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        g.noneGreysAll = !enabled(columns, 11) && !enabled(columns, columnL1Item) && !enabled(columns, 30) &&
+                         !enabled(columns, columnToleranceItem) && enabled(columns, columnCountFirstItem);
+        pressDialogItem(columns, columnCountFirstItem + 1);
+        g.oneGreysL1AndL2 = enabled(columns, 11) && !enabled(columns, columnL1Item) && !enabled(columns, columnL2Item);
+        pressDialogItem(columns, columnCountFirstItem + 3);
+        g.threeGreysL2Only = enabled(columns, columnL1Item) && !enabled(columns, columnL2Item);
+        pressDialogItem(columns, 16);
+        pressDialogItem(columns, 31);
+        typeIntoDialogItem(columns, columnL1Item, "1.25");
+        typeIntoDialogItem(columns, columnToleranceItem, "0.05");
+        WindowRef bracer = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(bracer);
+        pumpFor(50);
+        pressDialogItem(bracer, bracerWithItem);
+        pressDialogItem(bracer, 21);
+        pressDialogItem(bracer, bracerCrossBarItem);
+        WindowRef entrance = choosePropertySheetPage(sheet, 4);
+        ASSERT_TRUE(entrance);
+        pumpFor(50);
+        typeIntoDialogItem(entrance, entranceRearWidthItem, "3.5");
+        pressDialogItem(entrance, entranceKindFirstItem + 1);
+        g.frontOnlyGreysRear = enabled(entrance, entranceFrontWidthItem) && !enabled(entrance, entranceRearWidthItem) &&
+                               !enabled(entrance, entranceRearHeightItem);
+        pressDialogItem(entrance, entranceKindFirstItem);
+        g.withoutGreysSizes = !enabled(entrance, entranceFrontWidthItem) && !enabled(entrance, entranceRearHeightItem) &&
+                              enabled(entrance, retainGateColumnsItem) && enabled(entrance, entranceKindFirstItem + 2);
+        pressDialogItem(entrance, retainGateColumnsItem);
+        WindowRef curtains = choosePropertySheetPage(sheet, 5);
+        ASSERT_TRUE(curtains);
+        pumpFor(50);
+        pressDialogItem(curtains, shadeCurtainFirstItem);
+        typeIntoDialogItem(curtains, shadeCurtainWidthFirstItem, "1.8");
+        saveScreenshot(sheet, "greenhouse-shade-curtain-page");
+        pumpFor(50);
+        // Every edit reached the definition while the sheet stands.
+        EXPECT_EQ(def().additionalColumnCount, 3);
+        EXPECT_EQ(def().additionalColumnInterval, 6);
+        EXPECT_DOUBLE_EQ(def().additionalColumnL1, 1.25);
+        EXPECT_DOUBLE_EQ(generalSettingSheet.additions.placementTolerance, 0.05);
+        EXPECT_EQ(generalSettingSheet.additions.columnsAtEnds, 1);
+        EXPECT_EQ(def().sideBracerOn, 1);
+        EXPECT_EQ(def().bracerInterval, 6);
+        EXPECT_EQ(def().bracerCrossBar, 1);
+        EXPECT_EQ(def().entranceKind, 0);
+        EXPECT_DOUBLE_EQ(def().entranceWidth[1], 3.5);
+        EXPECT_EQ(def().retainGateColumns, 1);
+        EXPECT_EQ(shadeCurtainsAndCrops.curtainOn[0], 1);
+        EXPECT_DOUBLE_EQ(shadeCurtainsAndCrops.curtainWidth[0], 1.8);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_TRUE(g.noneGreysAll);
+    EXPECT_TRUE(g.oneGreysL1AndL2);
+    EXPECT_TRUE(g.threeGreysL2Only);
+    EXPECT_TRUE(g.frontOnlyGreysRear);
+    EXPECT_TRUE(g.withoutGreysSizes);
+    EXPECT_EQ(def().additionalColumnCount, before.additionalColumnCount);
+    EXPECT_EQ(def().additionalColumnInterval, before.additionalColumnInterval);
+    EXPECT_EQ(def().additionalColumnL1, before.additionalColumnL1);
+    EXPECT_EQ(generalSettingSheet.additions.placementTolerance, 0.01);
+    EXPECT_EQ(generalSettingSheet.additions.columnsAtEnds, 0);
+    EXPECT_EQ(def().sideBracerOn, 0);
+    EXPECT_EQ(def().bracerInterval, 1);
+    EXPECT_EQ(def().bracerCrossBar, 0);
+    EXPECT_EQ(def().entranceKind, 2);
+    EXPECT_EQ(def().entranceWidth[1], 2.0);
+    EXPECT_EQ(def().retainGateColumns, 0);
+    EXPECT_EQ(shadeCurtainsAndCrops.curtainOn[0], 0);
+    EXPECT_EQ(shadeCurtainsAndCrops.curtainWidth[0], 1.0);
+
+    // An interval of 6 kept by O.K. shows radio 6 when the page opens again; the added
+    // columns remake the house (a fresh first curve) and leave it unsolved.
+    StaleMarks::set();
+    analysisSetup.solutionState = 2;
+    modelFileState.modelModifiedFlag = 0;
+    AdditionPagesAnswer::button = itemOk;
+    AdditionPagesAnswer::steps = [](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        pressDialogItem(columns, columnCountFirstItem + 2);
+        pressDialogItem(columns, 16);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(def().additionalColumnCount, 2);
+    EXPECT_FALSE(StaleMarks::curvesKept());
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    bool sixChecked = false;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        sixChecked = isCheckBoxChecked(columns, 16) && !isCheckBoxChecked(columns, 11);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_TRUE(sixChecked);
+    AdditionPagesAnswer::steps = nullptr;
+}
+
+// The ground page's soil values and its two calculators as a user reaches them: the soil
+// dialog opens on the class nearest to the values and writes the chosen class into the
+// page; the pull-out dialog works the resistance out as its inputs are typed.
+struct GroundDialogsAnswer {
+    static inline std::string chosenRadioText, sillyRow, poisson, resultShown, afterSoil[5], resistanceOnPage;
+    static inline std::string secondLabel;
+    static inline int16_t sheetButton = itemCancel, pullOutButton = itemOk;
+    static void answer(WindowRef window, uint16_t number) {
+        if (number == soilTypeDialog) {
+            pumpFor(50);
+            for (int16_t r = 0; r < soilClassCount; ++r)
+                if (isCheckBoxChecked(window, soilClassFirstItem + r)) chosenRadioText = itemText(window, soilClassFirstItem + r);
+            sillyRow = itemText(window, soilValueFirstItem + 30 + 4);   // its bearing capacity
+            poisson = itemText(window, soilValueFirstItem + 30 + 1);
+            saveScreenshot(window, "greenhouse-soil-type-dialog");
+            pressDialogItem(window, soilClassFirstItem + 2);   // "Loose sand"
+            clickDialogItem(window, itemOk);
+            return;
+        }
+        if (number == pullOutDialog) {
+            pumpFor(50);
+            typeIntoDialogItem(window, pullOutAdhesionItem, "0");
+            typeIntoDialogItem(window, pullOutCoefficientItem, "1.8");
+            typeIntoDialogItem(window, pullOutFrictionAngleItem, "30");
+            pumpFor(50);
+            resultShown = itemText(window, pullOutResultItem);
+            saveScreenshot(window, "greenhouse-pull-out-dialog");
+            clickDialogItem(window, pullOutButton);
+            return;
+        }
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(window);
+        pumpFor(100);
+        WindowRef page = getPropertySheetPage(window, 0);
+        if (page) {
+            secondLabel = itemText(page, 12);
+            pressDialogItem(page, soilTypeButtonItem);
+            pumpFor(50);
+            const int16_t items[5] = {groundElasticModulusItem, groundSecondValueItem, groundCohesionItem,
+                                      groundFrictionAngleItem, groundUnitWeightItem};
+            for (int k = 0; k < 5; ++k) afterSoil[k] = itemText(page, items[k]);
+            typeIntoDialogItem(page, groundUnitWeightItem, "16000");
+            pressDialogItem(page, pullOutButtonItem);
+            pumpFor(50);
+            resistanceOnPage = itemText(page, pullOutResistanceItem);
+            saveScreenshot(window, "greenhouse-ground-page-values");
+        }
+        clickDialogItem(window, sheetButton);
+    }
+};
+
+TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
+    regenerateGreenhouseModel(0);
+    GreenhouseDefinition& d = def();
+    groundSupportKind = groundSprings;
+    d.groundElasticModulus = 50000, d.groundPoissonRatio = 0.1, d.groundCohesion = 20000, d.groundFrictionAngle = 35;
+    d.groundSpringValue = 250000, d.undergroundRafterDepth = 0.5, d.pullOutResistance = 1200;
+    generalSettingSheet.soil.groundUnitWeight = 17000;
+    generalSettingSheet.soil.pullOutAdhesion = generalSettingSheet.soil.pullOutCoefficient = generalSettingSheet.soil.pullOutFrictionAngle = 0;
+    const GreenhouseDefinition before = d;
+    StaleMarks::set();
+    setModalDialogObserver(GroundDialogsAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(GroundDialogsAnswer::secondLabel, "Bearing stress coeff.");
+    // Sum for "Silty sand" 3.53 by hand; every sand adds the whole cohesion of 20000.
+    EXPECT_EQ(GroundDialogsAnswer::chosenRadioText, "Silty sand");
+    EXPECT_EQ(GroundDialogsAnswer::sillyRow, "  150000");
+    EXPECT_EQ(GroundDialogsAnswer::poisson, "0.10");
+    const char* const looseSand[5] = {"20000", "200000", "0", "30", "15000"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(GroundDialogsAnswer::afterSoil[k], looseSand[k]) << k;
+    // R = 30 x 0.017453292 x 0.5 x 0.5 x 16000 x 1.8 = 3769.9, shown in whole hundreds.
+    EXPECT_EQ(GroundDialogsAnswer::resultShown, "3700");
+    EXPECT_EQ(GroundDialogsAnswer::resistanceOnPage, "3700");
+    // Cancel on the sheet puts every ground value and the pull-out inputs back.
+    EXPECT_EQ(d.groundElasticModulus, before.groundElasticModulus);
+    EXPECT_EQ(d.groundCohesion, before.groundCohesion);
+    EXPECT_EQ(d.groundFrictionAngle, before.groundFrictionAngle);
+    EXPECT_EQ(d.groundSpringValue, before.groundSpringValue);
+    EXPECT_EQ(d.pullOutResistance, 1200);
+    EXPECT_EQ(generalSettingSheet.soil.groundUnitWeight, 17000);
+    EXPECT_EQ(generalSettingSheet.soil.pullOutCoefficient, 0);
+    EXPECT_TRUE(StaleMarks::curvesKept());
+
+    // O.K. keeps the loose sand and the resistance, and remakes the house on that ground.
+    GroundDialogsAnswer::sheetButton = itemOk;
+    setModalDialogObserver(GroundDialogsAnswer::answer);
+    ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+    setModalDialogObserver(nullptr);
+    GroundDialogsAnswer::sheetButton = itemCancel;
+    EXPECT_EQ(d.groundElasticModulus, 20000);
+    EXPECT_EQ(d.groundSpringValue, 200000);
+    EXPECT_EQ(d.pullOutResistance, 3700);
+    EXPECT_EQ(generalSettingSheet.soil.groundUnitWeight, 16000);
+    EXPECT_FALSE(StaleMarks::curvesKept());
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    groundSupportKind = groundFixed;
+    generalSettingSheet.soil.groundUnitWeight = 17000;
+}
+
+// "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
+TEST_F(MultiSpanBar, TheViewMenusColorSettingOpensTheFrameMemberColours) {
+    static int opened = 0;
+    opened = 0;
+    regenerateGreenhouseModel(0);   // the item stands greyed while the house has no members
+    resetGreenhouseHideMenu();
+    const int16_t code = def().memberColorCodes[0];
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != frameMemberColorTemplate) return;
+        ++opened;
+        pumpFor(50);
+        saveScreenshot(dialog, "greenhouse-colour-setting-from-menu");
+        clickDialogItem(dialog, itemCancel);
+    });
+    // The menu bar keeps the language the edition started in.
+    const bool chosen = chooseMenuItemByClicks(mainFrameWindow, "View", "Color Setting...") ||
+                        chooseMenuItemByClicks(mainFrameWindow, "보기", "색상 설정...");
+    pumpUntil([] { return opened > 0; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(def().memberColorCodes[0], code);
+}
+
+// The section lists of the column, bracer and entrance pages: the column list shows the
+// row of its pipe, "Other" for a size of no row and "Specified Section" for another shape;
+// a row chosen becomes the member's pipe; Cancel puts the sections back.
+TEST_F(MultiSpanBar, TheSectionListsOfTheAddedMembersShowAndTakeTheirPipes) {
+    ASSERT_GE(mainFrameSectionChoiceCount, 3);
+    const SectionSpec row1 = mainFrameSectionChoices[1], row2 = mainFrameSectionChoices[2];
+    char row1Text[64], row2Text[64];
+    std::snprintf(row1Text, sizeof row1Text, "%g x %g", row1.dimensions[0], row1.dimensions[2]);
+    std::snprintf(row2Text, sizeof row2Text, "%g x %g", row2.dimensions[0], row2.dimensions[2]);
+    def().additionalColumnCount = 2;
+    def().sideBracerOn = 1, def().entranceKind = 2;
+    SectionSpec& column = storedMemberSection(def(), additionalColumnSectionRecord);
+    column = row2, column.shape = pipeSectionShape;
+    SectionSpec& bracer = storedMemberSection(def(), bracerSectionRecord);
+    bracer = row1, bracer.shape = pipeSectionShape;
+    const SectionSpec keptColumn = column, keptBracer = bracer;
+    static std::string shownAtOpening, afterOddSize, afterRowChosen, bracerShown;
+    static int32_t columnEntries = 0;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        WindowRef list = getDialogItem(columns, columnSectionListItem);
+        columnEntries = getControlStringCount(list);
+        shownAtOpening = itemText(columns, columnSectionListItem);
+        typeIntoDialogItem(columns, columnThicknessItem, "0.77");
+        pumpFor(50);
+        afterOddSize = itemText(columns, columnSectionListItem);
+        ASSERT_TRUE(chooseComboEntryByKeys(columns, columnSectionListItem, row1Text));
+        pumpFor(50);
+        afterRowChosen = itemText(columns, columnDiameterItem);
+        WindowRef bracerPage = choosePropertySheetPage(sheet, 3);
+        ASSERT_TRUE(bracerPage);
+        pumpFor(50);
+        bracerShown = itemText(bracerPage, bracerSectionListItem);
+        ASSERT_TRUE(chooseComboEntryByKeys(bracerPage, bracerSectionListItem, row2Text));
+        pumpFor(50);
+        EXPECT_EQ(storedMemberSection(def(), bracerSectionRecord).dimensions[0], row2.dimensions[0]);
+        EXPECT_EQ(storedMemberSection(def(), additionalColumnSectionRecord).dimensions[2], row1.dimensions[2]);
+        saveScreenshot(sheet, "greenhouse-bracer-section-list");
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(columnEntries, mainFrameSectionChoiceCount + 2);
+    EXPECT_EQ(shownAtOpening, row2Text);
+    EXPECT_EQ(afterOddSize, "Other");
+    char diameter[32];
+    std::snprintf(diameter, sizeof diameter, "%g", row1.dimensions[0]);
+    EXPECT_EQ(afterRowChosen, diameter);
+    EXPECT_EQ(bracerShown, row1Text);
+    EXPECT_EQ(column.dimensions[0], keptColumn.dimensions[0]) << "Cancel";
+    EXPECT_EQ(column.dimensions[2], keptColumn.dimensions[2]);
+    EXPECT_EQ(bracer.dimensions[0], keptBracer.dimensions[0]);
+
+    // A box section is no pipe of the list.
+    column.shape = boxSectionShape;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef columns = choosePropertySheetPage(sheet, 2);
+        ASSERT_TRUE(columns);
+        pumpFor(50);
+        shownAtOpening = itemText(columns, columnSectionListItem);
+    };
+    AdditionPagesAnswer::run();
+    EXPECT_EQ(shownAtOpening, "Specified Section");
+    column.shape = pipeSectionShape;
+    AdditionPagesAnswer::steps = nullptr;
 }
 
 TEST(WindArrow, NinetyDegreesTurnsTheArrowFromRightToUp) {
@@ -784,7 +1230,7 @@ TEST_F(MultiSpanBar, TheLoadPagesArrowFollowsTheWindDirection) {
     windLoadOn = 1, windDirection = 90;
     setModalDialogObserver(WindPictureAnswer::answer);
     ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-    ASSERT_TRUE(pumpUntil([] { return !settingSheetOpen; }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(WindPictureAnswer::redUp);
     EXPECT_FALSE(WindPictureAnswer::redRight);

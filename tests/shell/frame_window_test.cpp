@@ -1059,7 +1059,7 @@ TEST_F(SolvedProjectAtLaunch, TheSuddenGustOfBasicSettingLetsTheDynamicAnalysisR
         sheetSeen = SettingSheetSeen{};
         setModalDialogObserver(answerSettingSheet);
         EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-        for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+        for (int turn = 0; turn < 40 && generalSettingSheet.open; ++turn) pumpFor(20);
         setModalDialogObserver(nullptr);
         EXPECT_EQ(sheetSeen.opened, 1);
         EXPECT_EQ(sheetSeen.otherDialogs, 0);
@@ -1094,7 +1094,7 @@ TEST_F(SolvedProjectAtLaunch, TheSuddenGustOfBasicSettingLetsTheDynamicAnalysisR
             sheetAnswer = SettingSheetAnswer{{suddenGustItem}, 0, itemOk};
             setModalDialogObserver(answerSettingSheet);
             EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-            for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+            for (int turn = 0; turn < 40 && generalSettingSheet.open; ++turn) pumpFor(20);
             setModalDialogObserver(nullptr);
             EXPECT_EQ(sheetSeen.opened, 2);
             EXPECT_TRUE(sheetSeen.gustTimesOpenBefore);
@@ -1234,7 +1234,7 @@ void answerGroundSupport(int16_t radio, int16_t button) {
     sheetSeen = SettingSheetSeen{};
     setModalDialogObserver(answerSettingSheet);
     EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
-    for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+    for (int turn = 0; turn < 40 && generalSettingSheet.open; ++turn) pumpFor(20);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(sheetSeen.opened, 1);
 }
