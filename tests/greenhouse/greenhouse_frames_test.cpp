@@ -268,6 +268,13 @@ bool lookDownOnTheHouse() {
     return false;
 }
 
+// Graphic > "Ground Plane" on, by a click when it is off.
+void showTheGroundPlane() {
+    if (!groundPlaneShown)
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+}
+
 bool isBackground(ColorRef c, ColorRef background) { return c == background; }
 
 // Whether the view image, looking down on the house, shows anything but background
@@ -1834,9 +1841,7 @@ TEST_F(GreenhouseProject, RafterPurlinClippingCutsOnlyTheRaftersAndPurlins) {
     ASSERT_TRUE(lookDownOnTheHouse());
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
-    if (!groundPlaneShown)
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
     pumpFor(100);
     const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
     const double x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
@@ -1904,9 +1909,7 @@ TEST_F(GreenhouseProject, GroundAnimationGrowsTheGroundFromTheFirstFrameToTheLas
     ASSERT_TRUE(lookDownOnTheHouse());
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
-    if (!groundPlaneShown)
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
     pumpFor(100);
     const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
     const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
@@ -1950,9 +1953,7 @@ TEST_F(GreenhouseProject, AQuickRedrawAfterAFullOneShowsTheSamePixels) {
     ASSERT_TRUE(pumpUntil([] { return coverSurfacesShown != 0; }, 3000));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
     ASSERT_TRUE(pumpUntil([] { return shadowShown != 0; }, 3000));
-    if (!groundPlaneShown)
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
-    ASSERT_TRUE(pumpUntil([] { return groundPlaneShown != 0; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
     pumpFor(150);
     const int16_t keptGround = groundType;
     groundType = 11;
