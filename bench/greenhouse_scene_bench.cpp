@@ -5,6 +5,7 @@
 // the same size cleared and read back into the view's image; target: the default house's
 // quick redraw within 3 anchors.
 #include "bench/bench_support.h"
+#include "bench/three_span_house.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_view.h"
@@ -39,20 +40,7 @@ void setUpDefaultHouse() {
     simpleArchHouse = 1;
 }
 
-void setUpThreeSpanHouse() {
-    startFreshModel();
-    resetGreenhouseDefinition();
-    houseSetup.houseVariant = 0, houseSetup.spanCount = 3, houseSetup.multiSpanHouseType = multiSpanTenMultiOne;
-    houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2, houseSetup.isDoubleRoof = 0;
-    simpleArchHouse = 0;
-    GreenhouseDefinition& d = greenhouseDefinition;
-    d.baseWidth = d.crestWidth = 7.0;
-    d.sideHeight = 3.0, d.crestHeight = 4.5, d.roofArcRadius = 5.0;
-    d.windShieldWidth = 0.8, d.isAutomaticShieldWidth = 0, d.isHorizontalButtress = 1;
-    d.sidePurlinsPerSide = 2, d.archPurlinsPerSide = 2;
-    d.rafterCount = 61, d.rafterInterval = 1.0;
-    for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * d.baseWidth;
-}
+void setUpThreeSpanHouseOf61() { setUpThreeSpanHouse(61); }
 
 // The nodes' box fills the image, seen from the south-east and above.
 void setView() {
@@ -120,7 +108,7 @@ int main() {
     struct House {
         const char* name;
         void (*setUp)();
-    } houses[] = {{"default simple arch", setUpDefaultHouse}, {"three spans, 61 rafters", setUpThreeSpanHouse}};
+    } houses[] = {{"default simple arch", setUpDefaultHouse}, {"three spans, 61 rafters", setUpThreeSpanHouseOf61}};
     double defaultQuick = 0;
     for (const House& house : houses) {
         house.setUp();
