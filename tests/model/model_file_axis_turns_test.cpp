@@ -9,6 +9,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "tests/model/model_file_fixture.h"
+#include "tests/model/saved_bytes.h"
 #include "tests/support/user_input.h"
 
 #include <string>
@@ -52,7 +53,7 @@ TEST_F(ModelFileTest, InPlaneAxisCodesOfSurfaceElementsComeBackFromTheFile) {
     EXPECT_EQ(codes(), want);
     const std::string again = path("codes-again.mtr");
     ASSERT_TRUE(writeTo(again));
-    EXPECT_EQ(bytesOf(again), good);
+    EXPECT_EQ(withoutSaveTime(bytesOf(again)), withoutSaveTime(good));
 
     // A file without the section gives every code 0.
     ASSERT_TRUE(readModelFile(none.c_str()));

@@ -17,6 +17,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/notices.h"
+#include "tests/model/saved_bytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,20 +60,6 @@ size_t firstDifference(const std::string& a, const std::string& b) {
     size_t at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
     return at;
-}
-
-// The bytes of a saved model file with its save time cleared.
-std::string withoutSaveTime(std::string bytes) {
-    int64_t header = 0;
-    uint32_t magic = 0;
-    if (bytes.size() >= 128) {
-        std::memcpy(&magic, bytes.data(), 4);
-        std::memcpy(&header, bytes.data() + 120, 8);
-    }
-    if (magic != modelFileMagic) header = (int64_t)__builtin_bswap64((uint64_t)header);
-    size_t at = (size_t)header + 4 * modelSummaryWords + 8;
-    if (header > 0 && at + 8 <= bytes.size()) std::memset(&bytes[at], 0, 8);
-    return bytes;
 }
 
 // The open model as the writer puts it into a file.

@@ -1,5 +1,6 @@
 #include "tests/model/model_file_fixture.h"
 
+#include "tests/model/saved_bytes.h"
 #include "tests/support/test_support.h"
 
 #include "attributes/records/freeform_sections.h"
@@ -453,15 +454,7 @@ TEST_F(ModelFile, CountBeyondAnyMemoryBlockIsRefusedNotFatal) {
 // The bytes of a saved model file without its save time, which every save renews.
 std::string savedBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 128) return bytes;
-    int64_t header = slotOf(bytes, 0);
-    uint32_t magic;
-    std::memcpy(&magic, bytes.data(), 4);
-    if (magic != modelFileMagic) header = (int64_t)__builtin_bswap64((uint64_t)header);
-    size_t saveTime = (size_t)header + 4 * modelSummaryWords + 8;
-    if (header > 0 && saveTime + 8 <= bytes.size()) std::memset(&bytes[saveTime], 0, 8);
-    return bytes;
+    return withoutSaveTime(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 size_t firstDifference(const std::string& a, const std::string& b) {
@@ -1300,7 +1293,7 @@ TEST_F(ModelFile, CustomViewsComeBackExactFromTheirBlock) {
         std::string again = path("views-again.mtr");
         ASSERT_TRUE(writeTo(again));
         writeOtherByteOrder = false;
-        EXPECT_EQ(bytesOf(again), first);
+        EXPECT_EQ(withoutSaveTime(bytesOf(again)), withoutSaveTime(first));
     }
     {
         AnsweredMessageBoxes boxes;
@@ -1508,7 +1501,7 @@ TEST_F(ModelFile, HertzSpringSetsComeBackAlongTheirDirection) {
         std::string again = path("hertz-again.mtr");
         ASSERT_TRUE(writeTo(again));
         writeOtherByteOrder = false;
-        EXPECT_EQ(bytesOf(again), first);
+        EXPECT_EQ(withoutSaveTime(bytesOf(again)), withoutSaveTime(first));
     }
 
     std::string file = path("hertz.mtr");

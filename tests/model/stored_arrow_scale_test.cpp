@@ -7,6 +7,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "tests/model/model_file_fixture.h"
+#include "tests/model/saved_bytes.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ TEST_F(ModelFileTest, TheArrowScaleOfFieldValuesComesBackFromTheFile) {
     EXPECT_EQ(modelFileState.fluxArrows.reference, 4.0);
     const std::string again = path("arrows-again.mtr");
     ASSERT_TRUE(writeTo(again));
-    EXPECT_EQ(bytesOf(again), good);
+    EXPECT_EQ(withoutSaveTime(bytesOf(again)), withoutSaveTime(good));
 
     // A file without the section opens with the default factor and no reference.
     ASSERT_TRUE(readModelFile(none.c_str()));
