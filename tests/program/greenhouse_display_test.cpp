@@ -110,8 +110,15 @@ TEST(GreenhouseDisplay, AHouseOfSpansSizesTheFrameToEachDisplay) {
         ASSERT_EQ(w, s.width);
         RunningProgram program;
         ASSERT_TRUE(program.start({house}, {{"QUADRIVEL_VARIANT", "-3"}, {"DISPLAY", display.name()}}));
-        X11TopWindow frame = waitForTopWindow("Arbolet", program.pid, 60000);
-        ASSERT_NE(frame.id, 0u) << describeTopWindows();
+        const long pid = program.pid;
+        X11TopWindow frame = waitForTopWindow("Arbolet", pid, 60000);
+        if (!frame.id) {
+            // Say whether the program is still starting, hung or gone, and what it printed.
+            const std::string state = processState(pid);
+            const int status = program.waitForExit(0);
+            FAIL() << "no frame; windows: " << describeTopWindows() << "; process: " << state
+                   << "; exit status " << status << "; errors: " << program.errors();
+        }
         int x = 0, y = 0;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
