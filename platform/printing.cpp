@@ -9,9 +9,11 @@
 #include "platform/file_references.h"
 #include "platform/font_cache.h"
 #include "platform/notices.h"
+#include "platform/print_job_state.h"
 #include "platform/qt_bridge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <QPageLayout>
@@ -141,15 +143,24 @@ WindowRef printCancelPanel() { return printing.cancelPanel; }
 
 void setPrintPanelObserver(PrintPanelObserver observer) { printing.panelObserver = observer; }
 
-bool printBitmapPage(WindowRef owner, BitmapRef bitmap) {
-    if (!bitmap || bitmap->kind != GdiObject::bitmap || bitmap->image.isNull()) return false;
-    const QImage& image = bitmap->image;
+namespace {
+
+// A redrawn page is drawn at the printer's scale, but never larger than this many
+// pixels: past it the drawing is stretched the rest of the way.
+constexpr double largestPagePixels = 40e6;
+// A PDF page is written at this resolution: the redrawn picture stays a few million pixels.
+constexpr int32_t pdfDotsPerInch = 300;
+
+// One page: the image stretched to fill it, or drawn anew at its scale.
+bool printPage(WindowRef owner, const QImage* screenImage, int32_t width, int32_t height, ScaledPageDrawer draw) {
+    if (width <= 0 || height <= 0) return false;
     QPrinter printer(QPrinter::HighResolution);
     if (printing.pageChosen) printer.setPageLayout(printing.pageLayout);
-    else printer.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    else printer.setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
     // The whole sheet is the page: the margins clip the picture, they do not move it.
     printer.setFullPage(true);
     if (!choosePrinter(printer, owner)) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) printer.setResolution(pdfDotsPerInch);
     QPainter painter;
     if (!painter.begin(&printer)) {
         showNotice("The page could not be printed.");
@@ -157,7 +168,7 @@ bool printBitmapPage(WindowRef owner, BitmapRef bitmap) {
         return false;
     }
     QRect page = painter.viewport();
-    double scale = printerPageScale(page.width(), page.height(), image.width(), image.height());
+    double scale = printerPageScale(page.width(), page.height(), width, height);
     painter.translate((int32_t)(page.width() * pageBorder), (int32_t)(page.height() * pageBorder));
     PixelRect clip = computePrintableRect(printing.margins, printer.resolution(), printer.resolution(), page.width(),
                                           page.height(), 0, 0);
@@ -169,14 +180,31 @@ bool printBitmapPage(WindowRef owner, BitmapRef bitmap) {
     printing.cancelPanel = createDialogFromTemplate(printCancelTemplate, owner, cancelPanelProc);
     if (printing.cancelPanel) showWindow(printing.cancelPanel, showNormal);
     if (printing.panelObserver && printing.cancelPanel) printing.panelObserver(printing.cancelPanel);
-    bool whole = true;
-    for (int32_t band = 0; band < printBands && (whole = keepPrinting()); ++band) {
-        int32_t top = image.height() * band / printBands, bottom = image.height() * (band + 1) / printBands;
+    bool whole = keepPrinting();
+    BitmapRef drawn = nullptr;
+    const QImage* image = screenImage;
+    if (whole && draw) {
+        const double drawScale = std::min(scale, std::sqrt(largestPagePixels / ((double)width * height)));
+        const double kept = printScale;
+        printScale = drawScale;
+        drawn = draw(drawScale);
+        printScale = kept;
+        if (drawn && drawn->kind == GdiObject::bitmap && !drawn->image.isNull()) image = &drawn->image;
+    }
+    if (whole && (!image || image->isNull())) {
+        showNotice("The page could not be printed.");
+        whole = false;
+    }
+    // The picture's pixels are the page's at the redrawn scale; a screen image is stretched.
+    const double stretch = image ? scale * width / image->width() : 0;
+    for (int32_t band = 0; band < printBands && whole && (whole = keepPrinting()); ++band) {
+        int32_t top = image->height() * band / printBands, bottom = image->height() * (band + 1) / printBands;
         if (bottom <= top) continue;
-        QRectF target(0, top * scale, image.width() * scale, (bottom - top) * scale);
-        painter.drawImage(target, image, QRectF(0, top, image.width(), bottom - top));
+        QRectF target(0, top * stretch, image->width() * stretch, (bottom - top) * stretch);
+        painter.drawImage(target, *image, QRectF(0, top, image->width(), bottom - top));
     }
     painter.end();
+    if (drawn) deleteGdiObject(drawn);
     if (printing.cancelPanel) destroyWindow(printing.cancelPanel);
     printing.cancelPanel = nullptr;
     enableWindow(owner, true);
@@ -185,4 +213,15 @@ bool printBitmapPage(WindowRef owner, BitmapRef bitmap) {
     if (!printing.pdfPath.empty()) std::remove(printing.pdfPath.c_str());
     printing.pdfPath.clear();
     return false;
+}
+
+}  // namespace
+
+bool printBitmapPage(WindowRef owner, BitmapRef bitmap) {
+    if (!bitmap || bitmap->kind != GdiObject::bitmap || bitmap->image.isNull()) return false;
+    return printPage(owner, &bitmap->image, bitmap->image.width(), bitmap->image.height(), nullptr);
+}
+
+bool printRedrawnPage(WindowRef owner, int32_t width, int32_t height, ScaledPageDrawer draw) {
+    return draw && printPage(owner, nullptr, width, height, draw);
 }

@@ -34,6 +34,12 @@ bool isPrinterAvailable();
 // the frame is disabled and a small panel offers to cancel the print; its button
 // abandons the job (nothing is printed) and the frame is enabled again.
 bool printBitmapPage(WindowRef owner, BitmapRef bitmap);
+// Draws a picture of width by height view pixels `scale` times larger: a new bitmap the
+// printer deletes; null when nothing could be drawn.
+typedef BitmapRef (*ScaledPageDrawer)(double scale);
+// The same page drawn anew at the printer's scale, which `printScale` holds while it is
+// drawn, instead of a screen image stretched to it.
+bool printRedrawnPage(WindowRef owner, int32_t width, int32_t height, ScaledPageDrawer draw);
 // A new bitmap of what the window shows in its client area, its controls included; the
 // caller deletes it. Null when the window shows nothing.
 BitmapRef copyWindowImage(WindowRef window);

@@ -2,8 +2,8 @@
 // are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
 // The "Eigen Modes" panel's pictures are drawn anew for the page; a result window with a
-// picture of its own prints what it shows; the wireframe model is drawn anew without its
-// grid, other displays print the screen image.
+// picture of its own prints what it shows; the model's line pictures are drawn anew at the
+// printer's scale without their grid, other displays print the screen image.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
@@ -13,6 +13,9 @@
 #include "platform/program_hooks.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/model_line_redraws.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_aids.h"
 #include "results/member_diagrams.h"
@@ -43,16 +46,40 @@ WindowRef runningResultWindow() {
     return nullptr;
 }
 
-// The wireframe model drawn anew for the page, at the view's size, without the grid.
-BitmapRef drawWireframePage() {
-    WindowRef view = programMainView();
+// The model's line pictures drawn anew for the page at the printer's scale, by the display
+// mode, without the grid; other displays print the screen image.
+// As the screen draws it: the foreground pen and the default colours first.
+void drawWireframeModel() {
+    selectForegroundPen();
+    selectDefaultColorMap();
+    drawModelScene();
+}
+void drawHiddenLines() { redrawModelHiddenLine(true); }
+void drawFacePass() { redrawModelFacePass(true); }
+void drawHiddenLinesDimmed() { redrawModelHiddenLineDimmed(true); }
+
+void (*modelPageDrawing())() {
     // A teaching view that draws the model its own way prints its screen image.
-    if (!view || DisplayMode != displayWireframe || !isModellingWorkMode() || isGlFrameOpen() || redrawWrapper)
-        return nullptr;
-    uint8_t grid = gridPlanes.gridShown;
+    if (!programMainView() || !isModellingWorkMode() || isGlFrameOpen() || redrawWrapper) return nullptr;
+    switch (DisplayMode) {
+    case displayWireframe: return drawWireframeModel;
+    case displayHiddenLines: return drawHiddenLines;
+    case displayOutline: return drawFacePass;
+    case displayBrokenMesh: return redrawBrokenMeshView;
+    case displayHiddenWithBack: return drawHiddenLinesDimmed;
+    default: return nullptr;
+    }
+}
+
+BitmapRef drawModelPage(double scale) {
+    void (*draw)() = modelPageDrawing();
+    if (!draw) return nullptr;
+    const int16_t mode = DisplayMode;
+    const uint8_t grid = gridPlanes.gridShown;
     gridPlanes.gridShown = 0;
-    BitmapRef bitmap = drawViewPage(view, drawModelScene);
+    BitmapRef bitmap = drawViewPage(programMainView(), draw, scale);
     gridPlanes.gridShown = grid;
+    DisplayMode = mode;
     return bitmap;
 }
 
@@ -80,8 +107,13 @@ void printCommand() {
         if (strainRecovery.textWindow && strainRecovery.textWindowUsedLast) page = drawRecoveryTextPage();
         if (!page) page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
-    } else if ((page = drawMemberDiagramPage()) != nullptr || (page = drawWireframePage()) != nullptr) {
+    } else if ((page = drawMemberDiagramPage()) != nullptr) {
         drawnForPage = true;
+    } else if (modelPageDrawing()) {
+        PixelRect client{0, 0, 0, 0};
+        getClientRect(programMainView(), &client);
+        printRedrawnPage(mainFrameWindow, client.right - client.left, client.bottom - client.top, drawModelPage);
+        return;
     }
     if (!page && isImageAllocated(&ViewCanvas)) {
         page = getSelectedBitmap(ViewCanvas.dc);

@@ -34,6 +34,7 @@
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/print_job_state.h"
 #include "platform/product_variants.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
@@ -406,11 +407,14 @@ void drawSceneObjects(bool model, void (*pen)()) {
 
 bool isModellingWorkMode() { return frameWorkMode == 1; }
 
-BitmapRef drawViewPage(WindowRef view, void (*draw)()) {
+BitmapRef drawViewPage(WindowRef view, void (*draw)(), double scale) {
     PixelRect client{0, 0, 0, 0};
     if (!view) return nullptr;
     getClientRect(view, &client);
-    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    // The camera's projection has no zoom to scale: it is drawn at the view's size.
+    if (!(scale > 0) || cameraOn) scale = 1.0;
+    int32_t width = (int32_t)((client.right - client.left) * scale),
+            height = (int32_t)((client.bottom - client.top) * scale);
     DcRef screen = width > 0 && height > 0 ? getWindowDc(view) : nullptr;
     if (!screen) return nullptr;
     DcRef page = createCompatibleDc(screen);
@@ -424,12 +428,35 @@ BitmapRef drawViewPage(WindowRef view, void (*draw)()) {
     DcRef previous = currentDrawingDc.dc;
     PixelRect bounds = drawingBounds;
     int16_t target = OutputTarget;
+    // Every window position grows by the scale: the page holds what the view shows.
+    const ViewStateRecord view0 = ViewState;
+    const double print0 = printScale;
+    if (scale != 1.0) {
+        ViewState.mainScale *= scale;
+        for (int k = 0; k < 2; ++k) {
+            ViewState.panOffset[k] *= scale;
+            ViewState.windowOffset[k] = (int16_t)(ViewState.windowOffset[k] * scale);
+            ViewState.windowCentre[k] = (int16_t)(ViewState.windowCentre[k] * scale);
+        }
+        // What lies outside this rectangle is not drawn: it is the page's now.
+        PixelRect& r = ViewState.windowRect;
+        r = PixelRect{(int32_t)(r.left * scale), (int32_t)(r.top * scale), (int32_t)(r.right * scale),
+                      (int32_t)(r.bottom * scale)};
+        updateScaledViewMatrix();
+        printScale = scale;
+    }
     currentDrawingDc.dc = page;
     drawingBounds = PixelRect{0, 0, width, height};
     eraseRectToWhite(0, 0, width - 1, height - 1);
     OutputTarget = outputToPrinter;
     draw();
     OutputTarget = target;
+    if (scale != 1.0) {
+        ViewState = view0;
+        updateScaledViewMatrix();
+        printScale = print0;
+        projectVisibleNodesToScreen();
+    }
     drawingBounds = bounds;
     currentDrawingDc.dc = previous;
     selectBitmap(page, previousBitmap);

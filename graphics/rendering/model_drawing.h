@@ -25,9 +25,10 @@ void redrawModelView();
 void drawModelViewGdi();
 void drawModelViewStereo();
 void drawModelScene();
-// The model drawn by the routine onto a white page of the view's size, as for a printer;
-// null when the view has no area or no page can be made.
-BitmapRef drawViewPage(WindowRef view, void (*draw)());
+// The model drawn by the routine onto a white page of the view's size times the scale,
+// as for a printer: the view is zoomed by the scale for the drawing and put back after.
+// Null when the view has no area or no page can be made.
+BitmapRef drawViewPage(WindowRef view, void (*draw)(), double scale = 1.0);
 // The frame works on the model (not on results or the greenhouse): the grid box is drawn.
 bool isModellingWorkMode();
 void redrawVolumeMeshPreview();

@@ -17,6 +17,7 @@
 #include "platform/program_hooks.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
+#include "platform/print_job_state.h"
 #include "platform/printing.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
@@ -201,6 +202,88 @@ TEST_F(PrintCommand, TheWireframeModelPrintsWithoutItsGrid) {
             << "node at " << n.first << "," << n.second;
     }
     gridPlanes.gridShown = 0;
+    openGlOn = gl;
+}
+
+}  // namespace
+
+namespace {
+
+// Dark pixels of a picture inside a rectangle.
+size_t darkPixelsIn(const uint8_t* bits, int32_t stride, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    size_t dark = 0;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) {
+            const uint8_t* p = bits + (size_t)y * stride + (size_t)x * 4;
+            dark += p[0] + p[1] + p[2] < 3 * 160 ? 1 : 0;
+        }
+    return dark;
+}
+
+// The line pictures are drawn anew at the printer's scale, not stretched from the screen:
+// their one-pixel lines grow in length by the scale but stay one printer pixel wide, so
+// the model's dark pixels grow by the scale, where a stretched image's grow by its square.
+// The grid stays off the page and the display mode is kept.
+TEST_F(PrintCommand, TheLinePicturesAreDrawnAnewAtThePrintersScale) {
+    const std::string model = testSettingsFolder() + "/print-dam.mtr";
+    std::filesystem::remove(model);
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/dam.mtr", model);
+    {
+        FileDialogTyping typing(model);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramFor(300);
+    }
+    ASSERT_GT(modelTables.elementCount, 0);
+    const uint8_t gl = openGlOn;
+    openGlOn = 0;
+    const struct {
+        const char* item;
+        int16_t mode;
+    } cases[] = {{"Wireframe", displayWireframe},
+                 {"Hidden Removed", displayHiddenLines},
+                 {"Hidden Removed With Back", displayHiddenWithBack},
+                 {"Outline", displayOutline}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        pumpProgramFor(200);
+        ASSERT_EQ(DisplayMode, c.mode);
+        saveScreenshot(mainFrameWindow, (std::string("print-command-lines-screen-") + std::to_string(c.mode)).c_str());
+        int32_t low[2] = {1 << 30, 1 << 30}, high[2] = {-(1 << 30), -(1 << 30)};
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            int32_t at[2];
+            projectPointToWindow(modelTables.nodeTable[i]->coordinates, at);
+            for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], at[k]), high[k] = std::max(high[k], at[k]);
+        }
+        BitmapRef screen = getSelectedBitmap(ViewCanvas.dc);
+        ASSERT_NE(screen, nullptr);
+        uint8_t* bits = copyBitmapBits(screen);
+        const size_t onScreen =
+            darkPixelsIn(bits, getBitmapStride(screen), low[0] - 2, low[1] - 2, high[0] + 3, high[1] + 3);
+        freeBitmapBits(bits);
+        ASSERT_GT(onScreen, 100u);
+        PixelRect client;
+        getClientRect(programMainView(), &client);
+
+        std::string pdf = testArtifactPath((std::string("print-command-lines-") + std::to_string(c.mode) + ".pdf").c_str());
+        ASSERT_TRUE(printToPdfFromMenu(pdf));
+        EXPECT_EQ(DisplayMode, c.mode);
+        EXPECT_EQ(printScale, 1.0) << "the job's scale ends with it";
+        // Read back at the page's own resolution, so a printer pixel is a raster pixel.
+        PrintedPage page = rasterisePdfPage(pdf, 300);
+        ASSERT_GT(page.width, 0);
+        const double scale =
+            printerPageScale(page.width, page.height, client.right - client.left, client.bottom - client.top);
+        ASSERT_GT(scale, 2.0);
+        auto px = [&](int32_t v, int axis) {
+            return (int32_t)((axis ? page.height : page.width) * 0.04 + v * scale);
+        };
+        size_t onPage = 0;
+        for (int32_t y = px(low[1] - 2, 1); y < px(high[1] + 3, 1); ++y)
+            for (int32_t x = px(low[0] - 2, 0); x < px(high[0] + 3, 0); ++x) onPage += page.at(x, y) >= 0 && page.at(x, y) < 160;
+        EXPECT_GT(onPage, onScreen * scale * 0.5);
+        EXPECT_LT(onPage, onScreen * scale * 1.6) << "a stretched screen image gives about " << onScreen * scale * scale;
+    }
     openGlOn = gl;
 }
 
