@@ -22,6 +22,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/printing.h"
 #include "platform/tool_bar_controls.h"
 #include "results/animation_files.h"
 #include "results/animation_player.h"
@@ -37,6 +38,7 @@
 #include "shell/command_dispatch.h"
 #include "graphics/rendering/model_drawing.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
+#include "tests/support/print_dialogs.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -668,4 +670,13 @@ TEST_F(DynamicResponseWindow, PlaneModelsRefuseTheZItemsAndAModalRunOpensNothing
     dynamicSettings.solutionMethod = solveByDirectIntegration;
     EXPECT_EQ(dynamicResponseWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], command);
+}
+
+TEST_F(DynamicResponseWindow, PrintingPutsWhatTheWindowShowsOnThePage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    ASSERT_TRUE(chooseComboEntryByKeys(dynamicResponseWindow, 5, "Displacement in X"));
+    pumpFor(100);
+    EXPECT_EQ(printedWindowMisses(dynamicResponseWindow, testArtifactPath("dynamic-response-printed.pdf")),
+              std::vector<std::string>{});
 }

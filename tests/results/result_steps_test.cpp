@@ -441,36 +441,9 @@ TEST_F(MultiStepWindow, PrintingPutsWhatTheWindowShowsOnThePage) {
     updateMenuStates();
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
     pumpFor(200);
-    WindowRef window = multiStepViewWindow;
-    ASSERT_NE(window, nullptr);
-    BitmapRef shown = copyWindowImage(window);
-    ASSERT_NE(shown, nullptr);
-    const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
-    uint8_t* bits = copyBitmapBits(shown);
-    auto grey = [&](int32_t x, int32_t y) {
-        const uint8_t* p = bits + (size_t)y * stride + (size_t)x * 4;
-        return (p[0] + p[1] + p[2]) / 3;
-    };
-    // The dark pixels of its texts, spread over the window.
-    std::vector<std::pair<int32_t, int32_t>> places;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (grey(x, y) < 60) places.emplace_back(x, y);
-    freeBitmapBits(bits);
-    deleteGdiObject(shown);
-    ASSERT_GE(places.size(), 5u) << "the window shows something dark";
-    std::string pdf = testArtifactPath("multi-step-view-printed.pdf");
-    ASSERT_TRUE(printToPdfFromMenu(pdf));
-    PrintedPage page = rasterisePdfPage(pdf, 150);
-    ASSERT_GT(page.width, 0);
-    double scale = printerPageScale(page.width, page.height, w, h);
-    size_t step = std::max<size_t>(1, places.size() / 40);
-    for (size_t i = 0; i < places.size(); i += step) {
-        int32_t x = (int32_t)(page.width * 0.04 + (places[i].first + 0.5) * scale);
-        int32_t y = (int32_t)(page.height * 0.04 + (places[i].second + 0.5) * scale);
-        EXPECT_TRUE(page.anyNear(x, y, 2, [](int r, int g, int b) { return r + g + b < 3 * 140; }))
-            << places[i].first << "," << places[i].second << " at " << x << "," << y;
-    }
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(printedWindowMisses(multiStepViewWindow, testArtifactPath("multi-step-view-printed.pdf")),
+              std::vector<std::string>{});
 }
 
 TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextListsIt) {

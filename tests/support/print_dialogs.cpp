@@ -1,5 +1,6 @@
 #include "tests/support/print_dialogs.h"
 
+#include "platform/device_contexts.h"
 #include "platform/printing.h"
 #include "shell/frame_window.h"
 #include "tests/support/user_input.h"
@@ -71,4 +72,34 @@ bool printToPdfFromMenu(const std::string& pdf) {
     wanted = pdf;
     return pumpProgramUntil([] { return lastPrintedPdfPath() == wanted && std::filesystem::exists(wanted); }, 10000) &&
            typing.typed();
+}
+
+std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf) {
+    BitmapRef shown = window ? copyWindowImage(window) : nullptr;
+    if (!shown) return {"the window gave no image"};
+    const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
+    uint8_t* bits = copyBitmapBits(shown);
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* p = bits + (size_t)y * stride + (size_t)x * 4;
+            if ((p[0] + p[1] + p[2]) / 3 < 60) places.emplace_back(x, y);
+        }
+    freeBitmapBits(bits);
+    deleteGdiObject(shown);
+    if (places.size() < 5) return {"the window shows nothing dark"};
+    if (!printToPdfFromMenu(pdf)) return {"no page was written to " + pdf};
+    PrintedPage page = rasterisePdfPage(pdf, 150);
+    if (page.width <= 0) return {"the page could not be read"};
+    const double scale = printerPageScale(page.width, page.height, w, h);
+    std::vector<std::string> misses;
+    const size_t step = std::max<size_t>(1, places.size() / 40);
+    for (size_t i = 0; i < places.size(); i += step) {
+        const int32_t x = (int32_t)(page.width * 0.04 + (places[i].first + 0.5) * scale);
+        const int32_t y = (int32_t)(page.height * 0.04 + (places[i].second + 0.5) * scale);
+        if (!page.anyNear(x, y, 2, [](int r, int g, int b) { return r + g + b < 3 * 140; }))
+            misses.push_back(std::to_string(places[i].first) + "," + std::to_string(places[i].second) + " at " +
+                             std::to_string(x) + "," + std::to_string(y));
+    }
+    return misses;
 }
