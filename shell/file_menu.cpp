@@ -376,6 +376,7 @@ void handleGreenhouseFileMenu(int16_t position) {
     case 11: runGreenhouseProjectSetup(); break;
     case 12: showProjectInformation(); break;
     case 14: runPageSetup(mainFrameWindow); break;
+    case 15: printCommand(); break;
     case 17: closeModelByMenu(); break;
     case 18:
         requestQuit();

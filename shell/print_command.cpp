@@ -1,4 +1,5 @@
-// File > Print. The teaching pictures or tables, and the model with its member diagrams,
+// File > Print. The greenhouse windows with an image of their own come first and print it;
+// the teaching pictures or tables, and the model with its member diagrams,
 // are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
 // The "Eigen Modes" panel's pictures are drawn anew for the page; a result window with a
@@ -18,6 +19,9 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_aids.h"
+#include "greenhouse/frame_diagram_windows.h"
+#include "greenhouse/greenhouse_views.h"
+#include "greenhouse/sunshine_analysis.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "session/running_command.h"
@@ -29,6 +33,17 @@
 #include "teaching/system_equations.h"
 
 namespace {
+
+// The performance curves, the sunshine graph (brought up to date first) or the frame
+// diagram, the first of them open.
+WindowRef openGreenhouseImageWindow() {
+    if (performanceCurveWindow) return performanceCurveWindow;
+    if (sunshineAnalysisWindow) {
+        refreshSunshineAnalysis();
+        return sunshineAnalysisWindow;
+    }
+    return frameDiagramView;
+}
 
 // The result windows that keep a picture of their own, by the command that runs them.
 WindowRef runningResultWindow() {
@@ -88,7 +103,10 @@ BitmapRef drawModelPage(double scale) {
 void printCommand() {
     BitmapRef page = nullptr;
     bool drawnForPage = false;
-    if (WindowRef window = runningResultWindow()) {
+    if (WindowRef window = openGreenhouseImageWindow()) {
+        page = copyWindowImage(window);
+        drawnForPage = page != nullptr;
+    } else if (WindowRef window = runningResultWindow()) {
         page = copyWindowImage(window);
         drawnForPage = page != nullptr;
     } else if (isRunningCommand(eigenCommand) && elementEigenView) {

@@ -51,6 +51,7 @@
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
+#include "tests/support/print_dialogs.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -2518,6 +2519,11 @@ TEST_F(GreenhouseProject, TheRenderMenuOpensTheAnalysisForTheYearOrAPoint) {
     }
     EXPECT_EQ(sunPeriod, 17);
     saveScreenshot(dialog, "sunshine-analysis-annual");
+    // File > Print puts the graph on the page, not the house behind it.
+    EXPECT_EQ(printedWindowMisses(dialog, testArtifactPath("sunshine-analysis-printed.pdf"),
+                                  text("File", "파일").c_str(), text("Print", "인쇄(P)").c_str()),
+              std::vector<std::string>{});
+    EXPECT_EQ(s.sampleCount, 36) << "the print brings the graph up to date with the same sweep";
 
     ASSERT_TRUE(clickDialogItem(dialog, analysisSelectedPointItem));
     pumpUntil([] { return analysisArea == 2; }, 3000);

@@ -64,17 +64,18 @@ PrintedPage rasterisePdfPage(const std::string& pdf, int32_t dotsPerInch) {
     return page;
 }
 
-bool printToPdfFromMenu(const std::string& pdf) {
+bool printToPdfFromMenu(const std::string& pdf, const char* menuTitle, const char* itemText) {
     std::filesystem::remove(pdf);
     FileDialogTyping typing(pdf);
-    if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Print")) return false;
+    if (!chooseMenuItemByClicks(mainFrameWindow, menuTitle, itemText)) return false;
     static std::string wanted;
     wanted = pdf;
     return pumpProgramUntil([] { return lastPrintedPdfPath() == wanted && std::filesystem::exists(wanted); }, 10000) &&
            typing.typed();
 }
 
-std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf) {
+std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf, const char* menuTitle,
+                                             const char* itemText) {
     BitmapRef shown = window ? copyWindowImage(window) : nullptr;
     if (!shown) return {"the window gave no image"};
     const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
@@ -88,7 +89,7 @@ std::vector<std::string> printedWindowMisses(WindowRef window, const std::string
     freeBitmapBits(bits);
     deleteGdiObject(shown);
     if (places.size() < 5) return {"the window shows nothing dark"};
-    if (!printToPdfFromMenu(pdf)) return {"no page was written to " + pdf};
+    if (!printToPdfFromMenu(pdf, menuTitle, itemText)) return {"no page was written to " + pdf};
     PrintedPage page = rasterisePdfPage(pdf, 150);
     if (page.width <= 0) return {"the page could not be read"};
     const double scale = printerPageScale(page.width, page.height, w, h);

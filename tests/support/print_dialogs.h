@@ -46,11 +46,12 @@ struct PrintedPage {
 };
 PrintedPage rasterisePdfPage(const std::string& pdf, int32_t dotsPerInch);
 // File > "Print" by clicks with the PDF file typed into the save dialog (no printer here);
-// true when the page was written there.
-bool printToPdfFromMenu(const std::string& pdf);
+// true when the page was written there. The titles are the English ones unless given.
+bool printToPdfFromMenu(const std::string& pdf, const char* menuTitle = "File", const char* itemText = "Print");
 
 // Prints the window by File > "Print" to `pdf` and looks on the page, where the 4 % corner and
 // the printer's scale put them, for a sample of the window's dark pixels; returns the ones
 // with no dark pixel within 2 of their place ("x,y at px,py"), or one line saying why the
 // page could not be checked. Empty when the page shows what the window shows.
-std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf);
+std::vector<std::string> printedWindowMisses(WindowRef window, const std::string& pdf, const char* menuTitle = "File",
+                                             const char* itemText = "Print");
