@@ -19,9 +19,9 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "platform/cursors.h"
-#include "platform/dialog_items.h"
 #include "platform/memory_blocks.h"
 #include "platform/progress_panel.h"
+#include "platform/window_wrappers.h"
 
 #include <algorithm>
 #include <array>
@@ -386,7 +386,7 @@ void openEmbeddedBarProgress(int32_t total) {
     openProgressPanelWithTotal(total, "Embedded Bar Construction");
     if (!isProgressPanelOpen()) return;
     // The build cannot be stopped halfway: its records would be half made.
-    hideDialogItem(progressPanel.window, progressStopItem);
+    hideWindow(getDialogItemWindow(progressPanel.window, progressStopItem));
     setProgressPanelText("Building embedded bar data...");
 }
 
