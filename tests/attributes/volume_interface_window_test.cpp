@@ -24,6 +24,7 @@
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
@@ -34,6 +35,8 @@
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/preferences.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -622,6 +625,54 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     }
     ASSERT_NO_FATAL_FAILURE(expectJoined());
     EXPECT_EQ(shell->elements[0]->propertySet, other);
+}
+
+// With the brick at x > 1 hidden by View > Hide Objects, the shell gets one interface
+// volume, on the shown brick's side: that brick stands on the copy, the hidden one keeps
+// the shell's nodes.
+TEST_F(VolumeInterfaceWindow, AShellWithOneBlockHiddenGetsOneInterfaceOnTheShownSide) {
+    SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    shell->elements[0]->propertySet = material(elementShell, E, 0.0);
+    static VolumeMesh* hidden;
+    hidden = brickAt(1.5);
+    VolumeMesh* shown = brickAt(0.5);
+    ASSERT_TRUE(hidden && shown);
+    // Picked for hiding, as the volume tool and Enable Hiding leave it.
+    hidden->hideable = 1;
+    hidden->selected = 1;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects", getBoundSubmenu(menuHideObjects),
+                                          "Selected Objects"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isVolumeMeshDisplayed(hidden); }, 3000));
+    EXPECT_TRUE(isVolumeMeshDisplayed(shown));
+
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->surfaceCount, 2);
+    EXPECT_EQ(joint->surfaces[1], shell);
+    ASSERT_EQ(joint->elementCount, 1);
+    EXPECT_EQ(joint->elements[0]->propertySet, layer);
+    std::array<Node*, 4> moved = nodesOnTheFace(shown), kept = nodesOnTheFace(hidden);
+    const Element* face = shell->elements[0];
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(joint->elements[0]->nodes[4 + k], face->nodes[k]);
+        EXPECT_EQ(std::count(face->nodes, face->nodes + 4, kept[k]), 1);
+        EXPECT_EQ(std::count(face->nodes, face->nodes + 4, moved[k]), 0);
+        EXPECT_EQ(std::count(joint->elements[0]->nodes, joint->elements[0]->nodes + 4, moved[k]), 1);
+    }
+    EXPECT_TRUE(listsSurface(hidden, shell));
+    EXPECT_FALSE(listsSurface(shown, shell));
+    saveScreenshot(mainFrameWindow, "surface-interface-one-block-hidden");
 }
 
 // In a model of two stages that both hold the blocks, the interface volume joins both
