@@ -43,9 +43,14 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/dialog_layout_check.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -617,6 +622,24 @@ TEST_F(AttributeWindows, SetListSwatchesFollowTheLinesShownAfterAScroll) {
     EXPECT_EQ(getControlTopIndex(list), 4);
     EXPECT_EQ(swatchedLines(), from(4, 11));
     saveScreenshot(window, "property-set-list-scrolled-swatches");
+    // On the list's own pixels each swatch is 15 wide, at the left of its line.
+    {
+        std::string path = testArtifactPath("property-set-list-alone.png");
+        ASSERT_TRUE(saveWindowImage(list, path.c_str()));
+        QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull());
+        const PropertySet* set = propertySet(5);
+        QRgb wanted = qRgb(set->colour[0], set->colour[1], set->colour[2]);
+        int longest = 0, left = image.width();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0, run = 0; x < image.width(); ++x) {
+                run = (image.pixel(x, y) & 0xffffff) == (wanted & 0xffffff) ? run + 1 : 0;
+                if (run == 1) left = std::min(left, x);
+                longest = std::max(longest, run);
+            }
+        EXPECT_EQ(longest, 15);
+        EXPECT_LT(left, image.width() / 4);
+    }
 
     // A wheel turn down over the list: the swatches move to the lines it shows then.
     PixelRect outer;
