@@ -47,9 +47,6 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
-#include <QImage>
-#include <QString>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -624,21 +621,20 @@ TEST_F(AttributeWindows, SetListSwatchesFollowTheLinesShownAfterAScroll) {
     saveScreenshot(window, "property-set-list-scrolled-swatches");
     // On the list's own pixels each swatch is 15 wide, at the left of its line.
     {
-        std::string path = testArtifactPath("property-set-list-alone.png");
-        ASSERT_TRUE(saveWindowImage(list, path.c_str()));
-        QImage image(QString::fromStdString(path));
-        ASSERT_FALSE(image.isNull());
+        int32_t width = 0;
+        std::vector<uint32_t> colours = windowColours(list, "property-set-list-alone", &width);
+        ASSERT_GT(width, 0);
         const PropertySet* set = propertySet(5);
-        QRgb wanted = qRgb(set->colour[0], set->colour[1], set->colour[2]);
-        int longest = 0, left = image.width();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0, run = 0; x < image.width(); ++x) {
-                run = (image.pixel(x, y) & 0xffffff) == (wanted & 0xffffff) ? run + 1 : 0;
+        uint32_t wanted = rgbColor(set->colour[0], set->colour[1], set->colour[2]);
+        int longest = 0, left = width;
+        for (size_t row = 0; row < colours.size() / width; ++row)
+            for (int x = 0, run = 0; x < width; ++x) {
+                run = colours[row * width + x] == wanted ? run + 1 : 0;
                 if (run == 1) left = std::min(left, x);
                 longest = std::max(longest, run);
             }
         EXPECT_EQ(longest, 15);
-        EXPECT_LT(left, image.width() / 4);
+        EXPECT_LT(left, width / 4);
     }
 
     // A wheel turn down over the list: the swatches move to the lines it shows then.
