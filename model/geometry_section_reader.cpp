@@ -132,6 +132,10 @@ static SurfaceMesh* surfaceAt(int32_t position) {
 static Element* elementAt(int32_t position) {
     return position >= 0 && position < readElementCount ? readElementList[position] : nullptr;
 }
+Element* claimedElementReadAt(int32_t position) {
+    Element* element = elementAt(position);
+    return element && elementClaimed && elementClaimed[position] ? element : nullptr;
+}
 static BoundarySet* boundarySetAt(int32_t position) {
     return position >= 0 && position < attributeSetTables.boundarySetCount
                ? attributeSetTables.boundarySetTable[position]

@@ -68,6 +68,8 @@ bool elementNodesAreListedByOwners();
 // failed read, forgotten after a successful one.
 extern Element** readElementList;
 extern int32_t readElementCount;
+// The element read at a file position once a mesh or curve took it; null otherwise.
+Element* claimedElementReadAt(int32_t position);
 void discardReadElements();
 // Anchors keep their attachment block where other elements keep a connectivity set.
 void dropConnectivityOfAnchors();

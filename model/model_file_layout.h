@@ -168,6 +168,8 @@ enum : int16_t {
     // The scale of the field boundary values' arrows; written only when it is not the
     // default one.
     slotFluxArrowScale = 38,
+    // The embedded bar records; written only when there are some.
+    slotEmbeddedBars = 39,
     // The in-situ settings of a model without stages; written only when they hold something.
     slotUnstagedInSitu = 46,
     // The in-plane axis codes of elements that hold one other than 0; written only then.

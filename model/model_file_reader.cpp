@@ -28,6 +28,7 @@
 #include "model/buffered_file_stream.h"
 #include "model/edition_model_defaults.h"
 #include "model/element_type_codes.h"
+#include "model/embedded_bar_section.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -997,6 +998,10 @@ bool readModelSections() {
     if (base && w[68] > 0 && !readSection(slotLocalAxisSets, [&] { return readLocalAxisSetSection(); })) return false;
     if (!oldSwitches && modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
         !readSection(slotAnchorLinks, [&] { return readAnchorLinks(); }))
+        return false;
+    // Files without the records build them when they are first needed.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotEmbeddedBars] != 0 &&
+        !readSection(slotEmbeddedBars, [&] { return readEmbeddedBarSection(); }))
         return false;
     // Files without the section leave every set's material axes at 0.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&

@@ -32,6 +32,7 @@
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
+#include "model/embedded_bar_section.h"
 #include "model/geometry_section_writer.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -862,6 +863,10 @@ bool writeModelSections(bool collectElements) {
     }
     recordSectionOffset(slotAnchorLinks);
     sound = sound && writeAnchorLinks();
+    if (main && embeddedBarSectionHeld()) {
+        recordSectionOffset(slotEmbeddedBars);
+        sound = sound && writeEmbeddedBarSection();
+    }
     if (anyPropertySetHasMaterialAxes()) {
         recordSectionOffset(slotMaterialAxes);
         sound = sound && writeMaterialAxisSection();

@@ -12,6 +12,7 @@
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
+#include "model/embedded_bar_section.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -40,6 +41,7 @@ struct ModelImage {
     InSituStress inSituStress;
     WaterTable waterTable;
     WorkingPlanes workingPlanes;
+    EmbeddedBarImage embeddedBars;
     int16_t unitCodes[6];
 };
 
@@ -66,6 +68,7 @@ void exchangeWithImage(ModelImage& m = image) {
     std::swap(m.inSituStress, inSituStress);
     std::swap(m.waterTable, waterTable);
     std::swap(m.workingPlanes, workingPlanes);
+    exchangeEmbeddedBarsWithImage(m.embeddedBars);
     // The units go with the model: a refused file or a part read beside it leaves the
     // open model in its own.
     int16_t open[6];
@@ -125,6 +128,8 @@ void discardModelBeingRead() {
     // Until the elements settle the read list owns every element; after that the meshes
     // and curves that took them do. Each element is freed once, through its owner.
     bool listOwnsElements = readElementList != nullptr;
+    // The records name elements and curves: they go first.
+    discardEmbeddedBarRecords();
     discardReadElements();
     for (int32_t c = 0; c < t.curveCount; c++) {
         for (Curve* s = t.curveTable[c]; s && listOwnsElements; s = s->next) s->lineElementCount = 0;
@@ -192,6 +197,7 @@ void returnOpenModelWithPart(ModelTables* partTables, AttributeSetTables* partSe
     modelTables = ModelTables{};
     attributeSetTables = AttributeSetTables{};
     // Of the part only its tables are kept: its stages, results and the rest go.
+    discardEmbeddedBarRecords();
     resetStageTables();
     freeWaterTableData();
     clearImportedInSituStresses();

@@ -2,10 +2,11 @@
 // the faces of volume hosts, in bar-local coordinates (x along the bar from its first
 // node); the pieces are sorted, their gaps closed between hosts that share a side,
 // and each piece's ends located in its host.
-// LEAST: the progress panel, the model-file form of the records and the hosts of
-// three-dimensional surface meshes; quadratic volume hosts are cut at their corner planes.
+// LEAST: the hosts of three-dimensional surface meshes; quadratic volume hosts are cut at
+// their corner planes.
 #include "attributes/records/embedded_bars.h"
 
+#include "analysis/drivers/analysis_progress.h"
 #include "analysis/elements/shape_functions.h"
 #include "attributes/records/element_faces.h"
 #include "attributes/records/local_axis_sets.h"
@@ -17,7 +18,10 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "platform/cursors.h"
 #include "platform/memory_blocks.h"
+#include "platform/progress_panel.h"
+#include "platform/window_wrappers.h"
 
 #include <algorithm>
 #include <array>
@@ -238,7 +242,9 @@ int32_t gapThreshold(const Element* host) {
     return n == 3 || n == 4 ? 2 : 3;
 }
 
-EmbeddedBarRecord* allocateRecord(int16_t n, Curve* curve, Element* bar) {
+}  // namespace
+
+EmbeddedBarRecord* allocateEmbeddedBarRecord(int16_t n, Curve* curve, Element* bar) {
     EmbeddedBarRecord* r = allocateArray<EmbeddedBarRecord>(1);
     r->pieceCount = n;
     r->boundaries = allocateArray<double>(n + 1);
@@ -253,7 +259,7 @@ EmbeddedBarRecord* allocateRecord(int16_t n, Curve* curve, Element* bar) {
     return r;
 }
 
-void freeRecord(EmbeddedBarRecord* r) {
+void freeEmbeddedBarRecord(EmbeddedBarRecord* r) {
     if (!r) return;
     freeBlock(r->boundaries);
     for (int k = 0; k < embeddedBarResultArrays; ++k) freeBlock(r->resultArrays[k]);
@@ -264,10 +270,12 @@ void freeRecord(EmbeddedBarRecord* r) {
     freeBlock(r);
 }
 
-void appendRecord(EmbeddedBarRecord* record) {
+void appendEmbeddedBarRecord(EmbeddedBarRecord* record) {
     embeddedBars = reallocateArray<EmbeddedBarRecord*>(embeddedBars, embeddedBarCount + 1);
     embeddedBars[embeddedBarCount++] = record;
 }
+
+namespace {
 
 void finishRecord(Curve* curve, Element* bar, const BarFrame& frame, double L, std::vector<HostSegment> s) {
     for (size_t k = 1; k < s.size(); ++k) {
@@ -293,7 +301,7 @@ void finishRecord(Curve* curve, Element* bar, const BarFrame& frame, double L, s
         if (next > s[k].end + pieceTolerance) pieces.push_back({s[k].end, nullptr});
     }
     int16_t n = (int16_t)pieces.size();
-    EmbeddedBarRecord* record = allocateRecord(n, curve, bar);
+    EmbeddedBarRecord* record = allocateEmbeddedBarRecord(n, curve, bar);
     for (int16_t k = 0; k < n; ++k) {
         record->boundaries[k] = pieces[k].start;
         record->hosts[k] = pieces[k].host;
@@ -309,7 +317,7 @@ void finishRecord(Curve* curve, Element* bar, const BarFrame& frame, double L, s
             locate(record->hosts[k], point, record->pieceNaturalCoordinates[k][e]);
         }
     }
-    appendRecord(record);
+    appendEmbeddedBarRecord(record);
 }
 
 template <typename Visit>
@@ -373,17 +381,42 @@ void buildEmbeddedBar(Curve* curve, Element* bar) {
     if (!segments.empty()) finishRecord(curve, bar, frame, L, segments);
 }
 
+void openEmbeddedBarProgress(int32_t total) {
+    if (!progressDisplayOption) return;
+    openProgressPanelWithTotal(total, "Embedded Bar Construction");
+    if (!isProgressPanelOpen()) return;
+    // The build cannot be stopped halfway: its records would be half made.
+    hideWindow(getDialogItemWindow(progressPanel.window, progressStopItem));
+    setProgressPanelText("Building embedded bar data...");
+}
+
+void closeEmbeddedBarProgress() {
+    if (isProgressPanelOpen()) closeProgressPanel();
+}
+
 void buildAllEmbeddedBars() {
     if (isLineElementModel() || embeddedBarCount > 0) {
         embeddedBarsStale = 0;
         return;
     }
-    forEachEmbeddedElement([](Curve* curve, Element* element) { buildEmbeddedBar(curve, element); });
+    int32_t count = 0;
+    forEachEmbeddedElement([&count](Curve*, Element*) { ++count; });
+    if (count > 0) {
+        bool panel = count >= embeddedBarProgressThreshold;
+        if (panel) openEmbeddedBarProgress(count / 10 + 1);
+        else showWaitCursor();
+        forEachEmbeddedElement([panel](Curve* curve, Element* element) {
+            buildEmbeddedBar(curve, element);
+            if (panel && embeddedBarCount % 10 == 0) setProgressPosition(embeddedBarCount / 10);
+        });
+        if (panel) closeEmbeddedBarProgress();
+        else showArrowCursor();
+    }
     embeddedBarsStale = 0;
 }
 
 void discardAllEmbeddedBars() {
-    for (int32_t k = 0; k < embeddedBarCount; ++k) freeRecord(embeddedBars[k]);
+    for (int32_t k = 0; k < embeddedBarCount; ++k) freeEmbeddedBarRecord(embeddedBars[k]);
     embeddedBars = static_cast<EmbeddedBarRecord**>(releaseBlock(embeddedBars));
     embeddedBarCount = 0;
     embeddedBarsStale = 1;

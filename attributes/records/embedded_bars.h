@@ -31,6 +31,19 @@ extern EmbeddedBarRecord** embeddedBars;
 extern int32_t embeddedBarCount;
 extern uint8_t embeddedBarsStale;
 
+// A record of n pieces with every array allocated: the seventh result array 1 at every
+// boundary, all else zero.
+EmbeddedBarRecord* allocateEmbeddedBarRecord(int16_t n, Curve* curve, Element* bar);
+void freeEmbeddedBarRecord(EmbeddedBarRecord* record);
+void appendEmbeddedBarRecord(EmbeddedBarRecord* record);
+
+// From this many embedded elements a build shows its progress panel.
+constexpr int32_t embeddedBarProgressThreshold = 201;
+// The modeless "Embedded Bar Construction" panel (unless progress is switched off); the
+// previous progress panel comes back on closing.
+void openEmbeddedBarProgress(int32_t total);
+void closeEmbeddedBarProgress();
+
 // Builds the records of every embedded line element when there are none.
 void buildAllEmbeddedBars();
 void rebuildAllEmbeddedBars();

@@ -1,8 +1,6 @@
 // Interfaces on the surfaces between volume meshes: made by splitting the mesh at the
 // surface, taken away by joining it again.
-// LEAST: a volume interface on a surface inside a single volume mesh is not made (it
-// says so), nor a one-sided shell interface inside one; the junctions of interfaces that
-// meet are not fixed up.
+// LEAST: where shell interfaces meet, their junctions are not fixed up.
 #include "attributes/records/volume_interfaces.h"
 
 #include "attributes/records/attribute_set_tables.h"
@@ -12,6 +10,7 @@
 #include "attributes/windows/property_window.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/element_facing.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
 #include "mesh/surface_meshing.h"
 #include "model/element_type_codes.h"
@@ -219,7 +218,7 @@ bool findVolumesBesideSurface(const SurfaceMesh* surface, VolumeMesh** moving, V
         showNotice("No matching volume for interface element");
         return false;
     }
-    bool secondMoves = !v1->shown || (v2->shown && liesOnNegativeSide(solid, face));
+    bool secondMoves = !isVolumeMeshDisplayed(v1) || (isVolumeMeshDisplayed(v2) && liesOnNegativeSide(solid, face));
     *moving = secondMoves ? v2 : v1;
     *other = secondMoves ? v1 : v2;
     return true;
@@ -672,7 +671,7 @@ int countListingVolumes(const SurfaceMesh* surface, bool shownOnly) {
     int count = 0;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (listsSurface(volume, surface) && (!shownOnly || volume->shown)) ++count;
+        if (listsSurface(volume, surface) && (!shownOnly || isVolumeMeshDisplayed(volume))) ++count;
     }
     return count;
 }
@@ -728,7 +727,7 @@ bool createSurfaceInterfaces() {
         for (SurfaceMesh* surface : picked)
             for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
                 VolumeMesh* volume = modelTables.volumeMeshTable[v];
-                if (!isSurfaceInterfaceOf(volume, surface) || !volume->shown) continue;
+                if (!isSurfaceInterfaceOf(volume, surface) || !isVolumeMeshDisplayed(volume)) continue;
                 for (int32_t e = 0; e < volume->elementCount; ++e) assignCurrentPropertySet(volume->elements[e]);
             }
         return true;
@@ -755,7 +754,7 @@ bool createSurfaceInterfaces() {
         VolumeMesh *first = nullptr, *second = nullptr;
         if (!findVolumesBesideSurface(surface, &first, &second)) continue;
         // One side: the shown volume moves.
-        if (!twoSided && second && !first->shown) std::swap(first, second);
+        if (!twoSided && second && !isVolumeMeshDisplayed(first)) std::swap(first, second);
         if (!first) continue;
         createInterfaceVolumeSide(surface, first, second);
         if (twoSided && second) createInterfaceVolumeSide(surface, second, first);

@@ -43,9 +43,11 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/dialog_layout_check.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -617,6 +619,23 @@ TEST_F(AttributeWindows, SetListSwatchesFollowTheLinesShownAfterAScroll) {
     EXPECT_EQ(getControlTopIndex(list), 4);
     EXPECT_EQ(swatchedLines(), from(4, 11));
     saveScreenshot(window, "property-set-list-scrolled-swatches");
+    // On the list's own pixels each swatch is 15 wide, at the left of its line.
+    {
+        int32_t width = 0;
+        std::vector<uint32_t> colours = windowColours(list, "property-set-list-alone", &width);
+        ASSERT_GT(width, 0);
+        const PropertySet* set = propertySet(5);
+        uint32_t wanted = rgbColor(set->colour[0], set->colour[1], set->colour[2]);
+        int longest = 0, left = width;
+        for (size_t row = 0; row < colours.size() / width; ++row)
+            for (int x = 0, run = 0; x < width; ++x) {
+                run = colours[row * width + x] == wanted ? run + 1 : 0;
+                if (run == 1) left = std::min(left, x);
+                longest = std::max(longest, run);
+            }
+        EXPECT_EQ(longest, 15);
+        EXPECT_LT(left, width / 4);
+    }
 
     // A wheel turn down over the list: the swatches move to the lines it shows then.
     PixelRect outer;

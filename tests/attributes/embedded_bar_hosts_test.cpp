@@ -2,11 +2,20 @@
 // 2 x 2 x 2 unit cubes, as bricks of 8 and 20 nodes and as tetrahedra of 10 nodes (six to a
 // cube, their faces on the planes x - y, y - z and x - z integral). Its pieces end where the
 // bar crosses the faces, and each end's natural coordinates give back its point.
+#include "tests/attributes/embedded_bar_blocks.h"
 #include "tests/model/model_fixture.h"
 
 #include "analysis/elements/shape_functions.h"
 #include "attributes/records/embedded_bars.h"
+#include "analysis/drivers/analysis_progress.h"
 #include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "platform/font_cache.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/progress_panel.h"
+#include "platform/window_system.h"
+#include "platform/window_wrappers.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <array>
@@ -17,15 +26,6 @@ namespace {
 
 const double barStart[3] = {0.1, 0.2, 0.3}, barEnd[3] = {1.9, 1.7, 1.75};
 
-// The corner positions of the 20-node brick in natural coordinates, corners and mid-sides
-// in the element's order.
-const double brick20[20][3] = {
-    {-1, -1, -1}, {0, -1, -1}, {1, -1, -1}, {1, 0, -1}, {1, 1, -1}, {0, 1, -1}, {-1, 1, -1}, {-1, 0, -1},
-    {-1, -1, 0},  {1, -1, 0},  {1, 1, 0},   {-1, 1, 0},
-    {-1, -1, 1},  {0, -1, 1},  {1, -1, 1},  {1, 0, 1},  {1, 1, 1},  {0, 1, 1},  {-1, 1, 1},  {-1, 0, 1}};
-const double brick8[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-
 class EmbeddedBarHosts : public EmptyModel {
 protected:
     void TearDown() override {
@@ -33,61 +33,12 @@ protected:
         EmptyModel::TearDown();
     }
     static Node* at(const double p[3]) { return node(p[0], p[1], p[2]); }
-    static Element* solid(const std::vector<Node*>& nodes) {
-        Element* e = createElementRecord((int32_t)nodes.size(), 3);
-        for (size_t k = 0; k < nodes.size(); ++k) e->nodes[k] = nodes[k];
-        return e;
-    }
     static void volumeOf(const std::vector<Element*>& elements) {
         VolumeMesh* v = createVolumeMeshRecord();
         v->elementCount = (int32_t)elements.size();
         v->elements = allocateArray<Element*>(v->elementCount);
         for (size_t k = 0; k < elements.size(); ++k) v->elements[k] = elements[k];
         appendVolumeMesh(v);
-    }
-    static void bricks(const double (*positions)[3], int n) {
-        std::vector<Element*> elements;
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
-                for (int k = 0; k < 2; ++k) {
-                    std::vector<Node*> nodes;
-                    for (int m = 0; m < n; ++m) {
-                        double p[3] = {i + 0.5 * (positions[m][0] + 1), j + 0.5 * (positions[m][1] + 1),
-                                       k + 0.5 * (positions[m][2] + 1)};
-                        nodes.push_back(at(p));
-                    }
-                    elements.push_back(solid(nodes));
-                }
-        volumeOf(elements);
-    }
-    // Six tetrahedra to a cube, one for each order of the axes walked from its low corner
-    // to its high one; each of 10 nodes: corners A, B, C, D with mid-sides between.
-    static void tetrahedra() {
-        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-        std::vector<Element*> elements;
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
-                for (int k = 0; k < 2; ++k)
-                    for (const auto& order : orders) {
-                        double v[4][3] = {{(double)i, (double)j, (double)k}};
-                        for (int s = 1; s < 4; ++s) {
-                            for (int c = 0; c < 3; ++c) v[s][c] = v[s - 1][c];
-                            v[s][order[s - 1]] += 1.0;
-                        }
-                        // Corners A, B, C and D of the element are v1, v2, v3 and v0.
-                        const double* A = v[1];
-                        const double* B = v[2];
-                        const double* C = v[3];
-                        const double* D = v[0];
-                        auto mid = [](const double* a, const double* b) {
-                            double p[3];
-                            for (int c = 0; c < 3; ++c) p[c] = 0.5 * (a[c] + b[c]);
-                            return at(p);
-                        };
-                        elements.push_back(solid({at(A), mid(A, B), at(B), mid(B, C), at(C), mid(C, A), mid(A, D),
-                                                  mid(B, D), mid(C, D), at(D)}));
-                    }
-        volumeOf(elements);
     }
     // Where along the bar (0 to 1) it crosses x, y or z = 1, and with tetrahedra also the
     // planes x - y, y - z, x - z = -1, 0, 1.
@@ -124,9 +75,7 @@ TEST_F(EmbeddedBarHosts, PiecesEndAtTheFaceCrossingsAndTheirEndsMapBack) {
         startFreshModel();
         analysisSettings.activeAnalysisKind = elementSolid;
         identifyExistingNodes = 1;
-        if (c.nodes == 8) bricks(brick8, 8);
-        else if (c.nodes == 20) bricks(brick20, 20);
-        else tetrahedra();
+        volumeOf(c.nodes == 10 ? embedded_bar_blocks::tetrahedra(at) : embedded_bar_blocks::bricks(c.nodes, at));
         Element* bar = element({at(barStart), at(barEnd)}, nullptr, 1);
         discardAllEmbeddedBars();
         buildEmbeddedBar(nullptr, bar);
@@ -152,6 +101,60 @@ TEST_F(EmbeddedBarHosts, PiecesEndAtTheFaceCrossingsAndTheirEndsMapBack) {
         }
         discardAllEmbeddedBars();
         destroyElementRecord(bar);
+    }
+}
+
+// The build's progress panel: its title, text and no Stop; from 201 embedded elements on
+// a build opens it with a total of a tenth of them plus one, below that not at all, and
+// never while progress is switched off. Every bar gets its record either way.
+TEST_F(EmbeddedBarHosts, ManyBarsAreBuiltUnderTheirProgressPanel) {
+    REQUIRE_WINDOW_SYSTEM();
+    createDialogFonts();
+    WindowRef earlier = activePanel;
+    openEmbeddedBarProgress(26);
+    WindowRef panel = progressPanel.window;
+    ASSERT_NE(panel, nullptr);
+    char text[256];
+    getWindowTitle(panel, text, sizeof text);
+    EXPECT_STREQ(text, "Embedded Bar Construction");
+    getWindowTitle(getDialogItemWindow(panel, progressTextItem), text, sizeof text);
+    EXPECT_STREQ(text, "Building embedded bar data...");
+    EXPECT_FALSE(isWindowVisible(getDialogItemWindow(panel, progressStopItem)));
+    EXPECT_EQ(progressPanel.maximum, 26);
+    closeEmbeddedBarProgress();
+    EXPECT_EQ(progressPanel.window, nullptr);
+    EXPECT_EQ(activePanel, earlier);
+
+    struct Case {
+        int bars;
+        uint8_t progressShown;
+        int32_t total;   // the panel's total, 0 when none opened
+    };
+    const Case cases[] = {{200, 1, 0}, {201, 1, 21}, {250, 1, 26}, {250, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bars << " bars, progress " << (int)c.progressShown);
+        startFreshModel();
+        analysisSettings.activeAnalysisKind = elementSolid;
+        identifyExistingNodes = 1;
+        std::vector<Element*> block = embedded_bar_blocks::bricks(8, at);
+        identifyExistingNodes = 0;
+        volumeOf(block);
+        PropertySet* steel = propertySet(elementEmbeddedBar);
+        for (int b = 0; b < c.bars; ++b) {
+            double y = 0.1 + 1.8 * b / c.bars;
+            Curve* curve = edgeCurve({node(0.1, y, 0.5), node(1.9, y, 1.5)});
+            curve->lineElements[0]->propertySet = steel;
+        }
+        progressDisplayOption = c.progressShown;
+        progressPanel.maximum = 0;
+        discardAllEmbeddedBars();
+        buildAllEmbeddedBars();
+        progressDisplayOption = 1;
+        EXPECT_EQ(embeddedBarCount, c.bars);
+        EXPECT_EQ(embeddedBarsStale, 0);
+        EXPECT_EQ(progressPanel.maximum, c.total);
+        EXPECT_EQ(progressPanel.window, nullptr);
+        discardAllEmbeddedBars();
     }
 }
 

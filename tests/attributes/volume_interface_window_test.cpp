@@ -24,6 +24,7 @@
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
@@ -34,6 +35,8 @@
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/preferences.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -624,6 +627,54 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     EXPECT_EQ(shell->elements[0]->propertySet, other);
 }
 
+// With the brick at x > 1 hidden by View > Hide Objects, the shell gets one interface
+// volume, on the shown brick's side: that brick stands on the copy, the hidden one keeps
+// the shell's nodes.
+TEST_F(VolumeInterfaceWindow, AShellWithOneBlockHiddenGetsOneInterfaceOnTheShownSide) {
+    SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    shell->elements[0]->propertySet = material(elementShell, E, 0.0);
+    static VolumeMesh* hidden;
+    hidden = brickAt(1.5);
+    VolumeMesh* shown = brickAt(0.5);
+    ASSERT_TRUE(hidden && shown);
+    // Picked for hiding, as the volume tool and Enable Hiding leave it.
+    hidden->hideable = 1;
+    hidden->selected = 1;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects", getBoundSubmenu(menuHideObjects),
+                                          "Selected Objects"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isVolumeMeshDisplayed(hidden); }, 3000));
+    EXPECT_TRUE(isVolumeMeshDisplayed(shown));
+
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->surfaceCount, 2);
+    EXPECT_EQ(joint->surfaces[1], shell);
+    ASSERT_EQ(joint->elementCount, 1);
+    EXPECT_EQ(joint->elements[0]->propertySet, layer);
+    std::array<Node*, 4> moved = nodesOnTheFace(shown), kept = nodesOnTheFace(hidden);
+    const Element* face = shell->elements[0];
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(joint->elements[0]->nodes[4 + k], face->nodes[k]);
+        EXPECT_EQ(std::count(face->nodes, face->nodes + 4, kept[k]), 1);
+        EXPECT_EQ(std::count(face->nodes, face->nodes + 4, moved[k]), 0);
+        EXPECT_EQ(std::count(joint->elements[0]->nodes, joint->elements[0]->nodes + 4, moved[k]), 1);
+    }
+    EXPECT_TRUE(listsSurface(hidden, shell));
+    EXPECT_FALSE(listsSurface(shown, shell));
+    saveScreenshot(mainFrameWindow, "surface-interface-one-block-hidden");
+}
+
 // In a model of two stages that both hold the blocks, the interface volume joins both
 // stages, its elements carry the set in the current one, and deleting the set leaves no
 // stage naming a record that went (the sanitized run reads what the stages keep).
@@ -1079,6 +1130,199 @@ TEST_F(InsideInterfaceWindow, AFaceInsideOneVolumeMovesOnlyThePositiveSideAndThe
         EXPECT_NEAR(u[n->firstDof], expected, 1e-10) << x;
     }
     saveScreenshot(mainFrameWindow, "interface-inside-one-volume");
+}
+
+}  // namespace
+
+namespace {
+
+// Four bricks, each its own volume mesh, over x 0..2 and z 0..2 (y 0..1); the face x = 1
+// between the two lower ones (surface 1, normal +x, bounded by its four edge curves) ends
+// inside the solid at z = 1, where the two upper bricks, joined to both lower ones, hold
+// its edge.
+class EndingInterfaceWindow : public VolumeInterfaceWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildQuarters(false);
+    }
+    // With oneVolume the four bricks make one volume mesh, whose faces are the outer
+    // ones and the face x = 1 of the lower bricks.
+    void buildQuarters(bool oneVolume) {
+        useKind(elementSolid);
+        PropertySet* solid = material(elementSolid, E, 0.0);
+        Node* at[3][2][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 3; ++k) at[i][j][k] = node(i, j, k);
+        auto face = [](std::vector<Node*> nodes) {
+            SurfaceMesh* s = surfaceOf({elementOf(nodes, nullptr, 2)});
+            s->isStandalone = 0;
+            return s;
+        };
+        // The face x = 1 of the lower bricks first, with its edges as curves.
+        SurfaceMesh* ending = face({at[1][0][0], at[1][1][0], at[1][1][1], at[1][0][1]});
+        Curve* edges[4] = {edge({at[1][0][0], at[1][1][0]}), edge({at[1][1][0], at[1][1][1]}),
+                           edge({at[1][1][1], at[1][0][1]}), edge({at[1][0][1], at[1][0][0]})};
+        ending->curveCount = 4;
+        ending->curves = allocateArray<Curve*>(4);
+        for (int c = 0; c < 4; ++c) ending->curves[c] = edges[c];
+        // The other inner faces: x = 1 between the upper bricks, z = 1 over each lower one.
+        SurfaceMesh* upperMiddle = face({at[1][0][1], at[1][1][1], at[1][1][2], at[1][0][2]});
+        SurfaceMesh* floors[2] = {face({at[0][0][1], at[1][0][1], at[1][1][1], at[0][1][1]}),
+                                  face({at[1][0][1], at[2][0][1], at[2][1][1], at[1][1][1]})};
+        std::vector<Element*> bricks;
+        std::vector<SurfaceMesh*> outer{ending};
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 2; ++k) {
+                auto c = [&](int di, int dj, int dk) { return at[i + di][dj][k + dk]; };
+                Element* brick = elementOf({c(0, 0, 0), c(1, 0, 0), c(1, 1, 0), c(0, 1, 0), c(0, 0, 1), c(1, 0, 1),
+                                            c(1, 1, 1), c(0, 1, 1)},
+                                           solid, 3);
+                if (oneVolume) {
+                    bricks.push_back(brick);
+                    if (i == 0) outer.push_back(face({c(0, 0, 0), c(0, 1, 0), c(0, 1, 1), c(0, 0, 1)}));
+                    else outer.push_back(face({c(1, 0, 0), c(1, 1, 0), c(1, 1, 1), c(1, 0, 1)}));
+                    if (k == 0) outer.push_back(face({c(0, 0, 0), c(1, 0, 0), c(1, 1, 0), c(0, 1, 0)}));
+                    else outer.push_back(face({c(0, 0, 1), c(1, 0, 1), c(1, 1, 1), c(0, 1, 1)}));
+                    outer.push_back(face({c(0, 0, 0), c(1, 0, 0), c(1, 0, 1), c(0, 0, 1)}));
+                    outer.push_back(face({c(0, 1, 0), c(1, 1, 0), c(1, 1, 1), c(0, 1, 1)}));
+                    continue;
+                }
+                VolumeMesh* volume = volumeWith({brick});
+                SurfaceMesh* middle = k == 0 ? ending : upperMiddle;
+                std::vector<SurfaceMesh*> sides = {
+                    i == 0 ? face({c(0, 0, 0), c(0, 1, 0), c(0, 1, 1), c(0, 0, 1)}) : middle,
+                    i == 0 ? middle : face({c(1, 0, 0), c(1, 1, 0), c(1, 1, 1), c(1, 0, 1)}),
+                    k == 0 ? face({c(0, 0, 0), c(1, 0, 0), c(1, 1, 0), c(0, 1, 0)}) : floors[i],
+                    k == 0 ? floors[i] : face({c(0, 0, 1), c(1, 0, 1), c(1, 1, 1), c(0, 1, 1)}),
+                    face({c(0, 0, 0), c(1, 0, 0), c(1, 0, 1), c(0, 0, 1)}),
+                    face({c(0, 1, 0), c(1, 1, 0), c(1, 1, 1), c(0, 1, 1)})};
+                volume->surfaceCount = (int16_t)sides.size();
+                volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+                for (size_t s = 0; s < sides.size(); ++s) volume->surfaces[s] = sides[s];
+            }
+        if (oneVolume) {
+            VolumeMesh* volume = volumeWith(bricks);
+            volume->surfaceCount = (int16_t)outer.size();
+            volume->surfaces = allocateArray<SurfaceMesh*>(outer.size());
+            for (size_t s = 0; s < outer.size(); ++s) volume->surfaces[s] = outer[s];
+        }
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, oneVolume ? 1 : 4);
+        ASSERT_EQ(modelTables.nodeCount, 18);
+    }
+    static const Element* brickAround(const VolumeMesh* volume, double x, double z) {
+        for (int32_t m = 0; m < volume->elementCount; ++m) {
+            const Element* e = volume->elements[m];
+            double cx = 0, cz = 0;
+            for (int32_t k = 0; k < e->nodeCount; ++k)
+                cx += e->nodes[k]->coordinates[0] / e->nodeCount, cz += e->nodes[k]->coordinates[2] / e->nodeCount;
+            if (std::fabs(cx - x) < 1e-9 && std::fabs(cz - z) < 1e-9) return e;
+        }
+        return nullptr;
+    }
+    static bool holds(const Element* e, const Node* n) { return std::count(e->nodes, e->nodes + e->nodeCount, n) > 0; }
+    static VolumeMesh* brickAround(double x, double z) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (volume->kindCode == 902) continue;
+            const Element* e = volume->elements[0];
+            double cx = 0, cz = 0;
+            for (int32_t k = 0; k < e->nodeCount; ++k)
+                cx += e->nodes[k]->coordinates[0] / e->nodeCount, cz += e->nodes[k]->coordinates[2] / e->nodeCount;
+            if (std::fabs(cx - x) < 1e-9 && std::fabs(cz - z) < 1e-9) return volume;
+        }
+        return nullptr;
+    }
+    static bool holds(const VolumeMesh* volume, const Node* n) {
+        const Element* e = volume->elements[0];
+        return std::count(e->nodes, e->nodes + e->nodeCount, n) > 0;
+    }
+};
+
+// The interface splits the face at its outer edges only: at z = 1 each interface element's
+// coincident node pair is one node, which every brick still shares; at z = 0 the brick
+// at x > 1 stands on new nodes.
+TEST_F(EndingInterfaceWindow, AFaceEndingInsideTheSolidKeepsItsInnerEdgeNodesShared) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 5);
+    EXPECT_EQ(modelTables.nodeCount, 20);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[4];
+    ASSERT_EQ(joint->kindCode, 902);
+    ASSERT_EQ(joint->elementCount, 1);
+    const Element* e = joint->elements[0];
+    ASSERT_EQ(e->nodeCount, 8);
+    const VolumeMesh *lowerLeft = brickAround(0.5, 0.5), *lowerRight = brickAround(1.5, 0.5);
+    const VolumeMesh *upperLeft = brickAround(0.5, 1.5), *upperRight = brickAround(1.5, 1.5);
+    ASSERT_TRUE(lowerLeft && lowerRight && upperLeft && upperRight);
+    for (int k = 0; k < 4; ++k) {
+        Node* copy = e->nodes[k];
+        Node* source = e->nodes[4 + k];
+        SCOPED_TRACE(testing::Message() << "corner " << k << " at z = " << source->coordinates[2]);
+        EXPECT_EQ(copy->coordinates[0], 1.0);
+        EXPECT_TRUE(holds(lowerLeft, source));
+        if (source->coordinates[2] == 1.0) {
+            EXPECT_EQ(copy, source);
+            for (const VolumeMesh* v : {lowerRight, upperLeft, upperRight}) EXPECT_TRUE(holds(v, source));
+        } else {
+            EXPECT_NE(copy, source);
+            EXPECT_TRUE(holds(lowerRight, copy));
+            EXPECT_FALSE(holds(lowerRight, source));
+        }
+    }
+    saveScreenshot(mainFrameWindow, "interface-ending-inside-the-solid");
+}
+
+// The same face inside one volume mesh of the four bricks: only the lower brick at x > 1,
+// which holds the whole face on its positive side, moves onto the copy; the upper brick
+// at x > 1, touching the face along its edge z = 1, keeps the face's nodes.
+class EndingInsideOneVolumeWindow : public EndingInterfaceWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildQuarters(true);
+    }
+};
+
+TEST_F(EndingInsideOneVolumeWindow, OnlyTheBrickHoldingTheFaceOnItsPositiveSideMoves) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(modelTables.nodeCount, 22);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    const VolumeMesh* joint = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(joint->kindCode, 902);
+    ASSERT_EQ(joint->elementCount, 1);
+    const Element* e = joint->elements[0];
+    const Element *lowerLeft = brickAround(volume, 0.5, 0.5), *lowerRight = brickAround(volume, 1.5, 0.5);
+    const Element *upperLeft = brickAround(volume, 0.5, 1.5), *upperRight = brickAround(volume, 1.5, 1.5);
+    ASSERT_TRUE(lowerLeft && lowerRight && upperLeft && upperRight);
+    for (int k = 0; k < 4; ++k) {
+        Node* copy = e->nodes[k];
+        Node* source = e->nodes[4 + k];
+        SCOPED_TRACE(testing::Message() << "corner " << k << " at z = " << source->coordinates[2]);
+        EXPECT_NE(copy, source);
+        EXPECT_TRUE(holds(lowerLeft, source));
+        EXPECT_TRUE(holds(lowerRight, copy));
+        EXPECT_FALSE(holds(lowerRight, source));
+        if (source->coordinates[2] == 1.0) {
+            EXPECT_TRUE(holds(upperLeft, source));
+            EXPECT_TRUE(holds(upperRight, source));
+            EXPECT_FALSE(holds(upperRight, copy));
+        }
+    }
+    saveScreenshot(mainFrameWindow, "interface-inside-one-volume-edge-touching");
 }
 
 }  // namespace
