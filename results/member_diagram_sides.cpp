@@ -7,7 +7,9 @@
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -210,6 +212,32 @@ void settleMemberDrawingSides(MemberDrawingSides* sides) {
                 if (isMemberElement(seg->lineElements[e]))
                     s.flipped[seg->lineElements[e]->lineElementNumber] = flipped > normalSide ? 1 : 0;
     }
+}
+
+void computeMemberBoundingBox(double low[3], double high[3]) {
+    int dimension = dimensionOfModel();
+    for (int i = 0; i < 3; ++i) low[i] = 1e29, high[i] = -1e29;
+    auto widen = [&](const Element* element) {
+        for (int16_t k = 0; k < element->nodeCount; ++k)
+            for (int i = 0; i < dimension; ++i) {
+                double v = element->nodes[k]->coordinates[i];
+                low[i] = std::min(low[i], v), high[i] = std::max(high[i], v);
+            }
+    };
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element && isSpecialElementProperty(element, 1)) widen(element);
+    }
+    for (int32_t k = 0; k < embeddedBarCount; ++k)
+        if (embeddedBars[k] && embeddedBars[k]->barElement) widen(embeddedBars[k]->barElement);
+}
+
+double largestMemberBoxEdge() {
+    double low[3], high[3], edge = 0.0;
+    computeMemberBoundingBox(low, high);
+    for (int i = 0; i < 3; ++i)
+        if (high[i] >= low[i]) edge = std::max(edge, high[i] - low[i]);
+    return edge;
 }
 
 bool hasTransverseCondition(const Node* node, const double d[3]) {

@@ -31,6 +31,12 @@ bool computeMemberPerpendicular(const Element* element, const double reference[3
 // The side pass: each member by its perpendicular to its reference point (or by its
 // dominant direction), then each curve by the majority of its members; into the record.
 void settleMemberDrawingSides(MemberDrawingSides* sides);
+// The box of every node of the non-continuum elements (members, interfaces, slip bars,
+// embedded members, anchors, axisymmetric shells) and of the embedded bars, over the
+// model's axes; an empty axis keeps 1e29 and -1e29.
+void computeMemberBoundingBox(double low[3], double high[3]);
+// Its largest edge; 0 without such elements.
+double largestMemberBoxEdge();
 // A support across the direction d at the node, or a nodal force across it.
 bool hasTransverseCondition(const Node* node, const double d[3]);
 // The members continuing the curve straight through its start (0) and end (1) node, each

@@ -580,20 +580,9 @@ void forEachSlipBar(Visit visit) {
 // largest bond stress; -1 when none.
 double computeBondStressScale() {
     if (!haveBondStresses()) return -1.0;
-    double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, largest = 0.0;
-    auto widen = [&](const double* p) {
-        for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
-    };
-    for (int32_t e = 0; e < lineElementCount; ++e)
-        for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
-    bool any = false;
-    forEachSlipBar([&](const Element* bar, int32_t, double value) {
-        largest = std::max(largest, std::fabs(value));
-        for (int k = 0; k < bar->nodeCount; ++k) widen(bar->nodes[k]->coordinates);
-        any = true;
-    });
-    double edge = 0.0;
-    for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
+    double largest = 0.0;
+    forEachSlipBar([&](const Element*, int32_t, double value) { largest = std::max(largest, std::fabs(value)); });
+    double edge = largestMemberBoxEdge();
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
@@ -682,22 +671,14 @@ bool embeddedMemberStations(const EmbeddedBarRecord* r, int16_t component, doubl
 }
 
 // The largest value of the components of the embedded members and their box.
-void measureEmbeddedMembers(const int16_t* components, int16_t count, double* largest, double box[2][3]) {
+void measureEmbeddedMembers(const int16_t* components, int16_t count, double* largest) {
     forEachEmbeddedMember([&](int32_t, const EmbeddedBarRecord* r) {
         double axes[3][3];
         std::vector<double> values;
-        bool any = false;
         for (int16_t c = 0; c < count; ++c) {
             if (!embeddedMemberStations(r, components[c], axes, &values)) continue;
-            any = true;
             for (double v : values) *largest = std::max(*largest, std::fabs(v));
         }
-        if (!any) return;
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i) {
-                double v = r->barElement->nodes[k]->coordinates[i];
-                box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
-            }
     });
 }
 
@@ -1149,42 +1130,19 @@ double computeAutomaticDiagramScale(int16_t category) {
                 for (bool right : {false, true})
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
-    double edge = largestMemberEdge();
     // Anchors stand with the axial force diagrams, embedded members with those of their
-    // components: their values and their ends count.
+    // components: their values count; the size is that of every non-continuum element.
     bool axial = false;
     for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
     if ((category == diagramForce || category == diagramMoment) && count > 0 && !isLineElementModel() &&
         haveEmbeddedMemberForces()) {
-        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, embedded = 0.0;
-        for (int32_t e = 0; e < lineElementCount; ++e)
-            for (int k = 0; k < 2; ++k)
-                for (int i = 0; i < 3; ++i) {
-                    double v = numberedLineElements[e]->nodes[k]->coordinates[i];
-                    box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
-                }
-        measureEmbeddedMembers(components, count, &embedded, box);
+        double embedded = 0.0;
+        measureEmbeddedMembers(components, count, &embedded);
         largest = std::max(largest, embedded);
-        for (int i = 0; i < 3; ++i)
-            if (box[1][i] >= box[0][i]) edge = std::max(edge, box[1][i] - box[0][i]);
     }
-    if (axial && haveAnchorForces()) {
-        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
-        bool any = false;
-        auto widen = [&](const double* p) {
-            for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
-            any = true;
-        };
-        for (int32_t e = 0; e < lineElementCount; ++e)
-            for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
-        forEachAnchor([&](const Element* anchor, double force) {
-            largest = std::max(largest, std::fabs(force));
-            widen(anchorEnd(anchor, 0)->coordinates);
-            widen(anchorEnd(anchor, 1)->coordinates);
-        });
-        edge = 0.0;
-        for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
-    }
+    if (axial && haveAnchorForces())
+        forEachAnchor([&](const Element*, double force) { largest = std::max(largest, std::fabs(force)); });
+    double edge = largestMemberBoxEdge();
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 

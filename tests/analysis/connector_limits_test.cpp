@@ -12,10 +12,17 @@
 #include "attributes/records/property_set_records.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/program_entry.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -245,6 +252,48 @@ TEST_F(ClampInRun, AModelWithoutClampsKeepsNoStatusWords) {
     EXPECT_EQ(lineElementResults.clampCount, 0);
     EXPECT_EQ(lineElementResults.clampStatus, nullptr);
     EXPECT_FALSE(readClampStatusResults());
+}
+
+// The same clamp model saved and solved by choosing Solve in the running program: the
+// clamp carries its limit Y after the last increment, the word of its sliding component
+// names that increment, and the last increment's own move of B is its load share
+// (P/10)/2 taken by member 2 alone, (P/20) L / (E A).
+class ClampSolveMenu : public ClampInRun {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ClampInRun::SetUp();
+        enableMenusForModel(true);
+    }
+    void TearDown() override {
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        ClampInRun::TearDown();
+    }
+};
+
+TEST_F(ClampSolveMenu, ChoosingSolveHoldsTheClampAtItsLimit) {
+    Node* B = build();
+    saveModel();
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    ASSERT_EQ(lineElementResults.clampCount, 1);
+    ASSERT_NE(lineElementResults.clampEndForces, nullptr);
+    EXPECT_NEAR(std::fabs(lineElementResults.clampEndForces[2]), Y, 1e-6 * Y);
+    // The last increment as stored in the file.
+    const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(list.count, 10);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, list.offsets[list.count - 1]));
+    fclose(file);
+    ASSERT_TRUE(readClampStatusResults());
+    const int16_t* words = lineElementResults.clampStatus;
+    EXPECT_EQ(words[2], 10);
+    for (int c : {0, 1, 3, 4, 5}) EXPECT_EQ(words[c], 0) << c;
+    const double last = P / 10 / 2 / E;
+    EXPECT_NEAR(nodeValues(resultNodalValues, B, 3)[0], last, 1e-5 * last);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("clamp-solved-from-menu.png").c_str()));
 }
 
 }  // namespace

@@ -2486,6 +2486,42 @@ TEST_F(FrameBondStressView, TheBondedPlaneFrameMenuDrawsTheBondStressesToo) {
     capture("bond-stress-frame-menu.png");
 }
 
+// The same bar with a held anchor from (-1, -2) to (3, -2) below it: the anchor carries
+// nothing, yet the automatic scale takes its ends into the box, 15 % of 4 for the larger
+// bond stress rather than of the bar's 2.
+class AnchoredBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        PropertySet* anchor = createPropertySet(elementAnchor, 1);
+        anchor->materialModel = 1;
+        anchor->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) anchor->parameters.modulusX[s] = 2.0e5, anchor->parameters.sectionArea[s] = 0.02;
+        double at[2][3] = {{-1.0, -2.0, 0.0}, {3.0, -2.0, 0.0}};
+        Node *a = addNodeAt(at[0]), *b = addNodeAt(at[1]);
+        addMember(a, b, anchor);
+        BoundarySet* pin = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
+        a->boundarySet = b->boundarySet = pin;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-anchor.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(AnchoredBondStressView, TheBondStressScaleTakesTheAnchorIntoTheMembersBox) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 4.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    expectBands(capture("bond-stress-beside-anchor.png"), scale, 1.0);
+}
+
 // The same bar in a solid model, bonded to two bricks, beside an unloaded space-frame
 // cantilever under it: the file opens with every set as it was written, the bonded
 // space-frame menu stands in the bar, its eighth item the bond stresses (those of the

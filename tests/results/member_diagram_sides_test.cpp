@@ -147,4 +147,33 @@ TEST_F(MemberDiagramSides, AClosedCurveContinuesIntoItselfOnlyWhereItRunsOnSmoot
     EXPECT_EQ(neighbours[1], nullptr);
 }
 
+// The members' box takes the nodes of every non-continuum element (a frame member, an
+// anchor, a line interface) and leaves the continuum elements and, in a plane model, the
+// z axis out.
+TEST_F(MemberDiagramSides, TheMembersBoxTakesTheNonContinuumElementsOnly) {
+    useKind(elementPlaneStress);
+    PropertySet* plane = material(elementPlaneStress, 1.0e4, 0.3);
+    PropertySet* frame = section(1.0e4, 1.0, 1.0);
+    PropertySet* anchor = material(elementAnchor, 1.0e4, 0.3);
+    PropertySet* interface = material(elementLineInterface, 1.0e4, 0.3);
+    std::vector<Element*> all = {
+        elementOf({node(-5, -9), node(12, -9), node(12, 6), node(-5, 6)}, plane, 2),
+        elementOf({node(1, 1), node(3, 1)}, frame, 1),
+        elementOf({node(2, -3), node(4, 1)}, anchor, 1),
+        elementOf({node(7, 2), node(8, 2), node(8, 2.5), node(7, 2.5)}, interface, 1),
+    };
+    setElementTable(all.data(), (int32_t)all.size());
+    double low[3], high[3];
+    computeMemberBoundingBox(low, high);
+    const double expectedLow[3] = {1, -3, 1e29}, expectedHigh[3] = {8, 2.5, -1e29};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(low[i], expectedLow[i]) << i;
+        EXPECT_DOUBLE_EQ(high[i], expectedHigh[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(largestMemberBoxEdge(), 7.0);
+    // Without any such element the box stays empty.
+    setElementTable(all.data(), 1);
+    EXPECT_DOUBLE_EQ(largestMemberBoxEdge(), 0.0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // the automatic alignment is on and stays where it was dropped while it is off (turned
 // off in "Extra Diagram Options"), and a long pull keeps its distance but aligns across.
 // The dialog's value at the cursor and its square go together, and Cancel changes nothing.
+// A diagram left away from the members carries its caption and the members' axes.
 #include <gtest/gtest.h>
 
 #include "attributes/records/boundary_sets.h"
@@ -92,6 +93,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         diagramDisplayOptions.extra.autoAlignSeparatedDiagrams = 1;
+        diagramDisplayOptions.areaFilled = keptAreaFilled;
         ViewFixture::TearDown();
     }
     static void chooseDiagram(int32_t index) {
@@ -142,6 +144,7 @@ protected:
     }
     static const double* offsetOf(int16_t kind) { return diagramDisplayOrder.offsets[kind]; }
     std::string path;
+    uint8_t keptAreaFilled = diagramDisplayOptions.areaFilled;
 };
 
 TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecidesWhereItStays) {
@@ -199,3 +202,55 @@ TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecid
 }
 
 }  // namespace
+
+// Pulled clear of the members with the alignment off, the moment diagram carries its
+// caption "[B.M.D.]" 80 pixels left of the members' top left corner moved with it, and in
+// the line style the members' axes moved with it; where it was, only the members stay.
+TEST_F(SeparatedDiagramDrag, APulledDiagramCarriesItsCaptionAndTheMembersAxes) {
+    diagramDisplayOptions.areaFilled = 0;
+    diagramDisplayOptions.extra.autoAlignSeparatedDiagrams = 0;
+    chooseDiagram(momentEntry);
+    int16_t kind = shownKind();
+    ASSERT_GE(kind, 0);
+    Picture before = capture("separated-caption-before.png");
+    rightDrag(boxMiddle(kind), 300, 200);
+    Picture after = capture("separated-caption-after.png");
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    ASSERT_TRUE(isDiagramDisplaced(kind));
+
+    auto at = [&](double x, double y) {
+        double p[3] = {x + offsetOf(kind)[0], y + offsetOf(kind)[1], 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    };
+    auto dark = [](const Picture& picture, int32_t x, int32_t y) {
+        uint16_t rgb[3];
+        splitColorRef(picture.at(x, y), &rgb[0], &rgb[1], &rgb[2]);
+        return rgb[0] < 100 && rgb[1] < 100 && rgb[2] < 100;
+    };
+    auto changed = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t n = 0;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) n += dark(after, x, y) && !dark(before, x, y);
+        return n;
+    };
+    // The caption beside the moved top left corner, the portal's node (0, h).
+    PixelPoint corner = at(0.0, height);
+    ASSERT_GT(corner.x - 80, 0);
+    EXPECT_GT(changed(corner.x - 80, corner.y - 12, corner.x - 30, corner.y + 8), 20) << "the caption's letters";
+    EXPECT_EQ(changed(corner.x - 80, corner.y + 30, corner.x - 30, corner.y + 50), 0) << "nothing below it";
+    // The moved axes: halfway up the left column and along the beam.
+    for (PixelPoint p : {at(0.0, height / 2), at(span / 4, height)}) {
+        bool drawn = false;
+        for (int32_t d = -1; d <= 1; ++d) drawn = drawn || dark(after, p.x + d, p.y) || dark(after, p.x, p.y + d);
+        EXPECT_TRUE(drawn) << p.x << ", " << p.y;
+        EXPECT_FALSE(dark(before, p.x, p.y)) << p.x << ", " << p.y;
+    }
+    // The members stay where they are: the left column's middle is drawn in both.
+    int32_t w[2];
+    double middle[3] = {0.0, height / 2, 0.0};
+    projectPointToWindow(middle, w);
+    EXPECT_TRUE(dark(before, w[0], w[1]));
+    EXPECT_TRUE(dark(after, w[0], w[1]));
+}
