@@ -15,6 +15,13 @@ struct Node;
 double historyValue(int32_t row, int32_t record);
 PixelPoint historyPoint(int32_t row, int32_t record);
 int32_t historyRecordNode(int32_t record);   // the node index, -1 for none
+// Element histories (the dynamic Multi-step View showing member forces): the records are
+// the line elements at the first marked node, each giving its end force there.
+bool isElementHistory();
+int32_t historyRecordElement(int32_t record);   // the element index, -1 for none
+// True, with the notice, when a record node is made from two parent nodes (a fetched
+// model), whose motion is not stored.
+bool refuseFetchedHistoryNodes();
 // Rows filled by the other history graphs (out of the table: ignored).
 void setHistoryValue(int32_t row, int32_t record, double value);
 void setHistoryPoint(int32_t row, int32_t record, PixelPoint point);

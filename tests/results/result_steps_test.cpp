@@ -303,7 +303,7 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
         {"up", 1, 0.5, "2", ""},
         {"up", 2, 0.75, "3", ""},
         {"down", 1, 0.5, "2", ""},
-        {"type 9", 3, 1.0, "4", "Time step should not exceed the total number of stages(4)!"},
+        {"type 9", 3, 1.0, "4", "Time step should not exceed the total number of time steps(4)!"},
         {"type 0", 0, 0.25, "1", "Time step should be greater than 0!"},
         {"type 3", 2, 0.75, "3", ""},
         {"down", 1, 0.5, "2", ""},
