@@ -5,6 +5,7 @@
 #include "results/multi_step_graph.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
@@ -21,6 +22,7 @@
 #include "results/nodal_value_window.h"
 #include "analysis/elements/line_elements.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
@@ -109,11 +111,54 @@ bool storeElementRow(std::vector<double>& rowValues) {
     return true;
 }
 
-bool storeRow(size_t row, bool contour, int16_t component) {
+// The first truss or frame member, in table order, with the node at one of its two ends.
+const Element* findLineElementAtNode(const Node* node) {
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (isNumberedLineElement(e) && e->nodeCount >= 2 && (e->nodes[0] == node || e->nodes[1] == node)) return e;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+double memberEndValueAtNode(const Node* node, int16_t component) {
+    const Element* e = node ? findLineElementAtNode(node) : nullptr;
+    if (!e || !e->propertySet || !lineElementResults.memberEndForces) return 0.0;
+    int32_t number = e->lineElementNumber;
+    if (number < 0 || number >= lineElementResults.elementCount) return 0.0;
+    const double* end = memberEndForcesOf(number) + (e->nodes[0] == node ? 0 : 6);
+    switch (component) {
+    case componentAxialForce: return end[0];
+    case componentShearY: return end[1];
+    case componentShearZ: case componentBendingMoment: return end[2];
+    case componentTorsionMoment: return end[3];
+    case componentMomentY: return end[4];
+    case componentMomentZ: return end[5];
+    case componentAxialStress: {
+        double area = e->propertySet->parameters.sectionArea[0];
+        return area != 0.0 ? end[0] / area : 0.0;
+    }
+    default: return 0.0;
+    }
+}
+
+namespace {
+
+// The loaded step's end values of the chosen member component at the record nodes.
+bool storeSectionEndRow(std::vector<double>& rowValues) {
+    loadMemberForcesForStep();
+    for (size_t r = 0; r < recordNodes.size(); ++r)
+        rowValues[r] = memberEndValueAtNode(modelTables.nodeTable[recordNodes[r]], currentMemberComponent);
+    return true;
+}
+
+bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
     std::vector<double>& rowValues = values[row];
     rowValues.assign((size_t)historyRecordCount, 0.0);
     rowFactors[row] = CurrentResultStep.loadFactor;
     if (!recordElements.empty()) return storeElementRow(rowValues);
+    if (sectionEnds) return storeSectionEndRow(rowValues);
     if (contour) {
         int32_t count = 0;
         if (!computeContourItemValues(&count, false)) return false;
@@ -140,7 +185,7 @@ bool storeRow(size_t row, bool contour, int16_t component) {
 
 // Loads every stored record of the range with its kind's loader into its row, then the
 // current step again.
-bool collectHistory(bool contour, int16_t component) {
+bool collectHistory(bool contour, int16_t component, bool sectionEnds = false) {
     int16_t kind = currentStepBrowseKind();
     const ResultStepList* list = stepListOfKind(kind);
     if (!list) return false;
@@ -156,15 +201,17 @@ bool collectHistory(bool contour, int16_t component) {
             int32_t row = b.stageFirstPosition[s - b.first];
             for (int32_t k = 0; steps && k < steps->position; ++k, ++row)
                 if (steps->offsets[k] >= 0 && loadStageStepResults((int16_t)s, (int16_t)k))
-                    any = storeRow((size_t)row, contour, component) || any;
+                    any = storeRow((size_t)row, contour, component, sectionEnds) || any;
             continue;
         }
         if (list->offsets[s] < 0 || !loadBrowseRecord(kind, s)) continue;
-        any = storeRow((size_t)(s - b.first), contour, component) || any;
+        any = storeRow((size_t)(s - b.first), contour, component, sectionEnds) || any;
     }
     reloadCurrentBrowseRecord();
     // The shown step keeps its own values for the displays.
-    if (contour) {
+    if (sectionEnds) {
+        loadMemberForcesForStep();
+    } else if (contour) {
         int32_t count = 0;
         computeContourItemValues(&count, false);
     } else {
@@ -428,6 +475,20 @@ int32_t historyRecordElement(int32_t record) {
 bool collectContourHistory() { return collectHistory(true, 0); }
 bool collectDisplacementHistory(int16_t component) { return collectHistory(false, component); }
 
+bool collectSectionComponentHistory() {
+    switch (currentMemberComponent) {
+    case componentDisplacementX: case componentDisplacementY: case componentDisplacementZ:
+        return collectDisplacementHistory((int16_t)(currentMemberComponent - componentDisplacementX));
+    case componentDisplacementNorm: return collectDisplacementHistory(6000);
+    default:
+        // Shear and bending stresses vary over the section: a node has no one value of them.
+        if (currentMemberComponent < 0 || (currentMemberComponent >= componentShearStressXY &&
+                                           currentMemberComponent <= componentSpaceCombinedStress))
+            return false;
+        return collectHistory(true, 0, true);
+    }
+}
+
 // ---- Scale ------------------------------------------------------------------------------
 
 bool computeHistoryValueScale(double maximum, double minimum, HistoryValueScale* scale, const char** refusal) {
@@ -514,9 +575,11 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
             collected = collectDisplacementHistory(nodalValueComponent >= 0 && nodalValueComponent < 3 ? nodalValueComponent
                                                                                                       : 6000);
         else if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
-            collected = collectContourHistory();
+            collected = memberSectionMode ? collectSectionComponentHistory() : collectContourHistory();
         else if (modelDeformed)
             collected = collectDisplacementHistory(6000);
+        else if (isMemberDiagramSelected())
+            collected = collectSectionComponentHistory();
         if (!collected) {
             drawRefusal("The nodal value of the displayed item", "cannot be arranged in sequence.", 36);
         } else {

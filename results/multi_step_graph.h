@@ -37,6 +37,13 @@ void freeHistoryTables();
 // Fill the rows of the browse range; false when the values cannot be had.
 bool collectContourHistory();
 bool collectDisplacementHistory(int16_t component);   // 6000: the norm of the translations
+// By the member-section component: the displacements for the displacement components,
+// the end values of the first member at each node for the force components and the axial
+// stress; false for the components that vary over a section or for none chosen.
+bool collectSectionComponentHistory();
+// The loaded step's end value of a member component at the node, on the first truss or
+// frame member (table order) that ends there; 0 without one or its property set.
+double memberEndValueAtNode(const Node* node, int16_t component);
 
 // The rounded value scale: `step` per division, `positive` and `negative` divisions on
 // either side of zero; false (with the refusal) when the values are all zero or invalid.
