@@ -737,6 +737,7 @@ double responseTimeTick(double secondsPerPixel) {
 
 bool readNodeHistories() {
     if (historyRecordCount < 1) return true;
+    if (refuseFetchedHistoryNodes()) return false;
     const StepBrowseRangeRecord& b = StepBrowseRange;
     int16_t item = DynamicResponseState.historyItem;
     int32_t group = item <= 4 ? resultNodalValues : item <= 8 ? resultVelocities : resultAccelerations;

@@ -5,6 +5,7 @@
 #include "results/multi_step_graph.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
@@ -19,8 +20,13 @@
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/nodal_value_window.h"
+#include "analysis/elements/line_elements.h"
+#include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
+#include "results/result_views.h"
+#include "results/section_mesh.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,6 +44,8 @@ std::vector<std::vector<double>> values;       // per row, per record
 std::vector<std::vector<PixelPoint>> points;
 std::vector<double> rowFactors;                // load factor of each row's step
 std::vector<int32_t> recordNodes;
+// Element histories: the line elements at the picked node, element table indices.
+std::vector<int32_t> recordElements;
 bool collectedContour = true;
 
 constexpr double noValue = 1e29;
@@ -86,10 +94,71 @@ struct LoadedValueLookup {
     }
 };
 
-bool storeRow(size_t row, bool contour, int16_t component) {
+// The end force of the shown member component at the picked node's end of each record
+// element, as the loaded step stored it.
+bool storeElementRow(std::vector<double>& rowValues) {
+    int16_t kind = findLatestDiagramKind();
+    int16_t component = kind < 0 ? 0 : describeDiagramKind(currentFrameResultMenuId(), kind).component;
+    if (component < 0 || component > 5) component = 0;
+    loadMemberForcesForStep();   // the loaded step's member results
+    for (size_t r = 0; r < recordElements.size(); ++r) {
+        const Element* e = modelTables.elementTable[recordElements[r]];
+        int32_t number = e->lineElementNumber;
+        if (number < 0 || number >= lineElementResults.elementCount || !lineElementResults.memberEndForces) continue;
+        int end = e->nodes[0] == pickedNode ? 0 : 1;
+        rowValues[r] = memberEndForcesOf(number)[6 * end + component];
+    }
+    return true;
+}
+
+// The first truss or frame member, in table order, with the node at one of its two ends.
+const Element* findLineElementAtNode(const Node* node) {
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (isNumberedLineElement(e) && e->nodeCount >= 2 && (e->nodes[0] == node || e->nodes[1] == node)) return e;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+double memberEndValueAtNode(const Node* node, int16_t component) {
+    const Element* e = node ? findLineElementAtNode(node) : nullptr;
+    if (!e || !e->propertySet || !lineElementResults.memberEndForces) return 0.0;
+    int32_t number = e->lineElementNumber;
+    if (number < 0 || number >= lineElementResults.elementCount) return 0.0;
+    const double* end = memberEndForcesOf(number) + (e->nodes[0] == node ? 0 : 6);
+    switch (component) {
+    case componentAxialForce: return end[0];
+    case componentShearY: return end[1];
+    case componentShearZ: case componentBendingMoment: return end[2];
+    case componentTorsionMoment: return end[3];
+    case componentMomentY: return end[4];
+    case componentMomentZ: return end[5];
+    case componentAxialStress: {
+        double area = e->propertySet->parameters.sectionArea[0];
+        return area != 0.0 ? end[0] / area : 0.0;
+    }
+    default: return 0.0;
+    }
+}
+
+namespace {
+
+// The loaded step's end values of the chosen member component at the record nodes.
+bool storeSectionEndRow(std::vector<double>& rowValues) {
+    loadMemberForcesForStep();
+    for (size_t r = 0; r < recordNodes.size(); ++r)
+        rowValues[r] = memberEndValueAtNode(modelTables.nodeTable[recordNodes[r]], currentMemberComponent);
+    return true;
+}
+
+bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
     std::vector<double>& rowValues = values[row];
-    rowValues.assign(recordNodes.size(), 0.0);
+    rowValues.assign((size_t)historyRecordCount, 0.0);
     rowFactors[row] = CurrentResultStep.loadFactor;
+    if (!recordElements.empty()) return storeElementRow(rowValues);
+    if (sectionEnds) return storeSectionEndRow(rowValues);
     if (contour) {
         int32_t count = 0;
         if (!computeContourItemValues(&count, false)) return false;
@@ -116,10 +185,11 @@ bool storeRow(size_t row, bool contour, int16_t component) {
 
 // Loads every stored record of the range with its kind's loader into its row, then the
 // current step again.
-bool collectHistory(bool contour, int16_t component) {
+bool collectHistory(bool contour, int16_t component, bool sectionEnds = false) {
     int16_t kind = currentStepBrowseKind();
     const ResultStepList* list = stepListOfKind(kind);
     if (!list) return false;
+    if (kind == browseDynamicSteps && refuseFetchedHistoryNodes()) return false;
     setStepBrowseRange(kind);
     const StepBrowseRangeRecord& b = StepBrowseRange;
     allocateHistoryTables(b.positionCount + 1);
@@ -131,15 +201,17 @@ bool collectHistory(bool contour, int16_t component) {
             int32_t row = b.stageFirstPosition[s - b.first];
             for (int32_t k = 0; steps && k < steps->position; ++k, ++row)
                 if (steps->offsets[k] >= 0 && loadStageStepResults((int16_t)s, (int16_t)k))
-                    any = storeRow((size_t)row, contour, component) || any;
+                    any = storeRow((size_t)row, contour, component, sectionEnds) || any;
             continue;
         }
         if (list->offsets[s] < 0 || !loadBrowseRecord(kind, s)) continue;
-        any = storeRow((size_t)(s - b.first), contour, component) || any;
+        any = storeRow((size_t)(s - b.first), contour, component, sectionEnds) || any;
     }
     reloadCurrentBrowseRecord();
     // The shown step keeps its own values for the displays.
-    if (contour) {
+    if (sectionEnds) {
+        loadMemberForcesForStep();
+    } else if (contour) {
         int32_t count = 0;
         computeContourItemValues(&count, false);
     } else {
@@ -320,19 +392,44 @@ void allocateHistoryTables(int32_t positions) {
     collectHistoryRecords();
 }
 
+bool isElementHistory() {
+    return dynamicDisplayMode == 4 && isMemberDiagramSelected() &&
+           diagramDisplayOrder.latestCategory != diagramDisplacement;
+}
+
 void collectHistoryRecords() {
     recordNodes.clear();
+    recordElements.clear();
     pickedNode = nullptr;
+    bool elements = isElementHistory();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->selected) {
             recordNodes.push_back(i);
-            pickedNode = modelTables.nodeTable[i];
+            // Element histories follow the first marked node, node histories the last.
+            if (!elements || !pickedNode) pickedNode = modelTables.nodeTable[i];
         }
-    historyRecordCount = (int32_t)recordNodes.size();
-    for (size_t r = 0; r < values.size(); ++r) {
-        values[r].resize(recordNodes.size(), 0.0);
-        points[r].resize(recordNodes.size(), PixelPoint{0, 0});
+    if (elements && pickedNode) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (isNumberedLineElement(e) && e->nodeCount >= 2 && (e->nodes[0] == pickedNode || e->nodes[1] == pickedNode))
+                recordElements.push_back(i);
+        }
+        recordNodes.assign(1, pickedNode->index);
     }
+    historyRecordCount = (int32_t)(elements ? recordElements.size() : recordNodes.size());
+    for (size_t r = 0; r < values.size(); ++r) {
+        values[r].resize((size_t)historyRecordCount, 0.0);
+        points[r].resize((size_t)historyRecordCount, PixelPoint{0, 0});
+    }
+}
+
+bool refuseFetchedHistoryNodes() {
+    for (int32_t node : recordNodes)
+        if (isSplitVertex(modelTables.nodeTable[node])) {
+            showNotice("Dynamic motion cannot be displayed for fetched models");
+            return true;
+        }
+    return false;
 }
 
 void freeHistoryTables() {
@@ -340,6 +437,7 @@ void freeHistoryTables() {
     points.clear();
     rowFactors.clear();
     recordNodes.clear();
+    recordElements.clear();
     historyRecordCount = 0;
     pickedNode = nullptr;
 }
@@ -366,11 +464,30 @@ PixelPoint historyPoint(int32_t row, int32_t record) {
 }
 
 int32_t historyRecordNode(int32_t record) {
+    if (!recordElements.empty()) return record == 0 && !recordNodes.empty() ? recordNodes[0] : -1;
     return record >= 0 && (size_t)record < recordNodes.size() ? recordNodes[(size_t)record] : -1;
+}
+
+int32_t historyRecordElement(int32_t record) {
+    return record >= 0 && (size_t)record < recordElements.size() ? recordElements[(size_t)record] : -1;
 }
 
 bool collectContourHistory() { return collectHistory(true, 0); }
 bool collectDisplacementHistory(int16_t component) { return collectHistory(false, component); }
+
+bool collectSectionComponentHistory() {
+    switch (currentMemberComponent) {
+    case componentDisplacementX: case componentDisplacementY: case componentDisplacementZ:
+        return collectDisplacementHistory((int16_t)(currentMemberComponent - componentDisplacementX));
+    case componentDisplacementNorm: return collectDisplacementHistory(6000);
+    default:
+        // Shear and bending stresses vary over the section: a node has no one value of them.
+        if (currentMemberComponent < 0 || (currentMemberComponent >= componentShearStressXY &&
+                                           currentMemberComponent <= componentSpaceCombinedStress))
+            return false;
+        return collectHistory(true, 0, true);
+    }
+}
 
 // ---- Scale ------------------------------------------------------------------------------
 
@@ -452,13 +569,17 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
         bool collected = false;
         // The Nodal Value window showing displacements graphs them, its chosen translation
         // or else the norm.
-        if (nodalValueWindow && nodalValueMode == 1)
+        if (!recordElements.empty())
+            collected = collectContourHistory();   // the rows take the elements' end forces
+        else if (nodalValueWindow && nodalValueMode == 1)
             collected = collectDisplacementHistory(nodalValueComponent >= 0 && nodalValueComponent < 3 ? nodalValueComponent
                                                                                                       : 6000);
         else if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
-            collected = collectContourHistory();
+            collected = memberSectionMode ? collectSectionComponentHistory() : collectContourHistory();
         else if (modelDeformed)
             collected = collectDisplacementHistory(6000);
+        else if (isMemberDiagramSelected())
+            collected = collectSectionComponentHistory();
         if (!collected) {
             drawRefusal("The nodal value of the displayed item", "cannot be arranged in sequence.", 36);
         } else {
@@ -581,7 +702,13 @@ bool writeMultiStepListing() {
     }
     const StepBrowseRangeRecord& b = StepBrowseRange;
     bool stages = currentStepBrowseKind() == browseStageSteps;
-    std::fprintf(file, "    ****    %s", collectedContour ? contourItemName : "Displacement");
+    bool elements = !recordElements.empty();
+    const char* title = collectedContour ? contourItemName : "Displacement";
+    if (elements) {
+        int16_t kind = findLatestDiagramKind();
+        title = kind < 0 ? "" : describeDiagramKind(currentFrameResultMenuId(), kind).title;
+    }
+    std::fprintf(file, "    ****    %s", title);
     int32_t positions = b.positionCount;
     // The stage (1-based) and the step within it of each position.
     auto stageOf = [&](int32_t i, int32_t* step) {
@@ -591,8 +718,11 @@ bool writeMultiStepListing() {
         *step = i - b.stageFirstPosition[stage] + 1;
         return stage + 1;
     };
+    if (elements)
+        std::fprintf(file, "(Node %d, Element %d)    ***\n", pickedNode ? (int)(pickedNode->index + 1) : 0,
+                     (int)(recordElements[0] + 1));
     if (historyRecordCount == 1) {
-        std::fprintf(file, "(Node %d)    ***\n", pickedNode ? (int)(recordNodes[0] + 1) : 0);
+        if (!elements) std::fprintf(file, "(Node %d)    ***\n", pickedNode ? (int)(recordNodes[0] + 1) : 0);
         std::fputs(stages ? "    stage         step        value\n  ----------   ----------   ----------\n\n"
                           : "     step         value\n  ----------   ----------\n\n",
                    file);
@@ -606,11 +736,13 @@ bool writeMultiStepListing() {
             }
         }
     } else {
-        std::fputs("\n\n", file);
+        if (!elements) std::fputs("\n\n", file);
         for (int32_t first = 0; first < historyRecordCount; first += 10) {
             int32_t last = std::min(first + 10, historyRecordCount);
             std::fputs(stages ? "\n\n    stage         step    " : "\n\n     step      ", file);
-            for (int32_t r = first; r < last; ++r) std::fprintf(file, "  Node %-6d", (int)(recordNodes[(size_t)r] + 1));
+            for (int32_t r = first; r < last; ++r)
+                std::fprintf(file, elements ? "  Elem %-6d" : "  Node %-6d",
+                             (int)((elements ? recordElements[(size_t)r] : recordNodes[(size_t)r]) + 1));
             std::fputs(stages ? "\n  ----------   ----------" : "\n  ----------", file);
             for (int32_t r = first; r < last; ++r) std::fputs("   ----------", file);
             std::fputs("\n\n", file);

@@ -15,6 +15,13 @@ struct Node;
 double historyValue(int32_t row, int32_t record);
 PixelPoint historyPoint(int32_t row, int32_t record);
 int32_t historyRecordNode(int32_t record);   // the node index, -1 for none
+// Element histories (the dynamic Multi-step View showing member forces): the records are
+// the line elements at the first marked node, each giving its end force there.
+bool isElementHistory();
+int32_t historyRecordElement(int32_t record);   // the element index, -1 for none
+// True, with the notice, when a record node is made from two parent nodes (a fetched
+// model), whose motion is not stored.
+bool refuseFetchedHistoryNodes();
 // Rows filled by the other history graphs (out of the table: ignored).
 void setHistoryValue(int32_t row, int32_t record, double value);
 void setHistoryPoint(int32_t row, int32_t record, PixelPoint point);
@@ -30,6 +37,13 @@ void freeHistoryTables();
 // Fill the rows of the browse range; false when the values cannot be had.
 bool collectContourHistory();
 bool collectDisplacementHistory(int16_t component);   // 6000: the norm of the translations
+// By the member-section component: the displacements for the displacement components,
+// the end values of the first member at each node for the force components and the axial
+// stress; false for the components that vary over a section or for none chosen.
+bool collectSectionComponentHistory();
+// The loaded step's end value of a member component at the node, on the first truss or
+// frame member (table order) that ends there; 0 without one or its property set.
+double memberEndValueAtNode(const Node* node, int16_t component);
 
 // The rounded value scale: `step` per division, `positive` and `negative` divisions on
 // either side of zero; false (with the refusal) when the values are all zero or invalid.

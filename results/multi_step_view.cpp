@@ -205,13 +205,14 @@ void takeTypedStepNumber() {
     } else if (geotechnical ? number >= b.lastNumber : number > b.lastNumber) {
         std::snprintf(text, sizeof text,
                       dynamic  ? "Time step should not exceed the total number of time steps(%d)!"
-                      : stages ? "The stage should not exceed the total number of time steps(%d)!"
-                               : "Time step should not exceed the total number of stages(%d)!",
+                      : stages ? "The stage should not exceed the total number of stages(%d)!"
+                               : "Time step should not exceed the total number of time steps(%d)!",
                       (int)b.lastNumber);
         showNotice(text);
         b.position = b.end - 1;
     } else {
         b.position = recordOfNumber(geotechnical ? number : number - 1);
+        leaveDiagramLabelsUnlessConsistent();
     }
     if (b.position < b.first) b.position = b.first;
     if (b.position > b.end - 1) b.position = b.end - 1;
@@ -256,6 +257,7 @@ void takeTypedStageStepNumber() {
         while (step + 1 < stored && steps->stepNumbers[step + 1] <= number - 1) ++step;
         r.stageStep = (int16_t)step;
     }
+    leaveDiagramLabelsUnlessConsistent();
     showStageSubStep(r.stageStep, true);
     if (steps->stepValues) {
         std::snprintf(text, sizeof text, "Time=%g", steps->stepValues[r.stageStep]);
@@ -697,10 +699,15 @@ void handleMultiStepCommand(int16_t command, int16_t notification) {
     case numberField: takeTypedStepNumber(); break;
     case stepCombo: {
         int32_t entry = getControlSelection(getDialogItem(multiStepViewWindow, stepCombo));
-        if (notification == notifySelectionChange && entry >= 0) setBrowsePosition(b.first + entry);
+        if (notification == notifySelectionChange && entry >= 0) {
+            leaveDiagramLabelsUnlessConsistent();
+            setBrowsePosition(b.first + entry);
+        }
         break;
     }
-    case backCommand: case onCommand: stepBrowsePosition(command == backCommand ? 1 : 0); break;
+    case backCommand: case onCommand:
+        stepBrowsePosition(command == backCommand ? 1 : 0, getDialogItem(multiStepViewWindow, stepCombo));
+        break;
     case scaleTrackbarItem: applyScaleTrackbar(multiStepViewWindow); break;
     case scaleStepComboItem: takeScaleStep(notification); break;
     case resetScaleButton: resetScalePanel(); break;

@@ -28,6 +28,7 @@
 #include "platform/product_variants.h"
 #include "results/nodal_value_window.h"
 #include "results/support_forces.h"
+#include "session/tool_state.h"
 #include "results/result_windows.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
@@ -317,7 +318,11 @@ void setBrowsePosition(int32_t position) {
     showBrowsePosition();
 }
 
-void stepBrowsePosition(int16_t direction) {
+void leaveDiagramLabelsUnlessConsistent() {
+    if (!MultiStepOptions.consistentScale) toolState[wordValueSearchMode] = 0;
+}
+
+void stepBrowsePosition(int16_t direction, WindowRef combo) {
     StepBrowseRangeRecord& b = StepBrowseRange;
     int32_t before = b.position;
     if (direction == 1) {
@@ -326,7 +331,8 @@ void stepBrowsePosition(int16_t direction) {
         ++b.position;
     }
     if (b.position == before) return;
-    if (multiStepViewWindow) selectComboItem(getDialogItem(multiStepViewWindow, 4), (int16_t)(b.position - b.first + 1));
+    leaveDiagramLabelsUnlessConsistent();
+    if (combo) selectComboItem(combo, (int16_t)(b.position - b.first + 1));
     showBrowsePosition();
 }
 
@@ -350,6 +356,7 @@ void stepStageSubStep(int16_t direction) {
         else if (b.position < b.end - 1) enterStage(b.position + 1, false);
         else return;
     }
+    leaveDiagramLabelsUnlessConsistent();
     const ResultStepList* steps = stageStepsOf(b.position);
     if (steps && r.stageStep < steps->count && steps->stepNumbers) writeStepNumberField(13, steps->stepNumbers[r.stageStep] + 1);
     showStageSubStep(r.stageStep, true);

@@ -70,8 +70,11 @@ void showStageSubStep(int32_t step, bool refresh);
 // stages of kind 6 at their first step. The second reads the current record again.
 bool loadBrowseRecord(int16_t kind, int32_t n);
 bool reloadCurrentBrowseRecord();
-// Direction 1 one step back, anything else one on, within the range.
-void stepBrowsePosition(int16_t direction);
+// Direction 1 one step back, anything else one on, within the range; the step combo of
+// the window that moved (the Multi-step View's or a tool window's) selects the new entry.
+void stepBrowsePosition(int16_t direction, WindowRef combo);
+// A step move ends the search of shown diagram values, unless one scale spans the steps.
+void leaveDiagramLabelsUnlessConsistent();
 void stepStageSubStep(int16_t direction);
 
 // The step number shown to the user for a record of a kind.

@@ -205,6 +205,13 @@ void makeRenderFaceCentre(Node* to, const Node* a, const Node* c, const Node* b,
 
 SectionNodeData& sectionNodeData(const Node* node) { return sectionData[node]; }
 
+bool isSplitVertex(const Node* node) {
+    auto found = sectionData.find(node);
+    if (found == sectionData.end()) return false;
+    Node* const* parents = found->second.parents;
+    return parents[0] && parents[1] && parents[0] != node && parents[1] != node;
+}
+
 void setSectionNodeValues(const Node* node, double isoValue, double resultValue) {
     sectionData[node] = SectionNodeData{{nullptr, nullptr}, 0.0, resultValue, isoValue, 0};
 }

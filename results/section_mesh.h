@@ -100,6 +100,9 @@ Node* findOrCreateSectionVertexAt(const double coordinates[3], const double curr
 Node* findSectionVertexAt(const double currentCoordinates[3]);
 bool areThreeVerticesDistinct(const Node* a, const Node* b, const Node* c);
 RenderFace* appendSectionFace();
+// A node made from two parent nodes (a split point; the nodes of fetched models), not
+// one of its own parents.
+bool isSplitVertex(const Node* node);
 // A split point's values again from its parents, theirs first.
 void interpolateSplitVertex(Node* node);
 

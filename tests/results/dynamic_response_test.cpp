@@ -33,6 +33,7 @@
 #include "results/result_steps.h"
 #include "results/result_views.h"
 #include "results/result_windows.h"
+#include "results/section_mesh.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
 #include "shell/command_dispatch.h"
@@ -679,4 +680,38 @@ TEST_F(DynamicResponseWindow, PrintingPutsWhatTheWindowShowsOnThePage) {
     pumpFor(100);
     EXPECT_EQ(printedWindowMisses(dynamicResponseWindow, testArtifactPath("dynamic-response-printed.pdf")),
               std::vector<std::string>{});
+}
+
+// A node made from two parent nodes (a fetched model) has no stored motion: choosing
+// another item refuses with the notice, and the graph keeps the rows it had.
+TEST_F(DynamicResponseWindow, ANodeMadeFromTwoParentsIsRefusedAndTheRowsStay) {
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    ASSERT_TRUE(chooseComboEntryByKeys(dynamicResponseWindow, 5, "Displacement in X"));
+    pumpFor(100);
+    const int32_t steps = resultArea.resultStepCatalogue[dynamicStepList].count;
+    std::vector<double> before;
+    for (int32_t s = 0; s < steps; ++s) before.push_back(historyValue(s, 0));
+    ASSERT_GT(before.back(), 0.0);
+    Node* tipNode = modelTables.nodeTable[tipIndex];
+    Node* other = modelTables.nodeTable[tipIndex == 0 ? 1 : 0];
+    sectionNodeData(tipNode).parents[0] = sectionNodeData(tipNode).parents[1] = other;
+    {
+        // One key down, to "Displacement in Y".
+        AnsweredMessageBoxes boxes(answerOk);
+        activateWindowForInput(dynamicResponseWindow);
+        focusDialogItem(dynamicResponseWindow, 5);
+        pumpFor(30);
+        simulateKey(vkDown);
+        pumpFor(200);
+        EXPECT_EQ(DynamicResponseState.historyItem, 3);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Dynamic motion cannot be displayed for fetched models");
+    }
+    for (int32_t s = 0; s < steps; ++s) EXPECT_EQ(historyValue(s, 0), before[(size_t)s]) << s;
+    // One of its own parents is an ordinary node: read again.
+    sectionNodeData(tipNode).parents[0] = tipNode;
+    ASSERT_TRUE(chooseComboEntryByKeys(dynamicResponseWindow, 5, "Displacement in X"));
+    pumpFor(100);
+    for (int32_t s = 0; s < steps; ++s) EXPECT_NEAR(historyValue(s, 0), before[(size_t)s], 1e-15) << s;
+    setSectionNodeValues(tipNode, 0.0, 0.0);
 }

@@ -89,6 +89,7 @@
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_reports.h"
+#include "results/multi_step_graph.h"
 #include "results/result_steps.h"
 
 #include <algorithm>
@@ -4355,6 +4356,76 @@ TEST_F(SteppedBarView, ConsistentScaleDrawsEveryTimeStepAtTheScaleOfTheLargestFo
     ASSERT_TRUE(pressDialogItem(window, 13));
     pumpFor(150);
     EXPECT_NEAR(drawnTip().y, pixelOf(std::array<double, 3>{1.0, 0.15, 0.0}.data()).y, 1.5);
+}
+
+// With the axial force diagram shown, the graph of the Multi-step View is the history of
+// the member at the node picked: each step's stored end force at that end, the member's
+// N(t) = F (1 - cos 20 t); its listing names the node and the element.
+TEST_F(SteppedBarView, TheGraphOfTheForceDiagramIsTheMembersHistoryAtThePickedNode) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 6);
+    chooseDiagram(0, false);   // "Axial Force Diagram"
+    WindowRef window = multiStepViewWindowB;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pressDialogItem(window, 13));   // "Consistent Scale"
+    pumpFor(100);
+    // The tip picked in the view with the node tool, then the graph shown.
+    const double tipPoint[3] = {1.0, 0.0, 0.0};
+    Pixel at = pixelOf(tipPoint);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    clickInView(at.x, at.y);
+    pumpFor(200);
+    ASSERT_TRUE(pressDialogItem(window, 17));   // "Graph"
+    pumpFor(150);
+    ASSERT_EQ(MultiStepOptions.multiStepGraphShown, 1);
+    EXPECT_TRUE(isElementHistory());
+    int32_t bar = -1, tipIndex = -1;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (isNumberedLineElement(modelTables.elementTable[i])) bar = i;
+    ASSERT_GE(bar, 0);
+    const Element* member = modelTables.elementTable[bar];
+    tipIndex = member->nodes[1]->index;
+    ASSERT_EQ(historyRecordCount, 1);
+    EXPECT_EQ(historyRecordElement(0), bar);
+    EXPECT_EQ(pickedNode, member->nodes[1]);
+    std::vector<double> history;
+    for (int32_t k = 0; k < steps.count; ++k) history.push_back(historyValue(k, 0));
+    for (int32_t k = 0; k < steps.count; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(loadDynamicStepResults(k));
+        loadMemberForcesForStep();
+        EXPECT_NEAR(history[(size_t)k], memberEndForcesOf(member->lineElementNumber)[6], 1e-12);
+        EXPECT_NEAR(history[(size_t)k], pull * (1 - std::cos(omega * steps.stepValues[k])), 0.01 * 2 * pull);
+    }
+    loadDynamicStepResults(CurrentResultStep.dynamicStep);
+    loadMemberForcesForStep();
+    saveScreenshot(window, "stepped-bar-member-history-graph");
+
+    // "Text" writes the member's rows under the node and the element.
+    ASSERT_TRUE(pressDialogItem(window, 26));
+    pumpFor(100);
+    std::ifstream in(historyFileName);
+    std::stringstream listing;
+    listing << in.rdbuf();
+    const std::string text = listing.str();
+    EXPECT_NE(text.find("(Node " + std::to_string(tipIndex + 1) + ", Element " + std::to_string(bar + 1) + ")    ***\n"),
+              std::string::npos)
+        << text;
+    std::istringstream lines(text);
+    std::string line;
+    int32_t rows = 0;
+    while (std::getline(lines, line)) {
+        int step = 0;
+        double value = 0;
+        if (std::sscanf(line.c_str(), "%d %lf", &step, &value) != 2) continue;
+        ASSERT_GE(step, 1);
+        ASSERT_LE(step, steps.count);
+        EXPECT_NEAR(value, history[(size_t)(step - 1)], 1e-3 * pull) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, steps.count);
+    std::remove(historyFileName);
 }
 
 // A cantilever of length 4 fixed at its root, P down at its free end (beside a post held

@@ -58,7 +58,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,7 +305,7 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
         {"up", 1, 0.5, "2", ""},
         {"up", 2, 0.75, "3", ""},
         {"down", 1, 0.5, "2", ""},
-        {"type 9", 3, 1.0, "4", "Time step should not exceed the total number of stages(4)!"},
+        {"type 9", 3, 1.0, "4", "Time step should not exceed the total number of time steps(4)!"},
         {"type 0", 0, 0.25, "1", "Time step should be greater than 0!"},
         {"type 3", 2, 0.75, "3", ""},
         {"down", 1, 0.5, "2", ""},
@@ -1232,4 +1234,73 @@ TEST_F(PlasticZoneControls, TheLegendShowsTheElasticAndPlasticSampleWhileTheZone
         EXPECT_NE(middle, darker(middle));
     }
     currentUnitSystem.unitsOn = keptUnits;
+}
+
+// The "Text" listing of stages that keep their steps: one row per kept step, numbered by
+// its stage and its step within the stage; several records in one block of columns.
+class StageStepListing : public EmptyModel {
+protected:
+    void TearDown() override {
+        ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+        stages.nested = nullptr;
+        resizeResultStepList(&stages, 0);
+        freeHistoryTables();
+        resetStepBrowseRange();
+        analysisSettings.staged = 0;
+        EmptyModel::TearDown();
+    }
+};
+
+TEST_F(StageStepListing, RowsNumberEachStagesStepsFromOne) {
+    analysisSettings.staged = 1;
+    ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    resizeResultStepList(&stages, 2);
+    stages.position = 2;
+    ResultStepList steps[2] = {};
+    steps[0].position = 2;
+    steps[1].position = 3;
+    for (int i = 0; i < 2; ++i) stages.stepNumbers[i] = i;
+    stages.nested = steps;
+    ASSERT_EQ(currentStepBrowseKind(), browseStageSteps);
+    setStepBrowseRange(browseStageSteps);
+    ASSERT_EQ(StepBrowseRange.positionCount, 5);
+    Node* nodes[3] = {node(0, 0), node(1, 0), node(2, 0)};
+    const int32_t stageOf[5] = {1, 1, 2, 2, 2}, stepOf[5] = {1, 2, 1, 2, 3};
+    std::snprintf(historyFileName, sizeof historyFileName, "%s", testArtifactPath("stage-step-listing.txt").c_str());
+    for (int32_t records : {1, 3}) {
+        SCOPED_TRACE(records);
+        for (int32_t r = 0; r < 3; ++r) nodes[r]->selected = r < records ? 1 : 0;
+        allocateHistoryTables(StepBrowseRange.positionCount + 1);
+        ASSERT_EQ(historyRecordCount, records);
+        for (int32_t i = 0; i < 5; ++i)
+            for (int32_t r = 0; r < records; ++r) setHistoryValue(i, r, 10.0 * r + i + 0.5);
+        ASSERT_TRUE(writeMultiStepListing());
+        std::ifstream in(historyFileName);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        std::string expected;
+        char line[256];
+        if (records == 1) {
+            expected = "    stage         step        value\n  ----------   ----------   ----------\n\n";
+        } else {
+            expected = "\n\n    stage         step    ";
+            for (Node* n : nodes) {
+                std::snprintf(line, sizeof line, "  Node %-6d", (int)(n->index + 1));
+                expected += line;
+            }
+            expected += "\n  ----------   ----------   ----------   ----------   ----------\n\n";
+        }
+        for (int32_t i = 0; i < 5; ++i) {
+            std::snprintf(line, sizeof line, "%10d   %10d", stageOf[i], stepOf[i]);
+            expected += line;
+            for (int32_t r = 0; r < records; ++r) {
+                std::snprintf(line, sizeof line, "   %10.4g", 10.0 * r + i + 0.5);
+                expected += line;
+            }
+            expected += "\n";
+        }
+        ASSERT_GE(text.size(), expected.size());
+        EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    }
 }

@@ -364,6 +364,28 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
         EXPECT_EQ(std::string(caption), "<Step " + std::to_string(row.stage + 1) + ">Contour: Normal Stress Y");
     }
     saveScreenshot(mainFrameWindow, "staged-column-stage-one-contour");
+    // The arrows beside the stage number stop at both ends, the list following them; a
+    // move ends the search of shown diagram values while each stage has its own scale.
+    struct Arrow {
+        bool up;
+        int16_t stage;
+        int16_t labelModeBefore, labelModeAfter;
+    } arrows[] = {{false, 0, 4, 4}, {true, 1, 4, 0}, {true, 1, 4, 4}, {false, 0, 4, 0}, {false, 0, 4, 4}};
+    WindowRef spin = getDialogItem(multiStepViewWindow, 5);
+    for (const Arrow& arrow : arrows) {
+        SCOPED_TRACE(std::string(arrow.up ? "up to " : "down to ") + std::to_string(arrow.stage + 1));
+        toolState[wordValueSearchMode] = arrow.labelModeBefore;
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = arrow.up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(150);
+        EXPECT_EQ(CurrentResultStep.stage, arrow.stage);
+        EXPECT_EQ(text(3), std::to_string(arrow.stage + 1));
+        EXPECT_EQ(getControlSelection(list), arrow.stage);
+        EXPECT_EQ(toolState[wordValueSearchMode], arrow.labelModeAfter);
+    }
+    toolState[wordValueSearchMode] = 0;
     // One scale over both stages: the second's extremes bound the first's values.
     ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));
     pumpFor(100);
