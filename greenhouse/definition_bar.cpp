@@ -322,6 +322,8 @@ const char* otherText() { return greenhouseKoreanTexts ? "기타" : "Other"; }
 void fillDefinitionBarLists() {
     QuietFields quiet;
     char text[64];
+    // The lists offer their sizes in the house's units.
+    convertMenuItemListsToUnits();
     for (const BarListRow& r : barListRows) {
         WindowRef combo = getDialogItem(definitionBar, r.list);
         if (!combo) continue;
@@ -329,7 +331,7 @@ void fillDefinitionBarLists() {
         const MenuItemList& l = menuListOf(r);
         for (int16_t i = 0; i < l.count && i < menuItemSlots; ++i) {
             if (isCountMenuItem(r.menuItem)) std::snprintf(text, sizeof text, "%d", l.counts[i]);
-            else std::snprintf(text, sizeof text, "%g", l.values[i]);
+            else std::snprintf(text, sizeof text, "%g", l.converted[i]);
             addControlString(combo, text);
         }
         addControlString(combo, otherText());
@@ -349,11 +351,12 @@ void fillDefinitionBarLists() {
 }
 
 void showBarListSelections() {
+    convertMenuItemListsToUnits();
     for (const BarListRow& r : barListRows) {
         const MenuItemList& l = menuListOf(r);
         const int16_t n = std::min<int16_t>(l.count, menuItemSlots);
         const int16_t entry = isCountMenuItem(r.menuItem) ? barCountEntryOf(l.counts, n, countValueOf(r.list))
-                                                          : barListEntryOf(l.values, n, realValueOf(r.list));
+                                                          : barListEntryOf(l.converted, n, realValueOf(r.list));
         setControlSelection(getDialogItem(definitionBar, r.list), entry);
     }
     for (int16_t list : {barRafterSectionList, barPurlinSectionList}) {
@@ -401,7 +404,7 @@ void applyBarListChoice(int16_t list) {
     } else if (const BarListRow* r = barListRow(list)) {
         const MenuItemList& l = menuListOf(*r);
         if (k < 0 || k >= l.count || k >= menuItemSlots) return;   // "Other"
-        const double v = l.values[k];
+        const double v = l.converted[k];
         switch (list) {
         case barBaseWidthList:
         case barCrestWidthList: takeWidth(list, v); break;

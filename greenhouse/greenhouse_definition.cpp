@@ -40,6 +40,27 @@ SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k) {
 
 double metresPerLengthUnit(int16_t unit) { return unit == 1 ? 0.01 : unit == 2 ? 0.001 : 1.0; }
 
+void scaleSectionSpec(const SectionSpec& source, SectionSpec& destination, double factor) {
+    destination.shape = source.shape & 0xFFFF;
+    for (int k = 0; k < 3; ++k) destination.dimensions[k] = source.dimensions[k] * factor;
+}
+
+SectionSpec sectionChoiceInMillimetres(int16_t k) {
+    if (k < 0 || k >= builtInPipeCount) k = 0;
+    return pipe(builtInPipes[k][0], builtInPipes[k][1]);
+}
+
+void convertSectionChoicesToUnit(int16_t sectionUnit) {
+    const double s = metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(sectionUnit);
+    mainFrameSectionChoiceCount = purlinSectionChoiceCount = builtInPipeCount;
+    for (int16_t k = 0; k < builtInPipeCount; ++k) {
+        const SectionSpec kept = sectionChoiceInMillimetres(k);
+        mainFrameSectionChoices[k] = purlinSectionChoices[k] = kept;
+        scaleSectionSpec(kept, mainFrameSectionChoices[k], s);
+        scaleSectionSpec(kept, purlinSectionChoices[k], s);
+    }
+}
+
 void resetGreenhouseDefinition() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d = {};
@@ -80,9 +101,7 @@ void resetGreenhouseDefinition() {
     greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
     greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;
     // The built-in pipes stand in for the lists of the defaults file, which is not read yet.
-    mainFrameSectionChoiceCount = purlinSectionChoiceCount = builtInPipeCount;
-    for (int16_t k = 0; k < builtInPipeCount; ++k)
-        mainFrameSectionChoices[k] = purlinSectionChoices[k] = pipe(builtInPipes[k][0], builtInPipes[k][1]);
+    convertSectionChoicesToUnit(defaultSectionLengthUnit);
 }
 
 namespace {

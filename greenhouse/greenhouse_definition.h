@@ -113,7 +113,8 @@ enum : int16_t { unitCostPipes = 0, unitCostVinyl = 1, unitCostNormalClamp = 2, 
 // Unit weight of the steel of the members, kN/m3.
 constexpr double steelUnitWeightKnPerCubicMetre = 78.5;
 
-// The value lists of the "Main Frame Section" and "Purlin Section" choices (mm).
+// The value lists of the "Main Frame Section" and "Purlin Section" choices, in the house's
+// section unit (mm until a house of another unit converts them).
 constexpr int16_t sectionChoiceCapacity = 20;
 extern int16_t mainFrameSectionChoiceCount, purlinSectionChoiceCount;
 extern SectionSpec mainFrameSectionChoices[sectionChoiceCapacity], purlinSectionChoices[sectionChoiceCapacity];
@@ -123,3 +124,12 @@ extern SectionSpec mainFrameSectionChoices[sectionChoiceCapacity], purlinSection
 void resetGreenhouseDefinition();
 // Metres per unit of a frame or section unit code (0 m, 1 cm, 2 mm).
 double metresPerLengthUnit(int16_t unit);
+// The section unit the catalogue's pipes are kept in.
+constexpr int16_t defaultSectionLengthUnit = 2;
+// The source's shape and first three dimensions times the factor into the destination,
+// whose fourth dimension stays.
+void scaleSectionSpec(const SectionSpec& source, SectionSpec& destination, double factor);
+// Entry k of the section choices as kept, in millimetres.
+SectionSpec sectionChoiceInMillimetres(int16_t k);
+// Both section choice lists anew from the catalogue's pipes, in the given section unit.
+void convertSectionChoicesToUnit(int16_t sectionUnit);

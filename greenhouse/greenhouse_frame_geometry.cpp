@@ -1383,6 +1383,12 @@ void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, 
         for (SectionSpec& section : d.memberSections)
             for (double& v : section.dimensions) v *= s;
     }
+    convertMemberKindSetUnits(fromFrame, toFrame, fromSection, toSection);
+}
+
+void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection) {
+    const double r = metresPerLengthUnit(fromFrame) / metresPerLengthUnit(toFrame);
+    const double s = metresPerLengthUnit(fromSection) / metresPerLengthUnit(toSection);
     // The steel of the member kinds stays the same steel in N and the new frame unit; the
     // sets' sections are given in the new section unit.
     const double m = 1 / r;

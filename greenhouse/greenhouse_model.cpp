@@ -144,6 +144,8 @@ void newGreenhouseModel() {
         createMultiSpanBar();
     }
     replaceGreenhouseDefinitionBars();
+    // The bar's lists offer their sizes in the units of the house just read.
+    refillDefinitionBarLists();
     showDefinitionBarValues();
     // A project that brings only its house (a .kvm file, or a general model file without
     // members) has its frames made from the definition, the view kept. A general model file

@@ -567,6 +567,12 @@ void runStartupProjectDialog() {
         // kind unless the design worksheet gave it its sizes.
         leaveCurrentCommand(commandProjectSetup);
         updateWindowTitles();
+        // Other units keep the sizes: the member kinds' steel and sections, and the
+        // definition's own (the worksheet gave its sizes in the new units already).
+        const int16_t frameFrom = savedHouseSetup[1], sectionFrom = savedHouseSetup[2];
+        if (greenhouseBusy) convertMemberKindSetUnits(frameFrom, houseSetup.lengthUnit, sectionFrom, houseSetup.sectionUnit);
+        else convertHouseUnits(frameFrom, houseSetup.lengthUnit, sectionFrom, houseSetup.sectionUnit);
+        convertMenuItemListsToUnits();
         if (!greenhouseBusy) applyDefinitionPreset();
         showDefinitionBarValues();
         resetGreenhouseModel(0);

@@ -56,6 +56,17 @@ struct Reader {
     }
 };
 
+// From the units the lists and presets are kept in (m, mm) to the house's, and back.
+double frameRatio() { return metresPerLengthUnit(0) / metresPerLengthUnit(houseSetup.lengthUnit); }
+double sectionRatio() {
+    return metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
+}
+SectionSpec scaled(const SectionSpec& section, double factor) {
+    SectionSpec s = section;
+    scaleSectionSpec(section, s, factor);
+    return s;
+}
+
 // The preset value of a real list at its default entry.
 double atDefault(const MenuItemList& l) { return l.values[l.defaultEntry]; }
 
@@ -78,9 +89,9 @@ void applyPresets() {
     m.presetRafterIntervals.assign((size_t)(p.rafterCount > 0 ? p.rafterCount : 0), m.singleSpanPreset.rafterInterval);
     // The sections come from the rows of the bar's section lists at the default entries.
     if (l[10].defaultEntry < mainFrameSectionChoiceCount)
-        m.singleSpanPreset.rafterSection = mainFrameSectionChoices[l[10].defaultEntry];
+        m.singleSpanPreset.rafterSection = sectionChoiceInMillimetres(l[10].defaultEntry);
     if (l[11].defaultEntry < purlinSectionChoiceCount)
-        m.singleSpanPreset.purlinSection = purlinSectionChoices[l[11].defaultEntry];
+        m.singleSpanPreset.purlinSection = sectionChoiceInMillimetres(l[11].defaultEntry);
 }
 
 }  // namespace
@@ -184,24 +195,34 @@ void resetDefinitionPresets() {
                                            menuItems.singleSpanPreset.rafterInterval);
 }
 
+void convertMenuItemListsToUnits() {
+    const double r = frameRatio();
+    for (int16_t k = 0; k < lastRealMenuItem; ++k) {
+        MenuItemList& l = menuItems.lists[k];
+        for (int16_t i = 0; i < l.count && i < menuItemSlots; ++i) l.converted[i] = l.values[i] * r;
+    }
+    convertSectionChoicesToUnit(houseSetup.sectionUnit);
+}
+
 void applyDefinitionPreset() {
     const GreenhouseMenuItems& m = menuItems;
     const DefinitionPreset& p = currentPreset();
     GreenhouseDefinition& d = greenhouseDefinition;
-    d.baseWidth = d.inputBaseWidth = p.baseWidth;
-    d.crestWidth = d.inputCrestWidth = p.crestWidth;
-    d.windShieldWidth = p.windShieldWidth;
-    d.sideHeight = d.inputSideHeight = p.sideHeight;
-    d.crestHeight = d.inputCrestHeight = p.crestHeight;
-    d.rafterInterval = d.inputRafterInterval = p.rafterInterval;
-    d.roofArcRadius = d.inputRoofArcRadius = p.roofArcRadius;
+    const double r = frameRatio(), s = sectionRatio();
+    d.baseWidth = d.inputBaseWidth = p.baseWidth * r;
+    d.crestWidth = d.inputCrestWidth = p.crestWidth * r;
+    d.windShieldWidth = p.windShieldWidth * r;
+    d.sideHeight = d.inputSideHeight = p.sideHeight * r;
+    d.crestHeight = d.inputCrestHeight = p.crestHeight * r;
+    d.rafterInterval = d.inputRafterInterval = p.rafterInterval * r;
+    d.roofArcRadius = d.inputRoofArcRadius = p.roofArcRadius * r;
     // Counts the bar could not build from stay as they were.
     if (p.rafterCount >= 2) d.rafterCount = p.rafterCount;
     if (p.sidePurlinCount >= 0) d.sidePurlinsPerSide = p.sidePurlinCount;
     if (p.archPurlinCount >= 0) d.archPurlinsPerSide = p.archPurlinCount;
     // The sections are those of the single-span preset, which the defaults file gives.
-    d.rafterSection = m.singleSpanPreset.rafterSection;
-    d.purlinSection = m.singleSpanPreset.purlinSection;
+    d.rafterSection = scaled(m.singleSpanPreset.rafterSection, s);
+    d.purlinSection = scaled(m.singleSpanPreset.purlinSection, s);
     d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
 }
@@ -209,12 +230,14 @@ void applyDefinitionPreset() {
 void keepDefinitionInPreset() {
     const GreenhouseDefinition& d = greenhouseDefinition;
     DefinitionPreset& p = currentPreset();
-    p.baseWidth = d.baseWidth, p.crestWidth = d.crestWidth, p.windShieldWidth = d.windShieldWidth;
-    p.sideHeight = d.sideHeight, p.crestHeight = d.crestHeight, p.rafterInterval = d.rafterInterval;
-    p.roofArcRadius = d.roofArcRadius;
+    const double r = 1 / frameRatio(), s = 1 / sectionRatio();
+    p.baseWidth = d.baseWidth * r, p.crestWidth = d.crestWidth * r, p.windShieldWidth = d.windShieldWidth * r;
+    p.sideHeight = d.sideHeight * r, p.crestHeight = d.crestHeight * r, p.rafterInterval = d.rafterInterval * r;
+    p.roofArcRadius = d.roofArcRadius * r;
     p.rafterCount = d.rafterCount, p.sidePurlinCount = d.sidePurlinsPerSide, p.archPurlinCount = d.archPurlinsPerSide;
-    p.rafterSection = d.rafterSection, p.purlinSection = d.purlinSection;
+    p.rafterSection = scaled(d.rafterSection, s), p.purlinSection = scaled(d.purlinSection, s);
     menuItems.presetRafterIntervals = d.rafterIntervals;
+    for (double& v : menuItems.presetRafterIntervals) v *= r;
 }
 
 void backupMenuItemLists(bool save) {

@@ -21,9 +21,13 @@ struct MenuItemList {
     double values[menuItemSlots];        // codes 1 to 7 and the first column of 11, 12
     int16_t counts[menuItemSlots];       // codes 8 to 10
     double secondValues[menuItemSlots];  // the second column of 11, 12
+    // Codes 1 to 7 in the house's frame unit: the values the bars offer. The lists
+    // themselves stay in metres, as the defaults file holds them.
+    double converted[menuItemSlots];
 };
 
-// The remembered values of a house kind.
+// The remembered values of a house kind, in metres and its sections in millimetres, so
+// that a new house of other units takes them at their size.
 struct DefinitionPreset {
     double baseWidth, crestWidth, windShieldWidth, sideHeight, crestHeight, rafterInterval, roofArcRadius;
     int16_t rafterCount, sidePurlinCount, archPurlinCount;
@@ -54,6 +58,9 @@ bool saveGreenhouseDefaults(const char* path);
 // entry past its count, changes nothing; a file that ends early keeps the lists it held
 // whole and leaves the presets.
 bool loadGreenhouseDefaultsFrom(const char* path);
+// The bars' value lists in the house's frame unit, and the section choices in its section
+// unit (the lists are kept in metres, the catalogue's pipes in millimetres).
+void convertMenuItemListsToUnits();
 // Both presets at the values of a new simple arch house.
 void resetDefinitionPresets();
 // A new house takes the preset of its kind: sizes, counts, sections and rafter intervals.

@@ -842,6 +842,31 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
 }
 
+// A house of spans in cm opened at start, which is not built again as it is read: the
+// bar's lists read in cm all the same ("Base Width" from 500, its 6.0 m as 600).
+TEST_F(GreenhouseStartup, AHouseOfSpansInCentimetresOpensWithTheBarsListsInCentimetres) {
+    startAfresh();
+    setUpThreeSpans(1);
+    def().rafterIntervals.assign(def().rafterCount, def().rafterInterval);
+    convertHouseUnits(0, 1, 2, 2);
+    houseSetup.lengthUnit = 1;
+    const std::string path = dir.path() + "/three spans in cm.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    ASSERT_EQ(houseSetup.lengthUnit, 1);
+    EXPECT_EQ(def().baseWidth, 600);
+    WindowRef list = getDialogItem(definitionBar, barBaseWidthList);
+    char entry[64] = "";
+    getControlString(list, 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "500");
+    getControlString(list, 4, entry, sizeof entry);
+    EXPECT_STREQ(entry, "600");
+    EXPECT_EQ(getControlSelection(list), 4);
+}
+
 // The edit tools over a house of three spans, as the user works them. The geometry tool
 // on the left wall opens "X(1) = " with -9: -3 (past a tenth of the next span, -3.6) is
 // refused on the panel's message line, -10 moves the line and the first roof with it. On

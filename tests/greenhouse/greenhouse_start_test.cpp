@@ -4,6 +4,8 @@
 // against its closed forms: roof nodes on the 3.0 m arc, crossings shared, one connected frame.
 #include <gtest/gtest.h>
 
+#include "greenhouse/definition_bar.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -35,7 +37,8 @@
 
 namespace {
 
-constexpr int16_t spanCombo = 33, radioDoubleRoof = 35, radioFrameMillimetre = 20;
+constexpr int16_t spanCombo = 33, radioDoubleRoof = 35, radioFrameCentimetre = 19, radioFrameMillimetre = 20;
+constexpr int16_t radioSectionCentimetre = 22;
 
 std::function<void(WindowRef, uint16_t)> answer;
 void answerDialog(WindowRef dialog, uint16_t number) {
@@ -341,6 +344,48 @@ TEST_F(GreenhouseFirstStart, StartAsFoundBuildsTheHouseIntoEmptyTables) {
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(greenhouseFrames.frameCount, 11);
+}
+
+// A new project in cm frames and cm sections: the house, its pipes and steel keep their
+// size, and the bar offers its sizes in cm ("Base Width" from 500), so that a size chosen
+// there is the size it reads.
+TEST_F(GreenhouseFirstStart, ANewProjectInCentimetresTakesItsPresetsAtTheirSize) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        clickDialogButton(getDialogItem(d, radioFrameCentimetre));
+        clickDialogButton(getDialogItem(d, radioSectionCentimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.lengthUnit, 1);
+    ASSERT_EQ(houseSetup.sectionUnit, 1);
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const struct { const char* what; double value, expected; } sizes[] = {
+        {"base width", d.baseWidth, 600},       {"crest width", d.crestWidth, 540},
+        {"side height", d.sideHeight, 150},     {"crest height", d.crestHeight, 330},
+        {"arc radius", d.roofArcRadius, 300},   {"rafter interval", d.rafterInterval, 100},
+        {"house length", d.houseLength, 1000},  {"rafter diameter", d.rafterSection.dimensions[0], 2.22},
+        {"rafter wall", d.rafterSection.dimensions[2], 0.12}, {"purlin diameter", d.purlinSection.dimensions[0], 2.22}};
+    for (const auto& s : sizes) EXPECT_NEAR(s.value, s.expected, 1e-9) << s.what;
+    // The crest of the last frame at (0, 330, 1000); E 2.0e11 N/m2 is 2.0e7 N/cm2 and the
+    // pipe's A = pi t (D - t) = pi 0.12 2.10 cm2.
+    const Curve* roof = greenhouseFrames.frameMembers[leftRoofList][10];
+    const double* crest = roof->nodes[roof->nodeCount - 1]->coordinates;
+    EXPECT_NEAR(crest[1], 330, 1e-6);
+    EXPECT_NEAR(crest[2], 1000, 1e-6);
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    EXPECT_NEAR(rafter->parameters.modulusX[0], 2.0e7, 1e-3);
+    EXPECT_NEAR(rafter->parameters.sectionArea[0], std::acos(-1.0) * 0.12 * 2.10, 1e-12);
+    // The bar's lists read in cm; the rafter pipe chosen in it is the same pipe in cm.
+    char entry[64] = "";
+    getControlString(getDialogItem(definitionBar, barBaseWidthList), 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "500");
+    EXPECT_NEAR(mainFrameSectionChoices[1].dimensions[0], 2.22, 1e-12);
+    ASSERT_TRUE(chooseComboEntryByKeys(definitionBar, barBaseWidthList, "640"));
+    pumpUntil([] { return greenhouseDefinition.baseWidth != 600; }, 5000);
+    EXPECT_NEAR(greenhouseDefinition.baseWidth, 640, 1e-9);
+    saveScreenshot(mainFrameWindow, "greenhouse-start-centimetres");
 }
 
 }  // namespace

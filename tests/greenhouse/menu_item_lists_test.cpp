@@ -169,6 +169,47 @@ TEST_F(MenuItemLists, AHouseKeptInItsPresetIsWhatTheNextNewHouseTakes) {
 }
 
 
+// The lists and presets stay in m and mm; a house of other units is offered and given
+// them at their size, and a house kept in its own units is the same house in the next.
+TEST_F(MenuItemLists, ListsAndPresetsAreGivenInTheHousesUnitsAtTheirSize) {
+    const struct { int16_t frame, section; double baseWidthEntry, baseWidth, pipeDiameter, pipeWall; } cases[] = {
+        {0, 2, 5.0, 6.0, 22.2, 1.2},
+        {1, 1, 500, 600, 2.22, 0.12},
+        {2, 0, 5000, 6000, 0.0222, 0.0012},
+    };
+    const GreenhouseMenuItems& m = greenhouseMenuItems();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame unit " << c.frame << ", section unit " << c.section);
+        resetDefinitionPresets();
+        resetGreenhouseDefinition();
+        houseSetup.lengthUnit = c.frame, houseSetup.sectionUnit = c.section;
+        convertMenuItemListsToUnits();
+        EXPECT_NEAR(m.lists[0].converted[0], c.baseWidthEntry, 1e-9);
+        EXPECT_EQ(m.lists[0].values[0], 5.0);
+        EXPECT_NEAR(mainFrameSectionChoices[1].dimensions[0], c.pipeDiameter, 1e-12);
+        EXPECT_NEAR(purlinSectionChoices[1].dimensions[2], c.pipeWall, 1e-12);
+        applyDefinitionPreset();
+        EXPECT_NEAR(d.baseWidth, c.baseWidth, 1e-9);
+        EXPECT_NEAR(d.rafterSection.dimensions[0], c.pipeDiameter, 1e-12);
+        EXPECT_NEAR(d.purlinSection.dimensions[2], c.pipeWall, 1e-12);
+        EXPECT_EQ(d.rafterSection.shape, pipeSectionShape);
+        // A wider house kept in these units comes back 7.5 m wide in metres.
+        d.baseWidth = 1.25 * c.baseWidth;
+        d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+        keepDefinitionInPreset();
+        houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+        applyDefinitionPreset();
+        EXPECT_NEAR(d.baseWidth, 7.5, 1e-9);
+        EXPECT_NEAR(d.rafterSection.dimensions[0], 22.2, 1e-9);
+        EXPECT_NEAR(m.presetRafterIntervals[0], 1.0, 1e-12);
+    }
+    houseSetup = keptSetup;
+    resetDefinitionPresets();
+    resetGreenhouseDefinition();
+    convertMenuItemListsToUnits();
+}
+
 // The dialog's edits of one list: a count outside 1 to 20 and a default row the list has
 // not change nothing; a shorter count pulls a default past it to the last row and keeps
 // the slots past it for a longer count; text that does not convert stores nothing.
