@@ -9,6 +9,7 @@
 #include "platform/processor_threads.h"
 
 #include <dmumps_c.h>
+#include <omp.h>
 #include <suitesparse/cholmod.h>
 
 #include <algorithm>
@@ -285,6 +286,26 @@ void startCholesky(KitState* s, const int32_t* parameters) {
     c->postorder = 1;
 }
 
+// CHOLMOD's supernodal factorisation and solve open OpenMP regions with a team of four
+// compiled in, whatever the kit's thread count. A one-thread kit keeps them on the calling
+// thread: with idle threads sleeping, every region would otherwise wake three of them once
+// a supernode. A kit on more threads makes sure regions may open again.
+class CholeskyTeam {
+  public:
+    explicit CholeskyTeam(const int32_t* parameters) : levels_(omp_get_max_active_levels()) {
+        if (parameters[2] == 1)
+            omp_set_max_active_levels(0);
+        else if (levels_ == 0)
+            omp_set_max_active_levels(1);
+    }
+    ~CholeskyTeam() { omp_set_max_active_levels(levels_); }
+    CholeskyTeam(const CholeskyTeam&) = delete;
+    CholeskyTeam& operator=(const CholeskyTeam&) = delete;
+
+  private:
+    int levels_;
+};
+
 // The kit's rows as CHOLMOD's columns, 0-based; false when a copy cannot be had.
 bool bindCholeskyMatrix(KitState* s, cholmod_sparse* a, int32_t n, double* entries, const int32_t* rowPointers,
                         const int32_t* columnIndices, bool zeroBased) {
@@ -370,6 +391,7 @@ bool factorizeCholesky(KitState* s, int32_t n, double* entries, const int32_t* r
                        const int32_t* columnIndices, int32_t* parameters) {
     cholmod_sparse a;
     if (!bindCholeskyMatrix(s, &a, n, entries, rowPointers, columnIndices, parameters[34] != 0)) return false;
+    CholeskyTeam team(parameters);
     if (!cholmod_factorize(&a, s->factor, &s->common) || s->common.status != CHOLMOD_OK ||
         s->factor->minor < (size_t)n || !s->factor->is_super ||
         hasNullCholeskyPivot(s->factor, entries, (int64_t)a.nzmax, parameters))
@@ -383,7 +405,8 @@ bool factorizeCholesky(KitState* s, int32_t n, double* entries, const int32_t* r
     return true;
 }
 
-int32_t solveCholesky(KitState* s, int32_t n, int32_t rightHandSides, double* solution) {
+int32_t solveCholesky(KitState* s, int32_t n, int32_t rightHandSides, double* solution, const int32_t* parameters) {
+    CholeskyTeam team(parameters);
     cholmod_dense b{};
     b.nrow = (size_t)n;
     b.ncol = (size_t)rightHandSides;
@@ -525,7 +548,7 @@ void callSparseDirectKit(void* handle[64], int32_t maxFactors, int32_t matrixNum
         solution = x;
     }
     if (s->cholesky) {
-        *error = solveCholesky(s, equations, rightHandSides, solution);
+        *error = solveCholesky(s, equations, rightHandSides, solution, parameters);
         parameters[6] = 0;
         return;
     }

@@ -263,6 +263,47 @@ void thickShellPatches(const std::vector<int32_t>& firsts, int32_t slots, std::v
     }
 }
 
+// A fingerprint of everything a solid's patches are found from: each element of the table
+// with its flag and nodes, each surface with its shown flag and each face with its outer
+// mark and nodes. Reading them all costs a small part of finding the patches again, and an
+// edit of the mesh, however made, changes what is read: a record freed and made again at
+// the same place with the same nodes gives the same patches.
+uint64_t volumePatchFingerprint() {
+    uint64_t digest = 1469598103934665603ull;
+    auto mix = [&digest](uint64_t word) { digest = (digest ^ word) * 1099511628211ull; };
+    mix((uint64_t)(uintptr_t)modelTables.elementTable);
+    mix((uint64_t)modelTables.elementCount);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        mix((uint64_t)(uintptr_t)e);
+        mix((uint64_t)e->contourFlag << 8 | (uint64_t)(uint8_t)e->nodeCount);
+        for (int32_t k = 0; k < e->nodeCount; ++k) mix((uint64_t)(uintptr_t)e->nodes[k]);
+    }
+    mix((uint64_t)modelTables.surfaceMeshCount);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        mix((uint64_t)(uintptr_t)surface);
+        mix((uint64_t)(uint16_t)surface->renderFlag << 32 | (uint64_t)(uint32_t)surface->elementCount);
+        for (int32_t f = 0; f < surface->elementCount; ++f) {
+            const Element* face = surface->elements[f];
+            mix((uint64_t)(uintptr_t)face);
+            mix((uint64_t)face->exteriorMark << 8 | (uint64_t)(uint8_t)face->nodeCount);
+            for (int32_t k = 0; k < face->nodeCount; ++k) mix((uint64_t)(uintptr_t)face->nodes[k]);
+        }
+    }
+    return digest;
+}
+
+// A solid's patches, kept from the frame that found them while their fingerprint holds.
+struct KeptVolumePatches {
+    bool held = false;
+    uint64_t fingerprint = 0;
+    std::vector<ContourPatch> patches;
+};
+KeptVolumePatches keptVolumePatches;
+
+std::vector<ContourPatch> findVolumePatches(const std::vector<int32_t>& firsts);
+
 std::vector<ContourPatch> contourPatches() {
     std::vector<ContourPatch> patches;
     std::vector<int32_t> firsts((size_t)modelTables.elementCount);
@@ -271,18 +312,31 @@ std::vector<ContourPatch> contourPatches() {
         firsts[(size_t)i] = slots;
         slots += modelTables.elementTable[i]->nodeCount;
     }
-    if (analysisSettings.modelClass != modelVolume) {
-        std::unordered_map<const Element*, int32_t> thick;
-        if (DisplayFlags[flagThickShellsShown]) thickShellPatches(firsts, slots, patches, thick);
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-            const Element* e = modelTables.elementTable[i];
-            if (!e->contourFlag || e->nodeCount < 3 || thick.count(e)) continue;
-            ContourPatch patch{e, e, firsts[(size_t)i] + (showsSecondSkin(e, slots) ? slots : 0), {}};
-            for (int8_t k = 0; k < 8; ++k) patch.place[(size_t)k] = k;
-            patches.push_back(patch);
+    if (analysisSettings.modelClass == modelVolume) {
+        markExteriorVolumeSurfaces();
+        const uint64_t fingerprint = volumePatchFingerprint();
+        KeptVolumePatches& kept = keptVolumePatches;
+        if (!kept.held || kept.fingerprint != fingerprint) {
+            kept.patches = findVolumePatches(firsts);
+            kept.fingerprint = fingerprint;
+            kept.held = true;
         }
-        return patches;
+        return kept.patches;
     }
+    std::unordered_map<const Element*, int32_t> thick;
+    if (DisplayFlags[flagThickShellsShown]) thickShellPatches(firsts, slots, patches, thick);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag || e->nodeCount < 3 || thick.count(e)) continue;
+        ContourPatch patch{e, e, firsts[(size_t)i] + (showsSecondSkin(e, slots) ? slots : 0), {}};
+        for (int8_t k = 0; k < 8; ++k) patch.place[(size_t)k] = k;
+        patches.push_back(patch);
+    }
+    return patches;
+}
+
+std::vector<ContourPatch> findVolumePatches(const std::vector<int32_t>& firsts) {
+    std::vector<ContourPatch> patches;
     // The bricks' own node rings are no polygons: the outer surfaces carry the bands.
     // The bricks at each table node, in table order, as one array cut into runs; a node
     // the table does not hold keeps its list by a hash.
@@ -321,7 +375,6 @@ std::vector<ContourPatch> contourPatches() {
         *first = *last = nullptr;
         if (found != bricksAtOthers.end()) *first = found->second.data(), *last = *first + found->second.size();
     };
-    markExteriorVolumeSurfaces();
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface->renderFlag <= 0) continue;

@@ -16,11 +16,13 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
+#include <omp.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -433,7 +435,8 @@ struct KitRun {
 
 // One analysis, factorisation and solve of the grid by the given matrix type; 1-based
 // indices and a given ordering (the equations in reverse) when asked.
-KitRun solveGrid(const GridSystem& grid, int32_t type, bool oneBased, bool givenOrdering, bool pivotingMode) {
+KitRun solveGrid(const GridSystem& grid, int32_t type, bool oneBased, bool givenOrdering, bool pivotingMode,
+                 int32_t threads = 0) {
     KitRun run;
     int n = grid.n;
     std::vector<int32_t> rows = grid.rows, columns = grid.columns, permutation(n);
@@ -451,6 +454,7 @@ KitRun solveGrid(const GridSystem& grid, int32_t type, bool oneBased, bool given
     p[5] = 0;
     p[4] = givenOrdering ? 1 : 0;
     p[kitParameterPivotingPositiveDefinite] = pivotingMode ? 1 : 0;
+    if (threads > 0) p[2] = threads;
     run.x.assign(n, 0.0);
     std::vector<double> b = grid.b;
     for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
@@ -527,6 +531,35 @@ TEST(SparseKit, PositiveDefiniteMatricesGiveTheSameAnswerByCholesky) {
     callSparseDirectKit(handle, 1, 1, kitRealSymmetricPositiveDefinite, kitPhaseRelease, 2, entries, rows, columns, nullptr,
                         1, p, 0, nullptr, nullptr, &error);
     EXPECT_EQ(handle[0], nullptr);
+}
+
+int32_t threadsOfThisProcess() {
+    int32_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.is_directory() ? 1 : 0;
+    return count;
+}
+
+// The Cholesky's parallel regions have a team of four of their own: a kit on one thread
+// keeps them on the calling thread (no team is started), one on more threads starts it,
+// and both leave the runtime's nesting setting as they found it. Run beside other tests,
+// an earlier one may have started the team already.
+TEST(SparseKit, ACholeskyOnOneThreadStartsNoTeamOfItsOwn) {
+    GridSystem grid = gridStencil(24, 6.5);
+    const int levels = omp_get_max_active_levels();
+    const int32_t before = threadsOfThisProcess();
+    KitRun alone = solveGrid(grid, kitRealSymmetricPositiveDefinite, false, false, false, 1);
+    ASSERT_EQ(alone.error, 0);
+    ASSERT_EQ(alone.p[kitOutputCholeskyFactor], 1);
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_EQ(omp_get_max_active_levels(), levels);
+    KitRun many = solveGrid(grid, kitRealSymmetricPositiveDefinite, false, false, false, 4);
+    ASSERT_EQ(many.error, 0);
+    if (testing::UnitTest::GetInstance()->test_to_run_count() == 1) EXPECT_GT(threadsOfThisProcess(), before);
+    EXPECT_EQ(omp_get_max_active_levels(), levels);
+    for (int e = 0; e < grid.n; ++e) {
+        ASSERT_NEAR(alone.x[e], grid.exact[e], 1e-12) << e;
+        ASSERT_NEAR(many.x[e], alone.x[e], 1e-13) << e;
+    }
 }
 
 // A matrix given as positive definite that is not is factorised by the pivoting kit: the
