@@ -1194,7 +1194,8 @@ void restoreRegenerationStart() {
     collectAnalysisElements();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
     assignNodeDofCounts();
-    redrawAfterDestructionStep();
+    // The results in memory belong to a step's mesh, not the start's: the model is drawn plain.
+    requestRedraw(viewRedrawModel);
     // The start is current again: a later step shown keeps it afresh.
     forgetRegenerationStart();
 }

@@ -29,5 +29,6 @@ bool applyDestructionCriterion(double time, const double* nodeValues);
 // A run's start: no element destroyed, no exceedance time kept from an earlier run.
 void clearDestructionFlags();
 // The view drawn again in the display it shows, its bounds taken afresh, once a step has
-// moved or remeshed the model and at a run's end: the step's marks give way to the model.
+// moved or remeshed the model and when a reshaping run gives back its start: the step's
+// marks give way to the model.
 void redrawAfterDestructionStep();
