@@ -402,7 +402,7 @@ void finishTables() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
     // The next step's conditions are set before its pass counts the DOFs: the new nodes need theirs now.
     assignNodeDofCounts();
-    requestRedraw(viewRedrawModel);
+    redrawAfterDestructionStep();
 }
 
 // ---- The block ------------------------------------------------------------------------
@@ -883,7 +883,6 @@ bool remeshBurntZone(const double* nodeValues) {
         }
         return chains;
     };
-    if (sound && views && views->newCurves) views->newCurves(nodeChains(isotherms));
     if (sound && views && views->pickedCurves) views->pickedCurves(nodeChains(bounds));
     int16_t shape = autoMeshElementShape;
     autoMeshElementShape = 1;
@@ -1028,6 +1027,8 @@ bool remeshBurntZone(const double* nodeValues) {
     for (const Element* e : untouched)
         for (int32_t k = 0; k < e->nodeCount; ++k) regenerationRun.fixedNodes.insert(e->nodes[k]);
     finishTables();
+    // Over the new mesh the redraw showed, the isotherm curves it was meshed to.
+    if (views && views->newCurves) views->newCurves(nodeChains(isotherms));
     return true;
 }
 
@@ -1193,6 +1194,7 @@ void restoreRegenerationStart() {
     collectAnalysisElements();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
     assignNodeDofCounts();
+    // The results in memory belong to a step's mesh, not the start's: the model is drawn plain.
     requestRedraw(viewRedrawModel);
     // The start is current again: a later step shown keeps it afresh.
     forgetRegenerationStart();

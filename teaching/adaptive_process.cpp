@@ -45,6 +45,11 @@ WindowRef adaptiveProcessWindow = nullptr;
 namespace {
 
 constexpr int32_t stripHeight = 20;
+// At the opening the model's projected top left comes this far from the picture's corner.
+// The scroll bars run from there to the mirror place, the bottom right as far from the far
+// corner; arrows step 10 pixels across and 100 down.
+constexpr PixelPoint openingCorner{80, 20};
+constexpr int32_t scrollBarThickness = 16, lineAcross = 10, lineDown = 100;
 constexpr int16_t adaptiveBandCount = 21;
 // What a picture shows: the mesh, the result bands, or the mesh over the bands.
 constexpr int16_t pictureOfMesh = 1, pictureOfResults = 2;
@@ -64,6 +69,10 @@ struct AdaptiveProcessState {
     // One set of levels over every kept cycle, so that the cycles' pictures compare.
     std::vector<double> levels;
     int16_t keptBandCount = 0, keptCurrentItem = 0;
+    // Across and down: the bar, the part of the model with its margins the picture hides,
+    // and the thumb's place that the picture's place gives (outside 0..hidden after a pan).
+    WindowRef bars[2] = {nullptr, nullptr};
+    int32_t hidden[2] = {0, 0}, position[2] = {0, 0};
 };
 AdaptiveProcessState adaptiveProcess;
 
@@ -128,7 +137,58 @@ void panToTopLeft(int32_t width, int32_t height) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) fit.at(modelTables.nodeTable[i]);
     const ProjectedBounds& b = secondaryProjectedBounds;
     if (b.minX > b.maxX) return;
-    s.panOffset = {80 - b.minX, 20 + stripHeight - b.minY};
+    s.panOffset = {openingCorner.x - b.minX, openingCorner.y + stripHeight - b.minY};
+    // Pixels are truncated toward zero, so a corner left of or above the window's origin
+    // lands a pixel short: placed again, the rest is made up.
+    placePicture(width, height);
+    resetSecondaryProjectedBounds();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) fit.at(modelTables.nodeTable[i]);
+    s.panOffset.x += openingCorner.x - b.minX;
+    s.panOffset.y += openingCorner.y + stripHeight - b.minY;
+}
+
+// A bar along each edge the model with its margins runs past, its range the hidden part; a
+// bar along one edge narrows the room along the other.
+void updateScrollBars(const PictureFit& fit, int32_t width, int32_t height) {
+    AdaptiveProcessState& s = adaptiveProcess;
+    resetSecondaryProjectedBounds();
+    if (fit.sound)
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) fit.at(modelTables.nodeTable[i]);
+    const ProjectedBounds& b = secondaryProjectedBounds;
+    const bool any = b.minX <= b.maxX;
+    const int32_t needX = any ? b.maxX - b.minX + 2 * openingCorner.x : 0;
+    const int32_t needY = any ? b.maxY - b.minY + 2 * openingCorner.y : 0;
+    const int32_t picture = height - stripHeight;
+    bool across = needX > width, down = needY > picture;
+    across = across || (down && needX > width - scrollBarThickness);
+    down = down || (across && needY > picture - scrollBarThickness);
+    const int32_t visibleWidth = width - (down ? scrollBarThickness : 0);
+    const int32_t visibleHeight = picture - (across ? scrollBarThickness : 0);
+    struct Bar {
+        bool shown;
+        int32_t hidden, position, line, page;
+        PixelRect place;
+    } bars[2] = {
+        {across, needX - visibleWidth, openingCorner.x - b.minX, lineAcross, visibleWidth,
+         {0, height - scrollBarThickness, visibleWidth, height}},
+        {down, needY - visibleHeight, openingCorner.y + stripHeight - b.minY, lineDown, visibleHeight,
+         {visibleWidth, stripHeight, width, stripHeight + visibleHeight}},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const Bar& bar = bars[k];
+        s.hidden[k] = bar.shown ? bar.hidden : 0;
+        s.position[k] = bar.position;
+        WindowRef control = s.bars[k];
+        if (!control) continue;
+        if (bar.shown) {
+            moveWindow(control, bar.place.left, bar.place.top, bar.place.right - bar.place.left,
+                       bar.place.bottom - bar.place.top, false);
+            setTrackbarRange(control, 0, bar.hidden);
+            setScrollBarSteps(control, bar.line, bar.page);
+            setTrackbarPosition(control, std::clamp(bar.position, 0, bar.hidden));
+        }
+        showWindow(control, bar.shown ? showNormal : showHide);
+    }
 }
 
 // An element's corners: midside nodes follow the corners of six- and eight-node elements.
@@ -275,6 +335,7 @@ void drawStep() {
     if (s.displayKind != pictureOfResults) drawMesh(fit);
     endTeachingPicture(&s.image, adaptiveProcessWindow, client, stripHeight);
     if (s.recording) saveStepImage();
+    if (OutputTarget != outputToPrinter) updateScrollBars(fit, client.right - client.left, client.bottom - client.top);
 }
 
 // The cycle's model and results read back; false when it holds none.
@@ -378,6 +439,9 @@ void startAdaptiveProcessWindow() {
         return;
     }
     showWindow(adaptiveProcessWindow, showNormal);
+    s.bars[0] = createWindowItem(adaptiveProcessWindow, adaptiveHorizontalBarId, itemScrollBar, itemStyleHidden, 0, 0, 10, 10);
+    s.bars[1] = createWindowItem(adaptiveProcessWindow, adaptiveVerticalBarId, itemScrollBar,
+                                 itemStyleHidden | itemStyleVertical, 0, 0, 10, 10);
     // The picture starts as the main view shows the model; zoom and turns then go to it.
     saveViewForSecondary();
     PixelRect client{};
@@ -457,6 +521,24 @@ void closeAdaptiveProcessWindow() {
 }
 
 PixelPoint adaptiveProcessPanOffset() { return adaptiveProcess.panOffset; }
+
+WindowRef adaptiveProcessScrollBar(bool down) { return adaptiveProcess.bars[down ? 1 : 0]; }
+
+int32_t adaptiveProcessHiddenPart(bool down) { return adaptiveProcess.hidden[down ? 1 : 0]; }
+
+bool scrollAdaptiveProcessPicture(WindowRef bar) {
+    AdaptiveProcessState& s = adaptiveProcess;
+    if (!adaptiveProcessWindow || !bar) return false;
+    const int k = bar == s.bars[0] ? 0 : bar == s.bars[1] ? 1 : -1;
+    if (k < 0) return false;
+    // The picture follows the thumb: the model's corner comes to the margin less the thumb's place.
+    const int32_t moved = s.position[k] - getTrackbarPosition(bar);
+    if (moved == 0) return true;
+    if (k == 0) s.panOffset.x += moved;
+    else s.panOffset.y += moved;
+    drawStep();
+    return true;
+}
 
 const std::vector<double>& adaptiveProcessLevels() { return adaptiveProcess.levels; }
 

@@ -2,7 +2,6 @@
 // stored cycles, shows each cycle's mesh (display kind 1), its result bands on one set of
 // levels over all kept cycles with their legend (2), or both (3), and writes each cycle's
 // picture as a bitmap file while recording.
-// LEAST: the picture is fitted to the window rather than drawn through a second view.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,7 @@ struct ResultStepList;
 extern WindowRef adaptiveProcessWindow;    // null while closed; its drawing starts 20 pixels down
 
 // The result-item combo's control number, and the tool bar's commands.
-constexpr int16_t adaptiveItemComboId = 755;
+constexpr int16_t adaptiveItemComboId = 755, adaptiveHorizontalBarId = 756, adaptiveVerticalBarId = 757;
 enum : int16_t {
     adaptiveNothing = 61, adaptivePrevious = 62, adaptiveNext = 63, adaptivePlay = 64, adaptiveRecord = 65,
     adaptiveShowMesh = 66, adaptiveShowResults = 67, adaptiveShowBoth = 68
@@ -49,6 +48,13 @@ std::string adaptiveStepImagePath(int32_t step);
 // redrawn at every move; other presses do nothing. True when the message was taken.
 bool handleAdaptiveProcessMouse(uint32_t message, PixelPoint at);
 PixelPoint adaptiveProcessPanOffset();
+// The picture's scroll bars (across, or down), shown while the model with its margins (80
+// pixels either side, 20 above and below) runs past the picture; each drawing sets their
+// range to the part hidden (0 while a bar is hidden) and their thumbs to where the picture
+// is. A bar moved moves the picture with its thumb; true when the bar was one of them.
+WindowRef adaptiveProcessScrollBar(bool down);
+int32_t adaptiveProcessHiddenPart(bool down);
+bool scrollAdaptiveProcessPicture(WindowRef bar);
 // The band boundaries the result pictures share, lowest first: the chosen item's range over
 // every kept cycle; empty while the window is closed or the item has no values.
 const std::vector<double>& adaptiveProcessLevels();

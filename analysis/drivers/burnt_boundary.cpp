@@ -17,7 +17,6 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/file_primitives.h"
-#include "session/view_requests.h"
 
 #include <array>
 #include <vector>
@@ -129,10 +128,10 @@ bool eliminateBurntElements(double time, double dt) {
         collectBoundaryLoops(&now);
         traceDestructionIsotherm(&now, values.data());
         reshapeMeshToIsotherm(&now, values.data(), dt, moveLoopNodesOnly, true);
+        // The picture of the moved boundary stays until the next redraw.
         if (const DestructionDrawingHooks* views = destructionDrawingHooks(); views && views->frontProgress)
             views->frontProgress(now);
         freeDestructionPictures(&now);
-        requestRedraw(viewRedrawModel);
     }
     return any;
 }

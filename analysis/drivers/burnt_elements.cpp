@@ -14,6 +14,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 
@@ -97,3 +98,5 @@ void clearDestructionFlags() {
         modelTables.elementTable[e]->exceedanceStartTime = 0.0;
     }
 }
+
+void redrawAfterDestructionStep() { requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, true, false); }

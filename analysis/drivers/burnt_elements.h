@@ -28,3 +28,7 @@ std::vector<double> numberNodesAndReadFieldValues();
 bool applyDestructionCriterion(double time, const double* nodeValues);
 // A run's start: no element destroyed, no exceedance time kept from an earlier run.
 void clearDestructionFlags();
+// The view drawn again in the display it shows, its bounds taken afresh, once a step has
+// moved or remeshed the model and when a reshaping run gives back its start: the step's
+// marks give way to the model.
+void redrawAfterDestructionStep();

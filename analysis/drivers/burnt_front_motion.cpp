@@ -397,7 +397,7 @@ bool reshapeOneTurn(double time, double dt, const double* values, int16_t whichN
     bool moved = false;
     for (int32_t i = 0; i < nodes && !moved; ++i)
         moved = std::memcmp(&before[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double)) != 0;
-    if (moved) requestRedraw(viewRedrawModel);
+    redrawAfterDestructionStep();
     return moved;
 }
 
@@ -414,7 +414,7 @@ void restoreReshapingRunStart() {
     if (kept.empty() || (int32_t)kept.size() != modelTables.nodeCount * 3) return;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         std::memcpy(modelTables.nodeTable[i]->coordinates, &kept[(size_t)i * 3], 3 * sizeof(double));
-    requestRedraw(viewRedrawModel);
+    redrawAfterDestructionStep();
 }
 
 // The start stays kept, so that closing the step browser can return to it.

@@ -399,6 +399,131 @@ TEST_F(AdaptiveRunInFrame, ThePictureIsTheMainViewsModelWithItsTopLeftAtTheCorne
     EXPECT_EQ(ViewState.zoom, zoom);
 }
 
+// The dark pixels' box within the part of the picture its scroll bars leave: below the
+// strip, left of the vertical bar and above the horizontal one.
+struct DarkBox {
+    int32_t left = -1, top = -1, right = -1, bottom = -1;
+};
+DarkBox darkBoxOf(const char* name, int32_t visibleWidth, int32_t visibleBottom) {
+    int32_t width = 0;
+    const std::vector<uint32_t> picture = windowColours(adaptiveProcessWindow, name, &width);
+    DarkBox box;
+    if (width <= 0) return box;
+    const int32_t height = std::min<int32_t>((int32_t)(picture.size() / (size_t)width), visibleBottom);
+    box.left = box.top = 1 << 30;
+    for (int32_t y = 24; y < height; ++y)
+        for (int32_t x = 0; x < std::min(width, visibleWidth); ++x) {
+            uint32_t c = picture[(size_t)y * (size_t)width + (size_t)x];
+            if ((c & 255u) < 80 && ((c >> 8) & 255u) < 80 && ((c >> 16) & 255u) < 80)
+                box.left = std::min(box.left, x), box.top = std::min(box.top, y), box.right = std::max(box.right, x),
+                box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+// Solve with three cycles from the menu; teaching item 6.
+void solveThreeCyclesFromTheMenu() {
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+}
+
+void openTheAdaptiveProcess() {
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    pumpFor(50);
+}
+
+// Held down on a scroll bar's arrow until the thumb reaches that end (the range is read as
+// the bar goes: a pixel truncated toward zero makes it one less once the model's corner
+// passes the window's).
+WindowRef heldBar = nullptr;
+bool heldFar = false;
+void holdArrowToItsEnd(WindowRef bar, bool far) {
+    PixelRect r{};
+    getClientRect(bar, &r);
+    const bool down = r.bottom - r.top > r.right - r.left;
+    const int32_t x = down ? (r.left + r.right) / 2 : far ? r.right - 4 : r.left + 4;
+    const int32_t y = down ? (far ? r.bottom - 4 : r.top + 4) : (r.top + r.bottom) / 2;
+    heldBar = bar, heldFar = far;
+    simulateMousePress(bar, x, y);
+    EXPECT_TRUE(pumpUntil([] {
+        const int32_t end = heldFar ? adaptiveProcessHiddenPart(heldBar == adaptiveProcessScrollBar(true)) : 0;
+        return getTrackbarPosition(heldBar) == end;
+    }, 20000)) << (down ? "down" : "across") << " at " << getTrackbarPosition(bar);
+    simulateMouseRelease(bar, x, y);
+    pumpFor(80);
+}
+
+// The quarter ring (two units either way) zoomed in until it runs past the 500-pixel window
+// both ways: the picture gets a bar along its bottom and one along its right side, each
+// ranging over the model with its margins (80 pixels left and right, 20 above and below,
+// those of the opening place) less the picture's room. At the opening the thumbs are at 0
+// with the model's top left at (80, 20) below the strip; one click on the right arrow moves
+// the picture 10 pixels left; held to the end, the right arrow brings the model's right side
+// to 80 pixels from the vertical bar and the down arrow its bottom to 20 above the
+// horizontal bar; back at 0 the top left is where it opened.
+TEST_F(AdaptiveRunInFrame, TheScrollBarsReachEveryPartOfAModelLargerThanThePicture) {
+    buildRing();
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    static double scaleBefore;
+    for (int notch = 0; notch < 10 && ViewState.mainScale < 420; ++notch) {
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(view.right / 2, view.bottom / 2, 120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+    }
+    const double scale = ViewState.mainScale;
+    ASSERT_GE(scale, 420.0);
+    ASSERT_NO_FATAL_FAILURE(openTheAdaptiveProcess());
+    WindowRef across = adaptiveProcessScrollBar(false), down = adaptiveProcessScrollBar(true);
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_TRUE(isWindowVisible(across));
+    EXPECT_TRUE(isWindowVisible(down));
+    PixelRect client{}, a{}, d{};
+    getClientRect(adaptiveProcessWindow, &client);
+    getClientRect(across, &a);
+    getClientRect(down, &d);
+    const int32_t visibleWidth = client.right - (d.right - d.left);
+    const int32_t visibleBottom = client.bottom - (a.bottom - a.top);
+    EXPECT_NEAR(adaptiveProcessHiddenPart(false), 2 * scale + 160 - visibleWidth, 2);
+    EXPECT_NEAR(adaptiveProcessHiddenPart(true), 2 * scale + 40 - (visibleBottom - 20), 2);
+    EXPECT_EQ(getTrackbarPosition(across), 0);
+    EXPECT_EQ(getTrackbarPosition(down), 0);
+    const DarkBox opened = darkBoxOf("adaptive-process-scroll-opened", visibleWidth, visibleBottom);
+    EXPECT_EQ(opened.left, 80);
+    EXPECT_EQ(opened.top, 40);
+    EXPECT_EQ(opened.right, visibleWidth - 1) << "the model runs past the right side";
+
+    simulateClick(across, a.right - 4, (a.top + a.bottom) / 2);
+    ASSERT_TRUE(pumpUntil([] { return getTrackbarPosition(adaptiveProcessScrollBar(false)) == 10; }, 3000));
+    pumpFor(80);
+    EXPECT_NEAR(darkBoxOf("adaptive-process-scroll-one-step", visibleWidth, visibleBottom).left, 70, 1);
+
+    holdArrowToItsEnd(across, true);
+    holdArrowToItsEnd(down, true);
+    const DarkBox end = darkBoxOf("adaptive-process-scroll-far-corner", visibleWidth, visibleBottom);
+    EXPECT_NEAR(end.right, visibleWidth - 80, 1);
+    EXPECT_NEAR(end.bottom, visibleBottom - 20, 1);
+    EXPECT_EQ(end.left, 0) << "the model runs past the left side";
+
+    holdArrowToItsEnd(across, false);
+    holdArrowToItsEnd(down, false);
+    const DarkBox back = darkBoxOf("adaptive-process-scroll-back", visibleWidth, visibleBottom);
+    EXPECT_NEAR(back.left, 80, 1);
+    EXPECT_NEAR(back.top, 40, 1);
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
+}
+
 int32_t comboWanted = 0;
 
 // The combo in the strip lists the run's result items; the second chosen with clicks in

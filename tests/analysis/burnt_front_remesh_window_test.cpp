@@ -10,6 +10,8 @@
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/burnt_front_motion.h"
 #include "analysis/drivers/isotherm_tracing.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
@@ -30,6 +32,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -63,6 +66,11 @@ protected:
         timeStepCount = steps;
         outputStepInterval = 1;
         openSavedModelInView();
+        if (graphicItemBeforeSolving) {
+            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", graphicItemBeforeSolving));
+            pumpFor(50);
+            modeChosen = DisplayMode;
+        }
         solveFromTheSolveMenu();
         return ring;
     }
@@ -78,7 +86,11 @@ protected:
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
         ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
     }
+    // A rendering chosen from the Graphic menu once the ring is in the view; none keeps the wireframe.
+    const char* graphicItemBeforeSolving = nullptr;
+    static inline int16_t modeChosen = 0;
     void TearDown() override {
+        redrawRouteObserver = nullptr;
         if (multiStepViewWindow) closeStepBrowser(0);
         analysisSettings.destructive = 0;
         InRunningFrame<FieldModel>::TearDown();
@@ -320,14 +332,19 @@ TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheZoneSeamAndItsIsothermCircleW
     }
 }
 
-// The blue passes of partial remeshing, seen on the first turn: the new isotherm curve alone
-// once its conditions are carried over, then every curve handed to the mesher, the seam too.
+// The blue passes of partial remeshing, seen on the first turn: before meshing every curve
+// handed to the mesher, the seam too, in wide blue; then, over the new mesh the full redraw
+// showed, the new isotherm curve alone.
 struct CurveMarksSeen {
     const DestructionDrawingHooks* shown = nullptr;
     std::vector<std::array<double, 3>> seamMiddles;
-    int32_t newCalls = 0, pickedCalls = 0;
-    int32_t newSamples = 0, newHits = 0, newInside = 0, newOutside = 0;
+    int32_t newCalls = 0, pickedCalls = 0, pickedBeforeNew = 0;
+    int32_t newSamples = 0, newHits = 0, newInside = 0, newOutside = 0, seamsAfterRedraw = 0, blueSeamsAfterRedraw = 0;
     int32_t pickedSamples = 0, pickedHits = 0, seams = 0, blueSeams = 0;
+    // Through the run: the display mode at each new curve, and the renderers the redraws chose.
+    std::vector<int16_t> modesAtNewCurves;
+    std::vector<std::string> routes;
+    bool marksBegun = false;
 };
 CurveMarksSeen curveSeen;
 
@@ -376,7 +393,13 @@ void saveCanvasImage(const char* name) {
                 saveRgbImageAsPng(rgb.data(), width, height, testArtifactPath((std::string(name) + ".png").c_str()).c_str()));
 }
 
+// The run's options dialog draws the plain model as it closes: the first mark puts back
+// the display chosen before the run, as if it had stood through the dialog.
+int16_t displayToKeep = 0;
+
 void noteSeams(const std::vector<std::array<const Node*, 2>>& seams, const std::vector<std::array<const Node*, 2>>& cold) {
+    if (displayToKeep && curveSeen.newCalls == 0) DisplayMode = displayToKeep;
+    curveSeen.marksBegun = true;
     curveSeen.shown->zoneBoundary(seams, cold);
     if (curveSeen.newCalls > 0) return;
     curveSeen.seamMiddles.clear();
@@ -387,55 +410,111 @@ void noteSeams(const std::vector<std::array<const Node*, 2>>& seams, const std::
     }
 }
 
+// How many seam middles reach the canvas, and how many of those are blue.
+void blueOnTheSeam(int32_t* seams, int32_t* blue) {
+    for (const auto& middle : curveSeen.seamMiddles) {
+        int32_t w[2];
+        double p[3] = {middle[0], middle[1], middle[2]};
+        projectPointToWindow(p, w);
+        if (!onCanvas(w)) continue;
+        ++*seams;
+        *blue += pixelNear(w[0], w[1], isBlue) ? 1 : 0;
+    }
+}
+
 void lookAtNewCurves(const std::vector<std::vector<const Node*>>& curves) {
+    curveSeen.modesAtNewCurves.push_back(DisplayMode);
+    if (curveSeen.newCalls++ == 0) {
+        curveSeen.pickedBeforeNew = curveSeen.pickedCalls;
+        blueOnTheSeam(&curveSeen.seamsAfterRedraw, &curveSeen.blueSeamsAfterRedraw);
+    }
     curveSeen.shown->newCurves(curves);
-    if (curveSeen.newCalls++ > 0) return;
+    if (curveSeen.newCalls > 1) return;
     blueOnTheFirstIsotherm(&curveSeen.newSamples, &curveSeen.newHits, &curveSeen.newInside, &curveSeen.newOutside);
+    saveCanvasImage("burnt-zone-new-curve-over-the-new-mesh");
 }
 
 void lookAtPickedCurves(const std::vector<std::vector<const Node*>>& curves) {
     curveSeen.shown->pickedCurves(curves);
     if (curveSeen.pickedCalls++ > 0) return;
     blueOnTheFirstIsotherm(&curveSeen.pickedSamples, &curveSeen.pickedHits, nullptr, nullptr);
-    for (const auto& middle : curveSeen.seamMiddles) {
-        int32_t w[2];
-        double p[3] = {middle[0], middle[1], middle[2]};
-        projectPointToWindow(p, w);
-        if (!onCanvas(w)) continue;
-        ++curveSeen.seams;
-        curveSeen.blueSeams += pixelNear(w[0], w[1], isBlue) ? 1 : 0;
-    }
+    blueOnTheSeam(&curveSeen.seams, &curveSeen.blueSeams);
     saveCanvasImage("burnt-zone-picked-curves-drawn");
 }
 
-// Partial remeshing draws its new isotherm curve in blue on the circle r = 2 the steady ring
-// burns to, and nothing blue off it; then, before meshing, the curves it meshes within in
-// wide blue: that circle again and the seam with the elements that stay.
-TEST_F(BurntRemeshInFrame, PartialRemeshingDrawsTheNewIsothermCurveThenEveryCurveItMeshesWithinInBlue) {
-    ASSERT_TRUE(showsRemeshingProgress());
-    curveSeen = CurveMarksSeen{};
-    curveSeen.shown = destructionDrawingHooks();
-    ASSERT_NE(curveSeen.shown, nullptr) << "the program installs its marks at start-up";
-    ASSERT_NE(curveSeen.shown->newCurves, nullptr);
-    ASSERT_NE(curveSeen.shown->pickedCurves, nullptr);
-    DestructionDrawingHooks looking = *curveSeen.shown;
-    looking.zoneBoundary = noteSeams;
-    looking.newCurves = lookAtNewCurves;
-    looking.pickedCurves = lookAtPickedCurves;
-    installDestructionDrawingHooks(&looking);
+void noteRoute(const char* renderer) {
+    if (curveSeen.marksBegun) curveSeen.routes.emplace_back(renderer);
+}
+
+class BurntRemeshMarksInFrame : public BurntRemeshInFrame {
+protected:
+    void watchTheBluePasses() {
+        ASSERT_TRUE(showsRemeshingProgress());
+        curveSeen = CurveMarksSeen{};
+        curveSeen.shown = destructionDrawingHooks();
+        ASSERT_NE(curveSeen.shown, nullptr) << "the program installs its marks at start-up";
+        ASSERT_NE(curveSeen.shown->newCurves, nullptr);
+        ASSERT_NE(curveSeen.shown->pickedCurves, nullptr);
+        looking = *curveSeen.shown;
+        looking.zoneBoundary = noteSeams;
+        looking.newCurves = lookAtNewCurves;
+        looking.pickedCurves = lookAtPickedCurves;
+        installDestructionDrawingHooks(&looking);
+    }
+    void TearDown() override {
+        if (curveSeen.shown) installDestructionDrawingHooks(curveSeen.shown);
+        BurntRemeshInFrame::TearDown();
+    }
+    DestructionDrawingHooks looking{};
+};
+
+// Partial remeshing draws, before meshing, the curves it meshes within in wide blue: the
+// circle r = 2 the steady ring burns to and the seam with the elements that stay. Then the
+// view is drawn again over the new mesh (the seam no longer blue) and the new isotherm curve
+// alone is drawn on it in blue, on that circle and nowhere off it.
+TEST_F(BurntRemeshMarksInFrame, PartialRemeshingDrawsEveryCurveItMeshesWithinInBlueThenTheNewIsothermCurveOverTheNewMesh) {
+    watchTheBluePasses();
     solveRing(packRegenerationChoice(false, false), 0.0, 2);
-    installDestructionDrawingHooks(curveSeen.shown);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    ASSERT_GE(curveSeen.newCalls, 1);
     ASSERT_GE(curveSeen.pickedCalls, 1);
-    ASSERT_GE(curveSeen.newSamples, 12);
-    EXPECT_EQ(curveSeen.newHits, curveSeen.newSamples);
-    EXPECT_EQ(curveSeen.newInside, 0);
-    EXPECT_EQ(curveSeen.newOutside, 0);
+    ASSERT_GE(curveSeen.newCalls, 1);
+    EXPECT_EQ(curveSeen.pickedBeforeNew, 1) << "the curves meshed within are drawn before the new curve";
     ASSERT_GE(curveSeen.pickedSamples, 12);
     EXPECT_EQ(curveSeen.pickedHits, curveSeen.pickedSamples);
     ASSERT_GE(curveSeen.seams, 8);
     EXPECT_EQ(curveSeen.blueSeams, curveSeen.seams);
+    ASSERT_GE(curveSeen.seamsAfterRedraw, 8);
+    EXPECT_EQ(curveSeen.blueSeamsAfterRedraw, 0) << "the full redraw replaced the wide blue seam";
+    ASSERT_GE(curveSeen.newSamples, 12);
+    EXPECT_EQ(curveSeen.newHits, curveSeen.newSamples);
+    EXPECT_EQ(curveSeen.newInside, 0);
+    EXPECT_EQ(curveSeen.newOutside, 0);
+}
+
+// The redraws of a burning run keep the display shown: with "Hidden Removed" from the
+// Graphic menu, partial remeshing draws each new mesh hidden-line and the display mode stays
+// hidden-line through the run; none falls back to the plain wireframe.
+TEST_F(BurntRemeshMarksInFrame, PartialRemeshingRedrawsEachNewMeshInTheDisplayShown) {
+    watchTheBluePasses();
+    graphicItemBeforeSolving = "Hidden Removed";
+    modeChosen = 0;
+    displayToKeep = displayHiddenLines;
+    redrawRouteObserver = noteRoute;
+    solveRing(packRegenerationChoice(false, false), 0.0, 4);
+    redrawRouteObserver = nullptr;
+    displayToKeep = 0;
+    ASSERT_EQ(modeChosen, displayHiddenLines);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_GE(curveSeen.newCalls, 2);
+    for (int16_t mode : curveSeen.modesAtNewCurves) EXPECT_EQ(mode, displayHiddenLines);
+    // Hidden-line by the window system or through OpenGL, as the view draws.
+    const auto hidden = std::count_if(curveSeen.routes.begin(), curveSeen.routes.end(), [](const std::string& r) {
+        return r == "redrawModelHiddenLine" || r == "renderModelWithOpenGl(1)";
+    });
+    EXPECT_GE(hidden, curveSeen.newCalls) << "one hidden-line redraw at least for each new mesh";
+    EXPECT_EQ(std::count(curveSeen.routes.begin(), curveSeen.routes.end(), std::string("redrawModelView")), 0);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "burnt-zone-remesh-hidden-removed");
 }
 
 // A strip burning from its fire end, solved from the Solve menu with either remeshing: its

@@ -247,10 +247,12 @@ TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) 
 
 // Under elimination with "Boundary reshaping" the image is cleared after the front moved
 // and shows the standing elements' outlines and the boundary loops in blue, each loop
-// node on its line.
+// node on its line. No redraw follows: the picture still stands when the next step begins.
 struct FrontSeen {
     const DestructionDrawingHooks* shown = nullptr;
     int32_t drawings = 0, loopNodes = 0, blueLoopNodes = 0;
+    std::vector<std::array<int32_t, 2>> lastLoopPixels;
+    int32_t nextSteps = 0, keptLoopNodes = 0, blueKeptLoopNodes = 0;
 };
 FrontSeen frontSeen;
 
@@ -267,6 +269,7 @@ bool blueNear(int32_t x, int32_t y) {
 void drawAndLookAtFront(const DestructionPictures& pictures) {
     frontSeen.shown->frontProgress(pictures);
     ++frontSeen.drawings;
+    frontSeen.lastLoopPixels.clear();
     for (const BoundaryLoop& loop : pictures.loops)
         for (const Node* n : loop.nodes) {
             double p[3] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
@@ -274,8 +277,22 @@ void drawAndLookAtFront(const DestructionPictures& pictures) {
             projectPointToWindow(p, w);
             ++frontSeen.loopNodes;
             frontSeen.blueLoopNodes += blueNear(w[0], w[1]) ? 1 : 0;
+            frontSeen.lastLoopPixels.push_back({w[0], w[1]});
         }
     if (frontSeen.drawings == 2) saveScreenshot(mainFrameWindow, "burnt-front-eliminated-progress-drawn");
+}
+
+// The next step's first mark: the last picture's loops are looked for before it draws.
+void lookAtFrontBeforeTheNextStep(const std::vector<std::array<const Node*, 2>>& sides, const std::vector<const Node*>& orphans) {
+    if (!frontSeen.lastLoopPixels.empty()) {
+        ++frontSeen.nextSteps;
+        for (const auto& w : frontSeen.lastLoopPixels) {
+            ++frontSeen.keptLoopNodes;
+            frontSeen.blueKeptLoopNodes += blueNear(w[0], w[1]) ? 1 : 0;
+        }
+        frontSeen.lastLoopPixels.clear();
+    }
+    frontSeen.shown->exposedEdges(sides, orphans);
 }
 
 TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfterTheFrontMoved) {
@@ -302,6 +319,7 @@ TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfter
     ASSERT_NE(frontSeen.shown, nullptr);
     DestructionDrawingHooks looking = *frontSeen.shown;
     looking.frontProgress = drawAndLookAtFront;
+    looking.exposedEdges = lookAtFrontBeforeTheNextStep;
     installDestructionDrawingHooks(&looking);
     solveFromTheSolveMenu();
     installDestructionDrawingHooks(frontSeen.shown);
@@ -309,6 +327,8 @@ TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfter
     EXPECT_GE(frontSeen.drawings, 1);
     ASSERT_GE(frontSeen.loopNodes, 4);
     EXPECT_EQ(frontSeen.blueLoopNodes, frontSeen.loopNodes);
+    ASSERT_GE(frontSeen.nextSteps, 1);
+    EXPECT_EQ(frontSeen.blueKeptLoopNodes, frontSeen.keptLoopNodes) << "the step's picture stands until the next step";
 }
 
 // Under elimination, before each step's loads, the convection sides of the step before
