@@ -3,7 +3,9 @@
 // element-node blocks over all model elements, zeros wherever a stage does not reach.
 #include "exchange/stress_stage_results.h"
 
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/drivers/staged_construction.h"
 #include "analysis/recovery/nodal_smoothing.h"
@@ -75,6 +77,31 @@ bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>
                                  false, bufferValue, &store.block);
 }
 
+// The stage's members as the solver gave them, in member axes: a rod its axial force at
+// each end, a bar six values per end. Their nodes sum them in global axes; nodal loads are
+// not taken off (the stage files hold every stage's loads in the members already).
+// Members the stage does not hold keep zeros.
+void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>& inStage) {
+    clearLineElementResultArrays();
+    for (size_t e = 0; e < inStage.size(); ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const int16_t c = store.layout.elementClasses[e];
+        if (!inStage[e] || !isNumberedLineElement(element) || (c != stressClassRod && c != stressClassBar)) continue;
+        const PropertySet* set = elementSet(element);
+        double axes[3][3], length;
+        if (!set || !computeLineElementGeometry(element, axes, &length)) continue;
+        const double* row = &store.values.first[e * stressFirstValueLimit];
+        double* ends = memberEndForcesOf(element->lineElementNumber);
+        if (c == stressClassRod) {
+            ends[0] = row[0];
+            ends[6] = row[1];
+        } else {
+            for (int k = 0; k < 12; ++k) ends[k] = row[k];
+        }
+        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
+    }
+}
+
 bool writeStageStep(int32_t stage, void* context) {
     StageStore& store = *static_cast<StageStore*>(context);
     if (!readStageFile(store, stage)) return false;
@@ -88,6 +115,10 @@ bool writeStageStep(int32_t stage, void* context) {
     if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
         !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
         return false;
+    if (lineElementCount > 0) {
+        collectMemberEndForces(store, inStage);
+        if (!writeLineElementResults()) return false;
+    }
     // Each averaging group by itself, over the stage's elements only.
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
@@ -102,8 +133,7 @@ bool writeStageStep(int32_t stage, void* context) {
     const int32_t slotCount = store.slots.slotStart[elements];
     store.block = averageAtElementNodes(store.slots, groups, firstCounts, store.values.first.data(),
                                         stressFirstValueLimit, components);
-    if (!writeResultGroupBlock(resultStresses, components, slotCount, 1, resultAtElementNodes, true, false,
-                               bufferValue, &store.block))
+    if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
         return false;
     // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
     constexpr int32_t principal = 5;
@@ -118,13 +148,11 @@ bool writeStageStep(int32_t stage, void* context) {
             principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
         }
     }
-    if (!writeResultGroupBlock(resultPrincipalStresses, principal, slotCount, 1, resultAtElementNodes, true, false,
-                               bufferValue, &principals))
+    if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
         return false;
     store.block = averageAtElementNodes(store.slots, groups, secondCounts, store.values.second.data(),
                                         stressSecondValueLimit, components);
-    return writeResultGroupBlock(resultStrains, components, slotCount, 1, resultAtElementNodes, true, false,
-                                 bufferValue, &store.block);
+    return writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block);
 }
 
 }  // namespace
@@ -132,6 +160,8 @@ bool writeStageStep(int32_t stage, void* context) {
 bool readStressSolverStageResults(const std::string& solverFolder, bool consolidation) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
+    numberLineElementsAndNodes();
     StageStore store;
     store.folder = solverFolder;
     store.consolidation = consolidation;
@@ -173,6 +203,7 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
             return false;
         }
     }
+    if (lineElementCount > 0) allocateLineElementResultArrays();
     openStageModels(false);
     for (int32_t s = 0; s < stages; ++s) {
         std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
