@@ -17,6 +17,7 @@
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
 #include "exchange/seepage_results.h"
+#include "exchange/stress_stage_results.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -237,6 +238,8 @@ bool readOutsideSolverResults(OutsideSolverRun& run) {
     if (run.solverKind == outsideVolumeSeepage)
         return readSeepageSolverResults(run.solverFolder, run.transient,
                                         run.transient ? expandOutputTimes(outputTimeSteps()) : std::vector<double>{});
+    if (run.solverKind == outsideSolidStress || run.solverKind == outsideSolidConsolidation)
+        return readStressSolverStageResults(run.solverFolder, run.solverKind == outsideSolidConsolidation);
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }

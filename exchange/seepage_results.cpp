@@ -39,11 +39,6 @@ double nodeValue(int32_t, int32_t index, bool* widens, void* context) {
     return static_cast<const std::vector<double>*>(context)->at((size_t)index);
 }
 
-double blockValue(int32_t, int32_t index, bool* widens, void* context) {
-    *widens = true;
-    return static_cast<const std::vector<double>*>(context)->at((size_t)index);
-}
-
 double directionValue(int32_t, int32_t index, bool* widens, void* context) {
     *widens = false;
     return static_cast<const std::vector<double>*>(context)->at((size_t)index);
@@ -83,10 +78,8 @@ bool writeSeepageStep(int32_t step, void* context) {
             norms[slot] = length;
         }
     }
-    bool sound = writeResultGroupBlock(resultFluxes, s.dimension, slots, 1, resultAtElementNodes, true, false,
-                                       blockValue, &s.blockValues) &&
-                 writeResultGroupBlock(resultFluxNorm, 1, slots, 1, resultAtElementNodes, true, false, blockValue,
-                                       &norms) &&
+    bool sound = writeComponentMajorBlock(resultFluxes, s.dimension, slots, resultAtElementNodes, s.blockValues) &&
+                 writeComponentMajorBlock(resultFluxNorm, 1, slots, resultAtElementNodes, norms) &&
                  writeResultGroupBlock(resultFluxDirections, 1, slots, s.dimension, resultAtElementNodes, true, true,
                                        directionValue, &directions);
     freeElementNodeSlots();

@@ -472,13 +472,14 @@ bool writeOutsideStepBlocks(void* context) {
 }  // namespace
 
 bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
-                             void* context) {
-    if (stepCount <= 0 || !saveModelBeforeAnalysis()) return false;
+                             void* context, bool staged) {
+    if (stepCount <= 0 || (staged && stepCount > stageTables.stageCount) || !saveModelBeforeAnalysis()) return false;
     modelFileState.resultAreaFloor = 0;
     resultOutputEnabled = 1;
     backupResultStepCatalogue();
-    ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
-    if (stepTimes) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[staged ? stageStepList : transientStepList];
+    if (staged) resizeResultStepList(list, 0);
+    if (stepTimes || staged) {
         resizeResultStepList(list, stepCount);
         list->position = 0;
     }
@@ -486,7 +487,11 @@ bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*
     for (int32_t s = 0; sound && s < stepCount; ++s) {
         OutsideStep step{writeStep, context, s};
         sound = writeOutsideSolvedStep(writeOutsideStepBlocks, &step);
-        if (sound && stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
+        if (sound && staged) {
+            recordResultStep(list, s, resultWritePosition, s, stageTables.stageTable[s]->startTime, 0.0, 1.0, 0);
+            list->position = s + 1;
+            resultWritePosition = resultStepEndPosition;
+        } else if (sound && stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
         else resultWritePosition = resultStepEndPosition;
     }
     if (sound) finishRunResultOutput();

@@ -26,9 +26,10 @@ void runSolveCommand();
 // its results cleared, each step written by writeStep (blocks through
 // writeResultGroupBlock), listed at its time in the transient catalogue when times are
 // given, then the model committed solved and its results opened in the views. False,
-// the model and its file as before, when a step could not be written.
+// the model and its file as before, when a step could not be written. Staged, the steps
+// are the stages, each listed in the stage catalogue at its start time.
 bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*writeStep)(int32_t step, void* context),
-                             void* context);
+                             void* context, bool staged = false);
 // The renumbering the chosen solver's options ask for, done silently, every element's
 // index its position after it.
 void renumberForChosenSolver();

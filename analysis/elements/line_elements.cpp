@@ -538,6 +538,23 @@ void forgetStaticLineElementState() {
     staticReactionTerms.clear();
 }
 
+void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
+                                  const double* ends) {
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(elementType, &nL, &nG, &bL, &bG);
+    for (int q = 0; q < 2; ++q) {
+        double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
+        for (int m = 0; m < nG; ++m) {
+            double sum = 0.0;
+            for (int c = 0; c < nL; ++c) {
+                int t = q * nL + c, g = q * nG + m;
+                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
+            }
+            reaction[m] += sum;
+        }
+    }
+}
+
 void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
@@ -580,18 +597,7 @@ void computeLineElementResults() {
             }
         // A staged run solves each stage's change: the member's forces are its totals so far.
         if (!accumulateStagedMemberEndForces(element, ends)) continue;
-        // The end forces turned into global nodal forces, added to the reactions.
-        for (int q = 0; q < 2; ++q) {
-            double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
-            for (int m = 0; m < nG; ++m) {
-                double sum = 0.0;
-                for (int c = 0; c < nL; ++c) {
-                    int t = q * nL + c, g = q * nG + m;
-                    if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
-                }
-                reaction[m] += sum;
-            }
-        }
+        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
     }
     if (!perCase) return;
     auto keep = [](double* to, const double* from, int32_t length) {

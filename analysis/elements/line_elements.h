@@ -146,6 +146,10 @@ void getMemberDofLayout(int16_t elementType, int16_t* local, int16_t* global, in
 // forces minus the applied nodal loads). In a multi-case run, of the case
 // currentCombinationIndex, kept in its case arrays.
 void computeLineElementResults();
+// A numbered member's end forces (member axes, end 0 then end 1, six each) turned into
+// global forces and added to the reactions of its two nodes.
+void addEndForcesToNodalReactions(const Element* element, int16_t elementType, const double axes[3][3],
+                                  const double* ends);
 // The quick in-memory linear run: nothing written to the model's result file; the
 // member results stay in lineElementResults. A model whose elements carry no property
 // gets a notice and no run.

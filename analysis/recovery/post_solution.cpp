@@ -265,6 +265,30 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
     return writeBlock(group, components, items, valuesPerItem, location, doubles, unitRange, source, context, 1);
 }
 
+namespace {
+
+struct ComponentMajorValues {
+    const std::vector<double>* values;
+    int32_t itemCount;
+};
+
+// The source is asked for an index within the component: the component's run comes first.
+double componentMajorValue(int32_t component, int32_t index, bool* widens, void* context) {
+    const ComponentMajorValues& block = *static_cast<const ComponentMajorValues*>(context);
+    *widens = true;
+    return (*block.values)[(size_t)component * block.itemCount + index];
+}
+
+}  // namespace
+
+bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t location,
+                              const std::vector<double>& values) {
+    if (values.size() < (size_t)componentCount * itemCount) return false;
+    ComponentMajorValues block{&values, itemCount};
+    return writeResultGroupBlock(group, componentCount, itemCount, 1, location, true, false, componentMajorValue,
+                                 &block);
+}
+
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
                                     int32_t location, bool doubles, bool unitRange, ResultValueSource source,
                                     void* context) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Where the current step's results begin (its directory) and where they ended.
 extern int32_t resultWritePosition;
@@ -34,6 +35,10 @@ typedef double (*ResultValueSource)(int32_t component, int32_t index, bool* wide
 // lack of disk space (nothing written) or a write failed.
 bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,
                            int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
+// A block of doubles kept component after component, itemCount values per component,
+// every value widening its component's range.
+bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t location,
+                              const std::vector<double>& values);
 // The same, the values taken on worker threads while elementWorkOnThreads is on: the
 // source may only read; the block is that of the serial write to the bit.
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,

@@ -102,6 +102,15 @@ std::vector<double> storedNodeValues(int32_t group) {
     return values;
 }
 
+// One component of an element-node block of the shown step, slot after slot.
+std::vector<double> storedComponent(int32_t group, int32_t c) {
+    int32_t count = 0;
+    std::vector<double> values;
+    if (!loadResultComponent(group, c, 1, evaluateStoredComponent, &count)) return values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+    return values;
+}
+
 TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWindowFollowsIt) {
     standIn("printf '999 1.0 0 3 5\\n' > m.tmp && mv m.tmp monitor.chk\n"
             "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
@@ -135,6 +144,10 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     EXPECT_EQ(storedNodeValues(71), (std::vector<double>{10, 11, 12, 13, 14, 15, 16, 17}));
     // Pressure head: the four bottom nodes at z = 0, the top four at z = 1.
     EXPECT_EQ(storedNodeValues(77), (std::vector<double>{10, 11, 12, 13, 13, 14, 15, 16}));
+    // The brick's velocity at each of its eight node slots, every component its own.
+    const double velocity[3] = {3e-6, 0.0, -4e-6};
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(storedComponent(resultFluxes, c), std::vector<double>(8, velocity[c])) << c;
+    for (double length : storedComponent(resultFluxNorm, 0)) EXPECT_NEAR(length, 5e-6, 1e-20);
     saveScreenshot(mainFrameWindow, "outside-seepage-solved");
     // The deck went into the output folder beside the model, "<model>_proj" as the options
     // opened; the placeholder stays in the solver folder.

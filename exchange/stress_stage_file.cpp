@@ -1,0 +1,163 @@
+// Stage result files of the 3-D stress and consolidation solvers, read against the model:
+// the size the model gives is checked before any value is taken, so that a file of
+// another model or one cut short is refused whole.
+#include "exchange/stress_stage_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+int16_t stressElementClassOf(int16_t elementType, int32_t nodeCount, bool hasPropertySet) {
+    if (!hasPropertySet) return stressClassNone;
+    switch (elementType) {
+    case 5: return nodeCount == 6 ? stressClassPenta : nodeCount == 4 ? stressClassTetra : stressClassHexa;
+    case 6:
+    case 7: return stressClassRod;
+    case 8:
+    case 9: return stressClassBar;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: return nodeCount == 3 ? stressClassPlateTria : stressClassPlateQuad;
+    case 16:
+    case 25: return stressClassJoint1;
+    case 23:
+    case 26: return nodeCount == 6 ? stressClassJoint3 : stressClassJoint4;
+    default: return stressClassHexa;
+    }
+}
+
+StressClassLayout stressElementClassLayout(int16_t elementClass) {
+    switch (elementClass) {
+    case stressClassHexa:
+    case stressClassPenta:
+    case stressClassTetra: return {8, 6, true};
+    case stressClassRod: return {2, 0, false};
+    case stressClassBar: return {12, 0, false};
+    case stressClassPlateQuad:
+    case stressClassPlateTria: return {8, 0, false};
+    case stressClassJoint1: return {1, 0, true};
+    case stressClassJoint3:
+    case stressClassJoint4: return {4, 0, true};
+    default: return {};
+    }
+}
+
+int16_t stressClassAveragingGroup(int16_t elementClass) {
+    if (elementClass >= stressClassHexa && elementClass <= stressClassTetra) return 0;
+    if (elementClass == stressClassPlateQuad || elementClass == stressClassPlateTria) return 1;
+    if (elementClass == stressClassJoint3 || elementClass == stressClassJoint4) return 2;
+    return -1;
+}
+
+std::string stageResultFileName3d(bool consolidation, int32_t stage) {
+    if (stage < 0 || stage >= 50) return {};
+    char name[32];
+    snprintf(name, sizeof name, "%s_stage%03d.fil", consolidation ? "morven3d" : "zeph3d", (int)stage + 1);
+    return name;
+}
+
+namespace {
+
+// The file's record order: first values of the solids, their second values, then the
+// first values of every other class.
+struct RecordPass {
+    int16_t firstClass, lastClass;
+    bool second;
+};
+constexpr RecordPass recordPasses[] = {{0, 2, false}, {0, 2, true}, {3, 9, false}};
+
+int64_t recordBytes(const StressClassLayout& layout, bool second) {
+    if (second) return 8LL * layout.secondCount;
+    return 8LL * layout.firstCount + (layout.trailingInt ? 4 : 0);
+}
+
+}  // namespace
+
+int64_t stageResultFileSize3d(const StageFile3dLayout& layout) {
+    int64_t size = 8 + 2LL * stageNodeRecordValues * 8 * layout.nodeCount;
+    for (int16_t c : layout.elementClasses)
+        if (c >= 0 && c < stressClassCount) {
+            StressClassLayout l = stressElementClassLayout(c);
+            size += recordBytes(l, false) + recordBytes(l, true);
+        }
+    return size;
+}
+
+bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& layout, const std::string& fileName,
+                            StageFile3dValues& out, std::string& refusal) {
+    const int64_t expected = stageResultFileSize3d(layout);
+    if ((int64_t)bytes.size() != expected) {
+        refusal = fileName + ((int64_t)bytes.size() < expected ? " ends before the results of the model's last element."
+                                                               : " holds more than the results of this model.");
+        return false;
+    }
+    const char* at = bytes.data() + 8;
+    bool numbers = true;
+    auto take = [&](double* into, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            std::memcpy(&into[k], at, 8);
+            at += 8;
+            if (!std::isfinite(into[k])) numbers = false;
+        }
+    };
+    const size_t nodeValues = (size_t)stageNodeRecordValues * layout.nodeCount;
+    const size_t elements = layout.elementClasses.size();
+    out.displacements.assign(nodeValues, 0.0);
+    out.reactions.assign(nodeValues, 0.0);
+    out.first.assign(elements * stressFirstValueLimit, 0.0);
+    out.second.assign(elements * stressSecondValueLimit, 0.0);
+    take(out.displacements.data(), (int32_t)nodeValues);
+    take(out.reactions.data(), (int32_t)nodeValues);
+    for (const RecordPass& pass : recordPasses)
+        for (int16_t c = pass.firstClass; c <= pass.lastClass; ++c) {
+            const StressClassLayout l = stressElementClassLayout(c);
+            for (size_t e = 0; e < elements; ++e) {
+                if (layout.elementClasses[e] != c) continue;
+                if (pass.second) {
+                    take(&out.second[e * stressSecondValueLimit], l.secondCount);
+                } else {
+                    take(&out.first[e * stressFirstValueLimit], l.firstCount);
+                    if (l.trailingInt) at += 4;
+                }
+            }
+        }
+    if (!numbers) {
+        refusal = fileName + " holds a value that is no number.";
+        return false;
+    }
+    return true;
+}
+
+std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                          const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                                          int32_t componentCount) {
+    const size_t elements = groups.size();
+    const int32_t slotCount = slots.slotStart.empty() ? 0 : slots.slotStart[elements];
+    std::vector<double> result((size_t)componentCount * slotCount, 0.0);
+    std::vector<double> sums((size_t)slots.nodeCount), tallies((size_t)slots.nodeCount);
+    int16_t lastGroup = -1;
+    for (int16_t g : groups) lastGroup = std::max(lastGroup, g);
+    for (int32_t p = 0; p < componentCount; ++p)
+        for (int16_t g = 0; g <= lastGroup; ++g) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            std::fill(tallies.begin(), tallies.end(), 0.0);
+            for (size_t e = 0; e < elements; ++e) {
+                if (groups[e] != g || p >= counts[e]) continue;
+                for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
+                    sums[(size_t)slots.slotNodes[(size_t)s]] += values[e * stride + p];
+                    tallies[(size_t)slots.slotNodes[(size_t)s]] += 1.0;
+                }
+            }
+            for (size_t e = 0; e < elements; ++e) {
+                if (groups[e] != g || p >= counts[e]) continue;
+                for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
+                    const size_t n = (size_t)slots.slotNodes[(size_t)s];
+                    result[(size_t)p * slotCount + s] = sums[n] / tallies[n];
+                }
+            }
+        }
+    return result;
+}

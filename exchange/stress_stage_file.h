@@ -1,0 +1,70 @@
+// The stage result files of the outside 3-D stress and consolidation solvers: one raw
+// little-endian file per stage, its values grouped by the solvers' element classes, read
+// against the model before anything of it is kept; and the element-node averages that
+// the stored stresses and strains are made of.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The solvers' element classes, in the order their records come in the files.
+constexpr int16_t stressClassNone = -1, stressClassHexa = 0, stressClassPenta = 1, stressClassTetra = 2,
+    stressClassRod = 3, stressClassBar = 4, stressClassPlateQuad = 5, stressClassPlateTria = 6,
+    stressClassJoint1 = 7, stressClassJoint3 = 8, stressClassJoint4 = 9;
+constexpr int16_t stressClassCount = 10;
+// Values a class record can hold: a bar's twelve end forces are the most.
+constexpr int32_t stressFirstValueLimit = 12, stressSecondValueLimit = 6;
+// Doubles per node in the displacement and reaction records.
+constexpr int32_t stageNodeRecordValues = 6;
+
+struct StressClassLayout {
+    int32_t firstCount = 0;    // doubles of the first record
+    int32_t secondCount = 0;   // doubles of the second record (the solids' strains)
+    bool trailingInt = false;  // an int32 follows the first record
+};
+
+// The class an element of this element type and node count has; -1 for an element with
+// no property set.
+int16_t stressElementClassOf(int16_t elementType, int32_t nodeCount, bool hasPropertySet);
+StressClassLayout stressElementClassLayout(int16_t elementClass);
+// The averaging group of a class: solids together (0), plates together (1), 3-D joints
+// together (2); -1 for rods, bars and line joints, which take part in no average.
+int16_t stressClassAveragingGroup(int16_t elementClass);
+// "zeph3d_stage001.fil" ... "zeph3d_stage050.fil" (3-D stress) or "morven3d_..." (3-D
+// consolidation) for stages 0 to 49; empty past them or for another kind.
+std::string stageResultFileName3d(bool consolidation, int32_t stage);
+
+struct StageFile3dLayout {
+    int32_t nodeCount = 0;
+    std::vector<int16_t> elementClasses;   // per model element; -1 has no record
+};
+
+struct StageFile3dValues {
+    std::vector<double> displacements, reactions;   // six per node
+    std::vector<double> first;    // stressFirstValueLimit per element, zeros past its count
+    std::vector<double> second;   // stressSecondValueLimit per element
+};
+
+// The bytes a stage file of this model holds.
+int64_t stageResultFileSize3d(const StageFile3dLayout& layout);
+// The file's bytes read against the model; false with the reason, naming the file, when
+// they are not exactly the model's (cut short, longer) or hold a value that is no number.
+bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& layout, const std::string& fileName,
+                            StageFile3dValues& out, std::string& refusal);
+
+// The element-node slots of a set of elements: element e's slots run from slotStart[e]
+// to slotStart[e + 1], each naming its node (0-based).
+struct ElementNodeSlots {
+    std::vector<int32_t> slotStart;
+    std::vector<int32_t> slotNodes;
+    int32_t nodeCount = 0;
+};
+
+// Per component, the average over the elements of one group at each node, given back at
+// the slots of those elements: component p of element e is values[e * stride + p] when p
+// is below counts[e]. Elements of group -1, and components past an element's count, keep
+// 0.0. The result is component after component, slot after slot.
+std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                                          const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                                          int32_t componentCount);

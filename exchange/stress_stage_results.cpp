@@ -1,0 +1,222 @@
+// Stored in the layout of the program's own staged runs, so that every result view reads
+// the solvers' stages as its own: nodal blocks over the whole model's degrees of freedom,
+// element-node blocks over all model elements, zeros wherever a stage does not reach.
+#include "exchange/stress_stage_results.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/drivers/staged_construction.h"
+#include "analysis/recovery/nodal_smoothing.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/recovery/principal_values.h"
+#include "attributes/records/property_set_records.h"
+#include "exchange/stress_stage_file.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_groups.h"
+#include "model/stage_table.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+struct StageStore {
+    std::string folder;
+    bool consolidation = false;
+    StageFile3dLayout layout;
+    std::vector<std::vector<uint8_t>> stageElements;   // per stage, per element: in the stage
+    std::vector<uint8_t> solid;                        // per element: its set is a 3-D solid
+    ElementNodeSlots slots;
+    std::string refusal;
+    StageFile3dValues values;
+    std::vector<double> block;
+};
+
+double bufferValue(int32_t, int32_t index, bool* widens, void* context) {
+    *widens = true;
+    return static_cast<const std::vector<double>*>(context)->at((size_t)index);
+}
+
+const PropertySet* elementSet(const Element* element) {
+    return element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
+}
+
+bool readStageFile(StageStore& store, int32_t stage) {
+    const std::string name = stageResultFileName3d(store.consolidation, stage);
+    std::ifstream in(std::filesystem::path(store.folder) / name, std::ios::binary);
+    if (!in) {
+        store.refusal = name + " cannot be found.";
+        return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    return parseStageResultFile3d(all.str(), store.layout, name, store.values, store.refusal);
+}
+
+// A nodal block: each node of the stage its degree-of-freedom count of values from the
+// start of its record, every other node zeros.
+bool writeNodalBlock(StageStore& store, int16_t group, const std::vector<double>& records,
+                     const std::vector<uint8_t>& nodeInStage, bool doubles) {
+    store.block.clear();
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        const int32_t dofs = std::min<int32_t>(modelTables.nodeTable[n]->dofCount, stageNodeRecordValues);
+        for (int32_t d = 0; d < dofs; ++d)
+            store.block.push_back(nodeInStage[(size_t)n] ? records[(size_t)n * stageNodeRecordValues + d] : 0.0);
+    }
+    if (store.block.empty()) return true;
+    return writeResultGroupBlock(group, 1, (int32_t)store.block.size(), resultByNodeDofs, resultAtNodes, doubles,
+                                 false, bufferValue, &store.block);
+}
+
+// The stage's members as the solver gave them, in member axes: a rod its axial force at
+// each end, a bar six values per end. Their nodes sum them in global axes; nodal loads are
+// not taken off (the stage files hold every stage's loads in the members already).
+// Members the stage does not hold keep zeros.
+void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>& inStage) {
+    clearLineElementResultArrays();
+    for (size_t e = 0; e < inStage.size(); ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const int16_t c = store.layout.elementClasses[e];
+        if (!inStage[e] || !isNumberedLineElement(element) || (c != stressClassRod && c != stressClassBar)) continue;
+        const PropertySet* set = elementSet(element);
+        double axes[3][3], length;
+        if (!set || !computeLineElementGeometry(element, axes, &length)) continue;
+        const double* row = &store.values.first[e * stressFirstValueLimit];
+        double* ends = memberEndForcesOf(element->lineElementNumber);
+        if (c == stressClassRod) {
+            ends[0] = row[0];
+            ends[6] = row[1];
+        } else {
+            for (int k = 0; k < 12; ++k) ends[k] = row[k];
+        }
+        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
+    }
+}
+
+bool writeStageStep(int32_t stage, void* context) {
+    StageStore& store = *static_cast<StageStore*>(context);
+    if (!readStageFile(store, stage)) return false;
+    const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    const size_t elements = store.layout.elementClasses.size();
+    std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
+    for (size_t e = 0; e < elements; ++e)
+        if (inStage[e])
+            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s)
+                nodeInStage[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
+    if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
+        !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
+        return false;
+    if (lineElementCount > 0) {
+        collectMemberEndForces(store, inStage);
+        if (!writeLineElementResults()) return false;
+    }
+    // Each averaging group by itself, over the stage's elements only.
+    std::vector<int16_t> groups(elements, -1);
+    std::vector<int32_t> firstCounts(elements, 0), secondCounts(elements, 0);
+    for (size_t e = 0; e < elements; ++e) {
+        const int16_t c = store.layout.elementClasses[e];
+        if (!inStage[e] || c < 0) continue;
+        groups[e] = stressClassAveragingGroup(c);
+        firstCounts[e] = stressElementClassLayout(c).firstCount;
+        secondCounts[e] = stressElementClassLayout(c).secondCount;
+    }
+    constexpr int32_t components = 8;
+    const int32_t slotCount = store.slots.slotStart[elements];
+    store.block = averageAtElementNodes(store.slots, groups, firstCounts, store.values.first.data(),
+                                        stressFirstValueLimit, components);
+    if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
+        return false;
+    // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
+    constexpr int32_t principal = 5;
+    std::vector<double> principals((size_t)principal * slotCount, 0.0);
+    for (size_t e = 0; e < elements; ++e) {
+        if (!inStage[e] || !store.solid[e]) continue;
+        for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
+            double tensor[6], values[3], rows[3][4];
+            for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
+            computePrincipalStresses(tensor, values, rows, false, principalOfStress);
+            for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
+            principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
+        }
+    }
+    if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
+        return false;
+    store.block = averageAtElementNodes(store.slots, groups, secondCounts, store.values.second.data(),
+                                        stressSecondValueLimit, components);
+    return writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block);
+}
+
+}  // namespace
+
+bool readStressSolverStageResults(const std::string& solverFolder, bool consolidation) {
+    collectAnalysisElements();
+    assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
+    numberLineElementsAndNodes();
+    StageStore store;
+    store.folder = solverFolder;
+    store.consolidation = consolidation;
+    store.layout.nodeCount = modelTables.nodeCount;
+    std::unordered_map<const Node*, int32_t> nodeNumbers;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) nodeNumbers[modelTables.nodeTable[n]] = n;
+    store.slots.nodeCount = modelTables.nodeCount;
+    store.slots.slotStart.push_back(0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = elementSet(element);
+        store.layout.elementClasses.push_back(
+            stressElementClassOf(set ? set->elementType : elementNone, element->nodeCount, set != nullptr));
+        store.solid.push_back(set && set->elementType == elementSolid);
+        for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
+        store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
+    }
+    const int32_t stages = analysisSettings.staged ? stageTables.stageCount : 0;
+    if (stages < 1 || stages > 50) {
+        reportNotice("The solver's stage results need a staged model of 1 to 50 stages.");
+        return false;
+    }
+    // Every file is looked at before the model is touched: one missing or of the wrong
+    // size refuses the whole run.
+    const int64_t size = stageResultFileSize3d(store.layout);
+    for (int32_t s = 0; s < stages; ++s) {
+        const std::string name = stageResultFileName3d(consolidation, s);
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::path(solverFolder) / name;
+        const auto bytes = std::filesystem::file_size(path, error);
+        if (error) {
+            reportNoticeFormat("%s cannot be found.", name.c_str());
+            return false;
+        }
+        if ((int64_t)bytes != size) {
+            reportNoticeFormat("%s %s", name.c_str(),
+                               (int64_t)bytes < size ? "ends before the results of the model's last element."
+                                                     : "holds more than the results of this model.");
+            return false;
+        }
+    }
+    if (lineElementCount > 0) allocateLineElementResultArrays();
+    openStageModels(false);
+    for (int32_t s = 0; s < stages; ++s) {
+        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
+        store.stageElements.push_back(std::move(in));
+    }
+    closeStageModels();
+    if (!storeOutsideSolvedSteps(stages, nullptr, writeStageStep, &store, true)) {
+        if (store.refusal.empty()) reportNoticeFormat("The results of %s cannot be stored.",
+                                                      consolidation ? "MORVEN-3D" : "ZEPH-3D");
+        else reportNotice(store.refusal.c_str());
+        return false;
+    }
+    return true;
+}

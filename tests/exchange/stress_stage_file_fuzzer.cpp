@@ -1,0 +1,37 @@
+// Fuzz target of the 3-D stress and consolidation solvers' stage file reader: the first
+// bytes choose a model (nodes, element classes), the rest is the file. Any bytes are read
+// or refused without reading past them; a read file gives every array at the model's size,
+// and a refusal names the file.
+#include "exchange/stress_stage_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    StageFile3dLayout layout;
+    layout.nodeCount = data[0] % 8;
+    const size_t elements = data[1] % 8;
+    if (size < 2 + elements) return 0;
+    for (size_t e = 0; e < elements; ++e) layout.elementClasses.push_back((int16_t)(data[2 + e] % 11) - 1);
+    const size_t head = 2 + elements;
+    std::string bytes(reinterpret_cast<const char*>(data) + head, size - head);
+    StageFile3dValues values;
+    std::string refusal;
+    const std::string name = "zeph3d_stage001.fil";
+    if (parseStageResultFile3d(bytes, layout, name, values, refusal)) {
+        if ((int64_t)bytes.size() != stageResultFileSize3d(layout) ||
+            values.displacements.size() != (size_t)layout.nodeCount * stageNodeRecordValues ||
+            values.first.size() != elements * stressFirstValueLimit ||
+            values.second.size() != elements * stressSecondValueLimit) {
+            fprintf(stderr, "stage file fuzzer: arrays of the wrong size\n");
+            abort();
+        }
+    } else if (refusal.rfind(name, 0) != 0) {
+        fprintf(stderr, "stage file fuzzer: a refusal that does not name the file\n");
+        abort();
+    }
+    return 0;
+}

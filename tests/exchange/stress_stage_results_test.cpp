@@ -1,0 +1,266 @@
+// The 3-D stress solver's stage files stored as the model's staged results. Two layers of
+// two bricks (E, nu): stage 1 holds the lower layer, stage 2 both. The stand-in files give
+// the uniaxial field u = (s0/E)(x, -nu y, -nu z) and in every brick the stress tensor
+// (2, 2, -1, 1, 0, 0) times the stage number, whose principal values are 3, 1 and -1 times
+// it. Each stage is read back as written; what a stage does not hold is zero there; a
+// stage file missing or cut short leaves the model unsolved and its file as it was.
+#include <gtest/gtest.h>
+
+#include "exchange/outside_solvers.h"
+#include "exchange/stress_stage_file.h"
+#include "exchange/stress_stage_results.h"
+#include "analysis/elements/line_elements.h"
+#include "model/element_type_codes.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "results/result_windows.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/running_frame.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double youngs = 2.0e4, poisson = 0.25, pulled = 50.0;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class StressStageResults : public InRunningFrame<FieldModel> {
+protected:
+    const char* edition() const override { return "6"; }
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useKind(elementSolid);
+        analysisSettings.modelClass = modelVolume;
+        PropertySet* soil = material(elementSolid, youngs, poisson);
+        for (int k = 0; k <= 2; ++k)
+            for (int j = 0; j <= 1; ++j)
+                for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, j, k));
+        auto at = [this](int i, int j, int k) { return nodes[(size_t)((k * 2 + j) * 3 + i)]; };
+        std::vector<Element*> layers[2];
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 2; ++i)
+                layers[k].push_back(elementOf({at(i, 0, k), at(i + 1, 0, k), at(i + 1, 1, k), at(i, 1, k),
+                                               at(i, 0, k + 1), at(i + 1, 0, k + 1), at(i + 1, 1, k + 1),
+                                               at(i, 1, k + 1)},
+                                              soil, 3));
+        VolumeMesh* lower = volumeWith(layers[0]);
+        VolumeMesh* upper = volumeWith(layers[1]);
+        // The members: a rod at 30 degrees off the lower layer's corner, held by both
+        // stages, and a frame along x off the upper layer, held by the second only.
+        Curve* rods = nullptr;
+        Curve* frames = nullptr;
+        if (withMembers()) {
+            rodFar = node(2.0 + 2.0 * std::cos(rodAngle), 2.0 * std::sin(rodAngle), 0.0);
+            rods = curveOfMembers({at(2, 0, 0), rodFar}, material(elementTruss3d, youngs, poisson));
+            frameFar = node(4, 1, 2);
+            frames = curveOfMembers({at(2, 1, 2), frameFar}, material(elementFrame3d, youngs, poisson));
+            rod = rods->lineElements[0];
+            frame = frames->lineElements[0];
+        }
+        analysisSettings.staged = 1;
+        for (int16_t k = 0; k < 2; ++k) {
+            ASSERT_TRUE(createStage());
+            Stage* s = stageTables.stageTable[k];
+            const std::vector<VolumeMesh*> held = k == 0 ? std::vector<VolumeMesh*>{lower}
+                                                         : std::vector<VolumeMesh*>{lower, upper};
+            ensureStageVolumeMeshCapacity(s, (int32_t)held.size());
+            for (size_t m = 0; m < held.size(); ++m) s->volumeMeshes[m] = held[m];
+            s->volumeMeshCount = (int32_t)held.size();
+            if (withMembers()) {
+                const std::vector<Curve*> curves = k == 0 ? std::vector<Curve*>{rods} : std::vector<Curve*>{rods, frames};
+                ensureStageCurveCapacity(s, (int32_t)curves.size());
+                for (size_t m = 0; m < curves.size(); ++m) s->curves[m] = curves[m];
+                s->curveCount = (int32_t)curves.size();
+            }
+            s->startTime = 10.0 * (k + 1);
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
+            applyStageActivation(0);
+        }
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        solverFolder = fs::path(testSettingsFolder()) / "stress solver; here";
+        fs::remove_all(solverFolder);
+        fs::create_directories(solverFolder);
+        openSavedModelInView();
+        outsideSolverKind = outsideSolidStress;
+    }
+    void TearDown() override {
+        outsideSolverKind = outsideSolverNone;
+        analysisSettings.staged = 0;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+    // The stand-in solver's file of a stage, over the whole model as the solver writes it.
+    void writeStageFile(int stage) {
+        collectAnalysisElements();
+        std::string bytes(8, '\0');
+        auto put = [&bytes](double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); };
+        const double strain = pulled * (stage + 1) / youngs;
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+            const double* x = modelTables.nodeTable[n]->coordinates;
+            for (double v : {strain * x[0], -poisson * strain * x[1], -poisson * strain * x[2], 0.0, 0.0, 0.0}) put(v);
+        }
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            for (int d = 0; d < 6; ++d) put(d == 0 ? 1.5 * (stage + 1) : 0.0);
+        const double f = stage + 1;
+        auto ofType = [](int32_t e, int16_t type) { return modelTables.elementTable[e]->propertySet->elementType == type; };
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (!ofType(e, elementSolid)) continue;
+            for (double v : {2.0 * f, 2.0 * f, -f, f, 0.0, 0.0, 0.7, 0.3}) put(v);
+            bytes.append(4, '\0');
+        }
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (ofType(e, elementSolid))
+                for (int c = 0; c < 6; ++c) put(1e-4 * (c + 1) * f);
+        // The rod's axial force at each end, then the frame's twelve end values.
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (ofType(e, elementTruss3d))
+                for (double v : {-axial * f, axial * f}) put(v);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (ofType(e, elementFrame3d))
+                for (int k = 0; k < 12; ++k) put(frameEndValue(k) * f);
+        std::ofstream(solverFolder / stageResultFileName3d(false, stage), std::ios::binary) << bytes;
+    }
+    virtual bool withMembers() const { return false; }
+    static Curve* curveOfMembers(const std::vector<Node*>& ends, PropertySet* set) {
+        Curve* curve = edge(ends);
+        curve->lineElements[0]->propertySet = set;
+        return curve;
+    }
+    static double frameEndValue(int k) { return k + 1.0; }
+    // The lower layer's elements come first in the element table.
+    bool inLowerLayer(int32_t slot) const { return slot < 16; }
+    std::vector<Node*> nodes;
+    fs::path solverFolder;
+    static constexpr double rodAngle = 3.14159265358979323846 / 6.0, axial = 40.0;
+    Node* rodFar = nullptr;
+    Node* frameFar = nullptr;
+    Element* rod = nullptr;
+    Element* frame = nullptr;
+};
+
+class StressStageMemberResults : public StressStageResults {
+protected:
+    bool withMembers() const override { return true; }
+};
+
+TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHoldIsZero) {
+    writeStageFile(0);
+    writeStageFile(1);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(readStressSolverStageResults(solverFolder.string(), false));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(stages.position, 2);
+    EXPECT_EQ(stages.stepValues[1], 20.0);
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        const double strain = pulled * (stage + 1) / youngs, f = stage + 1;
+        for (const Node* n : nodes) {
+            const bool held = stage == 1 || n->coordinates[2] <= 1.0;
+            const std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+            const double* x = n->coordinates;
+            const double expected[3] = {strain * x[0], -poisson * strain * x[1], -poisson * strain * x[2]};
+            for (int d = 0; d < 3; ++d) EXPECT_NEAR(u[d], held ? expected[d] : 0.0, 1e-12);
+            EXPECT_NEAR(nodeValues(resultReactions, n, 1)[0], held ? 1.5 * f : 0.0, 1e-12);
+        }
+        const std::vector<double> sx = component(resultStresses, 0), txy = component(resultStresses, 3);
+        const std::vector<double> p1 = component(resultPrincipalStresses, 0), p2 = component(resultPrincipalStresses, 1),
+                                  p3 = component(resultPrincipalStresses, 2),
+                                  shear = component(resultPrincipalStresses, 3),
+                                  fifth = component(resultPrincipalStresses, 4);
+        const std::vector<double> strain6 = component(resultStrains, 5), strain7 = component(resultStrains, 6);
+        ASSERT_EQ(sx.size(), 32u);
+        for (int32_t s = 0; s < 32; ++s) {
+            const bool held = stage == 1 || inLowerLayer(s);
+            const double k = held ? f : 0.0;
+            EXPECT_NEAR(sx[(size_t)s], 2.0 * k, 1e-12) << s;
+            EXPECT_NEAR(txy[(size_t)s], k, 1e-12) << s;
+            EXPECT_NEAR(p1[(size_t)s], 3.0 * k, 1e-10) << s;
+            EXPECT_NEAR(p2[(size_t)s], 1.0 * k, 1e-10) << s;
+            EXPECT_NEAR(p3[(size_t)s], -1.0 * k, 1e-10) << s;
+            EXPECT_NEAR(shear[(size_t)s], 2.0 * k, 1e-10) << s;
+            EXPECT_EQ(fifth[(size_t)s], 0.0) << s;
+            EXPECT_NEAR(strain6[(size_t)s], held ? 6e-4 * f : 0.0, 1e-15) << s;
+            EXPECT_EQ(strain7[(size_t)s], 0.0) << s;
+        }
+    }
+}
+
+TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    writeStageFile(0);
+    const std::string before = readAll(modelFilePath);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& second) { fs::remove(second); }, "zeph3d_stage002.fil cannot be found."},
+        {"cut short", [](const fs::path& second) { fs::resize_file(second, fs::file_size(second) - 3); },
+         "zeph3d_stage002.fil ends before the results of the model's last element."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeStageFile(1);
+        c.spoil(solverFolder / "zeph3d_stage002.fil");
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(readStressSolverStageResults(solverFolder.string(), false));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(readAll(modelFilePath), before);
+    }
+}
+
+// Each stage's member end forces come back as the solver gave them, and each member's
+// node sums them in global axes: the rod's far end (N cos 30, N sin 30, 0); a member the
+// stage does not hold has no forces there.
+TEST_F(StressStageMemberResults, MembersKeepTheSolversEndForcesAndTheirNodesTheGlobalSums) {
+    writeStageFile(0);
+    writeStageFile(1);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(readStressSolverStageResults(solverFolder.string(), false));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(lineElementCount, 2);
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        const double f = stage + 1, N = axial * f;
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        ASSERT_TRUE(readLineElementResults());
+        const double* rodEnds = memberEndForcesOf(rod->lineElementNumber);
+        EXPECT_DOUBLE_EQ(rodEnds[0], -N);
+        EXPECT_DOUBLE_EQ(rodEnds[6], N);
+        const double* far = nodalReactionsOf(rodFar->numberedNodeIndex);
+        EXPECT_NEAR(far[0], N * std::cos(rodAngle), 1e-12);
+        EXPECT_NEAR(far[1], N * std::sin(rodAngle), 1e-12);
+        EXPECT_NEAR(far[2], 0.0, 1e-12);
+        const double* near = nodalReactionsOf(rod->nodes[0]->numberedNodeIndex);
+        EXPECT_NEAR(near[0], -N * std::cos(rodAngle), 1e-12);
+        EXPECT_NEAR(near[1], -N * std::sin(rodAngle), 1e-12);
+        const double* frameEnds = memberEndForcesOf(frame->lineElementNumber);
+        const double k = stage == 1 ? f : 0.0;
+        for (int v = 0; v < 12; ++v) EXPECT_DOUBLE_EQ(frameEnds[v], frameEndValue(v) * k) << v;
+        // Turned into global axes the far end's force keeps its length.
+        const double* tip = nodalReactionsOf(frameFar->numberedNodeIndex);
+        EXPECT_NEAR(std::hypot(tip[0], tip[1], tip[2]), k * std::sqrt(7.0 * 7.0 + 8.0 * 8.0 + 9.0 * 9.0), 1e-12);
+        EXPECT_NEAR(tip[0], frameEndValue(6) * k, 1e-12);
+    }
+}
+
+}  // namespace
