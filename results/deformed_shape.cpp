@@ -448,6 +448,41 @@ bool drawElasticLineMember(const Element* e, const std::unordered_map<const Node
     return true;
 }
 
+}  // namespace
+
+double largestElasticLineMotion(int32_t parts) {
+    if (!isLineElementModel() || parts < 1) return 0.0;
+    std::unordered_map<const Node*, int32_t> places;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) places[modelTables.nodeTable[i]] = i;
+    double largest = 0.0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e || e->nodeCount != 2 || e->lineElementNumber < 0 || !isFrameProperty(e, 1)) continue;
+        double d[2][3], rho[2][3], L = 0.0;
+        bool placed = true;
+        for (int end = 0; end < 2 && placed; ++end) {
+            auto place = places.find(e->nodes[end]);
+            if (place == places.end()) placed = false;
+            else getNodeDisplacement(place->second, d[end]);
+            for (int k = 0; placed && k < 3; ++k) {
+                size_t at = (size_t)place->second * 3 + k;
+                rho[end][k] = at < nodeRotations.size() ? nodeRotations[at] : 0.0;
+            }
+        }
+        if (!placed) continue;
+        for (int k = 0; k < 3; ++k) L += std::pow(e->nodes[1]->coordinates[k] - e->nodes[0]->coordinates[k], 2);
+        L = std::sqrt(L);
+        for (int32_t s = 0; s <= parts; ++s) {
+            double v[3];
+            if (!computeMemberElasticLine(e->lineElementNumber, d, rho, false, L * s / parts, v, nullptr)) break;
+            largest = std::max(largest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        }
+    }
+    return largest;
+}
+
+namespace {
+
 // Trusses and anchors straight between their moved end nodes, frames of line models on
 // their elastic lines.
 void drawMovedLineElements() {

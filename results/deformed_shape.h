@@ -51,6 +51,10 @@ bool takeLoadedStepDisplacements();
 void takeDofVectorDisplacements(const double* values, int32_t count, double factor);
 // The displacement of a node as last computed; zeros for a node without one.
 void getNodeDisplacement(int32_t nodeIndex, double out[3]);
+// The largest translation along the frame members of a line model on their elastic lines
+// (without member loads) from the displacements and rotations last computed, each member
+// sampled at the given number of equal parts; 0 for models without frame members.
+double largestElasticLineMotion(int32_t parts);
 // Over every stored step: the range of the translations, the automatic scale and the magnitude.
 void prepareDeformedShape(int16_t component);
 void accumulateDisplacementRange(double maximum[3], double minimum[3]);

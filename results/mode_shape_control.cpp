@@ -221,6 +221,9 @@ bool loadDynamicModeShape(int16_t mode) {
     return true;
 }
 
+// Each frame member is searched for its largest motion at this many equal parts.
+constexpr int32_t modeShapeMemberParts = 64;
+
 void computeModeShapeScale(int16_t) {
     computeNodeExtents();
     double extent = 0.0;
@@ -232,7 +235,8 @@ void computeModeShapeScale(int16_t) {
         getNodeDisplacement(i, d);
         largest = std::max(largest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     }
-    double D = std::sqrt(largest);
+    // A frame's largest motion may lie inside a member, on its elastic line.
+    double D = std::max(std::sqrt(largest), largestElasticLineMotion(modeShapeMemberParts));
     deformationMagnitude = D;
     // Mode shapes have no rigid-body offset; a mode without translations is shown unscaled.
     for (double& r : rigidBodyDisplacement) r = 0.0;

@@ -997,3 +997,53 @@ TEST_F(BeamModeShape, TheFirstModeLaysTheMembersOnTheirHermiteCubics) {
     closeModeShapeControl(0);
     for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->coordinates[1], undeformed[i * 2 + 1]);
 }
+
+// A simply supported beam of two members, its second mode antisymmetric: the middle node
+// stands still and the largest motion lies inside the members, on their Hermite cubics.
+// The automatic scale brings that motion, not a node's, to 0.2 of the span.
+namespace {
+class TwoMemberModalBeam : public ModalMember {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        build(2, 3, 2, 2);
+    }
+};
+using TwoMemberModeShape = ModeShapeInFrame<TwoMemberModalBeam>;
+}  // namespace
+
+TEST_F(TwoMemberModeShape, TheScaleOfAModeMovingMostInsideItsMembersTakesThatMotion) {
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerYes);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    acceptRunOptionsAsTheyOpen(false);
+    std::vector<double> mode(64, 0.0);
+    int32_t count = 0;
+    ASSERT_TRUE(readModeShape(modelFilePath, 1, mode.data(), (int32_t)mode.size(), &count));
+    // The deflection along each member's cubic, finely sampled, and at the nodes.
+    const double le = L / 2;
+    double inside = 0.0, atNodes = 0.0;
+    for (int m = 0; m < 2; ++m) {
+        const Node *a = nodes[(size_t)m], *b = nodes[(size_t)m + 1];
+        double va = mode[a->firstDof + 1], ta = mode[a->firstDof + 2], vb = mode[b->firstDof + 1], tb = mode[b->firstDof + 2];
+        atNodes = std::max({atNodes, std::fabs(va), std::fabs(vb)});
+        for (int i = 0; i <= 1000; ++i) {
+            double xi = i / 1000.0;
+            double v = (1 - 3 * xi * xi + 2 * xi * xi * xi) * va + le * xi * (1 - xi) * (1 - xi) * ta +
+                       (3 * xi * xi - 2 * xi * xi * xi) * vb + le * xi * xi * (xi - 1) * tb;
+            inside = std::max(inside, std::fabs(v));
+        }
+    }
+    ASSERT_LT(atNodes, 1e-6 * inside) << "the second mode is antisymmetric";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    ASSERT_TRUE(replaceDialogFieldText(modeShapeWindow, modeNumberField, "2"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentMode == 1; }, 3000));
+    pumpFor(100);
+    EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.2 * L / inside, 1e-6 * 0.2 * L / inside);
+    saveScreenshot(mainFrameWindow, "mode-shape-two-member-beam-second-mode");
+    closeModeShapeControl(0);
+}
