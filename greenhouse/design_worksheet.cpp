@@ -262,9 +262,24 @@ void fillSectionCombo(WindowRef dialog, int16_t item, const SectionSpec* choices
     addControlString(combo, otherSectionText());
 }
 
+// The worksheet sizes its pipes in mm: the section choices as kept, not in the house's unit.
+struct MillimetreChoices {
+    SectionSpec rows[sectionChoiceCapacity];
+    int16_t count;
+};
+MillimetreChoices choicesInMillimetres(int16_t count) {
+    MillimetreChoices c{};
+    c.count = count < sectionChoiceCapacity ? count : sectionChoiceCapacity;
+    for (int16_t k = 0; k < c.count; ++k) c.rows[k] = sectionChoiceInMillimetres(k);
+    return c;
+}
+MillimetreChoices rafterChoices() { return choicesInMillimetres(mainFrameSectionChoiceCount); }
+MillimetreChoices purlinChoices() { return choicesInMillimetres(purlinSectionChoiceCount); }
+
 void fillWorksheetSectionCombos(WindowRef dialog) {
-    fillSectionCombo(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount);
-    fillSectionCombo(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount);
+    const MillimetreChoices rafters = rafterChoices(), purlins = purlinChoices();
+    fillSectionCombo(dialog, wsRafterSectionCombo, rafters.rows, rafters.count);
+    fillSectionCombo(dialog, wsPurlinSectionCombo, purlins.rows, purlins.count);
 }
 
 void matchSection(WindowRef dialog, int16_t item, const SectionSpec* choices, int16_t count, double d, double t) {
@@ -280,12 +295,12 @@ void matchSection(WindowRef dialog, int16_t item, const SectionSpec* choices, in
     messageSuppressionFlag = kept;
 }
 void matchWorksheetRafterSection(WindowRef dialog) {
-    matchSection(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount,
-                 designWorksheet.rafterD, designWorksheet.rafterT);
+    const MillimetreChoices c = rafterChoices();
+    matchSection(dialog, wsRafterSectionCombo, c.rows, c.count, designWorksheet.rafterD, designWorksheet.rafterT);
 }
 void matchWorksheetPurlinSection(WindowRef dialog) {
-    matchSection(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount,
-                 designWorksheet.purlinD, designWorksheet.purlinT);
+    const MillimetreChoices c = purlinChoices();
+    matchSection(dialog, wsPurlinSectionCombo, c.rows, c.count, designWorksheet.purlinD, designWorksheet.purlinT);
 }
 
 // A chosen list entry gives its pipe to the worksheet; "Other" changes nothing.
@@ -299,12 +314,14 @@ void selectSection(WindowRef dialog, int16_t item, const SectionSpec* choices, i
     showReal(dialog, tItem, *t);
 }
 void selectWorksheetRafterSection(WindowRef dialog) {
-    selectSection(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount,
-                  &designWorksheet.rafterD, &designWorksheet.rafterT, wsRafterD, wsRafterT);
+    const MillimetreChoices c = rafterChoices();
+    selectSection(dialog, wsRafterSectionCombo, c.rows, c.count, &designWorksheet.rafterD, &designWorksheet.rafterT,
+                  wsRafterD, wsRafterT);
 }
 void selectWorksheetPurlinSection(WindowRef dialog) {
-    selectSection(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount,
-                  &designWorksheet.purlinD, &designWorksheet.purlinT, wsPurlinD, wsPurlinT);
+    const MillimetreChoices c = purlinChoices();
+    selectSection(dialog, wsPurlinSectionCombo, c.rows, c.count, &designWorksheet.purlinD, &designWorksheet.purlinT,
+                  wsPurlinD, wsPurlinT);
 }
 
 // The region feature is Korean only: its absence reads in Korean in both text modes.
@@ -522,8 +539,13 @@ int32_t openDesignWorksheet(WindowRef owner) {
     d.sidePurlinsPerSide = s.sidePurlins;
     d.archPurlinsPerSide = s.roofPurlins;
     d.rafterInterval = d.inputRafterInterval = s.rafterInterval;
-    d.rafterSection = {pipeSectionShape, {s.rafterD, s.rafterD, s.rafterT, 0}};
-    d.purlinSection = {pipeSectionShape, {s.purlinD, s.purlinD, s.purlinT, 0}};
+    // Its pipes in mm go to the house in its section unit.
+    const double toSection = metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
+    const SectionSpec rafter = {pipeSectionShape, {s.rafterD, s.rafterD, s.rafterT, 0}};
+    const SectionSpec purlin = {pipeSectionShape, {s.purlinD, s.purlinD, s.purlinT, 0}};
+    d.rafterSection = d.purlinSection = {};
+    scaleSectionSpec(rafter, d.rafterSection, toSection);
+    scaleSectionSpec(purlin, d.purlinSection, toSection);
     d.baseWidth = d.inputBaseWidth = s.width;
     d.crestWidth = d.inputCrestWidth = s.ridgeCount * s.ridgeWidth;
     d.sideHeight = d.inputSideHeight = 0.5 * s.height;

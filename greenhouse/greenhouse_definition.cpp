@@ -100,7 +100,8 @@ void resetGreenhouseDefinition() {
     greenhouseBusy = 0;
     greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
     greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;
-    // The built-in pipes stand in for the lists of the defaults file, which is not read yet.
+    // The catalogue's pipes are the rows the bar's section lists offer; in mm until a house
+    // of another section unit converts them.
     convertSectionChoicesToUnit(defaultSectionLengthUnit);
 }
 

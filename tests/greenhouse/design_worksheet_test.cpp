@@ -4,6 +4,8 @@
 
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "attributes/records/property_set_records.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
@@ -327,6 +329,64 @@ TEST(DesignWorksheet, TheWorksheetSizesTheHouseAndOkGivesItToTheDefinition) {
     EXPECT_DOUBLE_EQ(greenhouseDefinition.inputBaseWidth, before.inputBaseWidth);
     EXPECT_EQ(greenhouseDefinition.rafterCount, before.rafterCount);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// The worksheet sizes its pipes in mm whatever the house's section unit: a new project
+// of cm sections takes its 22.2 x 1.2 rafter as 2.22 x 0.12 cm, and the worksheet opened
+// again over that house still offers and matches "22.2 x 1.2".
+TEST(DesignWorksheet, ItsPipesAreInMillimetresAndTheHouseTakesThemInItsSectionUnit) {
+    REQUIRE_WINDOW_SYSTEM();
+    GreenhouseLaunch launch;
+    static int worksheets;
+    worksheets = 0;
+    answerNewProject = [](WindowRef d) {
+        clickDialogButton(getDialogItem(d, 22));   // sections in cm
+        pumpFor(20);
+        ASSERT_TRUE(pressDialogItem(d, 31));
+        pumpFor(200);
+        if (worksheets == 0 && isWindowVisible(d)) sendMessage(d, msgClose, 0, 0);
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        char entry[64] = "";
+        getControlString(getDialogItem(d, wsRafterSectionCombo), 1, entry, sizeof entry);
+        EXPECT_STREQ(entry, "22.2 x 1.2");
+        EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 1) << "22.2 x 1.2";
+        EXPECT_EQ(itemText(d, wsRafterD), "22.2");
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    ASSERT_EQ(worksheets, 1);
+    ASSERT_EQ(houseSetup.sectionUnit, 1);
+    const GreenhouseDefinition& g = greenhouseDefinition;
+    EXPECT_NEAR(g.rafterSection.dimensions[0], 2.22, 1e-12);
+    EXPECT_NEAR(g.rafterSection.dimensions[2], 0.12, 1e-12);
+    EXPECT_NEAR(g.purlinSection.dimensions[0], 2.22, 1e-12);
+    // In the frame's m: pi t (D - t) = pi 0.12 2.10 cm2, 7.917e-5 m2.
+    EXPECT_NEAR(memberKindSets[rafterSetEntry]->parameters.sectionArea[0], pi * 0.12 * 2.10 * 1e-4, 1e-15);
+    // Again over the house in cm, whose bar offers its pipes in cm.
+    answerNewProject = [](WindowRef d) {
+        ASSERT_TRUE(pressDialogItem(d, 31));
+        pumpFor(100);
+        if (isWindowVisible(d)) clickDialogButton(getDialogItem(d, itemCancel));
+        pumpFor(50);
+        if (isWindowVisible(d)) sendMessage(d, msgClose, 0, 0);
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        char entry[64] = "";
+        getControlString(getDialogItem(d, wsRafterSectionCombo), 1, entry, sizeof entry);
+        EXPECT_STREQ(entry, "22.2 x 1.2");
+        EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 1);
+        saveScreenshot(d, "greenhouse-worksheet-over-centimetre-sections");
+        ASSERT_TRUE(pressDialogItem(d, itemCancel));
+    };
+    showNewProjectDialog();
+    EXPECT_EQ(worksheets, 2);
 }
 
 // In the English text mode the worksheet keeps the English area fields, yet with no region
