@@ -191,6 +191,12 @@ void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3,
     }
 }
 
+void fillDiagramTintBand(TintPoint axis0, TintPoint diagram0, TintPoint diagram1, TintPoint axis1) {
+    if (!overlay.active) return;
+    overlay.content = true;
+    fillDiagramTintQuad(axis0, diagram0, diagram1, axis1, 4, true);
+}
+
 void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t n) {
     if (!overlay.active || n <= 0) return;
     overlay.content = true;

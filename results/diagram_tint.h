@@ -23,6 +23,9 @@ struct TintPoint {
 };
 // Segment types: 1 first, 2 middle, 3 last segment of a member, 4 a single segment.
 void fillDiagramTintQuad(TintPoint p0, TintPoint p1, TintPoint p2, TintPoint p3, int16_t segmentType, bool closeAxis);
+// One band standing alone: the area between two axis points and their diagram points,
+// outlined on its three diagram sides, its axis side closed.
+void fillDiagramTintBand(TintPoint axis0, TintPoint diagram0, TintPoint diagram1, TintPoint axis1);
 // The whole area of one member from its stations: axis and diagram points in the window.
 void fillMemberDiagramArea(const TintPoint* axis, const TintPoint* diagram, int32_t stations);
 // A polygon marked with the code, clipped to the band across the line from one point to

@@ -5,6 +5,7 @@
 #include "results/deformed_shape.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_loads.h"
 #include "analysis/elements/embedded_members.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/skew_supports.h"
@@ -2029,8 +2030,27 @@ void writeConvectionBoundaryRows() {
 
 namespace {
 
-// The heat family's convection table; its equivalent nodal heat table is not listed yet.
-void writeConvectionTable() {
+// A node's equivalent heat or flow, listed when it is more than a trace.
+void writeEquivalentNodalFieldTable(const char* title, int16_t unitRecord, const std::vector<double>& loads) {
+    writeReportNewlines(5);
+    writeReportText(title);
+    writeReportText(" Node No.      q    \n");
+    unitsLine(12, {{unitRecord, 14}});
+    writeReportText(" --------  ---------\n");
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i < loads.size(); ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (std::fabs(loads[(size_t)i]) <= 1e-6 || !isNodeReported(node)) continue;
+        dataInt(" %6d  ", (int)i + 1);
+        data("%11.3e\n", loads[(size_t)i]);
+    }
+}
+
+// The heat family's equivalent nodal heat, then its convection table.
+void writeHeatConditionTables() {
+    writeEquivalentNodalFieldTable(" EQUIVALENT NODAL HEAT CONDITIONS:\n\n", 29,
+                                   analysisSettings.activeAnalysisKind == elementAxisymmetricHeat
+                                       ? computeEquivalentNodalHeatLoadsAxisymmetric()
+                                       : computeEquivalentNodalHeatLoads());
     writeReportNewlines(5);
     writeReportText(" CONVECTION BOUNDARY CONDITIONS:\n\n");
     writeReportText(" Conv. No      h       Elem No.     Boundary Node No.\n");
@@ -2055,8 +2075,15 @@ void writeReportInputData() {
             writeEquivalentNodalLoads();
         }
         if (attributeSetTables.dynamicMotionSetCount > 0) writeDynamicMotions();
-        if (attributeSetTables.fieldConditionTables[0].count > 0 && analysisSettings.analysisFamily == analysisHeat)
-            writeConvectionTable();
+        if (attributeSetTables.fieldConditionTables[0].count > 0) {
+            if (analysisSettings.analysisFamily == analysisHeat) writeHeatConditionTables();
+            // A nodal flow is a volume over time.
+            if (analysisSettings.analysisFamily == analysisSeepage)
+                writeEquivalentNodalFieldTable(" EQUIVALENT NODAL FLOW CONDITIONS:\n\n", 22,
+                                               analysisSettings.activeAnalysisKind == elementAxisymmetricSeepage
+                                                   ? computeEquivalentNodalFlowLoadsAxisymmetric()
+                                                   : computeEquivalentNodalFlowLoads());
+        }
     });
 }
 

@@ -33,6 +33,7 @@
 #include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
+#include "results/diagram_tint.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_reaction_computation.h"
 #include "results/result_windows.h"
@@ -363,6 +364,8 @@ void drawNodalReactionGraph(int16_t component) {
     scratch.dynamicState = loadStatic;
     const double s = graphScale(&scratch);
     selectThinBluePen();
+    // The area-filled style tints each band instead of outlining it.
+    beginDiagramTintOverlay(1);
     display.minimum = display.maximum = ReactionGraphExtreme{};
     display.drawnNodeCount = 0;
     display.labelCount = 0;
@@ -388,12 +391,19 @@ void drawNodalReactionGraph(int16_t component) {
                 computeReactionGraphDirection(current, node, following, normal, direction);
                 double v = componentAt(node, component);
                 PixelPoint point = screenPointOf(node), graph = graphPointOf(node, v, direction, s);
-                moveToPoint(currentPoint.x, currentPoint.y);
-                lineToPoint(currentGraph.x, currentGraph.y);
-                moveToPoint(point.x, point.y);
-                lineToPoint(graph.x, graph.y);
-                moveToPoint(currentGraph.x, currentGraph.y);
-                lineToPoint(graph.x, graph.y);
+                if (isDiagramTintOverlayActive()) {
+                    clearDiagramTintOverlay(1);
+                    fillDiagramTintBand({currentPoint.x, currentPoint.y}, {currentGraph.x, currentGraph.y},
+                                        {graph.x, graph.y}, {point.x, point.y});
+                    applyDiagramTintOverlay(1);
+                } else {
+                    moveToPoint(currentPoint.x, currentPoint.y);
+                    lineToPoint(currentGraph.x, currentGraph.y);
+                    moveToPoint(point.x, point.y);
+                    lineToPoint(graph.x, graph.y);
+                    moveToPoint(currentGraph.x, currentGraph.y);
+                    lineToPoint(graph.x, graph.y);
+                }
                 if (first) trackExtreme(value, currentPoint, currentGraph);
                 first = false;
                 trackExtreme(v, point, graph);
@@ -401,6 +411,7 @@ void drawNodalReactionGraph(int16_t component) {
                 ++display.drawnNodeCount;
             }
     }
+    endDiagramTintOverlay(1);
     selectHighlightPenAndBrush();
     setTransparentBackground(true);
     if (std::fabs(display.minimum.value) > 1e-15) drawGraphLabel(display.minimum);

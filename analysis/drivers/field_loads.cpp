@@ -61,27 +61,33 @@ bool isAxisymmetricKind() {
     return kind == elementAxisymmetricHeat || kind == elementAxisymmetricSeepage;
 }
 
-void addAt(const Node* node, double value) {
+// Into the solve's load vector, or by node table index into perNode when one is given.
+void addAt(const Node* node, double value, std::vector<double>* perNode = nullptr) {
+    if (perNode) {
+        if (node->index >= 0 && (size_t)node->index < perNode->size()) (*perNode)[(size_t)node->index] += value;
+        return;
+    }
     if (!solveState.loadVector || node->dofCount <= 0 || node->index < 0 || node->index >= equationModel.nodeCount) return;
     solveState.loadVector[solveState.nodeFirstDofPositions[node->index]] += value;
 }
 
 // A line of nodes carrying the flux q, segment by segment (radii first coordinates).
 void addLineFlux(Node* const* nodes, int32_t count, double q, bool axisymmetric,
-                 bool (*active)(const Node*, const FieldConditionSet*), const FieldConditionSet* set) {
+                 bool (*active)(const Node*, const FieldConditionSet*), const FieldConditionSet* set,
+                 std::vector<double>* perNode = nullptr) {
     for (int32_t k = 0; k + 1 < count; ++k) {
         const Node* a = nodes[k];
         const Node* b = nodes[k + 1];
-        if (a->dofCount <= 0 || b->dofCount <= 0) continue;
+        if (!perNode && (a->dofCount <= 0 || b->dofCount <= 0)) continue;
         if (active && (!active(a, set) || !active(b, set))) continue;
         double L = distance(a->coordinates, b->coordinates);
         if (axisymmetric) {
             double c = q * L * piValue / 3.0, ra = a->coordinates[0], rb = b->coordinates[0];
-            addAt(a, (2 * ra + rb) * c);
-            addAt(b, (2 * rb + ra) * c);
+            addAt(a, (2 * ra + rb) * c, perNode);
+            addAt(b, (2 * rb + ra) * c, perNode);
         } else {
-            addAt(a, q * L / 2.0);
-            addAt(b, q * L / 2.0);
+            addAt(a, q * L / 2.0, perNode);
+            addAt(b, q * L / 2.0, perNode);
         }
     }
 }
@@ -127,7 +133,8 @@ const FieldConditionSet* meshElementSet(const FieldConditionSet* meshSet, const 
 // The integral of q N over an element's own area (plane elements) or face (2-D faces
 // of volume models), times 2 pi r in axisymmetric models.
 void addAreaFlux(const Element* element, double q, bool axisymmetric,
-                 bool (*active)(const Node*, const FieldConditionSet*), const FieldConditionSet* set) {
+                 bool (*active)(const Node*, const FieldConditionSet*), const FieldConditionSet* set,
+                 std::vector<double>* perNode = nullptr) {
     int16_t n = element->nodeCount;
     if (n < 3 || n > 9) return;
     LibraryNode nodes[9] = {};
@@ -145,7 +152,7 @@ void addAreaFlux(const Element* element, double q, bool axisymmetric,
         for (int16_t k = 0; k < n; ++k) {
             const Node* node = element->nodes[k];
             if (active && !active(node, set)) continue;
-            addAt(node, q * record.entries[k][0] * dA);
+            addAt(node, q * record.entries[k][0] * dA, perNode);
         }
     }
     clearConstitutiveCache();
@@ -382,32 +389,76 @@ void addElementConvectionSides(const LibraryElement* element) {
                                 convectionSides[s].alongEdge);
 }
 
-void buildHeatFluxVector() {
-    if (!solveState.loadVector) return;
-    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
-    bool ring = isAxisymmetricKind();
+namespace {
+
+// The heat of the sets themselves: point, element and region sources, fluxes over lines
+// and areas. The solve skips prescribed nodes' sources; the report lists every source.
+void addHeatConditionLoads(bool ring, std::vector<double>* perNode) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         const FieldConditionSet* set = node->fieldSetA;
-        if (isNodeValuePrescribed(node) || isEmptyFieldConditionSet(set) || set->kind != heatPointSource) continue;
-        addAt(node, ring ? set->values[0] * twoPi * node->coordinates[0] : set->values[0]);
+        if ((!perNode && isNodeValuePrescribed(node)) || isEmptyFieldConditionSet(set) || set->kind != heatPointSource)
+            continue;
+        addAt(node, ring ? set->values[0] * twoPi * node->coordinates[0] : set->values[0], perNode);
     }
     // Element and region sources, per unit area (plane and axisymmetric models).
     forEachMeshElement([&](const FieldConditionSet* meshSet, const Element* element, int dimension) {
         if (dimension != 2 || analysisSettings.modelClass == modelVolume || isElementDestroyed(element)) return;
         const FieldConditionSet* set = meshElementSet(meshSet, element, isHeatSource);
-        if (set) addAreaFlux(element, set->values[0], ring, nullptr, nullptr);
+        if (set) addAreaFlux(element, set->values[0], ring, nullptr, nullptr, perNode);
     });
     forEachCurveEntry([&](Curve* curve, Element* entry) {
         const FieldConditionSet* set = entrySet(curve, entry, isHeatFlux);
-        if (set) addLineFlux(entry->nodes, entry->nodeCount, set->values[0], ring, nullptr, nullptr);
+        if (set) addLineFlux(entry->nodes, entry->nodeCount, set->values[0], ring, nullptr, nullptr, perNode);
     });
     // Fluxes over surfaces: the faces of volume models, the area itself in plane models.
     forEachMeshElement([&](const FieldConditionSet* meshSet, const Element* element, int dimension) {
         if (dimension != 2 || isElementDestroyed(element)) return;
         const FieldConditionSet* set = meshElementSet(meshSet, element, isHeatFlux);
-        if (set) addAreaFlux(element, set->values[0], ring, nullptr, nullptr);
+        if (set) addAreaFlux(element, set->values[0], ring, nullptr, nullptr, perNode);
     });
+}
+
+// The flow of the seepage sets: sources, fluxes over lines and areas. ring: every line
+// flux taken round the axis, else as the line's own property says.
+void addSeepageConditionLoads(bool ring, bool (*active)(const Node*, const FieldConditionSet*),
+                              std::vector<double>* perNode) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        const FieldConditionSet* set = node->fieldSetA;
+        if ((!perNode && isNodeValuePrescribed(node)) || isEmptyFieldConditionSet(set)) continue;
+        if ((set->kind == seepagePointSource || set->kind == seepageOpenSource) && (!active || active(node, set)))
+            addAt(node, set->values[0], perNode);
+    }
+    forEachCurveEntry([&](Curve* curve, Element* entry) {
+        const FieldConditionSet* set = entrySet(curve, entry, isSeepageFlux);
+        const PropertySet* property = getPropertySetInCurrentStage(entry);
+        bool around = ring || (property ? property->elementType == elementAxisymmetricSeepage : isAxisymmetricKind());
+        if (set) addLineFlux(entry->nodes, entry->nodeCount, set->values[0], around, active, set, perNode);
+    });
+    forEachMeshElement([&](const FieldConditionSet* meshSet, const Element* element, int dimension) {
+        if (dimension != 2 || isElementDestroyed(element)) return;
+        const FieldConditionSet* set = meshElementSet(meshSet, element, isSeepageFlux);
+        if (set) addAreaFlux(element, set->values[0], false, active, set, perNode);
+    });
+}
+
+// The loads that add puts in, by node table place (the nodes numbered by it first).
+template <class Add>
+std::vector<double> nodalLoadsBy(Add add) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    std::vector<double> loads((size_t)std::max<int32_t>(modelTables.nodeCount, 0), 0.0);
+    add(&loads);
+    return loads;
+}
+
+}  // namespace
+
+void buildHeatFluxVector() {
+    if (!solveState.loadVector) return;
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    bool ring = isAxisymmetricKind();
+    addHeatConditionLoads(ring, nullptr);
     for (int32_t s = 0; s < convectionSideCount; ++s) {
         const ConvectionSide& side = convectionSides[s];
         Node* nodes[9];
@@ -436,26 +487,25 @@ void buildHeatFluxVector() {
 void buildSeepageFluxVector() {
     if (!solveState.loadVector) return;
     std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* node = modelTables.nodeTable[i];
-        const FieldConditionSet* set = node->fieldSetA;
-        if (isNodeValuePrescribed(node) || isEmptyFieldConditionSet(set)) continue;
-        if ((set->kind == seepagePointSource || set->kind == seepageOpenSource) && isOpenFluxConditionActive(node, set))
-            addAt(node, set->values[0]);
-    }
-    forEachCurveEntry([&](Curve* curve, Element* entry) {
-        const FieldConditionSet* set = entrySet(curve, entry, isSeepageFlux);
-        const PropertySet* property = getPropertySetInCurrentStage(entry);
-        bool ring = property ? property->elementType == elementAxisymmetricSeepage : isAxisymmetricKind();
-        if (set) addLineFlux(entry->nodes, entry->nodeCount, set->values[0], ring, isOpenFluxConditionActive, set);
-    });
-    forEachMeshElement([&](const FieldConditionSet* meshSet, const Element* element, int dimension) {
-        if (dimension != 2 || isElementDestroyed(element)) return;
-        const FieldConditionSet* set = meshElementSet(meshSet, element, isSeepageFlux);
-        if (set) addAreaFlux(element, set->values[0], false, isOpenFluxConditionActive, set);
-    });
+    addSeepageConditionLoads(false, isOpenFluxConditionActive, nullptr);
     addRainfallFlux();
     addCapacityTerm(true);
+}
+
+std::vector<double> computeEquivalentNodalHeatLoads() {
+    return nodalLoadsBy([](std::vector<double>* loads) { addHeatConditionLoads(false, loads); });
+}
+
+std::vector<double> computeEquivalentNodalHeatLoadsAxisymmetric() {
+    return nodalLoadsBy([](std::vector<double>* loads) { addHeatConditionLoads(true, loads); });
+}
+
+std::vector<double> computeEquivalentNodalFlowLoads() {
+    return nodalLoadsBy([](std::vector<double>* loads) { addSeepageConditionLoads(false, nullptr, loads); });
+}
+
+std::vector<double> computeEquivalentNodalFlowLoadsAxisymmetric() {
+    return nodalLoadsBy([](std::vector<double>* loads) { addSeepageConditionLoads(true, nullptr, loads); });
 }
 
 bool isOpenFluxConditionActive(const Node* node, const FieldConditionSet* set) {

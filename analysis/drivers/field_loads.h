@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct BoundarySet;
 struct Element;
@@ -45,6 +46,13 @@ void freeConvectionSides();
 void buildHeatFluxVector();
 // Seepage: sources, fluxes and the storage term into the load vector.
 void buildSeepageFluxVector();
+// The equivalent nodal heat or flow of the field-condition sets as defined, by node table
+// place: sources and fluxes over lines and areas, without convection, rain or the
+// transient term. The axisymmetric forms take every flux round the axis.
+std::vector<double> computeEquivalentNodalHeatLoads();
+std::vector<double> computeEquivalentNodalHeatLoadsAxisymmetric();
+std::vector<double> computeEquivalentNodalFlowLoads();
+std::vector<double> computeEquivalentNodalFlowLoadsAxisymmetric();
 // The convection of the element's sides, added to its packed matrix.
 void addElementConvectionSides(const LibraryElement* element);
 // An open flux or open source acts at the node in the direction its pressure head allows.

@@ -103,7 +103,8 @@ void tickItems(WindowRef dialog, uint16_t number) {
 
 class FieldReport : public InRunningFrame<FieldModel> {
 protected:
-    void solveLayer() {
+    // inflow: a flux of that value over the top, besides the heads at both ends.
+    void solveLayer(double inflow = 0.0) {
         useFieldKind(elementPlaneSeepage);
         verticalAxis = 1;
         fluidUnitWeight = gammaW;
@@ -111,6 +112,7 @@ protected:
         layer = grid(fieldMaterial(elementPlaneSeepage, k), 4, 2, 0.0, L, 0.0, 1.5);
         edgeWith(layer.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
         edgeWith(layer.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
+        if (inflow != 0.0) edgeWith(layer.side(2), appendFieldConditionSet(0, seepageFlux, inflow));
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
@@ -213,6 +215,26 @@ TEST_F(FieldReport, OneSwitchGivesOneColumnGroupAndNoHeadingKeepsTheNumbers) {
     }
     EXPECT_EQ(opening, modelTables.elementCount);
     EXPECT_EQ(continuation, 3 * modelTables.elementCount);
+}
+
+// "Input data" ticked in the dialog: the inflow q over the top (nodes 1 apart) stands in
+// the equivalent nodal flows as q/2 at the two corners and q at the three nodes between.
+TEST_F(FieldReport, TheInputDataListsTheInflowOverTheTopAsEquivalentNodalFlows) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double q = 2e-4;
+    solveLayer(q);
+    if (HasFatalFailure()) return;
+    std::string text = saveAsText({inputDataBox}, "field-report-input.txt");
+    ASSERT_FALSE(text.empty());
+    std::vector<Row> flows = section(text, " EQUIVALENT NODAL FLOW CONDITIONS:", 1);
+    ASSERT_EQ(flows.size(), 5u) << text;
+    for (const Row& r : flows) {
+        const Node* n = nodeNumbered(r.node);
+        EXPECT_DOUBLE_EQ(n->coordinates[1], 1.5) << "node " << r.node;
+        const bool corner = n->coordinates[0] == 0.0 || n->coordinates[0] == L;
+        expectPrinted(r.values[0], corner ? q / 2 : q, "nodal flow");
+    }
+    EXPECT_EQ(text.find("CONVECTION"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // property sets as listed, and the elements a construction stage adds and removes.
 #include <gtest/gtest.h>
 
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/field_models.h"
 
 #include "attributes/records/element_types.h"
 #include "attributes/records/field_conditions.h"
@@ -12,21 +12,23 @@
 #include "results/result_reports.h"
 #include "results/unit_system.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-class ReportInputData : public SolvedModel {
+class ReportInputData : public FieldModel {
 protected:
     void TearDown() override {
         ReportOptions = ReportOptionsRecord{};
         ReportOptions.reportStepSelection.interval = 1;
-        SolvedModel::TearDown();
+        FieldModel::TearDown();
     }
     // What the writer puts into the report, with or without headings.
     static std::string written(const std::function<void()>& write, bool noHeading = false) {
@@ -353,6 +355,99 @@ TEST_F(ReportInputData, AStagedStepListsItsSizeSetsAndInSituStresses) {
     ASSERT_FALSE(bareLines.empty());
     EXPECT_EQ(bareLines[0], "       4       1       0");
     EXPECT_FALSE(has(bare, "DATA SIZE") || has(bare, "IN-SITU") || has(bare, "---")) << bare;
+}
+
+// The equivalent nodal heat and flow of the input data against the integrals of the sets
+// over their lines and areas: qL/2 at each end of a linear edge, QA/4 at each corner of a
+// bilinear area, 2 pi r Q for a ring source and 2 pi q (r/2 + 1/6) at the ends of a ring edge of
+// length 1 from r. Values of 1e-6 and less are not listed.
+TEST_F(ReportInputData, EquivalentNodalHeatAndFlowAreTheIntegralsOfTheSetsAtTheirNodes) {
+    const double pi = M_PI;
+    struct Case {
+        const char* name;
+        int16_t kind;
+        int nx;
+        double x0, x1;
+        const char* title;
+        // Puts the sets on the grid and answers the expected value by grid position (i, j).
+        std::function<std::map<std::pair<int, int>, double>(Grid&)> sets;
+    };
+    const Case cases[] = {
+        {"a flux along a plane heat edge and two point sources", elementPlaneHeat, 2, 0.0, 2.0,
+         " EQUIVALENT NODAL HEAT CONDITIONS:",
+         [](Grid& g) {
+             edgeWith(g.side(0), appendFieldConditionSet(0, heatFlux, 3.0));
+             g.node(4, 2)->fieldSetA = appendFieldConditionSet(0, heatPointSource, 5.0);
+             g.node(0, 2)->fieldSetA = appendFieldConditionSet(0, heatPointSource, 1e-6);
+             return std::map<std::pair<int, int>, double>{{{0, 0}, 1.5}, {{2, 0}, 3.0}, {{4, 0}, 1.5}, {{4, 2}, 5.0}};
+         }},
+        {"a region source over one bilinear area", elementPlaneHeat, 1, 0.0, 2.0, " EQUIVALENT NODAL HEAT CONDITIONS:",
+         [](Grid& g) {
+             g.mesh->fieldSetA = appendFieldConditionSet(0, heatRegionSource, 4.0);
+             return std::map<std::pair<int, int>, double>{{{0, 0}, 2.0}, {{2, 0}, 2.0}, {{0, 2}, 2.0}, {{2, 2}, 2.0}};
+         }},
+        {"a ring flux and a ring source", elementAxisymmetricHeat, 2, 1.0, 3.0, " EQUIVALENT NODAL HEAT CONDITIONS:",
+         [pi](Grid& g) {
+             edgeWith(g.side(0), appendFieldConditionSet(0, heatFlux, 3.0));
+             g.node(4, 2)->fieldSetA = appendFieldConditionSet(0, heatPointSource, 2.0);
+             const auto end = [pi](double r, double towards) {
+                 // 2 pi q times the integral of N r over the unit segment.
+                 return 2 * pi * 3.0 * (towards > r ? r / 2 + 1.0 / 6 : r / 2 - 1.0 / 6);
+             };
+             return std::map<std::pair<int, int>, double>{{{0, 0}, end(1, 2)},
+                                                          {{2, 0}, end(2, 1) + end(2, 3)},
+                                                          {{4, 0}, end(3, 2)},
+                                                          {{4, 2}, 2 * pi * 3.0 * 2.0}};
+         }},
+        {"a seepage flux along an edge and a point source", elementPlaneSeepage, 2, 0.0, 2.0,
+         " EQUIVALENT NODAL FLOW CONDITIONS:",
+         [](Grid& g) {
+             edgeWith(g.side(1), appendFieldConditionSet(0, seepageFlux, -0.5));
+             g.node(0, 0)->fieldSetA = appendFieldConditionSet(0, seepagePointSource, 0.7);
+             return std::map<std::pair<int, int>, double>{{{4, 0}, -0.25}, {{4, 2}, -0.25}, {{0, 0}, 0.7}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        clearFieldConditionTables();
+        useFieldKind(c.kind);
+        Grid g = grid(fieldMaterial(c.kind, 1.0), c.nx, 1, c.x0, c.x1, 0.0, 1.0);
+        collectAnalysisElements();
+        analysisSettings.modelClass = modelPlane;
+        // Without sets the model lists neither table.
+        std::string bare = written(writeReportInputData);
+        EXPECT_FALSE(has(bare, "EQUIVALENT NODAL") || has(bare, "CONVECTION")) << bare;
+
+        const std::map<std::pair<int, int>, double> expected = c.sets(g);
+        std::string text = written(writeReportInputData);
+        size_t at = text.find(c.title);
+        ASSERT_NE(at, std::string::npos) << text;
+        size_t rows = text.find(" --------  ---------\n", at);
+        ASSERT_NE(rows, std::string::npos) << text;
+        std::map<int, double> listed;
+        std::istringstream in(text.substr(rows + 21));
+        for (std::string line; std::getline(in, line) && !line.empty();) {
+            int number = 0;
+            double q = 0.0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf", &number, &q), 2) << line;
+            EXPECT_EQ(line, format(" %6.0f  ", number) + format("%11.3e", q));
+            listed[number] = q;
+        }
+        ASSERT_EQ(listed.size(), expected.size()) << text;
+        for (const auto& [place, q] : expected) {
+            const Node* n = g.node(place.first, place.second);
+            int number = 0;
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                if (modelTables.nodeTable[i] == n) number = (int)i + 1;
+            ASSERT_TRUE(listed.count(number)) << "node at " << place.first << ", " << place.second << "\n" << text;
+            EXPECT_NEAR(listed[number], q, 5e-4 * std::fabs(q)) << "node at " << place.first << ", " << place.second;
+        }
+        // The heat table stands before the convection table; a seepage model has none.
+        size_t convection = text.find(" CONVECTION BOUNDARY CONDITIONS:");
+        if (c.kind == elementPlaneSeepage) EXPECT_EQ(convection, std::string::npos);
+        else EXPECT_GT(convection, at);
+    }
 }
 
 }  // namespace

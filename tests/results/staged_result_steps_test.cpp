@@ -315,6 +315,58 @@ TEST_F(StagedResultSteps, TheReportWritesAStepBlockForEachStageWithWhatThatStage
     }
 }
 
+// With "Input data" the report of the solved column lists in each STEP block what its
+// stage holds and what it adds: stage 1 its 2 elements and 13 nodes, the lower block's
+// places 1 and 2 added; stage 2 its 4 elements and 23 nodes, the upper block's places 3
+// and 4 added and nothing removed. The base's three nodes carry the support in both.
+TEST_F(StagedResultSteps, TheInputDataOfEachStepListsItsSizeAndTheElementsItsStageAdds) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportInputData = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> boxes;
+    const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/staged-column-input.txt", answerDialogs, &boxes);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "staged-column-input-report");
+    const size_t first = text.find("=   STEP    1  ="), second = text.find("=   STEP    2  =");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string blocks[2] = {text.substr(first, second - first), text.substr(second)};
+    struct Expected {
+        int nodes, elements;
+        const char* added;
+    } const stages[2] = {{13, 2, " ADDED ELEMENT: 2\n\n     1     2\n"}, {23, 4, " ADDED ELEMENT: 2\n\n     3     4\n"}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k + 1);
+        char size[160];
+        std::snprintf(size, sizeof size,
+                      " DATA SIZE IN THE STEP:\n\n      Number of nodes          =%8d\n      Number of elements       =%8d\n",
+                      stages[k].nodes, stages[k].elements);
+        EXPECT_NE(blocks[k].find(size), std::string::npos) << blocks[k];
+        EXPECT_NE(blocks[k].find(stages[k].added), std::string::npos) << blocks[k];
+        EXPECT_EQ(blocks[k].find("REMOVED ELEMENT"), std::string::npos);
+        // The base nodes with their support's set number, the others with none.
+        const std::vector<std::vector<double>> rows = tableRows(blocks[k], " NODAL BOUNDARY CONDITIONS:");
+        int held = 0;
+        for (const std::vector<double>& row : rows)
+            if (row.size() == 2) {
+                const Node* n = modelTables.nodeTable[(int)row[0] - 1];
+                EXPECT_EQ(n->coordinates[1] == 0.0, row[1] > 0) << "node " << row[0];
+                held += row[1] > 0;
+            }
+        EXPECT_EQ(held, 3);
+    }
+    // The model's own input data stands once, before the first step.
+    const size_t model = text.find(" PROJECT INFORMATION:");
+    ASSERT_NE(model, std::string::npos);
+    EXPECT_LT(model, first);
+    EXPECT_EQ(text.find(" PROJECT INFORMATION:", model + 1), std::string::npos);
+}
+
 TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakesEachStagesStresses) {
     ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);

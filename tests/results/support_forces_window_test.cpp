@@ -18,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "results/member_diagrams.h"
 #include "results/result_menus.h"
 #include "results/support_forces.h"
 #include "session/command_codes.h"
@@ -224,6 +225,43 @@ TEST_F(ReactionWindow, AGraphAlongTheFixedEdgeStandsAcrossItWithItsExtremesLabel
     EXPECT_FALSE(isWindowEnabled(getDialogItem(shown().window, reactionGraphRadio)));
     chooseComponentEntry(2);
     EXPECT_EQ(shown().graphMode, 1);
+}
+
+// With the area-filled style the band between the edge and the graph is tinted (every
+// channel lowered by 20) instead of outlined: half way out from the node of the largest
+// magnitude the pixel is the outlined picture's, tinted.
+TEST_F(ReactionWindow, TheAreaFilledStyleTintsTheGraphsBand) {
+    solveAgain();
+    openByMenu();
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionCurveRadio));
+    chooseComponentEntry(1);   // "Draw Fx"
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionGraphRadio));
+    double between[3] = {0.0, h / 8, 0.0};
+    auto at = pixelOf(between);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 5; }, 3000));
+    const Picture outlined = Picture::of(ViewCanvas.dc);
+    const ReactionGraphExtreme big = std::fabs(shown().maximum.value) > std::fabs(shown().minimum.value)
+                                         ? shown().maximum
+                                         : shown().minimum;
+    // The band runs from the node towards its neighbour on the edge, above or below it.
+    const int32_t x = (big.nodePoint.x + big.graphPoint.x) / 2;
+    ASSERT_GT(std::abs(big.graphPoint.x - big.nodePoint.x), 6);
+    diagramDisplayOptions.areaFilled = 1;
+    chooseComponentEntry(2);
+    chooseComponentEntry(1);
+    const Picture filled = Picture::of(ViewCanvas.dc);
+    diagramDisplayOptions.areaFilled = 0;
+    saveScreenshot(mainFrameWindow, "nodal-reaction-graph-filled");
+    ASSERT_EQ(shown().drawnNodeCount, 5);
+    const auto tinted = [&](int32_t y) {
+        const ColorRef before = outlined.at(x, y), after = filled.at(x, y);
+        const int lowered[3] = {20, 20, 20};
+        for (int c = 0; c < 3; ++c)
+            if ((int)((after >> (8 * c)) & 255) != std::max(0, (int)((before >> (8 * c)) & 255) - lowered[c])) return false;
+        return true;
+    };
+    EXPECT_TRUE(tinted(big.nodePoint.y - 3) || tinted(big.nodePoint.y + 3)) << "at " << x << ", " << big.nodePoint.y;
 }
 
 TEST_F(ReactionWindow, ZeroReactionsDrawAFlatUnlabelledGraph) {
