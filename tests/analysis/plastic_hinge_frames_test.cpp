@@ -145,6 +145,42 @@ TEST_F(PlasticHinges, AnEndPastItsPlasticMomentIsCutAndItsNodeMarkedOnce) {
     EXPECT_EQ(elastic[2], 5 * Mp);
 }
 
+// A set linked to the member's set lends its stress limit on the member's axial stress
+// to the axial capacity, where an element of it lies on both of the member's ends. The
+// member: Ny = 2 (yield 1, area 2); the linked truss set yields at 3, so up to 6.
+TEST_F(PlasticHinges, ALinkedSetOnBothEndsRaisesTheAxialCapacityToItsOwnLimit) {
+    const double A = 2.0, L = 2.0;
+    struct Case {
+        const char* name;
+        int16_t linkedModel;
+        bool onBothEnds;
+        double tension, carried;   // the axial force at end 1 before and after, tension positive
+    } cases[] = {
+        {"within the linked limit", materialVonMises, true, 5.0, 5.0},
+        {"past it in tension", materialVonMises, true, 8.0, 6.000006},
+        {"past it in compression", materialVonMises, true, -8.0, -6.000006},
+        {"on one end only: the member's own Ny", materialVonMises, false, 5.0, 2.0},
+        {"an elastic linked set has no limit", materialLinearElastic, true, 8.0, 8.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        PropertySet* own = plasticFrame(1000.0, A, 1.0, 1e6);
+        PropertySet* linked = plasticFrame(1000.0, A, 1.0, 1e6, c.linkedModel, elementTruss2d);
+        linked->parameters.yieldStress[0] = 3.0;
+        own->annexedSet = linked;
+        Node *a = node(0, 0), *b = node(L, 0), *away = node(0, 1);
+        Element* member = memberOf(members({a, b}, own));
+        Element* other = memberOf(members({a, c.onBothEnds ? b : away}, linked));
+        Element* table[2] = {member, other};
+        setElementTable(table, 2);
+        double ends[12] = {-c.tension, 0, 0, 0, 0, 0, c.tension, 0, 0, 0, 0, 0};
+        limitMemberEndForces(own, L, ends, a, b, 0);
+        EXPECT_NEAR(ends[6], c.carried, 1e-12);
+        EXPECT_NEAR(ends[0], -c.carried, 1e-12);
+    }
+}
+
 TEST_F(PlasticHinges, TheInteractionEquationLowersTheCapacityWithTheAxialForce) {
     const double Mp = 3.0, Ny = 10.0;
     struct Case {
