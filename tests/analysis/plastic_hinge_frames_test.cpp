@@ -8,6 +8,7 @@
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/recovery/member_hinge_forces.h"
+#include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/windows/plastic_hinge_dialog.h"
 #include "attributes/records/element_types.h"
 #include "model/model_file_reader.h"
@@ -179,6 +180,22 @@ TEST_F(PlasticHinges, ALinkedSetOnBothEndsRaisesTheAxialCapacityToItsOwnLimit) {
         EXPECT_NEAR(ends[6], c.carried, 1e-12);
         EXPECT_NEAR(ends[0], -c.carried, 1e-12);
     }
+    // A bar's own set linked to its bond: the slip element on the bar's two nodes and two of
+    // the block's holds the bond strength times the perimeter over its area, 2 x 3 / 2.
+    clearModelTables();
+    PropertySet* bar = plasticFrame(1000.0, A, 1.0, 1e6, materialNonlinearElastic, elementTruss2d);
+    PropertySet* bond = createPropertySet(elementSlipBar, bondNonlinear);
+    bond->materialModel = bondNonlinear;
+    PropertyParameters& p = bond->parameters;
+    p.sectionArea[0] = 2.0, p.bondStrength[0] = 2.0, p.bondingPerimeter[0] = 3.0, p.yieldStress[0] = 1e6;
+    bar->annexedSet = bond, bond->annexedSet = bar;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Element* member = memberOf(members({a, b}, bar));
+    Element* table[2] = {member, elementOf({a, b, node(0, 0), node(L, 0)}, bond, 1)};
+    setElementTable(table, 2);
+    double ends[12] = {-8.0, 0, 0, 0, 0, 0, 8.0, 0, 0, 0, 0, 0};
+    limitMemberEndForces(bar, L, ends, a, b, 0);
+    EXPECT_NEAR(ends[6], 6.000006, 1e-12);
 }
 
 TEST_F(PlasticHinges, TheInteractionEquationLowersTheCapacityWithTheAxialForce) {
