@@ -8,7 +8,6 @@
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/recovery/member_hinge_forces.h"
-#include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/windows/plastic_hinge_dialog.h"
 #include "attributes/records/element_types.h"
 #include "model/model_file_reader.h"
@@ -184,8 +183,9 @@ TEST_F(PlasticHinges, ALinkedSetOnBothEndsRaisesTheAxialCapacityToItsOwnLimit) {
     // the block's holds the bond strength times the perimeter over its area, 2 x 3 / 2.
     clearModelTables();
     PropertySet* bar = plasticFrame(1000.0, A, 1.0, 1e6, materialNonlinearElastic, elementTruss2d);
-    PropertySet* bond = createPropertySet(elementSlipBar, bondNonlinear);
-    bond->materialModel = bondNonlinear;
+    constexpr int16_t nonlinearBonding = 2;
+    PropertySet* bond = createPropertySet(elementSlipBar, nonlinearBonding);
+    bond->materialModel = nonlinearBonding;
     PropertyParameters& p = bond->parameters;
     p.sectionArea[0] = 2.0, p.bondStrength[0] = 2.0, p.bondingPerimeter[0] = 3.0, p.yieldStress[0] = 1e6;
     bar->annexedSet = bond, bond->annexedSet = bar;
@@ -301,6 +301,30 @@ TEST_F(PlasticHinges, ALoadedSpanHingesInsideAndTheModelComesBackWhole) {
     // The clamp carries Mp at collapse; the prop none.
     EXPECT_NEAR(std::fabs(ends(member)[2]), Mp, 0.01 * Mp);
     EXPECT_NEAR(ends(member)[8], 0.0, 1e-6);
+}
+
+// Two bars side by side between the same nodes, pulled along their axis: a frame of its
+// own Ny = 1 linked to a truss set yielding at 3 (area 1 each). They collapse together when
+// both carry 3, the frame at the linked limit: under P = 10 the failure-factor search finds
+// 0.6 P = 6 (4 were the frame held to its own Ny), and the bars share the load equally.
+TEST_F(PlasticHinges, ParallelBarsCollapseAtTheLinkedSetsLimit) {
+    const double L = 1.0, P = 10.0;
+    PropertySet* own = plasticFrame(100.0, 1.0, 1.0, 1e6);
+    PropertySet* linked = plasticFrame(100.0, 1.0, 1.0, 1e6, materialVonMises, elementTruss2d);
+    linked->parameters.yieldStress[0] = 3.0;
+    own->annexedSet = linked;
+    Node *A = node(0, 0), *B = node(L, 0);
+    Element* frame = memberOf(members({A, B}, own));
+    Element* truss = memberOf(members({A, B}, linked));
+    A->boundarySet = support(7);
+    B->boundarySet = support(6);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {B});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(loadFactor * P, 6.0, 0.02 * 6.0) << recorder.convergenceText();
+    EXPECT_NEAR(ends(frame)[6], ends(truss)[6], 0.02 * 3.0);
+    EXPECT_NEAR(ends(frame)[6] + ends(truss)[6], loadFactor * P, 0.02 * 6.0);
 }
 
 // Elastic, the split member reports the whole member's end forces: wL^2/8 at the clamp,
