@@ -10,11 +10,13 @@
 #include "analysis/elements/line_elements.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/solve_model_view.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,22 @@ void cutEndMoment(double ends[12], int end, int m, int v, double g, double capac
     ends[v] += g * d / L;
     ends[6 + v] -= g * d / L;
     markNodeHinge(node, increment);
+}
+
+// The axial capacity a linked set lends the member: its stress limit on the member's own
+// axial stress sigma (tension positive), times the member's area, taken from the first
+// element of that set, in table order, lying on both ends. 0 without one.
+double linkedAxialCapacity(const PropertySet* set, double A, double sigma, const Node* start, const Node* end) {
+    const PropertySet* linked = set->annexedSet;
+    if (!linked || !start || !end || A <= 0.0) return 0.0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* other = modelTables.elementTable[e];
+        if (!other || getPropertySetInCurrentStage(other) != linked) continue;
+        int shared = 0;
+        for (int32_t k = 0; k < other->nodeCount; ++k) shared += other->nodes[k] == start || other->nodes[k] == end;
+        if (shared >= 2) return std::fabs(limitBarStress(getSolveElementView(e), linked, 0.0, sigma)) * A;
+    }
+    return 0.0;
 }
 
 }  // namespace
@@ -102,6 +120,7 @@ void limitMemberEndForces(const PropertySet* set, double L, double ends[12], con
     double Ny = sy * A, Mp1 = sy * p.plasticModulus[0], Mp2 = sy * p.plasticModulusY[0];
     const double trial[12] = {ends[0], ends[1], ends[2], ends[3], ends[4], ends[5],
                               ends[6], ends[7], ends[8], ends[9], ends[10], ends[11]};
+    if (A > 0.0) Ny = std::max(Ny, linkedAxialCapacity(set, A, trial[6] / A, start, end));
     ElementTypeCode type = (ElementTypeCode)set->elementType;
     for (int i = 0; i < 2; ++i) {
         const Node* node = i == 0 ? start : end;

@@ -30,7 +30,9 @@ int16_t getFailedAttemptHingeStep(const Node* node);
 
 // The end forces (local, 6 per end) of a member of the set and length, held to the
 // set's limits; nodes receive the hinge marks (either may be null). The forces an
-// iteration reached come in and leave held.
+// iteration reached come in and leave held. A set linked to this one raises the axial
+// capacity to its own limit on the member's axial stress where an element of it lies on
+// both ends.
 void limitMemberEndForces(const PropertySet* set, double length, double ends[12], const Node* start, const Node* end,
                           int16_t increment);
 

@@ -145,6 +145,59 @@ TEST_F(PlasticHinges, AnEndPastItsPlasticMomentIsCutAndItsNodeMarkedOnce) {
     EXPECT_EQ(elastic[2], 5 * Mp);
 }
 
+// A set linked to the member's set lends its stress limit on the member's axial stress
+// to the axial capacity, where an element of it lies on both of the member's ends. The
+// member: Ny = 2 (yield 1, area 2); the linked truss set yields at 3, so up to 6.
+TEST_F(PlasticHinges, ALinkedSetOnBothEndsRaisesTheAxialCapacityToItsOwnLimit) {
+    const double A = 2.0, L = 2.0;
+    struct Case {
+        const char* name;
+        int16_t linkedModel;
+        bool onBothEnds;
+        double tension, carried;   // the axial force at end 1 before and after, tension positive
+    } cases[] = {
+        {"within the linked limit", materialVonMises, true, 5.0, 5.0},
+        {"past it in tension", materialVonMises, true, 8.0, 6.000006},
+        {"past it in compression", materialVonMises, true, -8.0, -6.000006},
+        {"on one end only: the member's own Ny", materialVonMises, false, 5.0, 2.0},
+        {"an elastic linked set has no limit", materialLinearElastic, true, 8.0, 8.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        PropertySet* own = plasticFrame(1000.0, A, 1.0, 1e6);
+        PropertySet* linked = plasticFrame(1000.0, A, 1.0, 1e6, c.linkedModel, elementTruss2d);
+        linked->parameters.yieldStress[0] = 3.0;
+        own->annexedSet = linked;
+        Node *a = node(0, 0), *b = node(L, 0), *away = node(0, 1);
+        Element* member = memberOf(members({a, b}, own));
+        Element* other = memberOf(members({a, c.onBothEnds ? b : away}, linked));
+        Element* table[2] = {member, other};
+        setElementTable(table, 2);
+        double ends[12] = {-c.tension, 0, 0, 0, 0, 0, c.tension, 0, 0, 0, 0, 0};
+        limitMemberEndForces(own, L, ends, a, b, 0);
+        EXPECT_NEAR(ends[6], c.carried, 1e-12);
+        EXPECT_NEAR(ends[0], -c.carried, 1e-12);
+    }
+    // A bar's own set linked to its bond: the slip element on the bar's two nodes and two of
+    // the block's holds the bond strength times the perimeter over its area, 2 x 3 / 2.
+    clearModelTables();
+    PropertySet* bar = plasticFrame(1000.0, A, 1.0, 1e6, materialNonlinearElastic, elementTruss2d);
+    constexpr int16_t nonlinearBonding = 2;
+    PropertySet* bond = createPropertySet(elementSlipBar, nonlinearBonding);
+    bond->materialModel = nonlinearBonding;
+    PropertyParameters& p = bond->parameters;
+    p.sectionArea[0] = 2.0, p.bondStrength[0] = 2.0, p.bondingPerimeter[0] = 3.0, p.yieldStress[0] = 1e6;
+    bar->annexedSet = bond, bond->annexedSet = bar;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Element* member = memberOf(members({a, b}, bar));
+    Element* table[2] = {member, elementOf({a, b, node(0, 0), node(L, 0)}, bond, 1)};
+    setElementTable(table, 2);
+    double ends[12] = {-8.0, 0, 0, 0, 0, 0, 8.0, 0, 0, 0, 0, 0};
+    limitMemberEndForces(bar, L, ends, a, b, 0);
+    EXPECT_NEAR(ends[6], 6.000006, 1e-12);
+}
+
 TEST_F(PlasticHinges, TheInteractionEquationLowersTheCapacityWithTheAxialForce) {
     const double Mp = 3.0, Ny = 10.0;
     struct Case {
@@ -248,6 +301,30 @@ TEST_F(PlasticHinges, ALoadedSpanHingesInsideAndTheModelComesBackWhole) {
     // The clamp carries Mp at collapse; the prop none.
     EXPECT_NEAR(std::fabs(ends(member)[2]), Mp, 0.01 * Mp);
     EXPECT_NEAR(ends(member)[8], 0.0, 1e-6);
+}
+
+// Two bars side by side between the same nodes, pulled along their axis: a frame of its
+// own Ny = 1 linked to a truss set yielding at 3 (area 1 each). They collapse together when
+// both carry 3, the frame at the linked limit: under P = 10 the failure-factor search finds
+// 0.6 P = 6 (4 were the frame held to its own Ny), and the bars share the load equally.
+TEST_F(PlasticHinges, ParallelBarsCollapseAtTheLinkedSetsLimit) {
+    const double L = 1.0, P = 10.0;
+    PropertySet* own = plasticFrame(100.0, 1.0, 1.0, 1e6);
+    PropertySet* linked = plasticFrame(100.0, 1.0, 1.0, 1e6, materialVonMises, elementTruss2d);
+    linked->parameters.yieldStress[0] = 3.0;
+    own->annexedSet = linked;
+    Node *A = node(0, 0), *B = node(L, 0);
+    Element* frame = memberOf(members({A, B}, own));
+    Element* truss = memberOf(members({A, B}, linked));
+    A->boundarySet = support(7);
+    B->boundarySet = support(6);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {B});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(loadFactor * P, 6.0, 0.02 * 6.0) << recorder.convergenceText();
+    EXPECT_NEAR(ends(frame)[6], ends(truss)[6], 0.02 * 3.0);
+    EXPECT_NEAR(ends(frame)[6] + ends(truss)[6], loadFactor * P, 0.02 * 6.0);
 }
 
 // Elastic, the split member reports the whole member's end forces: wL^2/8 at the clamp,
