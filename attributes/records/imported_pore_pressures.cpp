@@ -2,7 +2,9 @@
 #include "attributes/records/imported_pore_pressures.h"
 
 #include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/property_kinds.h"
 #include "exchange/analysis_data_source.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
@@ -118,22 +120,28 @@ void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients
     record.pointCount = elements;
 }
 
-bool savePorePressureListing() {
+bool savePorePressureListing(const WaterTableDefinition* record) {
     const char* filter = nullptr;
     const char* extension = nullptr;
     getDataFileFilter(porePressureListingType, &filter, &extension);
     std::string path = chooseFilePath(true, programFrameWindow(), filter, extension, "PorePressure.txt", 0);
     if (path.empty()) return false;
-    // The elements of the meshes, with their first element-node slot.
-    std::unordered_map<const Element*, int32_t> firstSlot;
+    // Numbered as a run numbers them, also before the first solve.
+    collectAnalysisElements();
+    // The elements of the meshes, with their first element-node slot and their place in
+    // the meshes' order, which is that of the imported gradients.
+    struct Place {
+        int32_t slot, index;
+    };
+    std::unordered_map<const Element*, Place> places;
     struct Walk {
-        std::unordered_map<const Element*, int32_t>* slots;
-        int32_t at;
-    } walk{&firstSlot, 0};
+        std::unordered_map<const Element*, Place>* places;
+        int32_t at, index;
+    } walk{&places, 0, 0};
     visitMeshElements(
         [](Element* element, void* context) {
             auto* w = static_cast<Walk*>(context);
-            (*w->slots)[element] = w->at;
+            (*w->places)[element] = Place{w->at, w->index++};
             w->at += element->nodeCount;
         },
         &walk);
@@ -142,10 +150,15 @@ bool savePorePressureListing() {
                        "Element No.     *------ Nodes ----\n";
     char field[40];
     // The elements' pressures as a run takes them: none in barriers and unassigned ones.
+    // A stress model lists its water-table record's import, which is handed over as the
+    // seepage models' imported pressures are.
+    const std::vector<double> held(importedPorePressures, importedPorePressures + importedPorePressureCount);
+    if (record) setImportedPorePressures(record->reals, record->realCount);
     bool fits = importedPorePressures && importedPorePressureCount == walk.at && distributeImportedPorePressures();
+    if (record) setImportedPorePressures(held.data(), (int32_t)held.size());
     for (int32_t e = 0; fits && e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
-        if (firstSlot.find(element) == firstSlot.end() || !element->nodalPorePressures) continue;
+        if (places.find(element) == places.end() || !element->nodalPorePressures) continue;
         snprintf(field, sizeof field, "%5d  ", (int)(e + 1));
         text += field;
         for (int32_t k = 0; k < element->nodeCount; ++k) {
@@ -153,6 +166,28 @@ bool savePorePressureListing() {
             text += field;
         }
         text += "\n";
+    }
+    if (record) {
+        text += "\n\n\n                   Imported Seepage Gradient Data\n"
+                "                   ---------------------------\n\n"
+                "Element No.     *------ Directional Gradients ----\n";
+        const int32_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            auto place = places.find(element);
+            if (place == places.end()) continue;
+            // Barriers and unassigned elements carry no seepage force; nothing is read past
+            // the gradients that were imported.
+            const int32_t at = place->second.index;
+            const bool carries = at < record->pointCount && !isBarrierOrUnassignedProperty(element, 1);
+            snprintf(field, sizeof field, "%5d  ", (int)(e + 1));
+            text += field;
+            for (int32_t c = 0; c < dimension; ++c) {
+                snprintf(field, sizeof field, "  %12.4g", carries && record->points[c] ? record->points[c][at] : 0.0);
+                text += field;
+            }
+            text += "\n";
+        }
     }
     if (writeTextFileSafely(path.c_str(), text)) return true;
     showNotice("File creation error!");

@@ -15,5 +15,7 @@ bool importPorePressuresFromModel();
 struct WaterTableDefinition;
 void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients);
 // The Save dialog ("PorePressure.txt" proposed), then the imported pore pressures of
-// each mesh element a line; false when cancelled or nothing could be written.
-bool savePorePressureListing();
+// each mesh element a line; false when cancelled or nothing could be written. Given a
+// stress model's water-table record, its imported pore pressures are listed, then each
+// element's imported gradient of total head.
+bool savePorePressureListing(const WaterTableDefinition* record = nullptr);

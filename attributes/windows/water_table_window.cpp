@@ -310,7 +310,7 @@ void handleWaterTableCommand(int16_t item) {
         setCheckBox(waterTableWindow, waterTableApplyBox, record().flagA != 0);
         if (waterTable.waterTableDefined) storeIntoStages(editedStage(), editedStage());
         break;
-    case waterTableListingButton: savePorePressureListing(); break;
+    case waterTableListingButton: savePorePressureListing(&record()); break;
     default: break;
     }
     updateWaterTableButtons();

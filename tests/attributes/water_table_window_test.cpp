@@ -67,6 +67,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -479,6 +480,96 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_EQ(waterTable.waterTableData.waterTables[0].realCount, 0);
     EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagA, 0);
     EXPECT_TRUE(enabled(waterTableAssign));
+}
+
+// The source's heads are 4 - x / 2: the import copies each element node's gamma_w (h - y)
+// into the record, and "Text Of Imported Seepage Data" lists them element by element,
+// then each element's gradient of total head (-1/2, 0). Taken again into the model with
+// one element fewer, the same file no longer fits: the size notice, and the record keeps
+// the pressures and gradients it held.
+TEST_F(WaterTableWindow, TheImportedSeepageDataAreListedAndAMisfittingImportKeepsThem) {
+    const std::string source = solvedSeepageModel("water-table-listing-source", 4.0, 2.0);
+    ASSERT_TRUE(std::filesystem::exists(source));
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+    std::vector<std::string> boxes = importFrom(source);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(liveWaterTable.realCount, 32);
+    ASSERT_EQ(liveWaterTable.pointCount, 8);
+    int32_t slot = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[m]->elements[e];
+            for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+                const double* x = element->nodes[k]->coordinates;
+                EXPECT_NEAR(liveWaterTable.reals[slot], gammaW * (4.0 - x[0] / 2 - x[1]), 1e-12) << "slot " << slot;
+            }
+        }
+    ASSERT_TRUE(enabled(waterTableListingButton));
+
+    static std::string listing;
+    listing = testArtifactPath("water-table-listing-source") + "/PorePressure.txt";
+    std::filesystem::remove(listing);
+    {
+        FileDialogTyping typing(listing);
+        press(waterTableWindow, waterTableListingButton);
+        pumpUntil([] { return std::filesystem::exists(listing); }, 3000);
+        EXPECT_TRUE(typing.typed());
+    }
+    std::ifstream file(listing);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    const size_t elements = (size_t)modelTables.elementCount;
+    ASSERT_EQ(elements, 8u);
+    ASSERT_EQ(lines.size(), 4 + elements + 3 + 4 + elements);
+    EXPECT_EQ(lines[0], "                   Imported Pore Pressure Data");
+    EXPECT_EQ(lines[1], "                   ---------------------------");
+    EXPECT_EQ(lines[3], "Element No.     *------ Nodes ----");
+    const size_t gradientsAt = 4 + elements + 3;
+    EXPECT_EQ(lines[gradientsAt], "                   Imported Seepage Gradient Data");
+    EXPECT_EQ(lines[gradientsAt + 3], "Element No.     *------ Directional Gradients ----");
+    for (size_t e = 0; e < elements; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        std::istringstream pressures(lines[4 + e]), gradients(lines[gradientsAt + 4 + e]);
+        int number = 0, again = 0;
+        pressures >> number;
+        gradients >> again;
+        EXPECT_EQ(number, (int)e + 1);
+        EXPECT_EQ(again, (int)e + 1);
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* x = element->nodes[k]->coordinates;
+            double value = NAN;
+            pressures >> value;
+            // Four significant figures are printed.
+            EXPECT_NEAR(value, gammaW * (4.0 - x[0] / 2 - x[1]), 5e-4 * gammaW * 4.0) << "element " << e + 1;
+        }
+        double gx = NAN, gy = NAN;
+        gradients >> gx >> gy;
+        EXPECT_NEAR(gx, -0.5, 1e-6) << "element " << e + 1;
+        EXPECT_NEAR(gy, 0.0, 1e-6) << "element " << e + 1;
+    }
+
+    // The model loses its last element: 28 element nodes against the file's 32.
+    const std::vector<double> held(liveWaterTable.reals, liveWaterTable.reals + liveWaterTable.realCount);
+    const std::vector<double> heldGradients(liveWaterTable.points[0], liveWaterTable.points[0] + 8);
+    SurfaceMesh* last = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    --last->elementCount;
+    ASSERT_EQ(countElementNodeEntries(), 28);
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes refused(answerOk);
+        importSeepagePorePressures(liveWaterTable, true);
+        EXPECT_TRUE(typing.typed());
+        ASSERT_EQ(refused.boxes().size(), 1u);
+        EXPECT_EQ(refused.boxes()[0].text, "Size of the pore pressure data does not match with the current model.");
+    }
+    ++last->elementCount;
+    ASSERT_EQ(liveWaterTable.realCount, 32);
+    EXPECT_EQ(std::vector<double>(liveWaterTable.reals, liveWaterTable.reals + 32), held);
+    ASSERT_EQ(liveWaterTable.pointCount, 8);
+    EXPECT_EQ(std::vector<double>(liveWaterTable.points[0], liveWaterTable.points[0] + 8), heldGradients);
+    saveScreenshot(mainFrameWindow, "water-table-window-listing");
 }
 
 // A source whose first section names a second family, as a coupled model's does, may keep
