@@ -1,6 +1,5 @@
 // Interfaces on the surfaces between volume meshes: made by splitting the mesh at the
 // surface, taken away by joining it again.
-// LEAST: where shell interfaces meet, their junctions are not fixed up.
 #include "attributes/records/volume_interfaces.h"
 
 #include "attributes/records/attribute_set_tables.h"
@@ -346,6 +345,22 @@ void copyFaceNodeBoundarySets(const SurfaceMesh* copy, const SurfaceMesh* source
     }
 }
 
+// The volume's node list made again from its elements' nodes, in table order.
+void listElementNodes(VolumeMesh* volume) {
+    std::vector<Node*> nodes;
+    std::unordered_set<Node*> seen;
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        for (int32_t k = 0; k < volume->elements[e]->nodeCount; ++k)
+            if (seen.insert(volume->elements[e]->nodes[k]).second) nodes.push_back(volume->elements[e]->nodes[k]);
+    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
+    if ((int32_t)nodes.size() > volume->nodeCount) {
+        if (volume->nodes) freeBlock(volume->nodes);
+        volume->nodes = allocateArray<Node*>(nodes.size());
+    }
+    std::copy(nodes.begin(), nodes.end(), volume->nodes);
+    volume->nodeCount = (int32_t)nodes.size();
+}
+
 // Face 0 the copy, face 1 the surface; element i joins the copy's element i (its nodes
 // first) to the surface's element i.
 VolumeMesh* buildInterfaceVolume(SurfaceMesh* copy, SurfaceMesh* source) {
@@ -360,65 +375,73 @@ VolumeMesh* buildInterfaceVolume(SurfaceMesh* copy, SurfaceMesh* source) {
     volume->surfaces[1] = source;
     volume->elementCount = copy->elementCount;
     volume->elements = allocateArray<Element*>((size_t)copy->elementCount);
-    std::vector<Node*> nodes;
-    std::unordered_set<Node*> seen;
     for (int32_t e = 0; e < copy->elementCount; ++e) {
         const Element* a = copy->elements[e];
         const Element* b = source->elements[e];
         int32_t n = a->nodeCount;
         Element* element = createElementRecord(2 * n, 3);
         for (int32_t k = 0; k < n; ++k) element->nodes[k] = a->nodes[k], element->nodes[n + k] = b->nodes[k];
-        for (int32_t k = 0; k < 2 * n; ++k)
-            if (seen.insert(element->nodes[k]).second) nodes.push_back(element->nodes[k]);
         volume->elements[e] = element;
     }
-    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(nodes.size());
-    std::copy(nodes.begin(), nodes.end(), volume->nodes);
+    listElementNodes(volume);
     appendVolumeMesh(volume);
     for (int32_t e = 0; e < volume->elementCount; ++e) assignCurrentPropertySet(volume->elements[e]);
     return volume;
 }
 
-// An older interface whose face moved with this split (its face meets the new one at an
-// edge) follows its faces: each element takes its faces' elements' nodes again, and the
-// node list is made anew from them.
-void extendInterfaceFaceNodes(VolumeMesh* volume) {
-    if (volume->surfaceCount < 2) return;
-    const SurfaceMesh* copy = volume->surfaces[0];
-    const SurfaceMesh* source = volume->surfaces[1];
+// Where the new interface split the mesh, each node of its surface that went onto a copy:
+// the surface's node to the copy's, read position by position from its elements.
+NodeForwards splitFaceNodes(const VolumeMesh* made) {
+    NodeForwards links;
+    for (int32_t e = 0; e < made->elementCount; ++e) {
+        const Element* element = made->elements[e];
+        int32_t n = element->nodeCount / 2;
+        for (int32_t j = 0; j < n; ++j)
+            if (element->nodes[n + j] != element->nodes[j]) links[element->nodes[n + j]] = element->nodes[j];
+    }
+    return links;
+}
+
+// An older interface meeting the new one at an edge: the nodes of its moving face (the
+// first half of each element) that went onto the copy follow them.
+void extendInterfaceFaceNodes(VolumeMesh* volume, const NodeForwards& links) {
     bool changed = false;
-    for (int32_t e = 0; e < volume->elementCount && e < copy->elementCount && e < source->elementCount; ++e) {
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
         Element* element = volume->elements[e];
-        const Element* a = copy->elements[e];
-        const Element* b = source->elements[e];
-        int32_t n = a->nodeCount;
-        if (b->nodeCount != n || element->nodeCount != 2 * n) continue;
-        for (int32_t k = 0; k < n; ++k) {
-            changed = changed || element->nodes[k] != a->nodes[k] || element->nodes[n + k] != b->nodes[k];
-            element->nodes[k] = a->nodes[k], element->nodes[n + k] = b->nodes[k];
+        for (int32_t k = 0; k < element->nodeCount / 2; ++k) {
+            Node* to = forwarded(links, element->nodes[k]);
+            changed = changed || to != element->nodes[k];
+            element->nodes[k] = to;
         }
     }
-    if (!changed) return;
-    std::vector<Node*> nodes;
-    std::unordered_set<Node*> seen;
-    for (int32_t e = 0; e < volume->elementCount; ++e)
-        for (int32_t k = 0; k < volume->elements[e]->nodeCount; ++k)
-            if (seen.insert(volume->elements[e]->nodes[k]).second) nodes.push_back(volume->elements[e]->nodes[k]);
-    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
-    if ((int32_t)nodes.size() > volume->nodeCount) {
-        freeBlock(volume->nodes);
-        volume->nodes = allocateArray<Node*>(nodes.size());
-    }
-    std::copy(nodes.begin(), nodes.end(), volume->nodes);
-    volume->nodeCount = (int32_t)nodes.size();
+    if (changed) listElementNodes(volume);
 }
 
 void fixInterfaceJunctions(const VolumeMesh* made) {
+    NodeForwards links = splitFaceNodes(made);
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (volume != made && isInterfaceVolume(volume)) extendInterfaceFaceNodes(volume);
+        if (volume != made && isInterfaceVolume(volume)) extendInterfaceFaceNodes(volume, links);
+    }
+}
+
+// A shell's interfaces are made side one first, then side two; the normals are aligned
+// before, so a new side meets only the interfaces of the same side of other shells.
+void fixShellInterfaceJunctions(const VolumeMesh* made, int side) {
+
+    NodeForwards links = splitFaceNodes(made);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* shell = modelTables.surfaceMeshTable[s];
+        if (!isShellSurface(shell)) continue;
+        int seen = 0;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (firstElementType(volume) != elementSurfaceInterface3d || volume->surfaceCount < 2 ||
+                volume->surfaces[1] != shell || ++seen != side)
+                continue;
+            extendInterfaceFaceNodes(volume, links);
+            break;
+        }
     }
 }
 
@@ -452,7 +475,7 @@ void splitVolumeByFaceSide(VolumeMesh* volume, const SurfaceMesh* surface, const
 
 // Splits the mesh at the surface: the moving volume, and every volume joined to it at
 // the duplicated nodes, goes onto the copy.
-VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, VolumeMesh* other) {
+VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, VolumeMesh* other, int shellSide) {
     std::unordered_set<Node*> kept;
     std::vector<bool> shared((size_t)surface->curveCount, false);
     for (int16_t k = 0; k < surface->curveCount; ++k) {
@@ -512,7 +535,8 @@ VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, 
     }
     copyFaceNodeBoundarySets(copy, surface);
     VolumeMesh* made = buildInterfaceVolume(copy, surface);
-    fixInterfaceJunctions(made);
+    if (shellSide > 0) fixShellInterfaceJunctions(made, shellSide);
+    else fixInterfaceJunctions(made);
     return made;
 }
 
@@ -646,7 +670,7 @@ bool createVolumeInterfaces() {
     for (SurfaceMesh* surface : toMake) {
         VolumeMesh *moving = nullptr, *other = nullptr;
         if (!findVolumesBesideSurface(surface, &moving, &other)) continue;
-        createInterfaceVolumeSide(surface, moving, other);
+        createInterfaceVolumeSide(surface, moving, other, 0);
         any = true;
     }
     if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);
@@ -756,8 +780,8 @@ bool createSurfaceInterfaces() {
         // One side: the shown volume moves.
         if (!twoSided && second && !isVolumeMeshDisplayed(first)) std::swap(first, second);
         if (!first) continue;
-        createInterfaceVolumeSide(surface, first, second);
-        if (twoSided && second) createInterfaceVolumeSide(surface, second, first);
+        createInterfaceVolumeSide(surface, first, second, 1);
+        if (twoSided && second) createInterfaceVolumeSide(surface, second, first, 2);
         any = true;
     }
     if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);

@@ -864,6 +864,64 @@ TEST_P(InterfaceJunctionWindow, TwoInterfacesMeetingAtAnEdgeEachJoinTheBricksOfT
 // The second face built along -y, and along +y (turned by the assignment).
 INSTANTIATE_TEST_SUITE_P(BothSenses, InterfaceJunctionWindow, ::testing::Bool());
 
+// The same L with both faces shells, each given a "Surface Interface" on both sides:
+// four interface volumes, and at the edge x = y = 1 where the shells meet every brick
+// stands on the copy faces of its own interfaces, none on a shell's nodes.
+TEST_P(InterfaceJunctionWindow, ShellsMeetingAtAnEdgeGetTheirInterfacesOnTheNodesOfTheBricksBeside) {
+    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
+    PropertySet* lining = material(elementShell, E, 0.0);
+    SurfaceMesh* shells[2] = {modelTables.surfaceMeshTable[0], modelTables.surfaceMeshTable[1]};
+    for (SurfaceMesh* s : shells) s->elements[0]->propertySet = lining;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    for (const char* number : {"1", "2"}) {
+        ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(number));
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelTables.volumeMeshCount, 7);
+    VolumeMesh* bricks[3] = {brickOf(0, 0), brickOf(1, 0), brickOf(1, 1)};
+    ASSERT_TRUE(bricks[0] && bricks[1] && bricks[2]);
+    int perShell[2] = {0, 0};
+    for (int32_t v = 3; v < 7; ++v) {
+        SCOPED_TRACE(v);
+        const VolumeMesh* joint = modelTables.volumeMeshTable[v];
+        ASSERT_EQ(joint->kindCode, 902);
+        ASSERT_EQ(joint->surfaceCount, 2);
+        ASSERT_EQ(joint->elementCount, 1);
+        const SurfaceMesh* copy = joint->surfaces[0];
+        const SurfaceMesh* shell = joint->surfaces[1];
+        ASSERT_TRUE(shell == shells[0] || shell == shells[1]);
+        ++perShell[shell == shells[1]];
+        const VolumeMesh* beside = nullptr;
+        for (VolumeMesh* b : bricks)
+            if (listsSurface(b, copy)) beside = b;
+        ASSERT_NE(beside, nullptr);
+        const Element* e = joint->elements[0];
+        ASSERT_EQ(e->nodeCount, 8);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(e->nodes[k], copy->elements[0]->nodes[k]);
+            EXPECT_EQ(e->nodes[4 + k], shell->elements[0]->nodes[k]);
+            EXPECT_NE(e->nodes[k], e->nodes[4 + k]);
+            EXPECT_TRUE(holds(beside, e->nodes[k]));
+        }
+    }
+    EXPECT_EQ(perShell[0], 2);
+    EXPECT_EQ(perShell[1], 2);
+    for (const VolumeMesh* b : bricks)
+        for (const SurfaceMesh* s : shells)
+            for (int k = 0; k < 4; ++k) EXPECT_FALSE(holds(b, s->elements[0]->nodes[k])) << k;
+    saveScreenshot(mainFrameWindow, GetParam() ? "shell-junction-minus-y" : "shell-junction-plus-y");
+}
+
 
 // The two bricks of a volume seepage model, k = 0.5, between heads 2 on the face x = 0
 // and 1 on the face x = 2. Joined, the head falls along the bar, h = 2 - x / 2; a
