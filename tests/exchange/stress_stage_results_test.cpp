@@ -160,10 +160,14 @@ protected:
 TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHoldIsZero) {
     writeStageFile(0);
     writeStageFile(1);
+    fs::remove(solverFolder / "DirDummyFile");
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(readStressSolverStageResults(solverFolder.string(), false));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+    // Each stored stage leaves the solver folder's empty placeholder.
+    EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
+    EXPECT_EQ(fs::file_size(solverFolder / "DirDummyFile"), 0u);
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     ASSERT_EQ(stages.position, 2);
     EXPECT_EQ(stages.stepValues[1], 20.0);
@@ -225,6 +229,7 @@ TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndI
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(readAll(modelFilePath), before);
+        EXPECT_FALSE(fs::exists(solverFolder / "DirDummyFile"));
     }
 }
 
