@@ -198,5 +198,9 @@ void moveOutsideSolverResultFiles(int16_t solverKind, int32_t stageCount, const 
                 fs::remove(source, ignored);
         }
     }
-    if (!names.empty()) std::ofstream(fs::path(solverFolder) / "DirDummyFile", std::ios::app);
+    if (!names.empty()) leaveSolverFolderPlaceholder(solverFolder);
+}
+
+void leaveSolverFolderPlaceholder(const std::string& solverFolder) {
+    std::ofstream(fs::path(solverFolder) / "DirDummyFile", std::ios::app);
 }

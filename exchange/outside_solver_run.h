@@ -79,3 +79,6 @@ std::vector<std::string> outsideSolverFileNames(int16_t solverKind, int32_t stag
 // it would go stays.
 void moveOutsideSolverResultFiles(int16_t solverKind, int32_t stageCount, const std::string& solverFolder,
                                   const std::string& modelFolder, const OutsideSolverFileOptions& options);
+// Creates the empty placeholder "DirDummyFile" in the solver folder when it is missing; one
+// already there keeps its bytes.
+void leaveSolverFolderPlaceholder(const std::string& solverFolder);

@@ -53,6 +53,7 @@ struct ProgramOutsideRun {
     std::string modelFolder;    // where the solver's files go after the run
     OutsideSolverFileOptions files;   // delete them, or move them into an output folder
     bool inTick = false;        // a tick's notice runs its own loop: the ticks in it wait
+    void (*resultsStored)() = nullptr;
 };
 
 ProgramOutsideRun& programRun() {
@@ -279,6 +280,7 @@ void followOutsideSolver(ProgramOutsideRun& state) {
         reportNotice(tick.text.c_str());
     } else if (tick.what == runTickResultsRead || tick.what == runTickResultsRefused) {
         closeSolutionStatusWindow();
+        if (tick.what == runTickResultsRead) announceOutsideSolverResults();
     } else if (tick.what == runTickFilesCleared) {
         if (!state.modelFolder.empty())
             moveOutsideSolverResultFiles(run.solverKind, run.stageCount, run.solverFolder, state.modelFolder, state.files);
@@ -293,6 +295,12 @@ const char* underDevelopmentText(int16_t kind) {
 }
 
 }  // namespace
+
+void setOutsideResultsStoredHook(void (*hook)()) { programRun().resultsStored = hook; }
+
+void announceOutsideSolverResults() {
+    if (programRun().resultsStored) programRun().resultsStored();
+}
 
 void setOutsideSolverProjectDefaults() {
     outsideSolverGravityDirection = 2;

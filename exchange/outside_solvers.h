@@ -33,3 +33,8 @@ std::string outsideSolverFolder();
 struct OutsideSolverFileOptions;
 OutsideSolverFileOptions outsideSolverFileOptions();
 bool isOutsideSolverRunning();
+// What the program does once a run's results are stored (its result and diagram menus
+// follow the solved model); the shell sets it at start-up. The poll calls it through
+// announceOutsideSolverResults after a read that stored the results.
+void setOutsideResultsStoredHook(void (*hook)());
+void announceOutsideSolverResults();

@@ -12,6 +12,7 @@
 #include "analysis/recovery/post_solution.h"
 #include "analysis/recovery/principal_values.h"
 #include "attributes/records/property_set_records.h"
+#include "exchange/outside_solver_run.h"
 #include "exchange/stress_stage_file.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -152,7 +153,10 @@ bool writeStageStep(int32_t stage, void* context) {
         return false;
     store.block = averageAtElementNodes(store.slots, groups, secondCounts, store.values.second.data(),
                                         stressSecondValueLimit, components);
-    return writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block);
+    if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block))
+        return false;
+    leaveSolverFolderPlaceholder(store.folder);
+    return true;
 }
 
 }  // namespace

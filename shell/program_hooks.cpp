@@ -6,6 +6,7 @@
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/options/solution_status_window.h"
+#include "exchange/outside_solvers.h"
 #include "attributes/windows/section_editor_window.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
@@ -15,8 +16,10 @@
 #include "platform/program_hooks.h"
 #include "results/burnt_front_marks.h"
 #include "results/member_diagrams.h"
+#include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "session/view_requests.h"
+#include "shell/analysis_menus.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
 #include "shell/module_init.h"
@@ -77,6 +80,14 @@ void memoryExhausted() { logMemoryStatus("Quadrivel Failed:"); }
 
 const char* openModelPath() { return currentViewWindow ? modelFilePath : nullptr; }
 
+// An outside run's results arrive in a timer tick, after the Solve command has returned:
+// the menus follow the solved model here, as after the program's own solve.
+void showOutsideSolverResultMenus() {
+    installAnalysisMenus();
+    chooseDiagramMenu();
+    updateResultMenus();
+}
+
 }  // namespace
 
 void installProgramHooks() {
@@ -96,4 +107,5 @@ void installProgramHooks() {
     registerSessionRoutines();
     installSolutionStatusHooks();
     installBurntFrontMarks();
+    setOutsideResultsStoredHook(showOutsideSolverResultMenus);
 }

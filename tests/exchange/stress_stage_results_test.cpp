@@ -14,7 +14,12 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "platform/menus.h"
+#include "results/member_diagrams.h"
 #include "results/result_windows.h"
+#include "shell/menu_table.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/running_frame.h"
 
@@ -160,10 +165,14 @@ protected:
 TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHoldIsZero) {
     writeStageFile(0);
     writeStageFile(1);
+    fs::remove(solverFolder / "DirDummyFile");
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(readStressSolverStageResults(solverFolder.string(), false));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+    // Each stored stage leaves the solver folder's empty placeholder.
+    EXPECT_TRUE(fs::exists(solverFolder / "DirDummyFile"));
+    EXPECT_EQ(fs::file_size(solverFolder / "DirDummyFile"), 0u);
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     ASSERT_EQ(stages.position, 2);
     EXPECT_EQ(stages.stepValues[1], 20.0);
@@ -225,6 +234,7 @@ TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndI
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(readAll(modelFilePath), before);
+        EXPECT_FALSE(fs::exists(solverFolder / "DirDummyFile"));
     }
 }
 
@@ -261,6 +271,36 @@ TEST_F(StressStageMemberResults, MembersKeepTheSolversEndForcesAndTheirNodesTheG
         EXPECT_NEAR(std::hypot(tip[0], tip[1], tip[2]), k * std::sqrt(7.0 * 7.0 + 8.0 * 8.0 + 9.0 * 9.0), 1e-12);
         EXPECT_NEAR(tip[0], frameEndValue(6) * k, 1e-12);
     }
+}
+
+// The results arrive in a timer tick after Solve has returned; once stored, the solid
+// model with a rod and a frame gets the space-frame diagram menu, and the shown step's
+// axial forces are drawn from it: the first stage, the rod's N and the frame, which that
+// stage does not hold, none.
+TEST_F(StressStageMemberResults, AfterTheReadTheDiagramMenuOffersTheMembersAxialForces) {
+    writeStageFile(0);
+    writeStageFile(1);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(readStressSolverStageResults(solverFolder.string(), false));
+    announceOutsideSolverResults();
+    pumpFor(100);
+    MenuRef diagram = getMenuById(615);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force"));
+    pumpFor(150);
+    EXPECT_TRUE((getMenuEntryState(diagram, 0) & menuEntryChecked) != 0);
+    saveScreenshot(mainFrameWindow, "outside-stress-axial-force");
+    int32_t rodLabels = 0, others = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        if (diagramValueLabels[k].category != diagramForce) continue;
+        const double v = diagramValueLabels[k].value;
+        if (std::fabs(v - axial) < 1e-9 * axial) ++rodLabels;
+        else if (v != 0.0) ++others;
+    }
+    EXPECT_EQ(rodLabels, 1) << "the rod's axial force written beside it";
+    EXPECT_EQ(others, 0);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
 }
 
 }  // namespace
