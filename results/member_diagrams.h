@@ -184,6 +184,9 @@ struct DiagramDisplayOptions {
     uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
     uint8_t selectedMembersOnly;
     ExtraDiagramOptions extra;
+    // Set by the "Diagram Info" window: the marked members keep their marks when the step
+    // graph's node picking starts.
+    uint8_t diagramInfoOption;
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 

@@ -357,6 +357,7 @@ bool raiseDiagramInfo() {
     }
     raiseWindow(probe.window);
     probe.byRatio = 0;
+    diagramDisplayOptions.diagramInfoOption = 1;
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "results/result_steps.h"
 #include "results/result_views.h"
 #include "results/section_mesh.h"
+#include "session/tool_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -470,6 +471,33 @@ int32_t historyRecordNode(int32_t record) {
 
 int32_t historyRecordElement(int32_t record) {
     return record >= 0 && (size_t)record < recordElements.size() ? recordElements[(size_t)record] : -1;
+}
+
+namespace {
+
+// The members marked now; under the curve tool they are marked through their curves.
+std::vector<Element*> saveElementMarks() {
+    const bool byCurve = toolState[wordCurrentTool] == toolSelectCurve;
+    std::vector<Element*> marked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* chain = modelTables.curveTable[c];
+        for (const Curve* segment = chain; segment; segment = segment->next)
+            for (int16_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                if (Element* member = segment->lineElements[e]; member && (byCurve ? chain->selected : member->selected))
+                    marked.push_back(member);
+    }
+    return marked;
+}
+
+}  // namespace
+
+void startHistoryNodePicking() {
+    if (toolState[wordCurrentTool] == toolSelectNode) return;
+    // The node tool starts with every mark cleared; the members being read stay marked.
+    std::vector<Element*> kept;
+    if (isElementHistory() && diagramDisplayOptions.diagramInfoOption) kept = saveElementMarks();
+    selectTool(toolSelectNode);
+    for (Element* member : kept) member->selected = 1;
 }
 
 bool collectContourHistory() { return collectHistory(true, 0); }

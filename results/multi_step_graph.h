@@ -19,6 +19,9 @@ int32_t historyRecordNode(int32_t record);   // the node index, -1 for none
 // the line elements at the first marked node, each giving its end force there.
 bool isElementHistory();
 int32_t historyRecordElement(int32_t record);   // the element index, -1 for none
+// Makes the node tool current for picking the graph's nodes; an element history opened
+// from "Diagram Info" keeps the members' marks through the change.
+void startHistoryNodePicking();
 // True, with the notice, when a record node is made from two parent nodes (a fetched
 // model), whose motion is not stored.
 bool refuseFetchedHistoryNodes();

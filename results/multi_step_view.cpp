@@ -326,7 +326,7 @@ void layoutMultiStepView() {
 void toggleGraph() {
     MultiStepOptions.multiStepGraphShown = MultiStepOptions.multiStepGraphShown ? 0 : 1;
     // The graph's nodes are picked in the view.
-    if (MultiStepOptions.multiStepGraphShown && toolState[wordCurrentTool] != toolSelectNode) selectTool(toolSelectNode);
+    if (MultiStepOptions.multiStepGraphShown) startHistoryNodePicking();
     layoutMultiStepView();
 }
 
@@ -823,7 +823,7 @@ void openDynamicMultiStepView(bool refresh) {
     historyGraphZoomed = 0;
     multiStepAnimating = 0;
     lastStepTick = getTicks();
-    if (toolState[wordCurrentTool] != toolSelectNode) selectTool(toolSelectNode);
+    startHistoryNodePicking();
 }
 
 void animateDynamicSteps() {

@@ -4428,6 +4428,55 @@ TEST_F(SteppedBarView, TheGraphOfTheForceDiagramIsTheMembersHistoryAtThePickedNo
     std::remove(historyFileName);
 }
 
+// A member marked with the element tool loses its mark when the Multi-step View of the
+// member force takes the node tool for its graph, unless "Diagram Info" is reading it,
+// by the member or by its curve: then the member stays marked for the history.
+TEST_F(SteppedBarView, TheMemberReadInDiagramInfoStaysMarkedWhenTheGraphPicksNodes) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    diagramDisplayOptions.diagramInfoOption = 0;
+    chooseDiagram(0, false);   // "Axial Force Diagram"
+    char entry[64] = "";
+    getMenuEntryText(getMenuById(614), 7, entry, sizeof entry);
+    ASSERT_STREQ(entry, "Multi-step View");
+    Element* member = nullptr;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (isNumberedLineElement(modelTables.elementTable[i])) member = modelTables.elementTable[i];
+    ASSERT_NE(member, nullptr);
+    const Curve* curve = modelTables.curveTable[0];
+    const double middle[3] = {0.5, 0.0, 0.0};
+    const Pixel at = pixelOf(middle);
+    const struct {
+        const char* name;
+        int16_t tool;
+        bool throughDiagramInfo;
+    } cases[] = {{"member picked only", toolSelectLineElement, false},
+                 {"member read in Diagram Info", toolSelectLineElement, true},
+                 {"curve read in Diagram Info", toolSelectCurve, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The picking tool ends the time-history Multi-step View.
+        ASSERT_TRUE(chooseToolByClick(c.tool));
+        pumpFor(100);
+        ASSERT_EQ(multiStepViewWindowB, nullptr);
+        if (c.throughDiagramInfo) {
+            ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+            ASSERT_TRUE(pumpUntil([] { return diagramInfoWindow() != nullptr; }, 3000));
+        } else {
+            clickInView(at.x, at.y);
+        }
+        pumpFor(100);
+        ASSERT_EQ(c.tool == toolSelectCurve ? curve->selected : member->selected, 1);
+        chooseDiagram(7, false);   // "Multi-step View"
+        ASSERT_NE(multiStepViewWindowB, nullptr);
+        EXPECT_TRUE(isElementHistory());
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+        EXPECT_EQ(member->selected, c.throughDiagramInfo ? 1 : 0);
+        if (c.tool == toolSelectCurve) saveScreenshot(multiStepViewWindowB, "stepped-bar-view-keeps-the-diagram-info-member");
+        member->selected = 0;
+    }
+    diagramDisplayOptions.diagramInfoOption = 0;
+}
+
 // A cantilever of length 4 fixed at its root, P down at its free end (beside a post held
 // at both ends), its moment diagram
 // shown with Auto Solve and instant update on: the Reshape tool keeps the diagram, and the
