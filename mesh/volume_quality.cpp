@@ -279,7 +279,7 @@ int32_t smoothInteriorNodes(const std::vector<Element*>& tetrahedra) {
     };
     static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
     std::unordered_map<FaceKey, int, FaceHash> faceUse;
-    std::unordered_map<Node*, int32_t> index;
+    std::unordered_map<const Node*, int32_t> index;
     std::vector<Node*> nodes;
     std::vector<double> sign;
     for (const Element* t : tetrahedra) {
@@ -296,7 +296,7 @@ int32_t smoothInteriorNodes(const std::vector<Element*>& tetrahedra) {
     std::vector<uint8_t> fixed(nodes.size(), 0);
     for (const auto& [f, uses] : faceUse)
         if (uses == 1)
-            for (const Node* n : f.n) fixed[(size_t)index[const_cast<Node*>(n)]] = 1;
+            for (const Node* n : f.n) fixed[(size_t)index[n]] = 1;
     std::vector<std::vector<int32_t>> neighbours(nodes.size()), around(nodes.size());
     for (size_t e = 0; e < tetrahedra.size(); ++e)
         for (int a = 0; a < 4; ++a) {
