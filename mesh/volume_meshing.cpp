@@ -500,6 +500,7 @@ int32_t meshVolumeByAdvancingFront() {
         }
         return meshDiagnosticMode ? -1 : 0;
     }
+    smoothInteriorNodes(run.elements);
     for (Element* e : run.elements) orientTetrahedron(e);
     if (!closedSurfaceModel.surfaceIsLinear) addVolumeMidNodes(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount, run.elements);
     VolumeMesh* volume = commitTetrahedra(run.elements);

@@ -250,3 +250,98 @@ bool checkBoundaryFacesFormed(const VolumeMesh* volume) {
     reportNoticeFormat("Improperly formed elements: %d", unformed);
     return false;
 }
+
+namespace {
+
+// Six times the volume over the sum of the squared edges to the power 1.5, scaled to 1 for
+// the regular tetrahedron, signed by the orientation the element had.
+double orientedShape(Node* const* n, double sign) {
+    double edges = 0;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            for (int k = 0; k < 3; ++k) edges += (n[a]->coordinates[k] - n[b]->coordinates[k]) * (n[a]->coordinates[k] - n[b]->coordinates[k]);
+    if (edges <= 0) return -1;
+    double v = signedTetrahedronVolume(n[0]->coordinates, n[1]->coordinates, n[2]->coordinates, n[3]->coordinates);
+    return sign * 124.71 * v / (edges * std::sqrt(edges));
+}
+
+}  // namespace
+
+int32_t smoothInteriorNodes(const std::vector<Element*>& tetrahedra) {
+    struct FaceKey {
+        const Node* n[3];
+        bool operator==(const FaceKey& o) const { return n[0] == o.n[0] && n[1] == o.n[1] && n[2] == o.n[2]; }
+    };
+    struct FaceHash {
+        size_t operator()(const FaceKey& f) const {
+            return std::hash<const void*>()(f.n[0]) ^ (std::hash<const void*>()(f.n[1]) * 31) ^ (std::hash<const void*>()(f.n[2]) * 1009);
+        }
+    };
+    static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    std::unordered_map<FaceKey, int, FaceHash> faceUse;
+    std::unordered_map<const Node*, int32_t> index;
+    std::vector<Node*> nodes;
+    std::vector<double> sign;
+    for (const Element* t : tetrahedra) {
+        sign.push_back(signedTetrahedronVolume(t->nodes[0]->coordinates, t->nodes[1]->coordinates, t->nodes[2]->coordinates,
+                                               t->nodes[3]->coordinates) < 0 ? -1.0 : 1.0);
+        for (int k = 0; k < 4; ++k)
+            if (index.emplace(t->nodes[k], (int32_t)nodes.size()).second) nodes.push_back(t->nodes[k]);
+        for (const auto& f : faces) {
+            const Node* c[3] = {t->nodes[f[0]], t->nodes[f[1]], t->nodes[f[2]]};
+            std::sort(c, c + 3);
+            ++faceUse[FaceKey{{c[0], c[1], c[2]}}];
+        }
+    }
+    std::vector<uint8_t> fixed(nodes.size(), 0);
+    for (const auto& [f, uses] : faceUse)
+        if (uses == 1)
+            for (const Node* n : f.n) fixed[(size_t)index[n]] = 1;
+    std::vector<std::vector<int32_t>> neighbours(nodes.size()), around(nodes.size());
+    for (size_t e = 0; e < tetrahedra.size(); ++e)
+        for (int a = 0; a < 4; ++a) {
+            int32_t i = index[tetrahedra[e]->nodes[a]];
+            around[(size_t)i].push_back((int32_t)e);
+            for (int b = 0; b < 4; ++b) {
+                int32_t j = index[tetrahedra[e]->nodes[b]];
+                auto& list = neighbours[(size_t)i];
+                if (j != i && std::find(list.begin(), list.end(), j) == list.end()) list.push_back(j);
+            }
+        }
+    auto worstAround = [&](size_t i) {
+        double worst = 1e300;
+        for (int32_t e : around[i]) worst = std::min(worst, orientedShape(tetrahedra[(size_t)e]->nodes, sign[(size_t)e]));
+        return worst;
+    };
+    int32_t moves = 0;
+    std::vector<std::array<double, 3>> target(nodes.size());
+    for (size_t sweep = 0; sweep < nodes.size(); ++sweep) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (fixed[i]) continue;
+            target[i] = {0, 0, 0};
+            for (int32_t j : neighbours[i])
+                for (int k = 0; k < 3; ++k) target[i][(size_t)k] += nodes[(size_t)j]->coordinates[k] / (double)neighbours[i].size();
+        }
+        int32_t moved = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (fixed[i]) continue;
+            double* p = nodes[i]->coordinates;
+            double shift = 0, reach = 0;
+            for (int k = 0; k < 3; ++k) shift = std::max(shift, std::fabs(target[i][(size_t)k] - p[k]));
+            for (int32_t j : neighbours[i])
+                for (int k = 0; k < 3; ++k) reach = std::max(reach, std::fabs(nodes[(size_t)j]->coordinates[k] - p[k]));
+            if (shift <= 1e-10 * reach) continue;
+            const double before = worstAround(i);
+            const double kept[3] = {p[0], p[1], p[2]};
+            for (int k = 0; k < 3; ++k) p[k] = target[i][(size_t)k];
+            if (worstAround(i) < before) {
+                for (int k = 0; k < 3; ++k) p[k] = kept[k];
+                continue;
+            }
+            ++moved;
+        }
+        moves += moved;
+        if (moved == 0) break;
+    }
+    return moves;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Node;
 struct Element;
@@ -25,3 +26,11 @@ double computeElementShapeRatio(const Element* element);
 bool reportVolumeMeshQuality();
 bool checkBoundaryFacesFormed(const VolumeMesh* volume);
 bool isFaceExcused(const Element* surfaceElement, const VolumeMesh* volume);
+
+// Laplacian smoothing of the corner nodes the meshers made inside the volume: each goes to
+// the mean of the nodes it shares a tetrahedron edge with, the sweep's targets taken from
+// the positions before it, as many sweeps as the tetrahedra have nodes or until none moves.
+// The nodes of faces only one tetrahedron holds (the enclosing surface) stay. A move that
+// would leave the worst of its tetrahedra worse shaped (or turned over) is not made. The
+// number of moves made.
+int32_t smoothInteriorNodes(const std::vector<Element*>& tetrahedra);

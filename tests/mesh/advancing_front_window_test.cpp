@@ -33,6 +33,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +227,28 @@ TEST_F(AdvancingFrontWindow, AVisualizedRunWaitsForAClickPerElementAndDrawsTheFr
         sum += v;
     }
     EXPECT_NEAR(sum, 8.0, 1e-10);
+    // The inner nodes were smoothed: those whose move no tetrahedron blocked stand at the
+    // mean of the nodes they share an edge with.
+    std::set<const Node*> onSurface;
+    for (int32_t k = 0; k < volume->surfaceCount; ++k)
+        for (int32_t n = 0; n < volume->surfaces[k]->nodeCount; ++n) onSurface.insert(volume->surfaces[k]->nodes[n]);
+    std::map<const Node*, std::set<const Node*>> neighbours;
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                if (a != b && !onSurface.count(volume->elements[e]->nodes[a]))
+                    neighbours[volume->elements[e]->nodes[a]].insert(volume->elements[e]->nodes[b]);
+    int atMean = 0;
+    for (const auto& [n, around] : neighbours) {
+        double gap = 0;
+        for (int i = 0; i < 3; ++i) {
+            double mean = 0;
+            for (const Node* m : around) mean += m->coordinates[i] / (double)around.size();
+            gap = std::max(gap, std::fabs(mean - n->coordinates[i]));
+        }
+        atMean += gap < 1e-7;
+    }
+    EXPECT_GT(atMean, 0) << neighbours.size() << " inner nodes";
     EXPECT_EQ(tetraMesherDisplayActive, 0);
     saveScreenshot(mainFrameWindow, "advancing-front-meshed");
 }

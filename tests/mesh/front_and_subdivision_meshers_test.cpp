@@ -12,6 +12,7 @@
 #include "mesh/volume_front.h"
 #include "mesh/volume_mesh_panel.h"
 #include "mesh/volume_meshing.h"
+#include "mesh/volume_quality.h"
 #include "model/element_shapes.h"
 #include "platform/settings_folder.h"
 #include "tests/mesh/closed_surfaces.h"
@@ -295,6 +296,82 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
         ReportRecorder recorder;
         ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
         expectSoundMesh({holed.surface}, volume, 0);
+    }
+}
+
+// An inner node of the unit cube joined to its twelve triangles has the eight corners as
+// neighbours: smoothing takes it to the centre, and the corners stay.
+TEST_F(AdvancingFront, SmoothingTakesAnInnerNodeToTheMeanOfItsNeighbours) {
+    Shape box = cube();
+    std::vector<Node*> corners;
+    for (const Point& p : box.points) corners.push_back(addNodeAt(p.data()));
+    Node* inner = addNodeAt(std::array<double, 3>{0.3, 0.4, 0.45}.data());
+    std::vector<Element*> tetrahedra;
+    for (const Tri& t : box.triangles)
+        tetrahedra.push_back(element({corners[(size_t)t[0]], corners[(size_t)t[1]], corners[(size_t)t[2]], inner}, nullptr, 3));
+    EXPECT_GT(smoothInteriorNodes(tetrahedra), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(inner->coordinates[i], 0.5, 1e-12);
+    for (size_t k = 0; k < corners.size(); ++k)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(corners[k]->coordinates[i], box.points[k][(size_t)i]);
+    double sum = 0;
+    for (const Element* t : tetrahedra) {
+        EXPECT_GT(straightVolume(t), 0);
+        sum += straightVolume(t);
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+    for (Element* t : tetrahedra) destroyElementRecord(t);
+}
+
+// Over the front's own tetrahedra of a ball, an L-prism and a box of 2: the surface nodes
+// stay, inner nodes move, no tetrahedron turns over or gets flat, the volumes still add up
+// to the enclosed one, and the worst shape is no worse than before.
+TEST_F(AdvancingFront, SmoothingTheFrontsInnerNodesKeepsEveryTetrahedronSound) {
+    struct Case {
+        const char* name;
+        std::vector<SurfaceMesh*> (*surfaces)();
+    } cases[] = {{"sphere", [] { return std::vector<SurfaceMesh*>{surfaceOf(sphere(), false)}; }},
+                 {"L-prism", [] { return std::vector<SurfaceMesh*>{surfaceOf(lPrism(), false)}; }},
+                 {"box of 2", [] { return BoxBuilder(2, {0, 0, 0}, 4, false, false).build(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfaceMesh*> surfaces = c.surfaces();
+        const double volume = enclosedVolume(surfaces);
+        std::map<Node*, Point> surfaceNodes;
+        for (const SurfaceMesh* s : surfaces)
+            for (int32_t e = 0; e < s->elementCount; ++e)
+                for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
+                    Node* n = s->elements[e]->nodes[k];
+                    surfaceNodes[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+                }
+        ASSERT_TRUE(advanceVolumeFront(surfaces.data(), (int32_t)surfaces.size()));
+        std::vector<Element*> tetrahedra = frontRun().elements;
+        frontRun().elements.clear();
+        auto worst = [&] {
+            double w = 1e300;
+            for (Element* t : tetrahedra) w = std::min(w, computeTetraShapeQuality(t->nodes));
+            return w;
+        };
+        std::map<Node*, Point> inner;
+        for (Element* t : tetrahedra)
+            for (int k = 0; k < 4; ++k)
+                if (!surfaceNodes.count(t->nodes[k])) inner[t->nodes[k]] = {t->nodes[k]->coordinates[0], t->nodes[k]->coordinates[1], t->nodes[k]->coordinates[2]};
+        ASSERT_FALSE(inner.empty());
+        const double before = worst();
+        EXPECT_GT(smoothInteriorNodes(tetrahedra), 0);
+        EXPECT_GE(worst(), before);
+        for (const auto& [n, p] : surfaceNodes)
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(n->coordinates[i], p[(size_t)i]);
+        int moved = 0;
+        for (const auto& [n, p] : inner) moved += n->coordinates[0] != p[0] || n->coordinates[1] != p[1] || n->coordinates[2] != p[2];
+        EXPECT_GT(moved, 0);
+        double sum = 0;
+        for (Element* t : tetrahedra) {
+            double v = -straightVolume(t);
+            EXPECT_GT(v, 1e-9 * volume);
+            sum += v;
+            destroyElementRecord(t);
+        }
+        EXPECT_NEAR(sum, volume, 1e-10 * volume);
     }
 }
 
