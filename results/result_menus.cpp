@@ -294,10 +294,18 @@ void showContourScale() {
     enableMenuItemAt(menuHandles.currentPost, 24);
 }
 
+void setContourScaleShown(bool shown) {
+    if (shown) {
+        showContourScale();
+        return;
+    }
+    contourScaleShown = 0;
+    if (menuHandles.currentPost) setMenuItemText(menuHandles.currentPost, 24, "Show Scale");
+}
+
 void toggleContourScale() {
     if (contourScaleShown && ViewCanvas.bitmap) {
-        contourScaleShown = 0;
-        if (menuHandles.currentPost) setMenuItemText(menuHandles.currentPost, 24, "Show Scale");
+        setContourScaleShown(false);
         if (DisplayMode == displayContours) drawContourView(true);
         return;
     }

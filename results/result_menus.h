@@ -15,6 +15,8 @@ void runPostprocessingCommand(int16_t position);
 extern uint8_t contourScaleEnabled;
 void showContourScaleIfEnabled();
 void showContourScale();
+// The legend's switch set, and item 24 of the post-processing menu reading to match.
+void setContourScaleShown(bool shown);
 void toggleContourScale();
 void handleGreenhouse3dDataMenu(int16_t position);
 void handleContourKindMenu(int16_t position);

@@ -55,6 +55,7 @@ constexpr int16_t commandPropertyLayerWindow = -274;
 // Teaching views.
 constexpr int16_t commandSystemEquationsView = -285, eigenCommand = -286, commandElementStiffnessView = -287;
 constexpr int16_t shapeCommand = -288, recoveryCommand = -289;
+constexpr int16_t commandAdaptiveProcessWindow = -290;
 
 // View and result commands.
 constexpr int16_t afterFullRender = -144;          // last command: the view was rendered in full

@@ -30,8 +30,11 @@
 #include "platform/dialog_templates.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "teaching/teaching_drawing.h"
 
@@ -69,6 +72,12 @@ struct AdaptiveProcessState {
     // One set of levels over every kept cycle, so that the cycles' pictures compare.
     std::vector<double> levels;
     int16_t keptBandCount = 0, keptCurrentItem = 0;
+    // What the opening changed and the closing puts back: the legend's switch, the contouring
+    // algorithm (low byte of its tool-state word), and the tool, when the window took the
+    // command (beside the element stiffness view it keeps that view's).
+    uint8_t keptScaleShown = 0, keptAlgorithm = 0;
+    bool ownsCommand = false;
+    int16_t savedTool = 0;
     // Across and down: the bar, the part of the model with its margins the picture hides,
     // and the thumb's place that the picture's place gives (outside 0..hidden after a pan).
     WindowRef bars[2] = {nullptr, nullptr};
@@ -410,6 +419,28 @@ std::string adaptiveStepImagePath(int32_t step) {
     return s.folder.empty() ? name : s.folder + "/" + name;
 }
 
+namespace {
+
+void putBackContourSettings() {
+    const AdaptiveProcessState& s = adaptiveProcess;
+    if (s.keptBandCount > 0) ContourSettings.bandCount = s.keptBandCount, ContourSettings.currentItem = s.keptCurrentItem;
+    toolState[wordPreviewOption] = (int16_t)((toolState[wordPreviewOption] & ~0xff) | s.keptAlgorithm);
+    setContourScaleShown(s.keptScaleShown != 0);
+}
+
+// Elements are picked in the main view while the window is open; leaving the command closes it.
+void takeAdaptiveCommand() {
+    AdaptiveProcessState& s = adaptiveProcess;
+    if (isRunningCommand(commandElementStiffnessView)) return;
+    leaveCurrentCommand(commandAdaptiveProcessWindow);
+    setRunningCommand(commandAdaptiveProcessWindow);
+    s.ownsCommand = true;
+    s.savedTool = toolState[wordCurrentTool];
+    toolState[wordCurrentTool] = toolSelectSurfaceElement;
+}
+
+}  // namespace
+
 void startAdaptiveProcessWindow() {
     if (adaptiveProcessWindow) return;
     const ResultStepList& list = steps();
@@ -423,7 +454,10 @@ void startAdaptiveProcessWindow() {
     s = AdaptiveProcessState{};
     // The pictures take 21 bands while the window is open.
     s.keptBandCount = ContourSettings.bandCount, s.keptCurrentItem = ContourSettings.currentItem;
+    s.keptScaleShown = contourScaleShown;
+    s.keptAlgorithm = (uint8_t)(toolState[wordPreviewOption] & 0xff);
     ContourSettings.bandCount = adaptiveBandCount;
+    showContourScale();
     PixelRect frame{}, view{};
     if (WindowRef owner = programFrameWindow()) getClientRect(owner, &frame);
     if (currentViewWindow) getClientRect(currentViewWindow, &view);
@@ -435,7 +469,7 @@ void startAdaptiveProcessWindow() {
                                              windowStyleClipSiblings,
                                          std::max(0, frame.right - width), 0, width, height, nullptr, programMainView());
     if (!adaptiveProcessWindow) {
-        ContourSettings.bandCount = s.keptBandCount;
+        putBackContourSettings();
         return;
     }
     showWindow(adaptiveProcessWindow, showNormal);
@@ -450,6 +484,7 @@ void startAdaptiveProcessWindow() {
     // The tool bar comes only with the combo: without result items there is nothing to step.
     if (!createItemCombo()) {
         drawStep();
+        takeAdaptiveCommand();
         return;
     }
     s.bar = createToolBarWindow(adaptiveProcessWindow, 130, -2, 1000, 23, toolBarLine);
@@ -469,6 +504,7 @@ void startAdaptiveProcessWindow() {
     s.openedStep = adaptiveProcessStep();
     computeCommonLevels();
     drawStep();
+    takeAdaptiveCommand();
 }
 
 bool runAdaptiveProcessCommand(int16_t command) {
@@ -513,7 +549,12 @@ void closeAdaptiveProcessWindow() {
     // Zoom and turns went to the picture meanwhile; the main view's own come back.
     restoreSavedView();
     const int32_t opened = s.openedStep;
-    if (s.keptBandCount > 0) ContourSettings.bandCount = s.keptBandCount, ContourSettings.currentItem = s.keptCurrentItem;
+    putBackContourSettings();
+    if (s.ownsCommand) {
+        endRunningCommand(commandAdaptiveProcessWindow);
+        setLastCommand(commandAdaptiveProcessWindow);
+        toolState[wordCurrentTool] = s.savedTool;
+    }
     s = AdaptiveProcessState{};
     if (opened != currentAdaptiveCycle() && hasData(steps(), opened) && showAdaptiveCycleModel((int16_t)opened))
         CurrentResultStep.adaptiveCycle = (int16_t)opened;

@@ -67,4 +67,6 @@ void registerTeachingCommandExits() {
     registerCommandExit(eigenCommand, eigenCommand, closeElementEigenView);
     registerCommandExit(commandSystemEquationsView, commandSystemEquationsView, closeSystemEquationsView,
                         commandBoundaryWindow);
+    registerCommandExit(commandAdaptiveProcessWindow, commandAdaptiveProcessWindow,
+                        [](int16_t) { closeAdaptiveProcessWindow(); });
 }

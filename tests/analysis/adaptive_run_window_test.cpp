@@ -25,7 +25,11 @@
 #include "shell/menu_table.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
+#include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "teaching/adaptive_process.h"
+#include "teaching/system_equations.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -264,6 +268,60 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCy
     EXPECT_EQ(adaptiveProcessWindow, nullptr);
     EXPECT_EQ(currentAdaptiveCycle(), 2);
     EXPECT_EQ(modelTables.nodeCount, finalNodes);
+}
+
+// Teaching item 6 runs as a command of its own, not as the System Equations view's: while
+// the window is open the main view picks elements and the legend is on; choosing "System
+// Equations" from the same menu leaves it, which closes the window and puts back the legend
+// switch, the contouring algorithm and the tool the user had; the close box does the same.
+TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowIsACommandOfItsOwnAndPutsBackWhatItChanged) {
+    buildRing();
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    setContourScaleShown(false);
+    const int16_t tool = toolState[wordCurrentTool], algorithm = toolState[wordPreviewOption];
+    ASSERT_NE(tool, toolSelectSurfaceElement);
+    auto openWindow = [] {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation",
+                                              menuHandleById(menuFemSimulation), "Adaptive Process"));
+        ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    };
+    openWindow();
+    EXPECT_TRUE(isRunningCommand(commandAdaptiveProcessWindow));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceElement);
+    EXPECT_EQ(contourScaleShown, 1);
+    EXPECT_EQ(ContourSettings.bandCount, 21);
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation",
+                                              menuHandleById(menuFemSimulation), "System Equations"));
+        ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow == nullptr; }, 3000));
+    }
+    EXPECT_EQ(contourScaleShown, 0);
+    EXPECT_EQ(toolState[wordPreviewOption], algorithm);
+    EXPECT_FALSE(isRunningCommand(commandAdaptiveProcessWindow));
+    if (systemEquationsView) {
+        sendMessage(systemEquationsView, msgClose, 0, 0);
+        pumpUntil([] { return systemEquationsView == nullptr; }, 3000);
+    }
+    EXPECT_EQ(toolState[wordCurrentTool], tool);
+
+    openWindow();
+    EXPECT_TRUE(isRunningCommand(commandAdaptiveProcessWindow));
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);   // its close box
+    pumpFor(50);
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+    EXPECT_EQ(runningCommand(), commandNone);
+    EXPECT_EQ(toolState[wordCurrentTool], tool);
+    EXPECT_EQ(contourScaleShown, 0);
 }
 
 PixelPoint panWanted{0, 0};
