@@ -1380,8 +1380,6 @@ void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, 
     if (s != 1) {
         for (SectionSpec* section : {&d.rafterSection, &d.purlinSection})
             for (double& v : section->dimensions) v *= s;
-        for (SectionSpec& section : d.memberSections)
-            for (double& v : section.dimensions) v *= s;
     }
     convertMemberKindSetUnits(fromFrame, toFrame, fromSection, toSection);
 }
@@ -1392,6 +1390,9 @@ void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromS
     // The steel of the member kinds stays the same steel in N and the new frame unit; the
     // sets' sections are given in the new section unit.
     const double m = 1 / r;
+    if (s != 1)
+        for (SectionSpec& section : greenhouseDefinition.memberSections)
+            for (double& v : section.dimensions) v *= s;
     for (int16_t i = 0; i < memberKindSetCount; ++i) {
         PropertySet* set = memberKindSets[i];
         if (!set || indexOfPropertySet(set) != i) continue;

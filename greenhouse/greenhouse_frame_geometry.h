@@ -172,7 +172,8 @@ void assignMultiSpanTrussPropertySets();
 // A change of the frame or section unit keeps the house its size: the definition's
 // dimensions, the member sections and the member steel are given in the new units.
 void convertHouseUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
-// The member kinds' steel and sections alone, as convertHouseUnits converts them.
+// The member kinds' steel and sections alone, as convertHouseUnits converts them: the
+// sets' and the definition's, but for its rafter and purlin sections.
 void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromSection, int16_t toSection);
 // Modes: 0 to 2 a full rebuild, 3 the new-model path, 4 for analysis only (no redraw).
 void regenerateGreenhouseModel(int16_t mode);

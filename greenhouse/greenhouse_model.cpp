@@ -149,9 +149,8 @@ void newGreenhouseModel() {
     showDefinitionBarValues();
     // A project that brings only its house (a .kvm file, or a general model file without
     // members) has its frames made from the definition, the view kept. A general model file
-    // with members of its own stays as read.
-    // LEAST: only the simple arch is generated.
-    if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) {
+    // with members of its own stays as read. A house of spans is made as a simple arch is.
+    if (modelTables.curveCount == 0 && modelTables.nodeCount == 0) {
         resetGreenhouseModel(3);
         assignStoredCurvePropertySets();
     }

@@ -574,6 +574,8 @@ void runStartupProjectDialog() {
         else convertHouseUnits(frameFrom, houseSetup.lengthUnit, sectionFrom, houseSetup.sectionUnit);
         convertMenuItemListsToUnits();
         if (!greenhouseBusy) applyDefinitionPreset();
+        // The column, brace and portal start at their default pipe, after the worksheet too.
+        resetAddedMemberSections();
         showDefinitionBarValues();
         resetGreenhouseModel(0);
         modelFileState.modelModifiedFlag = 0;

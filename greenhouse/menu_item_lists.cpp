@@ -3,6 +3,7 @@
 // little-endian and unpadded.
 #include "greenhouse/menu_item_lists.h"
 
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 
@@ -225,6 +226,12 @@ void applyDefinitionPreset() {
     d.purlinSection = scaled(m.singleSpanPreset.purlinSection, s);
     d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
+}
+
+void resetAddedMemberSections() {
+    const SectionSpec pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    for (int16_t k = additionalColumnSectionRecord; k <= entranceVerticalSectionRecord; ++k)
+        greenhouseDefinition.memberSections[k] = scaled(pipe, sectionRatio());
 }
 
 void keepDefinitionInPreset() {

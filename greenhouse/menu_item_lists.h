@@ -65,5 +65,8 @@ void convertMenuItemListsToUnits();
 void resetDefinitionPresets();
 // A new house takes the preset of its kind: sizes, counts, sections and rafter intervals.
 void applyDefinitionPreset();
+// A new house's column, brace and portal sections: their default pipe, 22.2 x 1.2 mm, in
+// the house's section unit.
+void resetAddedMemberSections();
 // The house as rebuilt becomes the preset of its kind, which the next new house takes.
 void keepDefinitionInPreset();

@@ -2,6 +2,7 @@
 // worksheet itself, opened from the launch's "New Project" dialog of the greenhouse edition.
 #include <gtest/gtest.h>
 
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -368,6 +369,14 @@ TEST(DesignWorksheet, ItsPipesAreInMillimetresAndTheHouseTakesThemInItsSectionUn
     EXPECT_NEAR(g.purlinSection.dimensions[0], 2.22, 1e-12);
     // In the frame's m: pi t (D - t) = pi 0.12 2.10 cm2, 7.917e-5 m2.
     EXPECT_NEAR(memberKindSets[rafterSetEntry]->parameters.sectionArea[0], pi * 0.12 * 2.10 * 1e-4, 1e-15);
+    // The sections the worksheet does not size are in cm too: the eave purlin's 22.2 x 1.2 mm,
+    // and the column, brace and portal at their default pipe.
+    const int16_t unsized[] = {eavePurlinSectionRecord, additionalColumnSectionRecord, bracerSectionRecord,
+                               entranceHorizontalSectionRecord, entranceVerticalSectionRecord};
+    for (int16_t k : unsized) {
+        EXPECT_NEAR(g.memberSections[k].dimensions[0], 2.22, 1e-12) << k;
+        EXPECT_NEAR(g.memberSections[k].dimensions[2], 0.12, 1e-12) << k;
+    }
     // Again over the house in cm, whose bar offers its pipes in cm.
     answerNewProject = [](WindowRef d) {
         ASSERT_TRUE(pressDialogItem(d, 31));

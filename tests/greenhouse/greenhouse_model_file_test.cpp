@@ -12,6 +12,7 @@
 #include "graphics/views/drawing_grid.h"
 #include "graphics/views/stored_views.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -842,8 +843,8 @@ TEST_F(GreenhouseStartup, AHouseOfSpansShowsItsShieldWidthsInTheSecondBar) {
     EXPECT_TRUE(isWindowEnabled(getDialogItem(definitionBar, barCrestWidthItem)));
 }
 
-// A house of spans in cm opened at start, which is not built again as it is read: the
-// bar's lists read in cm all the same ("Base Width" from 500, its 6.0 m as 600).
+// A house of spans in cm opened at start: the bar's lists read in cm ("Base Width" from
+// 500, its 6.0 m as 600).
 TEST_F(GreenhouseStartup, AHouseOfSpansInCentimetresOpensWithTheBarsListsInCentimetres) {
     startAfresh();
     setUpThreeSpans(1);
@@ -865,6 +866,70 @@ TEST_F(GreenhouseStartup, AHouseOfSpansInCentimetresOpensWithTheBarsListsInCenti
     getControlString(list, 4, entry, sizeof entry);
     EXPECT_STREQ(entry, "600");
     EXPECT_EQ(getControlSelection(list), 4);
+}
+
+// A house of three spans opened at start has its frames made at once, as a simple arch
+// has: the same members and nodes as when it was saved, a member in the user's own set
+// given that set again, and its sizes, counts and every member kind's section as saved.
+TEST_F(GreenhouseStartup, AHouseOfSpansOpensWithItsFramesMadeAsSaved) {
+    startFreshModel();
+    startAfresh();
+    setUpThreeSpans(0);
+    def().rafterIntervals.assign(def().rafterCount, def().rafterInterval);
+    const SectionSpec column = {pipeSectionShape, {25.4, 25.4, 1.2, 0}};
+    const SectionSpec brace = {pipeSectionShape, {31.8, 31.8, 1.5, 0}};
+    const SectionSpec portal = {pipeSectionShape, {42.2, 42.2, 2.1, 0}};
+    def().memberSections[additionalColumnSectionRecord] = column;
+    def().memberSections[bracerSectionRecord] = brace;
+    def().memberSections[entranceHorizontalSectionRecord] = def().memberSections[entranceVerticalSectionRecord] = portal;
+    simpleArchHouse = 0;
+    regenerateGreenhouseModel(4);
+    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+    const int16_t frames = greenhouseFrames.frameCount;
+    ASSERT_GT(curves, 0);
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    PropertySet* own = createPropertySet(rafter->elementType, rafter->materialModel);
+    std::snprintf(own->name, sizeof own->name, "%s", "heavier rafter");
+    Curve* picked = greenhouseFrames.frameMembers[leftRoofList][1];
+    ASSERT_GT(picked->lineElementCount, 0);
+    for (int16_t e = 0; e < picked->lineElementCount; ++e) picked->lineElements[e]->propertySet = own;
+    int32_t at = 0;
+    while (at < curves && modelTables.curveTable[at] != picked) ++at;
+    ASSERT_LT(at, curves);
+    const std::string path = dir.path() + "/three spans made on opening.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount > 0; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    EXPECT_EQ(houseSetup.spanCount, 3);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(greenhouseFrames.frameCount, frames);
+    EXPECT_EQ(def().baseWidth, 6.0);
+    EXPECT_EQ(def().crestHeight, 4.5);
+    EXPECT_EQ(def().rafterInterval, 1.0);
+    EXPECT_EQ(def().rafterCount, 11);
+    EXPECT_EQ(def().archPurlinsPerSide, 3);
+    EXPECT_EQ(def().rafterSection.dimensions[0], 22.2);
+    const struct {
+        int16_t record;
+        SectionSpec saved;
+    } sections[] = {{additionalColumnSectionRecord, column}, {bracerSectionRecord, brace},
+                    {entranceHorizontalSectionRecord, portal}, {entranceVerticalSectionRecord, portal}};
+    for (const auto& c : sections) {
+        const SectionSpec& read = def().memberSections[c.record];
+        EXPECT_EQ(read.shape, c.saved.shape) << c.record;
+        EXPECT_EQ(read.dimensions[0], c.saved.dimensions[0]) << c.record;
+        EXPECT_EQ(read.dimensions[2], c.saved.dimensions[2]) << c.record;
+    }
+    const Curve* reopened = modelTables.curveTable[at];
+    EXPECT_EQ(reopened, greenhouseFrames.frameMembers[leftRoofList][1]);
+    ASSERT_GT(reopened->lineElementCount, 0);
+    ASSERT_NE(reopened->lineElements[0]->propertySet, nullptr);
+    EXPECT_STREQ(reopened->lineElements[0]->propertySet->name, "heavier rafter");
+    saveScreenshot(mainFrameWindow, "greenhouse-spans-made-on-opening");
 }
 
 // The edit tools over a house of three spans, as the user works them. The geometry tool

@@ -346,6 +346,31 @@ TEST_F(GreenhouseFirstStart, StartAsFoundBuildsTheHouseIntoEmptyTables) {
     EXPECT_EQ(greenhouseFrames.frameCount, 11);
 }
 
+// A new project in cm sections starts its column, brace and portal at the default pipe,
+// 22.2 x 1.2 mm as 2.22 x 0.12 cm, whatever the last project gave them.
+TEST_F(GreenhouseFirstStart, ANewProjectStartsItsColumnBraceAndPortalAtTheDefaultPipe) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.sectionUnit, 2);
+    const int16_t records[] = {additionalColumnSectionRecord, bracerSectionRecord, entranceHorizontalSectionRecord,
+                               entranceVerticalSectionRecord};
+    for (int16_t k : records) greenhouseDefinition.memberSections[k] = {pipeSectionShape, {31.8, 31.8, 1.5, 0}};
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        clickDialogButton(getDialogItem(d, radioSectionCentimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    runStartupProjectDialog();
+    ASSERT_EQ(houseSetup.sectionUnit, 1);
+    for (int16_t k : records) {
+        EXPECT_NEAR(greenhouseDefinition.memberSections[k].dimensions[0], 2.22, 1e-12) << k;
+        EXPECT_NEAR(greenhouseDefinition.memberSections[k].dimensions[2], 0.12, 1e-12) << k;
+    }
+}
+
 // A new project in cm frames and cm sections: the house, its pipes and steel keep their
 // size, and the bar offers its sizes in cm ("Base Width" from 500), so that a size chosen
 // there is the size it reads.
