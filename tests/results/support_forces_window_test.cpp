@@ -1,6 +1,7 @@
 // Postpro > Nodal Values > "Draw Nodal Reaction" as the user drives it: the window, the
 // arrows at picked supports in the arrow colour, the forces stored by a run or recomputed
-// after one that stored none, the reaction of a loaded support without its load, the graph
+// after one that stored none, the reaction of a loaded support without its load, the tool
+// bar's pick tools picking for the window, the graph
 // along a fixed edge with its extremes labelled, a flat unlabelled graph of zero reactions,
 // a plane frame's forces and moment symbol at its root, and a fixed-fixed beam's end
 // reactions under a member load, in a frame model and among a plane model's members.
@@ -233,6 +234,30 @@ TEST_F(ReactionWindow, AGraphAlongTheFixedEdgeStandsAcrossItWithItsExtremesLabel
 // With the area-filled style the band between the edge and the graph is tinted (every
 // channel lowered by 20) instead of outlined: half way out from the node of the largest
 // magnitude the pixel is the outlined picture's, tinted.
+// The tool bar's pick tools of nodes and curves leave the window open and pick for it; a
+// tool of another kind ends it.
+TEST_F(ReactionWindow, ThePickToolsOfTheToolBarPickForTheWindowAndAnotherToolEndsIt) {
+    solveAgain();
+    openByMenu();
+    chooseComponentEntry(1);   // "Draw Fx"
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    EXPECT_TRUE(windowOpen());
+    double between[3] = {0.0, h / 8, 0.0};
+    auto at = pixelOf(between);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 5; }, 3000));
+    EXPECT_TRUE(rootEdge->selected);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    EXPECT_TRUE(windowOpen());
+    auto corner = pixelOf(strip.at(0, 0)->coordinates);
+    clickInView(corner[0], corner[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 1; }, 3000));
+    saveScreenshot(mainFrameWindow, "nodal-reaction-toolbar-node");
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    ASSERT_TRUE(pumpProgramUntil([] { return !windowOpen(); }, 3000));
+    EXPECT_NE(toolState[wordCurrentCommand], commandNodalReactionWindow);
+}
+
 TEST_F(ReactionWindow, TheAreaFilledStyleTintsTheGraphsBand) {
     solveAgain();
     openByMenu();
