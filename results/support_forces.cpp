@@ -5,6 +5,8 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/line_elements.h"
+#include "analysis/elements/member_loads.h"
+#include "attributes/records/nodal_loads.h"
 #include "attributes/records/loads.h"
 #include "attributes/windows/load_window.h"
 #include "geometry/curve_chains.h"
@@ -42,6 +44,8 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -519,6 +523,53 @@ void collectAppliedNodalLoads(const Node* node, double loads[6]) {
     }
 }
 
+void collectMemberLoadsAtNode(const Node* node, double loads[6]) {
+    for (int k = 0; k < 6; ++k) loads[k] = 0.0;
+    if (lineElementCount <= 0) return;
+    // The conversion writes every node's load slots, the members' fixed-end forces and the
+    // diagrams' load pieces: each is kept and put back.
+    std::vector<std::array<double, 6>> slots((size_t)modelTables.nodeCount);
+    std::vector<uint8_t> flags((size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        std::copy(n->loadSlots, n->loadSlots + 6, slots[(size_t)i].begin());
+        flags[(size_t)i] = n->queryFlag;
+    }
+    int32_t pieces = memberLoadPieceCount;
+    double factor = currentLoadFactor;
+    SetAsideLineResults kept = setAsideLineElementResults();
+    clearNodeLoadSlots();
+    currentLoadFactor = 1.0;
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        const LoadSet* set = attributeSetTables.loadSetTable[s];
+        if (!set || set->objectCount <= 0) continue;
+        if (analysisSettings.staged && stageTables.stageCount > 0 && set->stageIndex > stageTables.currentStageIndex)
+            continue;
+        std::vector<void*> members;
+        for (int32_t k = 0; k < set->objectCount; ++k)
+            if (set->objects[k] && isMemberLoadObject(set, set->objects[k])) members.push_back(set->objects[k]);
+        if (members.empty()) continue;
+        // The set over its members alone, its staged marks untouched.
+        LoadSet only = *set;
+        only.objects = members.data();
+        only.objectCount = (int32_t)members.size();
+        only.objectAppliedFlags = nullptr;
+        only.objectStageStates = nullptr;
+        only.objectNumbers = nullptr;
+        distributeLoadSet(&only);
+    }
+    int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
+    for (int16_t d = 0; d < n; ++d) loads[d] = node->loadSlots[d];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* other = modelTables.nodeTable[i];
+        std::copy(slots[(size_t)i].begin(), slots[(size_t)i].end(), other->loadSlots);
+        other->queryFlag = flags[(size_t)i];
+    }
+    putBackLineElementResults(kept);
+    memberLoadPieceCount = pieces;
+    currentLoadFactor = factor;
+}
+
 bool getNodalReactionForDisplay(const Node* node, double forces[6]) {
     for (int k = 0; k < 6; ++k) forces[k] = 0.0;
     int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
@@ -536,10 +587,12 @@ bool getNodalReactionForDisplay(const Node* node, double forces[6]) {
     } else if (!computeNodeReactionFromElements(node, forces) && !analysisSettings.materialNonlinear) {
         return false;
     }
-    // What the elements exert at a loaded node holds its load: the reaction is the rest.
-    double loads[6];
+    // What the elements exert at a loaded node holds its load, the members' loads
+    // included: the reaction is the rest.
+    double loads[6], members[6];
     collectAppliedNodalLoads(node, loads);
-    for (int16_t d = 0; d < n; ++d) forces[d] -= loads[d];
+    collectMemberLoadsAtNode(node, members);
+    for (int16_t d = 0; d < n; ++d) forces[d] -= loads[d] + members[d];
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Postpro > Nodal Values > "Draw Nodal Reaction" as the user drives it: the window, the
 // arrows at picked supports in the arrow colour, the forces stored by a run or recomputed
-// after one that stored none, the reaction of a loaded support without its load, the graph
+// after one that stored none, the reaction of a loaded support without its load, the tool
+// bar's pick tools picking for the window, the graph
 // along a fixed edge with its extremes labelled, a flat unlabelled graph of zero reactions,
-// and a plane frame's forces and moment symbol at its root.
+// a plane frame's forces and moment symbol at its root, and a fixed-fixed beam's end
+// reactions under a member load, in a frame model and among a plane model's members.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/solved_model_fixture.h"
@@ -12,6 +14,8 @@
 #include "tests/support/view_input.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/member_loads.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
@@ -230,6 +234,30 @@ TEST_F(ReactionWindow, AGraphAlongTheFixedEdgeStandsAcrossItWithItsExtremesLabel
 // With the area-filled style the band between the edge and the graph is tinted (every
 // channel lowered by 20) instead of outlined: half way out from the node of the largest
 // magnitude the pixel is the outlined picture's, tinted.
+// The tool bar's pick tools of nodes and curves leave the window open and pick for it; a
+// tool of another kind ends it.
+TEST_F(ReactionWindow, ThePickToolsOfTheToolBarPickForTheWindowAndAnotherToolEndsIt) {
+    solveAgain();
+    openByMenu();
+    chooseComponentEntry(1);   // "Draw Fx"
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    EXPECT_TRUE(windowOpen());
+    double between[3] = {0.0, h / 8, 0.0};
+    auto at = pixelOf(between);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 5; }, 3000));
+    EXPECT_TRUE(rootEdge->selected);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    EXPECT_TRUE(windowOpen());
+    auto corner = pixelOf(strip.at(0, 0)->coordinates);
+    clickInView(corner[0], corner[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 1; }, 3000));
+    saveScreenshot(mainFrameWindow, "nodal-reaction-toolbar-node");
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    ASSERT_TRUE(pumpProgramUntil([] { return !windowOpen(); }, 3000));
+    EXPECT_NE(toolState[wordCurrentCommand], commandNodalReactionWindow);
+}
+
 TEST_F(ReactionWindow, TheAreaFilledStyleTintsTheGraphsBand) {
     solveAgain();
     openByMenu();
@@ -287,7 +315,7 @@ class LoadedFrameRoot : public SolvedModel {
 protected:
     void SetUp() override {
         SolvedModel::SetUp();
-        useKind(elementFrame2d);
+        useKind(getenv("INPLANE") ? elementPlaneStress : elementFrame2d);
         PropertySet* set = material(elementFrame2d, E, 0.3, 1.0);
         for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 0.1, set->parameters.inertiaZ[s] = 1e-3;
         for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
@@ -361,5 +389,121 @@ TEST_F(FrameReactionWindow, TheRootShowsItsForceArrowsAndMomentSymbolWithoutItsO
     EXPECT_GT(onArc, 10);
     saveScreenshot(mainFrameWindow, "nodal-reaction-frame-moment");
 }
+
+
+// A plane-frame beam L long fixed at both ends under a uniform load w down along it, the
+// members of a frame model or of a plane-stress one (where the run keeps no member rows
+// of reactions): each end reacts w L / 2 upward and the moments w L^2 / 12,
+// counter-clockwise at the left end.
+template <int16_t Kind>
+class FixedFixedBeam : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(Kind);
+        PropertySet* set = material(elementFrame2d, E, 0.3, 1.0);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 0.1, set->parameters.inertiaZ[s] = 1e-3;
+        for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        BoundarySet* fixed = support(7);
+        nodes[0]->boundarySet = nodes[4]->boundarySet = fixed;
+        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {member});
+    }
+    static constexpr double w = 3.0;
+    std::vector<Node*> nodes;
+};
+
+template <int16_t Kind>
+class FixedFixedBeamReactions : public InRunningFrame<FixedFixedBeam<Kind>> {
+protected:
+    using Base = InRunningFrame<FixedFixedBeam<Kind>>;
+    void SetUp() override {
+        openGlOn = 0;
+        Base::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
+    }
+    void TearDown() override {
+        if (windowOpen()) closeNodalReactionWindow(0);
+        Base::TearDown();
+        openGlOn = 1;
+    }
+    void solveAndCheckTheEnds(const char* screenshot);
+};
+class FrameModelBeam : public FixedFixedBeamReactions<elementFrame2d> {};
+class PlaneModelBeam : public FixedFixedBeamReactions<elementPlaneStress> {};
+
+// After a solve from the Solve menu the window shows w L / 2 and w L^2 / 12 at each end.
+// The members' share at a node, the negatives of the fixed-end forces of its members of
+// length a = L / 4: w a / 2 down and w a^2 / 12 clockwise at the left end, w a down and no
+// moment inside; asking for it leaves the loads, the members' results and the diagrams'
+// load pieces as they were.
+template <int16_t Kind>
+void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot) {
+    std::vector<Node*>& nodes = this->nodes;
+    const double w = FixedFixedBeam<Kind>::w;
+    AnsweredMessageBoxes boxes(answerOk);
+    resetSolutionState(0);
+    modelFileState.modelModifiedFlag = 1;
+    this->saveModel();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    drawNodalReactions();
+    ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
+    auto expectEnds = [&nodes, w] {
+        double left[6], right[6];
+        ASSERT_TRUE(getNodalReactionForDisplay(nodes[0], left));
+        ASSERT_TRUE(getNodalReactionForDisplay(nodes[4], right));
+        const double R = w * L / 2, M = w * L * L / 12;
+        EXPECT_NEAR(left[0], 0.0, 1e-9 * R);
+        EXPECT_NEAR(left[1], R, 1e-9 * R);
+        EXPECT_NEAR(left[2], M, 1e-9 * M);
+        EXPECT_NEAR(right[0], 0.0, 1e-9 * R);
+        EXPECT_NEAR(right[1], R, 1e-9 * R);
+        EXPECT_NEAR(right[2], -M, 1e-9 * M);
+    };
+    expectEnds();
+
+    std::vector<std::array<double, 6>> slots;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* s = modelTables.nodeTable[i]->loadSlots;
+        slots.push_back({s[0], s[1], s[2], s[3], s[4], s[5]});
+    }
+    std::vector<double> fixedEnd(lineElementResults.fixedEndForces,
+                                 lineElementResults.fixedEndForces + 12 * lineElementResults.elementCount);
+    int32_t pieces = memberLoadPieceCount;
+    const double a = L / 4;
+    double end[6], inside[6];
+    collectMemberLoadsAtNode(nodes[0], end);
+    collectMemberLoadsAtNode(nodes[2], inside);
+    EXPECT_NEAR(end[0], 0.0, 1e-12);
+    EXPECT_NEAR(end[1], -w * a / 2, 1e-12);
+    EXPECT_NEAR(end[2], -w * a * a / 12, 1e-12);
+    EXPECT_NEAR(inside[0], 0.0, 1e-12);
+    EXPECT_NEAR(inside[1], -w * a, 1e-12);
+    EXPECT_NEAR(inside[2], 0.0, 1e-12);
+
+    EXPECT_EQ(memberLoadPieceCount, pieces);
+    ASSERT_TRUE(lineElementResults.fixedEndForces);
+    EXPECT_EQ(std::vector<double>(lineElementResults.fixedEndForces,
+                                  lineElementResults.fixedEndForces + 12 * lineElementResults.elementCount),
+              fixedEnd);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(modelTables.nodeTable[i]->loadSlots[k], slots[(size_t)i][k]) << i << " " << k;
+    expectEnds();
+
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionNodeRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectNode; }, 3000));
+    auto at = pixelOf(nodes[0]->coordinates);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 1; }, 3000));
+    saveScreenshot(mainFrameWindow, screenshot);
+}
+
+TEST_F(FrameModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-frame"); }
+TEST_F(PlaneModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-plane"); }
 
 }  // namespace
