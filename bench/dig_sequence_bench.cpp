@@ -16,6 +16,7 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "bench/bench_support.h"
+#include "bench/brick_bands.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -81,44 +82,9 @@ void buildBlock(int n, bool staged) {
             flow->parameters.thickness[v] = 1.0;
         }
     }
-    double h = 1.0 / n;
-    std::vector<Node*> nodes;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                double at[3] = {i * h, j * h, k * h};
-                nodes.push_back(addNodeAt(at));
-            }
-    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
-    std::vector<VolumeMesh*> bands;
-    for (int b = 0; b < bandCount; ++b) {
-        int k0 = n * b / bandCount, k1 = n * (b + 1) / bandCount;
-        std::vector<Element*> bricks;
-        std::vector<Node*> own;
-        for (int k = k0; k < k1; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    Element* brick = createElementRecord(8, 3);
-                    Node* corner[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
-                                       at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-                    for (int c = 0; c < 8; ++c) brick->nodes[c] = corner[c];
-                    brick->propertySet = soil;
-                    brick->secondFieldPropertySet = flow;
-                    bricks.push_back(brick);
-                }
-        for (int k = k0; k <= k1; ++k)
-            for (int j = 0; j <= n; ++j)
-                for (int i = 0; i <= n; ++i) own.push_back(at(i, j, k));
-        VolumeMesh* volume = createVolumeMeshRecord();
-        volume->elementCount = (int32_t)bricks.size();
-        volume->elements = allocateArray<Element*>(volume->elementCount);
-        for (size_t e = 0; e < bricks.size(); ++e) volume->elements[e] = bricks[e];
-        volume->nodeCount = (int32_t)own.size();
-        volume->nodes = allocateArray<Node*>(volume->nodeCount);
-        for (size_t m = 0; m < own.size(); ++m) volume->nodes[m] = own[m];
-        appendVolumeMesh(volume);
-        bands.push_back(volume);
-    }
+    const BrickCubeInBands cube = addBrickCubeInBands(n, bandCount, soil, flow);
+    const std::vector<VolumeMesh*>& bands = cube.bands;
+    auto at = [&](int i, int j, int k) { return cube.at(i, j, k); };
     BoundarySet* fixed = appendBoundarySet();
     for (int c = 0; c < boundaryDofLimit; ++c) fixed->dofFree[c] = c < 3 ? 0 : 1, fixed->dofValue[c] = 0.0;
     for (int j = 0; j <= n; ++j)

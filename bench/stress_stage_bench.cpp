@@ -7,6 +7,7 @@
 #include "analysis/drivers/analysis_element_list.h"
 #include "attributes/records/property_set_records.h"
 #include "bench/bench_support.h"
+#include "bench/brick_bands.h"
 #include "exchange/stress_stage_file.h"
 #include "exchange/stress_stage_results.h"
 #include "model/analysis_kind.h"
@@ -50,43 +51,9 @@ void buildCube(int n) {
         soil->parameters.modulusX[s] = 30000.0;
         soil->parameters.poissonXY[s] = 0.2;
     }
-    const double h = 1.0 / n;
-    std::vector<Node*> nodes;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                double at[3] = {i * h, j * h, k * h};
-                nodes.push_back(addNodeAt(at));
-            }
-    auto at = [&](int i, int j, int k) { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
-    std::vector<VolumeMesh*> bands;
-    for (int b = 0; b < stageCount; ++b) {
-        const int k0 = n * b / stageCount, k1 = n * (b + 1) / stageCount;
-        std::vector<Element*> bricks;
-        std::vector<Node*> own;
-        for (int k = k0; k < k1; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    Element* brick = createElementRecord(8, 3);
-                    Node* corner[8] = {at(i, j, k),     at(i + 1, j, k),     at(i + 1, j + 1, k),     at(i, j + 1, k),
-                                       at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-                    for (int c = 0; c < 8; ++c) brick->nodes[c] = corner[c];
-                    brick->propertySet = soil;
-                    bricks.push_back(brick);
-                }
-        for (int k = k0; k <= k1; ++k)
-            for (int j = 0; j <= n; ++j)
-                for (int i = 0; i <= n; ++i) own.push_back(at(i, j, k));
-        VolumeMesh* volume = createVolumeMeshRecord();
-        volume->elementCount = (int32_t)bricks.size();
-        volume->elements = allocateArray<Element*>(volume->elementCount);
-        for (size_t e = 0; e < bricks.size(); ++e) volume->elements[e] = bricks[e];
-        volume->nodeCount = (int32_t)own.size();
-        volume->nodes = allocateArray<Node*>(volume->nodeCount);
-        for (size_t m = 0; m < own.size(); ++m) volume->nodes[m] = own[m];
-        appendVolumeMesh(volume);
-        bands.push_back(volume);
-    }
+    const BrickCubeInBands cube = addBrickCubeInBands(n, stageCount, soil);
+    const std::vector<VolumeMesh*>& bands = cube.bands;
+    auto at = [&](int i, int j, int k) { return cube.at(i, j, k); };
     for (int s = 0; s < stageCount; ++s) createStage();
     for (int16_t k = 0; k < stageTables.stageCount; ++k) {
         Stage* stage = stageTables.stageTable[k];

@@ -95,6 +95,20 @@ enum ScrollCode : uint16_t {
     scrollThumbPosition = 4, scrollThumbTrack = 5, scrollTop = 6, scrollBottom = 7, scrollEndTrack = 8
 };
 
+// The scroll bars a content needs in a client of the size given, and the part they leave
+// visible: a bar along one edge narrows the room along the other.
+struct ScrollBarsNeeded {
+    bool across, down;
+    int32_t visibleWidth, visibleHeight;
+};
+inline ScrollBarsNeeded scrollBarsFor(int32_t contentWidth, int32_t contentHeight, int32_t width, int32_t height,
+                                      int32_t thickness) {
+    bool across = contentWidth > width, down = contentHeight > height;
+    across = across || (down && contentWidth > width - thickness);
+    down = down || (across && contentHeight > height - thickness);
+    return {across, down, width - (down ? thickness : 0), height - (across ? thickness : 0)};
+}
+
 struct DialogItemTemplate {
     int16_t number;
     uint8_t itemClass;                // DialogItemClass

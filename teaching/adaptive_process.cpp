@@ -168,11 +168,9 @@ void updateScrollBars(const PictureFit& fit, int32_t width, int32_t height) {
     const int32_t needX = any ? b.maxX - b.minX + 2 * openingCorner.x : 0;
     const int32_t needY = any ? b.maxY - b.minY + 2 * openingCorner.y : 0;
     const int32_t picture = height - stripHeight;
-    bool across = needX > width, down = needY > picture;
-    across = across || (down && needX > width - scrollBarThickness);
-    down = down || (across && needY > picture - scrollBarThickness);
-    const int32_t visibleWidth = width - (down ? scrollBarThickness : 0);
-    const int32_t visibleHeight = picture - (across ? scrollBarThickness : 0);
+    const ScrollBarsNeeded need = scrollBarsFor(needX, needY, width, picture, scrollBarThickness);
+    const bool across = need.across, down = need.down;
+    const int32_t visibleWidth = need.visibleWidth, visibleHeight = need.visibleHeight;
     struct Bar {
         bool shown;
         int32_t hidden, position, line, page;

@@ -279,11 +279,9 @@ void setRecoveryTextScrollRange() {
     PixelRect client;
     getClientRect(R.textWindow, &client);
     const int32_t width = client.right - client.left, height = client.bottom - client.top;
-    bool across = tableContentWidth > width, down = tableContentHeight > height;
-    across = across || (down && tableContentWidth > width - textBarThickness);
-    down = down || (across && tableContentHeight > height - textBarThickness);
-    const int32_t visibleWidth = width - (down ? textBarThickness : 0);
-    const int32_t visibleHeight = height - (across ? textBarThickness : 0);
+    const ScrollBarsNeeded need = scrollBarsFor(tableContentWidth, tableContentHeight, width, height, textBarThickness);
+    const bool across = need.across, down = need.down;
+    const int32_t visibleWidth = need.visibleWidth, visibleHeight = need.visibleHeight;
     struct Bar {
         int16_t item;
         bool shown;

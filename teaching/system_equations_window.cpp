@@ -439,12 +439,9 @@ void setPictureScrollRange() {
     getClientRect(systemEquationsView, &client);
     PixelPoint end = pictureContentEnd();
     int32_t width = client.right - client.left, height = client.bottom - client.top;
-    // A bar along one edge narrows the room along the other.
-    bool across = end.x > width, down = end.y > height;
-    across = across || (down && end.x > width - scrollBarThickness);
-    down = down || (across && end.y > height - scrollBarThickness);
-    int32_t visibleWidth = width - (down ? scrollBarThickness : 0);
-    int32_t visibleHeight = height - (across ? scrollBarThickness : 0);
+    const ScrollBarsNeeded need = scrollBarsFor(end.x, end.y, width, height, scrollBarThickness);
+    const bool across = need.across, down = need.down;
+    const int32_t visibleWidth = need.visibleWidth, visibleHeight = need.visibleHeight;
     // Line steps: the cell width down, 12 pixels across.
     struct Bar {
         int16_t item;

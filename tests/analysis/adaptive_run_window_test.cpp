@@ -200,11 +200,8 @@ void answerThreeCycles(WindowRef dialog, uint16_t number) {
     }
 }
 
-TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCycles) {
-    buildRing();
-    const int32_t initialNodes = modelTables.nodeCount;
-    analysisSettings.intermediateModels = 1;
-    openSavedModelInView();
+// Solve with three cycles from the menu.
+void solveThreeCyclesFromTheMenu() {
     setModalDialogObserver(answerThreeCycles);
     {
         AnsweredMessageBoxes boxes(answerOk);
@@ -212,6 +209,14 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCy
         ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
     }
     setModalDialogObserver(nullptr);
+}
+
+TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCycles) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     ASSERT_EQ(currentAdaptiveCycle(), 2);
     const int32_t finalNodes = modelTables.nodeCount;
     ASSERT_GT(finalNodes, initialNodes);
@@ -278,13 +283,7 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowIsACommandOfItsOwnAndPutsBack
     buildRing();
     analysisSettings.intermediateModels = 1;
     openSavedModelInView();
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     setContourScaleShown(false);
     const int16_t tool = toolState[wordCurrentTool], algorithm = toolState[wordPreviewOption];
     ASSERT_NE(tool, toolSelectSurfaceElement);
@@ -331,13 +330,7 @@ PixelPoint panWanted{0, 0};
 TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
     buildRing();
     openSavedModelInView();
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
                                           "Adaptive Process"));
     ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
@@ -396,13 +389,7 @@ TEST_F(AdaptiveRunInFrame, ARightDragPansTheAdaptiveProcessPicture) {
 TEST_F(AdaptiveRunInFrame, ThePictureIsTheMainViewsModelWithItsTopLeftAtTheCorner) {
     buildRing();
     openSavedModelInView();
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     // Zoomed out until the unit side fits the 400-pixel window below its strip.
     for (int notch = 0; notch < 8 && ViewState.mainScale > 300; ++notch) ASSERT_GT(zoomOutOneNotchAtViewCentre(), 0.0);
     const double scale = ViewState.mainScale, zoom = ViewState.zoom;
@@ -479,16 +466,6 @@ DarkBox darkBoxOf(const char* name, int32_t visibleWidth, int32_t visibleBottom)
     return box;
 }
 
-// Solve with three cycles from the menu; teaching item 6.
-void solveThreeCyclesFromTheMenu() {
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
-}
 
 void openTheAdaptiveProcess() {
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
@@ -589,13 +566,7 @@ int32_t comboWanted = 0;
 TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessComboChoosesTheResultItemByClicks) {
     buildRing();
     openSavedModelInView();
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
                                           "Adaptive Process"));
     ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
@@ -674,13 +645,7 @@ int32_t darkPixels(const std::vector<uint32_t>& picture, int32_t width) {
 TEST_F(AdaptiveRunInFrame, TheResultButtonsDrawEachCyclesBandsOnOneScaleWithTheLegend) {
     buildRing();
     openSavedModelInView();
-    setModalDialogObserver(answerThreeCycles);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
-    }
-    setModalDialogObserver(nullptr);
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
     const int16_t bands = ContourSettings.bandCount;
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
                                           "Adaptive Process"));

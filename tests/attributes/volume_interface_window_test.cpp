@@ -154,6 +154,14 @@ protected:
         EXPECT_DOUBLE_EQ(layer->parameters.gapWidth[0], gap);
         return layer;
     }
+    // A new "Surface Interface" set, made current in the property window.
+    static void newSurfaceInterfaceSet(WindowRef property, PropertySet** made) {
+        press(property, attributeNew);
+        ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+        pumpFor(150);
+        *made = currentPropertySet;
+        ASSERT_EQ((*made)->elementType, elementSurfaceInterface3d);
+    }
     // The current set assigned to the face x = 1, picked by its number; no box comes up.
     static void assignToTheSharedFace(WindowRef property) {
         ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber("1"));
@@ -415,11 +423,8 @@ TEST_F(VolumeInterfaceWindow, AnInterfaceVolumePickedAsAVolumeTakesAnotherSetOfI
     PropertySet* second = nullptr;
     ASSERT_NO_FATAL_FAILURE(second = newInterfaceSet(property));
     ASSERT_NE(second, first);
-    press(property, attributeNew);
-    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
-    pumpFor(150);
-    PropertySet* shellKind = currentPropertySet;
-    ASSERT_EQ(shellKind->elementType, elementSurfaceInterface3d);
+    PropertySet* shellKind = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newSurfaceInterfaceSet(property, &shellKind));
 
     struct Case {
         PropertySet* set;
@@ -566,11 +571,8 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
-    press(property, attributeNew);
-    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
-    pumpFor(150);
-    PropertySet* layer = currentPropertySet;
-    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newSurfaceInterfaceSet(property, &layer));
     ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
 
     ASSERT_EQ(modelTables.volumeMeshCount, 4);
@@ -648,11 +650,8 @@ TEST_F(VolumeInterfaceWindow, AShellWithOneBlockHiddenGetsOneInterfaceOnTheShown
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
-    press(property, attributeNew);
-    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
-    pumpFor(150);
-    PropertySet* layer = currentPropertySet;
-    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newSurfaceInterfaceSet(property, &layer));
     ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
 
     ASSERT_EQ(modelTables.volumeMeshCount, 3);
@@ -875,11 +874,8 @@ TEST_P(InterfaceJunctionWindow, ShellsMeetingAtAnEdgeGetTheirInterfacesOnTheNode
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
-    press(property, attributeNew);
-    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
-    pumpFor(150);
-    PropertySet* layer = currentPropertySet;
-    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newSurfaceInterfaceSet(property, &layer));
     for (const char* number : {"1", "2"}) {
         ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(number));
         AnsweredMessageBoxes boxes(answerOk);

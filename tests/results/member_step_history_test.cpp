@@ -96,14 +96,7 @@ protected:
 
     // The plane frame's diagram menu, entry k.
     static void chooseDiagramEntry(int32_t k) {
-        MenuRef diagram = getMenuById(614);
-        ASSERT_NE(diagram, nullptr);
-        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
-        ASSERT_GE(bar, 0);
-        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
-        pumpFor(150);
-        ASSERT_TRUE(chooseMenuEntry(diagram, k));
-        pumpFor(150);
+        ASSERT_TRUE(chooseBarMenuEntry(614, k));
     }
 
     // Graph redrawn by a tick of "Consistent Scale" off and on.

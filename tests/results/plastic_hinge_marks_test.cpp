@@ -90,14 +90,7 @@ protected:
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
     static void chooseDiagram(int32_t index) {
-        MenuRef diagram = getMenuById(614);
-        ASSERT_NE(diagram, nullptr);
-        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
-        ASSERT_GE(bar, 0);
-        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
-        pumpFor(150);
-        ASSERT_TRUE(chooseMenuEntry(diagram, index));
-        pumpFor(200);
+        ASSERT_TRUE(chooseBarMenuEntry(614, index));
     }
     // Red at one of the four corners of the square around the node's pixel: the
     // member axes and the diagram's closing lines run across the node, not diagonally.

@@ -97,14 +97,7 @@ protected:
         ViewFixture::TearDown();
     }
     static void chooseDiagram(int32_t index) {
-        MenuRef diagram = getMenuById(614);
-        ASSERT_NE(diagram, nullptr);
-        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
-        ASSERT_GE(bar, 0);
-        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
-        pumpFor(150);
-        ASSERT_TRUE(chooseMenuEntry(diagram, index));
-        pumpFor(200);
+        ASSERT_TRUE(chooseBarMenuEntry(614, index));
     }
     static int16_t shownKind() {
         for (int16_t k = 0; k < diagramKindCount; ++k)

@@ -28,6 +28,7 @@
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
@@ -137,6 +138,16 @@ bool clickMenuItem(MenuRef popup, const char* itemText) {
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText) {
     MenuRef popup = openMenuByClick(frame, menuTitle);
     return popup && clickMenuItem(popup, itemText);
+}
+
+bool chooseBarMenuEntry(int16_t menuId, int32_t position) {
+    MenuRef menu = getMenuById(menuId);
+    const int32_t bar = menu ? findSubmenuPosition(getWindowMenu(mainFrameWindow), menu) : -1;
+    if (bar < 0 || !openMenuBarEntry(mainFrameWindow, bar)) return false;
+    pumpProgramFor(150);
+    const bool chosen = chooseMenuEntry(menu, position);
+    pumpProgramFor(200);
+    return chosen;
 }
 
 bool setMenuItemCheckByClicks(WindowRef frame, const char* menuTitle, const char* itemText, bool checked) {

@@ -41,6 +41,9 @@ bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// The frame's bar menu of that id opened from the bar, and its entry at the position given
+// chosen (separators count); false when the menu is not in the bar or the entry not taken.
+bool chooseBarMenuEntry(int16_t menuId, int32_t position);
 // Chooses the item by clicks only when its check mark differs from the one wanted; false
 // when the item is missing or its mark is not the one wanted afterwards.
 bool setMenuItemCheckByClicks(WindowRef frame, const char* menuTitle, const char* itemText, bool checked);
