@@ -33,7 +33,10 @@ public:
         if (pipe(fds) != 0) return;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        // -noreset: the test's own queries come and go before the program connects, and a
+        // server resetting as its last client leaves refuses connections for a while.
+        const char* argv[] = {"Xvfb",   "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                              "-noreset", nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, (char* const*)argv, environ) != 0) pid_ = -1;
         close(fds[1]);
         char number[16] = {};
