@@ -18,6 +18,8 @@
 #include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 #include "tests/analysis/field_models.h"
+#include "tests/model/saved_bytes.h"
+#include "model/model_file_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -324,6 +326,40 @@ TEST_F(BurntFront, AnEliminatingStepShowsTheSidesOfTheStepBeforeAndTheNodesOnlyB
     EXPECT_EQ(shown, expected);
     for (const Node* n : shownEdges.orphans) EXPECT_EQ(n->coordinates[0], 0.0);
     endEliminatingHeatRun();
+}
+
+}  // namespace
+
+namespace {
+
+std::string bytesOfFile(const std::string& file) {
+    std::string bytes;
+    if (FILE* f = fopen(file.c_str(), "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+// Two reshaping steps moved the front; once the run ends the model saved is the start's,
+// byte for byte.
+TEST_F(BurntFront, AfterTheRunTheModelSavesAsAtItsStart) {
+    strip(499.0, 100.0);
+    const std::string before = folder + "/start.mtr", after = folder + "/after.mtr";
+    ASSERT_TRUE(saveModelToPath(before.c_str()));
+    const std::vector<double> start = positions();
+    beginReshapingHeatRun();
+    ASSERT_TRUE(reshapeBurntFront(10.0, 10.0));
+    ASSERT_TRUE(reshapeBurntFront(20.0, 10.0));
+    ASSERT_NE(positions(), start);
+    endReshapingHeatRun();
+    ASSERT_EQ(positions(), start);
+    ASSERT_TRUE(saveModelToPath(after.c_str()));
+    const std::string a = withoutSaveTime(bytesOfFile(before)), b = withoutSaveTime(bytesOfFile(after));
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
 }
 
 }  // namespace
