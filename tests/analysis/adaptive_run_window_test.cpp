@@ -339,6 +339,62 @@ TEST_F(AdaptiveRunInFrame, AFileOpenedAgainShowsEachKeptCycleWholeInTheMultiStep
     closeStepBrowser(0);
 }
 
+// Three cycles, all kept: a play from the initial cycle takes a command that came while a
+// cycle was drawn once that cycle is shown. "Previous" ends the play there (at the first
+// cycle it only beeps); the results display goes on with the play to the last cycle; the
+// mesh-over-results display is dropped.
+void answerThreeKeptCycles(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) {
+        clickDialogButton(getDialogItem(dialog, optionAdaptive));
+    } else if (number == adaptiveOptions) {
+        typeIntoDialogItem(dialog, 26, "3");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+TEST_F(AdaptiveRunInFrame, ACommandThatComesDuringThePlayIsTakenOnceTheCycleIsShown) {
+    buildRing();
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeKeptCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    const ResultStepList& cycles = resultArea.resultStepCatalogue[adaptiveStepList];
+    ASSERT_EQ(cycles.count, 3);
+    for (int k = 0; k < 3; ++k) ASSERT_GE(cycles.offsets[k], 0) << k;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    struct Case {
+        const char* what;
+        int16_t during;
+        int32_t endsAt;
+        bool results, both;
+    } cases[] = {
+        {"previous ends the play at the first cycle", adaptivePrevious, 0, false, false},
+        {"the results display goes on with the play", adaptiveShowResults, 2, true, false},
+        {"the mesh over the results is dropped", adaptiveShowBoth, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (adaptiveProcessStep() > 0) clickAdaptiveButton(adaptivePrevious);
+        ASSERT_EQ(adaptiveProcessStep(), 0);
+        ASSERT_TRUE(postMessage(adaptiveProcessWindow, msgCommand, (uintptr_t)c.during, 0));
+        sendMessage(adaptiveProcessWindow, msgCommand, adaptivePlay, 0);
+        EXPECT_EQ(adaptiveProcessStep(), c.endsAt);
+        EXPECT_EQ(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowResults), c.results);
+        EXPECT_EQ(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowBoth), c.both);
+        pumpFor(30);
+    }
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+}
+
 // Teaching item 6 runs as a command of its own, not as the System Equations view's: while
 // the window is open the main view picks elements and the legend is on; choosing "System
 // Equations" from the same menu leaves it, which closes the window and puts back the legend
