@@ -157,14 +157,7 @@ TEST_F(BurntElements, TheStoredMethodWordReadsAsItsMethodRemeshingAndBoundaryRes
     modelFileState.modelSummarySettings.destructiveChoice = 9;   // 7 + 90 + 100 = 197
     const std::string path = testSettingsFolder() + "/burnt-method-word.mtr";
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    std::string bytes;
-    {
-        FILE* f = fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char chunk[4096];
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-        fclose(f);
-    }
+    std::string bytes = readWholeFile(path);
     const int32_t marks[3] = {3, 197, 4};
     size_t at = std::string::npos;
     for (size_t k = 0; k + 12 <= bytes.size(); k += 4)

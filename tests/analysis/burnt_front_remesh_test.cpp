@@ -14,6 +14,7 @@
 #include "tests/analysis/burnt_annulus.h"
 #include "tests/analysis/burnt_slab.h"
 #include "tests/model/saved_bytes.h"
+#include "tests/support/test_support.h"
 #include "model/model_file_commands.h"
 
 #include <map>
@@ -564,16 +565,6 @@ INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntStripRemesh, ::testing::Values(
 
 namespace {
 
-std::string bytesOfFile(const std::string& file) {
-    std::string bytes;
-    if (FILE* f = fopen(file.c_str(), "rb")) {
-        char chunk[4096];
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // Two burning steps made the mesh again twice; once the run ends the model saved is the
 // start's, byte for byte.
 TEST_F(BurntRemesh, AfterTheRunTheModelSavesAsAtItsStart) {
@@ -589,7 +580,7 @@ TEST_F(BurntRemesh, AfterTheRunTheModelSavesAsAtItsStart) {
     endRegenerationRun();
     ASSERT_TRUE(showsStart());
     ASSERT_TRUE(saveModelToPath(after.c_str()));
-    const std::string a = withoutSaveTime(bytesOfFile(before)), b = withoutSaveTime(bytesOfFile(after));
+    const std::string a = withoutSaveTime(readWholeFile(before)), b = withoutSaveTime(readWholeFile(after));
     ASSERT_GT(a.size(), 1000u);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);

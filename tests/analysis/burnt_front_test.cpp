@@ -19,6 +19,7 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/field_models.h"
 #include "tests/model/saved_bytes.h"
+#include "tests/support/test_support.h"
 #include "model/model_file_commands.h"
 
 #include <algorithm>
@@ -333,16 +334,6 @@ TEST_F(BurntFront, AnEliminatingStepShowsTheSidesOfTheStepBeforeAndTheNodesOnlyB
 
 namespace {
 
-std::string bytesOfFile(const std::string& file) {
-    std::string bytes;
-    if (FILE* f = fopen(file.c_str(), "rb")) {
-        char chunk[4096];
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // Two reshaping steps moved the front; once the run ends the model saved is the start's,
 // byte for byte.
 TEST_F(BurntFront, AfterTheRunTheModelSavesAsAtItsStart) {
@@ -357,7 +348,7 @@ TEST_F(BurntFront, AfterTheRunTheModelSavesAsAtItsStart) {
     endReshapingHeatRun();
     ASSERT_EQ(positions(), start);
     ASSERT_TRUE(saveModelToPath(after.c_str()));
-    const std::string a = withoutSaveTime(bytesOfFile(before)), b = withoutSaveTime(bytesOfFile(after));
+    const std::string a = withoutSaveTime(readWholeFile(before)), b = withoutSaveTime(readWholeFile(after));
     ASSERT_GT(a.size(), 1000u);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
