@@ -319,6 +319,7 @@ void resetToEmptyModel() {
     RUN(resetResponseSpectrum());
     RUN(resetMovingLoads());
     RUN(resetDestructiveModelling());
+    RUN(resetAdaptiveRun());
     RUN(resetReactionDisplay());
     RUN(resetContourDisplayState());
 

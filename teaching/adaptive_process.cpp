@@ -25,6 +25,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
+#include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/dialog_templates.h"
@@ -82,6 +83,9 @@ struct AdaptiveProcessState {
     // and the thumb's place that the picture's place gives (outside 0..hidden after a pan).
     WindowRef bars[2] = {nullptr, nullptr};
     int32_t hidden[2] = {0, 0}, position[2] = {0, 0};
+    // While a play runs, a command that comes waits until the cycle shown is drawn.
+    bool playing = false;
+    int16_t pendingCommand = 0;
 };
 AdaptiveProcessState adaptiveProcess;
 
@@ -505,9 +509,53 @@ void startAdaptiveProcessWindow() {
     takeAdaptiveCommand();
 }
 
+namespace {
+
+// A command that came while the cycle was drawn: the empty button, previous and next take
+// over and end the play; another play and the mesh and mesh-over-results displays are
+// dropped; the others are carried out and the play goes on. True when the play ends.
+bool takePendingPlayCommand() {
+    AdaptiveProcessState& s = adaptiveProcess;
+    const int16_t pending = s.pendingCommand;
+    s.pendingCommand = 0;
+    if (pending == 0) return false;
+    if (pending == adaptivePlay || pending == adaptiveShowMesh || pending == adaptiveShowBoth) return false;
+    s.playing = false;
+    runAdaptiveProcessCommand(pending);
+    if (pending == adaptiveNothing || pending == adaptivePrevious || pending == adaptiveNext) return true;
+    if (adaptiveProcessWindow) adaptiveProcess.playing = true;
+    return false;
+}
+
+// Every kept cycle from the shown one to the last; the messages that came meanwhile are
+// handled after each, so that the user can stop the play or close the window.
+void play() {
+    AdaptiveProcessState& s = adaptiveProcess;
+    s.playing = true, s.pendingCommand = 0;
+    for (int32_t k = adaptiveProcessStep(); k < steps().count; ++k) {
+        if (!hasData(steps(), k)) continue;
+        showStep(k);
+        MessageRecord waiting{};
+        while (adaptiveProcessWindow && peekMessage(&waiting, true)) {
+            translateMessage(&waiting);
+            dispatchMessage(&waiting);
+        }
+        if (!adaptiveProcessWindow) return;   // closed meanwhile: its record is gone
+        if (takePendingPlayCommand()) break;
+    }
+    adaptiveProcess.playing = false;
+    adaptiveProcess.pendingCommand = 0;
+}
+
+}  // namespace
+
 bool runAdaptiveProcessCommand(int16_t command) {
     AdaptiveProcessState& s = adaptiveProcess;
     if (!adaptiveProcessWindow) return false;
+    if (s.playing && (command == adaptiveItemComboId || (command >= adaptiveNothing && command <= adaptiveShowBoth))) {
+        if (s.pendingCommand == 0) s.pendingCommand = command;
+        return true;
+    }
     switch (command) {
     case adaptiveItemComboId:
         // The picture keeps the keys: the combo gives the focus back.
@@ -517,10 +565,7 @@ bool runAdaptiveProcessCommand(int16_t command) {
     case adaptiveNothing: break;
     case adaptivePrevious: goTo(-1); break;
     case adaptiveNext: goTo(1); break;
-    case adaptivePlay:
-        for (int32_t k = adaptiveProcessStep(); k < steps().count; ++k)
-            if (hasData(steps(), k)) showStep(k);
-        break;
+    case adaptivePlay: play(); break;
     case adaptiveRecord:
         s.recording = s.recording ? 0 : 1;
         if (s.bar) setToolBarButtonState(s.bar, adaptiveRecord, true, s.recording != 0, false);

@@ -33,7 +33,10 @@ int32_t findAdaptiveStepWithData(const ResultStepList& steps, int32_t current, i
 WindowRef adaptiveItemCombo();
 int32_t adaptiveResultItem();
 void setAdaptiveResultItem(int16_t item);
-// A tool bar command of the window, or the combo's choice; true when it was one.
+// A tool bar command of the window, or the combo's choice; true when it was one. Play walks
+// the kept cycles to the last; a command that comes meanwhile is taken once the cycle
+// shown is drawn: previous, next and the empty button end the play there, another play
+// and the mesh and mesh-over-results displays are dropped, the rest go on with it.
 bool runAdaptiveProcessCommand(int16_t command);
 // The picture drawn again (a paint of the window).
 void redrawAdaptiveProcessWindow();

@@ -109,6 +109,11 @@ bool targetReached() {
 
 int16_t currentAdaptiveCycle() { return runState.cycle; }
 
+void resetAdaptiveRun() {
+    runState.cycle = 0;
+    runState.initialResults = 0;
+}
+
 void setAdaptiveRemesher(bool (*remesh)()) { runState.remesh = remesh; }
 
 bool isAdaptiveRun() {

@@ -28,6 +28,8 @@ void setAdaptiveRemesher(bool (*remesh)());
 
 // The cycle whose model is current (0 the initial one).
 int16_t currentAdaptiveCycle();
+// A model opened or begun afresh is its file's initial model: no run's cycle is current.
+void resetAdaptiveRun();
 // The stored model of cycle (its catalogue offset 0 or above) read from the model file
 // into fresh tables in place of the current model, with its result directory. False,
 // with a notice, when the cycle holds no stored model or it cannot be read; the current

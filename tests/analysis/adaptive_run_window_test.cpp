@@ -275,6 +275,126 @@ TEST_F(AdaptiveRunInFrame, TheAdaptiveProcessWindowStepsPlaysAndRecordsTheKeptCy
     EXPECT_EQ(modelTables.nodeCount, finalNodes);
 }
 
+// A later session: the run's file opened again from File > Open shows its initial model,
+// and the Multi-step View walks the kept cycles, each read back whole, its own mesh with
+// its own results (the final one's error against the Lame solution below the initial
+// one's); the cycle written over is refused with its notice and the shown cycle stays.
+TEST_F(AdaptiveRunInFrame, AFileOpenedAgainShowsEachKeptCycleWholeInTheMultiStepView) {
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveThreeCyclesFromTheMenu());
+    ASSERT_EQ(currentAdaptiveCycle(), 2);
+    const int32_t finalNodes = modelTables.nodeCount;
+    ASSERT_GT(finalNodes, initialNodes);
+    const double finalError = measuredError();
+
+    ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    const double initialError = measuredError();
+    EXPECT_GT(initialError, finalError);
+    const ResultStepList& cycles = resultArea.resultStepCatalogue[adaptiveStepList];
+    ASSERT_EQ(cycles.count, 3);
+    EXPECT_EQ(cycles.offsets[1], -1);
+
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 3000));
+    ASSERT_EQ(getControlStringCount(getDialogItem(multiStepViewWindow, 4)), 3);
+    // The step list dropped down and an entry clicked, as a person picks a cycle.
+    auto pick = [](int32_t entry) {
+        WindowRef combo = getDialogItem(multiStepViewWindow, 4);
+        PixelRect field{};
+        getClientRect(combo, &field);
+        activateWindowForInput(multiStepViewWindow);
+        simulateClick(combo, field.right / 2, field.bottom / 2);
+        ASSERT_TRUE(pumpUntil([] { PixelRect r; return getShownComboListEntryRect(0, &r); }, 3000));
+        PixelRect r{};
+        ASSERT_TRUE(getShownComboListEntryRect(entry, &r));
+        simulateClickAtCentreOf(r);
+        pumpFor(150);
+    };
+    ReportRecorder reports;
+    struct Row {
+        int32_t entry;
+        int16_t cycle;
+        int32_t nodes;
+        double error;
+    } rows[] = {{2, 2, finalNodes, finalError}, {0, 0, initialNodes, initialError}, {2, 2, finalNodes, finalError}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_NO_FATAL_FAILURE(pick(row.entry));
+        EXPECT_EQ(CurrentResultStep.adaptiveCycle, row.cycle);
+        EXPECT_EQ(currentAdaptiveCycle(), row.cycle);
+        EXPECT_EQ(modelTables.nodeCount, row.nodes);
+        EXPECT_NEAR(measuredError(), row.error, 1e-9 * row.error);
+    }
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    saveScreenshot(mainFrameWindow, "adaptive-cycle-in-a-later-session");
+    ASSERT_NO_FATAL_FAILURE(pick(1));
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"The model of this adaptive cycle is not stored."});
+    EXPECT_EQ(currentAdaptiveCycle(), 2);
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+    closeStepBrowser(0);
+}
+
+// Three cycles, all kept: a play from the initial cycle takes a command that came while a
+// cycle was drawn once that cycle is shown. "Previous" ends the play there (at the first
+// cycle it only beeps); the results display goes on with the play to the last cycle; the
+// mesh-over-results display is dropped.
+void answerThreeKeptCycles(WindowRef dialog, uint16_t number) {
+    if (number == staticOptions) {
+        clickDialogButton(getDialogItem(dialog, optionAdaptive));
+    } else if (number == adaptiveOptions) {
+        typeIntoDialogItem(dialog, 26, "3");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+}
+
+TEST_F(AdaptiveRunInFrame, ACommandThatComesDuringThePlayIsTakenOnceTheCycleIsShown) {
+    buildRing();
+    analysisSettings.intermediateModels = 1;
+    openSavedModelInView();
+    setModalDialogObserver(answerThreeKeptCycles);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        ASSERT_TRUE(pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
+    }
+    setModalDialogObserver(nullptr);
+    const ResultStepList& cycles = resultArea.resultStepCatalogue[adaptiveStepList];
+    ASSERT_EQ(cycles.count, 3);
+    for (int k = 0; k < 3; ++k) ASSERT_GE(cycles.offsets[k], 0) << k;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Adaptive Process"));
+    ASSERT_TRUE(pumpUntil([] { return adaptiveProcessWindow != nullptr; }, 3000));
+    struct Case {
+        const char* what;
+        int16_t during;
+        int32_t endsAt;
+        bool results, both;
+    } cases[] = {
+        {"previous ends the play at the first cycle", adaptivePrevious, 0, false, false},
+        {"the results display goes on with the play", adaptiveShowResults, 2, true, false},
+        {"the mesh over the results is dropped", adaptiveShowBoth, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (adaptiveProcessStep() > 0) clickAdaptiveButton(adaptivePrevious);
+        ASSERT_EQ(adaptiveProcessStep(), 0);
+        ASSERT_TRUE(postMessage(adaptiveProcessWindow, msgCommand, (uintptr_t)c.during, 0));
+        sendMessage(adaptiveProcessWindow, msgCommand, adaptivePlay, 0);
+        EXPECT_EQ(adaptiveProcessStep(), c.endsAt);
+        EXPECT_EQ(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowResults), c.results);
+        EXPECT_EQ(isToolBarButtonChecked(adaptiveProcessToolBar(), adaptiveShowBoth), c.both);
+        pumpFor(30);
+    }
+    sendMessage(adaptiveProcessWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(adaptiveProcessWindow, nullptr);
+}
+
 // Teaching item 6 runs as a command of its own, not as the System Equations view's: while
 // the window is open the main view picks elements and the legend is on; choosing "System
 // Equations" from the same menu leaves it, which closes the window and puts back the legend

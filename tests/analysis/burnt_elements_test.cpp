@@ -12,6 +12,8 @@
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -139,6 +141,56 @@ TEST_F(BurntElements, MaterialLimitsAreKeptInTheModelFile) {
     const PropertySet* set = attributeSetTables.propertySetTable[0];
     EXPECT_DOUBLE_EQ(set->parameters.durableTemperature[0], 480.0);
     EXPECT_DOUBLE_EQ(set->parameters.sustainingTime[0], 12.5);
+    analysisSettings.destructive = 0;
+}
+
+// The stored method word is method + 10 sub + 100 boundary reshaping, sub 0 overall, 1
+// partial, 2 overall with reshaping, 3 partial with reshaping; a method of 0 reads as
+// elimination. The word is found in a saved file by the marks around it and rewritten.
+TEST_F(BurntElements, TheStoredMethodWordReadsAsItsMethodRemeshingAndBoundaryReshaping) {
+    analysisSettings.structuralKind = kindNone;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.transient = analysisSettings.destructive = 1;
+    resolveAnalysisKind();
+    triangle(480.0, 12.5, true);
+    useOptions(3, 7, 1, 4);
+    modelFileState.modelSummarySettings.destructiveChoice = 9;   // 7 + 90 + 100 = 197
+    const std::string path = testSettingsFolder() + "/burnt-method-word.mtr";
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    std::string bytes = readWholeFile(path);
+    const int32_t marks[3] = {3, 197, 4};
+    size_t at = std::string::npos;
+    for (size_t k = 0; k + 12 <= bytes.size(); k += 4)
+        if (std::memcmp(bytes.data() + k, marks, 12) == 0) at = k + 4;
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        int32_t word;
+        int16_t method;
+        bool overall, withReshaping, boundaryReshaping;
+    };
+    const Case cases[] = {
+        {3, destructionByRegeneration, true, false, false},   {13, destructionByRegeneration, false, false, false},
+        {23, destructionByRegeneration, true, true, false},   {33, destructionByRegeneration, false, true, false},
+        {123, destructionByRegeneration, true, true, true},   {1, destructionByReshaping, true, false, false},
+        {102, destructionByElimination, true, false, true},  {0, destructionByElimination, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::memcpy(&bytes[at], &c.word, 4);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        startFreshModel();
+        ASSERT_TRUE(readModelFile(path.c_str()));
+        const ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        EXPECT_EQ(m.destructiveMode, c.method);
+        EXPECT_EQ(m.destructiveCriterion, 3);
+        EXPECT_EQ(m.destructiveStepOption, 4);
+        EXPECT_EQ(isOverallRegeneration(m.destructiveChoice), c.overall);
+        EXPECT_EQ(isRegenerationWithReshaping(m.destructiveChoice), c.withReshaping);
+        EXPECT_EQ(m.destructiveThirdOption != 0, c.boundaryReshaping);
+    }
     analysisSettings.destructive = 0;
 }
 

@@ -13,6 +13,9 @@
 #include "platform/file_primitives.h"
 #include "tests/analysis/burnt_annulus.h"
 #include "tests/analysis/burnt_slab.h"
+#include "tests/model/saved_bytes.h"
+#include "tests/support/test_support.h"
+#include "model/model_file_commands.h"
 
 #include <map>
 #include <set>
@@ -557,5 +560,30 @@ TEST_P(BurntStripRemesh, AnIsothermEndingOnTheSidesCutsThemAndTheRestIsMeshedToI
 
 INSTANTIATE_TEST_SUITE_P(OverallAndPartial, BurntStripRemesh, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Overall") : std::string("Partial"); });
+
+}  // namespace
+
+namespace {
+
+// Two burning steps made the mesh again twice; once the run ends the model saved is the
+// start's, byte for byte.
+TEST_F(BurntRemesh, AfterTheRunTheModelSavesAsAtItsStart) {
+    const std::string before = folder + "/start.mtr", after = folder + "/after.mtr";
+    ASSERT_TRUE(saveModelToPath(before.c_str()));
+    ASSERT_TRUE(burnAndRegenerate());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        getNodeFieldHistory(n)->current = steadyRingValue(std::max(radiusOf(n), 2.0), 2.0);
+    }
+    ASSERT_TRUE(burnAndRegenerate());
+    ASSERT_FALSE(showsStart());
+    endRegenerationRun();
+    ASSERT_TRUE(showsStart());
+    ASSERT_TRUE(saveModelToPath(after.c_str()));
+    const std::string a = withoutSaveTime(readWholeFile(before)), b = withoutSaveTime(readWholeFile(after));
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+}
 
 }  // namespace

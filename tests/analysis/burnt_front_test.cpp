@@ -18,11 +18,15 @@
 #include "model/model_file_layout.h"
 #include "platform/file_primitives.h"
 #include "tests/analysis/field_models.h"
+#include "tests/model/saved_bytes.h"
+#include "tests/support/test_support.h"
+#include "model/model_file_commands.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -324,6 +328,65 @@ TEST_F(BurntFront, AnEliminatingStepShowsTheSidesOfTheStepBeforeAndTheNodesOnlyB
     EXPECT_EQ(shown, expected);
     for (const Node* n : shownEdges.orphans) EXPECT_EQ(n->coordinates[0], 0.0);
     endEliminatingHeatRun();
+}
+
+}  // namespace
+
+namespace {
+
+// Two reshaping steps moved the front; once the run ends the model saved is the start's,
+// byte for byte.
+TEST_F(BurntFront, AfterTheRunTheModelSavesAsAtItsStart) {
+    strip(499.0, 100.0);
+    const std::string before = folder + "/start.mtr", after = folder + "/after.mtr";
+    ASSERT_TRUE(saveModelToPath(before.c_str()));
+    const std::vector<double> start = positions();
+    beginReshapingHeatRun();
+    ASSERT_TRUE(reshapeBurntFront(10.0, 10.0));
+    ASSERT_TRUE(reshapeBurntFront(20.0, 10.0));
+    ASSERT_NE(positions(), start);
+    endReshapingHeatRun();
+    ASSERT_EQ(positions(), start);
+    ASSERT_TRUE(saveModelToPath(after.c_str()));
+    const std::string a = withoutSaveTime(readWholeFile(before)), b = withoutSaveTime(readWholeFile(after));
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+}
+
+// The survival block of an eliminating step: one byte an element, 1 standing and 0 burnt,
+// read back onto the elements; a block the file cuts short is refused and the elements
+// keep what they had.
+TEST_F(BurntFront, TheSurvivalBlockReadsBackAndOneCutShortIsRefused) {
+    strip(499.0, 100.0);
+    const std::string path = folder + "/survival.bin";
+    const int32_t count = modelTables.elementCount;
+    ASSERT_EQ(count, 20);
+    const std::vector<int32_t> burnt = {0, 1, 10, 11, 2};
+    auto destroyedOnes = [] {
+        std::vector<int32_t> out;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->destroyed) out.push_back(e);
+        return out;
+    };
+    for (int32_t e : burnt) modelTables.elementTable[e]->destroyed = 1;
+    FILE* file = openFileStream(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("head", file);   // the block starts past the file's start
+    ASSERT_TRUE(writeElementSurvivalBlock(file));
+    fclose(file);
+    EXPECT_EQ(resultArea.resultDirectory[survivalDirectoryEntry], 4);
+    EXPECT_EQ(std::filesystem::file_size(path), 4u + (uintmax_t)count);
+    for (int32_t e = 0; e < count; ++e) modelTables.elementTable[e]->destroyed = e == 19;
+    ASSERT_TRUE(readElementSurvivalBlock(path.c_str()));
+    std::vector<int32_t> expected = burnt;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(destroyedOnes(), expected);
+    // Cut short: refused, and the flags stay.
+    std::filesystem::resize_file(path, 4 + count / 2);
+    for (int32_t e = 0; e < count; ++e) modelTables.elementTable[e]->destroyed = e == 19;
+    EXPECT_FALSE(readElementSurvivalBlock(path.c_str()));
+    EXPECT_EQ(destroyedOnes(), std::vector<int32_t>{19});
 }
 
 }  // namespace

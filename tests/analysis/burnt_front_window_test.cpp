@@ -179,6 +179,8 @@ struct IsothermSeen {
     const DestructionDrawingHooks* shown = nullptr;
     int32_t drawings = 0, points = 0, redPoints = 0;
     bool screenshot = false;
+    // The loop nodes' marks: the small circle, 7 pixels across, red on its four sides.
+    int32_t loopDrawings = 0, loopNodes = 0, ringedNodes = 0;
 };
 IsothermSeen isothermSeen;
 
@@ -213,6 +215,20 @@ void drawAndLookAtIsotherm(const DestructionPictures& pictures) {
     }
 }
 
+void drawAndLookAtLoopNodes(const DestructionPictures& pictures) {
+    isothermSeen.shown->loopNodes(pictures);
+    ++isothermSeen.loopDrawings;
+    for (const BoundaryLoop& loop : pictures.loops)
+        for (const Node* n : loop.nodes) {
+            int32_t w[2];
+            projectPointToWindow(n->coordinates, w);
+            ++isothermSeen.loopNodes;
+            const bool ringed = redNear(w[0] - 3, w[1]) && redNear(w[0] + 4, w[1]) && redNear(w[0], w[1] - 3) &&
+                                redNear(w[0], w[1] + 4);
+            isothermSeen.ringedNodes += ringed ? 1 : 0;
+        }
+}
+
 TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) {
     useFieldKind(elementPlaneHeat);
     analysisSettings.transient = 1;
@@ -236,6 +252,7 @@ TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) 
     ASSERT_NE(isothermSeen.shown, nullptr) << "the program installs its marks at start-up";
     DestructionDrawingHooks looking = *isothermSeen.shown;
     looking.isotherm = drawAndLookAtIsotherm;
+    looking.loopNodes = drawAndLookAtLoopNodes;
     installDestructionDrawingHooks(&looking);
     solveFromTheSolveMenu();
     installDestructionDrawingHooks(isothermSeen.shown);
@@ -243,6 +260,10 @@ TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) 
     EXPECT_GE(isothermSeen.drawings, 1);
     ASSERT_GE(isothermSeen.points, 1);
     EXPECT_EQ(isothermSeen.redPoints, isothermSeen.points);
+    // Each loop node is ringed in red before it moves.
+    EXPECT_GE(isothermSeen.loopDrawings, 1);
+    ASSERT_GE(isothermSeen.loopNodes, 2);
+    EXPECT_EQ(isothermSeen.ringedNodes, isothermSeen.loopNodes);
 }
 
 // Under elimination with "Boundary reshaping" the image is cleared after the front moved

@@ -239,3 +239,67 @@ TEST_F(CycleRemeshing, TheCutsInsideTheRegionFollowTheSizesTheOldMeshAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run started from a model file of either byte order: the run's file holds every kept
+// cycle, and a later session that opens it finds them in its adaptive list and reads each
+// back whole, the final cycle's mesh with its own results.
+class CycleFileOrder : public CycleRemeshing, public testing::WithParamInterface<bool> {
+protected:
+    static bool fileIsSwapped(const std::string& file) {
+        FILE* f = fopen(file.c_str(), "rb");
+        int32_t words[2] = {0, 0};
+        bool read = f && fread(words, 4, 2, f) == 2;
+        if (f) fclose(f);
+        return read && words[1] != currentModelFileVersion;
+    }
+};
+
+TEST_P(CycleFileOrder, ALaterSessionReadsEveryKeptCycleBackWithItsOwnResults) {
+    const bool otherOrder = GetParam();
+    buildRing();
+    const int32_t initialNodes = modelTables.nodeCount;
+    modelFileState.modelFileByteSwap = otherOrder;
+    saveModel();
+    ASSERT_EQ(fileIsSwapped(path()), otherOrder);
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    ASSERT_EQ(modelFileState.modelFileByteSwap, otherOrder);
+    ASSERT_EQ(modelTables.nodeCount, initialNodes);
+    runCycles(3, 2);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(storedOffsets().size(), 3u);
+    const int32_t finalNodes = modelTables.nodeCount;
+    ASSERT_GT(finalNodes, initialNodes);
+    const double finalError = measuredError();
+    const std::vector<int32_t> offsets = storedOffsets();
+    const std::vector<double> estimates(cycles().stepValues, cycles().stepValues + cycles().count);
+
+    clearModelTables();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    EXPECT_EQ(storedOffsets(), offsets);
+    ASSERT_TRUE(showAdaptiveCycleModel(0));
+    EXPECT_EQ(modelTables.nodeCount, initialNodes);
+    const double initialError = measuredError();
+    EXPECT_GT(initialError, finalError);
+    ReportRecorder recorder;
+    EXPECT_FALSE(showAdaptiveCycleModel(1));
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The model of this adaptive cycle is not stored."});
+    ASSERT_TRUE(showAdaptiveCycleModel(2));
+    EXPECT_EQ(modelTables.nodeCount, finalNodes);
+    EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+    // Each kept estimate against the error measured with the Lame strains.
+    const double measured[] = {initialError, 0.0, finalError};
+    for (int c : {0, 2}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(cycles().stepValues[c], estimates[c]);
+        EXPECT_GT(estimates[c] / measured[c], 0.7);
+        EXPECT_LT(estimates[c] / measured[c], 1.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, CycleFileOrder, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "OtherOrder" : "MachineOrder"; });
+
+}  // namespace
