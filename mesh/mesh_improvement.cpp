@@ -615,3 +615,128 @@ void improveGeneratedMesh(bool flat) {
     for (int32_t i = 0; i < passes; ++i) smoothMeshNodes();
     repairFlatCornerQuads();
 }
+
+namespace {
+
+// How far the quads stray from right angles: the largest |corner - pi/2| over their
+// corners, or a value above any real one when a quad is no longer convex in its own sense.
+double worstRightAngleDeviation(const std::vector<RegionElement*>& quads, const std::vector<double>& senses) {
+    // |corner - pi/2| grows with |cos corner|: one arcsine at the end.
+    double worstCosine = 0;
+    for (size_t e = 0; e < quads.size(); ++e) {
+        const RegionElement* quad = quads[e];
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* before = quad->nodes[(k + 3) % 4]->coordinates;
+            const double* at = quad->nodes[k]->coordinates;
+            const double* after = quad->nodes[(k + 1) % 4]->coordinates;
+            double u[2] = {before[0] - at[0], before[1] - at[1]}, v[2] = {after[0] - at[0], after[1] - at[1]};
+            double turn = v[0] * u[1] - v[1] * u[0];
+            if (turn * senses[e] <= 0) return 10.0;
+            double lengths = std::hypot(u[0], u[1]) * std::hypot(v[0], v[1]);
+            worstCosine = std::max(worstCosine, std::fabs(u[0] * v[0] + u[1] * v[1]) / lengths);
+        }
+    }
+    return std::asin(std::min(worstCosine, 1.0));
+}
+
+// The largest longest-to-shortest side ratio of the quads.
+double worstSideRatio(const std::vector<RegionElement*>& quads) {
+    double worst = 1;
+    for (const RegionElement* quad : quads) {
+        double longest = 0, shortest = 1e300;
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* p = quad->nodes[k]->coordinates;
+            const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+            double side = std::hypot(q[0] - p[0], q[1] - p[1]);
+            longest = std::max(longest, side), shortest = std::min(shortest, side);
+        }
+        worst = std::max(worst, shortest > 0 ? longest / shortest : 1e300);
+    }
+    return worst;
+}
+
+}  // namespace
+
+void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
+    markFixedNodes();
+    ElementAdjacency adjacency;
+    auto quadsOnly = [](const std::vector<RegionElement*>& around) {
+        for (const RegionElement* e : around)
+            if (e->nodeCount != 4) return false;
+        return !around.empty();
+    };
+    // The nodes worth moving: the free corners of quads past the limit.
+    std::vector<RegionNode*> candidates;
+    for (RegionNode* node : regionMeshLists.usedNodes) node->workCount = 0;
+    for (RegionElement* quad : regionMeshLists.elements) {
+        if (quad->nodeCount != 4) continue;
+        std::vector<double> sense(1, 0.0);
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* p = quad->nodes[k]->coordinates;
+            const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+            sense[0] += p[0] * q[1] - q[0] * p[1];
+        }
+        if (worstRightAngleDeviation({quad}, sense) <= deviationLimit) continue;
+        for (int32_t k = 0; k < 4; ++k) {
+            RegionNode* n = quad->nodes[k];
+            if (n->fixedMark || n->workCount) continue;
+            n->workCount = 1;
+            candidates.push_back(n);
+        }
+    }
+    static const double directions[8][2] = {{1, 0}, {0.7071067811865476, 0.7071067811865476}, {0, 1},
+                                            {-0.7071067811865476, 0.7071067811865476}, {-1, 0},
+                                            {-0.7071067811865476, -0.7071067811865476}, {0, -1},
+                                            {0.7071067811865476, -0.7071067811865476}};
+    // A compass search per node on the worst corner of its own quads; a move is kept only
+    // when that worst corner comes nearer a right angle, so no quad gets worse than the
+    // worst it stood beside, and none turns over.
+    for (int32_t sweep = 0; sweep < 12; ++sweep) {
+        bool moved = false;
+        for (RegionNode* node : candidates) {
+            const std::vector<RegionElement*>& around = adjacency.of(node);
+            if (!node->workCount || !quadsOnly(around)) continue;
+            std::vector<double> senses;
+            double shortest = 1e300;
+            for (const RegionElement* quad : around) {
+                double twice = 0;
+                for (int32_t k = 0; k < 4; ++k) {
+                    const double* p = quad->nodes[k]->coordinates;
+                    const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+                    twice += p[0] * q[1] - q[0] * p[1];
+                    shortest = std::min(shortest, std::hypot(q[0] - p[0], q[1] - p[1]));
+                }
+                senses.push_back(twice);
+            }
+            if (worstRightAngleDeviation(around, senses) <= deviationLimit || !(shortest > 0)) continue;
+            // First the corners back within the limit, then the sides as even as the corners
+            // allow, never past the ratio cap (or the ratio the quads had, if more).
+            const double ratioLimit = std::max(worstSideRatio(around), sideRatioLimit);
+            auto badness = [&]() {
+                double excess = worstRightAngleDeviation(around, senses) - deviationLimit;
+                double ratio = worstSideRatio(around);
+                return ratio > ratioLimit ? 1e300 : (excess > 0 ? 100 * excess : 0) + ratio;
+            };
+            const double start = badness();
+            double best = start, place[2] = {node->coordinates[0], node->coordinates[1]};
+            int32_t tries = 0;
+            for (double step = 0.25 * shortest; step > 0.004 * shortest && tries < 64; ++tries) {
+                bool better = false;
+                for (const auto& d : directions) {
+                    node->coordinates[0] = place[0] + step * d[0], node->coordinates[1] = place[1] + step * d[1];
+                    double value = badness();
+                    if (value < best - 1e-12) {
+                        best = value, place[0] = node->coordinates[0], place[1] = node->coordinates[1];
+                        better = true;
+                    }
+                }
+                if (!better) step *= 0.5;
+            }
+            node->coordinates[0] = place[0], node->coordinates[1] = place[1];
+            // A node that cannot better its quads waits out the sweeps.
+            if (best < start - 1e-9) moved = true;
+            else node->workCount = 0;
+        }
+        if (!moved) break;
+    }
+}

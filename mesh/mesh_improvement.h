@@ -23,5 +23,10 @@ constexpr double flatQuadCornerLimit = 175.0 * 3.14159265358979323846 / 180.0;
 void repairFlatCornerQuads();
 bool removeIrregularInteriorNodes();
 void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount);
+// Moves the free corners of quads with a corner more than deviationLimit from a right
+// angle so that the worst corner of the quads round each comes nearer a right angle,
+// while no side grows past sideRatioLimit times the shortest of its quad (or past the
+// ratio the quads had already).
+void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit);
 // The improvement sequence after a successful subdivision; flat: the outline lay in its plane.
 void improveGeneratedMesh(bool flat);
