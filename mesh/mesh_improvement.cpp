@@ -688,14 +688,15 @@ void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
                                             {-0.7071067811865476, 0.7071067811865476}, {-1, 0},
                                             {-0.7071067811865476, -0.7071067811865476}, {0, -1},
                                             {0.7071067811865476, -0.7071067811865476}};
-    // A compass search per node on the worst corner of its own quads; a move is kept only
-    // when that worst corner comes nearer a right angle, so no quad gets worse than the
-    // worst it stood beside, and none turns over.
+    // A compass search per node over its own quads: first their worst corner back within
+    // the limit, then their sides evened while no corner leaves it; no move turns a quad
+    // over, and a node that moved wakes its neighbours.
     for (int32_t sweep = 0; sweep < 12; ++sweep) {
         bool moved = false;
-        for (RegionNode* node : candidates) {
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            RegionNode* node = candidates[c];
             const std::vector<RegionElement*>& around = adjacency.of(node);
-            if (!node->workCount || !quadsOnly(around)) continue;
+            if (node->workCount != 1 || !quadsOnly(around)) continue;
             std::vector<double> senses;
             double shortest = 1e300;
             for (const RegionElement* quad : around) {
@@ -708,7 +709,9 @@ void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
                 }
                 senses.push_back(twice);
             }
-            if (worstRightAngleDeviation(around, senses) <= deviationLimit || !(shortest > 0)) continue;
+            // Quads already turned inside out are left as they are.
+            const double deviation = worstRightAngleDeviation(around, senses);
+            if (deviation <= deviationLimit || deviation > halfPi || !(shortest > 0)) continue;
             // First the corners back within the limit, then the sides as even as the corners
             // allow, never past the ratio cap (or the ratio the quads had, if more).
             const double ratioLimit = std::max(worstSideRatio(around), sideRatioLimit);
@@ -733,9 +736,19 @@ void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
                 if (!better) step *= 0.5;
             }
             node->coordinates[0] = place[0], node->coordinates[1] = place[1];
-            // A node that cannot better its quads waits out the sweeps.
-            if (best < start - 1e-9) moved = true;
-            else node->workCount = 0;
+            // A node that cannot better its quads waits until a neighbour moves.
+            if (best < start - 1e-9) {
+                moved = true;
+                for (const RegionElement* quad : around)
+                    for (int32_t k = 0; k < 4; ++k) {
+                        RegionNode* n = quad->nodes[k];
+                        if (n->fixedMark || n->workCount == 1) continue;
+                        if (n->workCount == 0) candidates.push_back(n);
+                        n->workCount = 1;
+                    }
+            } else {
+                node->workCount = 2;
+            }
         }
         if (!moved) break;
     }

@@ -910,6 +910,68 @@ TEST(MeshImprovement, ANodeTheElementsDoNotCloseRoundIsLeftWithTheirArea) {
     finishRegionMeshRun();
 }
 
+// Four unit squares round a free centre on a fixed rim: pushed to (1.4, 1.4), the centre
+// makes a corner of 157.4 degrees (cos = -0.48 / 0.52), past the 44-degree limit, and the
+// only place where every corner is right and every side even is (1, 1); at (1.3, 1.2) no
+// corner is more than 36.5 degrees off square and the centre stays; held as a boundary
+// node it stays wherever it is; and a quad already turned inside out (centre at (1.7, 1.7),
+// beyond the upper square's diagonal) is not the smoothing's to mend.
+TEST(MeshImprovement, TheWorstCornerOfPavedQuadsComesBackTowardsARightAngle) {
+    struct Case {
+        const char* name;
+        double start[2];
+        bool keepCentre;
+        double end[2];
+        double tolerance;   // on the end place
+    } cases[] = {
+        {"centre pushed past the limit", {1.4, 1.4}, false, {1, 1}, 0.01},
+        {"centre within the limit", {1.3, 1.2}, false, {1.3, 1.2}, 0},
+        {"centre held as a boundary node", {1.4, 1.4}, true, {1.4, 1.4}, 0},
+        {"a reflex quad", {1.7, 1.7}, false, {1.7, 1.7}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        auto node = [](double x, double y) {
+            const double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        RegionNode* g[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) g[i][j] = i == 1 && j == 1 ? node(c.start[0], c.start[1]) : node(i, j);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                RegionElement* e = createRegionElement(4);
+                e->nodes[0] = g[i][j], e->nodes[1] = g[i + 1][j], e->nodes[2] = g[i + 1][j + 1], e->nodes[3] = g[i][j + 1];
+                appendRegionElement(e);
+            }
+        RegionNode* centre = g[1][1];
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = {g[0][0], g[1][0], g[2][0], g[2][1], g[2][2], g[1][2], g[0][2], g[0][1]};
+        if (c.keepCentre) regionMeshLists.boundaryNodes.push_back(centre);
+        const double limit = 44 * halfPi / 90;
+        improveWorstQuadAngles(limit, 1.6);
+        improveWorstQuadAngles(limit, 3.0);
+        EXPECT_NEAR(centre->coordinates[0], c.end[0], c.tolerance);
+        EXPECT_NEAR(centre->coordinates[1], c.end[1], c.tolerance);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (i == 1 && j == 1) continue;
+                EXPECT_EQ(g[i][j]->coordinates[0], i);
+                EXPECT_EQ(g[i][j]->coordinates[1], j);
+            }
+        if (c.tolerance == 0) continue;
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (int k = 0; k < 4; ++k) {
+                const double* o = e->nodes[k]->coordinates;
+                const double* p = e->nodes[(k + 3) % 4]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                EXPECT_NEAR(computeCornerAngle(o, p, q) * 90 / halfPi, 90, 1.5);
+            }
+    }
+    finishRegionMeshRun();
+}
+
 // In a quadrilateral mesh an inner node of two elements (a doublet) goes and its two
 // quadrilaterals become one; the same node kept as a boundary node stays, and a node of
 // four elements leaves the mesh as it was.
