@@ -13,6 +13,7 @@
 #include "mesh/region_subdivision.h"
 #include "mesh/sphere_region_meshing.h"
 #include "model/model_records.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <array>
@@ -752,4 +753,149 @@ void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
         }
         if (!moved) break;
     }
+}
+
+namespace {
+
+using DirectedSides = std::unordered_map<const RegionNode*, std::vector<std::pair<const RegionNode*, RegionElement*>>>;
+
+DirectedSides directedSidesOf(const std::vector<RegionElement*>& elements) {
+    DirectedSides sides;
+    for (RegionElement* e : elements)
+        if (!e->replacedMark)
+            for (int32_t k = 0; k < e->nodeCount; ++k) sides[e->nodes[k]].push_back({e->nodes[(k + 1) % e->nodeCount], e});
+    return sides;
+}
+
+// The element other than except with the side from a to b, if any.
+RegionElement* elementWithSide(const DirectedSides& sides, const RegionNode* a, const RegionNode* b, const RegionElement* except) {
+    auto found = sides.find(a);
+    if (found == sides.end()) return nullptr;
+    for (const auto& [to, e] : found->second)
+        if (to == b && e != except && !e->replacedMark) return e;
+    return nullptr;
+}
+
+bool isCornerEdgeShared(const DirectedSides& sides, const RegionElement* quad, int32_t b) {
+    const RegionNode* before = quad->nodes[(b + 3) % 4];
+    const RegionNode* at = quad->nodes[b];
+    const RegionNode* after = quad->nodes[(b + 1) % 4];
+    return elementWithSide(sides, at, before, quad) || elementWithSide(sides, after, at, quad);
+}
+
+}  // namespace
+
+int32_t findBadBoundaryCorner(const RegionElement* quad) {
+    if (quad->nodeCount != 4) return -1;
+    DirectedSides sides = directedSidesOf(regionMeshLists.elements);
+    double u[4][2], turn[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        const double* p = quad->nodes[k]->coordinates;
+        const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+        double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+        u[k][0] = length > 0 ? (q[0] - p[0]) / length : 0, u[k][1] = length > 0 ? (q[1] - p[1]) / length : 0;
+    }
+    bool qualifies[4];
+    int32_t positive = 0;
+    for (int32_t b = 0; b < 4; ++b) {
+        const double* in = u[(b + 3) % 4];
+        turn[b] = in[0] * u[b][1] - in[1] * u[b][0];
+        positive += turn[b] > 0;
+        qualifies[b] = quad->nodes[(b + 3) % 4]->fixedMark && quad->nodes[b]->fixedMark && quad->nodes[(b + 1) % 4]->fixedMark &&
+                       !isCornerEdgeShared(sides, quad, b);
+    }
+    for (int32_t b = 0; b < 4; ++b)
+        if (qualifies[b] && std::fabs(turn[b]) < 1e-5) return b;
+    for (int32_t b = 0; b < 4; ++b)
+        if (qualifies[b] && (positive <= 1 ? turn[b] > 0 : turn[b] < 0)) return b;
+    // The interior angle's cosine is minus the dot product of the two sides' directions.
+    for (int32_t b = 0; b < 4; ++b) {
+        const double* in = u[(b + 3) % 4];
+        if (qualifies[b] && std::fabs(in[0] * u[b][0] + in[1] * u[b][1]) > 0.9) return b;
+    }
+    return -1;
+}
+
+int32_t repairBadBoundaryCorners() {
+    markFixedNodes();
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements) e->replacedMark = 0;
+    for (RegionNode* n : regionMeshLists.usedNodes) n->deletedMark = 0;
+    // Only a quad with three fixed corners in a row can have such a corner.
+    auto threeFixedInARow = [](const RegionElement* quad) {
+        for (int32_t b = 0; b < 4; ++b)
+            if (quad->nodes[(b + 3) % 4]->fixedMark && quad->nodes[b]->fixedMark && quad->nodes[(b + 1) % 4]->fixedMark) return true;
+        return false;
+    };
+    bool changed = false;
+    for (size_t x = elements.size(); x-- > 0;) {
+        RegionElement* quad = elements[x];
+        if (quad->replacedMark || quad->nodeCount != 4 || !threeFixedInARow(quad)) continue;
+        const int32_t o = findBadBoundaryCorner(quad);
+        if (o < 0) continue;
+        DirectedSides sides = directedSidesOf(elements);
+        RegionNode* l = quad->nodes[o];
+        RegionNode* g = quad->nodes[(o + 1) % 4];
+        RegionNode* e = quad->nodes[(o + 2) % 4];
+        RegionNode* h = quad->nodes[(o + 3) % 4];
+        RegionElement* across = elementWithSide(sides, h, e, quad);    // beyond e-h
+        RegionElement* beyond = elementWithSide(sides, e, g, quad);    // beyond g-e
+        RegionNode *i = nullptr, *p = nullptr, *q = nullptr, *f = nullptr;
+        if (across && across->nodeCount == 4) {
+            int32_t k = cornerOf(across, e);
+            i = across->nodes[(k + 1) % 4], p = across->nodes[(k + 2) % 4];
+        } else {
+            across = nullptr;
+        }
+        if (beyond && beyond->nodeCount == 4) {
+            int32_t k = cornerOf(beyond, g);
+            q = beyond->nodes[(k + 1) % 4], f = beyond->nodes[(k + 2) % 4];
+        } else {
+            beyond = nullptr;
+        }
+        if (f != i) {
+            if (across && p->fixedMark) across = nullptr;
+            if (beyond && q->fixedMark) beyond = nullptr;
+        }
+        if (!across && !beyond) {
+            // The patch round e would be re-meshed whole; past ten elements the run gives up.
+            int32_t patch = 0;
+            for (const RegionElement* other : elements)
+                if (!other->replacedMark && cornerOf(other, e) >= 0) ++patch;
+            if (patch > 10) {
+                reportNotice("Number of adjacent elements exceeds the limit.");
+                return -1;
+            }
+            continue;
+        }
+        auto take = [](RegionElement* element, RegionNode* from, RegionNode* to) { element->nodes[cornerOf(element, from)] = to; };
+        if (across && beyond && f == i && !e->fixedMark) {
+            // e collapses onto l: the corner quad goes, its two neighbours close over it.
+            take(across, e, l), take(beyond, e, l);
+            quad->replacedMark = 1;
+            e->deletedMark = 1;
+        } else if (across && beyond) {
+            if (f == i) continue;
+            RegionNode* a1[4] = {h, l, i, p};
+            RegionNode* a2[4] = {l, g, e, i};
+            RegionNode* b1[4] = {h, l, f, e};
+            RegionNode* b2[4] = {l, g, q, f};
+            double r1 = std::min(computeQuadQuality(a1), computeQuadQuality(a2));
+            double r2 = std::min(computeQuadQuality(b1), computeQuadQuality(b2));
+            if (r1 > r2) take(quad, h, i), take(across, e, l);
+            else take(quad, g, f), take(beyond, e, l);
+        } else if (across) {
+            take(quad, h, i), take(across, e, l);
+        } else {
+            take(quad, g, f), take(beyond, e, l);
+        }
+        changed = true;
+    }
+    if (!changed) return 0;
+    dropReplacedElements();
+    auto& used = regionMeshLists.usedNodes;
+    used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+    for (RegionNode* n : used) n->deletedMark = 0;
+    rebuildEdges();
+    return 1;
 }
