@@ -13,6 +13,7 @@
 #include "mesh/region_subdivision.h"
 #include "mesh/sphere_region_meshing.h"
 #include "model/model_records.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <array>
@@ -614,4 +615,287 @@ void improveGeneratedMesh(bool flat) {
     int32_t passes = flat ? std::max(0, std::min<int32_t>(meshSmoothingLevel, 4) - 1) : 10;
     for (int32_t i = 0; i < passes; ++i) smoothMeshNodes();
     repairFlatCornerQuads();
+}
+
+namespace {
+
+// How far the quads stray from right angles: the largest |corner - pi/2| over their
+// corners, or a value above any real one when a quad is no longer convex in its own sense.
+double worstRightAngleDeviation(const std::vector<RegionElement*>& quads, const std::vector<double>& senses) {
+    // |corner - pi/2| grows with |cos corner|: one arcsine at the end.
+    double worstCosine = 0;
+    for (size_t e = 0; e < quads.size(); ++e) {
+        const RegionElement* quad = quads[e];
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* before = quad->nodes[(k + 3) % 4]->coordinates;
+            const double* at = quad->nodes[k]->coordinates;
+            const double* after = quad->nodes[(k + 1) % 4]->coordinates;
+            double u[2] = {before[0] - at[0], before[1] - at[1]}, v[2] = {after[0] - at[0], after[1] - at[1]};
+            double turn = v[0] * u[1] - v[1] * u[0];
+            if (turn * senses[e] <= 0) return 10.0;
+            double lengths = std::hypot(u[0], u[1]) * std::hypot(v[0], v[1]);
+            worstCosine = std::max(worstCosine, std::fabs(u[0] * v[0] + u[1] * v[1]) / lengths);
+        }
+    }
+    return std::asin(std::min(worstCosine, 1.0));
+}
+
+// The largest longest-to-shortest side ratio of the quads.
+double worstSideRatio(const std::vector<RegionElement*>& quads) {
+    double worst = 1;
+    for (const RegionElement* quad : quads) {
+        double longest = 0, shortest = 1e300;
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* p = quad->nodes[k]->coordinates;
+            const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+            double side = std::hypot(q[0] - p[0], q[1] - p[1]);
+            longest = std::max(longest, side), shortest = std::min(shortest, side);
+        }
+        worst = std::max(worst, shortest > 0 ? longest / shortest : 1e300);
+    }
+    return worst;
+}
+
+}  // namespace
+
+void improveWorstQuadAngles(double deviationLimit, double sideRatioLimit) {
+    markFixedNodes();
+    ElementAdjacency adjacency;
+    auto quadsOnly = [](const std::vector<RegionElement*>& around) {
+        for (const RegionElement* e : around)
+            if (e->nodeCount != 4) return false;
+        return !around.empty();
+    };
+    // The nodes worth moving: the free corners of quads past the limit.
+    std::vector<RegionNode*> candidates;
+    for (RegionNode* node : regionMeshLists.usedNodes) node->workCount = 0;
+    for (RegionElement* quad : regionMeshLists.elements) {
+        if (quad->nodeCount != 4) continue;
+        std::vector<double> sense(1, 0.0);
+        for (int32_t k = 0; k < 4; ++k) {
+            const double* p = quad->nodes[k]->coordinates;
+            const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+            sense[0] += p[0] * q[1] - q[0] * p[1];
+        }
+        if (worstRightAngleDeviation({quad}, sense) <= deviationLimit) continue;
+        for (int32_t k = 0; k < 4; ++k) {
+            RegionNode* n = quad->nodes[k];
+            if (n->fixedMark || n->workCount) continue;
+            n->workCount = 1;
+            candidates.push_back(n);
+        }
+    }
+    static const double directions[8][2] = {{1, 0}, {0.7071067811865476, 0.7071067811865476}, {0, 1},
+                                            {-0.7071067811865476, 0.7071067811865476}, {-1, 0},
+                                            {-0.7071067811865476, -0.7071067811865476}, {0, -1},
+                                            {0.7071067811865476, -0.7071067811865476}};
+    // A compass search per node over its own quads: first their worst corner back within
+    // the limit, then their sides evened while no corner leaves it; no move turns a quad
+    // over, and a node that moved wakes its neighbours.
+    for (int32_t sweep = 0; sweep < 12; ++sweep) {
+        bool moved = false;
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            RegionNode* node = candidates[c];
+            const std::vector<RegionElement*>& around = adjacency.of(node);
+            if (node->workCount != 1 || !quadsOnly(around)) continue;
+            std::vector<double> senses;
+            double shortest = 1e300;
+            for (const RegionElement* quad : around) {
+                double twice = 0;
+                for (int32_t k = 0; k < 4; ++k) {
+                    const double* p = quad->nodes[k]->coordinates;
+                    const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+                    twice += p[0] * q[1] - q[0] * p[1];
+                    shortest = std::min(shortest, std::hypot(q[0] - p[0], q[1] - p[1]));
+                }
+                senses.push_back(twice);
+            }
+            // Quads already turned inside out are left as they are.
+            const double deviation = worstRightAngleDeviation(around, senses);
+            if (deviation <= deviationLimit || deviation > halfPi || !(shortest > 0)) continue;
+            // First the corners back within the limit, then the sides as even as the corners
+            // allow, never past the ratio cap (or the ratio the quads had, if more).
+            const double ratioLimit = std::max(worstSideRatio(around), sideRatioLimit);
+            auto badness = [&]() {
+                double excess = worstRightAngleDeviation(around, senses) - deviationLimit;
+                double ratio = worstSideRatio(around);
+                return ratio > ratioLimit ? 1e300 : (excess > 0 ? 100 * excess : 0) + ratio;
+            };
+            const double start = badness();
+            double best = start, place[2] = {node->coordinates[0], node->coordinates[1]};
+            int32_t tries = 0;
+            for (double step = 0.25 * shortest; step > 0.004 * shortest && tries < 64; ++tries) {
+                bool better = false;
+                for (const auto& d : directions) {
+                    node->coordinates[0] = place[0] + step * d[0], node->coordinates[1] = place[1] + step * d[1];
+                    double value = badness();
+                    if (value < best - 1e-12) {
+                        best = value, place[0] = node->coordinates[0], place[1] = node->coordinates[1];
+                        better = true;
+                    }
+                }
+                if (!better) step *= 0.5;
+            }
+            node->coordinates[0] = place[0], node->coordinates[1] = place[1];
+            // A node that cannot better its quads waits until a neighbour moves.
+            if (best < start - 1e-9) {
+                moved = true;
+                for (const RegionElement* quad : around)
+                    for (int32_t k = 0; k < 4; ++k) {
+                        RegionNode* n = quad->nodes[k];
+                        if (n->fixedMark || n->workCount == 1) continue;
+                        if (n->workCount == 0) candidates.push_back(n);
+                        n->workCount = 1;
+                    }
+            } else {
+                node->workCount = 2;
+            }
+        }
+        if (!moved) break;
+    }
+}
+
+namespace {
+
+using DirectedSides = std::unordered_map<const RegionNode*, std::vector<std::pair<const RegionNode*, RegionElement*>>>;
+
+DirectedSides directedSidesOf(const std::vector<RegionElement*>& elements) {
+    DirectedSides sides;
+    for (RegionElement* e : elements)
+        if (!e->replacedMark)
+            for (int32_t k = 0; k < e->nodeCount; ++k) sides[e->nodes[k]].push_back({e->nodes[(k + 1) % e->nodeCount], e});
+    return sides;
+}
+
+// The element other than except with the side from a to b, if any.
+RegionElement* elementWithSide(const DirectedSides& sides, const RegionNode* a, const RegionNode* b, const RegionElement* except) {
+    auto found = sides.find(a);
+    if (found == sides.end()) return nullptr;
+    for (const auto& [to, e] : found->second)
+        if (to == b && e != except && !e->replacedMark) return e;
+    return nullptr;
+}
+
+bool isCornerEdgeShared(const DirectedSides& sides, const RegionElement* quad, int32_t b) {
+    const RegionNode* before = quad->nodes[(b + 3) % 4];
+    const RegionNode* at = quad->nodes[b];
+    const RegionNode* after = quad->nodes[(b + 1) % 4];
+    return elementWithSide(sides, at, before, quad) || elementWithSide(sides, after, at, quad);
+}
+
+}  // namespace
+
+int32_t findBadBoundaryCorner(const RegionElement* quad) {
+    if (quad->nodeCount != 4) return -1;
+    DirectedSides sides = directedSidesOf(regionMeshLists.elements);
+    double u[4][2], turn[4];
+    for (int32_t k = 0; k < 4; ++k) {
+        const double* p = quad->nodes[k]->coordinates;
+        const double* q = quad->nodes[(k + 1) % 4]->coordinates;
+        double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+        u[k][0] = length > 0 ? (q[0] - p[0]) / length : 0, u[k][1] = length > 0 ? (q[1] - p[1]) / length : 0;
+    }
+    bool qualifies[4];
+    int32_t positive = 0;
+    for (int32_t b = 0; b < 4; ++b) {
+        const double* in = u[(b + 3) % 4];
+        turn[b] = in[0] * u[b][1] - in[1] * u[b][0];
+        positive += turn[b] > 0;
+        qualifies[b] = quad->nodes[(b + 3) % 4]->fixedMark && quad->nodes[b]->fixedMark && quad->nodes[(b + 1) % 4]->fixedMark &&
+                       !isCornerEdgeShared(sides, quad, b);
+    }
+    for (int32_t b = 0; b < 4; ++b)
+        if (qualifies[b] && std::fabs(turn[b]) < 1e-5) return b;
+    for (int32_t b = 0; b < 4; ++b)
+        if (qualifies[b] && (positive <= 1 ? turn[b] > 0 : turn[b] < 0)) return b;
+    // The interior angle's cosine is minus the dot product of the two sides' directions.
+    for (int32_t b = 0; b < 4; ++b) {
+        const double* in = u[(b + 3) % 4];
+        if (qualifies[b] && std::fabs(in[0] * u[b][0] + in[1] * u[b][1]) > 0.9) return b;
+    }
+    return -1;
+}
+
+int32_t repairBadBoundaryCorners() {
+    markFixedNodes();
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements) e->replacedMark = 0;
+    for (RegionNode* n : regionMeshLists.usedNodes) n->deletedMark = 0;
+    // Only a quad with three fixed corners in a row can have such a corner.
+    auto threeFixedInARow = [](const RegionElement* quad) {
+        for (int32_t b = 0; b < 4; ++b)
+            if (quad->nodes[(b + 3) % 4]->fixedMark && quad->nodes[b]->fixedMark && quad->nodes[(b + 1) % 4]->fixedMark) return true;
+        return false;
+    };
+    bool changed = false;
+    for (size_t x = elements.size(); x-- > 0;) {
+        RegionElement* quad = elements[x];
+        if (quad->replacedMark || quad->nodeCount != 4 || !threeFixedInARow(quad)) continue;
+        const int32_t o = findBadBoundaryCorner(quad);
+        if (o < 0) continue;
+        DirectedSides sides = directedSidesOf(elements);
+        RegionNode* l = quad->nodes[o];
+        RegionNode* g = quad->nodes[(o + 1) % 4];
+        RegionNode* e = quad->nodes[(o + 2) % 4];
+        RegionNode* h = quad->nodes[(o + 3) % 4];
+        RegionElement* across = elementWithSide(sides, h, e, quad);    // beyond e-h
+        RegionElement* beyond = elementWithSide(sides, e, g, quad);    // beyond g-e
+        RegionNode *i = nullptr, *p = nullptr, *q = nullptr, *f = nullptr;
+        if (across && across->nodeCount == 4) {
+            int32_t k = cornerOf(across, e);
+            i = across->nodes[(k + 1) % 4], p = across->nodes[(k + 2) % 4];
+        } else {
+            across = nullptr;
+        }
+        if (beyond && beyond->nodeCount == 4) {
+            int32_t k = cornerOf(beyond, g);
+            q = beyond->nodes[(k + 1) % 4], f = beyond->nodes[(k + 2) % 4];
+        } else {
+            beyond = nullptr;
+        }
+        if (f != i) {
+            if (across && p->fixedMark) across = nullptr;
+            if (beyond && q->fixedMark) beyond = nullptr;
+        }
+        if (!across && !beyond) {
+            // The patch round e would be re-meshed whole; past ten elements the run gives up.
+            int32_t patch = 0;
+            for (const RegionElement* other : elements)
+                if (!other->replacedMark && cornerOf(other, e) >= 0) ++patch;
+            if (patch > 10) {
+                reportNotice("Number of adjacent elements exceeds the limit.");
+                return -1;
+            }
+            continue;
+        }
+        auto take = [](RegionElement* element, RegionNode* from, RegionNode* to) { element->nodes[cornerOf(element, from)] = to; };
+        if (across && beyond && f == i && !e->fixedMark) {
+            // e collapses onto l: the corner quad goes, its two neighbours close over it.
+            take(across, e, l), take(beyond, e, l);
+            quad->replacedMark = 1;
+            e->deletedMark = 1;
+        } else if (across && beyond) {
+            if (f == i) continue;
+            RegionNode* a1[4] = {h, l, i, p};
+            RegionNode* a2[4] = {l, g, e, i};
+            RegionNode* b1[4] = {h, l, f, e};
+            RegionNode* b2[4] = {l, g, q, f};
+            double r1 = std::min(computeQuadQuality(a1), computeQuadQuality(a2));
+            double r2 = std::min(computeQuadQuality(b1), computeQuadQuality(b2));
+            if (r1 > r2) take(quad, h, i), take(across, e, l);
+            else take(quad, g, f), take(beyond, e, l);
+        } else if (across) {
+            take(quad, h, i), take(across, e, l);
+        } else {
+            take(quad, g, f), take(beyond, e, l);
+        }
+        changed = true;
+    }
+    if (!changed) return 0;
+    dropReplacedElements();
+    auto& used = regionMeshLists.usedNodes;
+    used.erase(std::remove_if(used.begin(), used.end(), [](RegionNode* n) { return n->deletedMark; }), used.end());
+    for (RegionNode* n : used) n->deletedMark = 0;
+    rebuildEdges();
+    return 1;
 }

@@ -647,6 +647,17 @@ bool meshPlaneRegion() {
             if (result == Attempt::failed) return false;
             if (result == Attempt::retry) continue;
             improveGeneratedMesh(flat);
+            // Rows from different loops meet at obtuse corners the smoothing leaves.
+            if (flat && autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeQuadrilaterals) {
+                // A corner on the boundary the smoothing cannot mend changes its connections;
+                // a patch too large to re-mesh fails the run with nothing made.
+                if (repairBadBoundaryCorners() < 0) return failRun(boundary, true);
+                // 44 degrees off square at most; sides first held to 1.6 to 1, then to 3 where
+                // the corners need it.
+                const double limit = 44 * halfPi / 90;
+                improveWorstQuadAngles(limit, 1.6);
+                improveWorstQuadAngles(limit, 3.0);
+            }
             mapBack(boundary);
             mapBackgroundBack();
             // Nodes the improvement made stand in the used list already; region coordinates go back.

@@ -21,6 +21,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -56,9 +57,10 @@ protected:
         ASSERT_TRUE(meshed);
     }
     // Quadrilaterals of the node count, counter-clockwise, convex, over the plate's area
-    // (the corners and mid-side nodes in order for Quad 8).
-    static void expectPavedPlate(const SurfaceMesh* surface, int32_t nodes) {
-        double area = 0;
+    // (the corners and mid-side nodes in order for Quad 8), no corner further off square
+    // than the degrees given.
+    static void expectPavedPlate(const SurfaceMesh* surface, int32_t nodes, double offSquare) {
+        double area = 0, worst = 0;
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             const Element* element = surface->elements[e];
             ASSERT_EQ(element->nodeCount, nodes);
@@ -68,6 +70,9 @@ protected:
                 const double* o = element->nodes[k]->coordinates;
                 const double* q = element->nodes[(k + step) % nodes]->coordinates;
                 EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
+                double u[2] = {p[0] - o[0], p[1] - o[1]}, v[2] = {q[0] - o[0], q[1] - o[1]};
+                double corner = std::acos((u[0] * v[0] + u[1] * v[1]) / (std::hypot(u[0], u[1]) * std::hypot(v[0], v[1])));
+                worst = std::max(worst, std::fabs(corner * 180 / pi - 90));
             }
             for (int k = 0; k < nodes; ++k) {
                 const double* a = element->nodes[k]->coordinates;
@@ -76,6 +81,7 @@ protected:
             }
         }
         EXPECT_NEAR(area, plateArea, 1e-9 * plateArea);
+        EXPECT_LE(worst, offSquare + 1e-9);
     }
 };
 
@@ -100,7 +106,8 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndR
     paveThePlate(itemQuad4);
     if (HasFatalFailure()) return;
     SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
-    expectPavedPlate(surface, 4);
+    // Where rows met at obtuse corners, the corners were brought back within 44 degrees.
+    expectPavedPlate(surface, 4, 44);
     int32_t elements = surface->elementCount;
     EXPECT_GT(elements, 50);
     redrawGraphicView(0, true, true);
@@ -144,7 +151,7 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad4DrawnAlongItsSidesUndoneSavedAndR
     ASSERT_TRUE(readModelFile(path.c_str()));
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, elements);
-    expectPavedPlate(modelTables.surfaceMeshTable[0], 4);
+    expectPavedPlate(modelTables.surfaceMeshTable[0], 4, 44);
 }
 
 TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad8) {
@@ -152,7 +159,8 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad8) {
     if (HasFatalFailure()) return;
     paveThePlate(itemQuad8);
     if (HasFatalFailure()) return;
-    expectPavedPlate(modelTables.surfaceMeshTable[0], 8);
+    // Coarser, four quads stay up to 46 degrees off square, within the paver's 65.
+    expectPavedPlate(modelTables.surfaceMeshTable[0], 8, 65);
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-plate-quad8.png");

@@ -910,6 +910,170 @@ TEST(MeshImprovement, ANodeTheElementsDoNotCloseRoundIsLeftWithTheirArea) {
     finishRegionMeshRun();
 }
 
+// Four unit squares round a free centre on a fixed rim: pushed to (1.4, 1.4), the centre
+// makes a corner of 157.4 degrees (cos = -0.48 / 0.52), past the 44-degree limit, and the
+// only place where every corner is right and every side even is (1, 1); at (1.3, 1.2) no
+// corner is more than 36.5 degrees off square and the centre stays; held as a boundary
+// node it stays wherever it is; and a quad already turned inside out (centre at (1.7, 1.7),
+// beyond the upper square's diagonal) is not the smoothing's to mend.
+TEST(MeshImprovement, TheWorstCornerOfPavedQuadsComesBackTowardsARightAngle) {
+    struct Case {
+        const char* name;
+        double start[2];
+        bool keepCentre;
+        double end[2];
+        double tolerance;   // on the end place
+    } cases[] = {
+        {"centre pushed past the limit", {1.4, 1.4}, false, {1, 1}, 0.01},
+        {"centre within the limit", {1.3, 1.2}, false, {1.3, 1.2}, 0},
+        {"centre held as a boundary node", {1.4, 1.4}, true, {1.4, 1.4}, 0},
+        {"a reflex quad", {1.7, 1.7}, false, {1.7, 1.7}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        auto node = [](double x, double y) {
+            const double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        RegionNode* g[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) g[i][j] = i == 1 && j == 1 ? node(c.start[0], c.start[1]) : node(i, j);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                RegionElement* e = createRegionElement(4);
+                e->nodes[0] = g[i][j], e->nodes[1] = g[i + 1][j], e->nodes[2] = g[i + 1][j + 1], e->nodes[3] = g[i][j + 1];
+                appendRegionElement(e);
+            }
+        RegionNode* centre = g[1][1];
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = {g[0][0], g[1][0], g[2][0], g[2][1], g[2][2], g[1][2], g[0][2], g[0][1]};
+        if (c.keepCentre) regionMeshLists.boundaryNodes.push_back(centre);
+        const double limit = 44 * halfPi / 90;
+        improveWorstQuadAngles(limit, 1.6);
+        improveWorstQuadAngles(limit, 3.0);
+        EXPECT_NEAR(centre->coordinates[0], c.end[0], c.tolerance);
+        EXPECT_NEAR(centre->coordinates[1], c.end[1], c.tolerance);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (i == 1 && j == 1) continue;
+                EXPECT_EQ(g[i][j]->coordinates[0], i);
+                EXPECT_EQ(g[i][j]->coordinates[1], j);
+            }
+        if (c.tolerance == 0) continue;
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (int k = 0; k < 4; ++k) {
+                const double* o = e->nodes[k]->coordinates;
+                const double* p = e->nodes[(k + 3) % 4]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                EXPECT_NEAR(computeCornerAngle(o, p, q) * 90 / halfPi, 90, 1.5);
+            }
+    }
+    finishRegionMeshRun();
+}
+
+// Bad corners on the fixed boundary, on small fixtures of nodes 0..n with the quads given
+// counter-clockwise (the first quad is the one looked at):
+// - a quad whose corner 0 stands between two boundary neighbours on a straight line is
+//   found by the straight test; with one of its sides shared by a second quad it is not a
+//   boundary corner; a corner of 20 degrees (cosine 0.94) is found by the sharp test;
+// - the straight corner with a neighbour across its inner side e-h and none across g-e:
+//   the quad takes the neighbour's node i and the neighbour takes l, so the 180-degree
+//   corner is gone and the two quads still cover the same hexagon;
+// - a lone straight corner whose far node is used by eleven elements: the patch is past
+//   ten, the repair gives up with its notice and changes nothing; with ten it is left.
+TEST(MeshImprovement, BadBoundaryCornersAreFoundAndTakeANeighboursNode) {
+    using Quad = std::array<int, 4>;
+    const double c20 = std::cos(20 * halfPi / 90), s20 = std::sin(20 * halfPi / 90);
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<Quad> quads;
+        std::vector<int> fixed;
+        int corner;                     // found in the first quad
+        int result;                     // of the repair
+        std::vector<Quad> after;        // the quads after it, when it changed them
+        const char* notice;
+    };
+    // A fan of quads round node 2 that touch it only there.
+    auto fan = [](int count) {
+        Case c{"", {{1, 0}, {2, 0}, {1.5, 1}, {0, 0}}, {{0, 1, 2, 3}}, {0, 1, 3}, 0, 0, {}, nullptr};
+        for (int k = 0; k < count; ++k) {
+            double a = 0.2 + 2.6 * k / count, b = a + 1.3 / count;
+            int n = static_cast<int>(c.points.size());
+            c.points.push_back({1.5 + std::cos(a), 1 + std::sin(a)});
+            c.points.push_back({1.5 + 1.5 * std::cos(a + 0.5 * (b - a)), 1 + 1.5 * std::sin(a + 0.5 * (b - a))});
+            c.points.push_back({1.5 + std::cos(b), 1 + std::sin(b)});
+            c.quads.push_back({2, n, n + 1, n + 2});
+        }
+        return c;
+    };
+    Case eleven = fan(10), ten = fan(9);
+    eleven.name = "patch of eleven", eleven.result = -1, eleven.notice = "Number of adjacent elements exceeds the limit.";
+    ten.name = "patch of ten";
+    const Case cases[] = {
+        {"straight corner", {{1, 0}, {2, 0}, {1.5, 1}, {0, 0}}, {{0, 1, 2, 3}}, {0, 1, 3}, 0, 0, {}, nullptr},
+        {"straight corner with a shared side",
+         {{1, 0}, {2, 0}, {1.5, 1}, {0, 0}, {1, -1}, {2, -1}},
+         {{0, 1, 2, 3}, {0, 4, 5, 1}},
+         {0, 1, 3, 4, 5},
+         -1, 0, {}, nullptr},
+        {"20-degree corner", {{0, 0}, {2, 0}, {2.2, 0.5}, {2 * c20, 2 * s20}}, {{0, 1, 2, 3}}, {0, 1, 3}, 0, 0, {}, nullptr},
+        {"straight corner beside a neighbour",
+         {{1, 0}, {2, 0}, {1.5, 1}, {0, 0}, {0.5, 2}, {-1, 1}},
+         {{0, 1, 2, 3}, {5, 3, 2, 4}},
+         {0, 1, 3},
+         0, 1, {{0, 1, 2, 4}, {5, 3, 0, 4}}, nullptr},
+        eleven,
+        ten,
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        ReportRecorder recorder;
+        std::vector<RegionNode*> nodes;
+        for (const auto& p : c.points) {
+            const double xyz[3] = {p[0], p[1], 0};
+            nodes.push_back(addRegionNode(xyz));
+        }
+        for (const Quad& q : c.quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[static_cast<size_t>(q[static_cast<size_t>(k)])];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes.clear(), regionMeshLists.boundaryNodes.clear();
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            bool fixed = std::find(c.fixed.begin(), c.fixed.end(), static_cast<int>(k)) != c.fixed.end();
+            (fixed ? regionMeshLists.boundaryNodes : regionMeshLists.usedNodes).push_back(nodes[k]);
+            nodes[k]->fixedMark = fixed;
+        }
+        EXPECT_EQ(findBadBoundaryCorner(regionMeshLists.elements[0]), c.corner);
+        std::vector<Quad> before;
+        auto quadsNow = [&]() {
+            std::vector<Quad> quads;
+            for (const RegionElement* e : regionMeshLists.elements) {
+                Quad q;
+                for (int k = 0; k < 4; ++k)
+                    q[static_cast<size_t>(k)] = static_cast<int>(std::find(nodes.begin(), nodes.end(), e->nodes[k]) - nodes.begin());
+                quads.push_back(q);
+            }
+            return quads;
+        };
+        before = quadsNow();
+        EXPECT_EQ(repairBadBoundaryCorners(), c.result);
+        EXPECT_EQ(quadsNow(), c.after.empty() ? before : c.after);
+        if (c.notice) EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
+        else EXPECT_TRUE(recorder.notices().empty());
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            EXPECT_EQ(nodes[k]->coordinates[0], c.points[k][0]);
+            EXPECT_EQ(nodes[k]->coordinates[1], c.points[k][1]);
+        }
+        if (c.result == 1)
+            for (const RegionElement* e : regionMeshLists.elements) EXPECT_EQ(findBadBoundaryCorner(e), -1);
+    }
+    finishRegionMeshRun();
+}
+
 // In a quadrilateral mesh an inner node of two elements (a doublet) goes and its two
 // quadrilaterals become one; the same node kept as a boundary node stays, and a node of
 // four elements leaves the mesh as it was.
