@@ -29,6 +29,7 @@
 #include "results/section_mesh.h"
 #include "session/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -418,6 +419,14 @@ void collectHistoryRecords() {
         recordNodes.assign(1, pickedNode->index);
     }
     historyRecordCount = (int32_t)(elements ? recordElements.size() : recordNodes.size());
+    for (size_t r = 0; r < values.size(); ++r) {
+        values[r].resize((size_t)historyRecordCount, 0.0);
+        points[r].resize((size_t)historyRecordCount, PixelPoint{0, 0});
+    }
+}
+
+void forceHistoryRecordCount(int32_t count) {
+    historyRecordCount = std::max(count, 0);
     for (size_t r = 0; r < values.size(); ++r) {
         values[r].resize((size_t)historyRecordCount, 0.0);
         points[r].resize((size_t)historyRecordCount, PixelPoint{0, 0});

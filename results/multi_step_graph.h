@@ -34,6 +34,9 @@ extern PixelRect multiStepPlotRect;      // the plot area of the last graph, win
 extern char historyFileName[256];        // what the "Text" button writes
 
 void allocateHistoryTables(int32_t positions);
+// The rows resized to a count of records of their own (the dynamic-mode view's one
+// record, the mode), whatever is marked.
+void forceHistoryRecordCount(int32_t count);
 // Recounts the records (the marked nodes) and resizes every row to them.
 void collectHistoryRecords();
 void freeHistoryTables();
