@@ -5,6 +5,7 @@
 #include "results/multi_step_graph.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/burnt_boundary.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/render_switches.h"
@@ -122,11 +123,29 @@ const Element* findLineElementAtNode(const Node* node) {
     return nullptr;
 }
 
+// A step of a run that burns elements away: the elements gone at it, and the nodes that
+// only such elements use.
+bool isRemovedAtLoadedStep(const Element* e) { return isEliminatingHeatRun() && e->destroyed; }
+
+bool isOrphanedAtLoadedStep(const Node* node) {
+    if (!isEliminatingHeatRun()) return false;
+    bool used = false;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == node) {
+                if (!e->destroyed) return false;
+                used = true;
+            }
+    }
+    return used;
+}
+
 }   // namespace
 
 double memberEndValueAtNode(const Node* node, int16_t component) {
     const Element* e = node ? findLineElementAtNode(node) : nullptr;
-    if (!e || !e->propertySet || !lineElementResults.memberEndForces) return 0.0;
+    if (!e || !e->propertySet || !lineElementResults.memberEndForces || isOrphanedAtLoadedStep(node)) return 0.0;
     int32_t number = e->lineElementNumber;
     if (number < 0 || number >= lineElementResults.elementCount) return 0.0;
     const double* end = memberEndForcesOf(number) + (e->nodes[0] == node ? 0 : 6);
@@ -155,10 +174,19 @@ bool storeSectionEndRow(std::vector<double>& rowValues) {
     return true;
 }
 
-bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
+// Removed elements and their lone nodes have nothing at the step: 0.
+void zeroRemovedRecords(std::vector<double>& rowValues) {
+    if (!isEliminatingHeatRun()) return;
+    for (size_t r = 0; r < rowValues.size(); ++r) {
+        bool removed = !recordElements.empty()
+                           ? r < recordElements.size() && isRemovedAtLoadedStep(modelTables.elementTable[recordElements[r]])
+                           : r < recordNodes.size() && isOrphanedAtLoadedStep(modelTables.nodeTable[recordNodes[r]]);
+        if (removed) rowValues[r] = 0.0;
+    }
+}
+
+bool storeRowValues(size_t row, bool contour, int16_t component, bool sectionEnds) {
     std::vector<double>& rowValues = values[row];
-    rowValues.assign((size_t)historyRecordCount, 0.0);
-    rowFactors[row] = CurrentResultStep.loadFactor;
     if (!recordElements.empty()) return storeElementRow(rowValues);
     if (sectionEnds) return storeSectionEndRow(rowValues);
     if (contour) {
@@ -183,6 +211,14 @@ bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
         }
     }
     return true;
+}
+
+bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
+    values[row].assign((size_t)historyRecordCount, 0.0);
+    rowFactors[row] = CurrentResultStep.loadFactor;
+    bool stored = storeRowValues(row, contour, component, sectionEnds);
+    if (stored) zeroRemovedRecords(values[row]);
+    return stored;
 }
 
 // Loads every stored record of the range with its kind's loader into its row, then the
