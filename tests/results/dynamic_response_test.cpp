@@ -889,3 +889,14 @@ TEST_F(DynamicModeView, TheModeViewGraphsTheModesResponseAndShowsItsShapeAtTheSt
     EXPECT_EQ(historyRecordNode(0), tipIndex);
     EXPECT_EQ(getControlStringCount(combo), 12);
 }
+
+// The run keeps its modes with its first step: the Mode Shape Control opens on them.
+TEST_F(DynamicModeView, TheModeShapeControlOpensOnTheRunsModes) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    pumpFor(200);
+    ASSERT_NE(modeShapeWindow, nullptr);
+    EXPECT_EQ(modeCount, 1);
+    EXPECT_NEAR(modeOmega, w, 1e-9 * w);
+    closeModeShapeControl(0);
+}
