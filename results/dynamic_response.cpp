@@ -1,8 +1,8 @@
 // The Dynamic Response window (command 610): its controls and player bar, the response
 // history graph of the picked nodes read from the stored displacement, velocity and
 // acceleration blocks of every step, the step marker, the listing and the recording.
-// LEAST: the dynamic-mode view of mode superposition runs is not built (its radio buttons
-// stay hidden): the runs store no modal response records to draw it from.
+// Mode-superposition runs add the dynamic-mode view: one mode's response over the steps
+// and its shape scaled by that response.
 #include "results/dynamic_response.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -11,6 +11,7 @@
 #include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
@@ -36,6 +37,7 @@
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
+#include "results/mode_shape_control.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
@@ -62,7 +64,7 @@ constexpr uint16_t dynamicResponseDialog = 840, recordingOptionsDialog = 841;
 constexpr int16_t scaleTrackbarItem = 1, speedTrackbarItem = 3, itemCombo = 5, stepField = 15, modeField = 16,
                   historyRadio = 19, modeRadio = 20, modeLabel = 24, textButton = 26, listingField = 27,
                   scaleStepComboItem = 28, offsetRigidBodyBox = 29, offsetLabel = 30, relativeScaleBox = 31,
-                  graphCanvas = 40;
+                  modeSpin = 17, graphCanvas = 40;
 constexpr int16_t pauseButton = 6, backButton = 7, onButton = 8, playButton = 9, repeatButton = 10, traceButton = 11,
                   zoomUpButton = 12, zoomDownButton = 13, recordButton = 14;
 constexpr int16_t allFramesRadio = 2, selectedFramesRadio = 3, fromField = 4, toField = 5, intervalField = 6;
@@ -77,7 +79,8 @@ const DialogItemTemplate windowItems[] = {
     {-1, itemStaticText, "Step", 100, 32, 20, 10, 0},
     {stepField, itemEdit, "", 122, 30, 36, 12, 0},
     {modeLabel, itemStaticText, "Mode", 162, 32, 20, 10, itemStyleHidden},
-    {modeField, itemEdit, "", 184, 30, 30, 12, itemStyleHidden},
+    {modeField, itemEdit, "", 184, 30, 24, 12, itemStyleHidden},
+    {modeSpin, itemSpinControl, "", 208, 30, 10, 12, itemStyleSpinBuddy | itemStyleHidden},
     {itemCombo, itemComboBox, "", 220, 30, 96, 120, 0},
     {-1, itemStaticText, "Speed", 6, 46, 30, 10, 0},
     {speedTrackbarItem, itemTrackbar, "", 36, 44, 90, 14, 0},
@@ -128,6 +131,15 @@ const HistoryEntry historyEntries[12] = {
     {"Acceleration in X", "X向加速度"}, {"Acceleration in Y", "Y向加速度"}, {"Acceleration in Z", "Z向加速度"},
 };
 
+const HistoryEntry modeEntries[5] = {
+    {"Displacement", "位移"}, {"Velocity", "速度"}, {"Acceleration", "加速度"}, {"Modal Amplitude", "模态振幅"},
+    {"Periodic Cycle", "周期循环"},
+};
+const char* const modeListingTitles[5] = {"Displacement Mode", "Velocity Mode", "Acceleration Mode", "Modal Amplitude",
+                                          "Periodic Cycle"};
+
+bool inModeView() { return dynamicDisplayMode == 1; }
+
 WindowRef playerBar = nullptr;
 int16_t typedField = 0;
 
@@ -157,7 +169,7 @@ void showStepNumber() {
 
 // The model view shows the deformed shape of the shown step: in a model of line members
 // their displacement diagram alone, at a scale set anew.
-void refreshDynamicShapeDisplay() {
+void refreshStepShapeDisplay() {
     if (modelHasMemberElements()) {
         int16_t menu = currentFrameResultMenuId();
         int16_t kind = menu ? findDiagramKindOfCategory(menu, diagramDisplacement) : (int16_t)-1;
@@ -175,13 +187,20 @@ void refreshDynamicShapeDisplay() {
     DisplayScaleFactors.recomputeDeformationScale = DisplayScaleFactors.automaticDeformationScale > 0 ? 0 : 1;
 }
 
-// The step loaded and the model view redrawn for it.
+// The step loaded and the model view redrawn for it; the dynamic-mode view shows the
+// mode's shape at the step's response.
 void loadShownStep(int32_t record) {
     if (loadDynamicStepResults(record)) {
         CurrentResultStep.dynamicStep = (int16_t)record;
-        takeLoadedStepDisplacements();   // the shown shape and the trace are this step's
+        if (!inModeView()) takeLoadedStepDisplacements();   // the shown shape and the trace are this step's
     }
-    refreshResultDisplay();
+    if (inModeView()) {
+        restoreNodeCoordinates();
+        applyDynamicModeShape();
+        drawDeformedShapeView();
+    } else {
+        refreshResultDisplay();
+    }
     drawNodeTrace();
 }
 
@@ -208,6 +227,11 @@ void nameListingByRecords() {
 void fillItemCombo() {
     WindowRef combo = getDialogItem(dynamicResponseWindow, itemCombo);
     clearControlStrings(combo);
+    if (inModeView()) {
+        for (const HistoryEntry& e : modeEntries) addControlString(combo, chooseLocalizedText(e.english, nullptr, e.chinese, nullptr));
+        selectComboItem(combo, DynamicResponseState.modeItem);
+        return;
+    }
     for (int16_t k = 0; k < 12; ++k) {
         const HistoryEntry& e = historyEntries[k];
         if (isTwoDimensional() && isZItem((int16_t)(k + 1))) addControlString(combo, "---");
@@ -222,6 +246,13 @@ void chooseItem(int16_t notification) {
     int32_t entry = getControlSelection(combo);
     if (entry < 0) return;
     int16_t item = (int16_t)(entry + 1);
+    if (inModeView()) {
+        if (item == DynamicResponseState.modeItem || item > modalItemPeriodicCycle) return;
+        DynamicResponseState.modeItem = item;
+        refreshDynamicShapeDisplay();
+        drawResponseHistoryGraph(false);
+        return;
+    }
     // The Z items of a plane model have nothing to show.
     if (isTwoDimensional() && isZItem(item)) {
         selectComboItem(combo, DynamicResponseState.historyItem);
@@ -230,6 +261,35 @@ void chooseItem(int16_t notification) {
     if (item == DynamicResponseState.historyItem) return;
     DynamicResponseState.historyItem = item;
     drawResponseHistoryGraph(false);
+}
+
+// The current mode read, scaled and shown, its listing named and its graph drawn.
+void showModeOfView() {
+    char name[32];
+    std::snprintf(name, sizeof name, "mode%d.txt", (int)(currentMode + 1));
+    setListingName(name);
+    refreshDynamicShapeDisplay();
+    drawResponseHistoryGraph(false);
+}
+
+void takeTypedMode() {
+    int32_t n;
+    if (!getDialogItemInt(dynamicResponseWindow, modeField, &n)) return;
+    if (n < 1) {
+        showNotice("Mode No. should be greater than 0!");
+        currentMode = 0;
+        setDialogItemInt(dynamicResponseWindow, modeField, 1);
+    } else if (n > modeCount) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Mode No. should not exceed the total number of computed modes(%d)!",
+                      (int)modeCount);
+        showNotice(text);
+        currentMode = (int16_t)std::max(0, modeCount - 1);
+        setDialogItemInt(dynamicResponseWindow, modeField, modeCount);
+    } else {
+        currentMode = (int16_t)(n - 1);
+    }
+    showModeOfView();
 }
 
 void drawText(int32_t x, int32_t y, const char* text) { drawTextAt(x, y, text); }
@@ -297,14 +357,19 @@ void paintGraph(bool recentre) {
     const char* message = nullptr;
     const char* second = nullptr;
     double lo = 1e29, hi = -1e29;
-    for (int32_t row = 0; row < b.rangeCount; ++row)
-        for (int32_t k = 0; k < historyRecordCount; ++k) {
-            lo = std::min(lo, historyValue(row, k));
-            hi = std::max(hi, historyValue(row, k));
-        }
+    const bool modes = inModeView();
+    if (modes) {
+        getModalResponseRange(&lo, &hi);
+    } else {
+        for (int32_t row = 0; row < b.rangeCount; ++row)
+            for (int32_t k = 0; k < historyRecordCount; ++k) {
+                lo = std::min(lo, historyValue(row, k));
+                hi = std::max(hi, historyValue(row, k));
+            }
+    }
     double R = std::max(std::fabs(lo), std::fabs(hi));
     if (historyRecordCount < 1) message = "Select a node (nodes) for dynamic response records.";
-    else if (!(R >= 1e-35)) message = "No dynamic response for this node.";
+    else if (!(R >= 1e-35)) message = modes ? "No dynamic response for this mode." : "No dynamic response for this node.";
     else if (R > 1e35) {
         message = "Invalid dynamic response.";
         if (dynamicSettings.integrationMethod == integrateCentralDifference) second = "Time step size may be too large.";
@@ -378,11 +443,28 @@ void paintGraph(bool recentre) {
         }
         drawText(10, y0 + 3, "      0");
         drawText((int32_t)((65 + frameRight) * 0.5), bottom + 20, "Time");
+        if (modes) {
+            double f = modeOmega * 0.5 / M_PI;
+            std::snprintf(text, sizeof text, f >= 1 && f < 100 ? "Freq.=%-7.1fHz" : "Freq.=%-7gHz", f);
+            drawText(frameRight - 150, top - 18, text);
+        }
         RegionRef keptClip = saveClipRegion();
         setClipRect(PixelRect{d.plotRect.left, d.plotRect.top, d.plotRect.right + 1, d.plotRect.bottom + 1});
         static const ColorRef curveColours[8] = {rgbColor(63, 63, 255), rgbColor(255, 0, 0),   rgbColor(0, 239, 0),
                                                  rgbColor(159, 159, 0), rgbColor(127, 127, 127), rgbColor(63, 255, 255),
                                                  rgbColor(255, 0, 255), rgbColor(0, 0, 0)};
+        // The periodic cycle is the unit sine at the mode's frequency, drawn column by column.
+        const bool cycle = modes && d.modeItem == modalItemPeriodicCycle;
+        if (cycle) {
+            selectPen(red);
+            for (int32_t x = d.plotRect.left; x <= d.plotRect.right; ++x) {
+                double t = (x - d.plotRect.left) * d.secondsPerPixel + d.leftEdgeTime;
+                int32_t y = (int32_t)(y0 - std::sin(t * modeOmega) / tickValue * pitch);
+                if (x == d.plotRect.left) moveToPoint(x, y);
+                else lineToPoint(x, y);
+            }
+            selectPen(black);
+        }
         for (int32_t k = 0; k < historyRecordCount; ++k) {
             PenRef pen = historyRecordCount <= 1 ? red : createSolidPen(1, curveColours[k % 8]);
             selectPen(pen);
@@ -392,7 +474,7 @@ void paintGraph(bool recentre) {
                 PixelPoint p = {(int32_t)(d.plotRect.left + (stepTime(s) - d.leftEdgeTime) / d.secondsPerPixel),
                                 (int32_t)(y0 - historyValue(row, k) / tickValue * pitch)};
                 setHistoryPoint(row, k, p);
-                if (p.x < d.plotRect.left || p.x > d.plotRect.right) continue;
+                if (cycle || p.x < d.plotRect.left || p.x > d.plotRect.right) continue;
                 if (first) moveToPoint(p.x, p.y);
                 else lineToPoint(p.x, p.y);
                 first = false;
@@ -579,6 +661,10 @@ intptr_t dynamicResponseProc(WindowRef window, uint32_t message, uintptr_t word,
     case msgLeftButtonDown: pressGraph(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgNotify: {
         auto* header = (NotifyHeader*)lng;
+        if (header && header->code == notifyUpDownDelta && header->item == modeSpin) {
+            stepDynamicMode(((UpDownNotify*)lng)->delta < 0);
+            return 1;   // the field shows the mode's number, not the control's position
+        }
         if (!header || header->code != notifyToolTipText) return 0;
         ((ToolTipRequest*)lng)->text = toolWindowToolTipText(window, header->item);
         return 1;
@@ -595,7 +681,7 @@ intptr_t dynamicResponseProc(WindowRef window, uint32_t message, uintptr_t word,
             control = typedField;
             typedField = 0;
             if (control == 0) return 1;
-        } else if (control == stepField) {
+        } else if (control == stepField || control == modeField) {
             typedField = control;
             return 1;
         } else if (control == listingField && (word >> 16) != notifyEditChange) {
@@ -786,6 +872,14 @@ void drawResponseHistoryGraph(bool recentre) {
         DynamicResponseState.graphValid = 0;
         return;
     }
+    if (inModeView()) {
+        // The mode's own response is the one record, whatever nodes are picked.
+        forceHistoryRecordCount(1);
+        setListingControls(true);
+        readModalHistory(DynamicResponseState.modeItem);
+        paintGraph(recentre);
+        return;
+    }
     collectHistoryRecords();
     if (historyRecordCount < 1) {
         setListingName("history.txt");
@@ -811,9 +905,14 @@ bool writeResponseHistoryListing(const char* path) {
         return false;
     }
     const StepBrowseRangeRecord& b = StepBrowseRange;
-    const HistoryEntry& e = historyEntries[DynamicResponseState.historyItem - 1];
-    std::fprintf(file, "    ****    %s", e.english);
-    if (pickedNode) std::fprintf(file, "(Node %d)", (int)(historyRecordNode(historyRecordCount - 1) + 1));
+    if (inModeView()) {
+        std::fprintf(file, "    ****    %s(Mode %d)", modeListingTitles[DynamicResponseState.modeItem - 1],
+                     (int)(currentMode + 1));
+    } else {
+        const HistoryEntry& e = historyEntries[DynamicResponseState.historyItem - 1];
+        std::fprintf(file, "    ****    %s", e.english);
+        if (pickedNode) std::fprintf(file, "(Node %d)", (int)(historyRecordNode(historyRecordCount - 1) + 1));
+    }
     std::fprintf(file, "    ***\n");
     if (historyRecordCount <= 1) {
         std::fprintf(file, "     step         time         value\n");
@@ -889,14 +988,22 @@ void openDynamicResponseWindow() {
         for (const ToolBarButtonSpec& button : playerButtons) pressButton(button.command, false);
         showWindow(playerBar, showNormal);
     }
-    // Direct integration offers the rigid-body offset; the other methods do not.
+    // Direct integration offers the rigid-body offset; mode superposition the mode view.
     dynamicDisplayMode = 0;
+    currentMode = 0;
+    d.relativeScale = 0;
     if (dynamicSettings.solutionMethod == solveByDirectIntegration) {
         setCheckBox(window, offsetRigidBodyBox, offsetRigidBody != 0);
     } else {
         hideDialogItem(window, offsetRigidBodyBox);
         hideDialogItem(window, offsetLabel);
+        for (int16_t item : {historyRadio, modeRadio, relativeScaleBox}) showDialogItem(window, item);
+        setCheckBox(window, relativeScaleBox, false);
+        readModalAmplitudeTables();
     }
+    setDialogItemInt(window, modeField, 1);
+    setSpinRange(getDialogItem(window, modeSpin), 1, 1000);
+    setDynamicResponseView(0);
     CurrentResultStep.dynamicStep = (int16_t)b.first;
     pressButton(repeatButton, repeatAnimation);
     pressButton(traceButton, d.showTrace);
@@ -907,7 +1014,7 @@ void openDynamicResponseWindow() {
     d.leftEdgeTime = stepTime(b.first);
     stopPlaying();
     d.lastFrameTick = getTicks();
-    refreshDynamicShapeDisplay();
+    refreshStepShapeDisplay();
     loadShownStep(b.first);
     showStepNumber();
     drawResponseHistoryGraph(true);
@@ -926,6 +1033,13 @@ void closeDynamicResponseWindow(int16_t newCode) {
         closeWindowQuietly(dynamicResponseWindow);
         if (activeAttributeWindow == dynamicResponseWindow) activeAttributeWindow = nullptr;
         deleteOffscreenImage(&d.image);
+        if (inModeView()) {
+            restoreNodeCoordinates();
+            DisplayMode = d.displayBeforeModeView;
+        }
+        dynamicDisplayMode = 0;
+        deformedShapeSource = 0;
+        freeModalResponseTables();
         freeHistoryTables();
         d.tracePositions.clear();
         d.traceRecorded.clear();
@@ -978,6 +1092,25 @@ void handleDynamicResponseCommand(int16_t control, int16_t notification) {
     case zoomUpButton: case zoomDownButton: zoomGraph(control == zoomUpButton); break;
     case recordButton: recordDynamicAnimation(); break;
     case stepField: takeTypedStep(); break;
+    case modeField: takeTypedMode(); break;
+    case historyRadio:
+        if (!inModeView()) break;
+        setDynamicResponseView(0);
+        refreshStepShapeDisplay();
+        loadShownStep(step);
+        drawResponseHistoryGraph(false);
+        break;
+    case modeRadio:
+        if (inModeView() || dynamicSettings.solutionMethod == solveByDirectIntegration) break;
+        setDynamicResponseView(1);
+        showModeOfView();
+        break;
+    case relativeScaleBox:
+        d.relativeScale = d.relativeScale ? 0 : 1;
+        setCheckBox(dynamicResponseWindow, relativeScaleBox, d.relativeScale != 0);
+        refreshDynamicShapeDisplay();
+        drawResponseHistoryGraph(false);
+        break;
     case textButton: writeResponseHistoryListing(historyFileName); break;
     case listingField: {
         char text[dialogTextCapacity] = {};
@@ -1000,6 +1133,35 @@ void handleDynamicResponseCommand(int16_t control, int16_t notification) {
         break;
     default: break;
     }
+}
+
+void setDynamicResponseView(int16_t view) {
+    WindowRef window = dynamicResponseWindow;
+    if (!window) return;
+    DynamicResponseStateRecord& d = DynamicResponseState;
+    view = view ? 1 : 0;
+    for (int16_t item : {modeLabel, modeField, modeSpin}) view ? showDialogItem(window, item) : hideDialogItem(window, item);
+    checkRadioButton(window, historyRadio, modeRadio, historyRadio + view);
+    if (view == 1 && !inModeView()) {
+        d.displayBeforeModeView = DisplayMode;
+        if (!modelDeformed) saveNodeCoordinates();
+    } else if (view == 0 && inModeView()) {
+        restoreNodeCoordinates();
+        DisplayMode = d.displayBeforeModeView;
+    }
+    dynamicDisplayMode = view;
+    deformedShapeSource = view;
+    view ? enableDialogItem(window, relativeScaleBox) : disableDialogItem(window, relativeScaleBox);
+    fillItemCombo();
+}
+
+void stepDynamicMode(bool back) {
+    if (!dynamicResponseWindow) return;
+    int16_t was = currentMode;
+    if (back && currentMode > 0) --currentMode;
+    else if (!back && currentMode < modeCount - 1) ++currentMode;
+    if (currentMode != was) setDialogItemInt(dynamicResponseWindow, modeField, currentMode + 1);
+    showModeOfView();
 }
 
 void stepDynamicResponsePlayback() {

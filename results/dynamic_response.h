@@ -9,6 +9,7 @@
 
 #include "platform/drawing_targets.h"
 #include "platform/window_system.h"
+#include "results/modal_histories.h"
 
 // History items of the item combo (1-based): displacement, velocity and acceleration,
 // each as its norm and in X, Y and Z.
@@ -19,6 +20,12 @@ enum ResponseHistoryItem : int16_t {
 
 struct DynamicResponseStateRecord {
     int16_t historyItem = historyDisplacementNorm;
+    // The dynamic-mode view of mode-superposition runs: its item, the mode's own value range
+    // for the axis and the shape, and the records read at opening.
+    int16_t modeItem = modalItemDisplacement;
+    uint8_t relativeScale = 0;
+    int16_t displayBeforeModeView = 0;   // the view's display, given back when the mode view is left
+    ModalResponseTables modal;
     uint8_t playing = 0;   // the idle step plays the steps
     uint8_t graphValid = 0;
     uint8_t showTrace = 0;
@@ -61,6 +68,10 @@ double responseTimeTick(double secondsPerPixel);
 // false (with its notice) when a step's block is missing.
 bool readNodeHistories();
 void drawResponseHistoryGraph(bool recentre);
+// The history view (0) or, for mode superposition, the dynamic-mode view (1).
+void setDynamicResponseView(int16_t view);
+// The previous (back) or next mode of the dynamic-mode view.
+void stepDynamicMode(bool back);
 // Writes the listing of the plotted values into the file named in the window.
 bool writeResponseHistoryListing(const char* path);
 // The recorded steps of the options: from, from + interval, ... up to to.

@@ -20,6 +20,7 @@
 #include "platform/tool_bar_controls.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/modal_histories.h"
 #include "results/result_views.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -240,7 +241,21 @@ void computeModeShapeScale(int16_t) {
     deformationMagnitude = D;
     // Mode shapes have no rigid-body offset; a mode without translations is shown unscaled.
     for (double& r : rigidBodyDisplacement) r = 0.0;
-    DisplayScaleFactors.automaticDeformationScale = D > 1e-300 && extent > 0.0 ? 0.2 * extent / D : 1.0;
+    // Scaled by its response, the shape's largest motion is D times the largest response;
+    // a run whose modes never move keeps the plain vector's scale.
+    double A = 1.0;
+    if (deformedShapeSource == 1) {
+        double lo = 0.0, hi = 0.0;
+        getModeShapeScaleRange(&lo, &hi);
+        A = std::max(std::fabs(lo), std::fabs(hi));
+        if (!(A > 1e-300) || !std::isfinite(A)) A = 1.0;
+    }
+    DisplayScaleFactors.automaticDeformationScale = D > 1e-300 && extent > 0.0 ? 0.2 * extent / (D * A) : 1.0;
+}
+
+void applyDynamicModeShape() {
+    takeDofVectorDisplacements(modeVector.data(), (int32_t)modeVector.size(), modalShapeFactor());
+    for (double& r : rigidBodyDisplacement) r = 0.0;
 }
 
 void applyAnimatedModeShape() {
@@ -249,6 +264,13 @@ void applyAnimatedModeShape() {
 
 void refreshDynamicShapeDisplay() {
     restoreNodeCoordinates();
+    if (dynamicDisplayMode == 1) {
+        loadDynamicModeShape(currentMode);
+        computeModeShapeScale(currentMode);
+        applyDynamicModeShape();
+        drawDeformedShapeView();
+        return;
+    }
     if (dynamicDisplayMode != 2) return;
     loadDynamicModeShape(currentMode);
     computeModeShapeScale(currentMode);

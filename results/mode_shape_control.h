@@ -46,8 +46,11 @@ void resetModeShapeControlState();
 // The shown mode shape: the current mode read and scaled, then drawn with the animation factor.
 void refreshDynamicShapeDisplay();
 void applyAnimatedModeShape();
+// The dynamic-mode view's shape: the mode's vector times its response at the shown step.
+void applyDynamicModeShape();
 // The mode's vector applied unscaled; the automatic scale 0.2 x the largest extent of the
-// model over the largest node translation (1 for a mode without translations).
+// model over the largest node translation (1 for a mode without translations), and in the
+// dynamic-mode view over that times the largest response the shape is scaled by.
 void computeModeShapeScale(int16_t mode);
 // The mode's vector over the DOF positions and its circular frequency; false when the
 // stored run holds no such mode.

@@ -5,6 +5,7 @@
 #include "results/multi_step_graph.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/burnt_boundary.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/render_switches.h"
@@ -29,6 +30,7 @@
 #include "results/section_mesh.h"
 #include "session/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,9 @@ char historyFileName[256] = "multiStep.txt";
 namespace {
 
 std::vector<std::vector<double>> values;       // per row, per record
+// The other skin's values of plates and shells, for items that hold both skins.
+std::vector<std::vector<double>> secondValues;
+bool secondValuesHeld = false;
 std::vector<std::vector<PixelPoint>> points;
 std::vector<double> rowFactors;                // load factor of each row's step
 std::vector<int32_t> recordNodes;
@@ -76,7 +81,8 @@ struct LoadedValueLookup {
         for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
     }
-    double at(const Node* node, int32_t count) const {
+    // offset: where the second skin's entries start, 0 for the first.
+    double at(const Node* node, int32_t count, int32_t offset = 0) const {
         if (currentResultLocation == resultAtNodes) {
             auto slot = nodeSlot.find(node);
             return slot == nodeSlot.end() || slot->second >= count ? 0.0 : getResultValue(slot->second);
@@ -86,7 +92,7 @@ struct LoadedValueLookup {
             const Element* e = modelTables.elementTable[i];
             for (int32_t k = 0; k < e->nodeCount; ++k) {
                 if (e->nodes[k] != node) continue;
-                int32_t entry = currentResultLocation == resultAtElementNodes ? running + k : i;
+                int32_t entry = (currentResultLocation == resultAtElementNodes ? running + k : i) + offset;
                 if (entry < count) sum += getResultValue(entry), users += 1.0;
             }
             running += e->nodeCount;
@@ -121,11 +127,29 @@ const Element* findLineElementAtNode(const Node* node) {
     return nullptr;
 }
 
+// A step of a run that burns elements away: the elements gone at it, and the nodes that
+// only such elements use.
+bool isRemovedAtLoadedStep(const Element* e) { return isEliminatingHeatRun() && e->destroyed; }
+
+bool isOrphanedAtLoadedStep(const Node* node) {
+    if (!isEliminatingHeatRun()) return false;
+    bool used = false;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == node) {
+                if (!e->destroyed) return false;
+                used = true;
+            }
+    }
+    return used;
+}
+
 }   // namespace
 
 double memberEndValueAtNode(const Node* node, int16_t component) {
     const Element* e = node ? findLineElementAtNode(node) : nullptr;
-    if (!e || !e->propertySet || !lineElementResults.memberEndForces) return 0.0;
+    if (!e || !e->propertySet || !lineElementResults.memberEndForces || isOrphanedAtLoadedStep(node)) return 0.0;
     int32_t number = e->lineElementNumber;
     if (number < 0 || number >= lineElementResults.elementCount) return 0.0;
     const double* end = memberEndForcesOf(number) + (e->nodes[0] == node ? 0 : 6);
@@ -154,10 +178,19 @@ bool storeSectionEndRow(std::vector<double>& rowValues) {
     return true;
 }
 
-bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
+// Removed elements and their lone nodes have nothing at the step: 0.
+void zeroRemovedRecords(std::vector<double>& rowValues) {
+    if (!isEliminatingHeatRun()) return;
+    for (size_t r = 0; r < rowValues.size(); ++r) {
+        bool removed = !recordElements.empty()
+                           ? r < recordElements.size() && isRemovedAtLoadedStep(modelTables.elementTable[recordElements[r]])
+                           : r < recordNodes.size() && isOrphanedAtLoadedStep(modelTables.nodeTable[recordNodes[r]]);
+        if (removed) rowValues[r] = 0.0;
+    }
+}
+
+bool storeRowValues(size_t row, bool contour, int16_t component, bool sectionEnds) {
     std::vector<double>& rowValues = values[row];
-    rowValues.assign((size_t)historyRecordCount, 0.0);
-    rowFactors[row] = CurrentResultStep.loadFactor;
     if (!recordElements.empty()) return storeElementRow(rowValues);
     if (sectionEnds) return storeSectionEndRow(rowValues);
     if (contour) {
@@ -167,6 +200,14 @@ bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
         lookup.build();
         for (size_t r = 0; r < recordNodes.size(); ++r)
             rowValues[r] = lookup.at(modelTables.nodeTable[recordNodes[r]], count);
+        // Plates and shells: the second skin stands after the first, element node by element node.
+        int32_t slots = 0;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) slots += modelTables.elementTable[i]->nodeCount;
+        if (contourValuesHaveTwoSkins && currentResultLocation == resultAtElementNodes && slots > 0 && count >= 2 * slots) {
+            secondValuesHeld = true;
+            for (size_t r = 0; r < recordNodes.size(); ++r)
+                secondValues[row][r] = lookup.at(modelTables.nodeTable[recordNodes[r]], count, slots);
+        }
         return true;
     }
     if (!takeLoadedStepDisplacements()) return false;
@@ -184,6 +225,15 @@ bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
     return true;
 }
 
+bool storeRow(size_t row, bool contour, int16_t component, bool sectionEnds) {
+    values[row].assign((size_t)historyRecordCount, 0.0);
+    secondValues[row].assign((size_t)historyRecordCount, 0.0);
+    rowFactors[row] = CurrentResultStep.loadFactor;
+    bool stored = storeRowValues(row, contour, component, sectionEnds);
+    if (stored) zeroRemovedRecords(values[row]), zeroRemovedRecords(secondValues[row]);
+    return stored;
+}
+
 // Loads every stored record of the range with its kind's loader into its row, then the
 // current step again.
 bool collectHistory(bool contour, int16_t component, bool sectionEnds = false) {
@@ -195,6 +245,7 @@ bool collectHistory(bool contour, int16_t component, bool sectionEnds = false) {
     const StepBrowseRangeRecord& b = StepBrowseRange;
     allocateHistoryTables(b.positionCount + 1);
     collectedContour = contour;
+    secondValuesHeld = false;
     bool any = false;
     for (int32_t s = b.first; s < b.end && (kind == browseStageSteps || s < list->count); ++s) {
         if (kind == browseStageSteps) {
@@ -388,6 +439,8 @@ int32_t historyRecordCount = 0;
 void allocateHistoryTables(int32_t positions) {
     if (positions < 1) positions = 1;
     values.assign((size_t)positions, {});
+    secondValues.assign((size_t)positions, {});
+    secondValuesHeld = false;
     points.assign((size_t)positions, {});
     rowFactors.assign((size_t)positions, 0.0);
     collectHistoryRecords();
@@ -420,6 +473,16 @@ void collectHistoryRecords() {
     historyRecordCount = (int32_t)(elements ? recordElements.size() : recordNodes.size());
     for (size_t r = 0; r < values.size(); ++r) {
         values[r].resize((size_t)historyRecordCount, 0.0);
+        secondValues[r].resize((size_t)historyRecordCount, 0.0);
+        points[r].resize((size_t)historyRecordCount, PixelPoint{0, 0});
+    }
+}
+
+void forceHistoryRecordCount(int32_t count) {
+    historyRecordCount = std::max(count, 0);
+    for (size_t r = 0; r < values.size(); ++r) {
+        values[r].resize((size_t)historyRecordCount, 0.0);
+        secondValues[r].resize((size_t)historyRecordCount, 0.0);
         points[r].resize((size_t)historyRecordCount, PixelPoint{0, 0});
     }
 }
@@ -435,6 +498,8 @@ bool refuseFetchedHistoryNodes() {
 
 void freeHistoryTables() {
     values.clear();
+    secondValues.clear();
+    secondValuesHeld = false;
     points.clear();
     rowFactors.clear();
     recordNodes.clear();
@@ -446,6 +511,13 @@ void freeHistoryTables() {
 double historyValue(int32_t row, int32_t record) {
     if (row < 0 || (size_t)row >= values.size() || record < 0 || (size_t)record >= values[(size_t)row].size()) return 0.0;
     return values[(size_t)row][(size_t)record];
+}
+
+double historySecondValue(int32_t row, int32_t record) {
+    if (!secondValuesHeld || row < 0 || (size_t)row >= secondValues.size() || record < 0 ||
+        (size_t)record >= secondValues[(size_t)row].size())
+        return 0.0;
+    return secondValues[(size_t)row][(size_t)record];
 }
 
 void setHistoryValue(int32_t row, int32_t record, double value) {
@@ -617,6 +689,11 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
                 for (int32_t r = 0; r < historyRecordCount; ++r) {
                     hi = std::max(hi, historyValue(i, r));
                     lo = std::min(lo, historyValue(i, r));
+                    // The scale holds both skins of plates and shells.
+                    if (secondValuesHeld) {
+                        hi = std::max(hi, historySecondValue(i, r));
+                        lo = std::min(lo, historySecondValue(i, r));
+                    }
                 }
             GraphFrame g{};
             g.vertical = MultiStepOptions.verticalScale != 0;

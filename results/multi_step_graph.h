@@ -14,6 +14,8 @@ struct Node;
 // at; records are the marked nodes in table order.
 double historyValue(int32_t row, int32_t record);
 PixelPoint historyPoint(int32_t row, int32_t record);
+// Items that hold both skins of plates and shells: the other skin's value (0 otherwise).
+double historySecondValue(int32_t row, int32_t record);
 int32_t historyRecordNode(int32_t record);   // the node index, -1 for none
 // Element histories (the dynamic Multi-step View showing member forces): the records are
 // the line elements at the first marked node, each giving its end force there.
@@ -34,6 +36,9 @@ extern PixelRect multiStepPlotRect;      // the plot area of the last graph, win
 extern char historyFileName[256];        // what the "Text" button writes
 
 void allocateHistoryTables(int32_t positions);
+// The rows resized to a count of records of their own (the dynamic-mode view's one
+// record, the mode), whatever is marked.
+void forceHistoryRecordCount(int32_t count);
 // Recounts the records (the marked nodes) and resizes every row to them.
 void collectHistoryRecords();
 void freeHistoryTables();

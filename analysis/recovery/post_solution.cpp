@@ -13,6 +13,10 @@
 #include "analysis/elements/embedded_members.h"
 #include "analysis/recovery/gradient_recovery.h"
 #include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/drivers/mode_superposition.h"
 #include "analysis/recovery/nodal_reactions.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "analysis/solvers/solution_storage.h"
@@ -321,7 +325,17 @@ bool writeVelocityAndAccelerationResults() {
     if (sound && isOutputItemOn(outputAcceleration) && responseAcceleration)
         sound = writeResultGroupBlock(resultAccelerations, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes,
                                       resultPrecisionOption != 0, false, vectorValue, responseAcceleration);
-    return sound;
+    return sound && writeModeRecords();
+}
+
+bool writeModeRecords() {
+    if (dynamicSettings.solutionMethod != solveByModeSuperposition || modalStepState.empty()) return true;
+    if (!writeResultGroupBlock(resultModeRecords, 1, (int32_t)modalStepState.size(), 1, resultAtNodes, true, false,
+                               vectorValue, modalStepState.data()))
+        return false;
+    // The first stored step also keeps the modes themselves, for the mode views.
+    if (dynamicCatalogueCursor != 0 || !openResultFile || !solveState.modeValues || !solveState.modeVectors) return true;
+    return writeEigenResults(openResultFile, (int32_t)modalStepState.size() / 3);
 }
 
 bool writeFieldValueResults() {

@@ -53,6 +53,9 @@ bool writeDisplacementResults();
 extern const double* displacementOutputOverride;
 // The velocities and accelerations of a dynamic step, as their output items ask.
 bool writeVelocityAndAccelerationResults();
+// Mode superposition: each mode's acceleration, velocity and displacement of the step,
+// three doubles a mode in mode order.
+bool writeModeRecords();
 // A step whose results a program outside solved: its directory, the blocks writeBlocks
 // writes through writeResultGroupBlock, its directory again, the file ending with it.
 // False, the step keeping no directory, when a write failed.

@@ -11,6 +11,7 @@
 #include "analysis/drivers/burnt_elements.h"
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/isotherm_tracing.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
@@ -18,7 +19,10 @@
 #include "model/destruction_settings_dialog.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "results/multi_step_graph.h"
+#include "results/contours_animation.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -425,6 +429,79 @@ TEST_F(BurntFrontInFrame, AnEliminatingStepDrawsTheConvectionSidesOfTheStepBefor
     EXPECT_EQ(edgesSeen.redSides, edgesSeen.sides);
     ASSERT_GE(edgesSeen.orphans, 1);
     EXPECT_EQ(edgesSeen.blueOrphans, edgesSeen.orphans);
+}
+
+// The Multi-step View's graph of a burning run: the left end's node, which only the first
+// element uses, keeps the fire's 1000 while the element stands and has nothing, 0, at the
+// steps after it burnt; the far end stands throughout.
+TEST_F(BurntFrontInFrame, TheMultiStepGraphGivesANodeOnlyBurntElementsUseZeroOnceTheyAreGone) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    analysisSettings.destructive = 1;
+    ModelSummarySettings& m = modelFileState.modelSummarySettings;
+    m.destructiveMode = destructionByElimination;
+    m.destructiveThirdOption = 0;
+    m.destructiveCriterion = burnByTemperature;
+    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
+    set->parameters.durableTemperature[0] = 499.0;
+    set->parameters.sustainingTime[0] = 0.0;
+    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 5;
+    outputStepInterval = 1;
+    openSavedModelInView();
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const int32_t steps = resultArea.resultStepCatalogue[transientStepList].count;
+    ASSERT_GE(steps, 3);
+
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(DisplayMode, displayContours);
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 11));   // "Multi-step View"
+    ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    WindowRef window = multiStepViewWindow;
+    ASSERT_TRUE(clickDialogItem(window, 10));   // the graph
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(window, 7));    // Consistent Scale
+    pumpFor(200);
+    Node *left = g.node(0, 0), *right = g.node(10, 0);
+    left->selected = right->selected = 1;
+    // Off and on again: the graph is drawn for the two nodes.
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(100);
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 2);
+    EXPECT_STREQ(contourItemName, "Temperature");
+    int32_t leftRecord = modelTables.nodeTable[historyRecordNode(0)] == left ? 0 : 1;
+    ASSERT_EQ(modelTables.nodeTable[historyRecordNode(leftRecord)], left);
+    saveScreenshot(window, "burnt-multi-step-graph");
+
+    // Whether the first element stood at each step, as the run stored it.
+    std::vector<int> gone;
+    for (int32_t s = 0; s < steps; ++s) {
+        ASSERT_TRUE(loadTransientStepResults(s));
+        gone.push_back(g.elements[0]->destroyed ? 1 : 0);
+    }
+    loadTransientStepResults(CurrentResultStep.transientStep);
+    ASSERT_NE(std::count(gone.begin(), gone.end(), 1), 0);
+    ASSERT_NE(std::count(gone.begin(), gone.end(), 0), 0);
+    for (int32_t s = 0; s < steps; ++s) {
+        SCOPED_TRACE(s);
+        // Step 0 is the cold start.
+        if (gone[(size_t)s] || s == 0) EXPECT_EQ(historyValue(s, leftRecord), 0.0);
+        else EXPECT_NEAR(historyValue(s, leftRecord), 1000.0, 1e-6);
+        if (s > 0) EXPECT_GT(historyValue(s, 1 - leftRecord), 0.0);
+    }
+    closeStepBrowser(0);
 }
 
 }  // namespace

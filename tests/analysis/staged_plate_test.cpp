@@ -29,6 +29,11 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "graphics/rendering/render_switches.h"
+#include "results/multi_step_graph.h"
+#include "results/result_menus.h"
+#include "shell/command_dispatch.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -188,6 +193,74 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
         analysisSettings.materialNonlinear = 0;
     }
+}
+
+// The Multi-step View's graph of a plate's skin stress: each stage's other skin, which pure
+// bending gives the opposite value, is held beside it, and the graph's scale spans both
+// skins (so a value of one sign gets divisions on both sides of zero).
+void chooseSkinStressX(WindowRef dialog, uint16_t number) {
+    if (number == 651) {   // the contour dialog of plates and shells
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) != "Skin Stress X") continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(StagedPlate, TheMultiStepGraphOfASkinStressHoldsTheOtherSkinAndScalesToBoth) {
+    build(true);
+    ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    setModalDialogObserver(chooseSkinStressX);
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    ASSERT_TRUE(pumpUntil([] { return multiStepViewWindow != nullptr; }, 2000));
+    WindowRef window = multiStepViewWindow;
+    ASSERT_TRUE(clickDialogItem(window, 10));   // the graph
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(window, 7));    // Consistent Scale
+    pumpFor(200);
+    // The centre marked, and the graph drawn for it by "Consistent Scale" off and on.
+    centre->selected = 1;
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(clickDialogItem(window, 7));
+        pumpFor(200);
+    }
+    ASSERT_EQ(historyRecordCount, 1);
+    ASSERT_EQ(modelTables.nodeTable[historyRecordNode(0)], centre);
+    double hi = -1e29, lo = 1e29;
+    for (int32_t i = 0; i < 2; ++i) {
+        double first = historyValue(i, 0), second = historySecondValue(i, 0);
+        ASSERT_GT(std::fabs(first), 0.0) << i;
+        EXPECT_NEAR(second, -first, 1e-9 * std::fabs(first)) << i;
+        hi = std::max({hi, first, second});
+        lo = std::min({lo, first, second});
+    }
+    // The moments double with the second load: so do the skin stresses.
+    EXPECT_NEAR(historyValue(1, 0), 2.0 * historyValue(0, 0), 1e-9 * std::fabs(historyValue(1, 0)));
+    HistoryValueScale scale;
+    const char* refusal = nullptr;
+    ASSERT_TRUE(computeHistoryValueScale(hi, lo, &scale, &refusal));
+    EXPECT_GT(scale.positive, 0);
+    EXPECT_GT(scale.negative, 0);
+    EXPECT_EQ(multiStepPlotRect.top, 30);
+    double perDivision = (double)(multiStepPlotRect.bottom - multiStepPlotRect.top) / (scale.positive + scale.negative);
+    for (int32_t i = 0; i < 2; ++i) {
+        double y = 30 + scale.positive * perDivision - historyValue(i, 0) / scale.step * perDivision;
+        EXPECT_LE(std::abs(historyPoint(i, 0).y - (int32_t)std::lround(y)), 1) << i;
+    }
+    saveScreenshot(window, "staged-plate-skin-stress-graph");
+    closeStepBrowser(0);
+    MultiStepOptions.consistentScale = 0;
 }
 
 // A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of

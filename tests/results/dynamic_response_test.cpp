@@ -28,6 +28,8 @@
 #include "results/animation_player.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/modal_histories.h"
+#include "results/mode_shape_control.h"
 #include "results/dynamic_response.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
@@ -156,6 +158,7 @@ protected:
         InRunningFrame<SwingingMass>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         tipIndex = tip->index;
+        chooseMethod();
         openSavedModelInView();
         if (HasFatalFailure()) return;
         solveFromTheSolveMenu(false);
@@ -166,6 +169,7 @@ protected:
         setModalDialogObserver(nullptr);
         InRunningFrame<SwingingMass>::TearDown();
     }
+    virtual void chooseMethod() {}
     static std::string text(int16_t item) {
         char buffer[256] = {};
         getDialogItemText(dynamicResponseWindow, item, buffer);
@@ -714,4 +718,185 @@ TEST_F(DynamicResponseWindow, ANodeMadeFromTwoParentsIsRefusedAndTheRowsStay) {
     pumpFor(100);
     for (int32_t s = 0; s < steps; ++s) EXPECT_NEAR(historyValue(s, 0), before[(size_t)s], 1e-15) << s;
     setSectionNodeValues(tipNode, 0.0, 0.0);
+}
+
+TEST(ModalAmplitudes, TurningPointsKeepTheirMagnitudesAndTheEnvelopeOfASteadySwingIsItsAmplitude) {
+    // One turning point: its magnitude at the first index, at itself and at the last.
+    {
+        double a[] = {0.0, 1.0, 2.0, 3.0, 2.0, 1.0, 0.5};
+        markAmplitudeTurningPoints(a, 7);
+        const double expected[] = {3.0, -1.0, -1.0, 3.0, -1.0, -1.0, 3.0};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(a[i], expected[i]) << i;
+    }
+    // A steady swing of amplitude 2 sampled at its peaks and troughs, a quarter period
+    // being two rows: the turning points alone are kept, then the envelope is 2 throughout.
+    {
+        std::vector<double> a(17);
+        for (int i = 0; i < 17; ++i) a[(size_t)i] = 2.0 * std::cos(M_PI * i / 4.0);
+        markAmplitudeTurningPoints(a.data(), 17);
+        for (int i = 0; i < 17; ++i) EXPECT_NEAR(a[(size_t)i], i % 4 == 0 ? 2.0 : -1.0, 1e-12) << i;
+        interpolateAmplitudeEnvelope(a.data(), 17, 2.0);
+        for (int i = 0; i < 17; ++i) EXPECT_NEAR(a[(size_t)i], 2.0, 1e-12) << i;
+    }
+    // A growing swing: the spline through its turning points, never above the peak.
+    {
+        std::vector<double> a(13);
+        for (int i = 0; i < 13; ++i) a[(size_t)i] = (1.0 + i) * std::cos(M_PI * i / 2.0);
+        markAmplitudeTurningPoints(a.data(), 13);
+        EXPECT_EQ(a[0], 3.0);
+        EXPECT_EQ(a[2], 3.0);
+        EXPECT_EQ(a[10], 11.0);
+        EXPECT_EQ(a[12], 11.0);
+        interpolateAmplitudeEnvelope(a.data(), 13, 11.0);
+        for (int i = 0; i < 13; ++i) {
+            EXPECT_GT(a[(size_t)i], 0.0) << i;
+            EXPECT_LE(a[(size_t)i], 11.0) << i;
+        }
+        // Between equally spaced knots on a line the natural spline keeps near the line.
+        EXPECT_NEAR(a[5], 6.0, 0.25);
+    }
+}
+
+namespace {
+
+// The swinging mass solved by superposing its one mode. M-orthonormal, the mode is
+// 1/sqrt(m) at the tip, so the mode's displacement is sqrt(m) u = sqrt(2) F/k (1 - cos wt).
+class DynamicModeView : public DynamicResponseWindow {
+protected:
+    void chooseMethod() override {
+        dynamicSettings.solutionMethod = solveByModeSuperposition;
+        dynamicSettings.modeCount = 1;
+        storeDynamicSettingsInModel();
+    }
+};
+
+}  // namespace
+
+TEST_F(DynamicModeView, TheModeViewGraphsTheModesResponseAndShowsItsShapeAtTheStepsResponse) {
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenuAndPickTheTip());
+    WindowRef window = dynamicResponseWindow;
+    // Mode superposition offers the two views and the relative scale, not the rigid-body offset.
+    for (int16_t item : {19, 20, 31}) EXPECT_TRUE(isWindowVisible(getDialogItem(window, item))) << item;
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 29)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 16)));
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 21);
+    std::vector<double> stored;
+    for (int32_t s = 0; s < steps.count; ++s) stored.push_back(storedTip(s));
+    loadDynamicStepResults(CurrentResultStep.dynamicStep);
+
+    ASSERT_TRUE(clickDialogItem(window, 20));
+    pumpFor(200);
+    ASSERT_EQ(dynamicDisplayMode, 1);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(window, 16)));
+    EXPECT_EQ(text(27), "mode1.txt");
+    EXPECT_EQ(text(16), "1");
+    ASSERT_EQ(historyRecordCount, 1);
+    WindowRef combo = getDialogItem(window, 5);
+    ASSERT_EQ(getControlStringCount(combo), 5);
+    char entry[64] = {};
+    getControlString(combo, 3, entry, sizeof entry);
+    EXPECT_STREQ(entry, "Modal Amplitude");
+    EXPECT_NEAR(modeOmega, w, 1e-9 * w);
+
+    // The graph's rows are the mode's stored displacement: the tip's motion over the mode's
+    // value there, and the closed form.
+    const double phi = 1.0 / std::sqrt(2.0);
+    double largest = 0.0;
+    for (int32_t s = 0; s < steps.count; ++s) {
+        double q = historyValue(s, 0);
+        EXPECT_NEAR(std::fabs(q * phi), std::fabs(stored[(size_t)s]), 1e-12 + 1e-9 * std::fabs(stored[(size_t)s])) << s;
+        EXPECT_NEAR(std::fabs(q), std::sqrt(2.0) * swing(steps.stepValues[s]), 0.01 * std::sqrt(2.0) * 2 * F / k) << s;
+        largest = std::max(largest, std::fabs(q));
+    }
+    ASSERT_EQ(DynamicResponseState.graphValid, 1);
+    // The shape's scale: 0.2 of the bar's length over the mode's tip value times the largest
+    // response, so the largest shown motion is 0.2 of the bar whatever the step.
+    EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.2 * 1.0 / (phi * largest), 1e-9 * 0.2 / (phi * largest));
+    EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.2 / (2 * F / k), 0.01 * 0.2 / (2 * F / k));
+    saveScreenshot(window, "dynamic-mode-view");
+
+    // Stepped on: the shown shape is the mode times its response, the tip's stored motion.
+    for (int i = 0; i < 7; ++i) press(8);
+    ASSERT_EQ(CurrentResultStep.dynamicStep, 7);
+    double u[3];
+    getNodeDisplacement(tipIndex, u);
+    EXPECT_NEAR(u[0], stored[7], 1e-12 + 1e-9 * std::fabs(stored[7]));
+    saveScreenshot(mainFrameWindow, "dynamic-mode-view-shape");
+
+    // The periodic cycle: the unit sine at the mode's frequency, on an axis of -1 to 1.
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 5, "Periodic Cycle"));
+    pumpFor(200);
+    ASSERT_EQ(DynamicResponseState.modeItem, 5);
+    for (int32_t s = 0; s < steps.count; ++s) EXPECT_NEAR(historyValue(s, 0), std::sin(w * steps.stepValues[s]), 1e-9) << s;
+    double lo = 0, hi = 0;
+    getModalResponseRange(&lo, &hi);
+    EXPECT_EQ(lo, -1.0);
+    EXPECT_EQ(hi, 1.0);
+    getNodeDisplacement(tipIndex, u);
+    EXPECT_NEAR(u[0], phi * std::sin(w * steps.stepValues[7]), 1e-9);
+    saveScreenshot(window, "dynamic-mode-periodic-cycle");
+
+    // The listing names the item and the mode.
+    std::string path = testSettingsFolder() + "/mode-history.txt";
+    ASSERT_TRUE(replaceDialogFieldText(window, 27, path.c_str()));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(window, 26));
+    pumpFor(100);
+    {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "    ****    Periodic Cycle(Mode 1)    ***");
+    }
+
+    // Typed mode numbers out of range are put back to the nearest mode.
+    {
+        AnsweredMessageBoxes refusals(answerOk);
+        for (const char* typed : {"0", "5"}) {
+            PixelRect field;
+            getDialogItemScreenRect(window, 16, &field);
+            replaceDialogFieldText(window, 16, typed);
+            pressKeyInField(field, vkReturn);
+            pumpFor(200);
+            EXPECT_EQ(currentMode, 0) << typed;
+            EXPECT_EQ(text(16), "1") << typed;
+        }
+        ASSERT_EQ(refusals.boxes().size(), 2u);
+        EXPECT_EQ(refusals.boxes()[0].text, "Mode No. should be greater than 0!");
+        EXPECT_EQ(refusals.boxes()[1].text, "Mode No. should not exceed the total number of computed modes(1)!");
+    }
+
+    // A run whose modes never moved keeps the plain vector's scale instead of dividing by 0.
+    {
+        ModalResponseTables kept = DynamicResponseState.modal;
+        ASSERT_TRUE(chooseComboEntryByKeys(window, 5, "Displacement"));
+        pumpFor(200);
+        DynamicResponseState.modal.overallMaxima = {0, 0, 0};
+        DynamicResponseState.modal.overallMinima = {0, 0, 0};
+        restoreNodeCoordinates();
+        computeModeShapeScale(0);
+        EXPECT_NEAR(DisplayScaleFactors.automaticDeformationScale, 0.2 * 1.0 / phi, 1e-9);
+        DynamicResponseState.modal = kept;
+    }
+
+    // Back to the history view: the picked tip's record again.
+    ASSERT_TRUE(clickDialogItem(window, 19));
+    pumpFor(200);
+    EXPECT_EQ(dynamicDisplayMode, 0);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, 16)));
+    ASSERT_EQ(historyRecordCount, 1);
+    EXPECT_EQ(historyRecordNode(0), tipIndex);
+    EXPECT_EQ(getControlStringCount(combo), 12);
+}
+
+// The run keeps its modes with its first step: the Mode Shape Control opens on them.
+TEST_F(DynamicModeView, TheModeShapeControlOpensOnTheRunsModes) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    pumpFor(200);
+    ASSERT_NE(modeShapeWindow, nullptr);
+    EXPECT_EQ(modeCount, 1);
+    EXPECT_NEAR(modeOmega, w, 1e-9 * w);
+    closeModeShapeControl(0);
 }
