@@ -418,7 +418,7 @@ bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySe
         recoverBarAndFrameForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
                                  currentStepIndex))
         return true;
-    if (run.memberLimits && isClampElement(view) &&
+    if (run.memberLimits &&
         recoverInterfaceElementForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
                                       currentStepIndex))
         return true;

@@ -263,6 +263,9 @@ void freeLineElementResultArrays() {
     r.clampEndForces = static_cast<double*>(releaseBlock(r.clampEndForces));
     r.clampIncrementStartForces = static_cast<double*>(releaseBlock(r.clampIncrementStartForces));
     r.clampCount = 0;
+    r.jointEndForces = static_cast<double*>(releaseBlock(r.jointEndForces));
+    r.jointIncrementStartForces = static_cast<double*>(releaseBlock(r.jointIncrementStartForces));
+    r.jointCount = 0;
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
@@ -293,8 +296,9 @@ void allocateLineElementResultArrays() {
     int16_t cases = isMultiLoadMode() ? attributeSetTables.loadCombinationCount : (int16_t)0;
     uint8_t nonlinear = isMaterialNonlinearStatic() ? 1 : 0;
     int32_t clamps = countBeamInterfaceElements();
+    int32_t joints = nonlinear ? countJointElements() : 0;
     if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases &&
-        r.nonlinearArrays == nonlinear && r.clampCount == clamps)
+        r.nonlinearArrays == nonlinear && r.clampCount == clamps && r.jointCount == joints)
         return;
     freeLineElementResultArrays();
     if (clamps > 0) r.clampStatus = allocateArray<int16_t>(6 * clamps);
@@ -303,6 +307,11 @@ void allocateLineElementResultArrays() {
         r.clampIncrementStartForces = allocateArray<double>(12 * clamps);
     }
     r.clampCount = clamps;
+    if (joints > 0) {
+        r.jointEndForces = allocateArray<double>(12 * joints);
+        r.jointIncrementStartForces = allocateArray<double>(12 * joints);
+    }
+    r.jointCount = joints;
     if (numberedNodeCount > 0) {
         r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
         r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
@@ -349,6 +358,8 @@ void clearLineElementResultArrays() {
     if (r.clampStatus) std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
     for (double* a : {r.clampEndForces, r.clampIncrementStartForces})
         if (a) std::memset(a, 0, sizeof(double) * 12 * r.clampCount);
+    for (double* a : {r.jointEndForces, r.jointIncrementStartForces})
+        if (a) std::memset(a, 0, sizeof(double) * 12 * r.jointCount);
 }
 
 void beginMemberForceIncrement(double dLambda) {
@@ -360,6 +371,8 @@ void beginMemberForceIncrement(double dLambda) {
     }
     if (r.clampEndForces && r.clampIncrementStartForces)
         std::memcpy(r.clampIncrementStartForces, r.clampEndForces, sizeof(double) * 12 * r.clampCount);
+    if (r.jointEndForces && r.jointIncrementStartForces)
+        std::memcpy(r.jointIncrementStartForces, r.jointEndForces, sizeof(double) * 12 * r.jointCount);
 }
 
 void keepCaseFixedEndForces(int16_t c) {

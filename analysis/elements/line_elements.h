@@ -46,6 +46,11 @@ struct LineElementResults {
     // end forces (the interface's own axes) reached, and those the increment began with.
     double* clampEndForces;
     double* clampIncrementStartForces;
+    // Material-nonlinear static runs, twelve per joint in element-table order: the end
+    // forces in the parent member's axes reached, and those the increment began with.
+    double* jointEndForces;
+    double* jointIncrementStartForces;
+    int32_t jointCount;
     // While set, memberEndForces hold the forces a nonlinear run reached: the results
     // take them as they stand instead of recovering them from the displacements.
     uint8_t runForcesStand;
