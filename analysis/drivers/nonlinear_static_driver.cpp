@@ -418,7 +418,7 @@ bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySe
         recoverBarAndFrameForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
                                  currentStepIndex))
         return true;
-    if (run.memberLimits && isClampElement(view) &&
+    if (run.memberLimits &&
         recoverInterfaceElementForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
                                       currentStepIndex))
         return true;
@@ -626,6 +626,11 @@ bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
         if (positions[c] >= 0) run.internal[positions[c]] -= f;
         if (positions[d + c] >= 0) run.internal[positions[d + c]] += f;
     }
+    // The axial force along the chord as the bar's end forces; a bar's axes turn by their
+    // first row alone.
+    double ends[12] = {-force, 0, 0, 0, 0, 0, force, 0, 0, 0, 0, 0}, axes[3][3] = {};
+    for (int32_t c = 0; c < d; ++c) axes[0][c] = now[c] / current;
+    keepChordEndForces(view->links, ends, axes, loadFactor);
     return true;
 }
 
@@ -655,6 +660,11 @@ bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
     const double B[3][6] = {{-c, -s, 0, c, s, 0}, {-s / L, c / L, 1, s / L, -c / L, 0}, {-s / L, c / L, 0, s / L, -c / L, 1}};
     for (int32_t k = 0; k < 6; ++k)
         if (positions[k] >= 0) run.internal[positions[k]] += B[0][k] * N + B[1][k] * M1 + B[2][k] * M2;
+    // In the chord's axes: the shear balances the end moments over the displaced length.
+    double V = (M1 + M2) / L;
+    double ends[12] = {-N, V, M1, 0, 0, 0, N, -V, M2, 0, 0, 0};
+    const double axes[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+    keepChordEndForces(view->links, ends, axes, loadFactor);
     return true;
 }
 
@@ -1746,7 +1756,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     allocatePointStates();
     run.geometric = geometric;
     run.memberLimits = !geometric && !run.viscoplastic;
-    lineElementResults.runForcesStand = run.memberLimits ? 1 : 0;
+    // A geometric run's members keep the forces of their displaced chords.
+    lineElementResults.runForcesStand = run.memberLimits || (geometric && lineElementResults.chordAxes) ? 1 : 0;
     if (geometric) markMovedCoordinates();
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);

@@ -57,27 +57,32 @@ void getJointSpringConstants(const PropertySet* set, double springs[6]) {
     springs[5] = p.rotationalSpringZ[0];
 }
 
-int16_t computeJointInterfaceMatrices(LibraryElement* element) {
+namespace {
+
+// A joint's springs s (one per DOF of a node) and, for each DOF, the row of the parent's
+// axes B it is turned by; a plane model's rotation is about z and is not turned. False,
+// with the notice, without a parent or a set.
+bool formJointSprings(const LibraryElement* element, double s[6], double B[6][6], int16_t* dofs) {
     const Element* model = element->links;
     const Element* parent = model ? findJointParentElement(model) : nullptr;
     if (!parent || !element->propertySet) {
         reportNotice("The parent element for the joint interface is missing");
-        return 0;
+        return false;
     }
     double axes[3][3], L = 0.0;
     if (!computeLineElementGeometry(parent, axes, &L)) {
         reportDegenerateElement();
-        return 0;
+        return false;
     }
     int16_t nG = element->dofPerNode;
-    if (element->nodeCount != 2 || nG < 2 || nG > 6) return 0;
+    if (element->nodeCount != 2 || nG < 2 || nG > 6) return false;
     double all[6];
     getJointSpringConstants(element->propertySet, all);
-    bool plane = getModelDimension() == 2;
-    // Per node: the springs of its DOFs and, for each DOF, the axis (row of the parent's
-    // axes) it is turned by; a plane model's rotation is about z and is not turned.
-    double s[6] = {}, B[6][6] = {};
-    if (plane) {
+    for (int i = 0; i < 6; ++i) {
+        s[i] = 0.0;
+        for (int j = 0; j < 6; ++j) B[i][j] = 0.0;
+    }
+    if (getModelDimension() == 2) {
         s[0] = all[0], s[1] = all[1];
         if (nG >= 3) s[2] = all[5];
         for (int i = 0; i < 2; ++i)
@@ -89,6 +94,78 @@ int16_t computeJointInterfaceMatrices(LibraryElement* element) {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) B[3 * block + i][3 * block + j] = axes[i][j];
     }
+    *dofs = nG;
+    return true;
+}
+
+// The place of an element of the type among those of the element table, -1 for any
+// other element.
+int32_t placeAmongType(const Element* element, int16_t type) {
+    int32_t place = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* other = modelTables.elementTable[e];
+        const PropertySet* set = other ? getPropertySetInCurrentStage(other) : nullptr;
+        if (!set || set->elementType != type) continue;
+        if (other == element) return place;
+        ++place;
+    }
+    return -1;
+}
+
+int32_t countOfType(int16_t type) {
+    int32_t count = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+        if (set && set->elementType == type) ++count;
+    }
+    return count;
+}
+
+// A joint of a material-nonlinear run: its end forces in the parent's axes, the forces
+// the increment began with plus the springs times the change of the nodes' difference,
+// kept as the joint's and added, turned back to the nodes' axes, to internal. A joint on
+// a skewed node is left to the elastic sum (its DOFs are not the global ones).
+bool recoverJointForces(int32_t e, LibraryElement* view, const double* total, const double* incrementStart,
+                        double* internal) {
+    LineElementResults& r = lineElementResults;
+    int32_t j = view && view->propertySet && view->propertySet->elementType == elementJoint
+                    ? placeAmongType(view->links, elementJoint)
+                    : -1;
+    if (j < 0 || j >= r.jointCount || !r.jointEndForces || !r.jointIncrementStartForces) return false;
+    for (int16_t k = 0; k < view->nodeCount; ++k)
+        if (view->nodes[k].skewTriad) return false;
+    double s[6], B[6][6];
+    int16_t nG = 0;
+    if (!formJointSprings(view, s, B, &nG) || getElementLocalDofCount(e) != 2 * nG) return false;
+    std::vector<int32_t> equations((size_t)(2 * nG)), positions((size_t)(2 * nG));
+    gatherElementDofs(e, equations.data(), positions.data());
+    double du[12] = {};
+    for (int a = 0; a < 2 * nG; ++a)
+        if (positions[(size_t)a] >= 0) du[a] = total[positions[(size_t)a]] - incrementStart[positions[(size_t)a]];
+    double* ends = r.jointEndForces + (int64_t)j * 12;
+    const double* start = r.jointIncrementStartForces + (int64_t)j * 12;
+    for (int k = 0; k < nG; ++k) {
+        double stretch = 0.0;
+        for (int c = 0; c < nG; ++c) stretch += B[k][c] * (du[nG + c] - du[c]);
+        ends[6 + k] = start[6 + k] + s[k] * stretch;
+        ends[k] = -ends[6 + k];
+    }
+    for (int a = 0; a < 2 * nG; ++a) {
+        if (positions[(size_t)a] < 0) continue;
+        double sum = 0.0;
+        for (int k = 0; k < nG; ++k) sum += B[k][a % nG] * ends[(a / nG) * 6 + k];
+        internal[positions[(size_t)a]] += sum;
+    }
+    return true;
+}
+
+}  // namespace
+
+int16_t computeJointInterfaceMatrices(LibraryElement* element) {
+    double s[6], B[6][6];
+    int16_t nG = 0;
+    if (!formJointSprings(element, s, B, &nG)) return 0;
     // K of one node = B' diag(s) B; the element couples the two nodes by +K and -K.
     double K[6][6] = {};
     for (int i = 0; i < nG; ++i)
@@ -347,6 +424,7 @@ bool computeClampEndForces(int32_t e, LibraryElement* view, const double* displa
 
 bool recoverInterfaceElementForces(int32_t e, LibraryElement* view, const double* total, const double* incrementStart,
                                    double* internal, int16_t increment) {
+    if (recoverJointForces(e, view, total, incrementStart, internal)) return true;
     LineElementResults& r = lineElementResults;
     int32_t c = clampPlace(view);
     if (c < 0 || !r.clampEndForces || !r.clampIncrementStartForces) return false;
@@ -389,27 +467,13 @@ void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]) {
     }
 }
 
-int32_t getBeamInterfaceIndex(const Element* element) {
-    int32_t place = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* other = modelTables.elementTable[e];
-        const PropertySet* set = other ? getPropertySetInCurrentStage(other) : nullptr;
-        if (!set || set->elementType != elementBeamInterface) continue;
-        if (other == element) return place;
-        ++place;
-    }
-    return -1;
-}
+int32_t getBeamInterfaceIndex(const Element* element) { return placeAmongType(element, elementBeamInterface); }
 
-int32_t countBeamInterfaceElements() {
-    int32_t count = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
-        if (set && set->elementType == elementBeamInterface) ++count;
-    }
-    return count;
-}
+int32_t countBeamInterfaceElements() { return countOfType(elementBeamInterface); }
+
+int32_t getJointIndex(const Element* element) { return placeAmongType(element, elementJoint); }
+
+int32_t countJointElements() { return countOfType(elementJoint); }
 
 void updateClampStatus(const Element* element, const PropertySet* set, double f[12], int16_t increment) {
     LineElementResults& r = lineElementResults;

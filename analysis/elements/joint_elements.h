@@ -53,6 +53,9 @@ void getClampCapacities(const PropertySet* set, ClampCapacity capacities[6]);
 // any other element; and their count.
 int32_t getBeamInterfaceIndex(const Element* element);
 int32_t countBeamInterfaceElements();
+// The same for the joints.
+int32_t getJointIndex(const Element* element);
+int32_t countJointElements();
 // The clamp's twelve end forces held to its yield limits, its status words updated:
 // word 0 -1 once end 2 pulls apart (its gapping then no longer limited), word k the
 // increment + 1 in which component k last passed its limit. A clamp the status arrays
@@ -67,6 +70,8 @@ bool isClampElement(const LibraryElement* element);
 bool computeClampEndForces(int32_t element, LibraryElement* view, const double* displacement, int16_t increment);
 // One iteration: the end forces the increment began with plus the stiffness times the
 // displacement change, held to the limits (updateClampStatus), kept as the clamp's and
-// added, turned back to the nodes' axes, to internal. False for any other element.
+// added, turned back to the nodes' axes, to internal. A joint keeps its end forces the
+// same way, in its parent member's axes (six per end, as the member's), unlimited.
+// False for any other element.
 bool recoverInterfaceElementForces(int32_t element, LibraryElement* view, const double* total,
                                    const double* incrementStart, double* internal, int16_t increment);

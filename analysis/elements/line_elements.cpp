@@ -263,6 +263,10 @@ void freeLineElementResultArrays() {
     r.clampEndForces = static_cast<double*>(releaseBlock(r.clampEndForces));
     r.clampIncrementStartForces = static_cast<double*>(releaseBlock(r.clampIncrementStartForces));
     r.clampCount = 0;
+    r.jointEndForces = static_cast<double*>(releaseBlock(r.jointEndForces));
+    r.jointIncrementStartForces = static_cast<double*>(releaseBlock(r.jointIncrementStartForces));
+    r.jointCount = 0;
+    r.chordAxes = static_cast<double*>(releaseBlock(r.chordAxes));
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
@@ -293,8 +297,11 @@ void allocateLineElementResultArrays() {
     int16_t cases = isMultiLoadMode() ? attributeSetTables.loadCombinationCount : (int16_t)0;
     uint8_t nonlinear = isMaterialNonlinearStatic() ? 1 : 0;
     int32_t clamps = countBeamInterfaceElements();
+    int32_t joints = nonlinear ? countJointElements() : 0;
+    bool geometric = isGeometricNonlinear() && !isDynamicStructural();
     if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases &&
-        r.nonlinearArrays == nonlinear && r.clampCount == clamps)
+        r.nonlinearArrays == nonlinear && r.clampCount == clamps && r.jointCount == joints &&
+        (r.chordAxes != nullptr) == (geometric && lineElementCount > 0))
         return;
     freeLineElementResultArrays();
     if (clamps > 0) r.clampStatus = allocateArray<int16_t>(6 * clamps);
@@ -303,6 +310,11 @@ void allocateLineElementResultArrays() {
         r.clampIncrementStartForces = allocateArray<double>(12 * clamps);
     }
     r.clampCount = clamps;
+    if (joints > 0) {
+        r.jointEndForces = allocateArray<double>(12 * joints);
+        r.jointIncrementStartForces = allocateArray<double>(12 * joints);
+    }
+    r.jointCount = joints;
     if (numberedNodeCount > 0) {
         r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
         r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
@@ -312,6 +324,7 @@ void allocateLineElementResultArrays() {
     if (lineElementCount > 0) {
         r.memberEndForces = allocateArray<double>(lineElementCount * 12);
         r.fixedEndForces = allocateArray<double>(lineElementCount * 12);
+        if (geometric) r.chordAxes = allocateArray<double>(lineElementCount * 9);
         r.memberForceMatrix = allocateArray<double>(lineElementCount * 144);
         if (nonlinear) {
             r.incrementStartEndForces = allocateArray<double>(lineElementCount * 12);
@@ -349,6 +362,8 @@ void clearLineElementResultArrays() {
     if (r.clampStatus) std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
     for (double* a : {r.clampEndForces, r.clampIncrementStartForces})
         if (a) std::memset(a, 0, sizeof(double) * 12 * r.clampCount);
+    for (double* a : {r.jointEndForces, r.jointIncrementStartForces})
+        if (a) std::memset(a, 0, sizeof(double) * 12 * r.jointCount);
 }
 
 void beginMemberForceIncrement(double dLambda) {
@@ -360,6 +375,21 @@ void beginMemberForceIncrement(double dLambda) {
     }
     if (r.clampEndForces && r.clampIncrementStartForces)
         std::memcpy(r.clampIncrementStartForces, r.clampEndForces, sizeof(double) * 12 * r.clampCount);
+    if (r.jointEndForces && r.jointIncrementStartForces)
+        std::memcpy(r.jointIncrementStartForces, r.jointEndForces, sizeof(double) * 12 * r.jointCount);
+}
+
+void keepChordEndForces(const Element* member, const double local[12], const double axes[3][3], double factor) {
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || !r.chordAxes || !r.memberEndForces || !isNumberedLineElement(member) ||
+        member->lineElementNumber >= r.elementCount)
+        return;
+    int32_t e = member->lineElementNumber;
+    double* ends = memberEndForcesOf(e);
+    const double* fixed = fixedEndForcesOf(e);
+    for (int i = 0; i < 12; ++i) ends[i] = local[i] + factor * fixed[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.chordAxes[(int64_t)e * 9 + i * 3 + j] = axes[i][j];
 }
 
 void keepCaseFixedEndForces(int16_t c) {
@@ -597,6 +627,10 @@ void computeLineElementResults() {
             }
         // A staged run solves each stage's change: the member's forces are its totals so far.
         if (!accumulateStagedMemberEndForces(element, ends)) continue;
+        // Forces a geometric run left stand in the axes of the displaced chord.
+        if (r.runForcesStand && r.chordAxes)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) axes[i][j] = r.chordAxes[(int64_t)e * 9 + i * 3 + j];
         addEndForcesToNodalReactions(element, set->elementType, axes, ends);
     }
     if (!perCase) return;

@@ -46,9 +46,17 @@ struct LineElementResults {
     // end forces (the interface's own axes) reached, and those the increment began with.
     double* clampEndForces;
     double* clampIncrementStartForces;
+    // Material-nonlinear static runs, twelve per joint in element-table order: the end
+    // forces in the parent member's axes reached, and those the increment began with.
+    double* jointEndForces;
+    double* jointIncrementStartForces;
+    int32_t jointCount;
     // While set, memberEndForces hold the forces a nonlinear run reached: the results
     // take them as they stand instead of recovering them from the displacements.
     uint8_t runForcesStand;
+    // Geometric-nonlinear static runs, nine per line element: the rows of the axes of
+    // its displaced chord, in which its standing end forces act.
+    double* chordAxes;
 };
 extern LineElementResults lineElementResults;
 // Counts of the last numbering.
@@ -113,6 +121,10 @@ void clearLineElementResultArrays();
 // Nonlinear runs, at the start of each load increment of factor change dLambda: the
 // increment starts from the end forces reached plus its share of the fixed-end forces.
 void beginMemberForceIncrement(double dLambda);
+// Geometric-nonlinear runs: a numbered member's end forces (six per end) in the axes of
+// its displaced chord, kept with those axes, its fixed-end forces at the load factor
+// added as the linear recovery adds them.
+void keepChordEndForces(const Element* member, const double local[12], const double axes[3][3], double factor);
 // The hinge marks of the block of slot 36 in the step's directory (0 without one).
 bool writeHingeStepResults();
 bool readHingeStepResults();

@@ -199,6 +199,7 @@ void saveMemberForceStates(std::vector<double>* copy) {
     // The clamps' forces and status words after the members'.
     if (r.clampEndForces) copy->insert(copy->end(), r.clampEndForces, r.clampEndForces + 12 * (int64_t)r.clampCount);
     for (int32_t i = 0; r.clampStatus && i < 6 * r.clampCount; ++i) copy->push_back(r.clampStatus[i]);
+    if (r.jointEndForces) copy->insert(copy->end(), r.jointEndForces, r.jointEndForces + 12 * (int64_t)r.jointCount);
 }
 
 void restoreMemberForceStates(const std::vector<double>& copy) {
@@ -207,8 +208,10 @@ void restoreMemberForceStates(const std::vector<double>& copy) {
     size_t forces = (size_t)12 * r.elementCount, nodes = r.nodeHingeStep ? (size_t)r.nodeCount : 0;
     size_t clampForces = r.clampEndForces ? (size_t)12 * r.clampCount : 0;
     size_t clampWords = r.clampStatus ? (size_t)6 * r.clampCount : 0;
-    if (copy.size() != 2 * forces + nodes + clampForces + clampWords) return;
+    size_t jointForces = r.jointEndForces ? (size_t)12 * r.jointCount : 0;
+    if (copy.size() != 2 * forces + nodes + clampForces + clampWords + jointForces) return;
     size_t at = 2 * forces + nodes;
+    for (size_t i = 0; i < jointForces; ++i) r.jointEndForces[i] = copy[at + clampForces + clampWords + i];
     for (size_t i = 0; i < clampForces; ++i) r.clampEndForces[i] = copy[at + i];
     for (size_t i = 0; i < clampWords; ++i) r.clampStatus[i] = (int16_t)copy[at + clampForces + i];
     std::copy(copy.begin(), copy.begin() + (long)forces, r.memberEndForces);

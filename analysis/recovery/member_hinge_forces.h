@@ -2,7 +2,7 @@
 // displacement change from the forces an increment began with, compression-only and
 // tension-only bars keep to their side, and frame end moments are cut back to the
 // plastic capacity, a plastic hinge marked at the node where it formed.
-// LEAST: a linked property set does not raise the axial capacity; skew supports of the
+// LEAST: skew supports of the
 // members' nodes are not turned; springs and axisymmetric shells stay elastic.
 #pragma once
 

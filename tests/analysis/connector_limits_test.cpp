@@ -254,6 +254,72 @@ TEST_F(ClampInRun, AModelWithoutClampsKeepsNoStatusWords) {
     EXPECT_FALSE(readClampStatusResults());
 }
 
+// A joint in a material-nonlinear run keeps its own end forces. A cantilever of two
+// members, the outer one of length l leaving the joint at angle a, with P down at its tip:
+// the joint carries what the outer member's statics give, in that member's axes, P sin a
+// along it, P cos a across and P l cos a about z, end 2 plus and end 1 minus, reached
+// through ten increments; its rotational spring k turns by P l cos a / k.
+class JointInRun : public ClampInRun, public ::testing::WithParamInterface<double> {
+protected:
+    static constexpr double k = 50.0, l = 2.0;
+    struct Built {
+        Element* joint;
+        Node *inner, *outer;
+    };
+    Built build(double a) {
+        Node *root = node(0, 0), *M = node(2, 0), *tip = node(2 + l * std::cos(a), l * std::sin(a));
+        members({root, M}, section(E, 1.0, 1.0));
+        Curve* second = members({M, tip}, section(E, 1.0, 1.0));
+        root->boundarySet = support(7);
+        PropertySet* set = createPropertySet(elementJoint, 1);
+        set->choiceFlag = 0;
+        set->parameters.modulusX[0] = set->parameters.modulusY[0] = 1e6;
+        set->parameters.rotationalSpringX[0] = k;
+        second->selected = 1;
+        EXPECT_EQ(markJointCurves(), 1);
+        second->selected = 0;
+        M->selected = 1;
+        currentPropertySet = set;
+        EXPECT_EQ(createJointsAtSelectedNodes(), 1);
+        M->selected = 0;
+        Curve* joint = findJointAtNode(second->lineElements[0]->nodes[0]);
+        EXPECT_NE(joint, nullptr);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        return {joint ? joint->lineElements[0] : nullptr, M, second->lineElements[0]->nodes[0]};
+    }
+};
+
+TEST_P(JointInRun, TheJointKeepsTheForcesOfTheOuterMembersStatics) {
+    {
+        const double a = GetParam();
+        Built b = build(a);
+        ASSERT_NE(b.joint, nullptr);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << ::testing::PrintToString(recorder.notices()) << recorder.convergenceText();
+        ASSERT_EQ(lineElementResults.jointCount, 1);
+        ASSERT_NE(lineElementResults.jointEndForces, nullptr);
+        const double* f = lineElementResults.jointEndForces;
+        const double expected[3] = {P * std::sin(a), P * std::cos(a), P * l * std::cos(a)};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(f[6 + c], expected[c], 1e-6 * P * l) << c;
+            EXPECT_NEAR(f[c], -expected[c], 1e-6 * P * l) << c;
+        }
+        for (int c = 3; c < 6; ++c) EXPECT_EQ(f[6 + c], 0.0) << c;
+        const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+        double turn = 0.0;
+        for (int32_t s = 0; s < list.count; ++s) {
+            FILE* file = fopen(path().c_str(), "rb");
+            ASSERT_TRUE(file && readResultDirectory(file, list.offsets[s]));
+            fclose(file);
+            turn += nodeValues(resultNodalValues, b.inner, 3)[2] - nodeValues(resultNodalValues, b.outer, 3)[2];
+        }
+        EXPECT_NEAR(turn, P * l * std::cos(a) / k, 1e-6 * P * l / k);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AlongAndSloped, JointInRun, ::testing::Values(0.0, M_PI / 6));
+
 // The same clamp model saved and solved by choosing Solve in the running program: the
 // clamp carries its limit Y after the last increment, the word of its sliding component
 // names that increment, and the last increment's own move of B is its load share

@@ -5,9 +5,11 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/constitutive/large_displacement_points.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/element_types.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
 #include "platform/dialog_templates.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -192,6 +194,20 @@ TEST_F(GeometricFrame, AnEndMomentRollsTheCantileverIntoACircle) {
     std::printf("end moment 2 pi EI / L: tip %.5f L from the root\n", std::hypot(x, y) / L);
     EXPECT_LT(std::hypot(x, y), 0.01 * L) << x << ", " << y;
     EXPECT_NEAR(std::remainder(u[2], 2 * M_PI), 0.0, 0.01) << "the tip turned once round";
+    // Every member, turned however far round the circle, bends under M alone in its own
+    // chord's axes: no axial force, no shear; the root reacts -M and no force.
+    const double M = 2 * M_PI * EI / L, piece = L / 20;
+    ASSERT_EQ(lineElementCount, 20);
+    for (int32_t k = 0; k < lineElementCount; ++k) {
+        SCOPED_TRACE(k);
+        const double* f = memberEndForcesOf(k);
+        EXPECT_NEAR(f[8], M, 0.01 * M);
+        EXPECT_NEAR(f[2], -M, 0.01 * M);
+        for (int c : {0, 1, 6, 7}) EXPECT_NEAR(f[c], 0.0, 0.01 * M / piece) << c;
+    }
+    const double* root = nodalReactionsOf(nodes.front()->numberedNodeIndex);
+    EXPECT_NEAR(root[2], -M, 0.01 * M);
+    for (int c : {0, 1}) EXPECT_NEAR(root[c], 0.0, 0.01 * M / piece) << c;
 }
 
 // The elastica table of the tip load PL^2/EI = 1 (as for the continuum above): 0.3017 L
@@ -208,6 +224,16 @@ TEST_F(GeometricFrame, ATipLoadFollowsTheElastica) {
     std::printf("frame elastica PL^2/EI = 1: tip %.4f L down, %.4f L inwards\n", -u[1] / L, -u[0] / L);
     EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
     EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+    // The root holds the load at the tip's displaced lever arm, L less the 0.0564 L the tip
+    // came in; the first member's end takes that moment.
+    const double P = EI / (L * L), arm = (1 - 0.0564) * L;
+    const double* root = nodalReactionsOf(nodes.front()->numberedNodeIndex);
+    EXPECT_NEAR(root[0], 0.0, 1e-6 * P);
+    EXPECT_NEAR(root[1], P, 1e-6 * P);
+    EXPECT_NEAR(root[2], P * arm, 0.02 * P * arm);
+    for (int32_t k = 0; k < lineElementCount; ++k)
+        if (numberedLineElements[k]->nodes[0] == nodes.front())
+            EXPECT_NEAR(memberEndForcesOf(k)[2], P * arm, 0.02 * P * arm);
 }
 
 // A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
@@ -300,6 +326,41 @@ TEST_F(GeometricNonlinearSolveMenu, CantileverSolvedFromTheMenuStoresEachIncreme
         for (int j = 0; j < 3; ++j) EXPECT_EQ(n->coordinates[j], before[i][j]);
     }
     saveScreenshot(mainFrameWindow, "geometric-nonlinear-cantilever-solved-from-menu");
+}
+
+// The circle of the end moment solved from the menu: the member results stored with the
+// last increment and read back, as the diagrams read them, hold M at every member's ends
+// and no axial force, however far round each member turned.
+using GeometricFrameSolveMenu = InRunningFrame<GeometricFrame>;
+
+TEST_F(GeometricFrameSolveMenu, TheStoredMemberForcesOfTheCircleAreTheEndMomentAlone) {
+    increments(20);
+    std::vector<Node*> nodes = frameCantilever();
+    const double M = 2 * M_PI * EI / L, piece = L / 20;
+    load(loadNodalMoment, loadDirectionZ, M, loadObjectNodes, {nodes.back()});
+    saveModel();
+    optionsSeen = 0;
+    setModalDialogObserver(keepStepsAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(steps.count, 20);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[steps.count - 1]));
+    fclose(file);
+    ASSERT_TRUE(readLineElementResults());
+    ASSERT_EQ(lineElementCount, 20);
+    for (int32_t k = 0; k < lineElementCount; ++k) {
+        SCOPED_TRACE(k);
+        const double* f = memberEndForcesOf(k);
+        EXPECT_NEAR(f[8], M, 0.01 * M);
+        EXPECT_NEAR(f[2], -M, 0.01 * M);
+        EXPECT_NEAR(f[6], 0.0, 0.01 * M / piece);
+    }
+    saveScreenshot(mainFrameWindow, "geometric-frame-circle-solved-from-menu");
 }
 
 }  // namespace

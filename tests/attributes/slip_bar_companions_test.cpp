@@ -6,10 +6,13 @@
 // its companion node, and the companion nodes no longer used leave the node table.
 #include <gtest/gtest.h>
 
+#include "analysis/drivers/solve_command.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/records/slip_bar_companions.h"
@@ -348,6 +351,104 @@ TEST_F(SlipBarCompanions, ABarMadeOnAnEdgeCarriesTheBondStressesOfItsPullIntoThe
             EXPECT_GT(lastBondDiagramEndPixel(e, bondKind, side, 1), at.y) << "drawn below the bar";
         }
     saveScreenshot(mainFrameWindow, "slip-bar-made-bond-stress");
+}
+
+// The bar set a slip set is paired with in the property window takes the slip set's
+// bond limit as its axial capacity where a slip element lies on both of a bar's ends.
+// The bar (EA = 50, area 1, yield 1: Ny = 1), held at x = 0 and pulled at x = 4, is tied
+// to the held block by bonds of strength 3 on perimeter 1 and so soft a shear modulus
+// that the bar carries the whole pull: the failure-factor search finds the collapse at
+// the pull 3 (the pairing's limit), not at the bar's own Ny = 1.
+TEST_F(SlipBarCompanions, APairedBarCollapsesAtItsSlipSetsBondLimit) {
+    constexpr double P = 10.0, EA = 50.0, strength = 3.0;
+    std::vector<Node*> block(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Slip Bar");
+    PropertySet* slip = currentPropertySet;
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    PropertySet* barSet = slip->annexedSet;
+    ASSERT_NE(barSet, nullptr);
+    ASSERT_EQ(barSet->annexedSet, slip);
+    const int32_t curvesBefore = modelTables.curveCount;
+    clickAt(1.5, 0.0);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* bar = modelTables.curveTable[curvesBefore];
+    ASSERT_EQ(bar->lineElementCount, 4);
+    for (int16_t e = 0; e < 4; ++e) ASSERT_EQ(bar->lineElements[e]->propertySet, barSet);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(elementPropertyWindow, nullptr);
+
+    constexpr int16_t nonlinearBonding = 2;
+    slip->materialModel = nonlinearBonding;
+    barSet->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        PropertyParameters& b = slip->parameters;
+        b.modulusX[v] = 1.0, b.modulusY[v] = 1e-6, b.sectionArea[v] = 1.0, b.bondingPerimeter[v] = 1.0;
+        b.bondStrength[v] = strength, b.yieldStress[v] = 1e6;
+        PropertyParameters& t = barSet->parameters;
+        t.modulusX[v] = EA, t.sectionArea[v] = 1.0, t.yieldStress[v] = 1.0, t.tensileStrength[v] = 1e20;
+    }
+    PropertySet* plate = createPropertySet(elementPlaneStress, 1);
+    plate->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) {
+        PropertyParameters& b = plate->parameters;
+        b.modulusX[v] = b.modulusY[v] = b.modulusZ[v] = 1.0e4;
+        b.poissonXY[v] = b.poissonYZ[v] = b.poissonZX[v] = 0.3;
+        b.thickness[v] = 1.0, b.unloadingFactor[v] = 1.0;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
+            modelTables.surfaceMeshTable[m]->elements[e]->propertySet = plate;
+    BoundarySet* held = appendBoundarySet();
+    for (int d = 0; d < boundaryDofLimit; ++d) held->dofFree[d] = d < 2 ? 0 : 1, held->dofValue[d] = 0.0;
+    for (Node* n : block) n->boundarySet = held;
+    bar->nodes[0]->boundarySet = held;
+    Node* end = bar->nodes[4];
+    ASSERT_EQ(end->coordinates[0], 4.0);
+    LoadSet* pull = appendLoadSet();
+    pull->loadKind = loadNodalForce;
+    pull->direction = loadDirectionX;
+    for (double& v : pull->values) v = 0.0;
+    pull->values[0] = P;
+    pull->objectKind = loadObjectNodes;
+    pull->dynamicState = loadStatic;
+    appendLoadSetObject(pull, end);
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 400;
+    analysisSettings.convergenceTolerance = 0.01;
+    analysisSettings.failureFactorAnalysis = 1;
+    analysisSettings.factorMethod = 1;
+    analysisSettings.factorPrecision = 0.001;
+    analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.keepIntermediateResults = 0;
+    analysisSettings.loadIncrementCount = 10;
+    setUniformLoadSteps(10);
+
+    std::string folder = testArtifactPath("slip-bar-paired-capacity");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "slip-bar-paired.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/slip-bar-paired.mtr").c_str()));
+    modelFileState.modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 2000 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    analysisSettings.materialNonlinear = 0;
+    analysisSettings.failureFactorAnalysis = 0;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_NEAR(loadFactor * P, strength, 0.02 * strength);
+    const Element* far = bar->lineElements[3];
+    ASSERT_TRUE(isNumberedLineElement(far));
+    EXPECT_NEAR(memberEndForcesOf(far->lineElementNumber)[6], strength, 0.02 * strength);
+    saveScreenshot(mainFrameWindow, "slip-bar-paired-capacity");
 }
 
 }  // namespace
