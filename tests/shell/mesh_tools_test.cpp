@@ -1,0 +1,193 @@
+// "Move mesh", "Rotate mesh" and "Resize mesh" in the running program: the selected mesh
+// cut loose from its neighbour, then moved, turned and scaled by values typed into the
+// coordinate bar and by drags of the box's edges.
+#include <gtest/gtest.h>
+
+#include "attributes/records/boundary_sets.h"
+#include "graphics/views/view_box.h"
+#include "session/tool_state.h"
+#include "shell/coordinate_bar.h"
+#include "shell/mesh_transform_tools.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/shell/two_bricks_in_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int16_t firstBarField = 61;
+
+std::vector<std::array<double, 3>> coordinatesOf(Node* const* nodes, int32_t count) {
+    std::vector<std::array<double, 3>> out;
+    for (int32_t i = 0; i < count; ++i) out.push_back({nodes[i]->coordinates[0], nodes[i]->coordinates[1], nodes[i]->coordinates[2]});
+    return out;
+}
+
+class MeshToolsOnTwoSurfaces : public TwoSurfacesInFrame {
+protected:
+    static SurfaceMesh* surface(int32_t i) { return modelTables.surfaceMeshTable[i]; }
+    static bool usesNode(const SurfaceMesh* m, const Node* n) {
+        for (int32_t i = 0; i < m->nodeCount; ++i)
+            if (m->nodes[i] == n) return true;
+        return false;
+    }
+    // The left mesh (x 0 to 2) picked with the surface tool of the tool bar.
+    static void pickLeftMesh() {
+        clickToolBarButton(toolSelectSurfaceMesh);
+        static SurfaceMesh* left;
+        left = surface(0);
+        for (int attempt = 0; attempt < 3 && !left->selected; ++attempt) {
+            clickAt(0.5, 0.5);
+            pumpUntil([] { return left->selected != 0; }, 3000);
+        }
+        ASSERT_EQ(left->selected, 1);
+    }
+};
+
+// Of the two meshes sharing the side x = 2, the selected left one takes new nodes there
+// when "Move mesh" starts; the right one keeps its nodes and their support. The offset
+// typed into the bar moves every node of the left mesh from where it stood; a drag of a
+// box edge along x changes only the x offset, by the pointer's travel along the edge in
+// model length.
+TEST_F(MeshToolsOnTwoSurfaces, TheMovedMeshLeavesItsNeighbourAndFollowsTypedAndDraggedOffsets) {
+    Node* shared = nodeAt(2, 1);
+    ASSERT_NE(shared, nullptr);
+    BoundarySet* support = appendBoundarySet();
+    shared->boundarySet = support;
+    ASSERT_TRUE(usesNode(surface(0), shared) && usesNode(surface(1), shared));
+    const int32_t nodesBefore = modelTables.nodeCount;
+    const auto rightBefore = coordinatesOf(surface(1)->nodes, surface(1)->nodeCount);
+    ASSERT_NO_FATAL_FAILURE(pickLeftMesh());
+
+    clickToolBarButton(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 3) << "the three nodes along x = 2";
+    EXPECT_FALSE(usesNode(surface(0), shared));
+    EXPECT_TRUE(usesNode(surface(1), shared));
+    EXPECT_EQ(shared->boundarySet, support);
+    for (int32_t i = 0; i < surface(0)->nodeCount; ++i) EXPECT_EQ(surface(0)->nodes[i]->boundarySet, nullptr);
+    const auto leftBefore = coordinatesOf(surface(0)->nodes, surface(0)->nodeCount);
+
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField, "-1"));
+    ASSERT_TRUE(pumpUntil([] { return meshOffset[0] == -1.0; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < surface(0)->nodeCount; ++i) {
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[0], leftBefore[i][0] - 1.0, 1e-12) << i;
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[1], leftBefore[i][1], 1e-12) << i;
+    }
+    EXPECT_EQ(coordinatesOf(surface(1)->nodes, surface(1)->nodeCount), rightBefore);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+
+    // The box now spans x -1 to 1; an x edge is dragged 40 pixels along itself.
+    const ViewBoxEdge* edge = nullptr;
+    for (const ViewBoxEdge& e : ViewBox.edges)
+        if (e.visible && e.group == 0 && std::fabs(e.b->screen[0] - e.a->screen[0]) > 20) edge = &e;
+    ASSERT_NE(edge, nullptr);
+    redrawModelView();
+    const double pixelsPerUnit = (nodeAt(4, 0)->screenCoordinates[0] - nodeAt(0, 0)->screenCoordinates[0]) / 4.0;
+    const PixelPoint start{(int32_t)std::lround(0.5 * (edge->a->screen[0] + edge->b->screen[0])),
+                           (int32_t)std::lround(0.5 * (edge->a->screen[1] + edge->b->screen[1]))};
+    std::vector<PixelPoint> path = {start};
+    for (int k = 1; k <= 4; ++k) path.push_back(PixelPoint{start.x + 10 * k, start.y + (k % 2)});
+    path.push_back(PixelPoint{start.x + 40, start.y});
+    dragInView(path);
+    static double expected;
+    expected = -1.0 + 40.0 / pixelsPerUnit;
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(meshOffset[0] - expected) < 1e-9; }, 3000)) << meshOffset[0];
+    EXPECT_EQ(meshOffset[1], 0.0);
+    pumpFor(100);
+    for (int32_t i = 0; i < surface(0)->nodeCount; ++i) {
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[0], leftBefore[i][0] + expected, 1e-9) << i;
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[1], leftBefore[i][1], 1e-12) << i;
+    }
+    saveScreenshot(mainFrameWindow, "move-mesh-dragged");
+    clickToolBarButton(toolSelectSurfaceMesh);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_TRUE(meshTransformTools.movingNodes.empty());
+}
+
+// Without a selected mesh the tool refuses with its notice and the surface tool comes back.
+TEST_F(MeshToolsOnTwoSurfaces, NoSelectedMeshGivesTheNoticeAndThePickTool) {
+    clickToolBarButton(toolSelectSurfaceMesh);
+    const int32_t nodesBefore = modelTables.nodeCount;
+    AnsweredMessageBoxes boxes(answerOk);
+    clickToolBarButton(toolResizeMesh);
+    pumpFor(100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No objects are selected!");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+}
+
+// Resize: the factors typed scale the mesh about the centre of its box, x 0 to 2 and
+// y 0 to 2, so (1, 1); a drag of a box edge with Shift held scales all three factors alike.
+TEST_F(MeshToolsOnTwoSurfaces, TypedFactorsScaleAboutTheBoxCentreAndShiftDragsScaleEveryAxis) {
+    ASSERT_NO_FATAL_FAILURE(pickLeftMesh());
+    clickToolBarButton(toolResizeMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolResizeMesh);
+    const auto before = coordinatesOf(surface(0)->nodes, surface(0)->nodeCount);
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField, "2"));
+    ASSERT_TRUE(pumpUntil([] { return meshScaleFactors[0] == 2.0; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < surface(0)->nodeCount; ++i) {
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[0], 1.0 + 2.0 * (before[i][0] - 1.0), 1e-12) << i;
+        EXPECT_NEAR(surface(0)->nodes[i]->coordinates[1], before[i][1], 1e-12) << i;
+    }
+
+    const ViewBoxEdge* edge = nullptr;
+    for (const ViewBoxEdge& e : ViewBox.edges)
+        if (e.visible && e.group == 1 && std::fabs(e.b->screen[1] - e.a->screen[1]) > 20) edge = &e;
+    ASSERT_NE(edge, nullptr);
+    const PixelPoint start{(int32_t)std::lround(0.5 * (edge->a->screen[0] + edge->b->screen[0])),
+                           (int32_t)std::lround(0.5 * (edge->a->screen[1] + edge->b->screen[1]) + 5)};
+    dragInView({PixelPoint{start.x, start.y + 10}, PixelPoint{start.x, start.y + 20}}, simulatedLeft, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return meshScaleFactors[1] != 1.0; }, 3000));
+    pumpFor(100);
+    const double common = meshScaleFactors[1];
+    EXPECT_NEAR(meshScaleFactors[0], 2.0 * common, 1e-12);
+    EXPECT_NEAR(meshScaleFactors[2], common, 1e-12);
+    saveScreenshot(mainFrameWindow, "resize-mesh-shift-dragged");
+}
+
+class MeshToolsOnTwoBricks : public TwoBricksInFrame {};
+
+// The second brick selected and turned by the typed angles (0, 0, 90): it gets its own
+// copy of the shared face and of its four nodes, and every node ends at the saved place
+// turned a quarter about z round the box centre (1.5, 0.5, 0.5); the first brick stays.
+TEST_F(MeshToolsOnTwoBricks, TypedAnglesTurnTheSelectedBrickAboutItsBoxCentre) {
+    VolumeMesh* first = modelTables.volumeMeshTable[0];
+    VolumeMesh* second = modelTables.volumeMeshTable[1];
+    SurfaceMesh* face = second->surfaces[0];
+    const auto firstBefore = coordinatesOf(first->nodes, first->nodeCount);
+    const auto secondBefore = coordinatesOf(second->nodes, second->nodeCount);
+    clickToolBarButton(toolSelectVolumeMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    // No click tells a brick apart from the face it shares, so the pick is made here.
+    second->selected = 1;
+    clickToolBarButton(toolRotateMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolRotateMesh);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 12);
+    EXPECT_NE(second->surfaces[0], face);
+    EXPECT_EQ(first->surfaces[1], face);
+
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField + 2, "90"));
+    ASSERT_TRUE(pumpUntil([] { return meshRotationAngles[2] == 90.0; }, 3000));
+    pumpFor(100);
+    const double c[3] = {1.5, 0.5, 0.5};
+    for (int32_t i = 0; i < second->nodeCount; ++i) {
+        const auto& p = secondBefore[i];
+        // A quarter turn about z: (x, y) about the centre goes to (-y, x).
+        EXPECT_NEAR(second->nodes[i]->coordinates[0], c[0] - (p[1] - c[1]), 1e-12) << i;
+        EXPECT_NEAR(second->nodes[i]->coordinates[1], c[1] + (p[0] - c[0]), 1e-12) << i;
+        EXPECT_NEAR(second->nodes[i]->coordinates[2], p[2], 1e-12) << i;
+    }
+    EXPECT_EQ(coordinatesOf(first->nodes, first->nodeCount), firstBefore);
+    for (int32_t i = 0; i < face->nodeCount; ++i) EXPECT_NEAR(face->nodes[i]->coordinates[0], 1.0, 1e-12);
+    saveScreenshot(mainFrameWindow, "rotate-mesh-typed-angles");
+}
+
+}  // namespace
