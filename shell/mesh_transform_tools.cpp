@@ -24,10 +24,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-MeshTransformTools meshTransformTools;
-
 namespace {
 
+MeshTransformTools meshTransformTools;
 MeshTransformTools& tools() { return meshTransformTools; }
 
 int16_t modelClassOfTools() { return analysisSettings.modelClass; }
@@ -214,6 +213,26 @@ void dragMoveTool() {
     applyTypedMeshTransform(toolMoveMesh);
 }
 
+// The box edge turned about its model axis; the turn joins the turn so far.
+void dragRotateTool() {
+    int16_t axis = 0;
+    double angle = 0.0;
+    if (!dragViewBoxEdgeTurn(&axis, &angle)) return;
+    double r[3][3], turned[3][3];
+    makeAxisRotationMatrix(angle, axis, r);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            turned[i][j] = 0.0;
+            for (int k = 0; k < 3; ++k) turned[i][j] += r[i][k] * tools().rotation[k][j];
+        }
+    extractViewAngles(turned, meshRotationAngles);
+    std::copy(&turned[0][0], &turned[0][0] + 9, &tools().rotation[0][0]);
+    rotateMovingNodes(tools().rotation);
+    redrawMovedModel();
+    drawVisibleViewBoxEdges(1);
+    refreshCoordinateValues();
+}
+
 void dragResizeTool() {
     EdgeDrag drag;
     if (!beginEdgeDrag(&drag)) return;
@@ -241,6 +260,8 @@ void dragResizeTool() {
 }
 
 }  // namespace
+
+int32_t movingNodeCount() { return (int32_t)tools().movingNodes.size(); }
 
 bool isMeshTransformTool(int16_t tool) { return tool == toolMoveMesh || tool == toolRotateMesh || tool == toolResizeMesh; }
 
@@ -390,7 +411,8 @@ bool startMeshTransformTool(int16_t tool) {
 void pressMeshTransformTool(int16_t tool) {
     if (!startedByte(tool)) return;
     if (tool == toolMoveMesh) dragMoveTool();
-    else if (tool == toolResizeMesh) dragResizeTool();
+    else if (tool == toolRotateMesh) dragRotateTool();
+    else dragResizeTool();
 }
 
 void applyTypedMeshTransform(int16_t tool) {

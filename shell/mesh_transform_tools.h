@@ -17,7 +17,8 @@ struct MeshTransformTools {
     double centre[3] = {0, 0, 0};               // the box centre the turn and the scale keep
     uint8_t moveStarted = 0, rotateStarted = 0, resizeStarted = 0;
 };
-extern MeshTransformTools meshTransformTools;
+// The nodes the started tool moves; 0 when none is started.
+int32_t movingNodeCount();
 
 bool isMeshTransformTool(int16_t tool);
 // The tool's start: false, with the notice and the model class's pick tool current, when

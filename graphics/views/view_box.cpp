@@ -708,6 +708,32 @@ void dragViewBoxEdge() {
     refreshCoordinateValues();
 }
 
+bool dragViewBoxEdgeTurn(int16_t* axis, double* angle) {
+    PixelPoint p0 = pointerState.position;
+    getQueuePointer(&p0);
+    PixelPoint last = p0;
+    ViewBoxEdge* e = pickViewBoxEdgeAt(p0);
+    if (!e) return false;
+    double kept[9];
+    saveScaled(kept);
+    prepareEdgeDrag(e);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = draggedView()[i][j];
+    drawVisibleViewBoxEdges(0);
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        stepEdgeDrag(p);
+    }
+    drawVisibleViewBoxEdges(0);
+    restoreScaled(kept);
+    projectAndClassify();
+    *axis = e->group;
+    *angle = edgeDrag.angle - e->angle;
+    return last.x != p0.x || last.y != p0.y;
+}
+
 void pressRotateTool() {
     if (cubeLockMode == 1) dragViewBoxEdge();
     else trackViewBoxFacePoint();

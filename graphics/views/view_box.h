@@ -97,5 +97,9 @@ void leaveEdgeRotateMode();
 void hitTestViewBoxFaces(PixelPoint point, int16_t mode);
 void trackViewBoxFacePoint();
 void turnViewToFacePoint();
+// A press on a visible edge dragged as the edge lock drags it, the view put back at the
+// release: the edge's model axis and the angle (radians) the view turned through about it;
+// false when no edge was under the press or the pointer never moved.
+bool dragViewBoxEdgeTurn(int16_t* axis, double* angle);
 // The press of the rotate tool in the view, by its lock mode.
 void pressRotateTool();

@@ -106,7 +106,7 @@ TEST_F(MeshToolsOnTwoSurfaces, TheMovedMeshLeavesItsNeighbourAndFollowsTypedAndD
     saveScreenshot(mainFrameWindow, "move-mesh-dragged");
     clickToolBarButton(toolSelectSurfaceMesh);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
-    EXPECT_TRUE(meshTransformTools.movingNodes.empty());
+    EXPECT_EQ(movingNodeCount(), 0);
 }
 
 // Without a selected mesh the tool refuses with its notice and the surface tool comes back.
@@ -154,10 +154,11 @@ TEST_F(MeshToolsOnTwoSurfaces, TypedFactorsScaleAboutTheBoxCentreAndShiftDragsSc
 
 class MeshToolsOnTwoBricks : public TwoBricksInFrame {};
 
-// The second brick selected and turned by the typed angles (0, 0, 90): it gets its own
-// copy of the shared face and of its four nodes, and every node ends at the saved place
-// turned a quarter about z round the box centre (1.5, 0.5, 0.5); the first brick stays.
-TEST_F(MeshToolsOnTwoBricks, TypedAnglesTurnTheSelectedBrickAboutItsBoxCentre) {
+// The second brick selected and turned, first by a drag of a box edge, then by the typed
+// angles (0, 0, 90): it gets its own copy of the shared face and of its four nodes, and
+// every node ends at the saved place turned a quarter about z round the box centre
+// (1.5, 0.5, 0.5); the first brick stays.
+TEST_F(MeshToolsOnTwoBricks, DraggedThenTypedAnglesTurnTheSelectedBrickAboutItsBoxCentre) {
     VolumeMesh* first = modelTables.volumeMeshTable[0];
     VolumeMesh* second = modelTables.volumeMeshTable[1];
     SurfaceMesh* face = second->surfaces[0];
@@ -174,10 +175,41 @@ TEST_F(MeshToolsOnTwoBricks, TypedAnglesTurnTheSelectedBrickAboutItsBoxCentre) {
     EXPECT_NE(second->surfaces[0], face);
     EXPECT_EQ(first->surfaces[1], face);
 
-    ASSERT_TRUE(enterInCoordinateBarField(firstBarField + 2, "90"));
-    ASSERT_TRUE(pumpUntil([] { return meshRotationAngles[2] == 90.0; }, 3000));
-    pumpFor(100);
     const double c[3] = {1.5, 0.5, 0.5};
+    auto distanceToCentre = [&](const double* p) {
+        return std::sqrt((p[0] - c[0]) * (p[0] - c[0]) + (p[1] - c[1]) * (p[1] - c[1]) + (p[2] - c[2]) * (p[2] - c[2]));
+    };
+
+    // A drag across a visible box edge turns the brick about that edge's axis: the bar
+    // shows the angles, and every node keeps its distance from the centre.
+    const ViewBoxEdge* edge = nullptr;
+    for (const ViewBoxEdge& e : ViewBox.edges)
+        if (e.visible && !edge) edge = &e;
+    ASSERT_NE(edge, nullptr);
+    const double dx = edge->b->screen[0] - edge->a->screen[0], dy = edge->b->screen[1] - edge->a->screen[1];
+    const double length = std::sqrt(dx * dx + dy * dy), nx = -dy / length, ny = dx / length;
+    const PixelPoint start{(int32_t)std::lround(0.5 * (edge->a->screen[0] + edge->b->screen[0])),
+                           (int32_t)std::lround(0.5 * (edge->a->screen[1] + edge->b->screen[1]))};
+    std::vector<PixelPoint> path = {start};
+    for (int k = 1; k <= 6; ++k)
+        path.push_back(PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)});
+    dragInView(path);
+    ASSERT_TRUE(pumpUntil([] { return meshRotationAngles[0] + meshRotationAngles[1] + meshRotationAngles[2] != 0.0; }, 3000));
+    pumpFor(100);
+    bool moved = false;
+    for (int32_t i = 0; i < second->nodeCount; ++i) {
+        EXPECT_NEAR(distanceToCentre(second->nodes[i]->coordinates), distanceToCentre(secondBefore[i].data()), 1e-12) << i;
+        for (int k = 0; k < 3; ++k) moved = moved || std::fabs(second->nodes[i]->coordinates[k] - secondBefore[i][k]) > 1e-3;
+    }
+    EXPECT_TRUE(moved);
+    saveScreenshot(mainFrameWindow, "rotate-mesh-dragged");
+
+    // The typed angles replace the dragged turn.
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField, "0"));
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField + 1, "0"));
+    ASSERT_TRUE(enterInCoordinateBarField(firstBarField + 2, "90"));
+    ASSERT_TRUE(pumpUntil([] { return meshRotationAngles[2] == 90.0 && meshRotationAngles[0] == 0.0 && meshRotationAngles[1] == 0.0; }, 3000));
+    pumpFor(100);
     for (int32_t i = 0; i < second->nodeCount; ++i) {
         const auto& p = secondBefore[i];
         // A quarter turn about z: (x, y) about the centre goes to (-y, x).
