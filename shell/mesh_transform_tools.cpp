@@ -9,6 +9,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
 #include "mesh/surface_meshing.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
@@ -265,7 +266,7 @@ int32_t movingNodeCount() { return (int32_t)tools().movingNodes.size(); }
 
 bool isMeshTransformTool(int16_t tool) { return tool == toolMoveMesh || tool == toolRotateMesh || tool == toolResizeMesh; }
 
-int32_t detachSharedVolumeSurfaces() {
+int32_t detachSharedVolumeSurfaces(bool followInStages) {
     if (modelClassOfTools() != modelVolume) return 0;
     // -1 a surface of a selected volume, 1 one an unselected volume lists as well.
     std::unordered_map<SurfaceMesh*, int16_t> mark;
@@ -307,6 +308,8 @@ int32_t detachSharedVolumeSurfaces() {
             if (old->volumeUseCount > 0) --old->volumeUseCount;
             appendSurfaceMesh(copy);
             volume->surfaces[k] = copy;
+            // The move changes which faces the stages hold; the turn and the scale leave them.
+            if (followInStages) replaceStageVolumeFace(old, copy);
             ++copies;
         }
     }
@@ -402,7 +405,7 @@ bool startMeshTransformTool(int16_t tool) {
     }
     if (tool == toolResizeMesh) std::fill(meshScaleFactors, meshScaleFactors + 3, 1.0);
     showToolInCoordinateBar(tool);
-    if (detachSharedVolumeSurfaces() + detachSelectedMeshes() > 0) modelFileState.modelModifiedFlag = 1;
+    if (detachSharedVolumeSurfaces(tool == toolMoveMesh) + detachSelectedMeshes() > 0) modelFileState.modelModifiedFlag = 1;
     buildBoxRoundMovingNodes();
     showBoxOfTool(tool);
     return true;

@@ -34,8 +34,8 @@ void leaveMeshTransformTool(int16_t tool);
 // are then listed and their coordinates saved. Returns the number of copies.
 int32_t detachSelectedMeshes();
 // Solid models: a face surface a selected volume shares with an unselected one is copied
-// for the selected volume. Returns the number of copies.
-int32_t detachSharedVolumeSurfaces();
+// for the selected volume, the stages following when asked. Returns the number of copies.
+int32_t detachSharedVolumeSurfaces(bool followInStages);
 void translateMovingNodes();
 void rotateMovingNodes(const double matrix[3][3]);
 void scaleMovingNodes();

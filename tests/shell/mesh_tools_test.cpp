@@ -5,6 +5,8 @@
 
 #include "attributes/records/boundary_sets.h"
 #include "graphics/views/view_box.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
 #include "shell/mesh_transform_tools.h"
@@ -152,28 +154,69 @@ TEST_F(MeshToolsOnTwoSurfaces, TypedFactorsScaleAboutTheBoxCentreAndShiftDragsSc
     saveScreenshot(mainFrameWindow, "resize-mesh-shift-dragged");
 }
 
-class MeshToolsOnTwoBricks : public TwoBricksInFrame {};
+class MeshToolsOnTwoBricks : public TwoBricksInFrame {
+protected:
+    void TearDown() override {
+        analysisSettings.staged = 0;
+        clearStageTable();
+        TwoBricksInFrame::TearDown();
+    }
+    // A staged model whose one stage holds the second brick with its faces.
+    static Stage* stageOfSecondBrick() {
+        clearStageTable();
+        analysisSettings.staged = 1;
+        Stage* stage = allocateStage();
+        stageTables.stageTable[0] = stage;
+        stageTables.stageCount = 1;
+        modelTables.volumeMeshTable[1]->selected = 1;
+        includeSelectedVolumeMeshes(stage, true);
+        return stage;
+    }
+    // The second brick picked for the tool: no click tells it apart from the face it
+    // shares, so the pick is made here while the volume tool is current.
+    static void pickSecondBrick() {
+        clickToolBarButton(toolSelectVolumeMesh);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+        modelTables.volumeMeshTable[1]->selected = 1;
+    }
+};
+
+// In a staged model "Move mesh" hands the stage holding the moved brick its copy of the
+// shared face, and the old face, now the first brick's alone, leaves that stage.
+TEST_F(MeshToolsOnTwoBricks, MoveMeshGivesTheStageTheCopyOfTheSharedFace) {
+    Stage* stage = stageOfSecondBrick();
+    SurfaceMesh* face = modelTables.volumeMeshTable[1]->surfaces[0];
+    ASSERT_TRUE(stageHoldsSurfaceMesh(stage, face));
+    ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
+    clickToolBarButton(toolMoveMesh);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    SurfaceMesh* copy = modelTables.volumeMeshTable[1]->surfaces[0];
+    ASSERT_NE(copy, face);
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stage, copy));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stage, face));
+    EXPECT_EQ(stage->surfaceMeshCount, 6);
+}
 
 // The second brick selected and turned, first by a drag of a box edge, then by the typed
 // angles (0, 0, 90): it gets its own copy of the shared face and of its four nodes, and
 // every node ends at the saved place turned a quarter about z round the box centre
-// (1.5, 0.5, 0.5); the first brick stays.
+// (1.5, 0.5, 0.5); the first brick stays, and so do the stage's lists.
 TEST_F(MeshToolsOnTwoBricks, DraggedThenTypedAnglesTurnTheSelectedBrickAboutItsBoxCentre) {
     VolumeMesh* first = modelTables.volumeMeshTable[0];
     VolumeMesh* second = modelTables.volumeMeshTable[1];
     SurfaceMesh* face = second->surfaces[0];
     const auto firstBefore = coordinatesOf(first->nodes, first->nodeCount);
     const auto secondBefore = coordinatesOf(second->nodes, second->nodeCount);
-    clickToolBarButton(toolSelectVolumeMesh);
-    ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
-    // No click tells a brick apart from the face it shares, so the pick is made here.
-    second->selected = 1;
+    Stage* stage = stageOfSecondBrick();
+    ASSERT_NO_FATAL_FAILURE(pickSecondBrick());
     clickToolBarButton(toolRotateMesh);
     ASSERT_EQ(toolState[wordCurrentTool], toolRotateMesh);
     EXPECT_EQ(modelTables.nodeCount, 16);
     EXPECT_EQ(modelTables.surfaceMeshCount, 12);
     EXPECT_NE(second->surfaces[0], face);
     EXPECT_EQ(first->surfaces[1], face);
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stage, face)) << "the turn leaves the stage lists";
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stage, second->surfaces[0]));
 
     const double c[3] = {1.5, 0.5, 0.5};
     auto distanceToCentre = [&](const double* p) {
