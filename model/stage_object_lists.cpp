@@ -184,6 +184,16 @@ void swapStageListBackups() {
     });
 }
 
+void replaceStageVolumeFace(SurfaceMesh* old, SurfaceMesh* copy) {
+    forEachStage([&](Stage* stage) {
+        if (inAnyVolumeOf(copy, stage->volumeMeshes, stage->volumeMeshCount) && !stageHoldsSurfaceMesh(stage, copy))
+            append(surfacesOf(stage), copy);
+        if (inAnyVolumeOf(old, stage->volumeMeshes, stage->volumeMeshCount)) return;
+        for (int32_t i = stage->surfaceMeshCount - 1; i >= 0; i--)
+            if (stage->surfaceMeshes[i] == old) park(surfacesOf(stage), i);
+    });
+}
+
 void includeSurfaceMeshesOfStageVolumes(Stage* stage) {
     for (int32_t v = 0; v < stage->volumeMeshCount; v++) {
         const VolumeMesh* volume = stage->volumeMeshes[v];

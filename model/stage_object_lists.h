@@ -36,6 +36,9 @@ bool writeUnhookedObjectsSection();
 bool readUnhookedObjectsSection();
 bool anyObjectUnhooked();
 
+// A volume's face `old` replaced by `copy`: every stage one of whose volumes lists the
+// copy holds it, and the stages none of whose volumes lists `old` any more let it go.
+void replaceStageVolumeFace(SurfaceMesh* old, SurfaceMesh* copy);
 void includeSurfaceMeshesOfStageVolumes(Stage* stage);
 void includeCurvesOfStageSurfaceMeshes(Stage* stage);
 // Park the stage's surface meshes (curves) that bound some volume (surface) mesh but none

@@ -1,5 +1,6 @@
 // The coordinate bar: what the current tool shows in the tool area, and the
 // values typed there. The pictures are drawn by the bar from their texts.
+#include "shell/mesh_transform_tools.h"
 #include "shell/coordinate_bar.h"
 
 #include "geometry/curve_drawing_feedback.h"
@@ -344,6 +345,18 @@ void applyTypedCoordinate() {
         for (int16_t i = 0; i < 3; ++i)
             if (!readTypedField(bar, i, &values[i])) return;
         applyCrossPlaneInput(values);
+        return;
+    }
+    if (isMeshTransformTool(tool)) {
+        // All shown fields, or nothing moves.
+        double* values = tool == toolMoveMesh ? meshOffset : tool == toolRotateMesh ? meshRotationAngles : meshScaleFactors;
+        double typed[3];
+        WindowRef bar = coordinateBarWindow();
+        const int16_t count = coordinateBar.coordinateFieldCount < 3 ? coordinateBar.coordinateFieldCount : (int16_t)3;
+        for (int16_t i = 0; i < count; ++i)
+            if (!readTypedField(bar, i, &typed[i])) return;
+        for (int16_t i = 0; i < count; ++i) values[i] = typed[i];
+        applyTypedMeshTransform(tool);
         return;
     }
     bool drawing = (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick ||

@@ -7,6 +7,7 @@
 // surface, reshape, contour, mesh, section-plane, grid-plane, trackball and joint tools
 // become current and show their coordinate bar, and a press in the view says plainly
 // that the tool is not available yet.
+#include "shell/mesh_transform_tools.h"
 #include "shell/tool_state.h"
 
 #include "greenhouse/picked_member_panels.h"
@@ -120,6 +121,7 @@ void startTool(int16_t code) {
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (code == toolReshapeSurface) startPrimitiveReshapeTool();
     else if (code == toolReshapeCurve) startCurveReshapeTool();
+    else if (isMeshTransformTool(code)) startMeshTransformTool(code);
     else if (startPrimitiveTool(code)) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
@@ -171,6 +173,8 @@ void leaveShellTool() {
     } else if (tool == toolReshapeCurve) {
         toolState[wordCurrentTool] = toolNone;
         leaveCurveReshapeTool();
+    } else if (isMeshTransformTool(tool)) {
+        leaveMeshTransformTool(tool);
     } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && isRunningCommand(flowPathCommand))) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
@@ -224,6 +228,10 @@ void pressShellTool() {
     }
     if (tool == toolReshapeSurface) {
         pressPrimitiveReshapeTool();
+        return;
+    }
+    if (isMeshTransformTool(tool)) {
+        pressMeshTransformTool(tool);
         return;
     }
     if (tool == toolReshapeCurve) {

@@ -15,10 +15,12 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
 #include "attributes/windows/property_window.h"
+#include "attributes/windows/triad_panel.h"
 
 #include "geometry/usage_marks.h"
 #include "graphics/views/picking.h"
@@ -425,6 +427,23 @@ bool assignPickToActiveWindow() {
     if (activeAttributeWindow == loadConditionPanel) {
         if (!confirmDiscardResults(0, "Assigning a load condition set", 0)) return false;
         assignLoadSetToSelection();
+        return true;
+    }
+    if (activeAttributeWindow == memberJointWindow()) {
+        if (!confirmDiscardResults(0, "Assigning an element connectivity", 0)) return false;
+        applyMemberJointToSelection();
+        toolState[wordLastAction] = actionAttributeAssigned;
+        return true;
+    }
+    if (activeAttributeWindow == fieldWindow) {
+        if (!confirmDiscardResults(0, "Assigning a field boundary condition", 1)) return false;
+        assignFieldSetToSelection();
+        return true;
+    }
+    if (activeAttributeWindow == localAxisPanel) {
+        if (!confirmDiscardResults(0, "Assigning a local axis", 1)) return false;
+        assignLocalAxisSetToSelection();
+        toolState[wordLastAction] = actionAttributeAssigned;
         return true;
     }
     return false;

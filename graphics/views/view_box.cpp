@@ -1,9 +1,8 @@
 // The view box round the model: built from the model extents, projected about its own
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
-// LEAST: the selection extents of the move and scale tools, the shifted and scaled
-// drawings and the clipping plane's outline beside the OpenGL box are not built; the
-// rotate tool draws the box into the view's image so that repaints keep it.
+// LEAST: the clipping plane's outline beside the OpenGL box is not built; the rotate tool
+// draws the box into the view's image so that repaints keep it.
 #include "graphics/views/view_box.h"
 
 #include "graphics/views/aerial_view.h"
@@ -102,12 +101,14 @@ void drawEdgeLine(const ViewBoxEdge& e) {
 
 }  // namespace
 
-void buildViewBox(int16_t) {
+void buildViewBox(int16_t source) {
     ensureCornerSlots();
     // With the Aerial View open the box is the aerial one, drawn in its window.
     if (aerialViewOpen) setUpAerialTransform();
     else keepModelCentreFixedOnScreen();
-    const double(*extents)[3] = aerialViewOpen ? aerialViewState.extents : modelExtents;
+    const double(*extents)[3] = source == 1      ? ViewBox.selectionExtents
+                                : aerialViewOpen ? aerialViewState.extents
+                                                 : modelExtents;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, span[3];
     for (int i = 0; i < analysisSetup.CoordinateCount && i < 3; ++i) lo[i] = extents[0][i], hi[i] = extents[1][i];
     for (int i = 0; i < 3; ++i) {
@@ -494,6 +495,20 @@ void restoreScaled(const double in[9]) {
         for (int j = 0; j < 3; ++j) draggedView()[i][j] = in[3 * i + j];
 }
 
+void drawShiftedEdges(uint8_t mode, int32_t dx, int32_t dy) {
+    WindowRef target = aerialWindow ? aerialWindow : currentViewWindow;
+    if (!target) return;
+    beginWindowDrawing(target, mode == 1 ? 0 : 2);
+    selectBluePen();
+    for (const ViewBoxEdge& e : ViewBox.edges) {
+        if (!e.visible) continue;
+        moveToPoint(pixelOf(e.a->screen[0]) + dx, pixelOf(e.a->screen[1]) + dy);
+        lineToPoint(pixelOf(e.b->screen[0]) + dx, pixelOf(e.b->screen[1]) + dy);
+    }
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
 void projectAndClassify() {
     projectViewBoxCorners();
     classifyViewBoxEdges();
@@ -508,7 +523,9 @@ void turnEdgeTo(double angle) {
     projectAndClassify();
 }
 
-ViewBoxEdge* pickViewBoxEdge(PixelPoint p) {
+}  // namespace
+
+ViewBoxEdge* pickViewBoxEdgeAt(PixelPoint p) {
     int32_t tolerance = 10;
     ViewBoxEdge* best = nullptr;
     const int32_t pointer[2] = {p.x, p.y};
@@ -521,6 +538,30 @@ ViewBoxEdge* pickViewBoxEdge(PixelPoint p) {
     }
     return best;
 }
+
+void drawViewBoxOutlineOffset(uint8_t mode, const int32_t shift[2]) { drawShiftedEdges(mode, shift[0], shift[1]); }
+
+void drawScaledViewBoxOutline(uint8_t mode, const double factors[3]) {
+    // The corners scaled about the centre, projected and drawn, then put back; the edges
+    // keep the visibility of the box as it stands.
+    double kept[8][3];
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < 3; ++i) {
+            ViewBoxCorner& c = ViewBox.cornerRecords[k];
+            kept[k][i] = c.point[i];
+            c.point[i] = ViewBox.boxCentre[i] + (c.point[i] - ViewBox.boxCentre[i]) * factors[i];
+        }
+    uint8_t visible[12];
+    for (int e = 0; e < 12; ++e) visible[e] = ViewBox.edges[e].visible;
+    projectViewBoxCorners();
+    for (int e = 0; e < 12; ++e) ViewBox.edges[e].visible = visible[e];
+    drawShiftedEdges(mode, 0, 0);
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < 3; ++i) ViewBox.cornerRecords[k].point[i] = kept[k][i];
+    projectViewBoxCorners();
+}
+
+namespace {
 
 void prepareEdgeDrag(ViewBoxEdge* e) {
     edgeDrag.edge = e;
@@ -620,7 +661,7 @@ void dragViewBoxEdge() {
     PixelPoint last = p0;
     buildViewBox(0);
     projectAndClassify();
-    ViewBoxEdge* e = pickViewBoxEdge(p0);
+    ViewBoxEdge* e = pickViewBoxEdgeAt(p0);
     if (!e) return;
     prepareEdgeDrag(e);
     for (int i = 0; i < 3; ++i)
@@ -665,6 +706,32 @@ void dragViewBoxEdge() {
         redrawAfterViewChange(1, true);
     }
     refreshCoordinateValues();
+}
+
+bool dragViewBoxEdgeTurn(int16_t* axis, double* angle) {
+    PixelPoint p0 = pointerState.position;
+    getQueuePointer(&p0);
+    PixelPoint last = p0;
+    ViewBoxEdge* e = pickViewBoxEdgeAt(p0);
+    if (!e) return false;
+    double kept[9];
+    saveScaled(kept);
+    prepareEdgeDrag(e);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = draggedView()[i][j];
+    drawVisibleViewBoxEdges(0);
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        stepEdgeDrag(p);
+    }
+    drawVisibleViewBoxEdges(0);
+    restoreScaled(kept);
+    projectAndClassify();
+    *axis = e->group;
+    *angle = edgeDrag.angle - e->angle;
+    return last.x != p0.x || last.y != p0.y;
 }
 
 void pressRotateTool() {

@@ -45,12 +45,19 @@ struct ViewBoxRecord {
     double boxCentreOnScreen[3];
     double boxPanOffset[2];
     FaceCross faceCross;
+    double selectionExtents[2][3];   // the box of source 1: lowest and highest corner
 };
 extern ViewBoxRecord ViewBox;
 
-// The box round the model (source 0); the sources of the selection extents belong to the
-// move and scale tools, which are not built.
+// The box round the model (source 0) or round selectionExtents (source 1, the objects
+// the mesh tools move).
 void buildViewBox(int16_t source);
+// The visible edge within 10 pixels of the window point, the nearest; null when none.
+ViewBoxEdge* pickViewBoxEdgeAt(PixelPoint p);
+// The visible edges shifted on the window by the pixels, or with the corners scaled about
+// the box centre by the factors of the model axes: mode 1 plain, any other exclusive-or.
+void drawViewBoxOutlineOffset(uint8_t mode, const int32_t shift[2]);
+void drawScaledViewBoxOutline(uint8_t mode, const double factors[3]);
 void projectViewBoxCorners();
 void classifyViewBoxEdges();
 void markFrontFaces();
@@ -90,5 +97,9 @@ void leaveEdgeRotateMode();
 void hitTestViewBoxFaces(PixelPoint point, int16_t mode);
 void trackViewBoxFacePoint();
 void turnViewToFacePoint();
+// A press on a visible edge dragged as the edge lock drags it, the view put back at the
+// release: the edge's model axis and the angle (radians) the view turned through about it;
+// false when no edge was under the press or the pointer never moved.
+bool dragViewBoxEdgeTurn(int16_t* axis, double* angle);
 // The press of the rotate tool in the view, by its lock mode.
 void pressRotateTool();

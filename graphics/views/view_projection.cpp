@@ -75,10 +75,15 @@ void absolutePoint(const double point[3], double out[3]) {
 }  // namespace
 
 void makeRotationFromAngles(const double angles[3], double out[3][3]) {
+    const double radians[3] = {angles[0] * viewAngleRadians, angles[1] * viewAngleRadians, angles[2] * viewAngleRadians};
+    makeRotationFromRadians(radians, out);
+}
+
+void makeRotationFromRadians(const double radians[3], double out[3][3]) {
     double c[3], s[3];
     for (int i = 0; i < 3; ++i) {
-        c[i] = std::cos(angles[i] * viewAngleRadians);
-        s[i] = std::sin(angles[i] * viewAngleRadians);
+        c[i] = std::cos(radians[i]);
+        s[i] = std::sin(radians[i]);
     }
     const double rx[3][3] = {{1, 0, 0}, {0, c[0], s[0]}, {0, -s[0], c[0]}};
     const double ry[3][3] = {{c[1], 0, -s[1]}, {0, 1, 0}, {s[1], 0, c[1]}};

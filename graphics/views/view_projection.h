@@ -54,6 +54,8 @@ extern CameraModel cameraModel;
 void resetView();
 // Rx Ry Rz of the angles in degrees (all nine elements).
 void makeRotationFromAngles(const double angles[3], double out[3][3]);
+// The same product of angles in radians.
+void makeRotationFromRadians(const double radians[3], double out[3][3]);
 // The rotation about one axis (0 X, 1 Y, 2 Z) by an angle in radians; another axis leaves out alone.
 void makeAxisRotationMatrix(double angle, int16_t axis, double out[3][3]);
 // The angles (degrees, one decimal, each in [0, 360)) of a rotation; the matrix is

@@ -48,6 +48,8 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/report_recorder.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
 #include "tests/support/user_input.h"
 
 #include <climits>
@@ -333,6 +335,47 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// With the window open, the left edge chosen from the curve tool's pick list (a right
+// click) is given the current head set after the results-discard question: "No" leaves
+// the edge without a set and still picked, "Yes" gives it the set.
+TEST_F(FieldConditionWindow, ACurveChosenFromThePickListIsGivenTheSetAfterTheQuestion) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    ASSERT_TRUE(pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000));
+    FieldConditionSet* head = currentFieldSet;
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    ASSERT_EQ(activeAttributeWindow, fieldWindow);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(left, nullptr);
+    // Results stand as after a run from the menu, where the question is asked.
+    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
+    confirmResultDiscardOnAttributes = 1;
+    solveState.silentSolveFlag = 0;
+    const struct {
+        int16_t button;
+        bool assigned;
+    } answers[] = {{2, false}, {1, true}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.button);
+        analysisSetup.solutionState = statusSolved;
+        ModalDialogAnswer answer(c.button);
+        std::string label;
+        ASSERT_TRUE(chooseFromPickListAt(pixelOf(0.0, 1.5), 0, &label));
+        static ModalDialogAnswer* asked;
+        asked = &answer;
+        ASSERT_TRUE(pumpUntil([] { return !asked->numbers().empty(); }, 5000)) << label;
+        pumpFor(100);
+        EXPECT_NE(answer.texts().find("Action : Assigning a field boundary condition|"), std::string::npos) << answer.texts();
+        EXPECT_EQ(left->fieldSetA, c.assigned ? head : nullptr);
+        if (!c.assigned) EXPECT_EQ(left->selected, 1);
+    }
+    confirmResultDiscardOnAttributes = asking;
+    solveState.silentSolveFlag = silent;
+    saveScreenshot(mainFrameWindow, "field-condition-from-pick-list");
 }
 
 // The pre- and post-processing edition's plane consolidation model: Assign > "Hydraulic

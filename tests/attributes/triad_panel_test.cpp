@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
 #include "attributes/records/local_axis_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/attribute_windows.h"
@@ -487,6 +488,45 @@ TEST_F(LocalAxisPanel, TheSolvedStretchFollowsTheSetsAxes) {
 // A volume set (the analysis taken as a solid one for the window) with X along the bottom
 // edge, (0,0,0)-(4,0,0), and Y "As computed", (0,0,0)-(0,0,-4): the overlay draws x in
 // red, y in green and z = x cross y = (0,1,0) in blue from the start of X, as long as X.
+// With the window open, a surface chosen from the surface tool's pick list (a right click)
+// is given the current set after the results-discard question: "No" leaves the surface
+// without a set and still picked, "Yes" gives the set to it and its elements.
+TEST_F(LocalAxisPanel, ASurfaceChosenFromThePickListIsGivenTheSetAfterTheQuestion) {
+    WindowRef window = open();
+    ASSERT_NE(window, nullptr);
+    LocalAxisSet* axes = set();
+    ASSERT_NE(axes, nullptr);
+    useTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(isLocalAxisWindowActive());
+    // Results stand as after a run from the menu, where the question is asked.
+    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
+    confirmResultDiscardOnAttributes = 1;
+    solveState.silentSolveFlag = 0;
+    const struct {
+        int16_t button;
+        bool assigned;
+    } answers[] = {{2, false}, {1, true}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.button);
+        analysisSetup.solutionState = statusSolved;
+        ModalDialogAnswer answer(c.button);
+        std::string label;
+        ASSERT_TRUE(chooseFromPickListAt(pixelOf(0.5, 0.5), 0, &label));
+        static ModalDialogAnswer* asked;
+        asked = &answer;
+        ASSERT_TRUE(pumpUntil([] { return !asked->numbers().empty(); }, 5000)) << label;
+        pumpFor(100);
+        EXPECT_NE(answer.texts().find("Action : Assigning a local axis|"), std::string::npos) << answer.texts();
+        EXPECT_EQ(surface(0)->localAxisSet, c.assigned ? axes : nullptr);
+        EXPECT_EQ(surface(0)->elements[0]->localAxisSet, c.assigned ? axes : nullptr);
+        EXPECT_EQ(surface(1)->localAxisSet, nullptr);
+        if (!c.assigned) EXPECT_EQ(surface(0)->selected, 1);
+    }
+    confirmResultDiscardOnAttributes = asking;
+    solveState.silentSolveFlag = silent;
+    saveWindowImage(mainFrameWindow, testArtifactPath("local-axis-from-pick-list.png").c_str());
+}
+
 TEST_F(LocalAxisPanel, AVolumeSetShowsItsThreeLabelledAxes) {
     const int16_t kind = analysisSettings.activeAnalysisKind, dimension = analysisSettings.analysisDimension;
     clearAllLocalAxisSets();

@@ -28,6 +28,8 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/tool_tips.h"
 #include "session/command_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/button_sketches.h"
@@ -235,6 +237,11 @@ TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinat
     };
     AnsweredMessageBoxes boxes;
     for (const Case& c : cases) {
+        // The mesh tools start only on a selected mesh, the one the surface tool left.
+        if (c.button == toolMoveMesh) {
+            ASSERT_GT(modelTables.surfaceMeshCount, 0);
+            modelTables.surfaceMeshTable[0]->previousSelected = 1;
+        }
         clickButton(c.button);
         EXPECT_EQ(toolState[wordCurrentTool], c.button);
         EXPECT_TRUE(isToolBarButtonChecked(toolBarWindow, c.button)) << c.button;

@@ -698,8 +698,8 @@ TEST_F(ViewTools, DeleteAndBackspaceInTheViewClearTheSelectionAsEditClearDoes) {
 }
 
 TEST_F(ViewTools, NumbersNeedASelectionToolAndTheArrowKeysStepRound) {
-    chooseTool(toolMoveMesh);
-    ASSERT_EQ(toolState[wordCurrentTool], toolMoveMesh);
+    chooseTool(toolTrackball);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     AnsweredMessageBoxes boxes;
     EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", numbersItemText().c_str()));
     pumpFor(50);

@@ -577,3 +577,28 @@ void solveByMenuAnsweringDialogs(ModalDialogObserver answer) {
     }
     setModalDialogObserver(nullptr);
 }
+
+namespace {
+ModalDialogAnswer* liveModalAnswer = nullptr;
+}
+
+ModalDialogAnswer::ModalDialogAnswer(int16_t button) : button_(button) {
+    liveModalAnswer = this;
+    setModalDialogObserver(answer);
+}
+
+ModalDialogAnswer::~ModalDialogAnswer() {
+    setModalDialogObserver(nullptr);
+    liveModalAnswer = nullptr;
+}
+
+void ModalDialogAnswer::answer(WindowRef dialog, uint16_t number) {
+    ModalDialogAnswer* self = liveModalAnswer;
+    if (!self) return;
+    self->numbers_.push_back(number);
+    for (int16_t item = 1; item <= 40; ++item) {
+        char text[dialogTextCapacity] = "";
+        if (getDialogItemText(dialog, item, text)) self->texts_ += std::string(text) + "|";
+    }
+    if (WindowRef button = getDialogItem(dialog, self->button_)) clickDialogButton(button);
+}

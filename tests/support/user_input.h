@@ -110,6 +110,22 @@ private:
     bool live_ = true;
 };
 
+// While it lives, every modal dialog of the program is answered with the button of the
+// item number; the template numbers and the texts of items 1 to 40 are kept, "|" after each.
+class ModalDialogAnswer {
+public:
+    explicit ModalDialogAnswer(int16_t button);
+    ~ModalDialogAnswer();
+    const std::vector<uint16_t>& numbers() const { return numbers_; }
+    const std::string& texts() const { return texts_; }
+
+private:
+    static void answer(WindowRef dialog, uint16_t number);
+    int16_t button_;
+    std::vector<uint16_t> numbers_;
+    std::string texts_;
+};
+
 // Solve > Solve with every modal dialog of the run handed to answer, the run's question
 // answered "Yes" and its closing notice "OK"; returns once both the solution and the
 // notice's answer are there (or after a minute).

@@ -12,6 +12,8 @@
 #include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "tests/support/user_input.h"
 #include "platform/tool_bar_controls.h"
 #include "session/view_requests.h"
 #include "shell/frame_window.h"
@@ -258,4 +260,14 @@ void answerCustomPlane(WindowRef dialog, uint16_t number) {
     pumpFor(20);
     clickDialogButton(getDialogItem(dialog, customAnswer.button));
     pumpFor(40);
+}
+
+bool chooseFromPickListAt(PixelPoint at, int32_t row, std::string* label) {
+    dragInView({at}, simulatedRight);
+    if (!pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000)) return false;
+    MenuRef menu = getShownPopupMenu();
+    char text[128] = "";
+    if (row >= getMenuEntryCount(menu) || getMenuEntryText(menu, row, text, sizeof text) <= 0) return false;
+    if (label) *label = text;
+    return clickMenuItem(menu, text);
 }

@@ -67,6 +67,10 @@ void clickToolBarButton(int16_t button);
 // The window pixel of a model point of the z = 0 plane.
 PixelPoint pixelOfModelPoint(double x, double y);
 
+// A right click at the pixel and a click on the row of the pick list it opens; the row's
+// text goes to `label` when given. False when no list opened or it has no such row.
+bool chooseFromPickListAt(PixelPoint at, int32_t row, std::string* label = nullptr);
+
 // The answers a test gives "Clipping Plane Setting" (Clipping > "Custom Plane..."): the
 // nine values typed, then O.K. or Cancel; the fields as the dialog opened with them are
 // kept. answerCustomPlane is a modal-dialog observer for its template, 508.
