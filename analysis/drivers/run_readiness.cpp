@@ -5,10 +5,12 @@
 
 #include "analysis/elements/element_matrices.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -71,6 +73,26 @@ bool refuseMemberLoads() {
     return false;
 }
 
+// The embedded members' stiffness goes in through the host's continuum shape functions;
+// a shell or membrane host of a spatial model has no such field across its thickness and
+// takes rotations the bar would ignore, so its run would be unsound.
+bool refuseSurfaceHostedEmbeddedBars() {
+    if (analysisSettings.analysisDimension != 3) return false;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        for (int16_t s = 0; r && s < r->pieceCount; ++s) {
+            if (!r->hosts[s] || isSolidShapeCode(r->hosts[s]->shapeCode)) continue;
+            reportNotice("Embedded bars and frames inside shell or surface elements cannot be analysed in this "
+                     "version of the program yet. The model is not solved.");
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-bool checkModelBeforeRun() { return !refuseElementTypes() && !refuseMemberLoads(); }
+bool checkModelBeforeRun() {
+    return !refuseElementTypes() && !refuseMemberLoads() && !refuseSurfaceHostedEmbeddedBars();
+}

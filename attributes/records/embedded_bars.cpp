@@ -2,8 +2,9 @@
 // the faces of volume hosts, in bar-local coordinates (x along the bar from its first
 // node); the pieces are sorted, their gaps closed between hosts that share a side,
 // and each piece's ends located in its host.
-// LEAST: the hosts of three-dimensional surface meshes; quadratic volume hosts are cut at
-// their corner planes.
+// A surface host of a three-dimensional model is cut in its own plane, which must hold
+// the bar's axis: a bar that only pierces it has no length inside it.
+// LEAST: quadratic volume hosts are cut at their corner planes.
 #include "attributes/records/embedded_bars.h"
 
 #include "analysis/drivers/analysis_progress.h"
@@ -56,11 +57,81 @@ struct BarFrame {
 
 bool isVolumeHost(const Element* element) { return isSolidShapeCode(element->shapeCode); }
 
-// Solves x(natural) = point by Newton steps over the element's model coordinates.
-bool locate(const Element* element, const double point[3], double natural[3]) {
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The plane of a surface element in a three-dimensional model: its first corner, two
+// in-plane unit axes (u along its first side) and the unit normal (Newell's, round its
+// nodes), and its size; false when the element has no area.
+struct HostPlane {
+    double corner[3], u[3], v[3], normal[3], size;
+};
+bool hostPlaneOf(const Element* element, HostPlane* plane) {
+    // The nodes go round the element, corners and mid-sides in turn.
+    int16_t corners = element->nodeCount;
+    if (corners < 3) return false;
+    double normal[3] = {0, 0, 0}, size = 0.0;
+    for (int16_t k = 0; k < corners; ++k) {
+        const double* a = element->nodes[k]->coordinates;
+        const double* b = element->nodes[(k + 1) % corners]->coordinates;
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        double side[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        size = std::fmax(size, std::sqrt(dot(side, side)));
+    }
+    double length = std::sqrt(dot(normal, normal));
+    const double* first = element->nodes[0]->coordinates;
+    const double* second = element->nodes[1]->coordinates;
+    double u[3] = {second[0] - first[0], second[1] - first[1], second[2] - first[2]};
+    double side = std::sqrt(dot(u, u));
+    if (length <= 1e-12 * size * size || side <= 0.0) return false;
+    for (int i = 0; i < 3; ++i) {
+        plane->corner[i] = first[i];
+        plane->normal[i] = normal[i] / length;
+        plane->u[i] = u[i] / side;
+    }
+    const double *m = plane->normal, *a = plane->u;
+    plane->v[0] = m[1] * a[2] - m[2] * a[1];
+    plane->v[1] = m[2] * a[0] - m[0] * a[2];
+    plane->v[2] = m[0] * a[1] - m[1] * a[0];
+    plane->size = size;
+    return true;
+}
+
+// Surface elements of three-dimensional models lie in planes of their own.
+bool isSpatialSurfaceHost(const Element* element) {
+    return !isVolumeHost(element) && analysisSettings.analysisDimension == 3;
+}
+
+// The point's coordinates in the host's own plane; false when it lies off that plane.
+bool inHostPlane(const HostPlane& plane, const double* x, double out[2]) {
+    double d[3] = {x[0] - plane.corner[0], x[1] - plane.corner[1], x[2] - plane.corner[2]};
+    if (std::fabs(dot(d, plane.normal)) > insideSlack * plane.size) return false;
+    out[0] = dot(d, plane.u);
+    out[1] = dot(d, plane.v);
+    return true;
+}
+
+// Solves x(natural) = point by Newton steps over the element's model coordinates (a
+// surface element of a three-dimensional model over its coordinates in its own plane).
+bool locate(const Element* element, const double modelPoint[3], double natural[3]) {
     bool volume = isVolumeHost(element);
     int16_t type = volume ? elementSolid : elementPlaneStress;
     int16_t n = element->nodeCount, dim = volume ? 3 : 2;
+    std::vector<std::array<double, 3>> nodes((size_t)n);
+    double point[3] = {modelPoint[0], modelPoint[1], modelPoint[2]};
+    for (int16_t k = 0; k < n; ++k)
+        for (int i = 0; i < 3; ++i) nodes[(size_t)k][(size_t)i] = element->nodes[k]->coordinates[i];
+    if (isSpatialSurfaceHost(element)) {
+        HostPlane plane;
+        if (!hostPlaneOf(element, &plane) || !inHostPlane(plane, modelPoint, point)) return false;
+        for (int16_t k = 0; k < n; ++k) {
+            double flat[2];
+            // Quadratic sides off the plane are not flat hosts.
+            if (!inHostPlane(plane, element->nodes[k]->coordinates, flat)) return false;
+            nodes[(size_t)k] = {flat[0], flat[1], 0.0};
+        }
+    }
     bool simplex = volume ? (n == 4 || n == 10) : (n == 3 || n == 6);
     double xi[3] = {simplex ? 0.25 : 0.0, simplex ? 0.25 : 0.0, simplex ? 0.25 : 0.0};
     if (!volume && simplex) xi[0] = xi[1] = 1.0 / 3.0, xi[2] = 0.0;
@@ -71,8 +142,8 @@ bool locate(const Element* element, const double point[3], double natural[3]) {
         double r[3] = {0, 0, 0}, J[3][3] = {};
         for (int16_t k = 0; k < n; ++k)
             for (int i = 0; i < dim; ++i) {
-                r[i] += record.entries[k][0] * element->nodes[k]->coordinates[i];
-                for (int j = 0; j < dim; ++j) J[i][j] += record.entries[k][1 + j] * element->nodes[k]->coordinates[i];
+                r[i] += record.entries[k][0] * nodes[(size_t)k][(size_t)i];
+                for (int j = 0; j < dim; ++j) J[i][j] += record.entries[k][1 + j] * nodes[(size_t)k][(size_t)i];
             }
         for (int i = 0; i < dim; ++i) r[i] = point[i] - r[i];
         double delta[3] = {0, 0, 0};
@@ -187,10 +258,31 @@ void collectHostSegments(Element* host, const BarFrame& frame, double L, std::ve
             if (code == axisCrossesEdge) skipFace = faceOf[t];
         }
     } else {
+        // Across the bar in the host's plane: bar-local y in plane models; in space the
+        // direction normal x bar, once the host's plane is found to hold the bar's axis.
+        double across[3] = {0.0, 1.0, 0.0};
+        if (isSpatialSurfaceHost(host)) {
+            HostPlane plane;
+            if (!hostPlaneOf(host, &plane)) return;
+            double normal[3], toStart[3];
+            for (int a = 0; a < 3; ++a) normal[a] = dot(frame.axes[a], plane.normal);
+            for (int a = 0; a < 3; ++a) toStart[a] = origin[a] - plane.corner[a];
+            double lateral = std::hypot(normal[1], normal[2]);
+            if (std::fabs(normal[0]) > insideSlack || std::fabs(dot(toStart, plane.normal)) > insideSlack * plane.size)
+                return;
+            across[1] = normal[2] / lateral;
+            across[2] = -normal[1] / lateral;
+        }
+        auto flatOf = [&](int16_t k, double out[3]) {
+            double local[3];
+            localOf(k, local);
+            out[0] = local[0];
+            out[1] = across[1] * local[1] + across[2] * local[2];
+        };
         for (int16_t k = 0; k < n; ++k) {
             double a[3], b[3];
-            localOf(k, a);
-            localOf((int16_t)((k + 1) % n), b);
+            flatOf(k, a);
+            flatOf((int16_t)((k + 1) % n), b);
             if ((a[0] < 0 && b[0] < 0) || (a[0] > L && b[0] > L) || (a[1] < -insideSlack && b[1] < -insideSlack) ||
                 (a[1] > insideSlack && b[1] > insideSlack))
                 continue;
@@ -346,7 +438,7 @@ void buildEmbeddedBar(Curve* curve, Element* bar) {
     double L = frame.local(bar->nodes[bar->nodeCount - 1]->coordinates, 0);
     if (L <= 0.0) return;
     bool solidModel = analysisSettings.activeAnalysisKind == elementSolid;
-    int dimension = solidModel ? 3 : 2;
+    int dimension = solidModel || analysisSettings.analysisDimension == 3 ? 3 : 2;
     std::vector<HostSegment> segments;
     auto candidate = [&](Element* host) {
         if (!host || host->nodeCount < 3) return;

@@ -44,3 +44,5 @@ void removeBoundaryFromLayer(const void* boundary, PropertyLayer* layer);
 void markLayerRegions();
 // The shading code of a face whose first node's mark differs from another node's.
 constexpr int32_t layerBoundaryFaceCode(int16_t first, int16_t other) { return 20000 + 100 * first + other; }
+// Boundary codes lie at or above this while layers stay under a hundred; marks below it.
+constexpr int32_t layerBoundaryCodeFloor = 10000;

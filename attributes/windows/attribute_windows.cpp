@@ -138,6 +138,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
             stepTransientStep(up);
             return 1;
         }
+        if (fieldWindow && header->from == fieldStepArrows()) {
+            handleFieldConditionCommand(up ? fieldSeriesBack : fieldSeriesForward, notifyClicked);
+            return 1;
+        }
         handleAttributeWindowCommand(window, up ? attributePrevious : attributeNext, notifyClicked);
         return 1;
     }
@@ -179,6 +183,8 @@ WindowRef createAttributeWindow(uint16_t number, const char* title) {
     if (dialog) attachSpinControl(dialog, attributeName);
     return dialog;
 }
+
+WindowRef attachAttributeSpin(WindowRef dialog, int16_t editItem) { return attachSpinControl(dialog, editItem); }
 
 WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowProc procedure) {
     // A panel in the side column keeps its place and the window goes flush right under

@@ -69,6 +69,9 @@ void closeAttributeWindow(WindowRef& window, int16_t ownCode);
 WindowRef createAttributeWindow(uint16_t number, const char* title);
 // The same with the window's own procedure (and no spin on box 5).
 WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowProc procedure);
+// Arrows at the right end of an edit field of an attribute window; their clicks come to
+// the window's procedure, which steps what the field numbers.
+WindowRef attachAttributeSpin(WindowRef dialog, int16_t editItem);
 // Closes the open attribute window alone; the stage window beside it stays.
 void closeActiveAttributeWindow();
 

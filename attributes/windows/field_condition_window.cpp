@@ -14,8 +14,8 @@
 // The pre- and post-processing edition's consolidation models take it as their
 // "Hydraulic Boundary": the drainage kinds, "Reverse direction" for a one-face drainage,
 // and with the 3-D solver "Select intra-surfaces only" on for the selection tools.
-// LEAST: no kind pictures; the row buttons stand in for the step field's spin control; the
-// window's current row is its own, not kept with the set.
+// Beside the value fields a picture shows the kind; the step field's arrows step the rows.
+// LEAST: the window's current row is its own, not kept with the set.
 // In staged models Assign and Clear work from the current stage on (every stage while none
 // is current); the initial sets have no stages and touch only their own links. Edit > Undo
 // takes back the last Assign, Clear or Delete: every link, per-stage entries included, and
@@ -27,6 +27,7 @@
 #include "analysis/solvers/solution_storage.h"
 #include "attributes/windows/attribute_menus.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/field_kind_pictures.h"
 #include "attributes/windows/field_symbols.h"
 #include "attributes/records/imported_pore_pressures.h"
 #include "attributes/windows/series_dialogs.h"
@@ -82,7 +83,7 @@ int16_t defaultKinds[3] = {0, 0, 0};
 const DialogItemTemplate items516[] = {
     ATTRIBUTE_WINDOW_HEAD(84),
     {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
-    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldKindPicture, itemPicture, "", 4, 56, 40, 40, 0},
     {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
     {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
     {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
@@ -95,23 +96,22 @@ const DialogItemTemplate items516[] = {
 const DialogItemTemplate items517[] = {
     ATTRIBUTE_WINDOW_HEAD(84),
     {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
-    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldKindPicture, itemPicture, "", 4, 56, 40, 40, 0},
     {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
     {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
     {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
     {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
     {fieldSeriesEdit, itemPushButton, "Edit", 4, 124, 30, 12, 0},
     {17, itemStaticText, "Step", 38, 126, 20, 10, 0},
-    {fieldSeriesStep, itemEdit, "", 60, 124, 30, 12, 0},
-    {fieldSeriesBack, itemPushButton, "<", 92, 124, 12, 12, 0},
-    {fieldSeriesForward, itemPushButton, ">", 106, 124, 12, 12, 0},
+    // Its arrows (`fieldStepSpin`) take the field's right end.
+    {fieldSeriesStep, itemEdit, "", 60, 124, 44, 12, 0},
     {18, itemStaticText, "Time", 4, 142, 30, 10, 0},
     {fieldSeriesTime, itemEdit, "", 38, 140, 80, 12, 0},
 };
 const DialogItemTemplate items1212[] = {
     ATTRIBUTE_WINDOW_HEAD(84),
     {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
-    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldKindPicture, itemPicture, "", 4, 56, 40, 40, 0},
     {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
     {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
     {fieldThirdValue, itemEdit, "", 50, 90, 100, 12, 0},
@@ -119,7 +119,7 @@ const DialogItemTemplate items1212[] = {
     {31, itemGroupBox, "Value Mode", 4, 122, 146, 36, 0},
     {fieldIncrementalRadio, itemRadioButton, "Incremental value", 10, 132, 130, 10, itemStyleGroup},
     {fieldAbsoluteRadio, itemRadioButton, "Absolute value", 10, 144, 130, 10, 0},
-    {fieldScalePicture, itemStaticText, "", 4, 162, 20, 20, 0},
+    {fieldScalePicture, itemPicture, "", 4, 162, 20, 20, 0},
     {fieldTrackbarAnchor, itemStaticText, "", 26, 164, 124, 14, itemStyleHidden},
     {fieldScaleTrackbar, itemTrackbar, "", 27, 164, 122, 14, 0},
 };
@@ -763,6 +763,76 @@ bool isFieldSetUsed(const FieldConditionSet* set) {
     return false;
 }
 
+uint16_t fieldKindPictureOfCurrentSet() {
+    const FieldConditionSet* set = currentFieldSet;
+    if (!set) return 0;
+    int16_t kind = set->kind;
+    // The distributor edition's kinds come with their own solver's window.
+    if (isDistributorVariant() && seepageFamily()) return 0;
+    if (porePressures())
+        return (uint16_t)((kind == porePressureLinearKind ? pictureLinearPorePressure : pictureUniformPorePressure) +
+                          (set->subKind == porePressureIncremental ? 1 : 0));
+    if (drainage()) return pictureHead;
+    if (isPreAndPostProcessingVariant() &&
+        (outsideSolverKind == outsidePlaneSeepage || outsideSolverKind == outsideVolumeSeepage)) {
+        switch (kind) {
+        case 1: case 4: return set->headInPressure ? pictureHeadInPressure : pictureHead;
+        case 3: return pictureSeepageFlux;
+        case 5: return pictureSource;
+        default: return 0;   // the seepage face
+        }
+    }
+    bool initial = fieldWindowMode == fieldModeInitial;
+    if (!seepageFamily()) {
+        static const uint16_t heat[6] = {pictureTemperature, pictureConvection, pictureHeatFlux,
+                                         pictureSource, pictureSource, pictureSource};
+        return kind >= 1 && kind <= 6 ? heat[kind - 1] : 0;
+    }
+    switch (kind) {
+    case 1: case 2: return pictureHead;
+    case 3: return pictureSeepageFlux;
+    case 4: return pictureSource;
+    case 5: return initial ? pictureNone : pictureHeatFlux;
+    case 6: return initial ? 0 : pictureSource;
+    default: return 0;
+    }
+}
+
+namespace {
+
+// The pictures on show (their items draw from them, so they live until replaced) and
+// the step field's arrows.
+struct FieldWindowPictures {
+    BitmapRef kind = nullptr, scale = nullptr;
+    uint16_t kindNumber = 0;
+    WindowRef stepSpin = nullptr;
+};
+FieldWindowPictures fieldPictures;
+
+void replacePicture(int16_t item, BitmapRef& shown, BitmapRef fresh) {
+    setDialogItemBitmap(fieldWindow, item, fresh);
+    if (shown) deleteGdiObject(shown);
+    shown = fresh;
+}
+
+void showKindPicture() {
+    uint16_t number = fieldKindPictureOfCurrentSet();
+    showItem(fieldKindPicture, number != 0);
+    if (number == 0 || (number == fieldPictures.kindNumber && fieldPictures.kind)) return;
+    if (BitmapRef fresh = drawFieldKindPicture(number)) {
+        replacePicture(fieldKindPicture, fieldPictures.kind, fresh);
+        fieldPictures.kindNumber = number;
+    }
+}
+
+void forgetPictures() {
+    for (BitmapRef* shown : {&fieldPictures.kind, &fieldPictures.scale})
+        if (*shown) deleteGdiObject(*shown), *shown = nullptr;
+    fieldPictures.kindNumber = 0;
+}
+
+}  // namespace
+
 void openFieldConditionWindow() {
     int16_t code = fieldWindowMode == fieldModeInitial ? commandFieldInitialWindow : commandFieldBoundaryWindow;
     if (fieldWindow && toolState[wordCurrentCommand] == code) {
@@ -808,10 +878,13 @@ void openFieldConditionWindow() {
     }
     fieldWindow = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    forgetPictures();
+    fieldPictures.stepSpin = seriesShown ? attachAttributeSpin(dialog, fieldSeriesStep) : nullptr;
     if (modeAtOpening == fieldModePorePressure) {
         WindowRef bar = getDialogItem(dialog, fieldScaleTrackbar);
         setTrackbarRange(bar, 0, 12000);
         setTrackbarPosition(bar, porePressureScaleTrackbarPosition());
+        replacePicture(fieldScalePicture, fieldPictures.scale, drawFieldKindPicture(pictureSymbolScale));
     }
     fillKindList();
     fillSetNumberCombo(firstTable().count, indexOfFieldSet(currentFieldSet));
@@ -830,6 +903,8 @@ void closeFieldConditionWindow(int16_t newCode) {
         return;
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
+    fieldPictures.stepSpin = nullptr;
+    forgetPictures();
     seriesShown = false;
     if (drainage()) intraSurfacesOnly = 0;
     // The deleted set waits no longer, and the links saved belong to this mode's table.
@@ -844,6 +919,8 @@ void closeFieldConditionWindow(int16_t newCode) {
     modifyChosenSet = nullptr;
 }
 
+WindowRef fieldStepArrows() { return fieldWindow ? fieldPictures.stepSpin : nullptr; }
+
 void refreshFieldWindow() {
     FieldConditionSet* set = currentFieldSet;
     if (!fieldWindow || indexOfFieldSet(set) < 0) return;
@@ -852,6 +929,7 @@ void refreshFieldWindow() {
     selectSetNumberComboItem(indexOfFieldSet(set));
     setControlSelection(getDialogItem(fieldWindow, fieldKindCombo), set->kind - 1);
     layoutValueFields();
+    showKindPicture();
 }
 
 void handleFieldConditionCommand(int16_t control, uint16_t notification) {
@@ -891,6 +969,7 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         currentFieldSet->subKind = control == fieldIncrementalRadio ? 1 : 0;
         checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio, control);
         noteAttributeChange();
+        showKindPicture();
         break;
     case fieldInitialStateButton:
         if (!confirmDiscardResults(0, "Editing a seepage condition", 0)) break;
@@ -925,6 +1004,7 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
             requestRedraw(viewRedrawModel);
         }
         setCheckBox(fieldWindow, fieldOptionBox, currentFieldSet->headInPressure != 0);
+        showKindPicture();
         break;
     case fieldIntraSurfacesBox:
         intraSurfacesOnly = intraSurfacesOnly ? 0 : 1;

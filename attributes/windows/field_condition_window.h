@@ -17,7 +17,7 @@ constexpr int16_t fieldModeBoundary = 0, fieldModeInitial = 1, fieldModePorePres
 
 // Controls of templates 516 beyond the shared head.
 enum FieldWindowControl : int16_t {
-    fieldKindCombo = 8, fieldFirstValue = 9, fieldSecondValue = 10, fieldOptionBox = 20, fieldIntraSurfacesBox = 21, fieldInitialStateButton = 22, fieldSelectFileButton = 23,
+    fieldKindCombo = 8, fieldFirstValue = 9, fieldKindPicture = 11, fieldSecondValue = 10, fieldOptionBox = 20, fieldIntraSurfacesBox = 21, fieldInitialStateButton = 22, fieldSelectFileButton = 23,
     fieldImportedTextButton = 24, fieldSeriesEdit = 12, fieldSeriesBack = 13, fieldSeriesForward = 14,
     fieldSeriesStep = 15, fieldSeriesTime = 16,
     // Template 1212 of the pore pressures.
@@ -28,6 +28,9 @@ enum FieldWindowControl : int16_t {
 enum PorePressureValueMode : int16_t { porePressureAbsolute = 0, porePressureIncremental = 1 };
 
 extern WindowRef fieldWindow;
+// The arrows of the step field of a transient run's window: up the previous series row,
+// down the next; null without them.
+WindowRef fieldStepArrows();
 // The mode the next opening is for, set by the Assign item.
 extern int16_t fieldWindowMode;
 // The set shown and assigned; it lives in the first table.
@@ -55,6 +58,9 @@ void openFieldConditionWindow();
 void drawImportedPorePressuresOfWindow();
 void handleFieldConditionCommand(int16_t control, uint16_t notification);
 void refreshFieldWindow();
+// The number of the picture the window shows beside the value fields for the current set;
+// 0 when the picture is hidden.
+uint16_t fieldKindPictureOfCurrentSet();
 
 // The kind names of the list for the family and mode; the count, at most 6.
 int16_t fieldKindNames(int16_t mode, const char* names[6]);

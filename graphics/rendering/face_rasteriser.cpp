@@ -2,6 +2,7 @@
 // LEAST: the pixel-painted member-section solids, the mask shader, dithered palettes and the overlay images are not built; palette views
 // are painted in true colour.
 #include "graphics/rendering/face_rasteriser.h"
+#include "attributes/records/property_layer_table.h"
 #include "graphics/rendering/cast_shadows.h"
 
 #include "geometry/geometry_kernel.h"
@@ -110,7 +111,24 @@ int16_t getFaceShadingCode(const RenderFace* face) {
     return shadingNoSurface;
 }
 
-int16_t getFaceColorCode(const RenderFace* face) { return face->surface ? face->surface->styleWord : 0; }
+int16_t layerRegionColour(int32_t code) {
+    if (code > 0 && code < layerBoundaryCodeFloor) return (int16_t)code;
+    if (code < layerBoundaryCodeFloor) return 0;
+    // A boundary face takes the colour of the region it borders.
+    int32_t first = (int32_t)std::lround((code - 20000) / 100.0), other = code - 20000 - 100 * first;
+    return (int16_t)(first > 0 ? first : std::max(other, 0));
+}
+
+int16_t faceLayerColour(const RenderFace* face) {
+    // Property colours win over layer regions.
+    if (!face || (faceColorMode == 1 && colorByPropertySet)) return 0;
+    return layerRegionColour(face->layerCode);
+}
+
+int16_t getFaceColorCode(const RenderFace* face) {
+    if (int16_t region = faceLayerColour(face); region > 0) return region;
+    return face->surface ? face->surface->styleWord : 0;
+}
 
 bool passesFaceClip(const RenderFace* face, const double w[3]) {
     int16_t code = getFaceShadingCode(face);

@@ -56,6 +56,12 @@ void sortPixelFacesByDepth(RenderFace** faces, int32_t count);
 int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode);
 bool passesFaceClip(const RenderFace* face, const double weights[3]);
 int16_t getFaceShadingCode(const RenderFace* face);
+// The colour index of a layer code: its region's mark, a boundary face's bordering
+// region, 0 outside every region.
+int16_t layerRegionColour(int32_t code);
+// The face's layer region colour unless property colours are shown; 0 for none.
+int16_t faceLayerColour(const RenderFace* face);
+// The face's colour index: its layer region's, else its surface's own.
 int16_t getFaceColorCode(const RenderFace* face);
 // With `translucentOn` the opaque shader hands the pixel to the translucent one.
 void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode);

@@ -2,10 +2,14 @@
 // surface, the auxiliary vertex records, the face-list slots and the shading codes.
 #include "graphics/rendering/render_faces.h"
 
+#include "attributes/records/property_layer_table.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/element_normals.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/thick_shell_surfaces.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/gl_pen_colours.h"
@@ -108,6 +112,17 @@ void linkInnerEdges(RenderFace* first, int32_t nodeCount) {
 
 }  // namespace
 
+int32_t faceLayerCode(const Node* const vertices[3], const Node* centre) {
+    const Node* first = nullptr;
+    for (int j = 0; j < 3; ++j) {
+        const Node* v = vertices[j];
+        if (v == centre) continue;
+        if (!first) first = v;
+        else if (v->layerNumber != first->layerNumber) return layerBoundaryFaceCode(first->layerNumber, v->layerNumber);
+    }
+    return first ? first->layerNumber : 0;
+}
+
 void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace* first, int16_t* count,
                              bool linkNeighbours, Node* centre) {
     int8_t table[8][3];
@@ -123,6 +138,7 @@ void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace*
         face->inVolume = surface && surface->owningVolume ? 1 : 0;
         face->cullable = 0;
         face->splitCode = split;
+        face->layerCode = 0;
         for (int j = 0; j < 3; ++j) {
             face->neighbours[j] = nullptr;
             face->vertices[j] = table[t][j] == 8 ? centre : element->nodes[table[t][j]];
@@ -426,6 +442,7 @@ RenderFace** buildRenderFaceList(uint8_t bareFaces) {
                     std::swap(face->neighbours[1], face->neighbours[2]);
                 }
                 face->surfaceNumber = s;
+                face->layerCode = faceLayerCode(face->vertices, centre);
                 if (bareFaces) continue;
                 for (int j = 0; j < 3; ++j) {
                     Node* v = face->vertices[j];
@@ -603,6 +620,13 @@ void applyFaceColorToGl(const RenderFace* face, uint8_t edges) {
         if (set) currentPenColor = (int16_t)(penCodePropertySetBase + set->number);
     }
     applyPenColorToGl();
+    // A face of a layer region takes the region's colour, as in the software picture.
+    int16_t region = edges ? (int16_t)0 : faceLayerColour(face);
+    if (region > 0 && openGlViewFlag) {
+        if (objectColorCount > 0) region = (int16_t)(region % objectColorCount);
+        const uint8_t* c = ColorTable[region];
+        glColor4f(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, translucentOn ? 0.6f : 1.0f);
+    }
 }
 
 namespace {

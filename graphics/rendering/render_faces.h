@@ -36,6 +36,9 @@ struct RenderFace {
     double vertexValues[3], secondVertexValues[3];
     double vertexLevels[3];                // shade level or colour position of each vertex
     int32_t surfaceNumber;                 // the surface's table position at build time
+    // The property-layer region of the face: its first node's layer mark, or the layer
+    // boundary code where another node's mark differs; 0 outside every region.
+    int32_t layerCode;
     int16_t splitCode;
     uint8_t inVolume, cullable;
     uint8_t silhouette[3];                 // 1: edge j is drawn as an outline
@@ -111,6 +114,9 @@ void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace*
 void interpolateCentreCoordinates(const Element* element, double out[3]);
 void interpolateCentreScreenPosition(const Element* element, double out[3]);
 void refreshCentreNodes(RenderFace** faces, int32_t count);
+
+// The layer code a face of these nodes takes (centre nodes, which carry no mark, are passed over).
+int32_t faceLayerCode(const Node* const vertices[3], const Node* centre);
 
 // Render flags and element marks before a build: displayed surfaces, less the shared and
 // coincident ones inside a solid when the solid exterior is on.

@@ -10,6 +10,7 @@
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/solvers/solver_status.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/model_file_layout.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -124,6 +125,33 @@ TEST_F(UnservedRun, ElementTypesAndLoadsWithoutARoutineAreRefusedBeforeAnythingI
         EXPECT_FALSE(std::filesystem::exists(folder + "/Quadrivel_Analysis.mtr"));
         EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     }
+}
+
+// The bar's stiffness would go in through a continuum's shape functions, which a shell
+// square does not have: the run is refused rather than solved without sound coupling.
+TEST_F(UnservedRun, AnEmbeddedBarInsideAShellSurfaceIsRefused) {
+    useKind(elementShell);
+    ASSERT_EQ(analysisSettings.analysisDimension, 3);
+    PropertySet* plate = material(elementShell, modulus, 0.25, 0.1);
+    Node* corners[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    surfaceOf({elementOf({corners[0], corners[1], corners[2], corners[3]}, plate, 2)});
+    for (Node* n : {corners[0], corners[3]}) n->boundarySet = support(63);
+    load(loadNodalForce, loadDirectionX, traction, loadObjectNodes, {corners[1], corners[2]});
+    member(corners[0], corners[2], elementEmbeddedBar);
+    embeddedBarsStale = 1;
+    saveModel();
+    std::string before = readWholeFile(path());
+    AnsweredMessageBoxes boxes(answerOk);
+    chooseSolve();
+    ASSERT_EQ(embeddedBarCount, 1);
+    EXPECT_EQ(embeddedBars[0]->hosts[0]->nodes[0], corners[0]);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Embedded bars and frames inside shell or surface elements cannot be analysed in this version of the "
+              "program yet. The model is not solved.");
+    EXPECT_EQ(readWholeFile(path()), before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Quadrivel_Analysis.mtr"));
 }
 
 TEST_F(UnservedRun, TheStripWithoutThemSolvesToItsStretch) {

@@ -9,6 +9,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/records/property_set_records.h"
@@ -674,6 +675,48 @@ TEST_F(AttributeWindows, RebuildEmbeddedBarsIsOfferedForEmbeddedMembersAndBuilds
     EXPECT_EQ(embeddedBarsStale, 0);
     ASSERT_EQ(embeddedBarCount, left->lineElementCount);
     for (int32_t k = 0; k < embeddedBarCount; ++k) EXPECT_EQ(embeddedBars[k]->curve, left);
+    leaveCurrentCommand(commandNone);
+}
+
+// In a shell model a bar drawn across the surface's squares, made an embedded bar in the
+// property window and built by "Rebuild Embedded Bars", lies in the square it crosses
+// from corner to corner: one piece each, its ends at the square's corners.
+TEST_F(AttributeWindows, InAShellModelADiagonalEmbeddedBarLiesInTheSquaresItCrosses) {
+    analysisSettings.structuralKind = elementShell;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    ASSERT_EQ(analysisSettings.analysisDimension, 3);
+    Curve* diagonal = layCurve({nodeAt(0, 0), nodeAt(1, 1), nodeAt(2, 2)});
+    redrawModelView();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Embedded Bar");
+    ASSERT_EQ(currentPropertySet->elementType, elementEmbeddedBar);
+    useTool(toolSelectCurve);
+    pick(diagonal, 0.5, 0.5);
+    press(window, attributeAssign);
+    ASSERT_EQ(diagonal->lineElements[0]->propertySet, currentPropertySet);
+    discardAllEmbeddedBars();
+    choose("Assign", "Rebuild Embedded Bars");
+    EXPECT_EQ(embeddedBarsStale, 0);
+    ASSERT_EQ(embeddedBarCount, 2);
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        SCOPED_TRACE(k);
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        EXPECT_EQ(r->curve, diagonal);
+        ASSERT_EQ(r->pieceCount, 1);
+        EXPECT_NEAR(r->boundaries[0], 0.0, 1e-12);
+        EXPECT_NEAR(r->boundaries[1], std::sqrt(2.0), 1e-12);
+        const Element* host = r->hosts[0];
+        ASSERT_NE(host, nullptr);
+        for (const Node* end : {r->barElement->nodes[0], r->barElement->nodes[1]}) {
+            bool corner = false;
+            for (int32_t n = 0; n < host->nodeCount; ++n) corner = corner || host->nodes[n] == end;
+            EXPECT_TRUE(corner);
+        }
+    }
+    saveScreenshot(mainFrameWindow, "shell-embedded-bar");
     leaveCurrentCommand(commandNone);
 }
 

@@ -9,6 +9,7 @@
 #include "attributes/windows/attribute_menus.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/windows/field_condition_window.h"
+#include "attributes/windows/field_kind_pictures.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/initial_seepage_section.h"
 #include "attributes/windows/soil_function_editor.h"
@@ -34,6 +35,7 @@
 #include "model/result_groups.h"
 #include "model/stage_table.h"
 #include "model/stage_window.h"
+#include "platform/input_simulation.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
@@ -47,6 +49,7 @@
 #include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/second_series_bytes.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/report_recorder.h"
 #include "analysis/options/results_discard.h"
 #include "analysis/solvers/solution_storage.h"
@@ -613,6 +616,65 @@ TEST_F(FieldConditionWindow, TheValueTipsNameTheValueAndItsUnit) {
     check({"Convection", "Convection coefficient", "Ambient temperature"});
 }
 
+// Beside the value fields the window shows the kind's picture: the heat kinds, the
+// seepage boundary kinds and the initial ones, where the imported pore pressures show
+// none and the initial water table a blank one.
+TEST_F(FieldConditionWindow, EachKindShowsItsPictureBesideTheValues) {
+    struct Case {
+        const char* kind;
+        uint16_t picture;   // 0: none shown
+    };
+    uint16_t previous = 0;
+    auto check = [&previous](const Case& c) {
+        SCOPED_TRACE(c.kind);
+        chooseListEntry(fieldWindow, fieldKindCombo, c.kind);
+        pumpFor(100);
+        EXPECT_EQ(fieldKindPictureOfCurrentSet(), c.picture);
+        bool visible = isWindowVisible(getDialogItem(fieldWindow, fieldKindPicture));
+        EXPECT_EQ(visible, c.picture != 0);
+        if (c.picture == 0) return;
+        EXPECT_TRUE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(c.picture)));
+        if (c.picture == pictureNone) EXPECT_EQ(darkPicturePixels(fieldWindow, fieldKindPicture), 0);
+        // The picture is the new kind's, not left from the last one.
+        if (previous && previous != c.picture)
+            EXPECT_FALSE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(previous)));
+        previous = c.picture;
+    };
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case seepage[] = {{"Flux", pictureSeepageFlux}, {"Open Head", pictureHead}, {"Confined Head", pictureHead},
+                            {"Point Source", pictureSource}, {"Open Flux", pictureHeatFlux},
+                            {"Open Source", pictureSource}, {"Flux", pictureSeepageFlux}};
+    for (const Case& c : seepage) check(c);
+    saveScreenshot(fieldWindow, "field-kind-picture-seepage");
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    previous = 0;
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case initial[] = {{"Confined Head", pictureHead}, {"Initial Water Table", pictureNone},
+                            {"Imported Pore Pressure", 0}, {"Flux", pictureSeepageFlux}};
+    for (const Case& c : initial) check(c);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    previous = 0;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Heat)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const Case heat[] = {{"Temperature", pictureTemperature}, {"Convection", pictureConvection},
+                         {"Heat Flux", pictureHeatFlux}, {"Point Source", pictureSource},
+                         {"Element Source", pictureSource}, {"Region Source", pictureSource},
+                         {"Temperature", pictureTemperature}};
+    for (const Case& c : heat) check(c);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Convection");
+    pumpFor(100);
+    saveScreenshot(fieldWindow, "field-kind-picture-heat");
+}
+
 // With the window closed a two-face drainage of the right side shows only while View >
 // Show Assignment > "Show Water Table" (these models' field-condition switch) is on.
 TEST_F(DrainageWindow, ClosedTheDrainageShowsWithTheDisplaySwitch) {
@@ -1009,20 +1071,36 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     EXPECT_EQ(set->series->values[0][0], 4.0);
     shows("2", "10", "8");
 
+    // The arrows at the step field's right end, clicked: the upper goes to the previous
+    // row and the lower to the next, stopping at the ends; the fields show each row.
+    ASSERT_NE(fieldStepArrows(), nullptr);
+    EXPECT_TRUE(isWindowVisible(fieldStepArrows()));
+    EXPECT_EQ(getSpinBuddy(fieldStepArrows()), getDialogItem(fieldWindow, fieldSeriesStep));
+    auto clickArrow = [](bool up) {
+        PixelRect arrow;
+        getWindowRect(fieldStepArrows(), &arrow);
+        int32_t middle = (arrow.top + arrow.bottom) / 2;
+        if (up) arrow.bottom = middle;
+        else arrow.top = middle;
+        ASSERT_TRUE(simulateClickAtCentreOf(arrow));
+        pumpFor(150);
+    };
     struct Move {
-        int16_t item;
-        const char* typed;   // into the step field, for a null item
+        bool up;
+        const char* typed;   // into the step field instead of an arrow
         const char* step;
-    } moves[] = {{fieldSeriesBack, nullptr, "1"}, {fieldSeriesBack, nullptr, "1"}, {fieldSeriesForward, nullptr, "2"},
-                 {fieldSeriesForward, nullptr, "2"}, {fieldSeriesBack, nullptr, "1"}, {0, "7", "2"}};
+        const char* value;
+    } moves[] = {{true, nullptr, "1", "4"}, {true, nullptr, "1", "4"}, {false, nullptr, "2", "8"},
+                 {false, nullptr, "2", "8"}, {true, nullptr, "1", "4"}, {false, "7", "2", "4"}};
     for (const Move& m : moves) {
-        SCOPED_TRACE(m.typed ? m.typed : m.item == fieldSeriesBack ? "back" : "forward");
+        SCOPED_TRACE(m.typed ? m.typed : m.up ? "up" : "down");
         if (m.typed) typeInto(fieldWindow, fieldSeriesStep, m.typed);
-        else press(fieldWindow, m.item);
+        else clickArrow(m.up);
         pumpFor(50);
         EXPECT_EQ(field(fieldSeriesStep), m.step);
+        if (!m.typed) EXPECT_EQ(field(fieldFirstValue), m.value);
     }
-    press(fieldWindow, fieldSeriesBack);
+    clickArrow(true);
     shows("1", "0", "4");
     saveScreenshot(fieldWindow, "field-series-window");
 

@@ -11,6 +11,8 @@
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/windows/field_condition_window.h"
+#include "attributes/windows/field_kind_pictures.h"
+#include "tests/support/picture_check.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/windows/field_symbols.h"
 #include "attributes/records/property_set_records.h"
@@ -151,6 +153,7 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
     for (int16_t item : {fieldSecondValue, fieldThirdValue, fieldFourthValue}) EXPECT_FALSE(shown(item)) << item;
     typeInto(fieldWindow, fieldFirstValue, "5");
     EXPECT_EQ(uniform->values[0], 5.0);
+    EXPECT_TRUE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(pictureUniformPorePressure)));
     assignToCurveAt(0.0, 1.0);
     EXPECT_EQ(left->fieldSetA, uniform);
 
@@ -168,6 +171,13 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
     const double typed[4] = {5.0, 10.0, 2.0, 3.0};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(linear->values[k], typed[k]) << k;
     EXPECT_EQ(linear->subKind, 1) << "Incremental value";
+    // The picture follows the kind and the value mode; the trackbar has its scale picture.
+    EXPECT_TRUE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(pictureLinearPorePressure + 1)));
+    press(fieldWindow, fieldAbsoluteRadio);
+    EXPECT_TRUE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(pictureLinearPorePressure)));
+    EXPECT_FALSE(showsPicture(fieldWindow, fieldKindPicture, drawFieldKindPicture(pictureLinearPorePressure + 1)));
+    press(fieldWindow, fieldIncrementalRadio);
+    EXPECT_TRUE(showsPicture(fieldWindow, fieldScalePicture, drawFieldKindPicture(pictureSymbolScale)));
     assignToCurveAt(1.0, 0.0);
     EXPECT_EQ(bottom->fieldSetA, linear);
     saveScreenshot(fieldWindow, "pore-pressure-window");

@@ -3,6 +3,7 @@
 // levels of known normals under the default lights.
 #include <gtest/gtest.h>
 
+#include "attributes/records/property_layer_table.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/band_polygons.h"
 #include "graphics/rendering/colour_maps.h"
@@ -370,6 +371,59 @@ TEST_F(RenderFaces, TheSelectedSurfaceFacesLeaveTheCurrentListsCentreNodesAlone)
     }
     releaseSelectedSurfaceFaceList();
     EXPECT_EQ(selectedSurfaceFaceList.faces, nullptr);
+}
+
+// A brick whose top nodes lie in the second layer's region and whose bottom nodes lie
+// just across a boundary: the top's faces take mark 2, the sides' faces the boundary code
+// of their first node's mark and the other one, the bottom keeps its own colour; layer
+// regions colour the faces unless property colours are on.
+TEST_F(RenderFaces, FacesTakeTheirNodesLayerRegionAsTheirColour) {
+    Block b = brick(0, grid, nullptr, false);
+    b.volume->colourWord = 5;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        Node* node = modelTables.nodeTable[n];
+        node->layerNumber = node->coordinates[1] > 0.5 ? 2 : -1;
+    }
+    markExteriorVolumeSurfaces();
+    buildRenderFaceList(0);
+    ASSERT_EQ(renderFaceList.faceCount, 12);
+    int top = 0, bottom = 0, sides = 0;
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+        const RenderFace* face = renderFaceList.faces[f];
+        int high = 0;
+        for (const Node* v : face->vertices) high += v->coordinates[1] > 0.5 ? 1 : 0;
+        SCOPED_TRACE(f);
+        if (high == 3) {
+            ++top;
+            EXPECT_EQ(face->layerCode, 2);
+        } else if (high == 0) {
+            ++bottom;
+            EXPECT_EQ(face->layerCode, -1);
+            EXPECT_EQ(getFaceColorCode(face), 5);
+        } else {
+            ++sides;
+            bool firstHigh = face->vertices[0]->coordinates[1] > 0.5;
+            EXPECT_EQ(face->layerCode, firstHigh ? 20199 : 19902);
+        }
+        if (high > 0) EXPECT_EQ(getFaceColorCode(face), 2);
+    }
+    EXPECT_EQ(top, 2);
+    EXPECT_EQ(bottom, 2);
+    EXPECT_EQ(sides, 8);
+    faceColorMode = 1;
+    colorByPropertySet = 1;
+    EXPECT_EQ(getFaceColorCode(renderFaceList.faces[0]), 5);
+    faceColorMode = 0;
+    colorByPropertySet = 0;
+    // Without marks every face keeps its surface's colour.
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->layerNumber = 0;
+    buildRenderFaceList(0);
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+        EXPECT_EQ(renderFaceList.faces[f]->layerCode, 0);
+        EXPECT_EQ(getFaceColorCode(renderFaceList.faces[f]), 5);
+    }
+    EXPECT_EQ(layerRegionColour(layerBoundaryFaceCode(-3, 0)), 0);
+    EXPECT_EQ(layerRegionColour(layerBoundaryFaceCode(0, 3)), 3);
 }
 
 TEST_F(RenderFaces, QuadrilateralsSplitAtTheirLargestAngle) {

@@ -6,7 +6,9 @@
 
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_layer_table.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
@@ -2415,6 +2417,85 @@ TEST_F(SolidView, SoftwareHiddenLineAndShadedPicturesFromTheRenderMenu) {
     }
 }
 
+
+// A four-brick box read from a file with a property layer bounded by the square across it
+// at x = 2.5: once opened, the nodes past the square carry the layer's region and the
+// shaded picture paints the box's sides there in the region's colour; the bricks before
+// the square keep the volume's own colour, and without marks the whole side is alike.
+TEST_F(SolidView, TheShadedPictureColoursTheSidesByTheirLayerRegion) {
+    openBuiltModel("layered-box.mtr", [](PropertySet* solid, PropertySet* face) {
+        const double corner[3] = {0, 0, 0};
+        brickBlock(corner, 4, solid, face);
+        auto at = [](double x, double y, double z) {
+            double p[3] = {x, y, z};
+            return addNodeAt(p);
+        };
+        SurfaceMesh* cut = surfaceOver({elementOver({at(2.5, 0, 0), at(2.5, 1, 0), at(2.5, 1, 1), at(2.5, 0, 1)}, face, 2)});
+        PropertyLayer* layer = appendPropertyLayer();
+        std::snprintf(layer->name, sizeof layer->name, "Right part");
+        layer->side = 1;
+        layer->propertySet = solid;
+        layer->boundarySurfaces[0] = cut;
+        layer->boundaryCount = 1;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(attributeSetTables.propertyLayerCount, 1);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+        const Node* node = modelTables.nodeTable[n];
+        if (std::fabs(node->coordinates[0] - 2.5) < 1e-9) continue;
+        int16_t expected = node->coordinates[0] > 2.5 ? 1 : std::fabs(node->coordinates[0] - 2) < 1e-9 ? -1 : 0;
+        EXPECT_EQ(node->layerNumber, expected) << "node at x = " << node->coordinates[0];
+    }
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    Picture layered = capture("layer-regions-shaded.png");
+    // The long side turned most toward the viewer, sampled within the first and last brick.
+    const double normals[4][3] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
+    const double centres[4][2] = {{0.5, 1}, {0.5, 0}, {0, 0.5}, {1, 0.5}};
+    int best = -1;
+    double facing = 0.2;
+    for (int i = 0; i < 4; ++i) {
+        double view[3] = {0, 0, 0};
+        rotateToView(normals[i], view, 3);
+        if (view[2] > facing) facing = view[2], best = i;
+    }
+    ASSERT_GE(best, 0);
+    auto pixelAt = [&](const Picture& picture, double x) {
+        double p[3] = {x, centres[best][0], centres[best][1]}, s[3];
+        projectPointToScreen(p, s, 3);
+        return picture.at((int32_t)s[0], (int32_t)s[1]);
+    };
+    ColorRef white = rgbColor(255, 255, 255);
+    ASSERT_NE(pixelAt(layered, 0.5), white);
+    ASSERT_NE(pixelAt(layered, 3.5), white);
+    EXPECT_NE(pixelAt(layered, 0.5), pixelAt(layered, 3.5));
+    // Drawn through OpenGL, the region has the same colour.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture drawnByGl = capture("layer-regions-opengl.png");
+    auto hue = [](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::array<int, 2>{(int)r - (int)g, (int)r - (int)b};
+    };
+    EXPECT_EQ(hue(pixelAt(drawnByGl, 0.5))[0], 0);
+    EXPECT_GT(hue(pixelAt(drawnByGl, 3.5))[0], 20);
+    EXPECT_GT(hue(pixelAt(layered, 3.5))[0], 0);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->layerNumber = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture plain = capture("layer-regions-cleared.png");
+    EXPECT_EQ(pixelAt(plain, 0.5), pixelAt(layered, 0.5));
+    EXPECT_EQ(pixelAt(plain, 3.5), pixelAt(plain, 0.5));
+}
 
 // The three software passes of the shaded picture ("Quad tree", "Polygon", "Z-Buffer", the
 // choice the contour display dialog and the rendering preference leave in the tool state)
