@@ -28,8 +28,11 @@ ProjectionPatch makeProjectionPatch(const double* a, const double* b, const doub
 struct RemeshRequest {
     std::vector<Element*> regionElements;   // the old elements to replace
     std::vector<ProjectionPatch> patches;
-    std::vector<Curve*> innerCurves;        // fronts on both sides
+    // Curves that cross or enter the region: fronts on both sides, on one side when they
+    // follow the outline or belong to the cut with another surface (their twin's).
+    std::vector<Curve*> innerCurves;
     std::vector<Curve*> boundaryCurves;     // the region's outline: fronts on one side
+    std::vector<Curve*> edgeCurves;         // along old facet sides: fronts on both sides
     uint8_t isFlat = 0;                     // no projection: the surface lies in a plane
 };
 
@@ -46,8 +49,16 @@ struct RemeshEdge {
     double normal[3];                       // the surface's unit normal at its middle
 };
 
+// A distinct vertex of the facets with the element size wanted there.
+struct PatchVertex {
+    double coordinates[3];
+    double density;
+    uint8_t fixed;                          // takes a curve node's density
+};
+
 // The state of one run, reset at its start.
 struct SurfaceRemeshRun {
+    std::vector<PatchVertex> patchVertices; // kept until the next run
     std::vector<RemeshNode*> nodes;         // every front node, the new ones after the old
     std::vector<RemeshEdge> front;
     std::vector<std::array<RemeshNode*, 3>> triangles;

@@ -134,7 +134,6 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
         for (const auto& n : recorder.notices()) ADD_FAILURE() << n << " at step " << surfaceRemeshRun().steps;
         ASSERT_TRUE(done) << order;
         const SurfaceMesh* s = g.surface;
-        ASSERT_GT(s->elementCount, 10);
         // The new triangles cover the old facets: their corners lie on them, so the area
         // differs only by the chords across the facets' folds (22.5 degrees here).
         double oldArea = 0, newArea = 0;
@@ -143,6 +142,10 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             return 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
         };
         for (const ProjectionPatch& f : request.patches) oldArea += area(f.vertices[0], f.vertices[1], f.vertices[2]);
+        // No triangle larger than an edge of 1.4 times the outline's element side (0.75 a
+        // segment, a quadratic side two) with its new node 1.25 times that in front.
+        double largestSide = 1.4 * 0.75 * order;
+        ASSERT_GE(s->elementCount, oldArea / (0.625 * largestSide * largestSide)) << order;
         for (int32_t e = 0; e < s->elementCount; ++e) {
             const Element* element = s->elements[e];
             newArea += area(element->nodes[0]->coordinates, element->nodes[order]->coordinates, element->nodes[2 * order]->coordinates);
