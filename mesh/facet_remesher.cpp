@@ -7,6 +7,7 @@
 
 #include "geometry/vector_math.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -487,6 +488,50 @@ bool projectPointOntoPatches(const double* point, double* result, const std::vec
     return findPatch(point, patches, result) >= 0;
 }
 
+bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                         const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides) {
+    auto normalOf = [](const RemeshNode* a, const RemeshNode* b, const RemeshNode* c) {
+        return unit(cross(sub(b->coordinates, a->coordinates), sub(c->coordinates, a->coordinates)));
+    };
+    auto quality = [](const RemeshNode* a, const RemeshNode* b, const RemeshNode* c, const Vec& n) {
+        return computeTriangleQuality(a->coordinates, b->coordinates, c->coordinates, n.data());
+    };
+    bool swapped = false;
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        std::map<std::pair<const RemeshNode*, const RemeshNode*>, std::vector<std::pair<size_t, int>>> sides;
+        for (size_t t = 0; t < triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const RemeshNode* p = triangles[t][static_cast<size_t>(k)];
+                const RemeshNode* q = triangles[t][static_cast<size_t>((k + 1) % 3)];
+                sides[p < q ? std::make_pair(p, q) : std::make_pair(q, p)].push_back({t, k});
+            }
+        std::set<size_t> touched;
+        for (const auto& [side, users] : sides) {
+            if (users.size() != 2 || fixedSides.count(side)) continue;
+            auto [t1, k1] = users[0];
+            auto [t2, k2] = users[1];
+            if (touched.count(t1) || touched.count(t2)) continue;
+            // t1 = (a, b, c), t2 = (b, a, d): the new diagonal runs c - d.
+            RemeshNode* a = triangles[t1][static_cast<size_t>(k1)];
+            RemeshNode* b = triangles[t1][static_cast<size_t>((k1 + 1) % 3)];
+            RemeshNode* c = triangles[t1][static_cast<size_t>((k1 + 2) % 3)];
+            RemeshNode* d = triangles[t2][static_cast<size_t>((k2 + 2) % 3)];
+            if (triangles[t2][static_cast<size_t>(k2)] != b || c == d || sides.count(c < d ? std::pair<const RemeshNode*, const RemeshNode*>(c, d) : std::pair<const RemeshNode*, const RemeshNode*>(d, c))) continue;
+            Vec n1 = normalOf(a, b, c), n2 = normalOf(b, a, d);
+            Vec n = unit({n1[0] + n2[0], n1[1] + n2[1], n1[2] + n2[2]});
+            double before = std::min(quality(a, b, c, n), quality(b, a, d, n));
+            double after = std::min(quality(a, d, c, n), quality(d, b, c, n));
+            if (after <= before + 1e-12 || after <= 0) continue;
+            triangles[t1] = {a, d, c};
+            triangles[t2] = {d, b, c};
+            touched.insert(t1), touched.insert(t2);
+            swapped = true;
+        }
+        if (touched.empty()) break;
+    }
+    return swapped;
+}
+
 double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order) {
     double factor = order == 1 ? 1 : 2;
     return factor * (segmentBefore + segmentAfter) / 2;
@@ -669,6 +714,8 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     // A region without a front would be emptied.
     if (run.front.empty()) return failRun(nullptr);
     size_t oldNodeCount = run.nodes.size();
+    std::vector<std::pair<const RemeshNode*, const RemeshNode*>> seededSides;
+    for (const RemeshEdge& g : run.front) seededSides.push_back({g.a, g.b});
     // Advance until the front is used up; a front that stops shrinking fails the run.
     size_t smallest = run.front.size();
     int32_t sinceSmaller = 0, patience = 4 * static_cast<int32_t>(run.front.size()) + 50;
@@ -782,34 +829,41 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
         if (back >= 0) run.front.erase(run.front.begin() + back);
         else addFrontEdge(best, e.b, request.patches, n);
     }
-    // The new nodes smoothed over their neighbours and put back on the facets, where no
-    // triangle turns over.
-    std::unordered_map<RemeshNode*, std::vector<size_t>> at;
-    for (size_t t = 0; t < run.triangles.size(); ++t)
-        for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
-    for (int pass = 0; pass < 5; ++pass)
-        for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
-            RemeshNode* m = run.nodes[i];
-            double mean[3] = {0, 0, 0};
-            int count = 0;
-            for (size_t t : at[m])
-                for (RemeshNode* q : run.triangles[t])
-                    if (q != m)
-                        for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
-            if (count == 0) continue;
-            for (double& x : mean) x /= count;
-            double placed[3];
-            Vec normal;
-            if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
-            double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
-            std::copy(placed, placed + 3, m->coordinates);
-            bool fair = true;
-            for (size_t t : at[m]) {
-                const auto& tri = run.triangles[t];
-                fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+    // The mesh improved: smoothed, its diagonals swapped where that shapes it better, then
+    // smoothed ten times more, as the level of smoothing asks.
+    std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixedSides;
+    for (const auto& [a, b] : seededSides) fixedSides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    auto smoothPasses = [&](int passes) {
+        std::unordered_map<RemeshNode*, std::vector<size_t>> at;
+        for (size_t t = 0; t < run.triangles.size(); ++t)
+            for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
+        for (int pass = 0; pass < passes; ++pass)
+            for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
+                RemeshNode* m = run.nodes[i];
+                double mean[3] = {0, 0, 0};
+                int count = 0;
+                for (size_t t : at[m])
+                    for (RemeshNode* q : run.triangles[t])
+                        if (q != m)
+                            for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
+                if (count == 0) continue;
+                for (double& x : mean) x /= count;
+                double placed[3];
+                Vec normal;
+                if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
+                double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
+                std::copy(placed, placed + 3, m->coordinates);
+                bool fair = true;
+                for (size_t t : at[m]) {
+                    const auto& tri = run.triangles[t];
+                    fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+                }
+                if (!fair) std::copy(old, old + 3, m->coordinates);
             }
-            if (!fair) std::copy(old, old + 3, m->coordinates);
-        }
+    };
+    if (smoothingLevel >= 2) smoothPasses(1);
+    if (smoothingLevel >= 3 && swapRemeshDiagonals(run.triangles, fixedSides)) swapRemeshDiagonals(run.triangles, fixedSides);
+    smoothPasses(10);
     // The commit: new nodes and elements in place of the old ones.
     std::unordered_map<RemeshNode*, Node*> made;
     auto modelOf = [&](RemeshNode* r) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 struct Curve;
@@ -74,6 +76,12 @@ SurfaceRemeshRun& surfaceRemeshRun();
 // with the surface and the model as they were, when the front cannot close ("Compatible
 // front node cannot be determined." or a front that stops shrinking).
 bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
+
+// Swaps the diagonal of each pair of triangles sharing a side that is no curve's (the
+// pair's key, smaller node first) where the other diagonal gives the worse of the two a
+// better shape, sweep after sweep until none does; true when one was swapped.
+bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                         const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
 
 // The point on the facets nearest above or below it (the point itself while projection
 // is off); false when no facet lies under it.

@@ -418,3 +418,42 @@ TEST_F(FacetRemesher, DensitiesSpreadOverTheFacetsBetweenTheCurvesOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two triangles on the long diagonal of a rhombus take the short one; a side of a curve, a
+// square's (both diagonals alike) and a pair whose other diagonal lies outside stay.
+TEST(FacetRemesherSwaps, APairTakesTheOtherDiagonalOnlyWhereItShapesTheWorseOneBetter) {
+    struct Case {
+        const char* name;
+        double d[3];
+        bool fixed;
+        bool swapped;
+    } cases[] = {{"rhombus", {2, -1, 0}, false, true},
+                 {"rhombus, its long diagonal a curve's", {2, -1, 0}, true, false},
+                 {"the other diagonal outside", {-2, -0.5, 0}, false, false}};
+    for (const Case& c : cases) {
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{4, 0, 0}, 1, nullptr}, top{{2, 1, 0}, 1, nullptr}, d{{c.d[0], c.d[1], c.d[2]}, 1, nullptr};
+        std::vector<std::array<RemeshNode*, 3>> t{{&a, &b, &top}, {&b, &a, &d}};
+        std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixed;
+        const RemeshNode* lo = std::min<const RemeshNode*>(&a, &b);
+        const RemeshNode* hi = std::max<const RemeshNode*>(&a, &b);
+        if (c.fixed) fixed.insert({lo, hi});
+        EXPECT_EQ(swapRemeshDiagonals(t, fixed), c.swapped) << c.name;
+        auto has = [&](const std::array<RemeshNode*, 3>& tri, const RemeshNode* p, const RemeshNode* q) {
+            return std::count(tri.begin(), tri.end(), p) && std::count(tri.begin(), tri.end(), q);
+        };
+        EXPECT_EQ(has(t[0], &top, &d) && has(t[1], &top, &d), c.swapped) << c.name;
+        EXPECT_EQ(has(t[0], &a, &b) || has(t[1], &a, &b), !c.swapped) << c.name;
+        // Still counter-clockwise seen from +z.
+        for (const auto& tri : t) {
+            double up[3] = {0, 0, 1};
+            EXPECT_GT(computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, up), 0) << c.name;
+        }
+    }
+    RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, c{{0, 1, 0}, 1, nullptr}, d{{1, 0, 0}, 1, nullptr};
+    std::vector<std::array<RemeshNode*, 3>> square{{&a, &b, &c}, {&b, &a, &d}};
+    EXPECT_FALSE(swapRemeshDiagonals(square, {})) << "a square's diagonals are alike";
+}
+
+}  // namespace
