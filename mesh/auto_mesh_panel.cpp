@@ -20,11 +20,19 @@
 #include "platform/dialog_templates.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "platform/sketch_strokes.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/window_wrappers.h"
+#include "session/view_requests.h"
 #include "session/command_codes.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/frame_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -264,8 +272,8 @@ bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generat
 // "Auto Mesh(Terrain)": panel 601 and the "Terrain Adjustment" dialog 170.
 namespace {
 
-constexpr uint16_t terrainPanelTemplate = 601, terrainAdjustmentDialog = 170;
-constexpr int16_t terrainGenerate = 1, terrainTria3 = 2, terrainTria6 = 3, terrainQuad4 = 4, terrainQuad8 = 5,
+constexpr uint16_t terrainPanelTemplate = 601, terrainAdjustmentDialog = 170, terrainGuideDialog = 190;
+constexpr int16_t terrainGuide = 18, terrainGenerate = 1, terrainTria3 = 2, terrainTria6 = 3, terrainQuad4 = 4, terrainQuad8 = 5,
                   terrainAutoDivision = 8, terrainPaving = 13, terrainSubdivision = 14, terrainAxisX = 15, terrainAxisZ = 17,
                   terrainAxisGroup = 19;
 
@@ -281,8 +289,17 @@ const DialogItemTemplate terrainPanelItems[] = {
     {terrainAxisX, itemRadioButton, "X", 14, 59, 24, 10, itemStyleGroup},
     {16, itemRadioButton, "Y", 44, 59, 24, 10, 0},
     {terrainAxisZ, itemRadioButton, "Z", 74, 59, 24, 10, 0},
+    {terrainGuide, itemPushButton, "?", 176, 36, 20, 14, 0},
     {terrainGenerate, itemDefaultButton, "Generate", 140, 58, 56, 14, 0},
 };
+
+// The guide: the procedure and an example contour file, with an open and a closed contour.
+constexpr int16_t guidePicture = 2, guideWidth = 300, guideHeight = 200;
+const DialogItemTemplate terrainGuideItems[] = {
+    {guidePicture, itemPicture, "", 6, 6, guideWidth, guideHeight, 0},
+    {1, itemDefaultButton, "Close", guideWidth / 2 - 19, guideHeight + 12, 50, 14, 0},
+};
+intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 constexpr int16_t adjustOffsetX = 8, adjustOffsetY = 9, adjustScale = 11, adjustRegionX = 20, adjustRegionY = 21,
                   adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24;
@@ -307,8 +324,63 @@ const DialogItemTemplate terrainAdjustmentItems[] = {
 const DialogTemplate terrainTemplates[] = {
     {terrainPanelTemplate, "Auto Mesh(Terrain)", 210, 80, DIALOG_ITEMS(terrainPanelItems), nullptr},
     {terrainAdjustmentDialog, "Terrain Adjustment", 206, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+    {terrainGuideDialog, "Auto Mesh(Terrain)", guideWidth + 12, guideHeight + 32, DIALOG_ITEMS(terrainGuideItems), terrainMeshGuideDialogProc},
 };
-DialogTemplateTable terrainTemplateTable(terrainTemplates, 2);
+DialogTemplateTable terrainTemplateTable(terrainTemplates, 3);
+
+void drawTerrainGuide(int32_t width, int32_t height) {
+    static const char* const steps[] = {"1. Select the regions or curves of the mesh boundary.", "2. Click the Generate button.",
+                                        "3. Choose the terrain data file.", "4. Adjust scale and position of the contours if necessary.",
+                                        "5. Click O.K. in the \"Terrain Adjustment\" dialog."};
+    const int32_t line = 15;
+    int32_t y = 14;
+    for (const char* step : steps) drawTextAt(6, y, step), y += line;
+    y += 6;
+    static const char* const example[][2] = {{"34", "code number"},
+                                             {"2", "number of contour curves"},
+                                             {"4    10.0", "points, elevation"},
+                                             {"0 0    1 1    2 1    3 2", "x y, start to end (open)"},
+                                             {"5    20.0", "points, elevation"},
+                                             {"1 0    2 0    2 1    1 1    1 0", "x y, start to end (closed)"}};
+    for (const auto& row : example) drawTextAt(6, y, row[0]), drawTextAt(width / 3, y, row[1]), y += line;
+    // An open contour and a closed one whose end meets its start.
+    const int32_t left = width * 5 / 8, top = height / 2, size = std::min(width / 3, height / 3);
+    sketchLine(left, top + size, left + size / 3, top + size * 2 / 3);
+    sketchLine(left + size / 3, top + size * 2 / 3, left + size * 2 / 3, top + size * 2 / 3);
+    sketchLine(left + size * 2 / 3, top + size * 2 / 3, left + size, top + size / 3);
+    sketchDot(left, top + size), sketchDot(left + size, top + size / 3);
+    drawTextAt(left, top + size + 14, "open");
+    const int32_t cx = left + size / 2, cy = top - size / 3, r = size / 4;
+    for (int k = 0; k < 36; ++k) {
+        const double a = k * 3.141592653589793 / 18, b = (k + 1) * 3.141592653589793 / 18;
+        sketchLine(cx + int32_t(r * std::cos(a)), cy + int32_t(r * std::sin(a)), cx + int32_t(r * std::cos(b)), cy + int32_t(r * std::sin(b)));
+    }
+    sketchDot(cx + r, cy);
+    drawTextAt(cx - r, cy + r + 14, "closed");
+}
+
+BitmapRef shownTerrainGuide = nullptr;
+
+intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        shownTerrainGuide = drawSketchBitmap(dialogUnitsToPixelsX(guideWidth), dialogUnitsToPixelsY(guideHeight), drawTerrainGuide);
+        if (shownTerrainGuide) setDialogItemBitmap(dialog, guidePicture, shownTerrainGuide);
+        return 1;
+    }
+    if (message == msgCommand && (int16_t)(word & 0xffff) == 1) endDialog(dialog, 1);
+    return message == msgCommand;
+}
+
+// The panel steps aside while the guide is shown.
+void showTerrainMeshGuide(WindowRef panel) {
+    withdrawWindow(panel);
+    runModalDialog(terrainGuideDialog, currentViewWindow ? currentViewWindow : mainFrameWindow, nullptr);
+    if (shownTerrainGuide) deleteGdiObject(shownTerrainGuide);
+    shownTerrainGuide = nullptr;
+    showWindow(panel, showNormal);
+}
 
 void showRange(WindowRef dialog, int16_t item, const char* axis, const double range[2]) {
     char text[96];
@@ -439,6 +511,8 @@ void handleTerrainControl(WindowRef panel, int16_t item, int16_t notification) {
     } else if (item == terrainAutoDivision) {
         autoCurveDivisionOff = !autoCurveDivisionOff;
         setCheckBox(panel, terrainAutoDivision, autoCurveDivisionOff == 0);
+    } else if (item == terrainGuide) {
+        showTerrainMeshGuide(panel);
     } else if (item == terrainGenerate) {
         generateTerrainFromPanel();
     }

@@ -13,9 +13,12 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/mesh/region_tool_fixture.h"
+#include "tests/mesh/mesh_panel_input.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -171,6 +174,56 @@ TEST_F(TerrainWindow, CancelAWrongFileAndCrossingContoursLeaveTheModelAsItWas) {
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.pointCount, points);
     EXPECT_EQ(modelTables.curveCount, curves);
+}
+
+// The "?" button shows the guide while the panel steps aside: the procedure and the example
+// file as text, an open contour with a dot at each end and a closed one with a dot where it
+// starts and ends; "Close" brings the panel back.
+struct SeenGuide {
+    uint16_t number = 0;
+    int32_t dark = 0, openStart = 0, openEnd = 0, closedEnd = 0, blank = 0;
+    bool panelVisible = true;
+    std::string close;
+};
+SeenGuide seenGuide;
+void readGuide(WindowRef dialog, uint16_t number) {
+    seenGuide.number = number;
+    seenGuide.dark = darkPicturePixels(dialog, 2);
+    seenGuide.panelVisible = isWindowVisible(activeMeshPanel);
+    seenGuide.close = itemText(dialog, 1);
+    // Where the guide draws them: the open contour from (5/8 w, h/2 + s) to (5/8 w + s,
+    // h/2 + s/3), the closed one round (5/8 w + s/2, h/2 - s/3) of radius s/4, s = min(w, h)/3.
+    const int32_t w = dialogUnitsToPixelsX(300), h = dialogUnitsToPixelsY(200), size = std::min(w / 3, h / 3);
+    const int32_t left = w * 5 / 8, top = h / 2;
+    seenGuide.openStart = darkPicturePixelsNear(dialog, 2, left, top + size, 2);
+    seenGuide.openEnd = darkPicturePixelsNear(dialog, 2, left + size, top + size / 3, 2);
+    seenGuide.closedEnd = darkPicturePixelsNear(dialog, 2, left + size / 2 + size / 4, top - size / 3, 2);
+    seenGuide.blank = darkPicturePixelsNear(dialog, 2, left + size / 2, top - size / 3, 3);
+    saveScreenshot(dialog, "terrain-mesh-guide");
+    clickDialogItem(dialog, 1);
+}
+
+TEST_F(TerrainWindow, TheQuestionButtonShowsTheGuideAndCloseBringsThePanelBack) {
+    openTerrainPanel();
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    seenGuide = SeenGuide{};
+    setModalDialogObserver(readGuide);
+    EXPECT_EQ(itemText(panel, 18), "?");
+    ASSERT_TRUE(clickDialogItem(panel, 18));
+    ASSERT_TRUE(pumpProgramUntil([] { return seenGuide.number != 0 && isWindowVisible(activeMeshPanel); }, 5000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seenGuide.number, 190);
+    EXPECT_EQ(seenGuide.close, "Close");
+    EXPECT_FALSE(seenGuide.panelVisible);
+    EXPECT_GT(seenGuide.dark, 1000) << "the procedure and the example file are written out";
+    // The 5 x 5 dots at the contours' ends, and nothing in the closed contour's middle.
+    EXPECT_GE(seenGuide.openStart, 20);
+    EXPECT_GE(seenGuide.openEnd, 20);
+    EXPECT_GE(seenGuide.closedEnd, 20);
+    EXPECT_EQ(seenGuide.blank, 0);
+    EXPECT_EQ(activeMeshPanel, panel);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 }
 
 }  // namespace
