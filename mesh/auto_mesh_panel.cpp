@@ -302,7 +302,8 @@ const DialogItemTemplate terrainGuideItems[] = {
 intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 constexpr int16_t adjustOffsetX = 8, adjustOffsetY = 9, adjustScale = 11, adjustRegionX = 20, adjustRegionY = 21,
-                  adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24;
+                  adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24, adjustPicture = 40;
+constexpr int16_t previewWidth = 164, previewHeight = 158;
 const DialogItemTemplate terrainAdjustmentItems[] = {
     {30, itemStaticText, "Range of Mesh Region", 8, 6, 120, 10, 0},
     {adjustRegionX, itemStaticText, "", 14, 18, 180, 10, 0},
@@ -318,12 +319,13 @@ const DialogItemTemplate terrainAdjustmentItems[] = {
     {adjustOffsetY, itemEdit, "", 108, 110, 60, 12, 0},
     {35, itemStaticText, "Terrain Contour Scale", 8, 130, 90, 10, 0},
     {adjustScale, itemEdit, "", 108, 128, 60, 12, 0},
+    {adjustPicture, itemPicture, "", 206, 6, previewWidth, previewHeight, 0},
     {1, itemDefaultButton, "O.K.", 40, 150, 56, 14, 0},
     {2, itemPushButton, "Cancel", 110, 150, 56, 14, 0},
 };
 const DialogTemplate terrainTemplates[] = {
     {terrainPanelTemplate, "Auto Mesh(Terrain)", 210, 80, DIALOG_ITEMS(terrainPanelItems), nullptr},
-    {terrainAdjustmentDialog, "Terrain Adjustment", 206, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+    {terrainAdjustmentDialog, "Terrain Adjustment", 206 + previewWidth + 6, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
     {terrainGuideDialog, "Auto Mesh(Terrain)", guideWidth + 12, guideHeight + 32, DIALOG_ITEMS(terrainGuideItems), terrainMeshGuideDialogProc},
 };
 DialogTemplateTable terrainTemplateTable(terrainTemplates, 3);
@@ -391,7 +393,7 @@ void showRange(WindowRef dialog, int16_t item, const char* axis, const double ra
 // The contours' range after the adjustment the fields give.
 void showContourRanges(WindowRef dialog) {
     const TerrainContourSet& set = terrainContourSet();
-    const PlacementAdjustment& a = set.adjustment;
+    const PlacementAdjustment& a = set.previewAdjustment;
     double x[2], y[2];
     for (int k = 0; k < 2; ++k) {
         x[k] = a.centre[0] + a.scale * (set.contourRange[0][k] - a.centre[0]) + a.offset[0];
@@ -402,9 +404,67 @@ void showContourRanges(WindowRef dialog) {
     showRange(dialog, adjustContourZ, "z", set.contourRange[2]);
 }
 
+// The picture: the region's curves and the contours where the fields put them, in the
+// frame of the combined range read at opening (y up), 6 pixels of margin.
+void drawTerrainPreview(int32_t width, int32_t height) {
+    const TerrainContourSet& set = terrainContourSet();
+    const PlacementAdjustment& frame = set.adjustment;
+    const PlacementAdjustment& shown = set.previewAdjustment;
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    const double s = std::min((width - 12) / dx, (height - 12) / dy);
+    const double left = 0.5 * (width - s * dx), bottom = 0.5 * (height + s * dy);
+    auto pixel = [&](double x, double y) {
+        return std::array<int32_t, 2>{static_cast<int32_t>(std::lround(left + s * (x - frame.combinedRange[0][0]))),
+                                      static_cast<int32_t>(std::lround(bottom - s * (y - frame.combinedRange[1][0])))};
+    };
+    for (const auto& curve : set.regionCurves)
+        for (size_t k = 1; k < curve.size(); ++k) {
+            auto a = pixel(curve[k - 1][0], curve[k - 1][1]), b = pixel(curve[k][0], curve[k][1]);
+            sketchLine(a[0], a[1], b[0], b[1]);
+        }
+    auto moved = [&](const std::array<double, 2>& p) {
+        return pixel(shown.centre[0] + shown.scale * (p[0] - shown.centre[0]) + shown.offset[0],
+                     shown.centre[1] + shown.scale * (p[1] - shown.centre[1]) + shown.offset[1]);
+    };
+    for (const TerrainContour& c : set.contours)
+        for (size_t k = 1; k < c.points.size(); ++k) {
+            auto a = moved(c.points[k - 1]), b = moved(c.points[k]);
+            sketchLine(a[0], a[1], b[0], b[1]);
+        }
+}
+
+BitmapRef shownTerrainPreview = nullptr;
+
+void redrawTerrainPreview(WindowRef dialog) {
+    BitmapRef old = shownTerrainPreview;
+    shownTerrainPreview = drawSketchBitmap(dialogUnitsToPixelsX(previewWidth), dialogUnitsToPixelsY(previewHeight), drawTerrainPreview);
+    if (shownTerrainPreview) setDialogItemBitmap(dialog, adjustPicture, shownTerrainPreview);
+    if (old) deleteGdiObject(old);
+}
+
+// The fields' offsets and scale, when they read, shown in the picture and the ranges.
+void followAdjustmentFields(WindowRef dialog) {
+    TerrainContourSet& set = terrainContourSet();
+    double x = 0, y = 0, scale = 1;
+    if (!getDialogItemReal(dialog, adjustOffsetX, &x) || !getDialogItemReal(dialog, adjustOffsetY, &y) ||
+        !getDialogItemReal(dialog, adjustScale, &scale) || !(scale >= smallestContourScale))
+        return;
+    set.previewAdjustment.offset[0] = x, set.previewAdjustment.offset[1] = y, set.previewAdjustment.scale = scale;
+    redrawTerrainPreview(dialog);
+    showContourRanges(dialog);
+}
+
 intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     TerrainContourSet& set = terrainContourSet();
+    if (message == msgDestroy) {
+        if (shownTerrainPreview) deleteGdiObject(shownTerrainPreview);
+        shownTerrainPreview = nullptr;
+        return 0;
+    }
     if (message == msgInitDialog) {
+        set.previewAdjustment = set.adjustment;
+        redrawTerrainPreview(dialog);
         showRange(dialog, adjustRegionX, "x", set.regionRange[0]);
         showRange(dialog, adjustRegionY, "y", set.regionRange[1]);
         setDialogItemReal(dialog, adjustOffsetX, set.adjustment.offset[0]);
@@ -415,6 +475,10 @@ intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t wor
     }
     if (message != msgCommand) return 0;
     int16_t item = (int16_t)(word & 0xffff);
+    if ((item == adjustOffsetX || item == adjustOffsetY || item == adjustScale) && (int16_t)(word >> 16) == (int16_t)notifyEditChange && !messageSuppressionFlag) {
+        followAdjustmentFields(dialog);
+        return 1;
+    }
     if (item == 2) {
         endDialog(dialog, -1);
         return 1;
@@ -462,9 +526,21 @@ bool openTerrainContourFile(const std::vector<Curve*>& curves) {
             for (int16_t k = 0; k < segment->nodeCount; ++k)
                 points.push_back({segment->nodes[k]->coordinates[0], segment->nodes[k]->coordinates[1], segment->nodes[k]->coordinates[2]});
     computeTerrainRanges(points);
+    int32_t axes[3];
+    planAxesOf(terrainContourSet().elevationAxis, axes);
+    terrainContourSet().regionCurves.clear();
+    for (Curve* c : curves) {
+        std::vector<std::array<double, 2>> line;
+        for (Curve* segment = c; segment; segment = segment->next)
+            for (int16_t k = 0; k < segment->nodeCount; ++k)
+                line.push_back({segment->nodes[k]->coordinates[axes[0]], segment->nodes[k]->coordinates[axes[1]]});
+        terrainContourSet().regionCurves.push_back(line);
+    }
     WindowRef panel = terrainPanelRecord()->window;
     if (panel) showWindow(panel, 0);
     bool accepted = runModalDialog(terrainAdjustmentDialog, mainFrameWindow, terrainAdjustmentProc) == 1;
+    if (shownTerrainPreview) deleteGdiObject(shownTerrainPreview);
+    shownTerrainPreview = nullptr;
     if (panel) showWindow(panel, 1);
     return accepted;
 }

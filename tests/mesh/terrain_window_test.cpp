@@ -226,4 +226,61 @@ TEST_F(TerrainWindow, TheQuestionButtonShowsTheGuideAndCloseBringsThePanelBack) 
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 }
 
+// The adjustment dialog's picture shows the square's sides and the two contours (x = 3
+// and x = 7, y from -1 to 11) in the frame of their combined range, 0..10 by -1..11, and
+// an X offset typed into its field moves the contours there at once.
+struct SeenPreview {
+    bool shown = false;
+    int32_t atContours = 0, atSides = 0, inTheMiddle = 0;
+    int32_t movedOnto = 0, leftBehind = 0;
+    bool typed = false;
+    std::string contourX;
+};
+SeenPreview seenPreview;
+void readPreview(WindowRef dialog, uint16_t number) {
+    if (number != terrainAdjustmentDialog) return;
+    seenPreview.shown = true;
+    const int16_t picture = 40;
+    const int32_t w = dialogUnitsToPixelsX(164), h = dialogUnitsToPixelsY(158);
+    const double s = std::min((w - 12) / 10.0, (h - 12) / 12.0), left = 0.5 * (w - 10 * s), bottom = 0.5 * (h + 12 * s);
+    auto dark = [&](double x, double y) {
+        return darkPicturePixelsNear(dialog, picture, static_cast<int32_t>(std::lround(left + s * x)),
+                                     static_cast<int32_t>(std::lround(bottom - s * (y + 1))), 1);
+    };
+    seenPreview.atContours = std::min(dark(3, 5), dark(7, 5));
+    seenPreview.atSides = std::min({dark(0, 5), dark(10, 5), dark(5, 0), dark(5, 10)});
+    seenPreview.inTheMiddle = dark(5, 5) + dark(4, 5);
+    saveScreenshot(dialog, "terrain-adjustment-preview");
+    seenPreview.typed = typeIntoDialogItem(dialog, 8, "1");
+    pumpProgramFor(100);
+    seenPreview.movedOnto = std::min(dark(4, 5), dark(8, 5));
+    seenPreview.leftBehind = dark(3, 5);
+    seenPreview.contourX = itemText(dialog, 22);
+    saveScreenshot(dialog, "terrain-adjustment-preview-moved");
+    pressDialogItem(dialog, 2);
+}
+
+TEST_F(TerrainWindow, TheAdjustmentPictureShowsTheRegionAndTheContoursWhereTheOffsetPutsThem) {
+    openTerrainPanel();
+    if (HasFatalFailure()) return;
+    seenPreview = SeenPreview{};
+    setModalDialogObserver(readPreview);
+    FileDialogTyping typing(terrainFile("two-levels.txt"));
+    waitingTyping = &typing;
+    ASSERT_TRUE(clickDialogItem(activeMeshPanel, terrainGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return waitingTyping->typed(); }, 10000));
+    ASSERT_TRUE(pumpProgramUntil([] { return seenPreview.shown && isWindowVisible(activeMeshPanel); }, 10000));
+    setModalDialogObserver(nullptr);
+    EXPECT_GT(seenPreview.atContours, 0);
+    EXPECT_GT(seenPreview.atSides, 0);
+    EXPECT_EQ(seenPreview.inTheMiddle, 0);
+    EXPECT_TRUE(seenPreview.typed);
+    EXPECT_GT(seenPreview.movedOnto, 0);
+    EXPECT_EQ(seenPreview.leftBehind, 0);
+    // The contours' range follows: 3..7 moved by 1.
+    EXPECT_EQ(seenPreview.contourX, "x = 4.00             8.00");
+    // Cancel: no mesh.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+}
+
 }  // namespace
