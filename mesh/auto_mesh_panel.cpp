@@ -436,6 +436,41 @@ void drawTerrainPreview(int32_t width, int32_t height) {
 
 BitmapRef shownTerrainPreview = nullptr;
 
+void followAdjustmentFields(WindowRef dialog);
+
+// A drag of the picture moves the contours: its start and the offsets then.
+struct TerrainPreviewDrag {
+    bool dragging = false;
+    int32_t start[2] = {0, 0};
+    double startOffset[2] = {0, 0};
+} terrainPreviewDrag;
+
+// Model units per picture pixel, as the picture is drawn.
+double terrainPreviewUnitsPerPixel() {
+    const PlacementAdjustment& frame = terrainContourSet().adjustment;
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    return 1 / std::min((dialogUnitsToPixelsX(previewWidth) - 12) / dx, (dialogUnitsToPixelsY(previewHeight) - 12) / dy);
+}
+
+void dragTerrainPreview(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    TerrainPreviewDrag& drag = terrainPreviewDrag;
+    TerrainContourSet& set = terrainContourSet();
+    const int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
+    if (message == msgLeftButtonDown) {
+        drag.dragging = true;
+        drag.start[0] = x, drag.start[1] = y;
+        drag.startOffset[0] = set.previewAdjustment.offset[0], drag.startOffset[1] = set.previewAdjustment.offset[1];
+        return;
+    }
+    if (!drag.dragging) return;
+    if (message == msgLeftButtonUp || !(word & mouseKeyLeft)) drag.dragging = false;
+    const double unit = terrainPreviewUnitsPerPixel();
+    setDialogItemReal(dialog, adjustOffsetX, drag.startOffset[0] + (x - drag.start[0]) * unit);
+    setDialogItemReal(dialog, adjustOffsetY, drag.startOffset[1] - (y - drag.start[1]) * unit);
+    followAdjustmentFields(dialog);
+}
+
 void redrawTerrainPreview(WindowRef dialog) {
     BitmapRef old = shownTerrainPreview;
     shownTerrainPreview = drawSketchBitmap(dialogUnitsToPixelsX(previewWidth), dialogUnitsToPixelsY(previewHeight), drawTerrainPreview);
@@ -455,14 +490,19 @@ void followAdjustmentFields(WindowRef dialog) {
     showContourRanges(dialog);
 }
 
-intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     TerrainContourSet& set = terrainContourSet();
     if (message == msgDestroy) {
         if (shownTerrainPreview) deleteGdiObject(shownTerrainPreview);
         shownTerrainPreview = nullptr;
         return 0;
     }
+    if (message == msgLeftButtonDown || message == msgMouseMove || message == msgLeftButtonUp) {
+        if (!messageSuppressionFlag) dragTerrainPreview(dialog, message, word, lng);
+        return 0;
+    }
     if (message == msgInitDialog) {
+        terrainPreviewDrag = TerrainPreviewDrag{};
         set.previewAdjustment = set.adjustment;
         redrawTerrainPreview(dialog);
         showRange(dialog, adjustRegionX, "x", set.regionRange[0]);

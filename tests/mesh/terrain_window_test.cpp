@@ -10,6 +10,7 @@
 #include "mesh/relief_mesh.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/mesh/region_tool_fixture.h"
@@ -235,6 +236,9 @@ struct SeenPreview {
     int32_t movedOnto = 0, leftBehind = 0;
     bool typed = false;
     std::string contourX;
+    bool dragged = false;
+    double draggedOffset[2] = {0, 0};
+    int32_t atDraggedContour = 0;
 };
 SeenPreview seenPreview;
 void readPreview(WindowRef dialog, uint16_t number) {
@@ -257,6 +261,16 @@ void readPreview(WindowRef dialog, uint16_t number) {
     seenPreview.leftBehind = dark(3, 5);
     seenPreview.contourX = itemText(dialog, 22);
     saveScreenshot(dialog, "terrain-adjustment-preview-moved");
+    // A drag of 20 pixels right and 10 up moves the contours by those pixels over the scale.
+    WindowRef control = getDialogItem(dialog, picture);
+    const int32_t px = w / 2, py = h / 2;
+    seenPreview.dragged = simulateMousePress(control, px, py) && simulateMouseMove(control, px + 10, py - 5, simulatedLeft) &&
+                          simulateMouseMove(control, px + 20, py - 10, simulatedLeft) && simulateMouseRelease(control, px + 20, py - 10);
+    pumpProgramFor(150);
+    getDialogItemReal(dialog, 8, &seenPreview.draggedOffset[0]);
+    getDialogItemReal(dialog, 9, &seenPreview.draggedOffset[1]);
+    seenPreview.atDraggedContour = dark(3 + 1 + 20 / s, 5);
+    saveScreenshot(dialog, "terrain-adjustment-preview-dragged");
     pressDialogItem(dialog, 2);
 }
 
@@ -279,6 +293,14 @@ TEST_F(TerrainWindow, TheAdjustmentPictureShowsTheRegionAndTheContoursWhereTheOf
     EXPECT_EQ(seenPreview.leftBehind, 0);
     // The contours' range follows: 3..7 moved by 1.
     EXPECT_EQ(seenPreview.contourX, "x = 4.00             8.00");
+    ASSERT_TRUE(seenPreview.dragged);
+    {
+        const int32_t w = dialogUnitsToPixelsX(164), h = dialogUnitsToPixelsY(158);
+        const double s = std::min((w - 12) / 10.0, (h - 12) / 12.0);
+        EXPECT_NEAR(seenPreview.draggedOffset[0], 1 + 20 / s, 1e-4);
+        EXPECT_NEAR(seenPreview.draggedOffset[1], 10 / s, 1e-4);
+    }
+    EXPECT_GT(seenPreview.atDraggedContour, 0);
     // Cancel: no mesh.
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 }
