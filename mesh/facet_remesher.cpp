@@ -333,7 +333,7 @@ bool idealPlace(const RemeshEdge& e, double x, const std::vector<ProjectionPatch
                 const Vec& lower = pa[1] < pb[1] ? pa : pb;
                 y = lower[1], z = lower[2];
             }
-            double height;
+            double height = 0;
             if (y >= 0 && y <= 2 * x && surfaceHeightAt(f, y, patches, &height) && std::fabs(height - z) <= 0.1 * x) reach = std::min(reach, y);
         }
     double place[3];
