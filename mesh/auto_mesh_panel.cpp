@@ -303,7 +303,7 @@ intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_
 
 constexpr int16_t adjustOffsetX = 8, adjustOffsetY = 9, adjustScale = 11, adjustRegionX = 20, adjustRegionY = 21,
                   adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24, adjustPicture = 40;
-constexpr int16_t previewWidth = 164, previewHeight = 158;
+constexpr int16_t previewLeft = 206, previewTop = 6, previewWidth = 164, previewHeight = 158, adjustPointer = 41;
 const DialogItemTemplate terrainAdjustmentItems[] = {
     {30, itemStaticText, "Range of Mesh Region", 8, 6, 120, 10, 0},
     {adjustRegionX, itemStaticText, "", 14, 18, 180, 10, 0},
@@ -319,13 +319,14 @@ const DialogItemTemplate terrainAdjustmentItems[] = {
     {adjustOffsetY, itemEdit, "", 108, 110, 60, 12, 0},
     {35, itemStaticText, "Terrain Contour Scale", 8, 130, 90, 10, 0},
     {adjustScale, itemEdit, "", 108, 128, 60, 12, 0},
-    {adjustPicture, itemPicture, "", 206, 6, previewWidth, previewHeight, 0},
+    {adjustPicture, itemPicture, "", previewLeft, previewTop, previewWidth, previewHeight, 0},
+    {adjustPointer, itemStaticText, "", previewLeft, previewTop + previewHeight + 4, previewWidth, 10, 0},
     {1, itemDefaultButton, "O.K.", 40, 150, 56, 14, 0},
     {2, itemPushButton, "Cancel", 110, 150, 56, 14, 0},
 };
 const DialogTemplate terrainTemplates[] = {
     {terrainPanelTemplate, "Auto Mesh(Terrain)", 210, 80, DIALOG_ITEMS(terrainPanelItems), nullptr},
-    {terrainAdjustmentDialog, "Terrain Adjustment", 206 + previewWidth + 6, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+    {terrainAdjustmentDialog, "Terrain Adjustment", previewLeft + previewWidth + 6, previewTop + previewHeight + 20, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
     {terrainGuideDialog, "Auto Mesh(Terrain)", guideWidth + 12, guideHeight + 32, DIALOG_ITEMS(terrainGuideItems), terrainMeshGuideDialogProc},
 };
 DialogTemplateTable terrainTemplateTable(terrainTemplates, 3);
@@ -453,10 +454,47 @@ double terrainPreviewUnitsPerPixel() {
     return 1 / std::min((dialogUnitsToPixelsX(previewWidth) - 12) / dx, (dialogUnitsToPixelsY(previewHeight) - 12) / dy);
 }
 
+// Under the picture: the model point under the pointer, and the level of a contour
+// within 4 pixels of it.
+void showPointerInPreview(WindowRef dialog, int32_t x, int32_t y) {
+    const TerrainContourSet& set = terrainContourSet();
+    const PlacementAdjustment& frame = set.adjustment;
+    const PlacementAdjustment& shown = set.previewAdjustment;
+    const int32_t width = dialogUnitsToPixelsX(previewWidth), height = dialogUnitsToPixelsY(previewHeight);
+    const int32_t px = x - dialogUnitsToPixelsX(previewLeft), py = y - dialogUnitsToPixelsY(previewTop);
+    if (px < 0 || py < 0 || px >= width || py >= height) return;
+    const double unit = terrainPreviewUnitsPerPixel();
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    const double left = 0.5 * (width - dx / unit), bottom = 0.5 * (height + dy / unit);
+    const double mx = frame.combinedRange[0][0] + (px - left) * unit, my = frame.combinedRange[1][0] + (bottom - py) * unit;
+    char text[96];
+    int n = std::snprintf(text, sizeof text, "x = %.2f  y = %.2f", mx, my);
+    double nearest = 4 * unit;
+    const TerrainContour* under = nullptr;
+    for (const TerrainContour& c : set.contours)
+        for (size_t k = 1; k < c.points.size(); ++k) {
+            double a[2], b[2];
+            for (int j = 0; j < 2; ++j)
+                a[j] = shown.centre[j] + shown.scale * (c.points[k - 1][static_cast<size_t>(j)] - shown.centre[j]) + shown.offset[j],
+                b[j] = shown.centre[j] + shown.scale * (c.points[k][static_cast<size_t>(j)] - shown.centre[j]) + shown.offset[j];
+            const double ux = b[0] - a[0], uy = b[1] - a[1], l2 = ux * ux + uy * uy;
+            const double t = l2 > 0 ? std::clamp(((mx - a[0]) * ux + (my - a[1]) * uy) / l2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(mx - a[0] - t * ux, my - a[1] - t * uy);
+            if (d <= nearest) nearest = d, under = &c;
+        }
+    if (under && n > 0) std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  level %g", under->level);
+    setDialogItemText(dialog, adjustPointer, text);
+}
+
 void dragTerrainPreview(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     TerrainPreviewDrag& drag = terrainPreviewDrag;
     TerrainContourSet& set = terrainContourSet();
     const int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
+    if (message == msgMouseMove && !drag.dragging) {
+        showPointerInPreview(dialog, x, y);
+        return;
+    }
     if (message == msgLeftButtonDown) {
         drag.dragging = true;
         drag.start[0] = x, drag.start[1] = y;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -236,6 +237,7 @@ struct SeenPreview {
     int32_t movedOnto = 0, leftBehind = 0;
     bool typed = false;
     std::string contourX;
+    std::string onContour, offContour;
     bool dragged = false;
     double draggedOffset[2] = {0, 0};
     int32_t atDraggedContour = 0;
@@ -261,8 +263,16 @@ void readPreview(WindowRef dialog, uint16_t number) {
     seenPreview.leftBehind = dark(3, 5);
     seenPreview.contourX = itemText(dialog, 22);
     saveScreenshot(dialog, "terrain-adjustment-preview-moved");
-    // A drag of 20 pixels right and 10 up moves the contours by those pixels over the scale.
+    // The pointer over the moved contour of level 10 at (4, 5), then over the square's middle.
     WindowRef control = getDialogItem(dialog, picture);
+    auto pointAt = [&](double x, double y) {
+        simulateMouseMove(control, static_cast<int32_t>(std::lround(left + s * x)), static_cast<int32_t>(std::lround(bottom - s * (y + 1))));
+        pumpProgramFor(100);
+        return itemText(dialog, 41);
+    };
+    seenPreview.onContour = pointAt(4, 5);
+    seenPreview.offContour = pointAt(6, 2);
+    // A drag of 20 pixels right and 10 up moves the contours by those pixels over the scale.
     const int32_t px = w / 2, py = h / 2;
     seenPreview.dragged = simulateMousePress(control, px, py) && simulateMouseMove(control, px + 10, py - 5, simulatedLeft) &&
                           simulateMouseMove(control, px + 20, py - 10, simulatedLeft) && simulateMouseRelease(control, px + 20, py - 10);
@@ -293,6 +303,20 @@ TEST_F(TerrainWindow, TheAdjustmentPictureShowsTheRegionAndTheContoursWhereTheOf
     EXPECT_EQ(seenPreview.leftBehind, 0);
     // The contours' range follows: 3..7 moved by 1.
     EXPECT_EQ(seenPreview.contourX, "x = 4.00             8.00");
+    // Within a pixel of the point: the readout's x and y to 0.01 within one pixel's width.
+    {
+        const int32_t w = dialogUnitsToPixelsX(164), h = dialogUnitsToPixelsY(158);
+        const double pixel = 1 / std::min((w - 12) / 10.0, (h - 12) / 12.0);
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(seenPreview.onContour.c_str(), "x = %lf  y = %lf", &x, &y), 2) << seenPreview.onContour;
+        EXPECT_NEAR(x, 4, pixel + 0.01);
+        EXPECT_NEAR(y, 5, pixel + 0.01);
+        EXPECT_NE(seenPreview.onContour.find("level 10"), std::string::npos) << seenPreview.onContour;
+        ASSERT_EQ(std::sscanf(seenPreview.offContour.c_str(), "x = %lf  y = %lf", &x, &y), 2) << seenPreview.offContour;
+        EXPECT_NEAR(x, 6, pixel + 0.01);
+        EXPECT_NEAR(y, 2, pixel + 0.01);
+        EXPECT_EQ(seenPreview.offContour.find("level"), std::string::npos) << seenPreview.offContour;
+    }
     ASSERT_TRUE(seenPreview.dragged);
     {
         const int32_t w = dialogUnitsToPixelsX(164), h = dialogUnitsToPixelsY(158);
