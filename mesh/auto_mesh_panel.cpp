@@ -20,11 +20,19 @@
 #include "platform/dialog_templates.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "platform/sketch_strokes.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/window_wrappers.h"
+#include "session/view_requests.h"
 #include "session/command_codes.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
 #include "shell/frame_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -264,8 +272,8 @@ bool runAutoMeshGenerate() { return runMeshGeneration(&autoSurfacePanel, generat
 // "Auto Mesh(Terrain)": panel 601 and the "Terrain Adjustment" dialog 170.
 namespace {
 
-constexpr uint16_t terrainPanelTemplate = 601, terrainAdjustmentDialog = 170;
-constexpr int16_t terrainGenerate = 1, terrainTria3 = 2, terrainTria6 = 3, terrainQuad4 = 4, terrainQuad8 = 5,
+constexpr uint16_t terrainPanelTemplate = 601, terrainAdjustmentDialog = 170, terrainGuideDialog = 190;
+constexpr int16_t terrainGuide = 18, terrainGenerate = 1, terrainTria3 = 2, terrainTria6 = 3, terrainQuad4 = 4, terrainQuad8 = 5,
                   terrainAutoDivision = 8, terrainPaving = 13, terrainSubdivision = 14, terrainAxisX = 15, terrainAxisZ = 17,
                   terrainAxisGroup = 19;
 
@@ -281,11 +289,21 @@ const DialogItemTemplate terrainPanelItems[] = {
     {terrainAxisX, itemRadioButton, "X", 14, 59, 24, 10, itemStyleGroup},
     {16, itemRadioButton, "Y", 44, 59, 24, 10, 0},
     {terrainAxisZ, itemRadioButton, "Z", 74, 59, 24, 10, 0},
+    {terrainGuide, itemPushButton, "?", 176, 36, 20, 14, 0},
     {terrainGenerate, itemDefaultButton, "Generate", 140, 58, 56, 14, 0},
 };
 
+// The guide: the procedure and an example contour file, with an open and a closed contour.
+constexpr int16_t guidePicture = 2, guideWidth = 300, guideHeight = 200;
+const DialogItemTemplate terrainGuideItems[] = {
+    {guidePicture, itemPicture, "", 6, 6, guideWidth, guideHeight, 0},
+    {1, itemDefaultButton, "Close", guideWidth / 2 - 19, guideHeight + 12, 50, 14, 0},
+};
+intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+
 constexpr int16_t adjustOffsetX = 8, adjustOffsetY = 9, adjustScale = 11, adjustRegionX = 20, adjustRegionY = 21,
-                  adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24;
+                  adjustContourX = 22, adjustContourY = 23, adjustContourZ = 24, adjustPicture = 40;
+constexpr int16_t previewLeft = 206, previewTop = 6, previewWidth = 164, previewHeight = 158, adjustPointer = 41;
 const DialogItemTemplate terrainAdjustmentItems[] = {
     {30, itemStaticText, "Range of Mesh Region", 8, 6, 120, 10, 0},
     {adjustRegionX, itemStaticText, "", 14, 18, 180, 10, 0},
@@ -301,14 +319,71 @@ const DialogItemTemplate terrainAdjustmentItems[] = {
     {adjustOffsetY, itemEdit, "", 108, 110, 60, 12, 0},
     {35, itemStaticText, "Terrain Contour Scale", 8, 130, 90, 10, 0},
     {adjustScale, itemEdit, "", 108, 128, 60, 12, 0},
+    {adjustPicture, itemPicture, "", previewLeft, previewTop, previewWidth, previewHeight, 0},
+    {adjustPointer, itemStaticText, "", previewLeft, previewTop + previewHeight + 4, previewWidth, 10, 0},
     {1, itemDefaultButton, "O.K.", 40, 150, 56, 14, 0},
     {2, itemPushButton, "Cancel", 110, 150, 56, 14, 0},
 };
 const DialogTemplate terrainTemplates[] = {
     {terrainPanelTemplate, "Auto Mesh(Terrain)", 210, 80, DIALOG_ITEMS(terrainPanelItems), nullptr},
-    {terrainAdjustmentDialog, "Terrain Adjustment", 206, 172, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+    {terrainAdjustmentDialog, "Terrain Adjustment", previewLeft + previewWidth + 6, previewTop + previewHeight + 20, DIALOG_ITEMS(terrainAdjustmentItems), nullptr},
+    {terrainGuideDialog, "Auto Mesh(Terrain)", guideWidth + 12, guideHeight + 32, DIALOG_ITEMS(terrainGuideItems), terrainMeshGuideDialogProc},
 };
-DialogTemplateTable terrainTemplateTable(terrainTemplates, 2);
+DialogTemplateTable terrainTemplateTable(terrainTemplates, 3);
+
+void drawTerrainGuide(int32_t width, int32_t height) {
+    static const char* const steps[] = {"1. Select the regions or curves of the mesh boundary.", "2. Click the Generate button.",
+                                        "3. Choose the terrain data file.", "4. Adjust scale and position of the contours if necessary.",
+                                        "5. Click O.K. in the \"Terrain Adjustment\" dialog."};
+    const int32_t line = 15;
+    int32_t y = 14;
+    for (const char* step : steps) drawTextAt(6, y, step), y += line;
+    y += 6;
+    static const char* const example[][2] = {{"34", "code number"},
+                                             {"2", "number of contour curves"},
+                                             {"4    10.0", "points, elevation"},
+                                             {"0 0    1 1    2 1    3 2", "x y, start to end (open)"},
+                                             {"5    20.0", "points, elevation"},
+                                             {"1 0    2 0    2 1    1 1    1 0", "x y, start to end (closed)"}};
+    for (const auto& row : example) drawTextAt(6, y, row[0]), drawTextAt(width / 3, y, row[1]), y += line;
+    // An open contour and a closed one whose end meets its start.
+    const int32_t left = width * 5 / 8, top = height / 2, size = std::min(width / 3, height / 3);
+    sketchLine(left, top + size, left + size / 3, top + size * 2 / 3);
+    sketchLine(left + size / 3, top + size * 2 / 3, left + size * 2 / 3, top + size * 2 / 3);
+    sketchLine(left + size * 2 / 3, top + size * 2 / 3, left + size, top + size / 3);
+    sketchDot(left, top + size), sketchDot(left + size, top + size / 3);
+    drawTextAt(left, top + size + 14, "open");
+    const int32_t cx = left + size / 2, cy = top - size / 3, r = size / 4;
+    for (int k = 0; k < 36; ++k) {
+        const double a = k * 3.141592653589793 / 18, b = (k + 1) * 3.141592653589793 / 18;
+        sketchLine(cx + int32_t(r * std::cos(a)), cy + int32_t(r * std::sin(a)), cx + int32_t(r * std::cos(b)), cy + int32_t(r * std::sin(b)));
+    }
+    sketchDot(cx + r, cy);
+    drawTextAt(cx - r, cy + r + 14, "closed");
+}
+
+BitmapRef shownTerrainGuide = nullptr;
+
+intptr_t terrainMeshGuideDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        shownTerrainGuide = drawSketchBitmap(dialogUnitsToPixelsX(guideWidth), dialogUnitsToPixelsY(guideHeight), drawTerrainGuide);
+        if (shownTerrainGuide) setDialogItemBitmap(dialog, guidePicture, shownTerrainGuide);
+        return 1;
+    }
+    if (message == msgCommand && (int16_t)(word & 0xffff) == 1) endDialog(dialog, 1);
+    return message == msgCommand;
+}
+
+// The panel steps aside while the guide is shown.
+void showTerrainMeshGuide(WindowRef panel) {
+    withdrawWindow(panel);
+    runModalDialog(terrainGuideDialog, currentViewWindow ? currentViewWindow : mainFrameWindow, nullptr);
+    if (shownTerrainGuide) deleteGdiObject(shownTerrainGuide);
+    shownTerrainGuide = nullptr;
+    showWindow(panel, showNormal);
+}
 
 void showRange(WindowRef dialog, int16_t item, const char* axis, const double range[2]) {
     char text[96];
@@ -319,7 +394,7 @@ void showRange(WindowRef dialog, int16_t item, const char* axis, const double ra
 // The contours' range after the adjustment the fields give.
 void showContourRanges(WindowRef dialog) {
     const TerrainContourSet& set = terrainContourSet();
-    const PlacementAdjustment& a = set.adjustment;
+    const PlacementAdjustment& a = set.previewAdjustment;
     double x[2], y[2];
     for (int k = 0; k < 2; ++k) {
         x[k] = a.centre[0] + a.scale * (set.contourRange[0][k] - a.centre[0]) + a.offset[0];
@@ -330,9 +405,144 @@ void showContourRanges(WindowRef dialog) {
     showRange(dialog, adjustContourZ, "z", set.contourRange[2]);
 }
 
-intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+// The picture: the region's curves and the contours where the fields put them, in the
+// frame of the combined range read at opening (y up), 6 pixels of margin.
+void drawTerrainPreview(int32_t width, int32_t height) {
+    const TerrainContourSet& set = terrainContourSet();
+    const PlacementAdjustment& frame = set.adjustment;
+    const PlacementAdjustment& shown = set.previewAdjustment;
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    const double s = std::min((width - 12) / dx, (height - 12) / dy);
+    const double left = 0.5 * (width - s * dx), bottom = 0.5 * (height + s * dy);
+    auto pixel = [&](double x, double y) {
+        return std::array<int32_t, 2>{static_cast<int32_t>(std::lround(left + s * (x - frame.combinedRange[0][0]))),
+                                      static_cast<int32_t>(std::lround(bottom - s * (y - frame.combinedRange[1][0])))};
+    };
+    for (const auto& curve : set.regionCurves)
+        for (size_t k = 1; k < curve.size(); ++k) {
+            auto a = pixel(curve[k - 1][0], curve[k - 1][1]), b = pixel(curve[k][0], curve[k][1]);
+            sketchLine(a[0], a[1], b[0], b[1]);
+        }
+    auto moved = [&](const std::array<double, 2>& p) {
+        return pixel(shown.centre[0] + shown.scale * (p[0] - shown.centre[0]) + shown.offset[0],
+                     shown.centre[1] + shown.scale * (p[1] - shown.centre[1]) + shown.offset[1]);
+    };
+    for (const TerrainContour& c : set.contours)
+        for (size_t k = 1; k < c.points.size(); ++k) {
+            auto a = moved(c.points[k - 1]), b = moved(c.points[k]);
+            sketchLine(a[0], a[1], b[0], b[1]);
+        }
+}
+
+BitmapRef shownTerrainPreview = nullptr;
+
+void followAdjustmentFields(WindowRef dialog);
+
+// A drag of the picture moves the contours: its start and the offsets then.
+struct TerrainPreviewDrag {
+    bool dragging = false;
+    int32_t start[2] = {0, 0};
+    double startOffset[2] = {0, 0};
+} terrainPreviewDrag;
+
+// Model units per picture pixel, as the picture is drawn.
+double terrainPreviewUnitsPerPixel() {
+    const PlacementAdjustment& frame = terrainContourSet().adjustment;
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    return 1 / std::min((dialogUnitsToPixelsX(previewWidth) - 12) / dx, (dialogUnitsToPixelsY(previewHeight) - 12) / dy);
+}
+
+// Under the picture: the model point under the pointer, and the level of a contour
+// within 4 pixels of it.
+void showPointerInPreview(WindowRef dialog, int32_t x, int32_t y) {
+    const TerrainContourSet& set = terrainContourSet();
+    const PlacementAdjustment& frame = set.adjustment;
+    const PlacementAdjustment& shown = set.previewAdjustment;
+    const int32_t width = dialogUnitsToPixelsX(previewWidth), height = dialogUnitsToPixelsY(previewHeight);
+    const int32_t px = x - dialogUnitsToPixelsX(previewLeft), py = y - dialogUnitsToPixelsY(previewTop);
+    if (px < 0 || py < 0 || px >= width || py >= height) return;
+    const double unit = terrainPreviewUnitsPerPixel();
+    const double dx = std::max(frame.combinedRange[0][1] - frame.combinedRange[0][0], 1e-12);
+    const double dy = std::max(frame.combinedRange[1][1] - frame.combinedRange[1][0], 1e-12);
+    const double left = 0.5 * (width - dx / unit), bottom = 0.5 * (height + dy / unit);
+    const double mx = frame.combinedRange[0][0] + (px - left) * unit, my = frame.combinedRange[1][0] + (bottom - py) * unit;
+    char text[96];
+    int n = std::snprintf(text, sizeof text, "x = %.2f  y = %.2f", mx, my);
+    double nearest = 4 * unit;
+    const TerrainContour* under = nullptr;
+    for (const TerrainContour& c : set.contours)
+        for (size_t k = 1; k < c.points.size(); ++k) {
+            double a[2], b[2];
+            for (int j = 0; j < 2; ++j)
+                a[j] = shown.centre[j] + shown.scale * (c.points[k - 1][static_cast<size_t>(j)] - shown.centre[j]) + shown.offset[j],
+                b[j] = shown.centre[j] + shown.scale * (c.points[k][static_cast<size_t>(j)] - shown.centre[j]) + shown.offset[j];
+            const double ux = b[0] - a[0], uy = b[1] - a[1], l2 = ux * ux + uy * uy;
+            const double t = l2 > 0 ? std::clamp(((mx - a[0]) * ux + (my - a[1]) * uy) / l2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(mx - a[0] - t * ux, my - a[1] - t * uy);
+            if (d <= nearest) nearest = d, under = &c;
+        }
+    if (under && n > 0) std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "  level %g", under->level);
+    setDialogItemText(dialog, adjustPointer, text);
+}
+
+void dragTerrainPreview(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    TerrainPreviewDrag& drag = terrainPreviewDrag;
     TerrainContourSet& set = terrainContourSet();
+    const int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
+    if (message == msgMouseMove && !drag.dragging) {
+        showPointerInPreview(dialog, x, y);
+        return;
+    }
+    if (message == msgLeftButtonDown) {
+        drag.dragging = true;
+        drag.start[0] = x, drag.start[1] = y;
+        drag.startOffset[0] = set.previewAdjustment.offset[0], drag.startOffset[1] = set.previewAdjustment.offset[1];
+        return;
+    }
+    if (!drag.dragging) return;
+    if (message == msgLeftButtonUp || !(word & mouseKeyLeft)) drag.dragging = false;
+    const double unit = terrainPreviewUnitsPerPixel();
+    setDialogItemReal(dialog, adjustOffsetX, drag.startOffset[0] + (x - drag.start[0]) * unit);
+    setDialogItemReal(dialog, adjustOffsetY, drag.startOffset[1] - (y - drag.start[1]) * unit);
+    followAdjustmentFields(dialog);
+}
+
+void redrawTerrainPreview(WindowRef dialog) {
+    BitmapRef old = shownTerrainPreview;
+    shownTerrainPreview = drawSketchBitmap(dialogUnitsToPixelsX(previewWidth), dialogUnitsToPixelsY(previewHeight), drawTerrainPreview);
+    if (shownTerrainPreview) setDialogItemBitmap(dialog, adjustPicture, shownTerrainPreview);
+    if (old) deleteGdiObject(old);
+}
+
+// The fields' offsets and scale, when they read, shown in the picture and the ranges.
+void followAdjustmentFields(WindowRef dialog) {
+    TerrainContourSet& set = terrainContourSet();
+    double x = 0, y = 0, scale = 1;
+    if (!getDialogItemReal(dialog, adjustOffsetX, &x) || !getDialogItemReal(dialog, adjustOffsetY, &y) ||
+        !getDialogItemReal(dialog, adjustScale, &scale) || !(scale >= smallestContourScale))
+        return;
+    set.previewAdjustment.offset[0] = x, set.previewAdjustment.offset[1] = y, set.previewAdjustment.scale = scale;
+    redrawTerrainPreview(dialog);
+    showContourRanges(dialog);
+}
+
+intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    TerrainContourSet& set = terrainContourSet();
+    if (message == msgDestroy) {
+        if (shownTerrainPreview) deleteGdiObject(shownTerrainPreview);
+        shownTerrainPreview = nullptr;
+        return 0;
+    }
+    if (message == msgLeftButtonDown || message == msgMouseMove || message == msgLeftButtonUp) {
+        if (!messageSuppressionFlag) dragTerrainPreview(dialog, message, word, lng);
+        return 0;
+    }
     if (message == msgInitDialog) {
+        terrainPreviewDrag = TerrainPreviewDrag{};
+        set.previewAdjustment = set.adjustment;
+        redrawTerrainPreview(dialog);
         showRange(dialog, adjustRegionX, "x", set.regionRange[0]);
         showRange(dialog, adjustRegionY, "y", set.regionRange[1]);
         setDialogItemReal(dialog, adjustOffsetX, set.adjustment.offset[0]);
@@ -343,6 +553,10 @@ intptr_t terrainAdjustmentProc(WindowRef dialog, uint32_t message, uintptr_t wor
     }
     if (message != msgCommand) return 0;
     int16_t item = (int16_t)(word & 0xffff);
+    if ((item == adjustOffsetX || item == adjustOffsetY || item == adjustScale) && (int16_t)(word >> 16) == (int16_t)notifyEditChange && !messageSuppressionFlag) {
+        followAdjustmentFields(dialog);
+        return 1;
+    }
     if (item == 2) {
         endDialog(dialog, -1);
         return 1;
@@ -390,9 +604,21 @@ bool openTerrainContourFile(const std::vector<Curve*>& curves) {
             for (int16_t k = 0; k < segment->nodeCount; ++k)
                 points.push_back({segment->nodes[k]->coordinates[0], segment->nodes[k]->coordinates[1], segment->nodes[k]->coordinates[2]});
     computeTerrainRanges(points);
+    int32_t axes[3];
+    planAxesOf(terrainContourSet().elevationAxis, axes);
+    terrainContourSet().regionCurves.clear();
+    for (Curve* c : curves) {
+        std::vector<std::array<double, 2>> line;
+        for (Curve* segment = c; segment; segment = segment->next)
+            for (int16_t k = 0; k < segment->nodeCount; ++k)
+                line.push_back({segment->nodes[k]->coordinates[axes[0]], segment->nodes[k]->coordinates[axes[1]]});
+        terrainContourSet().regionCurves.push_back(line);
+    }
     WindowRef panel = terrainPanelRecord()->window;
     if (panel) showWindow(panel, 0);
     bool accepted = runModalDialog(terrainAdjustmentDialog, mainFrameWindow, terrainAdjustmentProc) == 1;
+    if (shownTerrainPreview) deleteGdiObject(shownTerrainPreview);
+    shownTerrainPreview = nullptr;
     if (panel) showWindow(panel, 1);
     return accepted;
 }
@@ -439,6 +665,8 @@ void handleTerrainControl(WindowRef panel, int16_t item, int16_t notification) {
     } else if (item == terrainAutoDivision) {
         autoCurveDivisionOff = !autoCurveDivisionOff;
         setCheckBox(panel, terrainAutoDivision, autoCurveDivisionOff == 0);
+    } else if (item == terrainGuide) {
+        showTerrainMeshGuide(panel);
     } else if (item == terrainGenerate) {
         generateTerrainFromPanel();
     }

@@ -7,6 +7,7 @@
 
 #include "geometry/vector_math.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -80,18 +82,6 @@ bool placeOnSurface(const double* point, const std::vector<ProjectionPatch>& pat
     if (i < 0) return false;
     *normal = patchNormal(patches[static_cast<size_t>(i)]);
     return true;
-}
-
-// The density at a place: the boundary nodes' weighted by inverse square distance.
-double densityAt(const double* p, const std::vector<RemeshNode*>& boundary) {
-    double weights = 0, sum = 0;
-    for (const RemeshNode* n : boundary) {
-        Vec d = sub(n->coordinates, p);
-        double d2 = dot(d, d);
-        if (d2 <= 0) return n->density;
-        weights += 1 / d2, sum += n->density / d2;
-    }
-    return weights > 0 ? sum / weights : 1;
 }
 
 double distanceToSegment(const double* p, const double* a, const double* b) {
@@ -242,6 +232,231 @@ Vec centroid(const Element* e) {
     return c;
 }
 
+// The angle the front turns through from an edge of tangent t1 to the next of tangent t2,
+// measured over the unmeshed side: pi on a straight front, less at a convex corner.
+double turningAngle(const Vec& t1, const Vec& t2, const Vec& n) {
+    double c = std::acos(std::clamp(dot(t1, t2), -1.0, 1.0));
+    return dot(cross(t1, t2), n) > 0 ? piValue - c : piValue + c;
+}
+
+// An edge's local frame at its middle: x along it, y into the unmeshed side, z off the surface.
+struct EdgeFrame {
+    Vec middle, t, w, n;
+    double length;
+    Vec of(const double* p) const {
+        Vec d = sub(p, middle.data());
+        return {dot(d, t), dot(d, w), dot(d, n)};
+    }
+};
+EdgeFrame frameOf(const RemeshEdge& e) {
+    EdgeFrame f;
+    Vec d = sub(e.b->coordinates, e.a->coordinates);
+    f.length = length(d);
+    f.t = unit(d);
+    f.n = {e.normal[0], e.normal[1], e.normal[2]};
+    f.w = cross(f.n, f.t);
+    for (int k = 0; k < 3; ++k) f.middle[static_cast<size_t>(k)] = 0.5 * (e.a->coordinates[k] + e.b->coordinates[k]);
+    return f;
+}
+
+bool runsBackAlong(const RemeshEdge& e, const RemeshEdge& o) { return o.a == e.b && o.b == e.a; }
+
+// The distance from the edge to the nearest front edge facing it across the unmeshed
+// side, 1e29 when none faces it.
+double facingDistance(const RemeshEdge& e) {
+    EdgeFrame f = frameOf(e);
+    double h = 0.5 * f.length, best = 1e29;
+    for (const RemeshEdge& o : theRun.front) {
+        if (o.a == e.a || o.b == e.b || runsBackAlong(e, o)) continue;
+        Vec on{o.normal[0], o.normal[1], o.normal[2]};
+        if (dot(f.n, on) < 0) continue;
+        Vec ot = unit(sub(o.b->coordinates, o.a->coordinates));
+        if (o.a == e.b && turningAngle(f.t, ot, f.n) > 0.6 * piValue) continue;
+        if (o.b == e.a && turningAngle(ot, f.t, f.n) > 0.6 * piValue) continue;
+        Vec p0 = f.of(o.a->coordinates), p1 = f.of(o.b->coordinates);
+        if ((p0[0] <= -h && p1[0] <= -h) || (p0[0] >= h && p1[0] >= h)) continue;
+        if (p0[1] <= 0 && p1[1] <= 0) continue;
+        if ((p0[2] < -f.length && p1[2] < -f.length) || (p0[2] > f.length && p1[2] > f.length)) continue;
+        double d = p0[0] - p1[0], s = 1e29;
+        double r = std::fabs(d) > 1e-5 ? p0[0] / d : -1;
+        if (r >= 0 && r <= 1) s = (1 - r) * p0[1] + r * p1[1];
+        else
+            for (const auto& [node, p] : {std::make_pair(o.a, p0), std::make_pair(o.b, p1)}) {
+                if (node == e.a || node == e.b || p[0] == 0 || p[0] <= -h || p[0] >= h) continue;
+                double factor = std::max(0.1, p[0] < 0 ? 1 + 2 * p[0] / h : 1 - 2 * p[0] / h);
+                if (p[1] / factor > 0) s = std::min(s, p[1] / factor);
+            }
+        if (s >= 1e-5) best = std::min(best, s);
+    }
+    return best;
+}
+
+// The old surface's height over the point (0, y) of the edge's frame; false off every facet.
+bool surfaceHeightAt(const EdgeFrame& f, double y, const std::vector<ProjectionPatch>& patches, double* height) {
+    bool found = false;
+    for (const ProjectionPatch& p : patches) {
+        Vec v[3];
+        for (int i = 0; i < 3; ++i) v[i] = f.of(p.vertices[i]);
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const Vec& q : v)
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], q[static_cast<size_t>(k)]), hi[k] = std::max(hi[k], q[static_cast<size_t>(k)]);
+        if (0 < lo[0] - 1e-5 || 0 > hi[0] + 1e-5 || y < lo[1] - 1e-5 || y > hi[1] + 1e-5) continue;
+        double d = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
+        if (d == 0) continue;
+        double w1 = ((0 - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (y - v[0][1])) / d;
+        double w2 = ((v[1][0] - v[0][0]) * (y - v[0][1]) - (0 - v[0][0]) * (v[1][1] - v[0][1])) / d;
+        double w0 = 1 - w1 - w2;
+        if (w0 <= -0.01 || w1 <= -0.01 || w2 <= -0.01) continue;
+        double z = w0 * v[0][2] + w1 * v[1][2] + w2 * v[2][2];
+        if (!found || std::fabs(z) < std::fabs(*height)) *height = z;
+        found = true;
+    }
+    return found;
+}
+
+// The place aimed at for a trial distance x: 1.25 x in front of the edge's middle, nearer
+// when a front edge on the surface crosses the way within 2 x; on the facets.
+bool idealPlace(const RemeshEdge& e, double x, const std::vector<ProjectionPatch>& patches, double* result, Vec* normal) {
+    EdgeFrame f = frameOf(e);
+    double reach = 2 * x, halfWidth = 0.3 * f.length;
+    if (!theRun.skipPatchProjection)
+        for (const RemeshEdge& o : theRun.front) {
+            if (runsBackAlong(e, o)) continue;
+            Vec pa = f.of(o.a->coordinates), pb = f.of(o.b->coordinates);
+            if ((pa[0] < -halfWidth && pb[0] < -halfWidth) || (pa[0] > halfWidth && pb[0] > halfWidth)) continue;
+            if ((pa[1] < 0 && pb[1] < 0) || (pa[1] > 2 * x && pb[1] > 2 * x)) continue;
+            double y, z;
+            if (std::fabs(pb[0] - pa[0]) >= 1e-6) {
+                double t = -pa[0] / (pb[0] - pa[0]);
+                y = (1 - t) * pa[1] + t * pb[1], z = (1 - t) * pa[2] + t * pb[2];
+            } else {
+                const Vec& lower = pa[1] < pb[1] ? pa : pb;
+                y = lower[1], z = lower[2];
+            }
+            double height = 0;
+            if (y >= 0 && y <= 2 * x && surfaceHeightAt(f, y, patches, &height) && std::fabs(height - z) <= 0.1 * x) reach = std::min(reach, y);
+        }
+    double place[3];
+    for (int k = 0; k < 3; ++k) place[k] = f.middle[static_cast<size_t>(k)] + 0.625 * reach * f.w[static_cast<size_t>(k)];
+    return placeOnSurface(place, patches, result, normal);
+}
+
+// The distances an edge tries its new node at: from the smaller of its length and density
+// up to its target size, kept within 0.6 of the distance to the front facing it.
+std::vector<double> trialDistances(double length, double density, double facing, double target) {
+    double m = std::min(length, density), top = std::min(0.6 * facing, target);
+    if (top / m < 1.1) return {top};
+    int n = std::min(10, static_cast<int>((top - m) / (0.5 * m) + 1));
+    std::vector<double> x;
+    for (int k = 0; k < n; ++k) x.push_back(m + k * (top - m) / n);
+    return x;
+}
+
+// The facets' distinct vertices get densities: a curve node's at the vertex nearest to it
+// (held), the others the nearest curve node's at first, then the facets' mean, round after
+// round (sums kept over the rounds) until no density moves by 5 % of the largest.
+void spreadPatchVertexDensities(const std::vector<ProjectionPatch>& patches, const std::vector<RemeshNode*>& boundary) {
+    std::vector<PatchVertex>& vertices = theRun.patchVertices;
+    vertices.clear();
+    std::map<std::array<double, 3>, int32_t> index;
+    std::vector<std::array<int32_t, 3>> corners;
+    for (const ProjectionPatch& p : patches) {
+        std::array<int32_t, 3> c{};
+        for (int i = 0; i < 3; ++i) {
+            std::array<double, 3> at{p.vertices[i][0], p.vertices[i][1], p.vertices[i][2]};
+            auto [it, added] = index.emplace(at, static_cast<int32_t>(vertices.size()));
+            if (added) vertices.push_back({{at[0], at[1], at[2]}, 0, 0});
+            c[static_cast<size_t>(i)] = it->second;
+        }
+        corners.push_back(c);
+    }
+    if (vertices.empty() || boundary.empty()) return;
+    auto nearest = [&](const double* p) {
+        size_t best = 0;
+        double bestDistance = 1e300;
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            Vec d = sub(vertices[i].coordinates, p);
+            if (dot(d, d) < bestDistance) bestDistance = dot(d, d), best = i;
+        }
+        return best;
+    };
+    for (const RemeshNode* n : boundary) {
+        PatchVertex& v = vertices[nearest(n->coordinates)];
+        v.density = n->density, v.fixed = 1;
+    }
+    double largest = 0;
+    for (const RemeshNode* n : boundary) largest = std::max(largest, std::fabs(n->density));
+    for (PatchVertex& v : vertices) {
+        if (v.fixed) continue;
+        const RemeshNode* closest = boundary.front();
+        for (const RemeshNode* n : boundary)
+            if (dot(sub(n->coordinates, v.coordinates), sub(n->coordinates, v.coordinates)) <
+                dot(sub(closest->coordinates, v.coordinates), sub(closest->coordinates, v.coordinates)))
+                closest = n;
+        v.density = closest->density;
+    }
+    std::vector<double> sums(vertices.size(), 0), previous(vertices.size(), 0);
+    std::vector<int32_t> counts(vertices.size(), 0);
+    // Bounded: with every density 0 no change is ever small enough.
+    for (int round = 0; round < 10000; ++round) {
+        for (const auto& c : corners) {
+            double b = vertices[static_cast<size_t>(c[0])].density + vertices[static_cast<size_t>(c[1])].density + vertices[static_cast<size_t>(c[2])].density;
+            for (int32_t i : c)
+                if (!vertices[static_cast<size_t>(i)].fixed) sums[static_cast<size_t>(i)] += b * 0.3333333333333, ++counts[static_cast<size_t>(i)];
+        }
+        double change = 0;
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            if (vertices[i].fixed) continue;
+            vertices[i].density = sums[i] / counts[i];
+            change = std::max(change, std::fabs(vertices[i].density - previous[i]));
+            previous[i] = vertices[i].density;
+        }
+        if (change < 0.05 * largest) break;
+    }
+}
+
+// The density of the facet vertex nearest to the place.
+double nearestVertexDensity(const double* p) {
+    const PatchVertex* best = nullptr;
+    double bestDistance = 1e300;
+    for (const PatchVertex& v : theRun.patchVertices) {
+        Vec d = sub(v.coordinates, p);
+        if (dot(d, d) < bestDistance) bestDistance = dot(d, d), best = &v;
+    }
+    return best ? best->density : 1;
+}
+
+// The normal of the facet that holds the segment and lies on its left.
+bool facetNormalOnTheLeft(const double* a, const double* b, const std::vector<ProjectionPatch>& patches, Vec* normal) {
+    Vec t = unit(sub(b, a));
+    double scale = length(sub(b, a));
+    for (const ProjectionPatch& p : patches) {
+        bool holds = true;
+        for (const double* q : {a, b}) {
+            double local[3];
+            for (int r = 0; r < 3; ++r) local[r] = p.rotation[r][0] * q[0] + p.rotation[r][1] * q[1] + p.rotation[r][2] * q[2];
+            const double(*v)[3] = p.local;
+            double d = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
+            if (d == 0) {
+                holds = false;
+                break;
+            }
+            double w1 = ((local[0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (local[1] - v[0][1])) / d;
+            double w2 = ((v[1][0] - v[0][0]) * (local[1] - v[0][1]) - (local[0] - v[0][0]) * (v[1][1] - v[0][1])) / d;
+            holds = holds && std::fabs(local[2] - v[0][2]) <= 1e-9 * scale && w1 >= -1e-9 && w2 >= -1e-9 && 1 - w1 - w2 >= -1e-9;
+        }
+        if (!holds) continue;
+        Vec n = patchNormal(p);
+        double centre[3];
+        for (int k = 0; k < 3; ++k) centre[k] = (p.vertices[0][k] + p.vertices[1][k] + p.vertices[2][k]) / 3 - 0.5 * (a[k] + b[k]);
+        if (dot(cross(n, t), Vec{centre[0], centre[1], centre[2]}) > 0) {
+            *normal = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SurfaceRemeshRun& surfaceRemeshRun() { return theRun; }
@@ -271,6 +486,50 @@ bool projectPointOntoPatches(const double* point, double* result, const std::vec
         return true;
     }
     return findPatch(point, patches, result) >= 0;
+}
+
+bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                         const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides) {
+    auto normalOf = [](const RemeshNode* a, const RemeshNode* b, const RemeshNode* c) {
+        return unit(cross(sub(b->coordinates, a->coordinates), sub(c->coordinates, a->coordinates)));
+    };
+    auto quality = [](const RemeshNode* a, const RemeshNode* b, const RemeshNode* c, const Vec& n) {
+        return computeTriangleQuality(a->coordinates, b->coordinates, c->coordinates, n.data());
+    };
+    bool swapped = false;
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        std::map<std::pair<const RemeshNode*, const RemeshNode*>, std::vector<std::pair<size_t, int>>> sides;
+        for (size_t t = 0; t < triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const RemeshNode* p = triangles[t][static_cast<size_t>(k)];
+                const RemeshNode* q = triangles[t][static_cast<size_t>((k + 1) % 3)];
+                sides[p < q ? std::make_pair(p, q) : std::make_pair(q, p)].push_back({t, k});
+            }
+        std::set<size_t> touched;
+        for (const auto& [side, users] : sides) {
+            if (users.size() != 2 || fixedSides.count(side)) continue;
+            auto [t1, k1] = users[0];
+            auto [t2, k2] = users[1];
+            if (touched.count(t1) || touched.count(t2)) continue;
+            // t1 = (a, b, c), t2 = (b, a, d): the new diagonal runs c - d.
+            RemeshNode* a = triangles[t1][static_cast<size_t>(k1)];
+            RemeshNode* b = triangles[t1][static_cast<size_t>((k1 + 1) % 3)];
+            RemeshNode* c = triangles[t1][static_cast<size_t>((k1 + 2) % 3)];
+            RemeshNode* d = triangles[t2][static_cast<size_t>((k2 + 2) % 3)];
+            if (triangles[t2][static_cast<size_t>(k2)] != b || c == d || sides.count(c < d ? std::pair<const RemeshNode*, const RemeshNode*>(c, d) : std::pair<const RemeshNode*, const RemeshNode*>(d, c))) continue;
+            Vec n1 = normalOf(a, b, c), n2 = normalOf(b, a, d);
+            Vec n = unit({n1[0] + n2[0], n1[1] + n2[1], n1[2] + n2[2]});
+            double before = std::min(quality(a, b, c, n), quality(b, a, d, n));
+            double after = std::min(quality(a, d, c, n), quality(d, b, c, n));
+            if (after <= before + 1e-12 || after <= 0) continue;
+            triangles[t1] = {a, d, c};
+            triangles[t2] = {d, b, c};
+            touched.insert(t1), touched.insert(t2);
+            swapped = true;
+        }
+        if (touched.empty()) break;
+    }
+    return swapped;
 }
 
 double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order) {
@@ -304,7 +563,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     for (const ProjectionPatch& p : request.patches)
         for (int k = 0; k < 3; ++k) run.patchSearchRadius = std::max(run.patchSearchRadius, p.boxMax[k] - p.boxMin[k]);
     const int16_t order = autoMeshElementOrder == 1 ? 1 : 2;
-    // The front's old nodes with their densities from the curves' segments.
+    // The curves' nodes with their densities from the curves' segments.
     std::unordered_map<Node*, RemeshNode*> known;
     std::unordered_map<RemeshNode*, std::pair<double, int32_t>> lengths;
     auto nodeOf = [&](Node* n) {
@@ -317,6 +576,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     };
     std::vector<const Curve*> curves(request.boundaryCurves.begin(), request.boundaryCurves.end());
     curves.insert(curves.end(), request.innerCurves.begin(), request.innerCurves.end());
+    curves.insert(curves.end(), request.edgeCurves.begin(), request.edgeCurves.end());
     for (const Curve* c : curves) {
         std::vector<Node*> n = chainNodes(c);
         for (size_t i = 1; i < n.size(); ++i) {
@@ -329,6 +589,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     }
     std::vector<RemeshNode*> boundary = run.nodes;
     for (RemeshNode* r : boundary) r->density = lengths[r].first / std::max(1, lengths[r].second);
+    spreadPatchVertexDensities(request.patches, boundary);
     // The region's border: element sides no other region element has.
     std::map<std::pair<const Node*, const Node*>, int> sideUses;
     auto key = [](const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
@@ -347,9 +608,55 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
         for (int k = 0; k < e->nodeCount; k += step)
             if (sideUses[key(e->nodes[k], e->nodes[(k + step) % e->nodeCount])] == 1) borders.push_back({e->nodes[k], e->nodes[(k + step) % e->nodeCount], e});
     }
-    // Seeds: the outline one-sided, turned toward the old elements; the inner curves both ways.
+    // An inner curve keeps its first run of sides off the outline; one left without a
+    // side leaves the run.
+    std::set<std::pair<const Node*, const Node*>> outlineSides;
     for (const Curve* c : request.boundaryCurves)
-        for (const Pair& s : sidesOf(c, order)) {
+        for (const Pair& s : sidesOf(c, order)) outlineSides.insert(key(s.a, s.b));
+    struct Seeded {
+        const Curve* curve;
+        std::vector<Pair> sides;
+        bool followsBoundary;
+    };
+    std::vector<Seeded> inner, outline;
+    for (const Curve* c : request.innerCurves) {
+        std::vector<Pair> all = sidesOf(c, order), kept;
+        size_t i = 0;
+        while (i < all.size() && outlineSides.count(key(all[i].a, all[i].b))) ++i;
+        for (; i < all.size() && !outlineSides.count(key(all[i].a, all[i].b)); ++i) kept.push_back(all[i]);
+        if (!kept.empty()) inner.push_back({c, kept, false});
+    }
+    for (const Curve* c : request.boundaryCurves) outline.push_back({c, sidesOf(c, order), false});
+    // An inner curve with an outline curve's ends and end directions takes its place.
+    auto nodesOf = [](const std::vector<Pair>& sides) {
+        std::vector<const Node*> n;
+        for (const Pair& s : sides) {
+            n.push_back(s.a);
+            if (s.middle) n.push_back(s.middle);
+        }
+        if (!sides.empty()) n.push_back(sides.back().b);
+        return n;
+    };
+    auto direction = [](const Node* from, const Node* to) { return unit(sub(to->coordinates, from->coordinates)); };
+    for (size_t b = outline.size(); b-- > 0;) {
+        std::vector<const Node*> o = nodesOf(outline[b].sides);
+        if (o.size() < 2) continue;
+        for (Seeded& s : inner) {
+            std::vector<const Node*> n = nodesOf(s.sides);
+            if (n.front() == o.back() && n.back() == o.front()) std::reverse(n.begin(), n.end());
+            if (n.front() != o.front() || n.back() != o.back()) continue;
+            size_t ni = n.size(), oi = o.size();
+            if (std::fabs(dot(direction(n[0], n[1]), direction(o[0], o[1]))) <= 0.98 ||
+                std::fabs(dot(direction(n[ni - 1], n[ni - 2]), direction(o[oi - 1], o[oi - 2]))) <= 0.98)
+                continue;
+            s.followsBoundary = true;
+            outline.erase(outline.begin() + static_cast<long>(b));
+            break;
+        }
+    }
+    // One-sided seeds are turned toward the old elements beside the nearest border side.
+    auto seedOneSided = [&](const std::vector<Pair>& sides) {
+        for (const Pair& s : sides) {
             double middle[3];
             for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (s.a->coordinates[k] + s.b->coordinates[k]);
             const Border* nearest = nullptr;
@@ -358,7 +665,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
                 double d = distanceToSegment(middle, b.a->coordinates, b.b->coordinates);
                 if (d < best) best = d, nearest = &b;
             }
-            if (!nearest) return failRun(nullptr);
+            if (!nearest) return false;
             Vec n = elementNormal(nearest->owner);
             Vec sideMiddle{0.5 * (nearest->a->coordinates[0] + nearest->b->coordinates[0]), 0.5 * (nearest->a->coordinates[1] + nearest->b->coordinates[1]),
                            0.5 * (nearest->a->coordinates[2] + nearest->b->coordinates[2])};
@@ -370,8 +677,12 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
             addFrontEdge(a, b, request.patches, n);
             run.front.back().middle = s.middle ? nodeOf(s.middle) : nullptr;
         }
-    for (const Curve* c : request.innerCurves)
-        for (const Pair& s : sidesOf(c, order)) {
+        return true;
+    };
+    // Two-sided seeds take the surface's normal under their middle or, along old facet
+    // sides, the normal of the facet on their left.
+    auto seedTwoSided = [&](const std::vector<Pair>& sides, bool alongFacets) {
+        for (const Pair& s : sides) {
             Vec n = elementNormal(request.regionElements.front());
             for (int way = 0; way < 2; ++way) {
                 RemeshNode* a = nodeOf(way == 0 ? s.a : s.b);
@@ -379,12 +690,32 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
                 double middle[3], on[3];
                 for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (a->coordinates[k] + b->coordinates[k]);
                 Vec normal;
-                if (placeOnSurface(middle, request.patches, on, &normal)) n = normal;
-                addFrontEdge(a, b, request.patches, n);
+                if (alongFacets && facetNormalOnTheLeft(a->coordinates, b->coordinates, request.patches, &normal)) {
+                    RemeshEdge g{a, b, nullptr, {normal[0], normal[1], normal[2]}};
+                    run.front.push_back(g);
+                } else {
+                    if (placeOnSurface(middle, request.patches, on, &normal)) n = normal;
+                    addFrontEdge(a, b, request.patches, n);
+                }
                 run.front.back().middle = s.middle ? nodeOf(s.middle) : nullptr;
             }
         }
+    };
+    for (const Seeded& s : inner) {
+        const Curve* twin = s.curve->twinCurve;
+        if (s.followsBoundary || (twin && twin->ownerSurfaceMesh && twin->ownerSurfaceMesh != surface)) {
+            if (!seedOneSided(s.sides)) return failRun(nullptr);
+        } else
+            seedTwoSided(s.sides, false);
+    }
+    for (const Curve* c : request.edgeCurves) seedTwoSided(sidesOf(c, order), true);
+    for (const Seeded& s : outline)
+        if (!seedOneSided(s.sides)) return failRun(nullptr);
+    // A region without a front would be emptied.
+    if (run.front.empty()) return failRun(nullptr);
     size_t oldNodeCount = run.nodes.size();
+    std::vector<std::pair<const RemeshNode*, const RemeshNode*>> seededSides;
+    for (const RemeshEdge& g : run.front) seededSides.push_back({g.a, g.b});
     // Advance until the front is used up; a front that stops shrinking fails the run.
     size_t smallest = run.front.size();
     int32_t sinceSmaller = 0, patience = 4 * static_cast<int32_t>(run.front.size()) + 50;
@@ -400,41 +731,94 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
                 shortest = i;
         RemeshEdge e = run.front[shortest];
         run.front.erase(run.front.begin() + static_cast<long>(shortest));
-        Vec t = unit(sub(e.b->coordinates, e.a->coordinates));
-        Vec n{e.normal[0], e.normal[1], e.normal[2]};
-        Vec w = cross(n, t);
-        double l = length(sub(e.b->coordinates, e.a->coordinates));
+        EdgeFrame f = frameOf(e);
+        Vec n = f.n;
+        double l = f.length;
         double density = 0.5 * (e.a->density + e.b->density);
         double h = std::clamp(l, 0.6 * density, 1.4 * density);
-        double middle[3];
-        for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (e.a->coordinates[k] + e.b->coordinates[k]);
+        const double* middle = f.middle.data();
         RemeshNode* best = nullptr;
         double bestMeasure = 0, bestPlace[3] = {0, 0, 0};
-        Vec bestNormal = n;
-        // A new node in front of the edge, on the surface.
-        double ideal[3], onSurface[3];
-        for (int k = 0; k < 3; ++k) ideal[k] = middle[k] + 0.866 * h * w[static_cast<size_t>(k)];
-        Vec idealNormal;
-        bool idealPlaced = placeOnSurface(ideal, request.patches, onSurface, &idealNormal);
-        if (idealPlaced) {
-            double q = computeTriangleQuality(e.a->coordinates, e.b->coordinates, onSurface, e.normal);
-            double c = q > 0 ? std::min(compatibility(e, nullptr, onSurface), proximity(e, onSurface)) : -1;
-            if (q > 0 && c > 0) bestMeasure = q * c, std::copy(onSurface, onSurface + 3, bestPlace), bestNormal = idealNormal;
+        bool existingChosen = false;
+        // New nodes in front of the edge at the trial distances, on the surface.
+        double ideal[3];
+        for (int k = 0; k < 3; ++k) ideal[k] = middle[k] + 0.866 * h * f.w[static_cast<size_t>(k)];
+        for (double x : trialDistances(l, density, facingDistance(e), h)) {
+            double place[3];
+            Vec normal;
+            if (!idealPlace(e, x, request.patches, place, &normal)) continue;
+            std::copy(place, place + 3, ideal);
+            double q = computeTriangleQuality(e.a->coordinates, e.b->coordinates, place, e.normal);
+            if (q <= bestMeasure) continue;
+            double c = compatibility(e, nullptr, place);
+            if (c <= 0) continue;
+            c = std::min(c, proximity(e, place));
+            if (c * q > bestMeasure) bestMeasure = c * q, std::copy(place, place + 3, bestPlace), best = nullptr;
         }
-        // Front nodes near the edge.
+        // Front nodes: the far ends of the neighbours at sharp turns, then those near the
+        // edge, the reach doubling until one is good enough.
         std::unordered_set<RemeshNode*> seen{e.a, e.b};
-        for (const RemeshEdge& g : run.front)
-            for (RemeshNode* q : {g.a, g.b}) {
-                if (!seen.insert(q).second) continue;
-                if (length(sub(q->coordinates, middle)) > 2 * h && length(sub(q->coordinates, ideal)) > 2 * h) continue;
-                double quality = computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal);
-                if (quality <= 0) continue;
-                double c = compatibility(e, q, q->coordinates);
-                if (c > 0 && quality * c > bestMeasure) bestMeasure = quality * c, best = q;
+        auto evaluate = [&](RemeshNode* q) {
+            seen.insert(q);
+            double quality = computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal);
+            if (quality <= bestMeasure) return;
+            double c = compatibility(e, q, q->coordinates);
+            if (c > 0 && quality * c > bestMeasure) bestMeasure = quality * c, best = q, existingChosen = true;
+        };
+        const RemeshEdge* next = nullptr;
+        const RemeshEdge* before = nullptr;
+        double nextAngle = 1e29;
+        for (const RemeshEdge& g : run.front) {
+            Vec gt = unit(sub(g.b->coordinates, g.a->coordinates));
+            if (g.a == e.b && !runsBackAlong(e, g) && turningAngle(f.t, gt, n) < nextAngle) next = &g, nextAngle = turningAngle(f.t, gt, n);
+            if (g.b == e.a && !runsBackAlong(e, g) && (!before || turningAngle(gt, f.t, n) < turningAngle(unit(sub(before->b->coordinates, before->a->coordinates)), f.t, n)))
+                before = &g;
+        }
+        if (next && nextAngle < 0.6 * piValue && !seen.count(next->b)) evaluate(next->b);
+        if (before && turningAngle(unit(sub(before->b->coordinates, before->a->coordinates)), f.t, n) < 0.6 * piValue && !seen.count(before->a)) evaluate(before->a);
+        std::vector<RemeshNode*> frontNodes;
+        {
+            std::unordered_set<RemeshNode*> listed;
+            for (const RemeshEdge& g : run.front)
+                for (RemeshNode* q : {g.a, g.b})
+                    if (listed.insert(q).second) frontNodes.push_back(q);
+        }
+        double reach = h;
+        for (int pass = 0; pass < 4; ++pass) {
+            for (RemeshNode* q : frontNodes) {
+                if (seen.count(q)) continue;
+                Vec p = f.of(q->coordinates);
+                if (p[0] < -2 * density || p[0] > 2 * density + l || p[1] < 0 || p[1] > 3 * density || std::fabs(p[2]) > density) continue;
+                if (length(sub(q->coordinates, ideal)) > reach && length(sub(q->coordinates, e.a->coordinates)) > reach &&
+                    length(sub(q->coordinates, e.b->coordinates)) > reach && length(sub(q->coordinates, middle)) > reach)
+                    continue;
+                evaluate(q);
             }
+            if (bestMeasure > 0.1) break;
+            reach *= 2;
+        }
+        // Failing that, any front node in front of the edge, best shaped first, weighed by
+        // how far it lies beyond the density.
+        if (!existingChosen) {
+            std::vector<std::pair<double, RemeshNode*>> candidates;
+            for (RemeshNode* q : frontNodes)
+                if (q != e.a && q != e.b && dot(sub(q->coordinates, middle), f.w) >= 0)
+                    candidates.push_back({computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal), q});
+            std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+            for (const auto& [q, node] : candidates) {
+                if (q <= 0) break;
+                double d = length(sub(node->coordinates, middle));
+                double r = std::min(d, density) / std::max(d, density);
+                double measure = compatibility(e, node, node->coordinates) * q * r;
+                if (measure > bestMeasure) {
+                    bestMeasure = measure, best = node;
+                    break;
+                }
+            }
+        }
         if (bestMeasure <= 0) return failRun("Compatible front node cannot be determined.");
         if (!best) {
-            best = new RemeshNode{{bestPlace[0], bestPlace[1], bestPlace[2]}, densityAt(bestPlace, boundary), nullptr};
+            best = new RemeshNode{{bestPlace[0], bestPlace[1], bestPlace[2]}, nearestVertexDensity(bestPlace), nullptr};
             run.nodes.push_back(best);
         }
         run.triangles.push_back({e.a, e.b, best});
@@ -445,34 +829,41 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
         if (back >= 0) run.front.erase(run.front.begin() + back);
         else addFrontEdge(best, e.b, request.patches, n);
     }
-    // The new nodes smoothed over their neighbours and put back on the facets, where no
-    // triangle turns over.
-    std::unordered_map<RemeshNode*, std::vector<size_t>> at;
-    for (size_t t = 0; t < run.triangles.size(); ++t)
-        for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
-    for (int pass = 0; pass < 5; ++pass)
-        for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
-            RemeshNode* m = run.nodes[i];
-            double mean[3] = {0, 0, 0};
-            int count = 0;
-            for (size_t t : at[m])
-                for (RemeshNode* q : run.triangles[t])
-                    if (q != m)
-                        for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
-            if (count == 0) continue;
-            for (double& x : mean) x /= count;
-            double placed[3];
-            Vec normal;
-            if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
-            double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
-            std::copy(placed, placed + 3, m->coordinates);
-            bool fair = true;
-            for (size_t t : at[m]) {
-                const auto& tri = run.triangles[t];
-                fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+    // The mesh improved: smoothed, its diagonals swapped where that shapes it better, then
+    // smoothed ten times more, as the level of smoothing asks.
+    std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixedSides;
+    for (const auto& [a, b] : seededSides) fixedSides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    auto smoothPasses = [&](int passes) {
+        std::unordered_map<RemeshNode*, std::vector<size_t>> at;
+        for (size_t t = 0; t < run.triangles.size(); ++t)
+            for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
+        for (int pass = 0; pass < passes; ++pass)
+            for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
+                RemeshNode* m = run.nodes[i];
+                double mean[3] = {0, 0, 0};
+                int count = 0;
+                for (size_t t : at[m])
+                    for (RemeshNode* q : run.triangles[t])
+                        if (q != m)
+                            for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
+                if (count == 0) continue;
+                for (double& x : mean) x /= count;
+                double placed[3];
+                Vec normal;
+                if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
+                double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
+                std::copy(placed, placed + 3, m->coordinates);
+                bool fair = true;
+                for (size_t t : at[m]) {
+                    const auto& tri = run.triangles[t];
+                    fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+                }
+                if (!fair) std::copy(old, old + 3, m->coordinates);
             }
-            if (!fair) std::copy(old, old + 3, m->coordinates);
-        }
+    };
+    if (smoothingLevel >= 2) smoothPasses(1);
+    if (smoothingLevel >= 3 && swapRemeshDiagonals(run.triangles, fixedSides)) swapRemeshDiagonals(run.triangles, fixedSides);
+    smoothPasses(10);
     // The commit: new nodes and elements in place of the old ones.
     std::unordered_map<RemeshNode*, Node*> made;
     auto modelOf = [&](RemeshNode* r) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 struct Curve;
@@ -28,8 +30,11 @@ ProjectionPatch makeProjectionPatch(const double* a, const double* b, const doub
 struct RemeshRequest {
     std::vector<Element*> regionElements;   // the old elements to replace
     std::vector<ProjectionPatch> patches;
-    std::vector<Curve*> innerCurves;        // fronts on both sides
+    // Curves that cross or enter the region: fronts on both sides, on one side when they
+    // follow the outline or belong to the cut with another surface (their twin's).
+    std::vector<Curve*> innerCurves;
     std::vector<Curve*> boundaryCurves;     // the region's outline: fronts on one side
+    std::vector<Curve*> edgeCurves;         // along old facet sides: fronts on both sides
     uint8_t isFlat = 0;                     // no projection: the surface lies in a plane
 };
 
@@ -46,8 +51,16 @@ struct RemeshEdge {
     double normal[3];                       // the surface's unit normal at its middle
 };
 
+// A distinct vertex of the facets with the element size wanted there.
+struct PatchVertex {
+    double coordinates[3];
+    double density;
+    uint8_t fixed;                          // takes a curve node's density
+};
+
 // The state of one run, reset at its start.
 struct SurfaceRemeshRun {
+    std::vector<PatchVertex> patchVertices; // kept until the next run
     std::vector<RemeshNode*> nodes;         // every front node, the new ones after the old
     std::vector<RemeshEdge> front;
     std::vector<std::array<RemeshNode*, 3>> triangles;
@@ -63,6 +76,12 @@ SurfaceRemeshRun& surfaceRemeshRun();
 // with the surface and the model as they were, when the front cannot close ("Compatible
 // front node cannot be determined." or a front that stops shrinking).
 bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
+
+// Swaps the diagonal of each pair of triangles sharing a side that is no curve's (the
+// pair's key, smaller node first) where the other diagonal gives the worse of the two a
+// better shape, sweep after sweep until none does; true when one was swapped.
+bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                         const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
 
 // The point on the facets nearest above or below it (the point itself while projection
 // is off); false when no facet lies under it.

@@ -31,6 +31,10 @@ struct TerrainContourSet {
     double regionRange[3][2] = {{1e29, -1e29}, {1e29, -1e29}, {1e29, -1e29}};
     PlacementAdjustment adjustment;
     int16_t elevationAxis = 2;              // model axis of elevation: 0 X, 1 Y, 2 Z
+    // The adjustment dialog's picture: the region's boundary curves in plan axes, and the
+    // offsets and scale its fields hold while it is open.
+    std::vector<std::vector<std::array<double, 2>>> regionCurves;
+    PlacementAdjustment previewAdjustment;
 };
 TerrainContourSet& terrainContourSet();
 

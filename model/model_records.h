@@ -249,6 +249,10 @@ struct Curve {
     int32_t divisionTag;
     double targetElementSize;
     ObjectLayer* effectiveLayer;        // the layer the display filters test; null: its own
+    // Set by the cut of surface meshes: the curve made along the same cut line for the other
+    // surface, and the surface this one belongs to.
+    Curve* twinCurve;
+    SurfaceMesh* ownerSurfaceMesh;
 };
 
 struct ModelPoint {

@@ -134,7 +134,6 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
         for (const auto& n : recorder.notices()) ADD_FAILURE() << n << " at step " << surfaceRemeshRun().steps;
         ASSERT_TRUE(done) << order;
         const SurfaceMesh* s = g.surface;
-        ASSERT_GT(s->elementCount, 10);
         // The new triangles cover the old facets: their corners lie on them, so the area
         // differs only by the chords across the facets' folds (22.5 degrees here).
         double oldArea = 0, newArea = 0;
@@ -143,6 +142,10 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             return 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
         };
         for (const ProjectionPatch& f : request.patches) oldArea += area(f.vertices[0], f.vertices[1], f.vertices[2]);
+        // No triangle larger than an edge of 1.4 times the outline's element side (0.75 a
+        // segment, a quadratic side two) with its new node 1.25 times that in front.
+        double largestSide = 1.4 * 0.75 * order;
+        ASSERT_GE(s->elementCount, oldArea / (0.625 * largestSide * largestSide)) << order;
         for (int32_t e = 0; e < s->elementCount; ++e) {
             const Element* element = s->elements[e];
             newArea += area(element->nodes[0]->coordinates, element->nodes[order]->coordinates, element->nodes[2 * order]->coordinates);
@@ -261,6 +264,196 @@ TEST_F(FacetRemesher, NoCompatibleNodeFailsAndLeavesTheOldMesh) {
     // A surface with nothing to replace is left alone and counts as done.
     EXPECT_TRUE(remeshSurfaceRegion(surface, RemeshRequest{}));
     EXPECT_EQ(surface->elements[0], e);
+}
+
+}  // namespace
+
+namespace {
+
+void unitSquare(double u, double v, double* p) { p[0] = u, p[1] = v, p[2] = 0; }
+
+using SideUses = std::map<std::pair<const Node*, const Node*>, int>;
+SideUses sideUses(const SurfaceMesh* s) {
+    SideUses uses;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* element = s->elements[e];
+        int step = element->nodeCount == 6 ? 2 : 1;
+        for (int k = 0; k < 3; ++k) {
+            const Node* p = element->nodes[k * step];
+            const Node* q = element->nodes[((k + 1) % 3) * step];
+            ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+        }
+    }
+    return uses;
+}
+int usesOf(SideUses& uses, const Node* p, const Node* q) { return uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)]; }
+
+// A unit square of 4 x 4 cells whose bottom side is given as a cut curve through nodes of
+// its own at thirds, or a curve of the grid's nodes that runs along the outline before it
+// turns in: each must get fronts on the right sides for the region to close.
+TEST_F(FacetRemesher, TheRequestsCurvesSeedTheirFrontsOnTheRightSides) {
+    enum class Bottom { outlineOnly, innerAlongTheOutlineThenUp, cutReplacingTheOutline, cutOfATwinOnAnotherSurface, cutOfATwinOnThisSurface };
+    struct Case {
+        Bottom bottom;
+        bool done;
+    } cases[] = {{Bottom::outlineOnly, true},
+                 {Bottom::innerAlongTheOutlineThenUp, true},
+                 {Bottom::cutReplacingTheOutline, true},
+                 {Bottom::cutOfATwinOnAnotherSurface, true},
+                 {Bottom::cutOfATwinOnThisSurface, false}};
+    for (const Case& c : cases) {
+        GridSurface g = makeGrid(4, 4, unitSquare);
+        RemeshRequest request = requestOver(g);
+        std::vector<Node*> cut;
+        if (c.bottom == Bottom::outlineOnly) {
+            // Wholly on the outline: it leaves the run.
+            std::vector<Node*> n;
+            for (int i = 0; i <= 4; ++i) n.push_back(g.at(i, 0));
+            request.innerCurves.push_back(curveThrough(n));
+        } else if (c.bottom == Bottom::innerAlongTheOutlineThenUp) {
+            request.innerCurves.push_back(curveThrough({g.at(0, 0), g.at(1, 0), g.at(2, 0), g.at(2, 1), g.at(2, 2), g.at(2, 3), g.at(2, 4)}));
+        } else {
+            double p1[3] = {1.0 / 3, 0, 0}, p2[3] = {2.0 / 3, 0, 0};
+            cut = {g.at(0, 0), addNodeAt(p1), addNodeAt(p2), g.at(4, 0)};
+            Curve* curve = curveThrough(cut);
+            request.innerCurves.push_back(curve);
+            if (c.bottom != Bottom::cutReplacingTheOutline) {
+                request.boundaryCurves.erase(request.boundaryCurves.begin());
+                SurfaceMesh* other = createSurfaceMeshRecord();
+                appendSurfaceMesh(other);
+                curve->twinCurve = curveThrough({g.at(0, 0), g.at(4, 0)});
+                curve->twinCurve->ownerSurfaceMesh = c.bottom == Bottom::cutOfATwinOnAnotherSurface ? other : g.surface;
+                curve->ownerSurfaceMesh = g.surface;
+            }
+        }
+        ReportRecorder recorder;
+        int32_t oldCount = g.surface->elementCount;
+        bool done = remeshSurfaceRegion(g.surface, request);
+        ASSERT_EQ(done, c.done) << static_cast<int>(c.bottom);
+        SideUses uses = sideUses(g.surface);
+        if (!done) {
+            // The old mesh stays.
+            EXPECT_EQ(g.surface->elementCount, oldCount);
+            EXPECT_EQ(g.surface->elements[0], g.elements[0]);
+            continue;
+        }
+        EXPECT_TRUE(recorder.notices().empty());
+        if (cut.empty()) {
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(usesOf(uses, g.at(i, 0), g.at(i + 1, 0)), 1) << static_cast<int>(c.bottom);
+        } else {
+            // The cut is the bottom: each of its sides one element's, the grid's bottom nodes gone.
+            for (size_t i = 0; i + 1 < cut.size(); ++i) EXPECT_EQ(usesOf(uses, cut[i], cut[i + 1]), 1) << static_cast<int>(c.bottom);
+            std::set<const Node*> used;
+            for (const auto& [side, count] : uses) used.insert(side.first), used.insert(side.second);
+            for (int i = 1; i < 4; ++i) EXPECT_FALSE(used.count(g.at(i, 0))) << static_cast<int>(c.bottom);
+        }
+        if (c.bottom == Bottom::innerAlongTheOutlineThenUp)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(usesOf(uses, g.at(2, j), g.at(2, j + 1)), 2) << "the part inside has fronts on both sides";
+        // Every element counter-clockwise seen from +z.
+        for (int32_t e = 0; e < g.surface->elementCount; ++e) {
+            const Element* t = g.surface->elements[e];
+            const double* a = t->nodes[0]->coordinates;
+            const double* b = t->nodes[1]->coordinates;
+            const double* d = t->nodes[2]->coordinates;
+            EXPECT_GT((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]), 0);
+        }
+    }
+}
+
+// The half-cylinder with the old mesh's fold at a quarter turn given as an edge curve: the
+// front runs both ways along it, each way on the facet to its left.
+TEST_F(FacetRemesher, AnEdgeCurveAlongAFoldIsMeshedOnBothSides) {
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(8, 4, halfCylinder);
+        RemeshRequest request = requestOver(g);
+        std::vector<Node*> fold;
+        for (int j = 0; j <= 4; ++j) fold.push_back(g.at(4, j));
+        request.edgeCurves.push_back(curveThrough(fold));
+        ReportRecorder recorder;
+        ASSERT_TRUE(remeshSurfaceRegion(g.surface, request)) << order;
+        SideUses uses = sideUses(g.surface);
+        for (size_t j = order; j < fold.size(); j += order) EXPECT_EQ(usesOf(uses, fold[j - order], fold[j]), 2) << order;
+        for (int32_t e = 0; e < g.surface->elementCount; ++e) {
+            const Element* t = g.surface->elements[e];
+            const double* a = t->nodes[0]->coordinates;
+            const double* b = t->nodes[order]->coordinates;
+            const double* c = t->nodes[2 * order]->coordinates;
+            double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            double n[2] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2]};
+            // Outward, and on one side of the fold only (x of its corners of one sign).
+            EXPECT_GT(n[0] * (a[0] + b[0] + c[0]) + n[1] * (a[1] + b[1] + c[1]), 0) << order;
+            EXPECT_FALSE(std::min({a[0], b[0], c[0]}) < -1e-12 && std::max({a[0], b[0], c[0]}) > 1e-12) << "a triangle spans the fold";
+        }
+    }
+}
+
+// Segments of 1/8 on three sides and 1/4 on the top: the facets' vertices take the curve
+// nodes' densities where those lie and in between go from fine to coarse.
+TEST_F(FacetRemesher, DensitiesSpreadOverTheFacetsBetweenTheCurvesOnes) {
+    GridSurface g = makeGrid(8, 8, unitSquare);
+    RemeshRequest request = requestOver(g);
+    std::vector<Node*> top;
+    for (int i = 8; i >= 0; i -= 2) top.push_back(g.at(i, 8));
+    request.boundaryCurves[2] = curveThrough(top);
+    ASSERT_TRUE(remeshSurfaceRegion(g.surface, request));
+    auto densityAt = [](double x, double y) {
+        for (const PatchVertex& v : surfaceRemeshRun().patchVertices)
+            if (std::fabs(v.coordinates[0] - x) < 1e-12 && std::fabs(v.coordinates[1] - y) < 1e-12) return v.density;
+        ADD_FAILURE() << "no vertex at " << x << ", " << y;
+        return 0.0;
+    };
+    EXPECT_EQ(surfaceRemeshRun().patchVertices.size(), 81u);
+    EXPECT_DOUBLE_EQ(densityAt(0.5, 0), 0.125);
+    EXPECT_DOUBLE_EQ(densityAt(0.5, 1), 0.25);
+    EXPECT_DOUBLE_EQ(densityAt(1, 1), (0.125 + 0.25) / 2);
+    for (const PatchVertex& v : surfaceRemeshRun().patchVertices) {
+        EXPECT_GE(v.density, 0.125 - 1e-12);
+        EXPECT_LE(v.density, 0.25 + 1e-12);
+    }
+    EXPECT_GT(densityAt(0.5, 0.75), densityAt(0.5, 0.5));
+    EXPECT_GT(densityAt(0.5, 0.5), densityAt(0.5, 0.25));
+    // The top's nodes between its curve's nodes are no curve's: free, between the two.
+    EXPECT_GT(densityAt(0.375, 1), 0.125);
+}
+
+}  // namespace
+
+namespace {
+
+// Two triangles on the long diagonal of a rhombus take the short one; a side of a curve, a
+// square's (both diagonals alike) and a pair whose other diagonal lies outside stay.
+TEST(FacetRemesherSwaps, APairTakesTheOtherDiagonalOnlyWhereItShapesTheWorseOneBetter) {
+    struct Case {
+        const char* name;
+        double d[3];
+        bool fixed;
+        bool swapped;
+    } cases[] = {{"rhombus", {2, -1, 0}, false, true},
+                 {"rhombus, its long diagonal a curve's", {2, -1, 0}, true, false},
+                 {"the other diagonal outside", {-2, -0.5, 0}, false, false}};
+    for (const Case& c : cases) {
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{4, 0, 0}, 1, nullptr}, top{{2, 1, 0}, 1, nullptr}, d{{c.d[0], c.d[1], c.d[2]}, 1, nullptr};
+        std::vector<std::array<RemeshNode*, 3>> t{{&a, &b, &top}, {&b, &a, &d}};
+        std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixed;
+        const RemeshNode* lo = std::min<const RemeshNode*>(&a, &b);
+        const RemeshNode* hi = std::max<const RemeshNode*>(&a, &b);
+        if (c.fixed) fixed.insert({lo, hi});
+        EXPECT_EQ(swapRemeshDiagonals(t, fixed), c.swapped) << c.name;
+        auto has = [&](const std::array<RemeshNode*, 3>& tri, const RemeshNode* p, const RemeshNode* q) {
+            return std::count(tri.begin(), tri.end(), p) && std::count(tri.begin(), tri.end(), q);
+        };
+        EXPECT_EQ(has(t[0], &top, &d) && has(t[1], &top, &d), c.swapped) << c.name;
+        EXPECT_EQ(has(t[0], &a, &b) || has(t[1], &a, &b), !c.swapped) << c.name;
+        // Still counter-clockwise seen from +z.
+        for (const auto& tri : t) {
+            double up[3] = {0, 0, 1};
+            EXPECT_GT(computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, up), 0) << c.name;
+        }
+    }
+    RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, c{{0, 1, 0}, 1, nullptr}, d{{1, 0, 0}, 1, nullptr};
+    std::vector<std::array<RemeshNode*, 3>> square{{&a, &b, &c}, {&b, &a, &d}};
+    EXPECT_FALSE(swapRemeshDiagonals(square, {})) << "a square's diagonals are alike";
 }
 
 }  // namespace
