@@ -6,9 +6,11 @@
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/section_catalogues.h"
 
 #include "platform/settings_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +64,10 @@ double frameRatio() { return metresPerLengthUnit(0) / metresPerLengthUnit(houseS
 double sectionRatio() {
     return metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
 }
+// The records a new house resets beside the rafters and purlins: the eave purlin, the
+// subsidiary rafter and the truss and buttress members (the portal post keeps its own).
+constexpr int16_t framedMemberSectionRecords[] = {1, eavePurlinSectionRecord, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
 SectionSpec scaled(const SectionSpec& section, double factor) {
     SectionSpec s = section;
     scaleSectionSpec(section, s, factor);
@@ -93,6 +99,8 @@ void applyPresets() {
         m.singleSpanPreset.rafterSection = sectionChoiceInMillimetres(l[10].defaultEntry);
     if (l[11].defaultEntry < purlinSectionChoiceCount)
         m.singleSpanPreset.purlinSection = sectionChoiceInMillimetres(l[11].defaultEntry);
+    // The eave purlin starts as the purlin does.
+    m.memberSections[eavePurlinSectionRecord] = m.singleSpanPreset.purlinSection;
 }
 
 }  // namespace
@@ -194,6 +202,14 @@ void resetDefinitionPresets() {
     menuItems.singleSpanPreset = menuItems.multiSpanPreset = startUpPreset();
     menuItems.presetRafterIntervals.assign((size_t)menuItems.singleSpanPreset.rafterCount,
                                            menuItems.singleSpanPreset.rafterInterval);
+    constexpr SectionSpec thin = {pipeSectionShape, {19.1, 19.1, 1.2, 0}}, pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    constexpr SectionSpec pillarBox = {boxSectionShape, {75, 75, 2.3, 0}}, chordBox = {boxSectionShape, {50, 75, 2.1, 0}};
+    // By stored record: rafter, subsidiary rafter, purlin, eave purlin, the four added
+    // members, portal post, truss pillar, upper and lower chords, inclined, vertical, cross
+    // bar, truss purlin, truss column, buttress, side beam.
+    const SectionSpec byRecord[memberSectionCount] = {pipe, thin, pipe, pipe, pipe, pipe, pipe, pipe, pipe, pillarBox,
+                                                      chordBox, chordBox, thin, thin, thin, pipe, chordBox, pipe, chordBox};
+    std::copy(byRecord, byRecord + memberSectionCount, menuItems.memberSections);
 }
 
 void convertMenuItemListsToUnits() {
@@ -224,14 +240,29 @@ void applyDefinitionPreset() {
     // The sections are those of the single-span preset, which the defaults file gives.
     d.rafterSection = scaled(m.singleSpanPreset.rafterSection, s);
     d.purlinSection = scaled(m.singleSpanPreset.purlinSection, s);
+    for (int16_t k : framedMemberSectionRecords) d.memberSections[k] = scaled(m.memberSections[k], s);
     d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    if (m.presetRafterIntervals.size() == d.rafterIntervals.size())
+        for (size_t i = 0; i < d.rafterIntervals.size(); ++i) d.rafterIntervals[i] = m.presetRafterIntervals[i] * r;
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
 }
 
 void resetAddedMemberSections() {
-    const SectionSpec pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
     for (int16_t k = additionalColumnSectionRecord; k <= entranceVerticalSectionRecord; ++k)
-        greenhouseDefinition.memberSections[k] = scaled(pipe, sectionRatio());
+        greenhouseDefinition.memberSections[k] = scaled(menuItems.memberSections[k], sectionRatio());
+}
+
+void swapDefinitionDefaults(bool store) {
+    DefinitionDefaults& defaults = menuItems;
+    if (!store) {
+        defaults = menuItems.keptDefaults;
+        return;
+    }
+    menuItems.keptDefaults = defaults;
+    keepDefinitionInPreset();
+    const double s = 1 / sectionRatio();
+    for (int16_t k = 0; k < memberSectionCount; ++k)
+        menuItems.memberSections[k] = scaled(storedMemberSection(greenhouseDefinition, k), s);
 }
 
 void keepDefinitionInPreset() {

@@ -8,8 +8,11 @@
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_supports.h"
+#include "greenhouse/section_catalogues.h"
+#include "greenhouse/span_settings_strip.h"
 #include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -38,7 +41,7 @@
 namespace {
 
 constexpr int16_t spanCombo = 33, radioDoubleRoof = 35, radioFrameCentimetre = 19, radioFrameMillimetre = 20;
-constexpr int16_t radioSectionCentimetre = 22;
+constexpr int16_t radioSectionCentimetre = 22, radioSectionMillimetre = 23;
 
 std::function<void(WindowRef, uint16_t)> answer;
 void answerDialog(WindowRef dialog, uint16_t number) {
@@ -411,6 +414,69 @@ TEST_F(GreenhouseFirstStart, ANewProjectInCentimetresTakesItsPresetsAtTheirSize)
     pumpUntil([] { return greenhouseDefinition.baseWidth != 600; }, 5000);
     EXPECT_NEAR(greenhouseDefinition.baseWidth, 640, 1e-9);
     saveScreenshot(mainFrameWindow, "greenhouse-start-centimetres");
+}
+
+// A house of three spans starts its trusses at their default sections; "Project Setup..."
+// in cm sections keeps the truss the user chose (a 60 x 60 x 2.3 mm box is 6 x 6 x 0.23
+// cm), a box chosen on the bar then is taken in cm too, and the next new project starts
+// at the defaults again: the upper chord 50 x 75 x 2.1 mm, the subsidiary rafter a 19.1 x
+// 1.2 mm pipe.
+TEST_F(GreenhouseFirstStart, ProjectSetupKeepsTheTrussChosenAndTheNextNewProjectStartsAtTheDefaults) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "3"));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    constexpr int16_t subsidiary = 1, upperChord = 10;
+    const SectionSpec* sections = greenhouseDefinition.memberSections;
+    auto expectSection = [&](int16_t record, int32_t shape, double a, double b, double t, const char* when) {
+        const SectionSpec& s = sections[record];
+        EXPECT_EQ(s.shape, shape) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[0], a, 1e-9) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[1], b, 1e-9) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[2], t, 1e-9) << when << ", record " << record;
+        // The member kind's set has the section the house gives it.
+        EXPECT_NEAR(memberKindSets[record]->sectionValues[0], a, 1e-9) << when << ", record " << record;
+    };
+    expectSection(upperChord, boxSectionShape, 50, 75, 2.1, "new project");
+    expectSection(subsidiary, pipeSectionShape, 19.1, 19.1, 1.2, "new project");
+
+    ASSERT_TRUE(chooseComboEntryByKeys(multiSpanBar, spansUpperChordList, "R:60 x 60 x 2.3"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.memberSections[10].dimensions[1] == 60; }, 5000));
+    static bool answered;
+    answered = false;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        answered = true;
+        clickDialogButton(getDialogItem(d, radioSectionCentimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    ASSERT_TRUE(pumpUntil([] { return answered && houseSetup.sectionUnit == 1; }, 5000));
+    pumpFor(50);
+    expectSection(upperChord, boxSectionShape, 6, 6, 0.23, "after Project Setup");
+    expectSection(subsidiary, pipeSectionShape, 1.91, 1.91, 0.12, "after Project Setup");
+    ASSERT_TRUE(chooseComboEntryByKeys(multiSpanBar, spansUpperChordList, "R:75 x 100 x 2.3"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.memberSections[10].dimensions[1] > 9; }, 5000));
+    expectSection(upperChord, boxSectionShape, 7.5, 10, 0.23, "chosen in cm");
+    saveScreenshot(mainFrameWindow, "greenhouse-project-setup-keeps-the-truss");
+
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        clickDialogButton(getDialogItem(d, radioSectionMillimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    runStartupProjectDialog();
+    ASSERT_EQ(houseSetup.sectionUnit, 2);
+    expectSection(upperChord, boxSectionShape, 50, 75, 2.1, "next new project");
+    expectSection(subsidiary, pipeSectionShape, 19.1, 19.1, 1.2, "next new project");
 }
 
 }  // namespace
