@@ -13,6 +13,13 @@
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/span_settings_strip.h"
+#include "greenhouse/view_hint.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_projection.h"
+#include "platform/drawing_targets.h"
+#include "platform/printing.h"
+#include "platform/device_contexts.h"
+#include "session/view_requests.h"
 #include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -477,6 +484,70 @@ TEST_F(GreenhouseFirstStart, ProjectSetupKeepsTheTrussChosenAndTheNextNewProject
     ASSERT_EQ(houseSetup.sectionUnit, 2);
     expectSection(upperChord, boxSectionShape, 50, 75, 2.1, "next new project");
     expectSection(subsidiary, pipeSectionShape, 19.1, 19.1, 1.2, "next new project");
+}
+
+// Pixels in a rectangle of the view window as shown whose strongest channel is the given
+// one (0 red, 2 blue) by more than 100: the smoothed text's own colour.
+int32_t shownPixelsOf(int channel, const PixelRect& area) {
+    BitmapRef image = copyWindowImage(currentViewWindow);
+    if (!image) return -1;
+    const int32_t width = getBitmapWidth(image), height = getBitmapHeight(image), stride = getBitmapStride(image);
+    std::vector<uint8_t> bytes((size_t)stride * height);
+    readBitmapPixels(image, bytes.data(), (int32_t)bytes.size());
+    deleteGdiObject(image);
+    int32_t n = 0;
+    for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, height); ++y)
+        for (int32_t x = std::max(area.left, 0); x < std::min(area.right, width); ++x) {
+            const uint8_t* p = &bytes[(size_t)y * stride + x * 4];
+            const int rgb[3] = {p[2], p[1], p[0]};
+            bool strongest = true;
+            for (int k = 0; k < 3; ++k) strongest = strongest && (k == channel || rgb[channel] > rgb[k] + 100);
+            n += strongest;
+        }
+    return n;
+}
+
+// The house's view as started is not turned: its lower right corner shows the hint in blue,
+// 400 from the right and 80 from the bottom; a view turned past 2 degrees shows none, and
+// turned back to within 2 degrees of zero the hint is back. Bracers switched on, which
+// this build never places, add the red warning at (30, 30) to the hint only.
+TEST_F(GreenhouseFirstStart, TheUnturnedViewShowsHowToTurnItAndTheBracerWarning) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(100);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const PixelRect hint = {client.right - 320, client.bottom - 75, client.right, client.bottom - 20};
+    const PixelRect warning = {30, 30, 500, 52};
+    constexpr int red = 0, blue = 2;
+    auto turnTo = [](double x, double y) {
+        const double angles[3] = {x, y, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        redrawGraphicView(-1, true, true);
+        pumpFor(100);
+    };
+    const struct { double x, y; bool turned; uint8_t bracers; } cases[] = {
+        {0, 0, false, 0}, {30, -20, true, 0}, {1.5, -1.9, false, 0}, {358.5, 0, false, 0},
+        {0, 0, false, 1}, {0, 2.5, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angles " << c.x << ", " << c.y << ", bracers " << int(c.bracers));
+        greenhouseDefinition.sideBracerOn = c.bracers;
+        turnTo(c.x, c.y);
+        EXPECT_EQ(isViewTurned(), c.turned);
+        const int32_t hinted = shownPixelsOf(blue, hint), warned = shownPixelsOf(red, warning);
+        if (c.turned) EXPECT_EQ(hinted, 0);
+        else EXPECT_GT(hinted, 100);
+        if (c.bracers && !c.turned) EXPECT_GT(warned, 50);
+        else EXPECT_EQ(warned, 0);
+        if (c.bracers && !c.turned) saveScreenshot(mainFrameWindow, "greenhouse-view-hint-and-bracer-warning");
+    }
+    greenhouseDefinition.sideBracerOn = 0;
 }
 
 }  // namespace
