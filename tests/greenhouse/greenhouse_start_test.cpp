@@ -550,4 +550,36 @@ TEST_F(GreenhouseFirstStart, TheUnturnedViewShowsHowToTurnItAndTheBracerWarning)
     greenhouseDefinition.sideBracerOn = 0;
 }
 
+// "Project Setup..." turning the simple arch into a house of three spans shows the second
+// bar with it, and back to one span closes it: the bars follow the house set up.
+TEST_F(GreenhouseFirstStart, ProjectSetupShowsTheSecondBarForAHouseOfSpansAndClosesItForTheArch) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 1);
+    ASSERT_TRUE(multiSpanBar == nullptr || !isWindowVisible(multiSpanBar));
+    static const char* spans;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, spans));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    const struct { const char* spans; int16_t count; bool bar; } steps[] = {{"3", 3, true}, {"1", 1, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.spans);
+        spans = step.spans;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                           greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+        static int16_t count;
+        count = step.count;
+        ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == count; }, 5000));
+        pumpFor(100);
+        EXPECT_EQ(multiSpanBar != nullptr && isWindowVisible(multiSpanBar), step.bar);
+        EXPECT_EQ(greenhouseSpanCount(), count);
+        if (step.bar) saveScreenshot(mainFrameWindow, "greenhouse-project-setup-three-spans");
+    }
+}
+
 }  // namespace
