@@ -27,16 +27,18 @@ struct MenuItemList {
 };
 
 // The remembered values of a house kind, in metres and its sections in millimetres, so
-// that a new house of other units takes them at their size.
+// that a new house of other units takes them at their size. The eave purlin starts as
+// the purlin does, but keeps its own section while Project Setup holds the house.
 struct DefinitionPreset {
     double baseWidth, crestWidth, windShieldWidth, sideHeight, crestHeight, rafterInterval, roofArcRadius;
     int16_t rafterCount, sidePurlinCount, archPurlinCount;
-    SectionSpec rafterSection, purlinSection;
+    SectionSpec rafterSection, purlinSection, eavePurlinSection;
 };
 
-// The defaults a new house takes beside the lists: both presets, the rafter intervals and
-// the sections of the other member kinds in mm, by stored record (the rafter and purlin
-// records are the presets' own).
+// The defaults a new house takes beside the lists: the presets of the simple arch house
+// and of every other house, the rafter intervals and the sections of the other member
+// kinds in mm, by stored record (the rafter, purlin and eave purlin records are the
+// presets' own).
 struct DefinitionDefaults {
     DefinitionPreset singleSpanPreset, multiSpanPreset;
     std::vector<double> presetRafterIntervals;
@@ -70,10 +72,10 @@ bool loadGreenhouseDefaultsFrom(const char* path);
 // The bars' value lists in the house's frame unit, and the section choices in its section
 // unit (the lists are kept in metres, the catalogue's pipes in millimetres).
 void convertMenuItemListsToUnits();
-// Both presets at the values of a new simple arch house, and the member kinds' default
-// sections.
+// The presets at their start-up values (a simple arch house of 6.0 m, any other house of
+// 5.4 m with 22 rafters of 31.8 x 1.5 mm pipe), and the member kinds' default sections.
 void resetDefinitionPresets();
-// A new house takes the preset of its kind: sizes, counts, rafter intervals, and the
+// A new house takes the preset of its kind (simple arch, or any other): sizes, counts, rafter intervals, and the
 // sections of the rafters, purlins, eave purlins, subsidiary rafters, trusses and buttresses.
 void applyDefinitionPreset();
 // A new house's column, brace and portal sections: their defaults (a 22.2 x 1.2 mm pipe at

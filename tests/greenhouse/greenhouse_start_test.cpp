@@ -34,6 +34,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -580,6 +581,59 @@ TEST_F(GreenhouseFirstStart, ProjectSetupShowsTheSecondBarForAHouseOfSpansAndClo
         EXPECT_EQ(greenhouseSpanCount(), count);
         if (step.bar) saveScreenshot(mainFrameWindow, "greenhouse-project-setup-three-spans");
     }
+}
+
+// A new house of three spans takes the defaults of every house but the simple arch: 5.4 m
+// spans, 2.8 m sides, a 4.4 m crest and 22 rafters 1.0 m apart, so a house (22 - 1) x 1.0
+// = 21 m long on 31.8 x 1.5 mm pipe. Project Setup back to one span gives the simple arch
+// its own defaults again: 11 rafters, 10 m long, 22.2 x 1.2 mm.
+TEST_F(GreenhouseFirstStart, ANewHouseOfSpansTakesTheOtherHousesDefaultsAndOneSpanTheArchs) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "3"));
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_EQ(houseSetup.lengthUnit, 0);
+    const auto expectHouse = [](double base, double side, double crest, int16_t rafters, double length, double pipe,
+                                double wall) {
+        const GreenhouseDefinition& d = greenhouseDefinition;
+        EXPECT_NEAR(d.baseWidth, base, 1e-9);
+        EXPECT_NEAR(d.sideHeight, side, 1e-9);
+        EXPECT_NEAR(d.crestHeight, crest, 1e-9);
+        EXPECT_EQ(d.rafterCount, rafters);
+        EXPECT_EQ(greenhouseFrames.frameCount, rafters);
+        EXPECT_NEAR(d.rafterSection.dimensions[0], pipe, 1e-12);
+        EXPECT_NEAR(d.rafterSection.dimensions[2], wall, 1e-12);
+        EXPECT_NEAR(d.purlinSection.dimensions[0], pipe, 1e-12);
+        // The frames stand along the house from end to end.
+        ASSERT_GT(modelTables.nodeCount, 0);
+        double lowest = 1e30, highest = -1e30;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double z = modelTables.nodeTable[i]->coordinates[2];
+            lowest = std::min(lowest, z), highest = std::max(highest, z);
+        }
+        EXPECT_NEAR(highest - lowest, length, 1e-9);
+        EXPECT_EQ(connectedParts(), 1);
+    };
+    {
+        SCOPED_TRACE("three spans");
+        expectHouse(5.4, 2.8, 4.4, 22, 21.0, 31.8, 1.5);
+    }
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "greenhouse-new-three-spans-at-their-defaults");
+
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "1"));
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 1 && greenhouseFrames.frameCount == 11; }, 5000));
+    SCOPED_TRACE("back to the simple arch");
+    expectHouse(6.0, 1.5, 3.3, 11, 10.0, 22.2, 1.2);
 }
 
 }  // namespace

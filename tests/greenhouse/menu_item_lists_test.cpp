@@ -212,6 +212,52 @@ TEST_F(MenuItemLists, ListsAndPresetsAreGivenInTheHousesUnitsAtTheirSize) {
     convertMenuItemListsToUnits();
 }
 
+// A simple arch of one span takes the simple arch's defaults; any other house (more spans,
+// or another type of one span) takes the taller defaults on 31.8 x 1.5 mm pipe, converted
+// into the house's units: (22 - 1) x 1.0 m gives a 21 m house.
+TEST_F(MenuItemLists, ANewHouseTakesTheDefaultsOfTheSimpleArchOrOfEveryOtherHouse) {
+    const struct {
+        const char* house;
+        int16_t variant, spans, frame, section;
+        double base, side, crest, windShield, length, pipe, wall;
+        int16_t rafters, sidePurlins;
+    } cases[] = {
+        {"simple arch", 0, 1, 0, 2, 6.0, 1.5, 3.3, 0, 10.0, 22.2, 1.2, 11, 1},
+        {"simple arch in cm", 0, 1, 1, 1, 600, 150, 330, 0, 1000, 2.22, 0.12, 11, 1},
+        {"three spans", 0, 3, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
+        {"propped arch of one span", 2, 1, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
+        {"double roof in mm and m", 0, 6, 2, 0, 5400, 2800, 4400, 300, 21000, 0.0318, 0.0015, 22, 2},
+    };
+    GreenhouseDefinition& d = greenhouseDefinition;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.house);
+        resetDefinitionPresets();
+        resetGreenhouseDefinition();
+        houseSetup.houseVariant = c.variant, houseSetup.spanCount = c.spans;
+        houseSetup.lengthUnit = c.frame, houseSetup.sectionUnit = c.section;
+        applyDefinitionPreset();
+        EXPECT_NEAR(d.baseWidth, c.base, 1e-9);
+        EXPECT_NEAR(d.crestWidth, c.frame == 0 ? 5.4 : c.frame == 1 ? 540 : 5400, 1e-9);
+        EXPECT_NEAR(d.sideHeight, c.side, 1e-9);
+        EXPECT_NEAR(d.crestHeight, c.crest, 1e-9);
+        EXPECT_NEAR(d.windShieldWidth, c.windShield, 1e-9);
+        EXPECT_EQ(d.rafterCount, c.rafters);
+        EXPECT_EQ(d.sidePurlinsPerSide, c.sidePurlins);
+        EXPECT_EQ(d.archPurlinsPerSide, 3);
+        EXPECT_NEAR(d.houseLength, c.length, 1e-9);
+        ASSERT_EQ(d.rafterIntervals.size(), (size_t)c.rafters);
+        EXPECT_NEAR(d.rafterIntervals.back(), c.length / (c.rafters - 1), 1e-9);
+        for (const SectionSpec* s : {&d.rafterSection, &d.purlinSection, &d.memberSections[eavePurlinSectionRecord]}) {
+            EXPECT_EQ(s->shape, pipeSectionShape);
+            EXPECT_NEAR(s->dimensions[0], c.pipe, 1e-12);
+            EXPECT_NEAR(s->dimensions[2], c.wall, 1e-12);
+        }
+    }
+    houseSetup = keptSetup;
+    resetDefinitionPresets();
+    resetGreenhouseDefinition();
+}
+
 // A new house starts its subsidiary rafters, eave purlins, trusses and buttresses at their
 // default sections in its own section unit, whatever the last house gave them: pipes
 // D x t, boxes B x H x t, in mm and in cm.
