@@ -133,7 +133,7 @@ bool openGreenhouseHouseFile(const char* path) {
     return true;
 }
 
-void newGreenhouseModel() {
+void showDefinitionBarsForHouse() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     // A house of spans, or one of another type, has the second bar as well.
     if (simpleArchHouse) {
@@ -144,6 +144,10 @@ void newGreenhouseModel() {
         createMultiSpanBar();
     }
     replaceGreenhouseDefinitionBars();
+}
+
+void newGreenhouseModel() {
+    showDefinitionBarsForHouse();
     // The bar's lists offer their sizes in the units of the house just read.
     refillDefinitionBarLists();
     showDefinitionBarValues();

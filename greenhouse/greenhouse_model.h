@@ -30,6 +30,8 @@ bool isGreenhouseHouseFilePath(const char* path);
 // Reads a house file and installs it as the model under that file; a refused file
 // changes nothing of the house.
 bool openGreenhouseHouseFile(const char* path);
+// The second bar shown for a house of spans or of another type, closed for the simple arch.
+void showDefinitionBarsForHouse();
 // Installs the house just read or set up as the working model: the single-span switch,
 // the definition bars, the member results stored with the model, the view drawn again.
 void newGreenhouseModel();

@@ -576,6 +576,7 @@ void runStartupProjectDialog() {
         if (!greenhouseBusy) applyDefinitionPreset();
         // The column, brace and portal start at their default pipe, after the worksheet too.
         resetAddedMemberSections();
+        showDefinitionBarsForHouse();
         showDefinitionBarValues();
         resetGreenhouseModel(0);
         modelFileState.modelModifiedFlag = 0;
@@ -593,11 +594,22 @@ void restoreSavedHouseSetup() {
 }
 
 void runGreenhouseProjectSetup() {
+    // The house is made anew from the defaults, which hold the house itself meanwhile: in
+    // other units it keeps its sizes and sections, and the next new project still starts
+    // from the defaults it would have started from.
+    swapDefinitionDefaults(true);
     const int32_t ended = showGreenhouseDefinitionDialog(false) & 0xFF;
     if (ended == 0) restoreSavedHouseSetup();
     else if (ended == 0xFF) {
         updateWindowTitles();
+        // What the defaults do not hold is converted where it stands.
         convertHouseUnits(savedHouseSetup[1], houseSetup.lengthUnit, savedHouseSetup[2], houseSetup.sectionUnit);
+        convertMenuItemListsToUnits();
+        applyDefinitionPreset();
+        resetAddedMemberSections();
+        showDefinitionBarsForHouse();
+        showDefinitionBarValues();
         resetGreenhouseModel(0);
     }
+    swapDefinitionDefaults(false);
 }

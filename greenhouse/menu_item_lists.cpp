@@ -6,9 +6,11 @@
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/section_catalogues.h"
 
 #include "platform/settings_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +64,10 @@ double frameRatio() { return metresPerLengthUnit(0) / metresPerLengthUnit(houseS
 double sectionRatio() {
     return metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
 }
+// The records a new house resets beside the rafters and purlins: the eave purlin, the
+// subsidiary rafter and the truss and buttress members (the portal post keeps its own).
+constexpr int16_t framedMemberSectionRecords[] = {1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
 SectionSpec scaled(const SectionSpec& section, double factor) {
     SectionSpec s = section;
     scaleSectionSpec(section, s, factor);
@@ -71,10 +77,11 @@ SectionSpec scaled(const SectionSpec& section, double factor) {
 // The preset value of a real list at its default entry.
 double atDefault(const MenuItemList& l) { return l.values[l.defaultEntry]; }
 
-// The preset of the current house kind, as the defaults file names it: a house of one
-// span or more is the single-span kind (a house kind not chosen yet counts as one span).
+// The preset of the current house kind: a simple arch of one span, or any other house (a
+// type not chosen yet counts as the simple arch).
 DefinitionPreset& currentPreset() {
-    return houseSetup.spanCount >= 1 ? menuItems.singleSpanPreset : menuItems.multiSpanPreset;
+    const bool simpleArch = houseSetup.spanCount <= 1 && houseSetup.houseVariant <= 0;
+    return simpleArch ? menuItems.singleSpanPreset : menuItems.multiSpanPreset;
 }
 
 void applyPresets() {
@@ -87,12 +94,11 @@ void applyPresets() {
     p.rafterCount = l[7].counts[l[7].defaultEntry];
     p.sidePurlinCount = l[8].counts[l[8].defaultEntry];
     p.archPurlinCount = l[9].counts[l[9].defaultEntry];
-    m.presetRafterIntervals.assign((size_t)(p.rafterCount > 0 ? p.rafterCount : 0), m.singleSpanPreset.rafterInterval);
+    m.presetRafterIntervals.assign((size_t)(p.rafterCount > 0 ? p.rafterCount : 0), p.rafterInterval);
     // The sections come from the rows of the bar's section lists at the default entries.
-    if (l[10].defaultEntry < mainFrameSectionChoiceCount)
-        m.singleSpanPreset.rafterSection = sectionChoiceInMillimetres(l[10].defaultEntry);
-    if (l[11].defaultEntry < purlinSectionChoiceCount)
-        m.singleSpanPreset.purlinSection = sectionChoiceInMillimetres(l[11].defaultEntry);
+    if (l[10].defaultEntry < mainFrameSectionChoiceCount) p.rafterSection = sectionChoiceInMillimetres(l[10].defaultEntry);
+    if (l[11].defaultEntry < purlinSectionChoiceCount) p.purlinSection = sectionChoiceInMillimetres(l[11].defaultEntry);
+    p.eavePurlinSection = p.purlinSection;
 }
 
 }  // namespace
@@ -174,13 +180,23 @@ bool loadGreenhouseDefaultsFrom(const char* path) {
 
 namespace {
 
-// The start-up values of a house kind: those of a new simple arch house.
-DefinitionPreset startUpPreset() {
+// The start-up values of a new simple arch house.
+DefinitionPreset simpleArchStartUpPreset() {
     DefinitionPreset p = {};
     p.baseWidth = defaultSimpleArchBaseWidth, p.crestWidth = 5.4, p.windShieldWidth = 0;
     p.sideHeight = 1.5, p.crestHeight = 3.3, p.rafterInterval = 1.0, p.roofArcRadius = 3.0;
     p.rafterCount = 11, p.sidePurlinCount = 1, p.archPurlinCount = 3;
-    p.rafterSection = p.purlinSection = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    p.rafterSection = p.purlinSection = p.eavePurlinSection = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    return p;
+}
+
+// Those of every other house: taller and longer, on heavier pipe.
+DefinitionPreset otherHouseStartUpPreset() {
+    DefinitionPreset p = {};
+    p.baseWidth = 5.4, p.crestWidth = 5.4, p.windShieldWidth = 0.3;
+    p.sideHeight = 2.8, p.crestHeight = 4.4, p.rafterInterval = 1.0, p.roofArcRadius = 3.0;
+    p.rafterCount = 22, p.sidePurlinCount = 2, p.archPurlinCount = 3;
+    p.rafterSection = p.purlinSection = p.eavePurlinSection = {pipeSectionShape, {31.8, 31.8, 1.5, 0}};
     return p;
 }
 
@@ -191,9 +207,18 @@ struct PresetsAtStart {
 }  // namespace
 
 void resetDefinitionPresets() {
-    menuItems.singleSpanPreset = menuItems.multiSpanPreset = startUpPreset();
+    menuItems.singleSpanPreset = simpleArchStartUpPreset();
+    menuItems.multiSpanPreset = otherHouseStartUpPreset();
     menuItems.presetRafterIntervals.assign((size_t)menuItems.singleSpanPreset.rafterCount,
                                            menuItems.singleSpanPreset.rafterInterval);
+    constexpr SectionSpec thin = {pipeSectionShape, {19.1, 19.1, 1.2, 0}}, pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
+    constexpr SectionSpec pillarBox = {boxSectionShape, {75, 75, 2.3, 0}}, chordBox = {boxSectionShape, {50, 75, 2.1, 0}};
+    // By stored record: rafter, subsidiary rafter, purlin, eave purlin, the four added
+    // members, portal post, truss pillar, upper and lower chords, inclined, vertical, cross
+    // bar, truss purlin, truss column, buttress, side beam.
+    const SectionSpec byRecord[memberSectionCount] = {pipe, thin, pipe, pipe, pipe, pipe, pipe, pipe, pipe, pillarBox,
+                                                      chordBox, chordBox, thin, thin, thin, pipe, chordBox, pipe, chordBox};
+    std::copy(byRecord, byRecord + memberSectionCount, menuItems.memberSections);
 }
 
 void convertMenuItemListsToUnits() {
@@ -221,17 +246,32 @@ void applyDefinitionPreset() {
     if (p.rafterCount >= 2) d.rafterCount = p.rafterCount;
     if (p.sidePurlinCount >= 0) d.sidePurlinsPerSide = p.sidePurlinCount;
     if (p.archPurlinCount >= 0) d.archPurlinsPerSide = p.archPurlinCount;
-    // The sections are those of the single-span preset, which the defaults file gives.
-    d.rafterSection = scaled(m.singleSpanPreset.rafterSection, s);
-    d.purlinSection = scaled(m.singleSpanPreset.purlinSection, s);
+    d.rafterSection = scaled(p.rafterSection, s);
+    d.purlinSection = scaled(p.purlinSection, s);
+    d.memberSections[eavePurlinSectionRecord] = scaled(p.eavePurlinSection, s);
+    for (int16_t k : framedMemberSectionRecords) d.memberSections[k] = scaled(m.memberSections[k], s);
     d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    if (m.presetRafterIntervals.size() == d.rafterIntervals.size())
+        for (size_t i = 0; i < d.rafterIntervals.size(); ++i) d.rafterIntervals[i] = m.presetRafterIntervals[i] * r;
     d.houseLength = d.rafterInterval * (d.rafterCount - 1);
 }
 
 void resetAddedMemberSections() {
-    const SectionSpec pipe = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};
     for (int16_t k = additionalColumnSectionRecord; k <= entranceVerticalSectionRecord; ++k)
-        greenhouseDefinition.memberSections[k] = scaled(pipe, sectionRatio());
+        greenhouseDefinition.memberSections[k] = scaled(menuItems.memberSections[k], sectionRatio());
+}
+
+void swapDefinitionDefaults(bool store) {
+    DefinitionDefaults& defaults = menuItems;
+    if (!store) {
+        defaults = menuItems.keptDefaults;
+        return;
+    }
+    menuItems.keptDefaults = defaults;
+    keepDefinitionInPreset();
+    const double s = 1 / sectionRatio();
+    for (int16_t k = 0; k < memberSectionCount; ++k)
+        menuItems.memberSections[k] = scaled(storedMemberSection(greenhouseDefinition, k), s);
 }
 
 void keepDefinitionInPreset() {
@@ -243,6 +283,7 @@ void keepDefinitionInPreset() {
     p.roofArcRadius = d.roofArcRadius * r;
     p.rafterCount = d.rafterCount, p.sidePurlinCount = d.sidePurlinsPerSide, p.archPurlinCount = d.archPurlinsPerSide;
     p.rafterSection = scaled(d.rafterSection, s), p.purlinSection = scaled(d.purlinSection, s);
+    p.eavePurlinSection = scaled(d.memberSections[eavePurlinSectionRecord], s);
     menuItems.presetRafterIntervals = d.rafterIntervals;
     for (double& v : menuItems.presetRafterIntervals) v *= r;
 }

@@ -27,18 +27,29 @@ struct MenuItemList {
 };
 
 // The remembered values of a house kind, in metres and its sections in millimetres, so
-// that a new house of other units takes them at their size.
+// that a new house of other units takes them at their size. The eave purlin starts as
+// the purlin does, but keeps its own section while Project Setup holds the house.
 struct DefinitionPreset {
     double baseWidth, crestWidth, windShieldWidth, sideHeight, crestHeight, rafterInterval, roofArcRadius;
     int16_t rafterCount, sidePurlinCount, archPurlinCount;
-    SectionSpec rafterSection, purlinSection;
+    SectionSpec rafterSection, purlinSection, eavePurlinSection;
 };
 
-struct GreenhouseMenuItems {
-    MenuItemList lists[menuItemListCount];   // lists[code - 1]
-    MenuItemList backup[menuItemListCount];  // taken when the lists' dialog opens
+// The defaults a new house takes beside the lists: the presets of the simple arch house
+// and of every other house, the rafter intervals and the sections of the other member
+// kinds in mm, by stored record (the rafter, purlin and eave purlin records are the
+// presets' own).
+struct DefinitionDefaults {
     DefinitionPreset singleSpanPreset, multiSpanPreset;
     std::vector<double> presetRafterIntervals;
+    SectionSpec memberSections[memberSectionCount];
+};
+
+struct GreenhouseMenuItems : DefinitionDefaults {
+    MenuItemList lists[menuItemListCount];   // lists[code - 1]
+    MenuItemList backup[menuItemListCount];  // taken when the lists' dialog opens
+    // The defaults as they were while Project Setup holds the house in them.
+    DefinitionDefaults keptDefaults;
 };
 GreenhouseMenuItems& greenhouseMenuItems();
 
@@ -61,12 +72,17 @@ bool loadGreenhouseDefaultsFrom(const char* path);
 // The bars' value lists in the house's frame unit, and the section choices in its section
 // unit (the lists are kept in metres, the catalogue's pipes in millimetres).
 void convertMenuItemListsToUnits();
-// Both presets at the values of a new simple arch house.
+// The presets at their start-up values (a simple arch house of 6.0 m, any other house of
+// 5.4 m with 22 rafters of 31.8 x 1.5 mm pipe), and the member kinds' default sections.
 void resetDefinitionPresets();
-// A new house takes the preset of its kind: sizes, counts, sections and rafter intervals.
+// A new house takes the preset of its kind (simple arch, or any other): sizes, counts, rafter intervals, and the
+// sections of the rafters, purlins, eave purlins, subsidiary rafters, trusses and buttresses.
 void applyDefinitionPreset();
-// A new house's column, brace and portal sections: their default pipe, 22.2 x 1.2 mm, in
-// the house's section unit.
+// A new house's column, brace and portal sections: their defaults (a 22.2 x 1.2 mm pipe at
+// start) in the house's section unit; also after the design worksheet sized the house.
 void resetAddedMemberSections();
+// true keeps the defaults aside and puts the house as it stands in them, so that a house
+// made anew in other units is this house; false puts the kept defaults back.
+void swapDefinitionDefaults(bool store);
 // The house as rebuilt becomes the preset of its kind, which the next new house takes.
 void keepDefinitionInPreset();

@@ -319,9 +319,15 @@ void fillMultiSpanBarLists() {
     });
 }
 
+// The catalogue's rows are in mm; the house keeps its sections in its section unit.
+double catalogueToHouseSectionRatio() {
+    return metresPerLengthUnit(defaultSectionLengthUnit) / metresPerLengthUnit(houseSetup.sectionUnit);
+}
+
 void selectSectionEntry(const SectionListRow& r) {
     const SectionCatalogue c = sectionCatalogue(r.catalogue);
-    const SectionSpec& s = storedMemberSection(greenhouseDefinition, r.record);
+    SectionSpec s = storedMemberSection(greenhouseDefinition, r.record);
+    scaleSectionSpec(s, s, 1 / catalogueToHouseSectionRatio());
     selectComboItem(getDialogItem(multiSpanBar, r.list), (int16_t)(findCatalogueSection(c.count, c.rows, s) + 1));
 }
 
@@ -475,7 +481,7 @@ void applySectionRow(const SectionListRow& r, int32_t position) {
     const SectionCatalogue c = sectionCatalogue(r.catalogue);
     // The final "Other" entry stands for a section in no row: nothing to copy.
     if (position < 0 || position >= c.count) return;
-    storedMemberSection(greenhouseDefinition, r.record) = c.rows[position];
+    scaleSectionSpec(c.rows[position], storedMemberSection(greenhouseDefinition, r.record), catalogueToHouseSectionRatio());
     markModified();
     rebuildHouse(r.rebuildMode, r.keepsLoadSets);
 }

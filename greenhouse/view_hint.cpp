@@ -1,25 +1,69 @@
-// The view-direction hint of the greenhouse view, drawn as its English text;
-// its bitmap and Korean twin are not among this build's resources.
+// The view-direction hint of the greenhouse view: a mouse with its wheel drawn beside three
+// lines of text. Their Korean twins are not among this build's texts: the lines are English
+// in both languages.
 #include "greenhouse/view_hint.h"
 
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/product_variants.h"
 #include "session/view_requests.h"
 
-uint8_t viewDirectionHintOption = 0;
+#include <cmath>
+
+namespace {
+
+// No bracer member is made yet, so bracers switched on are never shown.
+int32_t bracerTotal() { return 0; }
+
+// The hint's picture, 60 x 60 from its top left corner: a mouse, its wheel and the
+// arrow of the drag.
+void drawHintPicture(int32_t x, int32_t y) {
+    selectBlackPen();
+    drawRectangleOutline(x + 18, y + 8, x + 46, y + 52);
+    moveToPoint(x + 18, y + 24);
+    lineToPoint(x + 46, y + 24);
+    moveToPoint(x + 32, y + 8);
+    lineToPoint(x + 32, y + 24);
+    drawRectangleOutline(x + 29, y + 12, x + 35, y + 21);
+    moveToPoint(x + 4, y + 30);
+    lineToPoint(x + 12, y + 30);
+    moveToPoint(x + 4, y + 30);
+    lineToPoint(x + 8, y + 26);
+    moveToPoint(x + 4, y + 30);
+    lineToPoint(x + 8, y + 34);
+}
+
+}  // namespace
+
+bool isViewTurned() {
+    for (double a : ViewState.viewAngles) {
+        const double fromZero = std::remainder(a, 360.0);
+        if (std::fabs(fromZero) > 2.0) return true;
+    }
+    return false;
+}
 
 void drawGreenhouseViewHint() {
-    if (!isGreenhouseVariant() || !viewDirectionHintOption || !currentViewWindow) return;
+    if (!isGreenhouseVariant() || !currentViewWindow || isViewTurned()) return;
     if (!acquireWindowDc(currentViewWindow)) return;
     PixelRect client;
     getClientRect(currentViewWindow, &client);
+    const int32_t x0 = client.right - 400, y0 = client.bottom - 80;
+    drawHintPicture(x0, y0);
     FontRef previous = selectFontArial14();
+    setTextColor(rgbColor(0, 0, 255));
+    const char* lines[3] = {"In order to change the view direction,", "drag the mouse with the wheel pressed,",
+                            "or use the virtual trackball on the right."};
+    for (int k = 0; k < 3; ++k) drawTextAt(x0 + 80, y0 + 10 + 15 * k, lines[k]);
+    if (greenhouseDefinition.sideBracerOn && bracerTotal() == 0) {
+        selectFontArial18();
+        setTextColor(rgbColor(255, 0, 0));
+        drawTextAt(30, 30, "Bracers are not displayed due to unacceptable setting.");
+    }
     setTextColor(rgbColor(0, 0, 0));
-    const char* text = "In order to change the view direction,";
-    int32_t width, height;
-    measureTextExtent(text, &width, &height);
-    drawTextAt(client.right - width - 10, client.bottom - 20, text);
     selectFont(previous);
     releaseWindowDc();
 }

@@ -1,9 +1,9 @@
-// The hint near the lower right corner of the greenhouse view on how to turn it.
+// The hint near the lower right corner of the greenhouse view on how to turn it, shown
+// while the view is not turned, and the warning of bracers that could not be placed.
 #pragma once
 
-#include <cstdint>
-
-extern uint8_t viewDirectionHintOption;
-
-// In the greenhouse variant, with the option on and a view open, draws the hint into the view.
+// Some rotation angle of the view is more than 2 degrees from zero either way.
+bool isViewTurned();
+// In the greenhouse variant, with a view open and not turned, draws the hint (and the
+// bracer warning) over the view just presented.
 void drawGreenhouseViewHint();

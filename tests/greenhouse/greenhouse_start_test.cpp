@@ -8,8 +8,18 @@
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_supports.h"
+#include "greenhouse/section_catalogues.h"
+#include "greenhouse/span_settings_strip.h"
+#include "greenhouse/view_hint.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_projection.h"
+#include "platform/drawing_targets.h"
+#include "platform/printing.h"
+#include "platform/device_contexts.h"
+#include "session/view_requests.h"
 #include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -24,6 +34,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -38,7 +49,7 @@
 namespace {
 
 constexpr int16_t spanCombo = 33, radioDoubleRoof = 35, radioFrameCentimetre = 19, radioFrameMillimetre = 20;
-constexpr int16_t radioSectionCentimetre = 22;
+constexpr int16_t radioSectionCentimetre = 22, radioSectionMillimetre = 23;
 
 std::function<void(WindowRef, uint16_t)> answer;
 void answerDialog(WindowRef dialog, uint16_t number) {
@@ -411,6 +422,218 @@ TEST_F(GreenhouseFirstStart, ANewProjectInCentimetresTakesItsPresetsAtTheirSize)
     pumpUntil([] { return greenhouseDefinition.baseWidth != 600; }, 5000);
     EXPECT_NEAR(greenhouseDefinition.baseWidth, 640, 1e-9);
     saveScreenshot(mainFrameWindow, "greenhouse-start-centimetres");
+}
+
+// A house of three spans starts its trusses at their default sections; "Project Setup..."
+// in cm sections keeps the truss the user chose (a 60 x 60 x 2.3 mm box is 6 x 6 x 0.23
+// cm), a box chosen on the bar then is taken in cm too, and the next new project starts
+// at the defaults again: the upper chord 50 x 75 x 2.1 mm, the subsidiary rafter a 19.1 x
+// 1.2 mm pipe.
+TEST_F(GreenhouseFirstStart, ProjectSetupKeepsTheTrussChosenAndTheNextNewProjectStartsAtTheDefaults) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "3"));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
+    constexpr int16_t subsidiary = 1, upperChord = 10;
+    const SectionSpec* sections = greenhouseDefinition.memberSections;
+    auto expectSection = [&](int16_t record, int32_t shape, double a, double b, double t, const char* when) {
+        const SectionSpec& s = sections[record];
+        EXPECT_EQ(s.shape, shape) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[0], a, 1e-9) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[1], b, 1e-9) << when << ", record " << record;
+        EXPECT_NEAR(s.dimensions[2], t, 1e-9) << when << ", record " << record;
+        // The member kind's set has the section the house gives it.
+        EXPECT_NEAR(memberKindSets[record]->sectionValues[0], a, 1e-9) << when << ", record " << record;
+    };
+    expectSection(upperChord, boxSectionShape, 50, 75, 2.1, "new project");
+    expectSection(subsidiary, pipeSectionShape, 19.1, 19.1, 1.2, "new project");
+
+    ASSERT_TRUE(chooseComboEntryByKeys(multiSpanBar, spansUpperChordList, "R:60 x 60 x 2.3"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.memberSections[10].dimensions[1] == 60; }, 5000));
+    static bool answered;
+    answered = false;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        answered = true;
+        clickDialogButton(getDialogItem(d, radioSectionCentimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    ASSERT_TRUE(pumpUntil([] { return answered && houseSetup.sectionUnit == 1; }, 5000));
+    pumpFor(50);
+    expectSection(upperChord, boxSectionShape, 6, 6, 0.23, "after Project Setup");
+    expectSection(subsidiary, pipeSectionShape, 1.91, 1.91, 0.12, "after Project Setup");
+    ASSERT_TRUE(chooseComboEntryByKeys(multiSpanBar, spansUpperChordList, "R:75 x 100 x 2.3"));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseDefinition.memberSections[10].dimensions[1] > 9; }, 5000));
+    expectSection(upperChord, boxSectionShape, 7.5, 10, 0.23, "chosen in cm");
+    saveScreenshot(mainFrameWindow, "greenhouse-project-setup-keeps-the-truss");
+
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        clickDialogButton(getDialogItem(d, radioSectionMillimetre));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    runStartupProjectDialog();
+    ASSERT_EQ(houseSetup.sectionUnit, 2);
+    expectSection(upperChord, boxSectionShape, 50, 75, 2.1, "next new project");
+    expectSection(subsidiary, pipeSectionShape, 19.1, 19.1, 1.2, "next new project");
+}
+
+// Pixels in a rectangle of the view window as shown whose strongest channel is the given
+// one (0 red, 2 blue) by more than 100: the smoothed text's own colour.
+int32_t shownPixelsOf(int channel, const PixelRect& area) {
+    BitmapRef image = copyWindowImage(currentViewWindow);
+    if (!image) return -1;
+    const int32_t width = getBitmapWidth(image), height = getBitmapHeight(image), stride = getBitmapStride(image);
+    std::vector<uint8_t> bytes((size_t)stride * height);
+    readBitmapPixels(image, bytes.data(), (int32_t)bytes.size());
+    deleteGdiObject(image);
+    int32_t n = 0;
+    for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, height); ++y)
+        for (int32_t x = std::max(area.left, 0); x < std::min(area.right, width); ++x) {
+            const uint8_t* p = &bytes[(size_t)y * stride + x * 4];
+            const int rgb[3] = {p[2], p[1], p[0]};
+            bool strongest = true;
+            for (int k = 0; k < 3; ++k) strongest = strongest && (k == channel || rgb[channel] > rgb[k] + 100);
+            n += strongest;
+        }
+    return n;
+}
+
+// The house's view as started is not turned: its lower right corner shows the hint in blue,
+// 400 from the right and 80 from the bottom; a view turned past 2 degrees shows none, and
+// turned back to within 2 degrees of zero the hint is back. Bracers switched on, which
+// this build never places, add the red warning at (30, 30) to the hint only.
+TEST_F(GreenhouseFirstStart, TheUnturnedViewShowsHowToTurnItAndTheBracerWarning) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(100);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const PixelRect hint = {client.right - 320, client.bottom - 75, client.right, client.bottom - 20};
+    const PixelRect warning = {30, 30, 500, 52};
+    constexpr int red = 0, blue = 2;
+    auto turnTo = [](double x, double y) {
+        const double angles[3] = {x, y, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        redrawGraphicView(-1, true, true);
+        pumpFor(100);
+    };
+    const struct { double x, y; bool turned; uint8_t bracers; } cases[] = {
+        {0, 0, false, 0}, {30, -20, true, 0}, {1.5, -1.9, false, 0}, {358.5, 0, false, 0},
+        {0, 0, false, 1}, {0, 2.5, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angles " << c.x << ", " << c.y << ", bracers " << int(c.bracers));
+        greenhouseDefinition.sideBracerOn = c.bracers;
+        turnTo(c.x, c.y);
+        EXPECT_EQ(isViewTurned(), c.turned);
+        const int32_t hinted = shownPixelsOf(blue, hint), warned = shownPixelsOf(red, warning);
+        if (c.turned) EXPECT_EQ(hinted, 0);
+        else EXPECT_GT(hinted, 100);
+        if (c.bracers && !c.turned) EXPECT_GT(warned, 50);
+        else EXPECT_EQ(warned, 0);
+        if (c.bracers && !c.turned) saveScreenshot(mainFrameWindow, "greenhouse-view-hint-and-bracer-warning");
+    }
+    greenhouseDefinition.sideBracerOn = 0;
+}
+
+// "Project Setup..." turning the simple arch into a house of three spans shows the second
+// bar with it, and back to one span closes it: the bars follow the house set up.
+TEST_F(GreenhouseFirstStart, ProjectSetupShowsTheSecondBarForAHouseOfSpansAndClosesItForTheArch) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 1);
+    ASSERT_TRUE(multiSpanBar == nullptr || !isWindowVisible(multiSpanBar));
+    static const char* spans;
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, spans));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    const struct { const char* spans; int16_t count; bool bar; } steps[] = {{"3", 3, true}, {"1", 1, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.spans);
+        spans = step.spans;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                           greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+        static int16_t count;
+        count = step.count;
+        ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == count; }, 5000));
+        pumpFor(100);
+        EXPECT_EQ(multiSpanBar != nullptr && isWindowVisible(multiSpanBar), step.bar);
+        EXPECT_EQ(greenhouseSpanCount(), count);
+        if (step.bar) saveScreenshot(mainFrameWindow, "greenhouse-project-setup-three-spans");
+    }
+}
+
+// A new house of three spans takes the defaults of every house but the simple arch: 5.4 m
+// spans, 2.8 m sides, a 4.4 m crest and 22 rafters 1.0 m apart, so a house (22 - 1) x 1.0
+// = 21 m long on 31.8 x 1.5 mm pipe. Project Setup back to one span gives the simple arch
+// its own defaults again: 11 rafters, 10 m long, 22.2 x 1.2 mm.
+TEST_F(GreenhouseFirstStart, ANewHouseOfSpansTakesTheOtherHousesDefaultsAndOneSpanTheArchs) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseNewProjectTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "3"));
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_EQ(houseSetup.spanCount, 3);
+    ASSERT_EQ(houseSetup.lengthUnit, 0);
+    const auto expectHouse = [](double base, double side, double crest, int16_t rafters, double length, double pipe,
+                                double wall) {
+        const GreenhouseDefinition& d = greenhouseDefinition;
+        EXPECT_NEAR(d.baseWidth, base, 1e-9);
+        EXPECT_NEAR(d.sideHeight, side, 1e-9);
+        EXPECT_NEAR(d.crestHeight, crest, 1e-9);
+        EXPECT_EQ(d.rafterCount, rafters);
+        EXPECT_EQ(greenhouseFrames.frameCount, rafters);
+        EXPECT_NEAR(d.rafterSection.dimensions[0], pipe, 1e-12);
+        EXPECT_NEAR(d.rafterSection.dimensions[2], wall, 1e-12);
+        EXPECT_NEAR(d.purlinSection.dimensions[0], pipe, 1e-12);
+        // The frames stand along the house from end to end.
+        ASSERT_GT(modelTables.nodeCount, 0);
+        double lowest = 1e30, highest = -1e30;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double z = modelTables.nodeTable[i]->coordinates[2];
+            lowest = std::min(lowest, z), highest = std::max(highest, z);
+        }
+        EXPECT_NEAR(highest - lowest, length, 1e-9);
+        EXPECT_EQ(connectedParts(), 1);
+    };
+    {
+        SCOPED_TRACE("three spans");
+        expectHouse(5.4, 2.8, 4.4, 22, 21.0, 31.8, 1.5);
+    }
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "greenhouse-new-three-spans-at-their-defaults");
+
+    answer = [](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        ASSERT_TRUE(chooseComboEntryByKeys(d, spanCombo, "1"));
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, greenhouseKoreanTexts ? "파일" : "File",
+                                       greenhouseKoreanTexts ? "프로젝트 설정..." : "Project Setup..."));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 1 && greenhouseFrames.frameCount == 11; }, 5000));
+    SCOPED_TRACE("back to the simple arch");
+    expectHouse(6.0, 1.5, 3.3, 11, 10.0, 22.2, 1.2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/menu_item_lists.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/section_catalogues.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +210,123 @@ TEST_F(MenuItemLists, ListsAndPresetsAreGivenInTheHousesUnitsAtTheirSize) {
     resetDefinitionPresets();
     resetGreenhouseDefinition();
     convertMenuItemListsToUnits();
+}
+
+// A simple arch of one span takes the simple arch's defaults; any other house (more spans,
+// or another type of one span) takes the taller defaults on 31.8 x 1.5 mm pipe, converted
+// into the house's units: (22 - 1) x 1.0 m gives a 21 m house.
+TEST_F(MenuItemLists, ANewHouseTakesTheDefaultsOfTheSimpleArchOrOfEveryOtherHouse) {
+    const struct {
+        const char* house;
+        int16_t variant, spans, frame, section;
+        double base, side, crest, windShield, length, pipe, wall;
+        int16_t rafters, sidePurlins;
+    } cases[] = {
+        {"simple arch", 0, 1, 0, 2, 6.0, 1.5, 3.3, 0, 10.0, 22.2, 1.2, 11, 1},
+        {"simple arch in cm", 0, 1, 1, 1, 600, 150, 330, 0, 1000, 2.22, 0.12, 11, 1},
+        {"three spans", 0, 3, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
+        {"propped arch of one span", 2, 1, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
+        {"double roof in mm and m", 0, 6, 2, 0, 5400, 2800, 4400, 300, 21000, 0.0318, 0.0015, 22, 2},
+    };
+    GreenhouseDefinition& d = greenhouseDefinition;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.house);
+        resetDefinitionPresets();
+        resetGreenhouseDefinition();
+        houseSetup.houseVariant = c.variant, houseSetup.spanCount = c.spans;
+        houseSetup.lengthUnit = c.frame, houseSetup.sectionUnit = c.section;
+        applyDefinitionPreset();
+        EXPECT_NEAR(d.baseWidth, c.base, 1e-9);
+        EXPECT_NEAR(d.crestWidth, c.frame == 0 ? 5.4 : c.frame == 1 ? 540 : 5400, 1e-9);
+        EXPECT_NEAR(d.sideHeight, c.side, 1e-9);
+        EXPECT_NEAR(d.crestHeight, c.crest, 1e-9);
+        EXPECT_NEAR(d.windShieldWidth, c.windShield, 1e-9);
+        EXPECT_EQ(d.rafterCount, c.rafters);
+        EXPECT_EQ(d.sidePurlinsPerSide, c.sidePurlins);
+        EXPECT_EQ(d.archPurlinsPerSide, 3);
+        EXPECT_NEAR(d.houseLength, c.length, 1e-9);
+        ASSERT_EQ(d.rafterIntervals.size(), (size_t)c.rafters);
+        EXPECT_NEAR(d.rafterIntervals.back(), c.length / (c.rafters - 1), 1e-9);
+        for (const SectionSpec* s : {&d.rafterSection, &d.purlinSection, &d.memberSections[eavePurlinSectionRecord]}) {
+            EXPECT_EQ(s->shape, pipeSectionShape);
+            EXPECT_NEAR(s->dimensions[0], c.pipe, 1e-12);
+            EXPECT_NEAR(s->dimensions[2], c.wall, 1e-12);
+        }
+    }
+    houseSetup = keptSetup;
+    resetDefinitionPresets();
+    resetGreenhouseDefinition();
+}
+
+// A new house starts its subsidiary rafters, eave purlins, trusses and buttresses at their
+// default sections in its own section unit, whatever the last house gave them: pipes
+// D x t, boxes B x H x t, in mm and in cm.
+TEST_F(MenuItemLists, ANewHouseStartsItsSubsidiaryRafterTrussAndButtressAtTheirDefaultSections) {
+    const struct { const char* kind; int16_t record; int32_t shape; double a, b, t; } expected[] = {
+        {"subsidiary rafter", 1, pipeSectionShape, 19.1, 19.1, 1.2}, {"eave purlin", 3, pipeSectionShape, 22.2, 22.2, 1.2},
+        {"truss pillar", 9, boxSectionShape, 75, 75, 2.3},          {"upper chord", 10, boxSectionShape, 50, 75, 2.1},
+        {"lower chord", 11, boxSectionShape, 50, 75, 2.1},          {"inclined chord", 12, pipeSectionShape, 19.1, 19.1, 1.2},
+        {"vertical chord", 13, pipeSectionShape, 19.1, 19.1, 1.2},  {"cross bar", 14, pipeSectionShape, 19.1, 19.1, 1.2},
+        {"truss purlin", 15, pipeSectionShape, 22.2, 22.2, 1.2},    {"truss column", 16, boxSectionShape, 50, 75, 2.1},
+        {"buttress", 17, pipeSectionShape, 22.2, 22.2, 1.2},        {"side beam", 18, boxSectionShape, 50, 75, 2.1},
+    };
+    GreenhouseDefinition& d = greenhouseDefinition;
+    for (int16_t unit : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "section unit " << unit);
+        resetDefinitionPresets();
+        resetGreenhouseDefinition();
+        houseSetup.sectionUnit = unit;
+        for (const auto& e : expected) d.memberSections[e.record] = {boxSectionShape, {100, 100, 4.5, 0}};
+        applyDefinitionPreset();
+        const double f = unit == 2 ? 1 : 0.1;
+        for (const auto& e : expected) {
+            const SectionSpec& s = d.memberSections[e.record];
+            EXPECT_EQ(s.shape, e.shape) << e.kind;
+            EXPECT_NEAR(s.dimensions[0], e.a * f, 1e-12) << e.kind;
+            EXPECT_NEAR(s.dimensions[1], e.b * f, 1e-12) << e.kind;
+            EXPECT_NEAR(s.dimensions[2], e.t * f, 1e-12) << e.kind;
+        }
+    }
+    houseSetup = keptSetup;
+    resetGreenhouseDefinition();
+}
+
+// Project Setup holds the house in the defaults while it is made anew: a house of cm
+// sections made from them is the same house, 7.5 m across, its pillar a 10 x 10 x 0.45 cm
+// box, its column a 3.18 x 0.15 cm pipe; the defaults in force before come back afterwards.
+TEST_F(MenuItemLists, ProjectSetupHoldsTheHouseInTheDefaultsAndPutsThemBack) {
+    resetDefinitionPresets();
+    resetGreenhouseDefinition();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    d.baseWidth = 7.5, d.rafterCount = 9;
+    d.rafterIntervals.assign(9, 1.0);
+    d.memberSections[9] = {boxSectionShape, {100, 100, 4.5, 0}};
+    d.memberSections[additionalColumnSectionRecord] = {pipeSectionShape, {31.8, 31.8, 1.5, 0}};
+    const DefinitionDefaults before = greenhouseMenuItems();
+    swapDefinitionDefaults(true);
+    houseSetup.sectionUnit = 1;
+    applyDefinitionPreset();
+    resetAddedMemberSections();
+    EXPECT_NEAR(d.baseWidth, 7.5, 1e-12);
+    EXPECT_EQ(d.rafterCount, 9);
+    EXPECT_NEAR(d.memberSections[9].dimensions[0], 10, 1e-12);
+    EXPECT_NEAR(d.memberSections[9].dimensions[2], 0.45, 1e-12);
+    EXPECT_NEAR(d.memberSections[additionalColumnSectionRecord].dimensions[0], 3.18, 1e-12);
+    EXPECT_NEAR(d.memberSections[additionalColumnSectionRecord].dimensions[2], 0.15, 1e-12);
+    swapDefinitionDefaults(false);
+    const DefinitionDefaults& after = greenhouseMenuItems();
+    EXPECT_EQ(after.singleSpanPreset.baseWidth, before.singleSpanPreset.baseWidth);
+    EXPECT_EQ(after.singleSpanPreset.rafterCount, before.singleSpanPreset.rafterCount);
+    EXPECT_EQ(after.presetRafterIntervals, before.presetRafterIntervals);
+    EXPECT_EQ(std::memcmp(after.memberSections, before.memberSections, sizeof before.memberSections), 0);
+    // The next new house starts at the pillar's default box again, in cm.
+    applyDefinitionPreset();
+    EXPECT_NEAR(d.memberSections[9].dimensions[0], 7.5, 1e-12);
+    EXPECT_NEAR(d.memberSections[9].dimensions[2], 0.23, 1e-12);
+    houseSetup = keptSetup;
+    resetDefinitionPresets();
+    resetGreenhouseDefinition();
 }
 
 // The dialog's edits of one list: a count outside 1 to 20 and a default row the list has
