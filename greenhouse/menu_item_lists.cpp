@@ -183,7 +183,7 @@ namespace {
 // The start-up values of a new simple arch house.
 DefinitionPreset simpleArchStartUpPreset() {
     DefinitionPreset p = {};
-    p.baseWidth = defaultSimpleArchBaseWidth, p.crestWidth = 5.4, p.windShieldWidth = 0;
+    p.baseWidth = defaultSimpleArchBaseWidth, p.crestWidth = 5.4, p.windShieldWidth = 0.3;
     p.sideHeight = 1.5, p.crestHeight = 3.3, p.rafterInterval = 1.0, p.roofArcRadius = 3.0;
     p.rafterCount = 11, p.sidePurlinCount = 1, p.archPurlinCount = 3;
     p.rafterSection = p.purlinSection = p.eavePurlinSection = {pipeSectionShape, {22.2, 22.2, 1.2, 0}};

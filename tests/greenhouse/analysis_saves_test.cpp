@@ -12,6 +12,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "tests/greenhouse/house_bytes.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ TEST_F(AnalysisSaves, TheWorkFileWithTheResultsTakesTheModelFilesPlace) {
     ASSERT_TRUE(saveGreenhouseModelBeforeAnalysis(path.c_str()));
     const std::string work = greenhouseAnalysisFiles().workPath;
     EXPECT_EQ(std::filesystem::path(work).parent_path(), std::filesystem::path(folder));
-    EXPECT_EQ(bytesOf(work), encodeGreenhouseModel());
+    EXPECT_EQ(withoutHouseSaveTime(bytesOf(work)), withoutHouseSaveTime(encodeGreenhouseModel()));
     EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(bytesOf(path), before) << "the model file waits for the commit";
@@ -87,7 +88,7 @@ TEST_F(AnalysisSaves, TheWorkFileWithTheResultsTakesTheModelFilesPlace) {
     std::vector<uint8_t> expected = encodeGreenhouseModel();
     const std::string results = "results of the run";
     expected.insert(expected.end(), results.begin(), results.end());
-    EXPECT_EQ(bytesOf(path), expected);
+    EXPECT_EQ(withoutHouseSaveTime(bytesOf(path)), withoutHouseSaveTime(expected));
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"house.kvm"}));
     EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 }

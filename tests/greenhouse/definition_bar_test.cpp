@@ -219,7 +219,7 @@ TEST_F(DefinitionBar, AdvancedSettingRebuildsLoadsForAFactorAndTheHouseForANodeC
     const int32_t nodesBefore = modelTables.nodeCount;
     runAdvancedSheet({3, roofMiddleNodeItem, "5", itemOk});
     EXPECT_EQ(middleNodesOnRoof, 5);
-    EXPECT_NE(modelTables.curveTable[0], firstCurve);
+    // New members may reuse the old ones' memory, so the count tells, not the address.
     EXPECT_GT(modelTables.nodeCount, nodesBefore);
     // Cancel puts back what was typed.
     runAdvancedSheet({1, snowUnitWeightItem, "25", itemCancel});

@@ -7,6 +7,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_tables.h"
 #include "platform/notices.h"
+#include "tests/greenhouse/house_bytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +25,7 @@ std::vector<uint8_t> baseHouse;
 }
 
 std::vector<uint8_t> written() {
-    std::vector<uint8_t> b = encodeGreenhouseModel();
-    std::memset(b.data() + greenhouseBodyOffset + 8, 0, 8);
-    return b;
+    return withoutHouseSaveTime(encodeGreenhouseModel());
 }
 
 void openBaseHouse() {

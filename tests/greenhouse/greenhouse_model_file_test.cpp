@@ -22,6 +22,7 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/span_settings_strip.h"
+#include "tests/greenhouse/house_bytes.h"
 #include "session/tool_state.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
@@ -211,9 +212,7 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // The house as bytes, with the save time taken out (it follows the clock).
 std::vector<uint8_t> houseImage() {
-    std::vector<uint8_t> b = encodeGreenhouseModel();
-    std::fill(b.begin() + greenhouseBodyOffset + 8, b.begin() + greenhouseBodyOffset + 16, 0);
-    return b;
+    return withoutHouseSaveTime(encodeGreenhouseModel());
 }
 
 class GreenhouseModelFile : public testing::Test {

@@ -222,8 +222,8 @@ TEST_F(MenuItemLists, ANewHouseTakesTheDefaultsOfTheSimpleArchOrOfEveryOtherHous
         double base, side, crest, windShield, length, pipe, wall;
         int16_t rafters, sidePurlins;
     } cases[] = {
-        {"simple arch", 0, 1, 0, 2, 6.0, 1.5, 3.3, 0, 10.0, 22.2, 1.2, 11, 1},
-        {"simple arch in cm", 0, 1, 1, 1, 600, 150, 330, 0, 1000, 2.22, 0.12, 11, 1},
+        {"simple arch", 0, 1, 0, 2, 6.0, 1.5, 3.3, 0.3, 10.0, 22.2, 1.2, 11, 1},
+        {"simple arch in cm", 0, 1, 1, 1, 600, 150, 330, 30, 1000, 2.22, 0.12, 11, 1},
         {"three spans", 0, 3, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
         {"propped arch of one span", 2, 1, 0, 2, 5.4, 2.8, 4.4, 0.3, 21.0, 31.8, 1.5, 22, 2},
         {"double roof in mm and m", 0, 6, 2, 0, 5400, 2800, 4400, 300, 21000, 0.0318, 0.0015, 22, 2},
