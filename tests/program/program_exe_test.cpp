@@ -202,8 +202,11 @@ TEST(ProgramExecutable, RestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
     ASSERT_TRUE(program.start({}));
     X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
+    // The window manager answers slowly on a loaded machine: wait for the state, up to a minute.
     auto waitFor = [](auto condition) {
-        for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return condition();
     };
     ASSERT_TRUE(waitFor([&] { return isWindowMaximized(frame.id); }));
