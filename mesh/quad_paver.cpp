@@ -605,6 +605,228 @@ bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others) {
 
 namespace {
 
+double distanceBetween(const RegionNode* a, const RegionNode* b) {
+    return std::hypot(a->coordinates[0] - b->coordinates[0], a->coordinates[1] - b->coordinates[1]);
+}
+
+int32_t cornerIndex(const RegionElement* e, const RegionNode* n) {
+    for (int32_t k = 0; k < e->nodeCount; ++k)
+        if (e->nodes[k] == n) return k;
+    return -1;
+}
+
+// Every corner of every four-node element using one of the nodes turns left.
+bool quadsAroundStayConvex(const std::vector<RegionNode*>& around) {
+    for (const RegionElement* e : regionMeshLists.elements) {
+        if (e->nodeCount != 4) continue;
+        bool touches = false;
+        for (RegionNode* n : around) touches = touches || cornerIndex(e, n) >= 0;
+        if (!touches) continue;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            const double* c = e->nodes[(k + 2) % 4]->coordinates;
+            if (cross(b[0] - a[0], b[1] - a[1], c[0] - b[0], c[1] - b[1]) <= 0) return false;
+        }
+    }
+    return true;
+}
+
+// What a corner closure may change, to put back when a quadrilateral would fold.
+struct ClosureSnapshot {
+    std::vector<RegionElement*> elements;
+    std::vector<std::array<RegionNode*, 4>> corners;
+    std::vector<std::pair<RegionNode*, std::array<double, 3>>> places;
+    explicit ClosureSnapshot(const std::vector<RegionNode*>& moving) : elements(regionMeshLists.elements) {
+        for (const RegionElement* e : elements) corners.push_back({e->nodes[0], e->nodes[1], e->nodes[2], e->nodes[3]});
+        for (RegionNode* n : moving) places.push_back({n, {n->coordinates[0], n->coordinates[1], n->coordinates[2]}});
+    }
+    void restore() const {
+        regionMeshLists.elements = elements;
+        for (size_t i = 0; i < elements.size(); ++i)
+            for (int k = 0; k < 4; ++k) elements[i]->nodes[k] = corners[i][static_cast<size_t>(k)];
+        for (const auto& [n, p] : places) std::copy(p.begin(), p.end(), n->coordinates);
+    }
+};
+
+// The corner c between the sides f-c (the longer, halved at n) and c-o: the element with
+// f next to c keeps n in c's place and a new quadrilateral takes c. False, unchanged,
+// without such an element or when a quadrilateral would fold.
+bool splitElementAtSharpCorner(RegionNode* f, RegionNode* c, RegionNode* o, RegionNode** made) {
+    auto& elements = regionMeshLists.elements;
+    RegionElement* behind = nullptr;
+    int32_t at = -1;
+    bool fBefore = false;
+    for (RegionElement* e : elements) {
+        if (e->nodeCount != 4) continue;
+        int32_t k = cornerIndex(e, c);
+        if (k < 0) continue;
+        if (e->nodes[(k + 3) % 4] == f || e->nodes[(k + 1) % 4] == f) {
+            behind = e, at = k, fBefore = e->nodes[(k + 3) % 4] == f;
+            break;
+        }
+    }
+    if (!behind) return false;
+    RegionNode* other = behind->nodes[fBefore ? (at + 1) % 4 : (at + 3) % 4];
+    const double* cc = c->coordinates;
+    // Both quadrilaterals must turn left at every corner (so lie behind the front) before anything is made.
+    Point mid = {0.5 * (f->coordinates[0] + cc[0]), 0.5 * (f->coordinates[1] + cc[1])};
+    std::array<Point, 4> kept, fresh;
+    for (int k = 0; k < 4; ++k) kept[static_cast<size_t>(k)] = k == at ? mid : pointOf(behind->nodes[k]);
+    fresh = {mid, pointOf(fBefore ? o : other), pointOf(c), pointOf(fBefore ? other : o)};
+    for (const auto* q : {&kept, &fresh})
+        for (size_t k = 0; k < 4; ++k) {
+            const Point& u = (*q)[k];
+            const Point& v = (*q)[(k + 1) % 4];
+            const Point& w = (*q)[(k + 2) % 4];
+            if (cross(v[0] - u[0], v[1] - u[1], w[0] - v[0], w[1] - v[1]) <= 0) return false;
+        }
+    double xyz[3] = {mid[0], mid[1], 0};
+    RegionNode* n = addRegionNode(xyz);
+    n->targetSpacing = 0.5 * (f->targetSpacing + c->targetSpacing);
+    if (!thePavingRun.sizeGrid.values.empty()) assignNodeMeshSize(thePavingRun.sizeGrid, n);
+    behind->nodes[at] = n;
+    RegionElement* quad = createRegionElement(4);
+    quad->nodes[0] = n, quad->nodes[1] = fBefore ? o : other, quad->nodes[2] = c, quad->nodes[3] = fBefore ? other : o;
+    appendRegionElement(quad);
+    *made = n;
+    ++thePavingRun.rowQuadCount;
+    return true;
+}
+
+// Drops the elements that name a node twice.
+void removeDegenerateElements() {
+    auto& elements = regionMeshLists.elements;
+    for (size_t i = elements.size(); i-- > 0;) {
+        RegionElement* e = elements[i];
+        bool twice = false;
+        for (int32_t k = 0; k < e->nodeCount && !twice; ++k)
+            for (int32_t j = k + 1; j < e->nodeCount; ++j) twice = twice || e->nodes[k] == e->nodes[j];
+        if (twice) {
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
+            --thePavingRun.rowQuadCount;
+        }
+    }
+}
+
+// Merges the corner's neighbours p and r: the fixed one is kept, else p; a free kept node
+// goes to their midpoint. False, unchanged, when both are fixed or a quadrilateral would fold.
+bool collapseSharpCorner(RegionNode* p, RegionNode* s, RegionNode* r, FrontLoop* loop, RegionNode** kept, RegionNode** dropped) {
+    if (p->fixedMark && r->fixedMark) return false;
+    RegionNode* keep = r->fixedMark ? r : p;
+    RegionNode* drop = keep == r ? p : r;
+    ClosureSnapshot snapshot({keep});
+    const int32_t quadsBefore = thePavingRun.rowQuadCount;
+    if (!keep->fixedMark) {
+        keep->coordinates[0] = 0.5 * (p->coordinates[0] + r->coordinates[0]);
+        keep->coordinates[1] = 0.5 * (p->coordinates[1] + r->coordinates[1]);
+    }
+    auto& elements = regionMeshLists.elements;
+    for (RegionElement* e : elements)
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == drop) e->nodes[k] = keep;
+    // The two elements at the corner: where they now share three nodes, one of them goes.
+    RegionElement* pair[2] = {nullptr, nullptr};
+    for (RegionElement* e : elements) {
+        if (e->nodeCount != 4 || cornerIndex(e, keep) < 0 || cornerIndex(e, s) < 0) continue;
+        (pair[0] ? pair[1] : pair[0]) = e;
+        if (pair[1]) break;
+    }
+    if (pair[1]) {
+        int shared = 0;
+        RegionNode* outside = nullptr;
+        for (int k = 0; k < 4; ++k) {
+            if (cornerIndex(pair[1], pair[0]->nodes[k]) >= 0) ++shared;
+            else outside = pair[0]->nodes[k];
+        }
+        if (shared == 3 && outside) {
+            pair[1]->nodes[cornerIndex(pair[1], s)] = outside;
+            elements.erase(std::find(elements.begin(), elements.end(), pair[0]));
+            --thePavingRun.rowQuadCount;
+        }
+    }
+    removeDegenerateElements();
+    bool sound = quadsAroundStayConvex({keep, s});
+    // The front may not run through the merged node's quadrilaterals either.
+    if (sound)
+        for (const FrontEdge& edge : loop->edges) {
+            if (edge.nodeA == s || edge.nodeB == s || edge.nodeA == drop || edge.nodeB == drop) continue;
+            for (const RegionElement* e : elements) {
+                if (e->nodeCount != 4 || cornerIndex(e, keep) < 0) continue;
+                std::array<Point, 4> q = {pointOf(e->nodes[0]), pointOf(e->nodes[1]), pointOf(e->nodes[2]), pointOf(e->nodes[3])};
+                if (cornerIndex(e, edge.nodeA) < 0 && insideConvexQuad(pointOf(edge.nodeA), q)) sound = false;
+            }
+        }
+    if (!sound) {
+        snapshot.restore();
+        thePavingRun.rowQuadCount = quadsBefore;
+        return false;
+    }
+    keep->targetSpacing = 0.5 * (p->targetSpacing + r->targetSpacing);
+    *kept = keep, *dropped = drop;
+    return true;
+}
+
+}  // namespace
+
+int32_t closeSharpFrontCorners(FrontLoop* loop, bool strict) {
+    const double threshold = strict ? 0.785398 : 0.873;
+    std::vector<RegionNode*> nodes = frontLoopNodes(*loop);
+    int32_t row = 0;
+    for (const FrontEdge& edge : loop->edges) row = std::max(row, edge.row);
+    int32_t closed = 0;
+    for (bool changed = true; changed && nodes.size() > 5;) {
+        changed = false;
+        for (size_t i = 0; i < nodes.size() && nodes.size() > 5; ++i) {
+            const size_t m = nodes.size();
+            RegionNode* p = nodes[(i + m - 1) % m];
+            RegionNode* s = nodes[i];
+            RegionNode* r = nodes[(i + 1) % m];
+            if (computeFrontAngle(p->coordinates, s->coordinates, r->coordinates) >= threshold) continue;
+            double la = distanceBetween(p, s), lb = distanceBetween(s, r);
+            RegionNode* made = nullptr;
+            bool split = false;
+            if (la > 1.8 * lb && !(p->fixedMark && s->fixedMark))
+                split = splitElementAtSharpCorner(p, s, r, &made);
+            else if (lb > 1.8 * la && !(s->fixedMark && r->fixedMark))
+                split = splitElementAtSharpCorner(r, s, p, &made);
+            if (split) {
+                nodes[i] = made;
+                changed = true;
+                ++closed;
+                continue;
+            }
+            if (lb > 2.0 * la || la > 2.0 * lb) continue;
+            RegionNode *kept = nullptr, *dropped = nullptr;
+            if (!collapseSharpCorner(p, s, r, loop, &kept, &dropped)) continue;
+            // The corner and the dropped neighbour leave the loop; the other loops follow the merge.
+            nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](RegionNode* n) { return n == s || n == dropped; }), nodes.end());
+            for (FrontLoop& other : thePavingRun.loops)
+                if (&other != loop)
+                    for (FrontEdge& edge : other.edges) {
+                        if (edge.nodeA == dropped) edge.nodeA = kept;
+                        if (edge.nodeB == dropped) edge.nodeB = kept;
+                    }
+            *loop = makeFrontLoop(nodes);
+            for (FrontEdge& edge : loop->edges) edge.row = row;
+            changed = true;
+            ++closed;
+            break;
+        }
+    }
+    if (closed) {
+        uint8_t settled = loop->settled;
+        *loop = makeFrontLoop(nodes);
+        for (FrontEdge& edge : loop->edges) edge.row = row;
+        loop->settled = settled;
+    }
+    thePavingRun.sharpCornersClosed += closed;
+    return closed;
+}
+
+
+namespace {
+
 bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops);
 
 }  // namespace
@@ -623,6 +845,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
     run.loops.clear();
     run.rowCount = run.rowQuadCount = run.closedQuadCount = 0;
     run.densityRefused = 0;
+    run.sharpCornersClosed = 0;
     for (const auto& nodes : loops) run.loops.push_back(makeFrontLoop(nodes));
     for (const auto& nodes : loops)
         for (RegionNode* node : nodes) node->fixedMark = 1;
@@ -651,6 +874,7 @@ bool paveWithSizeGrid(const std::vector<std::vector<RegionNode*>>& loops) {
             if (layFrontRow(&loop, others)) {
                 ++run.rowCount;
                 advanced = true;
+                closeSharpFrontCorners(&loop, false);
             } else {
                 loop.settled = 1;
             }

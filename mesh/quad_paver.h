@@ -39,6 +39,7 @@ struct PavingRun {
     int32_t closedQuadCount = 0;  // those the closing subdivision made
     int32_t rowLimit = 10000;
     uint8_t densityRefused = 0;   // the last run refused a size, and said so
+    int32_t sharpCornersClosed = 0;  // by closeSharpFrontCorners, over the run
     double minimumRowQuality = 0.2;  // of computeQuadShapeQuality, for a row's quadrilaterals
     MeshSizeGrid sizeGrid;        // spread from the boundary at the start, freed at the end
 };
@@ -76,6 +77,14 @@ std::vector<RegionNode*> frontLoopNodes(const FrontLoop& loop);
 // Lays one row on the loop: false, with nothing made or changed, when the row would
 // fold, be of poor shape or come near the other loops or itself.
 bool layFrontRow(FrontLoop* loop, const std::vector<FrontLoop>& others);
+// Takes the corners sharper than 45 degrees (strict) or 50 out of the loop a row left, so
+// the next row need not lay a distorted quadrilateral there. Where one side is over 1.8
+// times the other, the longer is halved and one quadrilateral closes the corner on the
+// element behind it; where neither is over twice the other, the corner's two neighbours
+// merge (at their midpoint when both are free; never when both are fixed) and the elements
+// left with a node twice are dropped. Nothing is changed where a quadrilateral would fold;
+// loops of five edges or fewer are left to the closing. Returns the corners closed.
+int32_t closeSharpFrontCorners(FrontLoop* loop, bool strict);
 // Below it an edge's size is refused ("Improperly assigned mesh density").
 constexpr double smallestFrontDensity = 1e-6;
 // Paves the region of the loops (the outer one first, each with the region on its left);

@@ -40,6 +40,12 @@ struct RegionCase {
     const char* name;
     Outline (*build)();
 };
+// Widening from a side of 2 at 20 degrees: the second row meets a corner of about 40
+// degrees between free nodes.
+Outline trapezoid() {
+    const double h = 6 * std::tan(10 * pi / 180);
+    return {addPolygon({{0, -1}, {6, -1 - h}, {6, 1 + h}, {0, 1}}, {6, 4, 6, 2})};
+}
 const RegionCase regionCases[] = {{"square", square},
                                   {"L-shape", lShape},
                                   {"circle", circle},
@@ -153,6 +159,20 @@ TEST_F(QuadPaver, EveryRegionIsPavedWithConvexQuadrilateralsThatCloseOnItsOutlin
             EXPECT_GT(pavingRun().rowQuadCount, 0) << label;
             expectPavedMesh(outline, placed, order == 1 ? 4 : 8, label);
         }
+}
+
+// Quad 4 over the trapezoid: the sharp corner the rows make is closed, not left to fold
+// or flatten a quadrilateral.
+TEST_F(QuadPaver, TheSharpCornerARowLeavesIsClosed) {
+    ReportRecorder recorder;
+    Outline outline = trapezoid();
+    std::map<RegionNode*, std::array<double, 2>> placed;
+    for (const RegionCurve& c : regionCurves)
+        for (RegionNode* n : c.nodes) placed[n] = {n->coordinates[0], n->coordinates[1]};
+    ASSERT_TRUE(meshRegionBySubdivision());
+    EXPECT_TRUE(recorder.notices().empty());
+    EXPECT_GT(pavingRun().sharpCornersClosed, 0);
+    expectPavedMesh(outline, placed, 4, "trapezoid");
 }
 
 // The 4 x 4 square of 8 divisions a side: four rows and nothing left to close; the rows
@@ -312,6 +332,93 @@ TEST_F(QuadPaver, SmallLoopsCloseByTheirTemplates) {
                 int at = c.expected[e][static_cast<size_t>(k)];
                 EXPECT_EQ(regionMeshLists.elements[e]->nodes[k], at < 0 ? made : nodes[at]) << c.name << " quad " << e;
             }
+    }
+}
+
+// A sharp corner of a loop a row left, at the origin between the side to P along +x (with
+// a quadrilateral behind it) and the side to R: what the closure does by the corner's
+// angle and sides.
+TEST_F(QuadPaver, SharpFrontCornersAreSplitOrCollapsed) {
+    enum class Outcome { left, collapsed, split };
+    struct CornerCase {
+        const char* name;
+        double degrees, toP, toR;
+        bool strict, neighboursFixed;
+        Outcome outcome;
+    };
+    const CornerCase cases[] = {
+        {"48 degrees, strict: left", 48, 1, 1, true, false, Outcome::left},
+        {"48 degrees, not strict: collapsed", 48, 1, 1, false, false, Outcome::collapsed},
+        {"30 degrees, sides 3 and 1: the long side split", 30, 3, 1, false, false, Outcome::split},
+        {"30 degrees, sides 1 and 1.5: collapsed", 30, 1, 1.5, false, false, Outcome::collapsed},
+        {"30 degrees, sides 1.7 and 1: not split but collapsed", 30, 1.7, 1, false, false, Outcome::collapsed},
+        {"30 degrees, long side with nothing behind it, over 2 to 1: neither", 30, 1, 2.5, false, false, Outcome::left},
+        {"30 degrees between fixed neighbours: left", 30, 1, 1.5, false, true, Outcome::left},
+        {"60 degrees: left", 60, 1, 1, false, false, Outcome::left},
+    };
+    for (const CornerCase& c : cases) {
+        finishRegionMeshRun();
+        const double turn = -c.degrees * pi / 180;
+        auto node = [](double x, double y) { return addRegionNode(std::array<double, 3>{x, y, 0}.data()); };
+        RegionNode* s = node(0, 0);
+        RegionNode* r = node(c.toR * std::cos(turn), c.toR * std::sin(turn));
+        RegionNode* p = node(c.toP, 0);
+        p->fixedMark = r->fixedMark = c.neighboursFixed;
+        // The far side of the wedge, every corner there wide.
+        std::vector<RegionNode*> loop = {s, r, node(8 * std::cos(turn), 8 * std::sin(turn)), node(8 * std::cos(turn / 2), 8 * std::sin(turn / 2)),
+                                         node(8, 0), node(5, 0), p};
+        RegionElement* behind = createRegionElement(4);
+        RegionNode* corners[4] = {s, p, node(c.toP, 1), node(0, 1)};
+        std::copy(corners, corners + 4, behind->nodes);
+        appendRegionElement(behind);
+        FrontLoop front = makeFrontLoop(loop);
+        const double pBefore[2] = {p->coordinates[0], p->coordinates[1]};
+        const double rBefore[2] = {r->coordinates[0], r->coordinates[1]};
+        int32_t closed = closeSharpFrontCorners(&front, c.strict);
+        std::vector<RegionNode*> after = frontLoopNodes(front);
+        switch (c.outcome) {
+        case Outcome::left:
+            EXPECT_EQ(closed, 0) << c.name;
+            EXPECT_EQ(after, loop) << c.name;
+            EXPECT_EQ(regionMeshLists.elements.size(), 1u) << c.name;
+            EXPECT_EQ(p->coordinates[0], pBefore[0]) << c.name;
+            break;
+        case Outcome::collapsed:
+            // P and R merge at their midpoint; the corner and R leave the loop.
+            EXPECT_EQ(closed, 1) << c.name;
+            EXPECT_EQ(after.size(), 5u) << c.name;
+            EXPECT_EQ(std::count(after.begin(), after.end(), s) + std::count(after.begin(), after.end(), r), 0) << c.name;
+            EXPECT_NEAR(p->coordinates[0], 0.5 * (pBefore[0] + rBefore[0]), 1e-15) << c.name;
+            EXPECT_NEAR(p->coordinates[1], 0.5 * (pBefore[1] + rBefore[1]), 1e-15) << c.name;
+            break;
+        case Outcome::split: {
+            // A node at the long side's midpoint takes the corner's place in the loop and in
+            // the quadrilateral behind; a new quadrilateral holds the corner.
+            EXPECT_EQ(closed, 1) << c.name;
+            ASSERT_EQ(after.size(), loop.size()) << c.name;
+            RegionNode* made = after[0];
+            EXPECT_NE(made, s) << c.name;
+            EXPECT_NEAR(made->coordinates[0], c.toP / 2, 1e-15) << c.name;
+            EXPECT_NEAR(made->coordinates[1], 0, 1e-15) << c.name;
+            ASSERT_EQ(regionMeshLists.elements.size(), 2u) << c.name;
+            EXPECT_EQ(behind->nodes[0], made) << c.name;
+            const RegionElement* added = regionMeshLists.elements[1];
+            const RegionNode* expected[4] = {made, corners[3], s, r};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(added->nodes[k], expected[k]) << c.name << " corner " << k;
+            break;
+        }
+        }
+        // No element names a node twice, and each still turns left at every corner.
+        for (const RegionElement* e : regionMeshLists.elements) {
+            std::set<const RegionNode*> distinct(e->nodes, e->nodes + 4);
+            EXPECT_EQ(distinct.size(), 4u) << c.name;
+            for (int k = 0; k < 4; ++k) {
+                const double* a = e->nodes[(k + 3) % 4]->coordinates;
+                const double* o = e->nodes[k]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                EXPECT_GT((o[0] - a[0]) * (q[1] - o[1]) - (o[1] - a[1]) * (q[0] - o[0]), 0) << c.name << ": not convex";
+            }
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "mesh/curve_division.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
+#include "mesh/quad_paver.h"
 #include "mesh/region_mesh_records.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
@@ -164,6 +165,46 @@ TEST_F(QuadPavingWindow, ThePlateIsPavedInQuad8) {
     redrawGraphicView(0, true, true);
     pumpFor(100);
     capture("quad-paving-plate-quad8.png");
+}
+
+// A trapezoid widening at 20 degrees from a side of 2, clicked and paved in Quad 4: the
+// sharp corner its second row meets is closed, and the quadrilaterals stay convex over
+// its area, 6 (2 + 6 tan 10 degrees).
+TEST_F(QuadPavingWindow, TheSharpCornerOfAWideningRowIsClosed) {
+    openRegionToolOn([] {
+        using regionmodel::line;
+        const double h = 6 * std::tan(10 * pi / 180);
+        line(0, -1, 6, -1 - h, 6), line(6, -1 - h, 6, 1 + h, 4), line(6, 1 + h, 0, 1, 6), line(0, 1, 0, -1, 2);
+    }, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, itemPaving));
+    ASSERT_TRUE(clickDialogItem(panel, itemQuad4));
+    PixelPoint inside = pixelOf(3, 0.2);
+    clickInView(inside.x, inside.y);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(panel, itemGenerate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    EXPECT_GT(pavingRun().sharpCornersClosed, 0);
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 4);
+        for (int k = 0; k < 4; ++k) {
+            const double* p = element->nodes[(k + 3) % 4]->coordinates;
+            const double* o = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % 4]->coordinates;
+            EXPECT_GT((o[0] - p[0]) * (q[1] - o[1]) - (o[1] - p[1]) * (q[0] - o[0]), 0) << "element " << e;
+            area += (o[0] * q[1] - q[0] * o[1]) / 2;
+        }
+    }
+    const double expected = 6 * (2 + 6 * std::tan(10 * pi / 180));
+    EXPECT_NEAR(area, expected, 1e-9 * expected);
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    capture("quad-paving-trapezoid-sharp-corner.png");
 }
 
 // A 4 x 4 square of undivided sides, "Apply preset element size" ticked and 0.5 typed in
