@@ -32,7 +32,7 @@ namespace {
 constexpr int32_t setBlockHeader = 555;
 constexpr int32_t curvePointLimit = 32767;
 
-SlipFactorMap factorMap{1e29, -1e29, 1.0, {}};
+SlipFactorMap factorMap{1e29, -1e29, 1.0, {}, 1, 1, 0, 0, 1};
 
 void copyName(SlipSurfaceSet& set, const char* name) { std::snprintf(set.name, sizeof set.name, "%s", name); }
 
@@ -351,6 +351,17 @@ double getFactorMapMaximum() {
     return factorMap.displayedMinimum + (factorMap.displayedMaximum - factorMap.displayedMinimum) * factorMap.contourFraction;
 }
 
+double factorToContourFraction(double value) {
+    const double span = factorMap.displayedMaximum - factorMap.displayedMinimum;
+    return span > 0 ? (value - factorMap.displayedMinimum) / span : 1.0;
+}
+
+int32_t contourTrackbarPosition(double fraction) {
+    return (int32_t)(int16_t)std::lround(2000.0 * std::log2(std::max(fraction, 1e-30)) + 12000.0);
+}
+
+double contourFractionOfPosition(int32_t position) { return std::exp2((position - 12000) / 2000.0); }
+
 void buildSlipFactorMap(const SlipSurfaceSet& set) {
     SlipFactorMap& m = factorMap;
     m.displayedMinimum = 1e29, m.displayedMaximum = -1e29;
@@ -445,7 +456,8 @@ void drawSet(const SlipSurfaceSet& set, bool current) {
     if (set.style == slipSurfaceCircleGrid) {
         if (set.centres.size() != centreCount(set)) return;
         if (set.computed && set.centreFactor.size() == set.centres.size()) {
-            drawFactorMap(set);
+            if (factorMap.renderContours) drawFactorMap(set);
+            else buildSlipFactorMap(set);
             if (set.minimumCentre >= 0) drawLeastCircle(set);
         }
         current ? selectBluePen() : selectBlackPen();
@@ -458,10 +470,11 @@ void drawSet(const SlipSurfaceSet& set, bool current) {
             k == 0 ? moveToPoint(w[0], w[1]) : lineToPoint(w[0], w[1]);
         }
         selectBlackPen();
-        for (const SlipPoint& p : set.centres) {
-            const double at[3] = {p.x, p.y, p.z};
-            drawMarkerAtModelPoint(at, markerFilledSquare);
-        }
+        if (factorMap.showGridPoints)
+            for (const SlipPoint& p : set.centres) {
+                const double at[3] = {p.x, p.y, p.z};
+                drawMarkerAtModelPoint(at, markerFilledSquare);
+            }
     } else if (set.style == slipSurfaceCurve && !set.curvePoints.empty()) {
         current ? selectBluePen() : selectBlackPen();
         int32_t w[2];
@@ -484,7 +497,7 @@ void redrawSafetyFactorView() {
     drawMainViewFromSnapshot();
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     const SlopeStability& s = slopeStability();
-    for (size_t k = 0; k < s.sets.size(); ++k)
+    for (size_t k = 0; k < s.sets.size() && !factorMap.showCurrentOnly; ++k)
         if ((int32_t)k != s.currentSet) drawSet(s.sets[k], false);
     if (const SlipSurfaceSet* current = currentSlipSurfaceSet()) drawSet(*current, true);
     selectForegroundPen();

@@ -41,11 +41,18 @@ struct SlipFactorMap {
     double displayedMinimum, displayedMaximum;
     double contourFraction;             // the map's top as a fraction of the displayed range
     std::vector<double> values;
+    // The window's display switches: the centre markers, the band fill, the other sets.
+    uint8_t showGridPoints, showSlipCircle, showCurrentOnly, computeInstantly, renderContours;
 };
 SlipFactorMap& slipFactorMap();
 void buildSlipFactorMap(const SlipSurfaceSet& set);
 // displayedMinimum + (displayedMaximum - displayedMinimum) times the contour fraction.
 double getFactorMapMaximum();
+// (v - displayedMinimum) / (displayedMaximum - displayedMinimum); 1 when the range is empty.
+double factorToContourFraction(double value);
+// The contour trackbar spans 0 to 12000, the fractions 1/64 to 1: each 2000 below the top halves it.
+int32_t contourTrackbarPosition(double fraction);
+double contourFractionOfPosition(int32_t position);
 // Draws every defined set over the main view's snapshot: map, rectangle and grid points,
 // the least circle and its labels, curves with their slices.
 void redrawSafetyFactorView();

@@ -28,6 +28,7 @@
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
 #include "shell/preferences.h"
+#include "shell/slip_circle_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 
@@ -53,6 +54,10 @@ void dispatchTrackbarScroll(WindowRef trackbar, uint16_t code) {
     // The preview's zoom follows every move of its trackbar, keys and clicks too.
     if (trackbar && objectListWindow && trackbar == objectListPreview.zoomTrackbar) {
         onObjectListZoomTrackbar();
+        return;
+    }
+    if (isSafetyFactorTrackbar(trackbar)) {
+        onFactorTrackbarScroll();
         return;
     }
     if (code != scrollThumbTrack || !trackbar) return;

@@ -1,8 +1,8 @@
 // The Safety Factor window (dialog 839): the search settings of the current slip-surface
 // set, Compute, the set list (New, Delete, the name), the method and the file (Read,
 // Save). It is a running command (-320): another command closes it.
-// LEAST: no trackbar, colour bar, display switches or contour maximum
-// yet; a set's surface comes from a read file or from the program, not from picking.
+// LEAST: no colour bar yet; a set's surface comes from a read file or from the program,
+// not from picking.
 #include "shell/slip_circle_window.h"
 
 #include "analysis/drivers/analysis_element_list.h"
@@ -32,6 +32,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,7 +41,9 @@ enum : int16_t {
     itemCompute = 3, itemName = 5, itemPrevious = 6, itemNext = 7, itemNew = 8, itemDelete = 9, itemFactor = 10,
     itemCircle = 11, itemCurve = 12, itemBishop = 13, itemFem = 16, itemLayers = 22, itemDivisionsA = 23,
     itemDivisionsB = 24, itemRadii = 25, itemRotation = 26, itemRead = 35, itemSave = 36, itemPrint = 37, itemHorizontal = 38,
-    itemVertical = 39
+    itemVertical = 39, itemGridPoints = 17, itemSlipCircle = 18, itemCurrentOnly = 19, itemComputeInstantly = 20,
+    itemRenderContours = 21, itemContourMaximum = 27, itemContourMaximumTitle = 34, itemTrackbarPlace = 97,
+    itemDisplayedMinimum = 40, itemDisplayedMaximum = 41
 };
 
 const DialogItemTemplate safetyFactorItems[] = {
@@ -76,14 +79,24 @@ const DialogItemTemplate safetyFactorItems[] = {
     {itemRadii, itemEdit, "20", 92, 192, 29, 12, 0},
     {32, itemStaticText, "Rotation of rectangle", 4, 208, 86, 10, 0},
     {itemRotation, itemEdit, "0", 92, 206, 29, 12, 0},
+    {itemContourMaximumTitle, itemStaticText, "Max. contour value", 4, 222, 86, 10, 0},
+    {itemContourMaximum, itemEdit, "", 92, 220, 29, 12, 0},
+    {itemGridPoints, itemCheckBox, "Show grid points", 4, 236, 117, 10, 0},
+    {itemSlipCircle, itemCheckBox, "Show slip circle", 4, 248, 117, 10, 0},
+    {itemCurrentOnly, itemCheckBox, "Show current only", 4, 260, 117, 10, 0},
+    {itemComputeInstantly, itemCheckBox, "Compute instantly", 4, 272, 117, 10, 0},
+    {itemRenderContours, itemCheckBox, "Render contours", 4, 284, 117, 10, 0},
+    {itemTrackbarPlace, itemTrackbar, "", 4, 298, 117, 14, 0},
+    {itemDisplayedMinimum, itemStaticText, "", 4, 314, 56, 10, 0},
+    {itemDisplayedMaximum, itemStaticText, "", 65, 314, 56, 10, itemStyleRightAligned},
 };
 const DialogTemplate safetyFactorTemplates[] = {
-    {safetyFactorDialog, "Safety Factor", 125, 224, safetyFactorItems,
+    {safetyFactorDialog, "Safety Factor", 125, 328, safetyFactorItems,
      (int32_t)(sizeof safetyFactorItems / sizeof safetyFactorItems[0]), nullptr},
 };
 DialogTemplateTable safetyFactorTemplateTable(safetyFactorTemplates, 1);
 
-SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0};
+SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0, 0, 0, -1};
 
 const char* const safFilter = "Slope stability data files {*.saf}\0*.saf\0";
 
@@ -136,6 +149,44 @@ void takeDivisions(int16_t item) {
     }
 }
 
+WindowRef contourTrackbar() { return safetyFactorWindow ? getDialogItem(safetyFactorWindow, itemTrackbarPlace) : nullptr; }
+
+void showContourMaximum() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", getFactorMapMaximum());
+    setText(itemContourMaximum, text);
+}
+
+void moveContourTrackbar() {
+    const int32_t position = contourTrackbarPosition(slipFactorMap().contourFraction);
+    windowState.trackbarPosition = position;
+    if (WindowRef trackbar = contourTrackbar()) setTrackbarPosition(trackbar, position);
+}
+
+// A value outside the displayed range is refused, its message shown once until Compute or
+// a value in range.
+void takeContourMaximum() {
+    double v = 0;
+    if (!readReal(itemContourMaximum, &v)) return;
+    SlipFactorMap& map = slipFactorMap();
+    if (v > map.displayedMaximum) {
+        if (!windowState.aboveRangeTold)
+            reportNoticeFormat("The maximum factor should be smaller than the displayed maximum %10.5g.", map.displayedMaximum);
+        windowState.aboveRangeTold = 1;
+        return;
+    }
+    if (v < map.displayedMinimum) {
+        if (!windowState.belowRangeTold)
+            reportNoticeFormat("The maximum factor should be greater than the displayed minimum %10.5g.", map.displayedMinimum);
+        windowState.belowRangeTold = 1;
+        return;
+    }
+    map.contourFraction = factorToContourFraction(v);
+    moveContourTrackbar();
+    windowState.aboveRangeTold = windowState.belowRangeTold = 0;
+    redrawSets();
+}
+
 void takeEdit(int16_t item) {
     SlipSurfaceSet* set = currentSlipSurfaceSet();
     int32_t v = 0;
@@ -168,6 +219,7 @@ void takeEdit(int16_t item) {
         setUpSlipGrid(*set);
         redrawSets();
         return;
+    case itemContourMaximum: takeContourMaximum(); return;
     case itemHorizontal:
         if (readReal(item, &r)) slopeStability().horizontalSeismicCoefficient = r;
         return;
@@ -196,8 +248,9 @@ void readSetFile() {
         windowState.windowMinimumLayers = set->minimumSlipLayers, windowState.windowTrialRadii = set->trialRadiusCount;
     }
     slipFactorMap().contourFraction = 1.0;
-    refreshSafetyFactorWindow();
+    moveContourTrackbar();
     redrawSets();
+    refreshSafetyFactorWindow();
 }
 
 void saveSetFile() {
@@ -216,6 +269,12 @@ void printReport() {
     if (path.empty()) return;
     if (!writeSlopeStabilityReport(path) && !slopeStabilityReportText().empty())
         reportNotice("The slope stability report cannot be written.");
+}
+
+bool showsAFactor() {
+    for (const SlipSurfaceSet& set : slopeStability().sets)
+        if (set.defined && set.computed) return true;
+    return false;
 }
 
 bool anySetDefined() {
@@ -247,6 +306,21 @@ void showMinimumSafetyFactor() {
     if (found) std::snprintf(text, sizeof text, "Safety factor = %10.4g", least);
     else std::snprintf(text, sizeof text, "Safety factor not computed");
     setText(itemFactor, text);
+    if (found) {
+        enableDialogItem(safetyFactorWindow, itemContourMaximumTitle);
+        enableDialogItem(safetyFactorWindow, itemContourMaximum);
+        showContourMaximum();
+        setReal(itemDisplayedMinimum, slipFactorMap().displayedMinimum);
+        setReal(itemDisplayedMaximum, slipFactorMap().displayedMaximum);
+        showDialogItem(safetyFactorWindow, itemDisplayedMinimum);
+        showDialogItem(safetyFactorWindow, itemDisplayedMaximum);
+    } else {
+        disableDialogItem(safetyFactorWindow, itemContourMaximumTitle);
+        disableDialogItem(safetyFactorWindow, itemContourMaximum);
+        setText(itemContourMaximum, " ");
+        hideDialogItem(safetyFactorWindow, itemDisplayedMinimum);
+        hideDialogItem(safetyFactorWindow, itemDisplayedMaximum);
+    }
     for (int16_t item : {itemSave, itemPrint})
         anySetDefined() ? enableDialogItem(safetyFactorWindow, item) : disableDialogItem(safetyFactorWindow, item);
 }
@@ -260,7 +334,7 @@ void refreshSafetyFactorWindow() {
     checkRadioButton(safetyFactorWindow, itemBishop, itemFem, itemBishop + set->method);
     bool circle = set->style != slipSurfaceCurve;
     for (int16_t item : std::initializer_list<int16_t>{itemLayers, itemDivisionsA, itemDivisionsB, itemRadii, itemRotation, (int16_t)28, (int16_t)29,
-                         (int16_t)30, (int16_t)31, (int16_t)32})
+                         (int16_t)30, (int16_t)31, (int16_t)32, itemContourMaximum, itemContourMaximumTitle})
         circle ? showDialogItem(safetyFactorWindow, item) : hideDialogItem(safetyFactorWindow, item);
     setInt(itemLayers, windowState.windowMinimumLayers);
     setInt(itemDivisionsA, windowState.windowDivisionsA);
@@ -313,10 +387,32 @@ void openSafetyFactorWindow() {
         setRunningCommand(commandNone);
         return;
     }
+    if (WindowRef trackbar = contourTrackbar()) setTrackbarRange(trackbar, 0, 12000);
+    moveContourTrackbar();
+    const SlipFactorMap& map = slipFactorMap();
+    const std::pair<int16_t, uint8_t> switches[] = {{itemGridPoints, map.showGridPoints}, {itemSlipCircle, map.showSlipCircle},
+        {itemCurrentOnly, map.showCurrentOnly}, {itemComputeInstantly, map.computeInstantly},
+        {itemRenderContours, map.renderContours}};
+    for (const auto& [item, on] : switches) setCheckBox(safetyFactorWindow, item, on != 0);
     snapshotMainViewImage(false);
     refreshSafetyFactorWindow();
     redrawSets();
 }
+
+void onFactorTrackbarScroll() {
+    WindowRef trackbar = contourTrackbar();
+    if (!trackbar) return;
+    SlipFactorMap& map = slipFactorMap();
+    map.contourFraction = contourFractionOfPosition(getTrackbarPosition(trackbar));
+    const int32_t position = contourTrackbarPosition(map.contourFraction);
+    setTrackbarPosition(trackbar, position);
+    if (position == windowState.trackbarPosition) return;
+    windowState.trackbarPosition = position;
+    if (showsAFactor()) showContourMaximum();
+    redrawSets();
+}
+
+bool isSafetyFactorTrackbar(WindowRef control) { return control && control == contourTrackbar(); }
 
 void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
     if (!safetyFactorWindow || windowState.filling) return;
@@ -329,6 +425,8 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
     case itemCompute:
         computeSafetyFactor();
         slipFactorMap().contourFraction = 1.0;
+        moveContourTrackbar();
+        windowState.aboveRangeTold = windowState.belowRangeTold = 0;
         redrawSets();
         showMinimumSafetyFactor();
         return;
@@ -356,6 +454,16 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
         refreshSafetyFactorWindow();
         redrawSets();
         return;
+    case itemGridPoints: case itemSlipCircle: case itemCurrentOnly: case itemComputeInstantly: case itemRenderContours: {
+        SlipFactorMap& map = slipFactorMap();
+        uint8_t* switches[] = {&map.showGridPoints, &map.showSlipCircle, &map.showCurrentOnly, &map.computeInstantly,
+                               &map.renderContours};
+        uint8_t& on = *switches[control - itemGridPoints];
+        on = !on;
+        setCheckBox(safetyFactorWindow, control, on != 0);
+        if (control != itemComputeInstantly || on) redrawSets();
+        return;
+    }
     default:
         if (control >= itemBishop && control <= itemFem && set) {
             set->method = (int16_t)(control - itemBishop);

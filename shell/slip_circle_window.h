@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 constexpr uint16_t safetyFactorDialog = 839;
 
 // The values the window's edits show and a new circle set takes.
@@ -13,6 +15,8 @@ struct SafetyFactorWindowState {
     uint8_t filling;                    // the program is writing the controls: their notices wait
     int16_t previousTool;
     int16_t savedModelModified;
+    uint8_t aboveRangeTold, belowRangeTold;   // the contour maximum's range messages, once each
+    int32_t trackbarPosition;                 // the contour trackbar's last position taken
 };
 SafetyFactorWindowState& safetyFactorWindowState();
 
@@ -22,5 +26,8 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification);
 void refreshSafetyFactorWindow();
 // "Safety factor = %10.4g" with the least factor of the defined sets, or "Safety factor not computed".
 void showMinimumSafetyFactor();
+// The contour trackbar moved: the map's top follows it, halving with each 2000 below 12000.
+void onFactorTrackbarScroll();
+bool isSafetyFactorTrackbar(WindowRef control);
 // The exit routine: closes the window unless the new command keeps the tool.
 void leaveSafetyFactorWindow(int16_t newCode);

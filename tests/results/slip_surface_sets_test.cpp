@@ -213,4 +213,22 @@ TEST_F(SlipSurfaceSets, TheMapPutsTheLeastCentreInTheLowestBandAndUndefinedOnesI
     for (size_t c = 0; c < grid.centreFactor.size(); ++c) EXPECT_EQ(map.values[c], c == 7 ? 9.0 : 0.0) << c;
 }
 
+TEST_F(SlipSurfaceSets, TheContourTrackbarHalvesTheMapsTopEvery2000BelowItsEnd) {
+    struct Case { int32_t position; double fraction; };
+    const Case cases[] = {{12000, 1.0}, {10000, 0.5}, {6000, 1.0 / 8}, {0, 1.0 / 64}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(contourFractionOfPosition(c.position), c.fraction, 1e-15) << c.position;
+        EXPECT_EQ(contourTrackbarPosition(c.fraction), c.position) << c.fraction;
+    }
+    // A value's fraction of the displayed range 1.0 to 2.1, and an empty range taken whole.
+    twoSets();
+    SlipFactorMap& map = slipFactorMap();
+    map.contourFraction = 1.0;
+    buildSlipFactorMap(slopeStability().sets[0]);
+    EXPECT_NEAR(factorToContourFraction(1.55), 0.5, 1e-12);
+    EXPECT_NEAR(factorToContourFraction(2.1), 1.0, 1e-12);
+    map.displayedMaximum = map.displayedMinimum;
+    EXPECT_EQ(factorToContourFraction(1.0), 1.0);
+}
+
 }  // namespace

@@ -24,11 +24,14 @@
 #include "shell/menu_table.h"
 #include "shell/slip_circle_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
 };
 
 std::string answeredPath;
+int32_t watchedPosition = 0;
 const ReportRecorder* watched = nullptr;
 void answerWithPath(bool, const char*, FileDialogAnswer* answer) {
     answer->accept = true;
@@ -245,6 +249,133 @@ TEST_F(SafetyFactorWindowOnTheSlope, AnotherCommandClosesTheWindowAndTheSetsStay
     EXPECT_EQ(safetyFactorWindow, nullptr);
     EXPECT_FALSE(isRunningCommand(commandSafetyFactorMode));
     EXPECT_EQ(slopeStability().sets.size(), 1u);
+}
+
+// The centre whose factor lies nearest the given fraction of the defined factors' range.
+size_t centreNearFraction(const SlipSurfaceSet& set, double fraction, double* low, double* high) {
+    *low = 1e30, *high = -1e30;
+    for (double f : set.centreFactor)
+        if (f >= 0) *low = std::min(*low, f), *high = std::max(*high, f);
+    const double target = *low + fraction * (*high - *low);
+    size_t best = 0;
+    for (size_t c = 0; c < set.centreFactor.size(); ++c)
+        if (set.centreFactor[c] >= 0 && std::fabs(set.centreFactor[c] - target) < std::fabs(set.centreFactor[best] - target))
+            best = c;
+    return best;
+}
+
+TEST_F(SafetyFactorWindowOnTheSlope, TheContourMaximumTheTrackbarAndTheSwitchesReshapeTheMap) {
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenu(reports));
+    // Before a factor exists the contour maximum is blank and disabled.
+    EXPECT_EQ(itemText(27), " ");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(safetyFactorWindow, 27)));
+    ASSERT_NO_FATAL_FAILURE(defineTheRectangle());
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 23, "8"));
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 24, "8"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->centres.size() == 81u; }, 3000));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->computed != 0; }, 20000));
+    pumpProgramFor(100);
+    const SlipSurfaceSet& set = *currentSlipSurfaceSet();
+    double low = 0, high = 0;
+    const size_t middle = centreNearFraction(set, 0.5, &low, &high);
+    ASSERT_LT(low, high);
+    // The range under the colour bar and the full range as the contour maximum.
+    EXPECT_NEAR(std::stod(itemText(40)), low, 1e-5 * high);
+    EXPECT_NEAR(std::stod(itemText(41)), high, 1e-5 * high);
+    EXPECT_NEAR(std::stod(itemText(27)), high, 1e-5 * high);
+    WindowRef trackbar = getDialogItem(safetyFactorWindow, 97);
+    ASSERT_NE(trackbar, nullptr);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 12000);
+
+    // With the grid points shown a centre carries its black marker; hidden, its band shows.
+    const double at[3] = {set.centres[middle].x, set.centres[middle].y, 0};
+    int32_t pixel[2];
+    projectPointToWindow(at, pixel);
+    auto around = [&pixel] {
+        std::vector<ColorRef> block;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) block.push_back(getPixelColor(ViewCanvas.dc, pixel[0] + dx, pixel[1] + dy));
+        return block;
+    };
+    const std::vector<ColorRef> marked = around();
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 17));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().showGridPoints == 0; }, 3000));
+    pumpProgramFor(50);
+    EXPECT_FALSE(isCheckBoxChecked(safetyFactorWindow, 17));
+    EXPECT_NE(around(), marked);
+    EXPECT_FALSE(bandNear(set.centres[middle], 9, 1));
+
+    // Outside the displayed range: one message a side until a value in range.
+    struct Entry { const char* text; const char* message; };
+    char above[32], below[32], aboveMessage[128], belowMessage[128];
+    std::snprintf(above, sizeof above, "%.6f", high + 1);
+    std::snprintf(below, sizeof below, "%.6f", low - 0.5);
+    std::snprintf(aboveMessage, sizeof aboveMessage, "The maximum factor should be smaller than the displayed maximum %10.5g.", high);
+    std::snprintf(belowMessage, sizeof belowMessage, "The maximum factor should be greater than the displayed minimum %10.5g.", low);
+    const Entry refused[] = {{above, aboveMessage}, {above, nullptr}, {below, belowMessage}, {below, nullptr}};
+    for (const Entry& e : refused) {
+        const size_t before = reports.notices().size();
+        ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 27, e.text));
+        pumpProgramFor(50);
+        ASSERT_EQ(reports.notices().size(), before + (e.message ? 1 : 0)) << e.text;
+        if (e.message) EXPECT_EQ(reports.notices().back(), e.message);
+        EXPECT_EQ(slipFactorMap().contourFraction, 1.0);
+    }
+
+    // A contour maximum at a quarter of the range: the fraction and the trackbar follow,
+    // the middle centre lies above the top and takes the top band.
+    char quarter[32];
+    const double v = low + 0.25 * (high - low);
+    std::snprintf(quarter, sizeof quarter, "%.12g", v);
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 27, quarter));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().contourFraction < 0.5; }, 3000));
+    pumpProgramFor(50);
+    EXPECT_NEAR(slipFactorMap().contourFraction, 0.25, 1e-9);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 12000 - 4000);   // 2000 log2(1/4) + 12000
+    EXPECT_TRUE(bandNear(set.centres[middle], 9, 1));
+    pumpProgramFor(100);
+    saveScreenshot(mainFrameWindow, "safety-factor-quarter-contour");
+    saveScreenshot(safetyFactorWindow, "safety-factor-window-quarter-contour");
+    // The once-flag was cleared by the valid entry.
+    const size_t before = reports.notices().size();
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 27, above));
+    pumpProgramFor(50);
+    EXPECT_EQ(reports.notices().size(), before + 1);
+
+    // A click on the trackbar moves the map's top with it; its ends: 12000 the full range,
+    // 0 a sixty-fourth of it.
+    PixelRect r;
+    getDialogItemClientRect(safetyFactorWindow, 97, &r);
+    const int32_t y = (r.top + r.bottom) / 2, thumb = r.left + (r.right - r.left) * 2 / 3, to = r.left + (r.right - r.left) / 3;
+    ASSERT_TRUE(simulateMousePress(safetyFactorWindow, thumb, y));
+    for (int32_t x = thumb; x >= to; x -= 6) simulateMouseMove(safetyFactorWindow, x, y, simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(safetyFactorWindow, to, y));
+    ASSERT_TRUE(pumpProgramUntil([] { return safetyFactorWindowState().trackbarPosition < 7000; }, 3000));
+    EXPECT_NEAR(slipFactorMap().contourFraction, std::exp2((getTrackbarPosition(trackbar) - 12000) / 2000.0), 1e-12);
+    struct Stop { uint16_t key; int32_t position; double fraction; };
+    for (const Stop& stop : {Stop{vkEnd, 12000, 1.0}, Stop{vkHome, 0, 1.0 / 64}}) {
+        ASSERT_TRUE(simulateKeyIn(safetyFactorWindow, stop.key));
+        watchedPosition = stop.position;
+        ASSERT_TRUE(pumpProgramUntil([] { return safetyFactorWindowState().trackbarPosition == watchedPosition; }, 3000));
+        pumpProgramFor(50);
+        EXPECT_NEAR(slipFactorMap().contourFraction, stop.fraction, 1e-12);
+        EXPECT_NEAR(std::stod(itemText(27)), low + stop.fraction * (high - low), 1e-5 * high);
+    }
+    // At a sixty-fourth of the range the middle centre is far above the top.
+    EXPECT_TRUE(bandNear(set.centres[middle], 9, 1));
+
+    // "Render contours" off leaves the model image under the least centre.
+    ASSERT_TRUE(bandNear(set.centres[(size_t)set.minimumCentre], 0, 8));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 21));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().renderContours == 0; }, 3000));
+    pumpProgramFor(50);
+    EXPECT_FALSE(bandNear(set.centres[(size_t)set.minimumCentre], 0, 8));
+    pumpProgramFor(100);
+    saveScreenshot(mainFrameWindow, "safety-factor-contours-off");
+    for (int16_t item : {17, 21}) ASSERT_TRUE(clickDialogItem(safetyFactorWindow, item));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().renderContours && slipFactorMap().showGridPoints; }, 3000));
 }
 
 // The slope solved under its own weight before the window opens: the finite-element
