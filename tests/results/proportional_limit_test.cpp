@@ -25,7 +25,6 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "session/tool_state.h"
-#include "graphics/rendering/render_switches.h"
 #include "shell/command_dispatch.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/user_input.h"
@@ -116,6 +115,119 @@ TEST_F(PulledStrip, TheRunKeepsItsLastElasticIncrementWithItsResults) {
     solve();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.stepResultHeader[proportionalLimitHeaderWord], 0);
+}
+
+void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (number == elastoPlasticOptions) {
+        if (!isCheckBoxChecked(dialog, 24)) clickDialogButton(getDialogItem(dialog, 24));   // keep every increment
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The strip built before the program shows it, with the yield stress given in tenths.
+template <int tenths>
+class StripOfYield : public PulledStrip {
+protected:
+    static constexpr double sy = tenths / 10.0;
+    void SetUp() override {
+        PulledStrip::SetUp();
+        build(sy, false);
+    }
+};
+
+template <class Strip>
+class StripGraph : public InRunningFrame<Strip> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        MultiStepOptions.consistentScale = 0;
+        InRunningFrame<Strip>::TearDown();
+    }
+    // Solve, Contour, Multi-step View, Graph, Consistent Scale and a node inside the strip, by
+    // clicks; the graph's canvas.
+    WindowRef showGraphOfATopNode() {
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return nullptr;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialogs);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            pumpProgramFor(200);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+        }
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, N);
+        updateMenuStates();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(30);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+        pumpFor(100);
+        WindowRef window = multiStepViewWindow;
+        if (!window) return nullptr;
+        EXPECT_TRUE(clickDialogItem(window, 10));   // Graph
+        pumpFor(200);
+        EXPECT_TRUE(clickDialogItem(window, 7));    // Consistent Scale
+        pumpFor(200);
+        int32_t at[2];
+        projectPointToWindow(this->mesh.at(2, 1)->coordinates, at);   // inside the strip
+        clickInView(at[0], at[1]);
+        pumpFor(300);
+        EXPECT_EQ(historyRecordCount, 1);
+        return window;
+    }
+    // Blue pixels of the canvas in the rectangle; text is smoothed, so blue is what is
+    // mostly blue.
+    static int32_t bluePixels(WindowRef canvas, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        DcRef dc = getWindowDc(canvas);
+        int32_t count = 0;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x) {
+                ColorRef c = getPixelColor(dc, x, y);
+                int32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+                count += b >= 160 && r <= 120 && g <= 120 ? 1 : 0;
+            }
+        releaseDc(dc);
+        return count;
+    }
+};
+
+class YieldingStripGraph : public StripGraph<StripOfYield<35>> {};
+class ElasticStripGraph : public StripGraph<StripOfYield<10000000>> {};
+
+TEST_F(YieldingStripGraph, TheLoadFactorGraphOfAYieldingRunMarksItsProportionalLimitInBlue) {
+    const int32_t limit = elasticIncrements(sy);
+    ASSERT_EQ(limit, 3);
+    WindowRef window = showGraphOfATopNode();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(resultArea.stepResultHeader[proportionalLimitHeaderWord], limit);
+    std::string shot = saveScreenshot(window, "multi-step-proportional-limit");
+    WindowRef canvas = getDialogItem(window, 30);
+    PixelRect area;
+    getClientRect(canvas, &area);
+    const int32_t width = area.right - 80, top = 30, bottom = area.bottom - 25;
+    // The line stands at load factor limit / N of the axis, the full height of the plot.
+    const int32_t x = 60 + (int32_t)std::lround((double)limit / N * width);
+    const int32_t middle = (top + bottom) / 2;
+    EXPECT_GE(bluePixels(canvas, x - 1, middle - 20, x + 1, middle + 20), 30) << shot;
+    // And nowhere else along that height.
+    EXPECT_EQ(bluePixels(canvas, 61, middle - 20, x - 3, middle + 20), 0) << shot;
+    EXPECT_EQ(bluePixels(canvas, x + 3, middle - 20, 60 + width - 5, middle + 20), 0) << shot;
+    // The caption's blue text on the line ending at top - 2, short of the marked last point.
+    EXPECT_GT(bluePixels(canvas, 230, top - 16, 60 + width - 4, top - 1), 10) << shot;
+}
+
+TEST_F(ElasticStripGraph, AGraphOfARunThatNeverYieldsHasNoProportionalLimit) {
+    WindowRef window = showGraphOfATopNode();
+    ASSERT_NE(window, nullptr);
+    std::string shot = saveScreenshot(window, "multi-step-no-proportional-limit");
+    WindowRef canvas = getDialogItem(window, 30);
+    PixelRect area;
+    getClientRect(canvas, &area);
+    const int32_t width = area.right - 80, top = 30, bottom = area.bottom - 25;
+    // Only the marked last point is blue: nothing inside the plot short of it, no caption.
+    EXPECT_EQ(bluePixels(canvas, 61, top + 5, 60 + width - 5, bottom - 5), 0) << shot;
+    EXPECT_EQ(bluePixels(canvas, 230, top - 16, 60 + width - 4, top - 1), 0) << shot;
 }
 
 }  // namespace
