@@ -104,6 +104,9 @@ constexpr int32_t resultDirectoryCapacity = 100;
 constexpr int32_t resultHeaderWordCount = 100;
 // Result header word set to 1 when the stored-run tables follow the step lists and tail block.
 constexpr int32_t stageRunTablesHeaderWord = 31;
+// Result header word: the last elastic increment of a material-nonlinear static run; files
+// that never stored it hold 0 there, which reads as none.
+constexpr int32_t proportionalLimitHeaderWord = 40;
 constexpr int32_t resultBlockHeaderWords = 10;
 
 // Fixed words per record written by the current version (header words 6 to 10).

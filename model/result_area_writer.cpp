@@ -170,6 +170,7 @@ bool prepareResultOutput(FILE* file) {
     resultArea.resultBlocksStart = 0;
     // A run of one area: no pointer to a second one stays from a coupled run before.
     resultArea.stepResultHeader[28] = 0;
+    resultArea.stepResultHeader[proportionalLimitHeaderWord] = 0;
     resultArea.fieldStepStructuralOffset = 0;
     if (!writeResultArea(file)) return false;
     if (stageSubStepsKept) {

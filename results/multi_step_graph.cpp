@@ -10,6 +10,7 @@
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -374,7 +375,12 @@ PixelPoint plotPoint(const GraphFrame& g, double along, double value) {
     return {(int32_t)std::lround(g.reversed ? g.zero - offset : g.zero + offset), y};
 }
 
-void drawGrid(const GraphFrame& g, int16_t kind, const std::vector<double>& axis, int32_t positions, PenRef grey,
+// The increment where a material-nonlinear run stopped being elastic, from the result
+// header; 0 when the run stored none.
+int32_t proportionalLimitIncrement() { return resultArea.stepResultHeader[proportionalLimitHeaderWord]; }
+
+// True when the proportional-limit line was drawn.
+bool drawGrid(const GraphFrame& g, int16_t kind, const std::vector<double>& axis, int32_t positions, PenRef grey,
               PenRef black) {
     int32_t total = g.scale.positive + g.scale.negative;
     int32_t zeroDivision = g.scale.positive;
@@ -401,9 +407,20 @@ void drawGrid(const GraphFrame& g, int16_t kind, const std::vector<double>& axis
         if (!g.vertical) drawLine(g.left + at, g.top, g.left + at, g.bottom);
         else drawLine(g.left, g.bottom - at, g.right, g.bottom - at);
     }
-    (void)kind;
+    int32_t limit = proportionalLimitIncrement();
+    bool limitDrawn = kind == axisLoadFactor && limit > 0 && limit < positions;
+    if (limitDrawn) {
+        PenRef blue = createSolidPen(1, rgbColor(0, 0, 255));
+        selectPen(blue);
+        int32_t at = (int32_t)std::lround(axis[(size_t)limit] * extent);
+        if (!g.vertical) drawLine(g.left + at, g.top, g.left + at, g.bottom);
+        else drawLine(g.left, g.bottom - at, g.right, g.bottom - at);
+        selectPen(black);
+        deleteGdiObject(blue);
+    }
     selectPen(black);
     drawRectangleOutline(g.left, g.top, g.right, g.bottom);
+    return limitDrawn;
 }
 
 void drawValueLabels(const GraphFrame& g) {
@@ -720,7 +737,7 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
                                         : g.right - g.scale.positive * g.perDivision;
                 }
                 selectFont(small);
-                drawGrid(g, kind, axis, positions, grey, black);
+                bool limitDrawn = drawGrid(g, kind, axis, positions, grey, black);
                 drawValueLabels(g);
                 drawStepLabels(g, kind, axis, positions);
                 drawAxisTitle(g, kind);
@@ -756,6 +773,14 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
                             writeText(g.left + 170, g.top - 15, text);
                         }
                     }
+                }
+                if (limitDrawn) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "(proportional limit = %5.3g)",
+                                  rowFactors[(size_t)proportionalLimitIncrement() - 1]);
+                    setTextColor(rgbColor(0, 0, 255));
+                    writeText(g.left + 170, g.top - 2, text);
+                    setTextColor(rgbColor(0, 0, 0));
                 }
                 setPixelRect(&multiStepPlotRect, g.left, g.top, g.right, g.bottom);
                 drawn = true;

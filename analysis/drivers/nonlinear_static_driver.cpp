@@ -162,6 +162,9 @@ struct NonlinearRun {
     // Material-nonlinear static runs: trusses and frames keep to their limits and form
     // plastic hinges (elsewhere they stay elastic).
     bool memberLimits = false;
+    // The converged increments before the first one that left a point yielded, in the
+    // storing pass; -1 while none has yielded.
+    int16_t elasticIncrements = -1;
 };
 NonlinearRun run;
 bool anyPointYielded();
@@ -1123,6 +1126,7 @@ int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
     run.incrementStart = run.total;
     tangentStiffnessAssembly = 0;
     if (store) *stored = 0;
+    if (store) run.elasticIncrements = -1;
     initialPlasticIncrement = 0;
     incrementFailed = 0;
     lastConvergedIncrement = -1;
@@ -1140,6 +1144,7 @@ int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
             showFactorStatus("Increment under the given load condition.",
                              strengthReductionActive ? strengthReductionFactor : loadFactor);
         if (status != statusSolved) break;
+        if (store && run.elasticIncrements < 0 && anyPointYielded()) run.elasticIncrements = i;
         if (store && (s.keepIntermediateResults || i == s.loadIncrementCount - 1 ||
                       incrementFailed || (bisection && isFailureSearchTriggered())))
             storeIncrement(stored);
@@ -1775,6 +1780,10 @@ static void runNonlinearStaticIncrements(bool geometric) {
     int32_t stored = 0;
     bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
     int16_t status = runLoadIncrements(bisection, true, &stored);
+    // The proportional limit: the last increment that stayed elastic (0 when none yields
+    // or the first already does), kept with the results for the step graph.
+    resultArea.stepResultHeader[proportionalLimitHeaderWord] =
+        geometric || run.elasticIncrements < 0 ? 0 : run.elasticIncrements;
     uint32_t t2 = getTicks();
     reportLog("Total Number of Iteration= %d\nMax Number of Iteration= %d\n", totalIterations, maxIterationsUsed);
     totalIterations = 0;
