@@ -355,29 +355,17 @@ TEST_F(FieldConditionWindow, ACurveChosenFromThePickListIsGivenTheSetAfterTheQue
     Curve* left = curveThrough(0, 0, 0, 2);
     ASSERT_NE(left, nullptr);
     // Results stand as after a run from the menu, where the question is asked.
-    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
-    confirmResultDiscardOnAttributes = 1;
-    solveState.silentSolveFlag = 0;
     const struct {
         int16_t button;
         bool assigned;
     } answers[] = {{2, false}, {1, true}};
     for (const auto& c : answers) {
         SCOPED_TRACE(c.button);
-        analysisSetup.solutionState = statusSolved;
-        ModalDialogAnswer answer(c.button);
-        std::string label;
-        ASSERT_TRUE(chooseFromPickListAt(pixelOf(0.0, 1.5), 0, &label));
-        static ModalDialogAnswer* asked;
-        asked = &answer;
-        ASSERT_TRUE(pumpUntil([] { return !asked->numbers().empty(); }, 5000)) << label;
-        pumpFor(100);
-        EXPECT_NE(answer.texts().find("Action : Assigning a field boundary condition|"), std::string::npos) << answer.texts();
+        const std::string texts = chooseFromPickListOverResults(pixelOf(0.0, 1.5), c.button);
+        EXPECT_NE(texts.find("Action : Assigning a field boundary condition|"), std::string::npos) << texts;
         EXPECT_EQ(left->fieldSetA, c.assigned ? head : nullptr);
         if (!c.assigned) EXPECT_EQ(left->selected, 1);
     }
-    confirmResultDiscardOnAttributes = asking;
-    solveState.silentSolveFlag = silent;
     saveScreenshot(mainFrameWindow, "field-condition-from-pick-list");
 }
 

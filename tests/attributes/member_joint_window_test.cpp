@@ -331,35 +331,23 @@ TEST_F(MemberJointWindow, AMemberChosenFromThePickListIsGivenTheSetAfterTheQuest
     ASSERT_NE(set, nullptr);
     useTool(toolSelectCurve);
     ASSERT_EQ(memberJointWindow(), activeAttributeWindow);
-    // Results stand as after a run from the menu, where the question is asked.
-    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
-    confirmResultDiscardOnAttributes = 1;
-    solveState.silentSolveFlag = 0;
     redrawModelView();
     const double* a = left->lineElements[0]->nodes[0]->screenCoordinates;
     const double* b = left->lineElements[0]->nodes[1]->screenCoordinates;
     const PixelPoint middle{(int32_t)std::lround(0.5 * (a[0] + b[0])), (int32_t)std::lround(0.5 * (a[1] + b[1]))};
+    // Results stand as after a run from the menu, where the question is asked.
     const struct {
         int16_t button;
         bool assigned;
     } answers[] = {{2, false}, {1, true}};
     for (const auto& c : answers) {
         SCOPED_TRACE(c.button);
-        analysisSetup.solutionState = statusSolved;
-        ModalDialogAnswer answer(c.button);
-        std::string label;
-        ASSERT_TRUE(chooseFromPickListAt(middle, 0, &label));
-        static ModalDialogAnswer* asked;
-        asked = &answer;
-        ASSERT_TRUE(pumpUntil([] { return !asked->numbers().empty(); }, 5000)) << label;
-        pumpFor(100);
-        EXPECT_NE(answer.texts().find("Action : Assigning an element connectivity|"), std::string::npos) << answer.texts();
+        const std::string texts = chooseFromPickListOverResults(middle, c.button);
+        EXPECT_NE(texts.find("Action : Assigning an element connectivity|"), std::string::npos) << texts;
         EXPECT_EQ(left->lineElements[0]->connectivitySet, c.assigned ? set : nullptr);
         EXPECT_EQ(right->lineElements[0]->connectivitySet, nullptr);
         if (!c.assigned) EXPECT_EQ(left->selected, 1);
     }
-    confirmResultDiscardOnAttributes = asking;
-    solveState.silentSolveFlag = silent;
     saveWindowImage(mainFrameWindow, testArtifactPath("member-joint-from-pick-list.png").c_str());
 }
 

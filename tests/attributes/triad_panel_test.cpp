@@ -499,31 +499,19 @@ TEST_F(LocalAxisPanel, ASurfaceChosenFromThePickListIsGivenTheSetAfterTheQuestio
     useTool(toolSelectSurfaceMesh);
     ASSERT_TRUE(isLocalAxisWindowActive());
     // Results stand as after a run from the menu, where the question is asked.
-    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
-    confirmResultDiscardOnAttributes = 1;
-    solveState.silentSolveFlag = 0;
     const struct {
         int16_t button;
         bool assigned;
     } answers[] = {{2, false}, {1, true}};
     for (const auto& c : answers) {
         SCOPED_TRACE(c.button);
-        analysisSetup.solutionState = statusSolved;
-        ModalDialogAnswer answer(c.button);
-        std::string label;
-        ASSERT_TRUE(chooseFromPickListAt(pixelOf(0.5, 0.5), 0, &label));
-        static ModalDialogAnswer* asked;
-        asked = &answer;
-        ASSERT_TRUE(pumpUntil([] { return !asked->numbers().empty(); }, 5000)) << label;
-        pumpFor(100);
-        EXPECT_NE(answer.texts().find("Action : Assigning a local axis|"), std::string::npos) << answer.texts();
+        const std::string texts = chooseFromPickListOverResults(pixelOf(0.5, 0.5), c.button);
+        EXPECT_NE(texts.find("Action : Assigning a local axis|"), std::string::npos) << texts;
         EXPECT_EQ(surface(0)->localAxisSet, c.assigned ? axes : nullptr);
         EXPECT_EQ(surface(0)->elements[0]->localAxisSet, c.assigned ? axes : nullptr);
         EXPECT_EQ(surface(1)->localAxisSet, nullptr);
         if (!c.assigned) EXPECT_EQ(surface(0)->selected, 1);
     }
-    confirmResultDiscardOnAttributes = asking;
-    solveState.silentSolveFlag = silent;
     saveWindowImage(mainFrameWindow, testArtifactPath("local-axis-from-pick-list.png").c_str());
 }
 

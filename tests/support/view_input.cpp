@@ -2,6 +2,9 @@
 // tests that use them never read the toolkit's headers.
 #include "tests/support/view_input.h"
 
+// Before Qt, whose keywords this header's field names would meet.
+#include "analysis/solvers/solution_storage.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -9,7 +12,10 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solver_status.h"
 #include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -270,4 +276,23 @@ bool chooseFromPickListAt(PixelPoint at, int32_t row, std::string* label) {
     if (row >= getMenuEntryCount(menu) || getMenuEntryText(menu, row, text, sizeof text) <= 0) return false;
     if (label) *label = text;
     return clickMenuItem(menu, text);
+}
+
+std::string chooseFromPickListOverResults(PixelPoint at, int16_t button) {
+    const uint8_t asking = confirmResultDiscardOnAttributes, silent = solveState.silentSolveFlag;
+    confirmResultDiscardOnAttributes = 1;
+    solveState.silentSolveFlag = 0;
+    analysisSetup.solutionState = statusSolved;
+    static ModalDialogAnswer* asked;
+    ModalDialogAnswer answer(button);
+    asked = &answer;
+    std::string texts;
+    if (chooseFromPickListAt(at, 0) && pumpUntil([] { return !asked->numbers().empty(); }, 5000)) {
+        pumpFor(100);
+        texts = answer.texts();
+    }
+    asked = nullptr;
+    confirmResultDiscardOnAttributes = asking;
+    solveState.silentSolveFlag = silent;
+    return texts;
 }

@@ -70,6 +70,9 @@ PixelPoint pixelOfModelPoint(double x, double y);
 // A right click at the pixel and a click on the row of the pick list it opens; the row's
 // text goes to `label` when given. False when no list opened or it has no such row.
 bool chooseFromPickListAt(PixelPoint at, int32_t row, std::string* label = nullptr);
+// The same, row 0, while a run's results stand and attribute changes ask the results
+// question, which `button` answers; the question's texts, empty when none came.
+std::string chooseFromPickListOverResults(PixelPoint at, int16_t button);
 
 // The answers a test gives "Clipping Plane Setting" (Clipping > "Custom Plane..."): the
 // nine values typed, then O.K. or Cancel; the fields as the dialog opened with them are
