@@ -44,6 +44,34 @@ int32_t wantedStep = 0;
 
 class BurntFrontInFrame : public InRunningFrame<FieldModel> {
 protected:
+    // A 5 x 1 strip of heat elements burning by temperature (durable to 499) from its left
+    // side held at `fire`, the rest starting at 0, run for `steps` stored steps of 1.
+    static constexpr int16_t keptOption = -1;
+    struct Burning {
+        int16_t mode, thirdOption;  // keptOption leaves the third option as it stands
+        double conductivity, sustaining, fire;
+        int32_t steps;
+    };
+    Grid burningStrip(const Burning& b) {
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        analysisSettings.destructive = 1;
+        ModelSummarySettings& m = modelFileState.modelSummarySettings;
+        m.destructiveMode = b.mode;
+        if (b.thirdOption != keptOption) m.destructiveThirdOption = b.thirdOption;
+        m.destructiveCriterion = burnByTemperature;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, b.conductivity, 1.0);
+        set->parameters.durableTemperature[0] = 499.0;
+        set->parameters.sustainingTime[0] = b.sustaining;
+        Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
+        edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, b.fire));
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+        initialTimeStep = 1.0;
+        timeIncrementFactor = 1.0;
+        timeStepCount = b.steps;
+        outputStepInterval = 1;
+        return g;
+    }
     void TearDown() override {
         if (multiStepViewWindow) closeStepBrowser(0);
         analysisSettings.destructive = 0;
@@ -52,22 +80,7 @@ protected:
 };
 
 TEST_F(BurntFrontInFrame, SolveMovesTheFiresSideTowardTheIsothermAndEachStepShowsItsOwnMesh) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByReshaping;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1e-4, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 10.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 600.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 4;
-    outputStepInterval = 1;
+    Grid g = burningStrip({destructionByReshaping, keptOption, 1e-4, 10.0, 600.0, 4});
     std::vector<double> start;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         start.insert(start.end(), modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->coordinates + 3);
@@ -123,23 +136,7 @@ TEST_F(BurntFrontInFrame, SolveMovesTheFiresSideTowardTheIsothermAndEachStepShow
 // stood and where the nodes stood: the side left standing beside the burnt ones has moved
 // into its element, toward the isotherm, and no further than the element's far side.
 TEST_F(BurntFrontInFrame, EliminationWithBoundaryReshapingShowsEachStepsSideMovedIntoItsElement) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByElimination;
-    m.destructiveThirdOption = 1;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 10.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 7;
-    outputStepInterval = 1;
+    Grid g = burningStrip({destructionByElimination, 1, 1.0, 10.0, 1000.0, 7});
     openSavedModelInView();
     solveFromTheSolveMenu();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -234,22 +231,7 @@ void drawAndLookAtLoopNodes(const DestructionPictures& pictures) {
 }
 
 TEST_F(BurntFrontInFrame, ASolvedReshapingStepDrawsItsIsothermInRedWhereItLies) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByReshaping;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1e-4, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 10.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 600.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 3;
-    outputStepInterval = 1;
+    Grid g = burningStrip({destructionByReshaping, keptOption, 1e-4, 10.0, 600.0, 3});
     openSavedModelInView();
     isothermSeen = IsothermSeen{};
     isothermSeen.shown = destructionDrawingHooks();
@@ -321,23 +303,7 @@ void lookAtFrontBeforeTheNextStep(const std::vector<std::array<const Node*, 2>>&
 }
 
 TEST_F(BurntFrontInFrame, AnEliminatingStepWithReshapingDrawsItsLoopsInBlueAfterTheFrontMoved) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByElimination;
-    m.destructiveThirdOption = 1;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 10.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 4;
-    outputStepInterval = 1;
+    Grid g = burningStrip({destructionByElimination, 1, 1.0, 10.0, 1000.0, 4});
     openSavedModelInView();
     frontSeen = FrontSeen{};
     frontSeen.shown = destructionDrawingHooks();
@@ -391,24 +357,8 @@ void drawAndLookAtEdges(const std::vector<std::array<const Node*, 2>>& sides, co
 }
 
 TEST_F(BurntFrontInFrame, AnEliminatingStepDrawsTheConvectionSidesOfTheStepBeforeAndTheOrphanedNodes) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByElimination;
-    m.destructiveThirdOption = 0;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 0.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
+    Grid g = burningStrip({destructionByElimination, 0, 1.0, 0.0, 1000.0, 5});
     edgeWith(g.side(2), appendFieldConditionSet(0, heatConvection, 2.0, 20.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 5;
-    outputStepInterval = 1;
     openSavedModelInView();
     edgesSeen = EdgesSeen{};
     edgesSeen.shown = destructionDrawingHooks();
@@ -435,23 +385,7 @@ TEST_F(BurntFrontInFrame, AnEliminatingStepDrawsTheConvectionSidesOfTheStepBefor
 // element uses, keeps the fire's 1000 while the element stands and has nothing, 0, at the
 // steps after it burnt; the far end stands throughout.
 TEST_F(BurntFrontInFrame, TheMultiStepGraphGivesANodeOnlyBurntElementsUseZeroOnceTheyAreGone) {
-    useFieldKind(elementPlaneHeat);
-    analysisSettings.transient = 1;
-    analysisSettings.destructive = 1;
-    ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    m.destructiveMode = destructionByElimination;
-    m.destructiveThirdOption = 0;
-    m.destructiveCriterion = burnByTemperature;
-    PropertySet* set = fieldMaterial(elementPlaneHeat, 1.0, 1.0);
-    set->parameters.durableTemperature[0] = 499.0;
-    set->parameters.sustainingTime[0] = 0.0;
-    Grid g = grid(set, 5, 1, 0.0, 5.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1000.0));
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    timeStepCount = 5;
-    outputStepInterval = 1;
+    Grid g = burningStrip({destructionByElimination, 0, 1.0, 0.0, 1000.0, 5});
     openSavedModelInView();
     solveFromTheSolveMenu();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
