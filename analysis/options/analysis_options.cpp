@@ -875,7 +875,9 @@ bool showAnalysisOptionsDialog() {
         result = runModalDialog(openTemplate, currentViewWindow, nullptr);
     } while (result == -2);
     openTemplate = 0;
-    if (currentViewWindow) requestRedraw(viewRedrawModel);
+    // The view's own image comes back: redrawing the plain model would drop the display
+    // mode the user chose.
+    if (currentViewWindow) refreshMainView();
     if (result != 1) return false;
     if (isNonlinear() && !s.divisionsSpecified) setUniformLoadSteps(s.loadIncrementCount);
     return true;

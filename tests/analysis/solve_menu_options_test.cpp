@@ -21,6 +21,7 @@
 #include "analysis/solvers/sparse_solver.h"
 #include "analysis/options/solve_menu_commands.h"
 #include "attributes/records/integration_scheme.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
 #include "mesh/renumbering.h"
 #include "model/model_file_layout.h"
@@ -44,6 +45,8 @@
 #include "tests/analysis/plate_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/view_input.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -174,6 +177,34 @@ TEST_F(SolveMenuOptions, CancelRunsNothingAndRestoresEverySetting) {
     EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     EXPECT_EQ(keepMatrixForReanalysis, 0);
     EXPECT_EQ(analysisSettings.adaptiveAnalysis, 0);
+}
+
+// The view the user chose stands after the options dialog: its image is shown again,
+// not drawn anew as the plain model.
+TEST_F(SolveMenuOptions, TheShadedViewStandsAfterTheDialogIsCancelled) {
+    PlateSpec spec{4, 4, false, false, 0.1};
+    buildPlate(spec);
+    saveModel();
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(50);
+    fitViewToModel();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    ASSERT_EQ(DisplayMode, displayShaded);
+    const std::vector<uint32_t> shaded = windowColours(mainFrameWindow, "plate-shaded-before-solve");
+    ASSERT_FALSE(shaded.empty());
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == staticOptions) click(dialog, itemCancel);
+    };
+    chooseSolve();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions}));
+    EXPECT_EQ(DisplayMode, displayShaded);
+    const std::vector<uint32_t> after = windowColours(mainFrameWindow, "plate-shaded-after-cancel");
+    ASSERT_EQ(after.size(), shaded.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.size(); ++i) differing += after[i] != shaded[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
