@@ -2,8 +2,7 @@
 // The file is read by its own fixed layout (8-byte little-endian doubles) whatever the
 // open model file declares, every count and code checked before anything is sized, and
 // the list replaced only when the whole file has been read.
-// LEAST: the surfaces are not yet picked or dragged in the view; the hover label is
-// not built.
+// LEAST: the surfaces are not yet picked or dragged in the view.
 #include "results/slip_surface_sets.h"
 
 #include "graphics/rendering/band_polygons.h"
@@ -11,6 +10,7 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
@@ -32,7 +32,7 @@ namespace {
 constexpr int32_t setBlockHeader = 555;
 constexpr int32_t curvePointLimit = 32767;
 
-SlipFactorMap factorMap{1e29, -1e29, 1.0, {}, 1, 1, 0, 0, 1};
+SlipFactorMap factorMap{1e29, -1e29, 1.0, {}, 1, 1, 0, 0, 1, -1, -1, -1, -1, ""};
 
 void copyName(SlipSurfaceSet& set, const char* name) { std::snprintf(set.name, sizeof set.name, "%s", name); }
 
@@ -426,19 +426,25 @@ void drawFactorMap(const SlipSurfaceSet& set) {
         }
 }
 
-void drawLeastCircle(const SlipSurfaceSet& set) {
-    const size_t c = (size_t)set.minimumCentre;
+// The arc of the centre's best circle, in the pen selected, between its exit and entry.
+void drawBestArc(const SlipSurfaceSet& set, size_t c) {
     const SlipPoint& centre = set.centres[c];
     const double r = set.bestRadius[c];
     double from = 2 * 3.14159265358979323846 - set.bestExitKey[c], to = 2 * 3.14159265358979323846 - set.bestEntryKey[c];
     if (to < from) std::swap(from, to);
-    selectRedPen();
     for (int k = 0; k <= 64; ++k) {
         double a = from + (to - from) * k / 64;
         int32_t w[2];
         windowPoint({centre.x + r * std::cos(a), centre.y + r * std::sin(a), 0}, w);
         k == 0 ? moveToPoint(w[0], w[1]) : lineToPoint(w[0], w[1]);
     }
+}
+
+void drawLeastCircle(const SlipSurfaceSet& set) {
+    const size_t c = (size_t)set.minimumCentre;
+    const SlipPoint& centre = set.centres[c];
+    selectRedPen();
+    drawBestArc(set, c);
     const double at[3] = {centre.x, centre.y, 0};
     drawMarkerAtModelPoint(at, markerLargeCross);
     int32_t top[2];
@@ -492,14 +498,93 @@ void drawSet(const SlipSurfaceSet& set, bool current) {
 
 }  // namespace
 
-void redrawSafetyFactorView() {
-    if (!currentViewWindow) return;
+namespace {
+
+bool hasResults(const SlipSurfaceSet& set) {
+    return set.defined && set.computed && set.style == slipSurfaceCircleGrid && set.centres.size() == centreCount(set) &&
+           set.centreFactor.size() == set.centres.size() && set.bestRadius.size() == set.centres.size() &&
+           set.bestEntryKey.size() == set.centres.size() && set.bestExitKey.size() == set.centres.size();
+}
+
+// The sets over the view's snapshot, left in the off-screen image for more drawing.
+void drawSetsOverSnapshot() {
     drawMainViewFromSnapshot();
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     const SlopeStability& s = slopeStability();
     for (size_t k = 0; k < s.sets.size() && !factorMap.showCurrentOnly; ++k)
         if ((int32_t)k != s.currentSet) drawSet(s.sets[k], false);
     if (const SlipSurfaceSet* current = currentSlipSurfaceSet()) drawSet(*current, true);
+}
+
+void forgetHoveredCentre() {
+    factorMap.hoveredSet = factorMap.hoveredCentre = -1;
+    factorMap.hoverLabel[0] = 0;
+}
+
+}  // namespace
+
+void redrawSafetyFactorView() {
+    if (!currentViewWindow) return;
+    drawSetsOverSnapshot();
     selectForegroundPen();
     copyDcToMainViewWindow(ViewCanvas.dc);
+    forgetHoveredCentre();
+}
+
+void showSlipCentreFactor(int32_t setIndex, int32_t centre) {
+    const SlopeStability& s = slopeStability();
+    if (!currentViewWindow || setIndex < 0 || setIndex >= (int32_t)s.sets.size()) return;
+    const SlipSurfaceSet& set = s.sets[(size_t)setIndex];
+    if (!hasResults(set) || centre < 0 || centre >= (int32_t)set.centres.size()) return;
+    drawSetsOverSnapshot();
+    selectBluePenBrushAndText();
+    if (set.centreFactor[(size_t)centre] >= 0) drawBestArc(set, (size_t)centre);
+    int32_t w[2];
+    windowPoint(set.centres[(size_t)centre], w);
+    std::snprintf(factorMap.hoverLabel, sizeof factorMap.hoverLabel, "%6.4f", set.centreFactor[(size_t)centre]);
+    drawTextAt(w[0] - 10, w[1], factorMap.hoverLabel);
+    selectForegroundPen();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void probeSlipCentreUnderPointer() {
+    if (!currentViewWindow) return;
+    const PixelPoint p = cursorPointInView();
+    if (p.x == factorMap.probedX && p.y == factorMap.probedY) return;
+    factorMap.probedX = p.x, factorMap.probedY = p.y;
+    const SlopeStability& s = slopeStability();
+    for (size_t k = 0; k < s.sets.size(); ++k) {
+        const SlipSurfaceSet& set = s.sets[k];
+        if (!hasResults(set)) continue;
+        for (size_t c = 0; c < set.centres.size(); ++c) {
+            int32_t w[2];
+            windowPoint(set.centres[c], w);
+            if (std::abs(w[0] - p.x) > 1 || std::abs(w[1] - p.y) > 1) continue;
+            if (factorMap.hoveredSet != (int32_t)k || factorMap.hoveredCentre != (int32_t)c) {
+                showSlipCentreFactor((int32_t)k, (int32_t)c);
+                factorMap.hoveredSet = (int32_t)k, factorMap.hoveredCentre = (int32_t)c;
+            }
+            return;
+        }
+    }
+    // Off every centre: the label stays until the next redraw.
+    factorMap.hoveredSet = factorMap.hoveredCentre = -1;
+}
+
+namespace {
+
+// Pixel by pixel, as the contour legend fills its bands: no fill mode can merge them away.
+void drawColourBarBands(int32_t width, int32_t height) {
+    for (int32_t band = 0; band < 10; ++band) {
+        uint8_t rgb[3];
+        contourBandColour((int16_t)band, 10, rgb);
+        for (int32_t x = band * width / 10; x < (band + 1) * width / 10; ++x)
+            for (int32_t y = 0; y < height; ++y) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+}  // namespace
+
+BitmapRef drawFactorColourBar(int32_t width, int32_t height) {
+    return drawSketchBitmap(width, height, drawColourBarBands);
 }

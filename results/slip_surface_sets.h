@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/device_contexts.h"
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct SlipFactorMap {
     std::vector<double> values;
     // The window's display switches: the centre markers, the band fill, the other sets.
     uint8_t showGridPoints, showSlipCircle, showCurrentOnly, computeInstantly, renderContours;
+    // The centre under the pointer (-1, -1 for none), where the pointer was last probed and
+    // the label shown beside the centre.
+    int32_t hoveredSet, hoveredCentre;
+    int32_t probedX, probedY;
+    char hoverLabel[16];
 };
 SlipFactorMap& slipFactorMap();
 void buildSlipFactorMap(const SlipSurfaceSet& set);
@@ -56,3 +62,11 @@ double contourFractionOfPosition(int32_t position);
 // Draws every defined set over the main view's snapshot: map, rectangle and grid points,
 // the least circle and its labels, curves with their slices.
 void redrawSafetyFactorView();
+// Each idle step while the window is open: the first centre of a set with results whose
+// window point lies within a pixel of the pointer gets its best circle and its factor
+// ("%6.4f", the mark -100 for an undefined centre) drawn over the map.
+void probeSlipCentreUnderPointer();
+void showSlipCentreFactor(int32_t setIndex, int32_t centre);
+// The colour bar of the map: its ten bands from the lowest at the left, as a new bitmap
+// the caller deletes.
+BitmapRef drawFactorColourBar(int32_t width, int32_t height);

@@ -1,8 +1,7 @@
 // The Safety Factor window (dialog 839): the search settings of the current slip-surface
 // set, Compute, the set list (New, Delete, the name), the method and the file (Read,
 // Save). It is a running command (-320): another command closes it.
-// LEAST: no colour bar yet; a set's surface comes from a read file or from the program,
-// not from picking.
+// LEAST: a set's surface comes from a read file or from the program, not from picking.
 #include "shell/slip_circle_window.h"
 
 #include "analysis/drivers/analysis_element_list.h"
@@ -43,8 +42,10 @@ enum : int16_t {
     itemDivisionsB = 24, itemRadii = 25, itemRotation = 26, itemRead = 35, itemSave = 36, itemPrint = 37, itemHorizontal = 38,
     itemVertical = 39, itemGridPoints = 17, itemSlipCircle = 18, itemCurrentOnly = 19, itemComputeInstantly = 20,
     itemRenderContours = 21, itemContourMaximum = 27, itemContourMaximumTitle = 34, itemTrackbarPlace = 97,
-    itemDisplayedMinimum = 40, itemDisplayedMaximum = 41
+    itemDisplayedMinimum = 40, itemDisplayedMaximum = 41, itemColourBar = 2
 };
+
+constexpr int16_t colourBarTop = 313, colourBarWidth = 117, colourBarHeight = 9;
 
 const DialogItemTemplate safetyFactorItems[] = {
     {itemRead, itemPushButton, "Read", 4, 4, 25, 14, 0},
@@ -87,16 +88,17 @@ const DialogItemTemplate safetyFactorItems[] = {
     {itemComputeInstantly, itemCheckBox, "Compute instantly", 4, 272, 117, 10, 0},
     {itemRenderContours, itemCheckBox, "Render contours", 4, 284, 117, 10, 0},
     {itemTrackbarPlace, itemTrackbar, "", 4, 298, 117, 14, 0},
-    {itemDisplayedMinimum, itemStaticText, "", 4, 314, 56, 10, 0},
-    {itemDisplayedMaximum, itemStaticText, "", 65, 314, 56, 10, itemStyleRightAligned},
+    {itemColourBar, itemPicture, "", 4, colourBarTop, colourBarWidth, colourBarHeight, 0},
+    {itemDisplayedMinimum, itemStaticText, "", 4, 324, 56, 10, 0},
+    {itemDisplayedMaximum, itemStaticText, "", 65, 324, 56, 10, itemStyleRightAligned},
 };
 const DialogTemplate safetyFactorTemplates[] = {
-    {safetyFactorDialog, "Safety Factor", 125, 328, safetyFactorItems,
+    {safetyFactorDialog, "Safety Factor", 125, 338, safetyFactorItems,
      (int32_t)(sizeof safetyFactorItems / sizeof safetyFactorItems[0]), nullptr},
 };
 DialogTemplateTable safetyFactorTemplateTable(safetyFactorTemplates, 1);
 
-SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0, 0, 0, -1};
+SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0, 0, 0, -1, nullptr};
 
 const char* const safFilter = "Slope stability data files {*.saf}\0*.saf\0";
 
@@ -388,6 +390,9 @@ void openSafetyFactorWindow() {
         return;
     }
     if (WindowRef trackbar = contourTrackbar()) setTrackbarRange(trackbar, 0, 12000);
+    if (!windowState.colourBar)
+        windowState.colourBar = drawFactorColourBar(dialogUnitsToPixelsX(colourBarWidth), dialogUnitsToPixelsY(colourBarHeight));
+    if (windowState.colourBar) setStaticItemBitmap(safetyFactorWindow, itemColourBar, windowState.colourBar);
     moveContourTrackbar();
     const SlipFactorMap& map = slipFactorMap();
     const std::pair<int16_t, uint8_t> switches[] = {{itemGridPoints, map.showGridPoints}, {itemSlipCircle, map.showSlipCircle},
@@ -478,6 +483,8 @@ void leaveSafetyFactorWindow(int16_t newCode) {
     if (newCode == commandSafetyFactorMode) return;
     if (safetyFactorWindow) destroyWindow(safetyFactorWindow);
     safetyFactorWindow = nullptr;
+    if (windowState.colourBar) deleteGdiObject(windowState.colourBar);
+    windowState.colourBar = nullptr;
     slopeStability().crossings.clear();
     slopeStability().slices.clear();
     forgetSlipSearchMesh();

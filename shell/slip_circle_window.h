@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 constexpr uint16_t safetyFactorDialog = 839;
@@ -17,6 +18,7 @@ struct SafetyFactorWindowState {
     int16_t savedModelModified;
     uint8_t aboveRangeTold, belowRangeTold;   // the contour maximum's range messages, once each
     int32_t trackbarPosition;                 // the contour trackbar's last position taken
+    BitmapRef colourBar;                      // the map's bands under the trackbar, while open
 };
 SafetyFactorWindowState& safetyFactorWindowState();
 

@@ -25,7 +25,6 @@ void closeSafetyFactorWindow() {
     if (safetyFactorWindow) destroyWindow(safetyFactorWindow);
     safetyFactorWindow = nullptr;
 }
-void trackSafetyFactorWindow() {}
 
 WaterTable waterTable;
 

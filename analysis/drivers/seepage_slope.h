@@ -10,7 +10,6 @@ void resetSeepageResults();
 void resetWaterTable();
 void resetRainfallData();
 void closeSafetyFactorWindow();
-void trackSafetyFactorWindow();
 
 struct Curve;
 struct SurfaceMesh;

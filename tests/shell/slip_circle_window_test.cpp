@@ -378,6 +378,88 @@ TEST_F(SafetyFactorWindowOnTheSlope, TheContourMaximumTheTrackbarAndTheSwitchesR
     ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().renderContours && slipFactorMap().showGridPoints; }, 3000));
 }
 
+// Whether a pixel of the blue pen lies within a pixel of the model point.
+bool blueNear(double x, double y) {
+    const ColorRef blue = rgbColor(63, 63, 255);
+    const double at[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (getPixelColor(ViewCanvas.dc, w[0] + dx, w[1] + dy) == blue) return true;
+    return false;
+}
+
+TEST_F(SafetyFactorWindowOnTheSlope, TheColourBarShowsTheBandsAndAHoveredCentreItsBestCircleAndFactor) {
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenu(reports));
+    // The bar: ten bands of the map's colours, the lowest at the left under the minimum.
+    WindowRef bar = getDialogItem(safetyFactorWindow, 2);
+    ASSERT_NE(bar, nullptr);
+    PixelRect r{};
+    getClientRect(bar, &r);
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
+    ASSERT_GT(width, 40);
+    for (int16_t k = 0; k < 10; ++k) {
+        uint32_t colour = 0;
+        ASSERT_TRUE(readPicturePixel(bar, (2 * k + 1) * width / 20, height / 2, &colour)) << k;
+        EXPECT_EQ((ColorRef)colour, band(k)) << "band " << k;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(defineTheRectangle());
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 23, "8"));
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 24, "8"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->centres.size() == 81u; }, 3000));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->computed != 0; }, 20000));
+    pumpProgramFor(100);
+    SlipSurfaceSet& set = *currentSlipSurfaceSet();
+    saveScreenshot(safetyFactorWindow, "safety-factor-colour-bar");
+    // A centre made undefined shows its mark; the least one its factor.
+    const size_t least = (size_t)set.minimumCentre, undefined = least == 0 ? 80 : 0;
+    set.centreFactor[undefined] = undefinedSafetyFactor;
+
+    // The middle of the least circle's arc turns from red to the hover's blue.
+    auto arcMiddle = [&set](size_t c, double* x, double* y) {
+        const double a = 2 * 3.14159265358979323846 - (set.bestExitKey[c] + set.bestEntryKey[c]) / 2;
+        *x = set.centres[c].x + set.bestRadius[c] * std::cos(a), *y = set.centres[c].y + set.bestRadius[c] * std::sin(a);
+    };
+    double ax = 0, ay = 0;
+    arcMiddle(least, &ax, &ay);
+    EXPECT_FALSE(blueNear(ax, ay));
+
+    struct Hover { size_t centre; const char* label; };
+    char leastLabel[16];
+    std::snprintf(leastLabel, sizeof leastLabel, "%6.4f", set.minimumFactor);
+    for (const Hover& h : {Hover{least, leastLabel}, Hover{undefined, "-100.0000"}}) {
+        const double at[3] = {set.centres[h.centre].x, set.centres[h.centre].y, 0};
+        int32_t w[2];
+        projectPointToWindow(at, w);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, w[0] + 1, w[1]));
+        watchedPosition = (int32_t)h.centre;
+        ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().hoveredCentre == watchedPosition; }, 3000)) << h.label;
+        pumpProgramFor(50);
+        EXPECT_STREQ(slipFactorMap().hoverLabel, h.label);
+        EXPECT_EQ(blueNear(ax, ay), h.centre == least) << h.label;
+        if (h.centre == least) {
+            // The factor of the least circle against the slice integration of the profile.
+            EXPECT_NEAR(std::stod(h.label) / 0.9852, 1.0, 0.02);
+            saveScreenshot(mainFrameWindow, "safety-factor-hover-label");
+        }
+    }
+    // Off every centre the label stays until the next redraw, which forgets it.
+    PixelRect view{};
+    getClientRect(currentViewWindow, &view);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, 3, view.bottom - 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().hoveredCentre == -1; }, 3000));
+    EXPECT_STREQ(slipFactorMap().hoverLabel, "-100.0000");
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 17));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().showGridPoints == 0; }, 3000));
+    EXPECT_STREQ(slipFactorMap().hoverLabel, "");
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 17));
+    ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().showGridPoints != 0; }, 3000));
+}
+
 // The slope solved under its own weight before the window opens: the finite-element
 // method samples the solved stresses.
 class SafetyFactorWindowOnTheSolvedSlope : public SafetyFactorWindowOnTheSlope {
