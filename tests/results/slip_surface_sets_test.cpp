@@ -4,12 +4,15 @@
 
 #include "results/slip_surface_sets.h"
 #include "results/slope_stability.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "platform/device_contexts.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +232,29 @@ TEST_F(SlipSurfaceSets, TheContourTrackbarHalvesTheMapsTopEvery2000BelowItsEnd) 
     EXPECT_NEAR(factorToContourFraction(2.1), 1.0, 1e-12);
     map.displayedMaximum = map.displayedMinimum;
     EXPECT_EQ(factorToContourFraction(1.0), 1.0);
+}
+
+// A width that ten does not divide: every column belongs to a band, the last one reaching
+// the right edge, band k from column floor(k w / 10).
+TEST(SlipFactorColourBar, TenBandsFromTheLowestAtTheLeftFillEveryColumn) {
+    const int32_t width = 103, height = 7;
+    BitmapRef bar = drawFactorColourBar(width, height);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(getBitmapWidth(bar), width);
+    std::vector<uint8_t> pixels((size_t)getBitmapStride(bar) * height);
+    readBitmapPixels(bar, pixels.data(), (int32_t)pixels.size());
+    for (int32_t y : {0, height - 1})
+        for (int32_t x = 0; x < width; ++x) {
+            int16_t band = 9;
+            while (band * width / 10 > x) --band;
+            uint8_t rgb[3];
+            contourBandColour(band, 10, rgb);
+            const uint8_t* p = &pixels[(size_t)y * getBitmapStride(bar) + 4 * (size_t)x];
+            ASSERT_EQ(p[2], rgb[0]) << x << ", " << y;
+            ASSERT_EQ(p[1], rgb[1]) << x << ", " << y;
+            ASSERT_EQ(p[0], rgb[2]) << x << ", " << y;
+        }
+    deleteGdiObject(bar);
 }
 
 }  // namespace
