@@ -646,7 +646,11 @@ bool meshPlaneRegion() {
             Attempt result = meshOneAttempt(attempt, &flat);
             if (result == Attempt::failed) return false;
             if (result == Attempt::retry) continue;
-            improveGeneratedMesh(flat);
+            // The triangle front has shaped its plane triangles already; a plain smoothing
+            // after it only lowers their smallest angles.
+            bool shapedByFront = flat && autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeTriangles;
+            if (shapedByFront) buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+            else improveGeneratedMesh(flat);
             // Rows from different loops meet at obtuse corners the smoothing leaves.
             if (flat && autoMeshChoice().paveThisRun && autoMeshElementShape == autoShapeQuadrilaterals) {
                 // A corner on the boundary the smoothing cannot mend changes its connections;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -1105,6 +1106,155 @@ void swapObtuseTriangleDiagonals() {
     for (RegionElement* t : run.triangles) t->takenMark = 0;
 }
 
+namespace {
+
+double smallestAngle(const double* a, const double* b, const double* c) {
+    return std::min({angleAt(a, b, c), angleAt(b, c, a), angleAt(c, a, b)});
+}
+
+// The cosine of the triangle's smallest angle: it grows as that angle shrinks, without arc cosines.
+double smallestAngleCosine(const double* a, const double* b, const double* c) {
+    double ab[2] = {b[0] - a[0], b[1] - a[1]}, bc[2] = {c[0] - b[0], c[1] - b[1]}, ca[2] = {a[0] - c[0], a[1] - c[1]};
+    double lab = std::hypot(ab[0], ab[1]), lbc = std::hypot(bc[0], bc[1]), lca = std::hypot(ca[0], ca[1]);
+    double atA = -(ab[0] * ca[0] + ab[1] * ca[1]) / (lab * lca);
+    double atB = -(ab[0] * bc[0] + ab[1] * bc[1]) / (lab * lbc);
+    double atC = -(bc[0] * ca[0] + bc[1] * ca[1]) / (lbc * lca);
+    return std::max({atA, atB, atC});
+}
+
+}  // namespace
+
+int32_t swapTowardRegularValences() {
+    TriangleFrontRun& run = theRun;
+    struct Side {
+        const RegionNode* low;
+        const RegionNode* high;
+        RegionElement* triangle;
+        int32_t corner;   // the corner across the side
+    };
+    // Each node's triangle count and the count its angle holds at 60 degrees a triangle
+    // (6 inside, 3 on a straight border).
+    struct Valence {
+        int32_t count = 0;
+        double angle = 0;
+        uint8_t inside = 1;
+        int32_t excess() const { return count - (inside ? 6 : std::max(1, static_cast<int32_t>(std::lround(angle / (pi / 3))))); }
+    };
+    // Smaller gains are left: they only trade one angle for another.
+    constexpr double worthwhile = 1e-3;
+    // A swap toward regular valences may give up this share of the smallest angle at most.
+    constexpr double keptShare = 0.7;
+    int32_t total = 0;
+    std::vector<Side> sides;
+    std::unordered_map<const RegionNode*, Valence> valences;
+    valences.reserve(run.triangles.size());
+    auto valenceOf = [&](const RegionNode* n) -> Valence& { return valences[n]; };
+    for (int pass = 0; pass < 4; ++pass) {
+        sides.clear();
+        for (auto& entry : valences) entry.second = Valence{};
+        for (RegionElement* t : run.triangles) {
+            t->takenMark = 0;
+            for (int k = 0; k < 3; ++k) {
+                const RegionNode* a = t->nodes[(k + 1) % 3];
+                const RegionNode* b = t->nodes[(k + 2) % 3];
+                sides.push_back({std::min(a, b), std::max(a, b), t, k});
+                Valence& v = valenceOf(t->nodes[k]);
+                ++v.count;
+                // Free nodes lie inside: six triangles whatever their angles.
+                v.inside = isFree(t->nodes[k]);
+                if (!v.inside) v.angle += angleAt(at(t->nodes[k]), at(a), at(b));
+            }
+        }
+        std::sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) {
+            return x.low != y.low ? std::less<const RegionNode*>()(x.low, y.low) : std::less<const RegionNode*>()(x.high, y.high);
+        });
+        int32_t swaps = 0;
+        for (size_t i = 0; i + 1 < sides.size(); ++i) {
+            const Side& x = sides[i];
+            const Side& y = sides[i + 1];
+            if (x.low != y.low || x.high != y.high) continue;
+            ++i;
+            RegionElement* t = x.triangle;
+            RegionElement* u = y.triangle;
+            if (t->takenMark || u->takenMark || (!isFree(x.low) && !isFree(x.high))) continue;
+            // T = (A, B, C) with the side B-C; U holds C-B and S across it.
+            RegionNode* na = t->nodes[x.corner];
+            RegionNode* nb = t->nodes[(x.corner + 1) % 3];
+            RegionNode* nc = t->nodes[(x.corner + 2) % 3];
+            RegionNode* ns = u->nodes[y.corner];
+            // The change of the sum of squared valence excesses: A and S gain a triangle, B and C lose one.
+            Valence& va = valenceOf(na);
+            Valence& vb = valenceOf(nb);
+            Valence& vc = valenceOf(nc);
+            Valence& vs = valenceOf(ns);
+            int32_t change = 2 * (va.excess() + vs.excess() - vb.excess() - vc.excess()) + 4;
+            if (change > 0) continue;
+            if (orient(at(na), at(nb), at(ns)) <= 0 || orient(at(na), at(ns), at(nc)) <= 0) continue;
+            double before = std::max(smallestAngleCosine(at(na), at(nb), at(nc)), smallestAngleCosine(at(ns), at(nc), at(nb)));
+            double after = std::max(smallestAngleCosine(at(na), at(nb), at(ns)), smallestAngleCosine(at(na), at(ns), at(nc)));
+            bool better = change < 0 ? std::acos(std::min(after, 1.0)) >= keptShare * std::acos(std::min(before, 1.0))
+                                     : std::acos(std::min(after, 1.0)) > std::acos(std::min(before, 1.0)) + worthwhile;
+            if (!better) continue;
+            RegionNode* keepT[3] = {t->nodes[0], t->nodes[1], t->nodes[2]};
+            RegionNode* keepU[3] = {u->nodes[0], u->nodes[1], u->nodes[2]};
+            if (setTriangle(t, na, nb, ns) && setTriangle(u, na, ns, nc)) {
+                t->takenMark = u->takenMark = 1;
+                ++va.count, ++vs.count, --vb.count, --vc.count;
+                ++swaps;
+                continue;
+            }
+            setTriangle(t, keepT[0], keepT[1], keepT[2]);
+            setTriangle(u, keepU[0], keepU[1], keepU[2]);
+        }
+        for (RegionElement* t : run.triangles) t->takenMark = 0;
+        total += swaps;
+        if (swaps == 0) break;
+    }
+    return total;
+}
+
+void smoothTowardEquilateral(int32_t rounds) {
+    TriangleFrontRun& run = theRun;
+    Incidence incidence = buildIncidence();
+    // The triangles' own order, so the result does not hang on the map's.
+    std::vector<std::pair<RegionNode*, const std::vector<RegionElement*>*>> order;
+    std::unordered_set<const RegionNode*> seen;
+    for (RegionElement* t : run.triangles)
+        for (int k = 0; k < 3; ++k)
+            if (isFree(t->nodes[k]) && seen.insert(t->nodes[k]).second) order.emplace_back(t->nodes[k], &incidence[t->nodes[k]]);
+    // The cosine of the smallest angle round the node, above 1 when a triangle turns over.
+    auto fanWorst = [](RegionNode* n, const std::vector<RegionElement*>& fan) {
+        double worst = -1;
+        for (const RegionElement* t : fan) {
+            if (!isPositive(t)) return 2.0;
+            RegionNode *a, *b;
+            ringPair(t, n, &a, &b);
+            worst = std::max(worst, smallestAngleCosine(at(a), at(b), at(n)));
+        }
+        return worst;
+    };
+    constexpr double halfRootThree = 0.8660254037844386;
+    for (int32_t round = 0; round < rounds; ++round) {
+        for (auto& [n, fan] : order) {
+            double sum[2] = {0, 0};
+            for (const RegionElement* t : *fan) {
+                RegionNode *a, *b;
+                ringPair(t, n, &a, &b);
+                const double* p = at(a);
+                const double* q = at(b);
+                // (a, b, n) is counter-clockwise: the apex lies left of a to b.
+                sum[0] += 0.5 * (p[0] + q[0]) - halfRootThree * (q[1] - p[1]);
+                sum[1] += 0.5 * (p[1] + q[1]) + halfRootThree * (q[0] - p[0]);
+            }
+            double before = fanWorst(n, *fan);
+            double old[2] = {n->coordinates[0], n->coordinates[1]};
+            n->coordinates[0] = sum[0] / static_cast<double>(fan->size());
+            n->coordinates[1] = sum[1] / static_cast<double>(fan->size());
+            if (!(fanWorst(n, *fan) <= before)) n->coordinates[0] = old[0], n->coordinates[1] = old[1];
+        }
+    }
+}
+
 void improveTriangleMesh() {
     int32_t passes = 0;
     for (;;) {
@@ -1121,4 +1271,6 @@ void improveTriangleMesh() {
         smoothTriangleMesh();
     }
     swapObtuseTriangleDiagonals();
+    swapTowardRegularValences();
+    smoothTowardEquilateral(4);
 }

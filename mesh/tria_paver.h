@@ -99,4 +99,12 @@ void smoothTriangleMesh();
 bool removeLowValenceNodes();
 bool reduceHighValenceNodes();
 void swapObtuseTriangleDiagonals();
+// Swaps the diagonal of a pair of triangles where that brings its four nodes' triangle
+// counts nearer their angles' share of 60 degrees (6 inside) and keeps 0.7 of the pair's
+// smallest angle, or, at equal counts, where it raises that angle. Sides between two
+// fixed nodes stay. The number of swaps made.
+int32_t swapTowardRegularValences();
+// Moves every free node toward the mean of the apexes of equilateral triangles on the far
+// sides of its triangles, where that does not lower the smallest angle round it.
+void smoothTowardEquilateral(int32_t rounds);
 void improveTriangleMesh();

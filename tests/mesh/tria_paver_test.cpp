@@ -13,6 +13,7 @@
 #include "mesh/tria_paver.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -358,6 +359,66 @@ TEST_F(TriaPaver, PoorlyConnectedNodesAreRemovedOrRelievedBySwaps) {
         for (const RegionElement* t : run.triangles)
             EXPECT_GT(twiceArea(t->nodes[0]->coordinates, t->nodes[1]->coordinates, t->nodes[2]->coordinates), 0) << m;
     }
+    releaseTriangleFront();
+}
+
+// The last passes over the finished triangles: a diagonal swap where the other diagonal
+// gives the pair a larger smallest angle, and the move of a node toward the equilateral
+// apexes over its ring's sides.
+TEST_F(TriaPaver, TheLastPassesSwapToLargerAnglesAndMoveNodesTowardEquilateralTriangles) {
+    TriangleFrontRun& run = triangleFrontRun();
+    auto add = [&](RegionNode* x, RegionNode* y, RegionNode* z) {
+        RegionElement* t = createRegionElement(3);
+        t->nodes[0] = x, t->nodes[1] = y, t->nodes[2] = z;
+        run.triangles.push_back(t);
+    };
+    // Two triangles on the side B-C, A above and S below it.
+    struct PairCase {
+        const char* name;
+        double halfWidth;       // B and C at (-w, 0) and (w, 0); A and S at (0, 1) and (0, -1)
+        bool endsFixed;
+        bool swapped;
+    };
+    const PairCase pairs[] = {
+        {"a flat rhombus takes its short diagonal", 2, false, true},
+        {"a square keeps its diagonal", 1, false, false},
+        {"a side between two fixed nodes stays", 2, true, false},
+    };
+    for (const PairCase& c : pairs) {
+        releaseTriangleFront();
+        RegionNode* a = at(0, 1);
+        RegionNode* b = at(-c.halfWidth, 0);
+        RegionNode* cc = at(c.halfWidth, 0);
+        RegionNode* sNode = at(0, -1);
+        for (RegionNode* n : {a, b, cc, sNode}) n->fixedMark = 0;
+        if (c.endsFixed) b->fixedMark = cc->fixedMark = 1;
+        add(a, b, cc), add(sNode, cc, b);
+        EXPECT_EQ(swapTowardRegularValences(), c.swapped ? 1 : 0) << c.name;
+        bool acrossAS = std::all_of(run.triangles.begin(), run.triangles.end(), [&](const RegionElement* t) {
+            return std::count(t->nodes, t->nodes + 3, a) && std::count(t->nodes, t->nodes + 3, sNode);
+        });
+        EXPECT_EQ(acrossAS, c.swapped) << c.name;
+        EXPECT_NEAR(runArea(), 2 * c.halfWidth, 1e-12) << c.name;
+        for (const RegionElement* t : run.triangles)
+            EXPECT_GT(twiceArea(t->nodes[0]->coordinates, t->nodes[1]->coordinates, t->nodes[2]->coordinates), 0) << c.name;
+    }
+
+    // A free node off the centre of a regular hexagon of fixed nodes: the equilateral
+    // apex over every side is the centre, so one round puts it there.
+    releaseTriangleFront();
+    std::vector<RegionNode*> hexagon;
+    for (int k = 0; k < 6; ++k) hexagon.push_back(at(std::cos(pi * k / 3), std::sin(pi * k / 3)));
+    for (RegionNode* n : hexagon) n->fixedMark = 1;
+    RegionNode* centre = at(0.3, 0.2);
+    centre->fixedMark = 0;
+    run.madeNodes = {centre};
+    for (size_t k = 0; k < 6; ++k) add(centre, hexagon[k], hexagon[(k + 1) % 6]);
+    smoothTowardEquilateral(1);
+    EXPECT_NEAR(centre->coordinates[0], 0, 1e-12);
+    EXPECT_NEAR(centre->coordinates[1], 0, 1e-12);
+    // The fixed nodes stay.
+    EXPECT_NEAR(hexagon[1]->coordinates[0], 0.5, 1e-15);
+    EXPECT_NEAR(hexagon[1]->coordinates[1], std::sqrt(3.0) / 2, 1e-15);
     releaseTriangleFront();
 }
 
