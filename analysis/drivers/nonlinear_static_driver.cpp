@@ -6,7 +6,7 @@
 // with; the other elements answer with their elastic stiffness times their displacement.
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
-// LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
+// LEAST: thermal strains in geometric-nonlinear runs, prescribed
 // displacements other than zero, elastic node supports and skew supports are not part
 // of these runs; in a staged run's stages plates, shells, trusses and frames stay
 // elastic, and no strength-reduction search runs; the in-situ stresses are the gravity
@@ -752,8 +752,10 @@ double strengthThreshold(const PropertySet* set, int16_t column, const PlasticPo
 // One pseudo-time step of the visco-plastic method at every point: the stress change of
 // the iteration's strain less the creep of the step, through the working matrix; the
 // internal forces; the new strain rates. Returns the largest stable next step (at most
-// the growth factor times this one) and the step's equivalent creep in *sum.
-double advanceViscoplasticPoints(double* sum) {
+// the growth factor times this one) and the step's equivalent creep in *sum. The free
+// thermal strain is taken as in the plastic return: the increment's share in its first
+// step, and the share reached balanced among the internal forces.
+double advanceViscoplasticPoints(bool firstIteration, double* sum) {
     const AnalysisSettings& s = settings();
     std::fill(run.internal.begin(), run.internal.end(), 0.0);
     double next = s.timeStepIncrementFactor * run.dt;
@@ -776,6 +778,8 @@ double advanceViscoplasticPoints(double* sum) {
             ViscoplasticPoint& creep = run.viscoplasticPoints[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            if (firstIteration && run.thermalShare != 0.0)
+                for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
             int16_t column = pointValueSet(view);
             const double* D = getElementElasticMatrix(view, column);
             if (!D) continue;
@@ -800,7 +804,12 @@ double advanceViscoplasticPoints(double* sum) {
                 point.accumulated[i] += ds[i];
                 creep.totalStrain[i] += strain[i];
             }
-            scatterPointForce(view, column, point.stress, &run.internal);
+            double carried[6];
+            for (int16_t i = 0; i < 6; ++i) carried[i] = point.stress[i];
+            if (run.thermalFactor != 0.0)
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) carried[i] += run.thermalFactor * D[i * 6 + j] * thermal[j];
+            scatterPointForce(view, column, carried, &run.internal);
             YieldEvaluation yield;
             evaluateYieldFunction(set, column, point.stress, &yield);
             double flow[6] = {};
@@ -921,7 +930,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     uint8_t failedBefore = incrementFailed;
     run.elasticStiffness = false;
     run.quietPass = tangentFirst;
-    bool thermal = !run.viscoplastic && !run.geometric;
+    bool thermal = !run.geometric;
     run.thermalShare = thermal ? loadFactorIncrement : 0.0;
     run.thermalFactor = thermal ? loadFactor : 0.0;
     int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
@@ -985,7 +994,7 @@ int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm,
         }
         forEachActivePosition([&](int32_t k) { run.total[k] += solveState.loadVector[k]; });
         double creep = 0.0, nextStep = 0.0;
-        if (run.viscoplastic) nextStep = advanceViscoplasticPoints(&creep);
+        if (run.viscoplastic) nextStep = advanceViscoplasticPoints(n == 0, &creep);
         else *ok = run.geometric ? recoverLargeDisplacementForces() : recoverElementForces(n == 0);
         double residualNorm = 0.0, externalNorm = 0.0;
         forEachActivePosition([&](int32_t k) {

@@ -7,6 +7,7 @@
 #include "analysis/solvers/element_matrix_file.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -70,6 +71,39 @@ protected:
     }
 
     static double radialDisplacement(const Node* n) { return nodeValues(resultNodalValues, n, 2)[0]; }
+
+    // A 2 x 1 plane-stress bar of 2 x 2 quadrilaterals heated by heatRise in `steps`
+    // increments, by the visco-plastic method; its ends held in x when restrained, else
+    // only enough to stop it moving off.
+    static constexpr double heatModulus = 2.0e5, heatExpansion = 1.2e-5, heatRise = 40.0;
+    std::vector<Node*> heatedBar(double yield, bool restrained, int16_t steps) {
+        analysisSettings.viscoPlastic = 1;
+        analysisSettings.timeSteppingAlgorithm = 2;
+        analysisSettings.iterationsPerStep = 500;
+        analysisSettings.convergenceTolerance = 0.01;
+        increments(steps);
+        useKind(elementPlaneStress);
+        PropertySet* set = plastic(elementPlaneStress, materialVonMises, heatModulus, 0.3, yield);
+        set->parameters.fluidity = set->parameters.viscoplasticPower = 1.0;
+        set->parameters.thermalExpansion[0] = set->parameters.thermalExpansion[1] = heatExpansion;
+        std::vector<Node*> nodes;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) nodes.push_back(node(i, 0.5 * j));
+        std::vector<Element*> quads;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                quads.push_back(elementOf({nodes[j * 3 + i], nodes[j * 3 + i + 1], nodes[j * 3 + i + 4], nodes[j * 3 + i + 3]},
+                                          set, 2));
+        load(loadThermal, loadNoDirection, heatRise, loadObjectSurfaces, {surfaceOf(quads)});
+        if (restrained) {
+            BoundarySet* ends = support(1);
+            for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
+        } else {
+            nodes[2]->boundarySet = support(2);
+        }
+        nodes[0]->boundarySet = support(3);
+        return nodes;
+    }
 };
 
 TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
@@ -370,6 +404,47 @@ TEST_F(Elastoplastic, ViscoplasticMethodReachesTheElastoplasticDisplacements) {
     std::printf("cylinder at 0.9 of its limit: bore %.6g by visco-plastic creep, %.6g by plastic return\n", bore[1],
                 bore[0]);
     EXPECT_NEAR(bore[1], bore[0], 0.02 * bore[0]);
+}
+
+// Temperatures in a visco-plastic run: a bar held at both ends and heated by dT carries
+// -E a dT while that stays below the yield stress, and creeps down to the yield stress
+// (within the 1 % of overstress where creep stops) when it does not; a free bar
+// lengthens a dT x without stress, however low its yield stress. The yielding bar's
+// first half of the rise stays elastic (48 < 50), the second takes it past the yield.
+TEST_F(Elastoplastic, AHeatedBarCreepsDownToItsYieldStressByTheViscoplasticMethod) {
+    const double elastic = heatModulus * heatExpansion * heatRise;   // 96
+    struct Case {
+        const char* name;
+        double yield;
+        bool restrained;
+        int16_t steps;
+        double stress, tolerance;   // the axial stress expected
+    } cases[] = {{"held, elastic", 200.0, true, 4, -elastic, 1e-6 * elastic},
+                 {"held, yielding", 50.0, true, 2, -50.0, 0.01 * 50.0},
+                 {"free", 10.0, false, 4, 0.0, 1e-6 * elastic}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<Node*> nodes = heatedBar(c.yield, c.restrained, c.steps);
+        ReportRecorder recorder;
+        solve();
+        analysisSettings.viscoPlastic = 0;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+        std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
+        ASSERT_FALSE(sx.empty());
+        for (double s : sx) {
+            EXPECT_NEAR(s, c.stress, c.tolerance);
+            if (c.restrained && c.yield < elastic) EXPECT_LE(s, -c.yield * (1.0 - 1e-9));
+        }
+        for (double s : sy) EXPECT_NEAR(s, 0.0, c.tolerance);
+        double strain = heatExpansion * heatRise;
+        for (Node* n : nodes) {
+            double u = nodeValues(resultNodalValues, n, 2)[0];
+            EXPECT_NEAR(u, c.restrained ? 0.0 : strain * n->coordinates[0], 1e-9 * strain);
+        }
+    }
 }
 
 // Slope stability by strength reduction: the homogeneous 2:1 slope of height H on a
@@ -678,6 +753,48 @@ TEST_F(ElastoplasticSolveMenu, AViscoplasticCylinderSolvedFromTheMenuCompletes) 
     for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
     EXPECT_TRUE(completed);
     saveScreenshot(mainFrameWindow, "viscoplastic-cylinder-solved-from-menu");
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t heatedBarDialogSeen = 0;
+void acceptViscoplasticOptions(WindowRef dialog, uint16_t number) {
+    if (number != viscoPlasticOptions) return;
+    heatedBarDialogSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The user solves a heated bar held at both ends by the visco-plastic method from the
+// Solve menu: E a dT = 96 is above the yield stress 50 (in the second of two increments),
+// and the stored axial stress is the yield stress, compressive, within the 1 % of
+// overstress where creep stops.
+TEST_F(ElastoplasticSolveMenu, AHeldBarHeatedPastItsYieldSolvedFromTheMenuStoresTheYieldStress) {
+    solverPreferences.noticeOfCompletion = 1;
+    const double yield = 50.0;
+    heatedBar(yield, true, 2);
+    saveModel();
+    heatedBarDialogSeen = 0;
+    setModalDialogObserver(acceptViscoplasticOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    analysisSettings.viscoPlastic = 0;
+    EXPECT_EQ(heatedBarDialogSeen, viscoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) {
+        EXPECT_LE(s, -yield * (1.0 - 1e-9));
+        EXPECT_GE(s, -1.01 * yield);
+    }
+    saveScreenshot(mainFrameWindow, "viscoplastic-heated-bar-solved-from-menu");
 }
 
 }  // namespace
