@@ -29,7 +29,7 @@
 #include <cstring>
 #include <initializer_list>
 
-GeneralSettingSheetState generalSettingSheet = {0, {0.01, 0, 1, 1}, {17000, 0, 0, 0, 0, nullptr, 0}};
+GeneralSettingSheetState generalSettingSheet = {0, {0.01, 0, 1, 1}, {17000, 0, 0, 0, 0, nullptr, 0}, {}};
 
 void initPullOutDefaults() {
     GroundSoilSettings& g = generalSettingSheet.soil;

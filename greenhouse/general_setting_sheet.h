@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 // The "Ground Support Condition" page, Korean and English; its support radios give
@@ -80,10 +81,20 @@ struct FrameAdditionSettings {
 };
 
 // The sheet's own state: whether it runs, and what its pages keep beside the definition.
+// The clamp page of the Advanced Setting sheet: the kind shown (kept between openings), the
+// row whose pictures are shown (0 none), the rows' pointer rectangles and the pictures.
+struct ClampStiffnessPageState {
+    int16_t kind;
+    int16_t rowShown;
+    PixelRect rowRects[6];
+    BitmapRef pictures[23];
+};
+
 struct GeneralSettingSheetState {
     uint8_t open;
     FrameAdditionSettings additions;
     GroundSoilSettings soil;
+    ClampStiffnessPageState clampPage;
 };
 extern GeneralSettingSheetState generalSettingSheet;
 

@@ -320,6 +320,14 @@ void applySteelMaterial(PropertySet* set) {
     p.tensileStrength[0] = steelYieldStrengthKnPerSquareMetre * stress;
 }
 
+// The clamp springs, the same for every kind: C1 of k_G, k_Sy, k_Sz (N/m) and of k_T, k_Ry,
+// k_Rz (N-m/rad), C2 none, then the yield strengths (N, N-m).
+void setClampDefaults(PropertySet* set) {
+    const double values[18] = {200000.0, 300000.0, 300000.0, 100.0, 500.0, 500.0, 0, 0, 0, 0, 0, 0,
+                               1800.0,   200.0,    200.0,    30.0,  16.0,  16.0};
+    for (int k = 0; k < 18; ++k) set->parameters.springValues[k] = values[k];
+}
+
 void giveCurveSet(Curve* curve, PropertySet* set) {
     for (int16_t i = 0; i < curve->lineElementCount; ++i) curve->lineElements[i]->propertySet = set;
 }
@@ -410,6 +418,7 @@ PropertySet* createDefaultMemberKindSet(int16_t i) {
     set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
     set->sectionLengthUnit = houseSetup.sectionUnit;
     if (!clamp && !ground && !multiColumn) applySteelMaterial(set);
+    if (clamp) setClampDefaults(set);
     std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
     return set;
 }

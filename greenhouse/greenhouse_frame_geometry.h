@@ -111,7 +111,8 @@ int16_t roofMiddleNodeCount();
 
 // The member-kind property sets, in their fixed order ("Rafter" is set 1).
 constexpr int16_t memberKindSetCount = 27;
-enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25 };
+enum : int16_t { rafterSetEntry = 0, subsidiaryRafterSetEntry = 1, purlinSetEntry = 2, eavePurlinSetEntry = 3, groundSetEntry = 25,
+              firstClampSetEntry = 20 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Appends the default set of one member kind, named, and returns it.

@@ -7,6 +7,8 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "greenhouse/advanced_setting_sheet.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "model/model_file_layout.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/span_settings_strip.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -1070,7 +1072,8 @@ void editEveryPageAndCancel(WindowRef sheet, uint16_t number) {
         int16_t item;
         const char* text;
     } edits[] = {{0, windConversionItem, "0.9"}, {0, firstFlatterItem + 2, "1.7"}, {1, firstReductionItem + 5, "0.1"},
-                 {2, clampCItem, "3.5"},         {3, purlinMiddleNodeItem, "6"}};
+                 {2, clampCItem, "3.5"},         {2, clampC1Item(1), "7"},
+                 {3, purlinMiddleNodeItem, "6"}};
     for (const auto& e : edits) {
         WindowRef page = choosePropertySheetPage(sheet, e.page);
         EXPECT_NE(page, nullptr) << e.page;
@@ -1104,6 +1107,7 @@ TEST_F(DefinitionBar, AdvancedSettingCancelPutsBackEveryPage) {
     EXPECT_EQ(d.clampCFactor, before.clampCFactor);
     EXPECT_EQ(d.clampFypFactor, before.clampFypFactor);
     EXPECT_EQ(d.fypFactorByDisplacement, before.fypFactorByDisplacement);
+    EXPECT_EQ(clampKindSet(0)->parameters.springValues[1], 300000.0);
     EXPECT_EQ(middleNodesOnPurlin, purlinNodes);
     EXPECT_EQ(modelTables.curveTable[0], firstCurve);
 }
@@ -1173,4 +1177,103 @@ TEST_F(DefinitionBar, EachFieldRebuildsTheHouseUnlessInstantUpdateIsOff) {
         EXPECT_TRUE(pumpUntil([] { return std::fabs(built() - wanted) < 1e-12; }, 5000)) << built();
     }
     saveScreenshot(mainFrameWindow, "greenhouse-each-field-rebuilds");
+}
+
+namespace {
+
+std::string pageText(WindowRef page, int16_t item) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(page, item, text);
+    return text;
+}
+
+// A point of the page beside a row's label, in the page's client coordinates: the page's
+// own, not a control's.
+PixelPoint besideRowLabel(WindowRef page, int16_t row) {
+    PixelRect r;
+    getDialogItemClientRect(page, clampRowLabelItem(row), &r);
+    return {r.left - 4, (r.top + r.bottom) / 2};
+}
+
+const char* kindText(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
+
+// The clamp page as the user works it: the kind list, a value typed, a text refused, the
+// factors, the check box and the pointer over the rows; then O.K.
+void workTheClampPage(WindowRef sheet, uint16_t number) {
+    if (number != propertySheetTemplate) return;
+    sheetOpened = true;
+    activateWindowForInput(sheet);
+    pumpProgramFor(50);
+    WindowRef page = choosePropertySheetPage(sheet, 2);
+    ASSERT_NE(page, nullptr);
+    // A new house's steel wire clamp: the default springs, in N/m, N-m/rad, N and N-m.
+    const struct {
+        int16_t item;
+        const char* text;
+    } defaults[] = {{clampC1Item(0), "200000"}, {clampC1Item(1), "300000"}, {clampC1Item(3), "100"},
+                    {clampC1Item(5), "500"},    {clampC2Item(2), "0"},      {clampStrengthItem(0), "1800"},
+                    {clampStrengthItem(3), "30"}, {clampStrengthItem(5), "16"}, {clampCItem, "1"}};
+    for (const auto& d : defaults) EXPECT_EQ(pageText(page, d.item), d.text) << d.item;
+    EXPECT_EQ(pageText(page, itemHeadline), kindText("Clamp Stiffness", "죔쇠 강성계수"));
+    EXPECT_EQ(getDialogItemBitmap(page, clampPictureItem), clampStiffnessPicture(clampWirePicture));
+    EXPECT_EQ(getDialogItemBitmap(page, clampDiagramItem), clampStiffnessPicture(translationalDiagramPicture));
+
+    // A value typed goes to the steel wire set; a text that is no number keeps it.
+    EXPECT_TRUE(typeIntoDialogItem(page, clampC1Item(1), "250000"));
+    EXPECT_TRUE(typeIntoDialogItem(page, clampStrengthItem(4), "abc"));
+    EXPECT_EQ(clampKindSet(0)->parameters.springValues[1], 250000.0);
+    EXPECT_EQ(clampKindSet(0)->parameters.springValues[16], 16.0);
+    EXPECT_TRUE(typeIntoDialogItem(page, clampCItem, "1.5"));
+
+    // U Type shows its own set and picture; the factors are the same for every kind.
+    EXPECT_TRUE(chooseComboEntryByKeys(page, clampKindListItem, kindText("U Type", "U자형")));
+    EXPECT_EQ(generalSettingSheet.clampPage.kind, 4);
+    EXPECT_EQ(pageText(page, clampC1Item(1)), "42");
+    EXPECT_EQ(pageText(page, clampCItem), "1.5");
+    EXPECT_EQ(getDialogItemBitmap(page, clampPictureItem), clampStiffnessPicture(clampUTypePicture));
+    EXPECT_TRUE(clickDialogItem(page, fypByDisplacementItem));
+    // The box posts its click.
+    EXPECT_TRUE(pumpProgramUntil([] { return greenhouseDefinition.fypFactorByDisplacement == 1; }, 3000));
+    EXPECT_TRUE(chooseComboEntryByKeys(page, clampKindListItem, kindText("Steel Wire", "강선")));
+    EXPECT_EQ(generalSettingSheet.clampPage.kind, 0);
+    EXPECT_EQ(pageText(page, clampC1Item(1)), "250000");
+    EXPECT_EQ(getButtonCheckState(getDialogItem(page, fypByDisplacementItem)), 1);
+
+    // Row 3 to row 4 turns the diagram from translational to rotational; within a row nothing.
+    const PixelPoint row3 = besideRowLabel(page, 2), row4 = besideRowLabel(page, 3);
+    EXPECT_TRUE(simulateMouseMove(page, row3.x, row3.y));
+    pumpProgramFor(30);
+    EXPECT_EQ(getDialogItemBitmap(page, clampRowPictureItem), clampStiffnessPicture(firstClampRowPicture + 2));
+    EXPECT_EQ(getDialogItemBitmap(page, clampDiagramItem), clampStiffnessPicture(translationalDiagramPicture));
+    EXPECT_TRUE(simulateMouseMove(page, row4.x, row4.y));
+    pumpProgramFor(30);
+    EXPECT_EQ(generalSettingSheet.clampPage.rowShown, 4);
+    EXPECT_EQ(getDialogItemBitmap(page, clampRowPictureItem), clampStiffnessPicture(firstClampRowPicture + 3));
+    EXPECT_EQ(getDialogItemBitmap(page, clampDiagramItem), clampStiffnessPicture(rotationalDiagramPicture));
+    EXPECT_TRUE(simulateMouseMove(page, row4.x - 2, row4.y + 1));
+    pumpProgramFor(30);
+    EXPECT_EQ(generalSettingSheet.clampPage.rowShown, 4);
+    saveScreenshot(sheet, "greenhouse-clamp-stiffness-page");
+    clickDialogItem(sheet, itemOk);
+}
+
+}  // namespace
+
+// The clamp page edits the set of the kind chosen, keeps the kind for its next opening, and
+// O.K. keeps the values and marks the model changed.
+TEST_F(DefinitionBar, TheClampStiffnessPageEditsTheSetOfTheKindChosen) {
+    generalSettingSheet.clampPage.kind = 0;
+    clampKindSet(4)->parameters.springValues[1] = 42.0;
+    modelFileState.modelModifiedFlag = 0;
+    sheetOpened = false;
+    setModalDialogObserver(workTheClampPage);
+    ASSERT_TRUE(pressDialogItem(definitionBar, barAdvancedSettingItem));
+    for (int turn = 0; turn < 100 && generalSettingSheet.open; ++turn) pumpFor(20);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(sheetOpened);
+    EXPECT_EQ(clampKindSet(0)->parameters.springValues[1], 250000.0);
+    EXPECT_EQ(clampKindSet(4)->parameters.springValues[1], 42.0);
+    EXPECT_EQ(greenhouseDefinition.clampCFactor, 1.5);
+    EXPECT_EQ(greenhouseDefinition.fypFactorByDisplacement, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 }

@@ -260,6 +260,31 @@ TEST_F(GreenhouseModelFile, EveryStoredFieldReadsBackAsSet) {
     EXPECT_EQ(memberKindSets[groundSetEntry]->elementType, elementSolid);
 }
 
+// The five clamp sets start with the springs every kind shares and keep their own 18 values
+// (C1, C2 and strength of six components) through the file.
+TEST_F(GreenhouseModelFile, TheClampSetsKeepTheirSpringValues) {
+    const double defaults[18] = {200000.0, 300000.0, 300000.0, 100.0, 500.0, 500.0, 0, 0, 0, 0, 0, 0,
+                                 1800.0,   200.0,    200.0,    30.0,  16.0,  16.0};
+    for (int16_t kind = 0; kind < 5; ++kind) {
+        PropertySet* set = memberKindSets[firstClampSetEntry + kind];
+        ASSERT_EQ(set->sectionShape, kind);
+        for (int k = 0; k < 18; ++k) EXPECT_EQ(set->parameters.springValues[k], defaults[k]) << kind << " " << k;
+        for (int k = 0; k < 18; ++k) set->parameters.springValues[k] = 1000.0 * kind + k + 0.25;
+    }
+    def().clampCFactor = 1.5, def().clampFypFactor = 0.75, def().fypFactorByDisplacement = 1;
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+    startAfresh();
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    for (int16_t kind = 0; kind < 5; ++kind)
+        for (int k = 0; k < 18; ++k)
+            EXPECT_EQ(memberKindSets[firstClampSetEntry + kind]->parameters.springValues[k], 1000.0 * kind + k + 0.25)
+                << kind << " " << k;
+    EXPECT_EQ(def().clampCFactor, 1.5);
+    EXPECT_EQ(def().clampFypFactor, 0.75);
+    EXPECT_EQ(def().fypFactorByDisplacement, 1);
+}
+
 // Offset of the load-factor block in a written image, walked from the layout's counts.
 size_t loadFactorBlockOffset(const std::vector<uint8_t>& b, int spans, int buttresses, int rafters) {
     auto s16 = [&](size_t at) { return (int16_t)(b[at] | b[at + 1] << 8); };
