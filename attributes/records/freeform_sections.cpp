@@ -75,14 +75,14 @@ void setFreeformSectionLoops(PropertySet* set, int16_t loopCount, const int16_t*
         }
     }
     // Material runs counter-clockwise and holes clockwise, so that the integrals subtract holes.
-    // A loop of no area has no sense to turn: it stays as given, or each reading would turn
-    // it again.
+    // A loop of no area, or of an area that is no number (points of a damaged file), has no
+    // sense to turn: it stays as given, or each reading would turn it again.
     for (int16_t k = 0; k < loopCount; ++k) {
         double* ring = stored + 2 * firstPointOf(set, k);
         const int16_t n = set->outlineSizes[k];
         const bool hole = depth[k] % 2 == 1;
         const double area = signedArea(ring, n);
-        if (area != 0 && (area < 0) != hole)
+        if (area != 0 && !std::isnan(area) && (area < 0) != hole)
             for (int16_t i = 0; i < n / 2; ++i)
                 for (int a = 0; a < 2; ++a) std::swap(ring[2 * i + a], ring[2 * (n - 1 - i) + a]);
     }

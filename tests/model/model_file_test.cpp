@@ -509,14 +509,15 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
                               "second-field-sets-counted-in-an-uncoupled-staged-model.mtr",
                               "in-situ-settings-with-no-values-a-row.mtr"})
         sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
-    // And three whose second save differed from the first, damaged elsewhere besides (the
+    // And four whose second save differed from the first, damaged elsewhere besides (the
     // reader says so): an old file whose volume lists two nodes none of its elements uses
     // (the first save kept them, the read of it derived the list from the elements and the
     // second save dropped them), a frame set's freeform section with a hole of no area,
-    // which each reading turned round, and a brick whose first face crosses itself, which
-    // each reading turned round too.
+    // which each reading turned round, a hole whose points are no numbers, turned round
+    // alike, and a brick whose first face crosses itself, which each reading turned round too.
     const std::vector<std::string> noticed = {"old-volume-node-list-naming-nodes-no-element-uses.mtr",
                                               "freeform-hole-loop-of-no-area.mtr",
+                                              "freeform-hole-loop-whose-points-are-not-numbers.mtr",
                                               "brick-whose-first-face-crosses-itself.mtr"};
     for (const std::string& found : noticed)
         sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
