@@ -1355,6 +1355,13 @@ void composeLabelText(int32_t index, bool withUnit, char* text, size_t capacity)
 
 }  // namespace
 
+void clearDiagramValueLabels() {
+    diagramValueLabelCount = 0;
+    diagramLabelsFresh = 1;
+}
+
+void drawDiagramValueLabels() { drawValueLabels(false); }
+
 void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
     bool withUnit = index >= 0 && index < diagramValueLabelCount && diagramValueLabels[index].withUnit;
     composeLabelText(index, withUnit, text, capacity);

@@ -274,6 +274,10 @@ extern uint8_t diagramLabelsFresh;
 void computeDiagramLabelAnchor(int32_t index, int16_t* side, int32_t point[2]);
 // A label at a window point, its text on the given side (as a label's side).
 void addDiagramValueLabel(const int32_t tip[2], int16_t side, double value, double scale, int16_t category);
+// A drawing of labels of its own (the reactions at nodes): the labels offered so far
+// forgotten, new ones shown as offered; then those offered drawn as the diagrams' are.
+void clearDiagramValueLabels();
+void drawDiagramValueLabels();
 // Draws one label in the colours of the code, with its unit when asked.
 void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit);
 // The search of displayed values (ToolState word wordValueSearchMode: 0 none, 1 maximum, 2

@@ -36,6 +36,7 @@
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
 #include "results/diagram_tint.h"
+#include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_reaction_computation.h"
 #include "results/result_windows.h"
@@ -87,20 +88,27 @@ NodalReactionDisplay& display = displayRecord;
 
 bool reactionOutputOn() { return modelFileState.analysisOptionFlags[outputReaction] != 0; }
 
-// The combo entries after "Draw Force Components" by analysis kind.
+// The combo entries after "Draw Force Components" by analysis kind, each with its
+// Chinese twin for that interface language.
+struct ComponentEntry {
+    const char* english;
+    const char* chinese;
+    int16_t code;
+};
+constexpr ComponentEntry entryFx{"Draw Fx", "绘制 Fx", 0}, entryFy{"Draw Fy", "绘制 Fy", 1},
+    entryFz{"Draw Fz", "绘制 Fz", 2}, entryMx{"Draw Mx", "绘制 Mx", 3}, entryMy{"Draw My", "绘制 My", 4},
+    entryMz{"Draw Mz", "绘制 Mz", 5};
 struct ComponentEntries {
-    const char* names[6];
-    int16_t codes[6];
+    ComponentEntry entries[6];
     int16_t count;
 };
 ComponentEntries entriesOfKind(int16_t kind) {
     switch (kind) {
-    case 3: return {{"Draw Fz", "Draw Mx", "Draw My"}, {2, 3, 4}, 3};
-    case 4: case 9:
-        return {{"Draw Fx", "Draw Fy", "Draw Fz", "Draw Mx", "Draw My", "Draw Mz"}, {0, 1, 2, 3, 4, 5}, 6};
-    case 5: case 7: return {{"Draw Fx", "Draw Fy", "Draw Fz"}, {0, 1, 2}, 3};
-    case 8: case 22: return {{"Draw Fx", "Draw Fy", "Draw Mz"}, {0, 1, 5}, 3};
-    default: return {{"Draw Fx", "Draw Fy"}, {0, 1}, 2};
+    case 3: return {{entryFz, entryMx, entryMy}, 3};
+    case 4: case 9: return {{entryFx, entryFy, entryFz, entryMx, entryMy, entryMz}, 6};
+    case 5: case 7: return {{entryFx, entryFy, entryFz}, 3};
+    case 8: case 22: return {{entryFx, entryFy, entryMz}, 3};
+    default: return {{entryFx, entryFy}, 2};
     }
 }
 
@@ -139,39 +147,18 @@ PixelPoint screenPointOf(const Node* node) {
     return PixelPoint{(int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1]};
 }
 
-// The label of an arrow at its tip, placed away from the arrow.
-struct PendingLabel {
-    PixelPoint at;
-    int16_t placement;
-    double value;
-};
-std::vector<PendingLabel> labels;
-
+// The label of an arrow at its tip, on the side away from the arrow.
 void addValueLabel(PixelPoint base, PixelPoint tip, double value) {
     int32_t dx = tip.x - base.x, dy = tip.y - base.y;
     int16_t placement = std::abs(dx) > std::abs(dy) ? (dy < 0 ? 0 : 1) : (dx > 0 ? 2 : 3);
-    labels.push_back({tip, placement, value});
+    const int32_t at[2] = {tip.x, tip.y};
+    addDiagramValueLabel(at, placement, value, 1.0, diagramReaction);
 }
 
 void drawValueLabels() {
     selectHighlightPenAndBrush();
-    setTransparentBackground(true);
-    for (const PendingLabel& l : labels) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", l.value);
-        int32_t width = 0, height = 0;
-        measureTextExtent(text, &width, &height);
-        int32_t x = l.at.x, y = l.at.y;
-        switch (l.placement) {
-        case 0: x -= width / 2, y -= height + 2; break;
-        case 1: x -= width / 2, y += 2; break;
-        case 2: x += 4, y -= height / 2; break;
-        default: x -= width + 4, y -= height / 2; break;
-        }
-        drawTextAt(x, y, text);
-    }
-    display.labelCount = (int32_t)labels.size();
-    labels.clear();
+    drawDiagramValueLabels();
+    display.labelCount = diagramValueLabelCount;
 }
 
 void drawNodeReactionArrows(const Node* node, const double forces[6], int16_t chosen) {
@@ -257,6 +244,7 @@ void drawNodalReactionArrows(int16_t chosen) {
     std::vector<const Node*> nodes;
     if (!collectNodesToDraw(&nodes)) return;
     display.drawnNodeCount = 0;
+    clearDiagramValueLabels();
     for (const Node* node : nodes) {
         double forces[6];
         if (!getNodalReactionForDisplay(node, forces)) continue;
@@ -443,14 +431,15 @@ void updateRepresentationButtons() {
 void fillComponentCombo() {
     WindowRef combo = getDialogItem(display.window, reactionComponentCombo);
     clearControlStrings(combo);
-    addControlString(combo, "Draw Force Components");
+    addControlString(combo, chooseLocalizedText("Draw Force Components", nullptr, "绘制全部力分量", nullptr));
     display.entryCodes[0] = -1;
     display.entryCount = 1;
     if (isSolutionAvailable()) {
         ComponentEntries entries = entriesOfKind(analysisSettings.activeAnalysisKind);
         for (int16_t k = 0; k < entries.count; ++k) {
-            addControlString(combo, entries.names[k]);
-            display.entryCodes[display.entryCount++] = entries.codes[k];
+            const ComponentEntry& e = entries.entries[k];
+            addControlString(combo, chooseLocalizedText(e.english, nullptr, e.chinese, nullptr));
+            display.entryCodes[display.entryCount++] = e.code;
         }
     }
     if (display.component > display.entryCount - 2) display.component = (int16_t)(display.entryCount - 2);

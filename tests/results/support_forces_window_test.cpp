@@ -21,6 +21,10 @@
 #include "graphics/views/views.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/interface_language.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/drawing_targets.h"
 #include "results/member_diagrams.h"
 #include "results/result_menus.h"
@@ -96,6 +100,7 @@ protected:
         openSavedModelInView();
     }
     void TearDown() override {
+        setModalDialogObserver(nullptr);
         if (windowOpen()) closeNodalReactionWindow(0);
         InRunningFrame<FixedStrip>::TearDown();
         openGlOn = 1;
@@ -256,6 +261,99 @@ TEST_F(ReactionWindow, ThePickToolsOfTheToolBarPickForTheWindowAndAnotherToolEnd
     ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
     ASSERT_TRUE(pumpProgramUntil([] { return !windowOpen(); }, 3000));
     EXPECT_NE(toolState[wordCurrentCommand], commandNodalReactionWindow);
+}
+
+// A surface's nodes are drawn only once the user confirms it: Cancel draws nothing, OK
+// every node of the strip (9 x 5 grid points less the 8 element centres). A drawing with
+// Shift held adds to the arrows drawn; one without starts afresh.
+TEST_F(ReactionWindow, TheSurfaceAsksBeforeDrawingItsNodesAndShiftAddsToTheDrawing) {
+    solveAgain();
+    openByMenu();
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionSurfaceRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurfaceMesh; }, 3000));
+    char hint[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(shown().window, reactionHintText, hint));
+    EXPECT_STREQ(hint, "Select the surface(s)");
+    const auto corner = pixelOf(strip.at(0, 0)->coordinates), top = pixelOf(strip.at(0, 4)->coordinates);
+    const auto arrowNear = [](const std::array<int32_t, 2>& p) { return Picture::of(ViewCanvas.dc).near(p[0], p[1], 1, arrowColour()); };
+    static Node* cornerNode;
+    cornerNode = strip.at(0, 0);
+    // The program's OK/Cancel question, answered as the test says.
+    static std::vector<std::string> questions;
+    static int16_t answer;
+    questions.clear();
+    answer = itemCancel;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 401) return;
+        questions.push_back(dialogTextLines[0]);
+        clickDialogButton(getDialogItem(dialog, answer));
+    });
+    const double inside[3] = {L / 8, h / 4, 0.0};
+    auto at = pixelOf(inside);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return questions.size() == 1; }, 3000));
+    EXPECT_EQ(questions[0], "Do you really intend to display the nodal forces on all the nodes of the selected surface(s)?");
+    EXPECT_EQ(shown().drawnNodeCount, 0);
+    EXPECT_FALSE(arrowNear(corner));
+    answer = itemOk;
+    chooseComponentEntry(0);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 37; }, 3000));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(arrowNear(corner));
+    EXPECT_TRUE(arrowNear(top));
+    saveScreenshot(mainFrameWindow, "nodal-reaction-surface-confirmed");
+
+    // One node's Fx arrow, then Fy chosen: with Shift held the Fx arrow stays, without it
+    // the drawing starts afresh.
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionNodeRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectNode; }, 3000));
+    chooseComponentEntry(1);   // "Draw Fx"
+    clickInView(corner[0], corner[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 1 && cornerNode->selected; }, 3000));
+    const auto arrowPixels = [&corner] {
+        const Picture p = Picture::of(ViewCanvas.dc);
+        std::vector<std::array<int32_t, 2>> out;
+        for (int32_t y = corner[1] - 80; y <= corner[1] + 80; ++y)
+            for (int32_t x = corner[0] - 80; x <= corner[0] + 80; ++x)
+                if (std::abs(x - corner[0]) + std::abs(y - corner[1]) > 4 && p.at(x, y) == arrowColour()) out.push_back({x, y});
+        return out;
+    };
+    const auto keptOf = [](const std::vector<std::array<int32_t, 2>>& pixels) {
+        const Picture p = Picture::of(ViewCanvas.dc);
+        size_t kept = 0;
+        for (const auto& q : pixels) kept += p.at(q[0], q[1]) == arrowColour();
+        return kept;
+    };
+    const std::vector<std::array<int32_t, 2>> fx = arrowPixels();
+    ASSERT_GT(fx.size(), 10u);
+    ASSERT_TRUE(simulateKeyPress(vkShift));
+    ASSERT_TRUE(pumpProgramUntil([] { return isKeyDown(keyShift); }, 3000));
+    chooseComponentEntry(2);   // "Draw Fy"
+    ASSERT_TRUE(simulateKeyRelease(vkShift));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isKeyDown(keyShift); }, 3000));
+    EXPECT_EQ(keptOf(fx), fx.size()) << "Shift adds to what is drawn";
+    EXPECT_GT(arrowPixels().size(), fx.size());
+    saveScreenshot(mainFrameWindow, "nodal-reaction-shift-adds");
+    chooseComponentEntry(1);
+    const std::vector<std::array<int32_t, 2>> fxAgain = arrowPixels();
+    chooseComponentEntry(2);
+    EXPECT_LT(keptOf(fxAgain), fxAgain.size() / 2) << "a drawing without Shift starts afresh";
+    EXPECT_EQ(questions.size(), 2u) << "nodes are drawn without asking";
+    setModalDialogObserver(nullptr);
+}
+
+// The component entries follow the interface language.
+TEST_F(ReactionWindow, TheComponentEntriesHaveTheirChineseTwins) {
+    solveAgain();
+    openByMenu();
+    closeNodalReactionWindow(0);
+    const int16_t language = interfaceLanguage;
+    interfaceLanguage = 3;
+    openByMenu();
+    EXPECT_EQ(comboEntries(reactionComponentCombo), (std::vector<std::string>{"绘制全部力分量", "绘制 Fx", "绘制 Fy"}));
+    saveScreenshot(shown().window, "nodal-reaction-chinese-entries");
+    closeNodalReactionWindow(0);
+    interfaceLanguage = language;
 }
 
 TEST_F(ReactionWindow, TheAreaFilledStyleTintsTheGraphsBand) {
