@@ -318,7 +318,7 @@ void drawGraphLabel(const ReactionGraphExtreme& e) {
     int32_t width = 0, height = 0;
     measureTextExtent(text, &width, &height);
     double w = width / 2.0, h = height / 2.0;
-    drawTextAt((int32_t)(e.graphPoint.x + w * (ux - 1)), (int32_t)(e.graphPoint.y + h * (uy + 1) - height), text);
+    drawTextAt((int32_t)(e.graphPoint.x + w * (ux - 1)), (int32_t)(e.graphPoint.y + h * (uy + 1)), text);
     ++display.labelCount;
 }
 

@@ -201,6 +201,7 @@ TEST_F(ReactionWindow, AGraphAlongTheFixedEdgeStandsAcrossItWithItsExtremesLabel
     EXPECT_TRUE(isWindowEnabled(getDialogItem(shown().window, reactionGraphRadio)));
     ASSERT_TRUE(clickDialogItem(shown().window, reactionGraphRadio));
     ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().graphMode != 0; }, 3000));
+    const Picture before = Picture::of(ViewCanvas.dc);
     // The edge clicked between its first two nodes.
     double between[3] = {0.0, h / 8, 0.0};
     auto at = pixelOf(between);
@@ -227,6 +228,27 @@ TEST_F(ReactionWindow, AGraphAlongTheFixedEdgeStandsAcrossItWithItsExtremesLabel
     const ReactionGraphExtreme& big = std::fabs(largest) > std::fabs(smallest) ? shown().maximum : shown().minimum;
     const ReactionGraphExtreme& other = &big == &shown().maximum ? shown().minimum : shown().maximum;
     EXPECT_GE(std::abs(big.graphPoint.x - big.nodePoint.x), std::abs(other.graphPoint.x - other.nodePoint.x));
+    // Each extreme's value is written beyond its graph point, away from its node, and
+    // across this vertical edge its top half the text's height (6 to 10 pixels) below the
+    // point, less the ten pixels the text's origin lies under its top: just below the
+    // band's end, not above it.
+    const Picture after = Picture::of(ViewCanvas.dc);
+    int written = 0;
+    for (const ReactionGraphExtreme* e : {&shown().maximum, &shown().minimum}) {
+        const int32_t away = e->graphPoint.x > e->nodePoint.x ? 1 : -1;
+        // A text that would begin left of the view is not written.
+        if (e->graphPoint.x + away * 80 < 0) continue;
+        ++written;
+        int32_t inside = 0, outside = 0;
+        for (int32_t dy = -30; dy <= 30; ++dy)
+            for (int32_t dx = 3; dx <= 80; ++dx) {
+                const int32_t x = e->graphPoint.x + away * dx, y = e->graphPoint.y + dy;
+                if (after.at(x, y) != before.at(x, y)) (dy >= -4 && dy <= 16 ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 20) << e->value;
+        EXPECT_EQ(outside, 0) << e->value;
+    }
+    EXPECT_GE(written, 1);
 
     // Back to all components: arrows again, the graph not offered, the preference kept.
     chooseComponentEntry(0);
