@@ -6,6 +6,9 @@
 #include "mesh/facet_remesher.h"
 
 #include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
+#include "mesh/mesh_edges.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -901,6 +904,25 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
         fresh.push_back(element);
     }
     for (const auto& [r, m] : made) newNodes.push_back(m);
+    // The new elements' facets lie on the old ones; those of a side along a curve on the
+    // curve's own points. The old elements' facets go with them.
+    if (ElementOrder > 1) {
+        std::vector<Curve*> along(request.boundaryCurves);
+        along.insert(along.end(), request.innerCurves.begin(), request.innerCurves.end());
+        along.insert(along.end(), request.edgeCurves.begin(), request.edgeCurves.end());
+        auto onOldFacets = [](double* p, const void* patches) {
+            double on[3];
+            if (projectPointOntoPatches(p, on, *static_cast<const std::vector<ProjectionPatch>*>(patches))) std::copy(on, on + 3, p);
+        };
+        FacetSurface oldSurface{onOldFacets, &request.patches, along.data(), static_cast<int32_t>(along.size())};
+        buildGeneratedElementFacets(fresh.data(), static_cast<int32_t>(fresh.size()), oldSurface);
+    }
+    for (Element* e : request.regionElements)
+        if (e->triangleCount > 0) {
+            freeBlock(e->triangles);
+            e->triangles = nullptr;
+            e->triangleCount = 0;
+        }
     std::unordered_set<const Element*> old(request.regionElements.begin(), request.regionElements.end());
     std::vector<Element*> kept;
     for (int32_t i = 0; i < surface->elementCount; ++i)
@@ -919,6 +941,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     surface->nodes = reallocateArray(surface->nodes, static_cast<int32_t>(nodes.size()));
     std::copy(nodes.begin(), nodes.end(), surface->nodes);
     surface->nodeCount = static_cast<int32_t>(nodes.size());
+    collectSurfaceMeshElementTriples(surface);
     run.newNodeCount = static_cast<int32_t>(newNodes.size());
     releaseRun();
     return true;

@@ -5,6 +5,7 @@
 // front finds no third node, which leaves the old mesh as it was.
 #include <gtest/gtest.h>
 
+#include "mesh/curve_division.h"
 #include "mesh/facet_remesher.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
@@ -454,6 +455,90 @@ TEST(FacetRemesherSwaps, APairTakesTheOtherDiagonalOnlyWhereItShapesTheWorseOneB
     RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, c{{0, 1, 0}, 1, nullptr}, d{{1, 0, 0}, 1, nullptr};
     std::vector<std::array<RemeshNode*, 3>> square{{&a, &b, &c}, {&b, &a, &d}};
     EXPECT_FALSE(swapRemeshDiagonals(square, {})) << "a square's diagonals are alike";
+}
+
+}  // namespace
+
+namespace {
+
+// The half-cylinder remeshed at four facet intervals per segment: the new elements' facets
+// lie on the old facets, except along the bottom curve, whose own points (on the true
+// circle, off the chords) they take; points are shared at nodes and along sides, so the
+// surface lists V + E (n - 1) + F (n - 1)(n - 2) / 2 of them, and every facet faces out.
+TEST_F(FacetRemesher, TheNewElementsFacetsLieOnTheOldOnesAndOnTheCurvesOwnPoints) {
+    int16_t elementOrder = ElementOrder;
+    ElementOrder = 4;
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(8, 4, halfCylinder);
+        // The bottom curve's chain points at equal angles between its nodes, radius 2.
+        Curve* bottom = g.outline[0];
+        std::map<const SeedPoint*, int> chainPoint;
+        bottom->seedPointCount = static_cast<int16_t>((bottom->nodeCount - 1) * ElementOrder + 1);
+        bottom->seedPoints = allocateArray<SeedPoint*>(bottom->seedPointCount);
+        for (int16_t i = 0; i < bottom->seedPointCount; ++i) {
+            SeedPoint* p = createPointRecord();
+            double a = pi * i / (bottom->seedPointCount - 1);
+            p->coordinates[0] = 2 * std::cos(a), p->coordinates[1] = 2 * std::sin(a), p->coordinates[2] = 0;
+            if (i % ElementOrder == 0) p->node = bottom->nodes[i / ElementOrder];
+            bottom->seedPoints[i] = p;
+        }
+        RemeshRequest request = requestOver(g);
+        ASSERT_TRUE(remeshSurfaceRegion(g.surface, request)) << order;
+        const SurfaceMesh* s = g.surface;
+        const int32_t n = ElementOrder * order;
+        std::set<const Node*> corners;
+        std::set<std::pair<const Node*, const Node*>> sides;
+        std::map<const Node*, const SeedPoint*> atNode;
+        std::set<const SeedPoint*> listed(s->facetPoints, s->facetPoints + s->facetPointCount);
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            for (int k = 0; k < 3; ++k) {
+                const Node* p = element->nodes[k * order];
+                const Node* q = element->nodes[((k + 1) % 3) * order];
+                corners.insert(p);
+                sides.insert(p < q ? std::make_pair(p, q) : std::make_pair(q, p));
+            }
+            ASSERT_EQ(element->triangleCount, n * n) << order;
+            for (int t = 0; t < element->triangleCount; ++t) {
+                const SeedPoint* const* v = element->triangles + 3 * t;
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_TRUE(listed.count(v[k])) << "a facet point the surface does not list";
+                    if (v[k]->node) {
+                        const SeedPoint*& first = atNode[v[k]->node];
+                        if (!first) first = v[k];
+                        EXPECT_EQ(first, v[k]) << "two points at one node";
+                        EXPECT_EQ(std::hypot(v[k]->coordinates[0] - v[k]->node->coordinates[0], v[k]->coordinates[1] - v[k]->node->coordinates[1],
+                                             v[k]->coordinates[2] - v[k]->node->coordinates[2]),
+                                  0);
+                    }
+                    const double* p = v[k]->coordinates;
+                    if (std::fabs(p[2]) < 1e-12) {
+                        // On the bottom: one of the curve's points, on the circle.
+                        EXPECT_NEAR(std::hypot(p[0], p[1]), 2, 1e-12) << order;
+                    } else {
+                        EXPECT_LT(distanceToFacets(p, request.patches), 1e-12) << order;
+                    }
+                }
+                const double* a = v[0]->coordinates;
+                const double* b = v[1]->coordinates;
+                const double* c = v[2]->coordinates;
+                double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                double normal[2] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2]};
+                EXPECT_GT(normal[0] * (a[0] + b[0] + c[0]) + normal[1] * (a[1] + b[1] + c[1]), 0) << "a facet turned inward";
+            }
+        }
+        int32_t expected = static_cast<int32_t>(corners.size() + sides.size() * (n - 1)) + s->elementCount * (n - 1) * (n - 2) / 2;
+        EXPECT_EQ(s->facetPointCount, expected) << order;
+        // The old elements keep no facets.
+        for (const Element* e : g.elements) EXPECT_EQ(e->triangleCount, 0);
+        // Off the nodes, the bottom's points are all the curve's own: 4 per segment less the ends.
+        int32_t onBottom = 0;
+        for (int32_t i = 0; i < s->facetPointCount; ++i)
+            if (std::fabs(s->facetPoints[i]->coordinates[2]) < 1e-12 && !s->facetPoints[i]->node) ++onBottom;
+        EXPECT_EQ(onBottom, (bottom->nodeCount - 1) * (ElementOrder - 1)) << order;
+    }
+    ElementOrder = elementOrder;
 }
 
 }  // namespace
