@@ -557,6 +557,28 @@ double computeTriangleDistortion(const double* p1, const double* p2, const doubl
     return std::max({l[0], l[1], l[2]}) / std::min({l[0], l[1], l[2]}) * sum;
 }
 
+RemeshNode* chooseFallbackNode(const RemeshEdge& e, double density, double* bestMeasure) {
+    EdgeFrame f = frameOf(e);
+    std::vector<std::pair<double, RemeshNode*>> candidates;
+    std::unordered_set<RemeshNode*> listed;
+    for (const RemeshEdge& g : theRun.front)
+        for (RemeshNode* q : {g.a, g.b})
+            if (q != e.a && q != e.b && listed.insert(q).second && dot(sub(q->coordinates, f.middle.data()), f.w) >= 0)
+                candidates.push_back({computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal), q});
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [q, node] : candidates) {
+        if (q <= 0) break;
+        double d = length(sub(node->coordinates, f.middle.data()));
+        double r = std::min(d, density) / std::max(d, density);
+        double measure = compatibility(e, node, node->coordinates) * q * r;
+        if (measure > *bestMeasure) {
+            *bestMeasure = measure;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
 bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     if (request.regionElements.empty()) return true;
     SurfaceRemeshRun& run = theRun;
@@ -800,25 +822,8 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
             if (bestMeasure > 0.1) break;
             reach *= 2;
         }
-        // Failing that, any front node in front of the edge, best shaped first, weighed by
-        // how far it lies beyond the density.
-        if (!existingChosen) {
-            std::vector<std::pair<double, RemeshNode*>> candidates;
-            for (RemeshNode* q : frontNodes)
-                if (q != e.a && q != e.b && dot(sub(q->coordinates, middle), f.w) >= 0)
-                    candidates.push_back({computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal), q});
-            std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-            for (const auto& [q, node] : candidates) {
-                if (q <= 0) break;
-                double d = length(sub(node->coordinates, middle));
-                double r = std::min(d, density) / std::max(d, density);
-                double measure = compatibility(e, node, node->coordinates) * q * r;
-                if (measure > bestMeasure) {
-                    bestMeasure = measure, best = node;
-                    break;
-                }
-            }
-        }
+        if (!existingChosen)
+            if (RemeshNode* fallback = chooseFallbackNode(e, density, &bestMeasure)) best = fallback;
         if (bestMeasure <= 0) return failRun("Compatible front node cannot be determined.");
         if (!best) {
             best = new RemeshNode{{bestPlace[0], bestPlace[1], bestPlace[2]}, nearestVertexDensity(bestPlace), nullptr};

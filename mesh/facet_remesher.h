@@ -83,6 +83,13 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
 bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
                          const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
 
+// The last resort for a front edge (taken off the front) when no node near it qualified:
+// of the front nodes in front of it, best shaped first, the first whose triangle keeps
+// clear of the front and whose measure (shape times clearance times the ratio of its
+// distance from the edge's middle to the density, the smaller over the larger) beats
+// bestMeasure, which it then takes; null when none does.
+RemeshNode* chooseFallbackNode(const RemeshEdge& e, double density, double* bestMeasure);
+
 // The point on the facets nearest above or below it (the point itself while projection
 // is off); false when no facet lies under it.
 bool projectPointOntoPatches(const double* point, double* result, const std::vector<ProjectionPatch>& patches);

@@ -542,3 +542,49 @@ TEST_F(FacetRemesher, TheNewElementsFacetsLieOnTheOldOnesAndOnTheCurvesOwnPoints
 }
 
 }  // namespace
+
+namespace {
+
+// The last resort for the edge (0,0)-(1,0) of density 1: the best-shaped front node in
+// front of it whose triangle crosses no front edge, its measure the shape times the ratio
+// of its distance to the density; nodes behind the edge never, nor one that does not beat
+// the measure already found.
+TEST_F(FacetRemesher, TheFallbackTakesTheBestShapedFrontNodeWhoseTriangleKeepsClearOfTheFront) {
+    struct Case {
+        const char* name;
+        bool crossing;        // a front edge across the best-shaped node's triangle
+        bool onlyBehind;
+        double measureBefore;
+        int chosen;           // index into the nodes below, -1 none
+        double measure;       // 0: not checked
+    } cases[] = {
+        // P1 = (0.5, 4): twice its area 4 over 1 + 16.25 + 16.25, 4 from the middle.
+        {"the best shaped", false, false, 0, 0, 4.0 / 33.5 / 4},
+        {"past a crossing front edge", true, false, 0, 3, 0},
+        {"nothing beats the measure found", false, false, 0.1, -1, 0},
+        {"only behind the edge", false, true, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SurfaceRemeshRun& run = surfaceRemeshRun();
+        run.front.clear();
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 0, 0}, 1, nullptr};
+        RemeshNode nodes[5] = {{{0.5, 4, 0}, 1, nullptr}, {{3, 1.5, 0}, 1, nullptr}, {{-3, 1, 0}, 1, nullptr}, {{3, 1.05, 0}, 1, nullptr}, {{0.5, -2, 0}, 1, nullptr}};
+        auto edge = [](RemeshNode* p, RemeshNode* q) { return RemeshEdge{p, q, nullptr, {0, 0, 1}}; };
+        if (c.onlyBehind) {
+            run.front.push_back(edge(&nodes[4], &a));
+        } else {
+            run.front.push_back(edge(&nodes[1], &nodes[0]));
+            // Across both new sides of P1 and of (3, 1.5); (3, 1.05) is its own end.
+            if (c.crossing) run.front.push_back(edge(&nodes[2], &nodes[3]));
+        }
+        RemeshEdge e = edge(&a, &b);
+        double measure = c.measureBefore;
+        RemeshNode* chosen = chooseFallbackNode(e, 1, &measure);
+        EXPECT_EQ(chosen, c.chosen < 0 ? nullptr : &nodes[c.chosen]) << c.name;
+        if (c.chosen < 0) EXPECT_EQ(measure, c.measureBefore) << c.name;
+        if (c.measure > 0) EXPECT_NEAR(measure, c.measure, 1e-12) << c.name;
+        run.front.clear();
+    }
+}
+
+}  // namespace
