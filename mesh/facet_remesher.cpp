@@ -535,6 +535,76 @@ bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
     return swapped;
 }
 
+std::vector<std::array<RemeshNode*, 4>> combineRemeshTriangles(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                                                               const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides) {
+    using Key = std::pair<const RemeshNode*, const RemeshNode*>;
+    std::map<Key, std::vector<std::pair<size_t, int>>> sides;
+    for (size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const RemeshNode* p = triangles[t][static_cast<size_t>(k)];
+            const RemeshNode* q = triangles[t][static_cast<size_t>((k + 1) % 3)];
+            sides[p < q ? Key(p, q) : Key(q, p)].push_back({t, k});
+        }
+    // Each pair with its quadrilateral and that one's worst corner, off a right angle.
+    struct Candidate {
+        double worst;
+        size_t first, second;
+        std::array<RemeshNode*, 4> quad;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [side, users] : sides) {
+        if (users.size() != 2 || fixedSides.count(side)) continue;
+        auto [t1, k1] = users[0];
+        auto [t2, k2] = users[1];
+        RemeshNode* a = triangles[t1][static_cast<size_t>(k1)];
+        RemeshNode* b = triangles[t1][static_cast<size_t>((k1 + 1) % 3)];
+        RemeshNode* c = triangles[t1][static_cast<size_t>((k1 + 2) % 3)];
+        RemeshNode* d = triangles[t2][static_cast<size_t>((k2 + 2) % 3)];
+        if (triangles[t2][static_cast<size_t>(k2)] != b) continue;
+        std::array<RemeshNode*, 4> quad{a, d, b, c};
+        Vec n1 = unit(cross(sub(b->coordinates, a->coordinates), sub(c->coordinates, a->coordinates)));
+        Vec n2 = unit(cross(sub(a->coordinates, b->coordinates), sub(d->coordinates, b->coordinates)));
+        Vec n = unit({n1[0] + n2[0], n1[1] + n2[1], n1[2] + n2[2]});
+        double worst = 0;
+        bool convex = true;
+        for (size_t k = 0; k < 4; ++k) {
+            const RemeshNode* before = quad[(k + 3) % 4];
+            const RemeshNode* after = quad[(k + 1) % 4];
+            Vec u = unit(sub(after->coordinates, quad[k]->coordinates)), v = unit(sub(before->coordinates, quad[k]->coordinates));
+            convex = convex && dot(cross(u, v), n) > 0;
+            worst = std::max(worst, std::fabs(std::acos(std::clamp(dot(u, v), -1.0, 1.0)) - 0.5 * piValue));
+        }
+        // Corners between 30 and 150 degrees.
+        if (convex && worst <= piValue / 3 + 1e-9) candidates.push_back({worst, t1, t2, quad});
+    }
+    // The triangle with the fewest partners left goes first, so that few stay alone; it
+    // takes its best-shaped partner.
+    std::vector<std::vector<size_t>> of(triangles.size());
+    for (size_t i = 0; i < candidates.size(); ++i) of[candidates[i].first].push_back(i), of[candidates[i].second].push_back(i);
+    std::vector<uint8_t> paired(triangles.size(), 0);
+    auto open = [&](size_t i) { return !paired[candidates[i].first] && !paired[candidates[i].second]; };
+    std::vector<std::array<RemeshNode*, 4>> quads;
+    for (;;) {
+        size_t chosen = triangles.size(), fewest = 4;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            if (paired[t]) continue;
+            size_t left = static_cast<size_t>(std::count_if(of[t].begin(), of[t].end(), open));
+            if (left > 0 && left < fewest) fewest = left, chosen = t;
+        }
+        if (chosen == triangles.size()) break;
+        size_t best = candidates.size();
+        for (size_t i : of[chosen])
+            if (open(i) && (best == candidates.size() || candidates[i].worst < candidates[best].worst)) best = i;
+        paired[candidates[best].first] = paired[candidates[best].second] = 1;
+        quads.push_back(candidates[best].quad);
+    }
+    std::vector<std::array<RemeshNode*, 3>> left;
+    for (size_t t = 0; t < triangles.size(); ++t)
+        if (!paired[t]) left.push_back(triangles[t]);
+    triangles.swap(left);
+    return quads;
+}
+
 double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order) {
     double factor = order == 1 ? 1 : 2;
     return factor * (segmentBefore + segmentAfter) / 2;
@@ -841,17 +911,26 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     // smoothed ten times more, as the level of smoothing asks.
     std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixedSides;
     for (const auto& [a, b] : seededSides) fixedSides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    // Quadrilaterals, when asked for, from pairs of the triangles; the rest stay triangles.
+    std::vector<std::array<RemeshNode*, 4>> quads;
+    auto cellsOf = [&]() {
+        std::vector<std::vector<RemeshNode*>> cells;
+        for (const auto& t : run.triangles) cells.push_back({t.begin(), t.end()});
+        for (const auto& q : quads) cells.push_back({q.begin(), q.end()});
+        return cells;
+    };
     auto smoothPasses = [&](int passes) {
+        std::vector<std::vector<RemeshNode*>> cells = cellsOf();
         std::unordered_map<RemeshNode*, std::vector<size_t>> at;
-        for (size_t t = 0; t < run.triangles.size(); ++t)
-            for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
+        for (size_t t = 0; t < cells.size(); ++t)
+            for (RemeshNode* m : cells[t]) at[m].push_back(t);
         for (int pass = 0; pass < passes; ++pass)
             for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
                 RemeshNode* m = run.nodes[i];
                 double mean[3] = {0, 0, 0};
                 int count = 0;
                 for (size_t t : at[m])
-                    for (RemeshNode* q : run.triangles[t])
+                    for (RemeshNode* q : cells[t])
                         if (q != m)
                             for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
                 if (count == 0) continue;
@@ -861,16 +940,20 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
                 if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
                 double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
                 std::copy(placed, placed + 3, m->coordinates);
+                // Every corner of the cells round it still turns the right way.
                 bool fair = true;
                 for (size_t t : at[m]) {
-                    const auto& tri = run.triangles[t];
-                    fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+                    const std::vector<RemeshNode*>& c = cells[t];
+                    size_t n = c.size();
+                    for (size_t k = 0; k < n && fair; ++k)
+                        fair = computeTriangleQuality(c[(k + n - 1) % n]->coordinates, c[k]->coordinates, c[(k + 1) % n]->coordinates, normal.data()) > 0;
                 }
                 if (!fair) std::copy(old, old + 3, m->coordinates);
             }
     };
     if (smoothingLevel >= 2) smoothPasses(1);
     if (smoothingLevel >= 3 && swapRemeshDiagonals(run.triangles, fixedSides)) swapRemeshDiagonals(run.triangles, fixedSides);
+    if (autoMeshElementShape == autoShapeQuadrilaterals) quads = combineRemeshTriangles(run.triangles, fixedSides);
     smoothPasses(10);
     // The commit: new nodes and elements in place of the old ones.
     std::unordered_map<RemeshNode*, Node*> made;
@@ -884,13 +967,14 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     auto sideKey = [](const RemeshNode* a, const RemeshNode* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
     std::vector<Element*> fresh;
     std::vector<Node*> newNodes;
-    for (const auto& tri : run.triangles) {
-        Element* element = createElementRecord(order == 1 ? 3 : 6, 2);
-        for (int k = 0; k < 3; ++k) {
-            element->nodes[order == 1 ? k : 2 * k] = modelOf(tri[static_cast<size_t>(k)]);
+    for (const std::vector<RemeshNode*>& cell : cellsOf()) {
+        const int corners = static_cast<int>(cell.size());
+        Element* element = createElementRecord(order * corners, 2);
+        for (int k = 0; k < corners; ++k) {
+            element->nodes[order == 1 ? k : 2 * k] = modelOf(cell[static_cast<size_t>(k)]);
             if (order == 1) continue;
-            RemeshNode* a = tri[static_cast<size_t>(k)];
-            RemeshNode* b = tri[static_cast<size_t>((k + 1) % 3)];
+            RemeshNode* a = cell[static_cast<size_t>(k)];
+            RemeshNode* b = cell[static_cast<size_t>((k + 1) % corners)];
             Node*& middle = middles[sideKey(a, b)];
             if (!middle) {
                 for (const Curve* c : curves)

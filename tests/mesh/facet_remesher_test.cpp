@@ -588,3 +588,97 @@ TEST_F(FacetRemesher, TheFallbackTakesTheBestShapedFrontNodeWhoseTriangleKeepsCl
 }
 
 }  // namespace
+
+namespace {
+
+// Two triangles across the diagonal of a unit square make one quadrilateral; a pair whose
+// quadrilateral has a corner past 150 degrees, or whose side is a curve's, stays.
+TEST(FacetRemesherQuadrilaterals, APairJoinsWhereItsCornersStayNearRightAngles) {
+    struct Case {
+        const char* name;
+        double d[2];
+        bool fixed;
+        bool joined;
+    } cases[] = {{"a square", {1, 0}, false, true},
+                 {"a square across a curve's side", {1, 0}, true, false},
+                 {"a corner of 161 degrees", {0.75, 0.6}, false, false}};
+    for (const Case& c : cases) {
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, top{{0, 1, 0}, 1, nullptr}, d{{c.d[0], c.d[1], 0}, 1, nullptr};
+        std::vector<std::array<RemeshNode*, 3>> t{{&a, &b, &top}, {&b, &a, &d}, {&top, &b, &d}};
+        t.pop_back();
+        std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixed;
+        if (c.fixed) fixed.insert({std::min<const RemeshNode*>(&a, &b), std::max<const RemeshNode*>(&a, &b)});
+        auto quads = combineRemeshTriangles(t, fixed);
+        ASSERT_EQ(quads.size(), c.joined ? 1u : 0u) << c.name;
+        EXPECT_EQ(t.size(), c.joined ? 0u : 2u) << c.name;
+        if (!c.joined) continue;
+        // Counter-clockwise seen from +z: the shoelace area is the square's.
+        double area = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const double* p = quads[0][k]->coordinates;
+            const double* q = quads[0][(k + 1) % 4]->coordinates;
+            area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+        }
+        EXPECT_NEAR(area, 1, 1e-15) << c.name;
+    }
+}
+
+// The unit square remeshed with quadrilaterals asked for, Quad 4 and Quad 8: two thirds
+// of its triangles or more paired into quadrilaterals, together covering the square once, each element
+// counter-clockwise, its outline sides one element's, the facets of each built.
+TEST_F(FacetRemesher, QuadrilateralsAskedForPairTheTrianglesIntoQuadsThatCoverTheRegion) {
+    int16_t shape = autoMeshElementShape, elementOrder = ElementOrder;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    ElementOrder = 2;
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(6, 6, unitSquare);
+        RemeshRequest request = requestOver(g);
+        ASSERT_TRUE(remeshSurfaceRegion(g.surface, request)) << order;
+        const SurfaceMesh* s = g.surface;
+        int quads = 0, triangles = 0;
+        double area = 0;
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            const int corners = element->nodeCount / order;
+            ASSERT_TRUE(corners == 3 || corners == 4) << element->nodeCount;
+            (corners == 4 ? quads : triangles)++;
+            const int32_t n = ElementOrder * order;
+            EXPECT_EQ(element->triangleCount, corners == 4 ? 2 * n * n : n * n);
+            for (int k = 0; k < corners; ++k) {
+                const double* p = element->nodes[k * order]->coordinates;
+                const double* q = element->nodes[((k + 1) % corners) * order]->coordinates;
+                const double* r = element->nodes[((k + 2) % corners) * order]->coordinates;
+                area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+                EXPECT_GT((q[0] - p[0]) * (r[1] - q[1]) - (q[1] - p[1]) * (r[0] - q[0]), 0) << "a corner turned the wrong way";
+                if (order == 2) {
+                    const double* m = element->nodes[k * order + 1]->coordinates;
+                    EXPECT_NEAR(m[0], 0.5 * (p[0] + q[0]), 1e-12);
+                    EXPECT_NEAR(m[1], 0.5 * (p[1] + q[1]), 1e-12);
+                }
+                const Node* a = element->nodes[k * order];
+                const Node* b = element->nodes[((k + 1) % corners) * order];
+                ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+            }
+        }
+        EXPECT_NEAR(area, 1, 1e-9) << order;
+        // Two thirds of the triangles or more paired.
+        EXPECT_GE(quads, triangles) << order;
+        for (Curve* c : g.outline)
+            for (int16_t k = order; k < c->nodeCount; k += order) {
+                const Node* p = c->nodes[k - order];
+                const Node* q = c->nodes[k];
+                EXPECT_EQ((uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)]), 1) << order;
+            }
+        int outlineSides = 0;
+        for (Curve* c : g.outline) outlineSides += (c->nodeCount - 1) / order;
+        int shared = 0;
+        for (const auto& [side, count] : uses) shared += count == 2;
+        EXPECT_EQ(static_cast<int>(uses.size()), outlineSides + shared) << "a side of one element inside the square";
+    }
+    autoMeshElementShape = shape;
+    ElementOrder = elementOrder;
+}
+
+}  // namespace
