@@ -672,6 +672,10 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     std::vector<const Curve*> curves(request.boundaryCurves.begin(), request.boundaryCurves.end());
     curves.insert(curves.end(), request.innerCurves.begin(), request.innerCurves.end());
     curves.insert(curves.end(), request.edgeCurves.begin(), request.edgeCurves.end());
+    // A quadratic side spans two segments: a curve of an odd count would leave its last one unseeded.
+    for (const Curve* c : curves)
+        if (order == 2 && chainNodes(c).size() % 2 == 0)
+            return failRun("In order to generate quadratic elements, each edge should be divided into even number of segments.");
     for (const Curve* c : curves) {
         std::vector<Node*> n = chainNodes(c);
         for (size_t i = 1; i < n.size(); ++i) {

@@ -682,3 +682,24 @@ TEST_F(FacetRemesher, QuadrilateralsAskedForPairTheTrianglesIntoQuadsThatCoverTh
 }
 
 }  // namespace
+
+namespace {
+
+// With quadratic elements a side spans two segments; a top curve of three segments would
+// leave its last one without a front: refused with the notice, the old mesh kept.
+TEST_F(FacetRemesher, AQuadraticRunRefusesACurveOfAnOddSegmentCount) {
+    autoMeshElementOrder = 2;
+    GridSurface g = makeGrid(4, 4, unitSquare);
+    RemeshRequest request = requestOver(g);
+    request.boundaryCurves[2] = curveThrough({g.at(4, 4), g.at(2, 4), g.at(1, 4), g.at(0, 4)});
+    int32_t nodes = modelTables.nodeCount;
+    ReportRecorder recorder;
+    EXPECT_FALSE(remeshSurfaceRegion(g.surface, request));
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "In order to generate quadratic elements, each edge should be divided into even number of segments.");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(g.surface->elementCount, static_cast<int32_t>(g.elements.size()));
+    for (size_t e = 0; e < g.elements.size(); ++e) EXPECT_EQ(g.surface->elements[e], g.elements[e]);
+}
+
+}  // namespace
