@@ -1034,6 +1034,34 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     surface->nodes = reallocateArray(surface->nodes, static_cast<int32_t>(nodes.size()));
     std::copy(nodes.begin(), nodes.end(), surface->nodes);
     surface->nodeCount = static_cast<int32_t>(nodes.size());
+    // The edge records follow the elements: a side kept keeps its record, a new side gets
+    // one, and one no element has any more goes (with the last surface that holds it).
+    std::map<std::pair<const Node*, const Node*>, SurfaceEdge*> recorded;
+    for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
+        if (SurfaceEdge* edge = surface->edges[i]) recorded.emplace(key(edge->nodes[0], edge->nodes[1]), edge);
+    std::vector<SurfaceEdge*> edges;
+    std::set<std::pair<const Node*, const Node*>> listedSides;
+    for (Element* e : kept) {
+        int step = e->nodeCount == 6 || e->nodeCount == 8 ? 2 : 1;
+        for (int k = 0; k < e->nodeCount; k += step) {
+            Node* a = e->nodes[k];
+            Node* b = e->nodes[(k + step) % e->nodeCount];
+            if (!listedSides.insert(key(a, b)).second) continue;
+            auto found = recorded.find(key(a, b));
+            if (found != recorded.end()) {
+                edges.push_back(found->second);
+                recorded.erase(found);
+            } else {
+                edges.push_back(createSurfaceEdgeRecord(a, b));
+            }
+        }
+    }
+    for (auto& [side, edge] : recorded)
+        if (--edge->holders <= 0) freeBlock(edge);
+    freeBlock(surface->edges);
+    surface->edges = allocateArray<SurfaceEdge*>(static_cast<int32_t>(edges.size()));
+    std::copy(edges.begin(), edges.end(), surface->edges);
+    surface->edgeCount = static_cast<int32_t>(edges.size());
     collectSurfaceMeshElementTriples(surface);
     run.newNodeCount = static_cast<int32_t>(newNodes.size());
     releaseRun();

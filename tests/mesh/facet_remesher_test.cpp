@@ -66,6 +66,19 @@ GridSurface makeGrid(int nu, int nv, void (*place)(double u, double v, double* p
     g.surface->nodes = allocateArray<Node*>(static_cast<int32_t>(g.nodes.size()));
     std::copy(g.nodes.begin(), g.nodes.end(), g.surface->nodes);
     g.surface->nodeCount = static_cast<int32_t>(g.nodes.size());
+    // An edge record for every side, once.
+    std::map<std::pair<const Node*, const Node*>, SurfaceEdge*> edges;
+    for (Element* e : g.elements)
+        for (int k = 0; k < 3; ++k) {
+            Node* p = e->nodes[k];
+            Node* q = e->nodes[(k + 1) % 3];
+            SurfaceEdge*& edge = edges[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            if (!edge) edge = createSurfaceEdgeRecord(p, q);
+        }
+    g.surface->edgeCount = static_cast<int32_t>(edges.size());
+    g.surface->edges = allocateArray<SurfaceEdge*>(g.surface->edgeCount);
+    int32_t listed = 0;
+    for (const auto& [side, edge] : edges) g.surface->edges[listed++] = edge;
     appendSurfaceMesh(g.surface);
     std::vector<Node*> side;
     for (int i = 0; i <= nu; ++i) side.push_back(g.at(i, 0));
@@ -112,6 +125,12 @@ double distanceToFacets(const double* p, const std::vector<ProjectionPatch>& pat
     return best;
 }
 
+std::pair<const Node*, const Node*> sideOf(const SurfaceEdge* edge) {
+    const Node* p = edge->nodes[0];
+    const Node* q = edge->nodes[1];
+    return p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+}
+
 class FacetRemesher : public EmptyModel {
 protected:
     void TearDown() override {
@@ -130,6 +149,11 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             for (int16_t k = 0; k < c->nodeCount; ++k) outlineNodes.insert(c->nodes[k]);
         std::map<Node*, std::array<double, 3>> placed;
         for (Node* n : outlineNodes) placed[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        std::map<std::pair<const Node*, const Node*>, const SurfaceEdge*> recordBefore;
+        for (int32_t i = 0; i < g.surface->edgeCount; ++i) {
+            const SurfaceEdge* edge = g.surface->edges[i];
+            recordBefore[sideOf(edge)] = edge;
+        }
         ReportRecorder recorder;
         bool done = remeshSurfaceRegion(g.surface, request);
         for (const auto& n : recorder.notices()) ADD_FAILURE() << n << " at step " << surfaceRemeshRun().steps;
@@ -203,6 +227,16 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             if (!outlineSides.count(side)) { EXPECT_EQ(count, 2) << order; }
         // Every node of the surface is an element's.
         for (int32_t i = 0; i < s->nodeCount; ++i) EXPECT_TRUE(used.count(s->nodes[i]));
+        // The edge records are the elements' sides once each; the outline's keep their records.
+        ASSERT_EQ(s->edgeCount, static_cast<int32_t>(uses.size())) << order;
+        std::set<std::pair<const Node*, const Node*>> recorded;
+        for (int32_t i = 0; i < s->edgeCount; ++i) {
+            const SurfaceEdge* edge = s->edges[i];
+            auto side = sideOf(edge);
+            EXPECT_TRUE(uses.count(side) && recorded.insert(side).second) << "an edge record of no side, or a second one";
+            // (A quadratic side spans two old ones.)
+            if (order == 1 && outlineSides.count(side)) EXPECT_EQ(edge, recordBefore[side]);
+        }
     }
 }
 
