@@ -448,11 +448,15 @@ namespace {
 struct FacetPoints {
     std::map<const Node*, SeedPoint*> atNode;
     std::map<std::tuple<const Node*, const Node*, int32_t>, SeedPoint*> alongSide;
+    const FacetSurface* surface = nullptr;
+    // Chain points of the curves' sides, from the first node to the second.
+    std::map<std::pair<const Node*, const Node*>, std::vector<const SeedPoint*>> curveSides;
 
     SeedPoint* make(const double* place, Node* node) {
         SeedPoint* p = createPointRecord();
         copyCoordinates(place, p->coordinates);
         p->node = node;
+        if (!node && surface && surface->place) surface->place(p->coordinates, surface->context);
         return p;
     }
     SeedPoint* ofNode(Node* node) {
@@ -467,8 +471,31 @@ struct FacetPoints {
         using Key = std::tuple<const Node*, const Node*, int32_t>;
         Key key = a < b ? Key(a, b, k) : Key(b, a, n - k);
         SeedPoint*& p = alongSide[key];
-        if (!p) p = make(place, nullptr);
+        if (p) return p;
+        auto along = curveSides.find({a, b});
+        if (along != curveSides.end() && static_cast<int32_t>(along->second.size()) == n + 1) {
+            p = createPointRecord();
+            copyCoordinates(along->second[static_cast<size_t>(k)]->coordinates, p->coordinates);
+        } else {
+            p = make(place, nullptr);
+        }
         return p;
+    }
+    // Each side of one or two segments of a curve with its chain points, both ways round.
+    void takeCurveSides(Curve* const* curves, int32_t count) {
+        for (int32_t c = 0; c < count; ++c) {
+            CurveNodeChain* chain = buildCurveNodeChain(&curves[c], 1);
+            if (chain->pointCount == countEdgeNodes(chain->nodeCount) && chain->pointCount > 0)
+                for (int32_t g = 0; g < chain->nodeCount; ++g)
+                    for (int32_t s = 1; s <= 2 && g + s < chain->nodeCount; ++s) {
+                        std::vector<const SeedPoint*> points(chain->points + ElementOrder * g,
+                                                             chain->points + ElementOrder * (g + s) + 1);
+                        curveSides[{chain->nodes[g], chain->nodes[g + s]}] = points;
+                        std::reverse(points.begin(), points.end());
+                        curveSides[{chain->nodes[g + s], chain->nodes[g]}] = points;
+                    }
+            destroyCurveNodeChain(chain);
+        }
     }
 };
 
@@ -548,15 +575,26 @@ void buildTriangleFacetGrid(Element* e, int32_t n, FacetPoints& shared) {
         }
 }
 
-}  // namespace
-
-void buildGeneratedElementFacets(Element* const* elements, int32_t count) {
+void buildFacetsOver(Element* const* elements, int32_t count, FacetPoints& shared) {
     int32_t order = std::max<int32_t>(1, std::min<int32_t>(ElementOrder, largestElementOrder));
-    FacetPoints shared;
     for (int32_t e = 0; e < count; ++e) {
         Element* element = elements[e];
         int32_t n = element->nodeCount == 6 || element->nodeCount == 8 ? 2 * order : order;
         if (element->nodeCount == 4 || element->nodeCount == 8) buildQuadFacetGrid(element, n, shared);
         else if (element->nodeCount == 3 || element->nodeCount == 6) buildTriangleFacetGrid(element, n, shared);
     }
+}
+
+}  // namespace
+
+void buildGeneratedElementFacets(Element* const* elements, int32_t count) {
+    FacetPoints shared;
+    buildFacetsOver(elements, count, shared);
+}
+
+void buildGeneratedElementFacets(Element* const* elements, int32_t count, const FacetSurface& surface) {
+    FacetPoints shared;
+    shared.surface = &surface;
+    shared.takeCurveSides(surface.curves, surface.curveCount);
+    buildFacetsOver(elements, count, shared);
 }

@@ -78,3 +78,13 @@ SeedPoint* findFacetPointByGridIndex(const int16_t indices[2], Element* const* e
 // node or along a side two elements share is one record for both. The points are new
 // records; collectSurfaceMeshElementTriples gathers them into the surface.
 void buildGeneratedElementFacets(Element* const* elements, int32_t count);
+// Generated elements over an older surface: every point but the nodes moved by place onto
+// it (null: left where the shape puts it), and the points of a side running along one of
+// the curves copied from the curve's own chain points (not moved), either way round.
+struct FacetSurface {
+    void (*place)(double* point, const void* context);
+    const void* context;
+    Curve* const* curves;
+    int32_t curveCount;
+};
+void buildGeneratedElementFacets(Element* const* elements, int32_t count, const FacetSurface& surface);

@@ -6,6 +6,9 @@
 #include "mesh/facet_remesher.h"
 
 #include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
+#include "mesh/mesh_edges.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -532,6 +535,76 @@ bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
     return swapped;
 }
 
+std::vector<std::array<RemeshNode*, 4>> combineRemeshTriangles(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                                                               const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides) {
+    using Key = std::pair<const RemeshNode*, const RemeshNode*>;
+    std::map<Key, std::vector<std::pair<size_t, int>>> sides;
+    for (size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const RemeshNode* p = triangles[t][static_cast<size_t>(k)];
+            const RemeshNode* q = triangles[t][static_cast<size_t>((k + 1) % 3)];
+            sides[p < q ? Key(p, q) : Key(q, p)].push_back({t, k});
+        }
+    // Each pair with its quadrilateral and that one's worst corner, off a right angle.
+    struct Candidate {
+        double worst;
+        size_t first, second;
+        std::array<RemeshNode*, 4> quad;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [side, users] : sides) {
+        if (users.size() != 2 || fixedSides.count(side)) continue;
+        auto [t1, k1] = users[0];
+        auto [t2, k2] = users[1];
+        RemeshNode* a = triangles[t1][static_cast<size_t>(k1)];
+        RemeshNode* b = triangles[t1][static_cast<size_t>((k1 + 1) % 3)];
+        RemeshNode* c = triangles[t1][static_cast<size_t>((k1 + 2) % 3)];
+        RemeshNode* d = triangles[t2][static_cast<size_t>((k2 + 2) % 3)];
+        if (triangles[t2][static_cast<size_t>(k2)] != b) continue;
+        std::array<RemeshNode*, 4> quad{a, d, b, c};
+        Vec n1 = unit(cross(sub(b->coordinates, a->coordinates), sub(c->coordinates, a->coordinates)));
+        Vec n2 = unit(cross(sub(a->coordinates, b->coordinates), sub(d->coordinates, b->coordinates)));
+        Vec n = unit({n1[0] + n2[0], n1[1] + n2[1], n1[2] + n2[2]});
+        double worst = 0;
+        bool convex = true;
+        for (size_t k = 0; k < 4; ++k) {
+            const RemeshNode* before = quad[(k + 3) % 4];
+            const RemeshNode* after = quad[(k + 1) % 4];
+            Vec u = unit(sub(after->coordinates, quad[k]->coordinates)), v = unit(sub(before->coordinates, quad[k]->coordinates));
+            convex = convex && dot(cross(u, v), n) > 0;
+            worst = std::max(worst, std::fabs(std::acos(std::clamp(dot(u, v), -1.0, 1.0)) - 0.5 * piValue));
+        }
+        // Corners between 30 and 150 degrees.
+        if (convex && worst <= piValue / 3 + 1e-9) candidates.push_back({worst, t1, t2, quad});
+    }
+    // The triangle with the fewest partners left goes first, so that few stay alone; it
+    // takes its best-shaped partner.
+    std::vector<std::vector<size_t>> of(triangles.size());
+    for (size_t i = 0; i < candidates.size(); ++i) of[candidates[i].first].push_back(i), of[candidates[i].second].push_back(i);
+    std::vector<uint8_t> paired(triangles.size(), 0);
+    auto open = [&](size_t i) { return !paired[candidates[i].first] && !paired[candidates[i].second]; };
+    std::vector<std::array<RemeshNode*, 4>> quads;
+    for (;;) {
+        size_t chosen = triangles.size(), fewest = 4;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            if (paired[t]) continue;
+            size_t left = static_cast<size_t>(std::count_if(of[t].begin(), of[t].end(), open));
+            if (left > 0 && left < fewest) fewest = left, chosen = t;
+        }
+        if (chosen == triangles.size()) break;
+        size_t best = candidates.size();
+        for (size_t i : of[chosen])
+            if (open(i) && (best == candidates.size() || candidates[i].worst < candidates[best].worst)) best = i;
+        paired[candidates[best].first] = paired[candidates[best].second] = 1;
+        quads.push_back(candidates[best].quad);
+    }
+    std::vector<std::array<RemeshNode*, 3>> left;
+    for (size_t t = 0; t < triangles.size(); ++t)
+        if (!paired[t]) left.push_back(triangles[t]);
+    triangles.swap(left);
+    return quads;
+}
+
 double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order) {
     double factor = order == 1 ? 1 : 2;
     return factor * (segmentBefore + segmentAfter) / 2;
@@ -552,6 +625,28 @@ double computeTriangleDistortion(const double* p1, const double* p2, const doubl
         sum += std::fabs(2.094395102 - std::acos(std::clamp(dot(u, v), -1.0, 1.0)));
     }
     return std::max({l[0], l[1], l[2]}) / std::min({l[0], l[1], l[2]}) * sum;
+}
+
+RemeshNode* chooseFallbackNode(const RemeshEdge& e, double density, double* bestMeasure) {
+    EdgeFrame f = frameOf(e);
+    std::vector<std::pair<double, RemeshNode*>> candidates;
+    std::unordered_set<RemeshNode*> listed;
+    for (const RemeshEdge& g : theRun.front)
+        for (RemeshNode* q : {g.a, g.b})
+            if (q != e.a && q != e.b && listed.insert(q).second && dot(sub(q->coordinates, f.middle.data()), f.w) >= 0)
+                candidates.push_back({computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal), q});
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [q, node] : candidates) {
+        if (q <= 0) break;
+        double d = length(sub(node->coordinates, f.middle.data()));
+        double r = std::min(d, density) / std::max(d, density);
+        double measure = compatibility(e, node, node->coordinates) * q * r;
+        if (measure > *bestMeasure) {
+            *bestMeasure = measure;
+            return node;
+        }
+    }
+    return nullptr;
 }
 
 bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
@@ -577,6 +672,10 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     std::vector<const Curve*> curves(request.boundaryCurves.begin(), request.boundaryCurves.end());
     curves.insert(curves.end(), request.innerCurves.begin(), request.innerCurves.end());
     curves.insert(curves.end(), request.edgeCurves.begin(), request.edgeCurves.end());
+    // A quadratic side spans two segments: a curve of an odd count would leave its last one unseeded.
+    for (const Curve* c : curves)
+        if (order == 2 && chainNodes(c).size() % 2 == 0)
+            return failRun("In order to generate quadratic elements, each edge should be divided into even number of segments.");
     for (const Curve* c : curves) {
         std::vector<Node*> n = chainNodes(c);
         for (size_t i = 1; i < n.size(); ++i) {
@@ -797,25 +896,8 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
             if (bestMeasure > 0.1) break;
             reach *= 2;
         }
-        // Failing that, any front node in front of the edge, best shaped first, weighed by
-        // how far it lies beyond the density.
-        if (!existingChosen) {
-            std::vector<std::pair<double, RemeshNode*>> candidates;
-            for (RemeshNode* q : frontNodes)
-                if (q != e.a && q != e.b && dot(sub(q->coordinates, middle), f.w) >= 0)
-                    candidates.push_back({computeTriangleQuality(e.a->coordinates, e.b->coordinates, q->coordinates, e.normal), q});
-            std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-            for (const auto& [q, node] : candidates) {
-                if (q <= 0) break;
-                double d = length(sub(node->coordinates, middle));
-                double r = std::min(d, density) / std::max(d, density);
-                double measure = compatibility(e, node, node->coordinates) * q * r;
-                if (measure > bestMeasure) {
-                    bestMeasure = measure, best = node;
-                    break;
-                }
-            }
-        }
+        if (!existingChosen)
+            if (RemeshNode* fallback = chooseFallbackNode(e, density, &bestMeasure)) best = fallback;
         if (bestMeasure <= 0) return failRun("Compatible front node cannot be determined.");
         if (!best) {
             best = new RemeshNode{{bestPlace[0], bestPlace[1], bestPlace[2]}, nearestVertexDensity(bestPlace), nullptr};
@@ -833,17 +915,26 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     // smoothed ten times more, as the level of smoothing asks.
     std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixedSides;
     for (const auto& [a, b] : seededSides) fixedSides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    // Quadrilaterals, when asked for, from pairs of the triangles; the rest stay triangles.
+    std::vector<std::array<RemeshNode*, 4>> quads;
+    auto cellsOf = [&]() {
+        std::vector<std::vector<RemeshNode*>> cells;
+        for (const auto& t : run.triangles) cells.push_back({t.begin(), t.end()});
+        for (const auto& q : quads) cells.push_back({q.begin(), q.end()});
+        return cells;
+    };
     auto smoothPasses = [&](int passes) {
+        std::vector<std::vector<RemeshNode*>> cells = cellsOf();
         std::unordered_map<RemeshNode*, std::vector<size_t>> at;
-        for (size_t t = 0; t < run.triangles.size(); ++t)
-            for (RemeshNode* m : run.triangles[t]) at[m].push_back(t);
+        for (size_t t = 0; t < cells.size(); ++t)
+            for (RemeshNode* m : cells[t]) at[m].push_back(t);
         for (int pass = 0; pass < passes; ++pass)
             for (size_t i = oldNodeCount; i < run.nodes.size(); ++i) {
                 RemeshNode* m = run.nodes[i];
                 double mean[3] = {0, 0, 0};
                 int count = 0;
                 for (size_t t : at[m])
-                    for (RemeshNode* q : run.triangles[t])
+                    for (RemeshNode* q : cells[t])
                         if (q != m)
                             for (int k = 0; k < 3; ++k) mean[k] += q->coordinates[k], count += k == 0;
                 if (count == 0) continue;
@@ -853,16 +944,20 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
                 if (!placeOnSurface(mean, request.patches, placed, &normal)) continue;
                 double old[3] = {m->coordinates[0], m->coordinates[1], m->coordinates[2]};
                 std::copy(placed, placed + 3, m->coordinates);
+                // Every corner of the cells round it still turns the right way.
                 bool fair = true;
                 for (size_t t : at[m]) {
-                    const auto& tri = run.triangles[t];
-                    fair = fair && computeTriangleQuality(tri[0]->coordinates, tri[1]->coordinates, tri[2]->coordinates, normal.data()) > 0;
+                    const std::vector<RemeshNode*>& c = cells[t];
+                    size_t n = c.size();
+                    for (size_t k = 0; k < n && fair; ++k)
+                        fair = computeTriangleQuality(c[(k + n - 1) % n]->coordinates, c[k]->coordinates, c[(k + 1) % n]->coordinates, normal.data()) > 0;
                 }
                 if (!fair) std::copy(old, old + 3, m->coordinates);
             }
     };
     if (smoothingLevel >= 2) smoothPasses(1);
     if (smoothingLevel >= 3 && swapRemeshDiagonals(run.triangles, fixedSides)) swapRemeshDiagonals(run.triangles, fixedSides);
+    if (autoMeshElementShape == autoShapeQuadrilaterals) quads = combineRemeshTriangles(run.triangles, fixedSides);
     smoothPasses(10);
     // The commit: new nodes and elements in place of the old ones.
     std::unordered_map<RemeshNode*, Node*> made;
@@ -876,13 +971,14 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     auto sideKey = [](const RemeshNode* a, const RemeshNode* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
     std::vector<Element*> fresh;
     std::vector<Node*> newNodes;
-    for (const auto& tri : run.triangles) {
-        Element* element = createElementRecord(order == 1 ? 3 : 6, 2);
-        for (int k = 0; k < 3; ++k) {
-            element->nodes[order == 1 ? k : 2 * k] = modelOf(tri[static_cast<size_t>(k)]);
+    for (const std::vector<RemeshNode*>& cell : cellsOf()) {
+        const int corners = static_cast<int>(cell.size());
+        Element* element = createElementRecord(order * corners, 2);
+        for (int k = 0; k < corners; ++k) {
+            element->nodes[order == 1 ? k : 2 * k] = modelOf(cell[static_cast<size_t>(k)]);
             if (order == 1) continue;
-            RemeshNode* a = tri[static_cast<size_t>(k)];
-            RemeshNode* b = tri[static_cast<size_t>((k + 1) % 3)];
+            RemeshNode* a = cell[static_cast<size_t>(k)];
+            RemeshNode* b = cell[static_cast<size_t>((k + 1) % corners)];
             Node*& middle = middles[sideKey(a, b)];
             if (!middle) {
                 for (const Curve* c : curves)
@@ -901,6 +997,25 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
         fresh.push_back(element);
     }
     for (const auto& [r, m] : made) newNodes.push_back(m);
+    // The new elements' facets lie on the old ones; those of a side along a curve on the
+    // curve's own points. The old elements' facets go with them.
+    if (ElementOrder > 1) {
+        std::vector<Curve*> along(request.boundaryCurves);
+        along.insert(along.end(), request.innerCurves.begin(), request.innerCurves.end());
+        along.insert(along.end(), request.edgeCurves.begin(), request.edgeCurves.end());
+        auto onOldFacets = [](double* p, const void* patches) {
+            double on[3];
+            if (projectPointOntoPatches(p, on, *static_cast<const std::vector<ProjectionPatch>*>(patches))) std::copy(on, on + 3, p);
+        };
+        FacetSurface oldSurface{onOldFacets, &request.patches, along.data(), static_cast<int32_t>(along.size())};
+        buildGeneratedElementFacets(fresh.data(), static_cast<int32_t>(fresh.size()), oldSurface);
+    }
+    for (Element* e : request.regionElements)
+        if (e->triangleCount > 0) {
+            freeBlock(e->triangles);
+            e->triangles = nullptr;
+            e->triangleCount = 0;
+        }
     std::unordered_set<const Element*> old(request.regionElements.begin(), request.regionElements.end());
     std::vector<Element*> kept;
     for (int32_t i = 0; i < surface->elementCount; ++i)
@@ -919,6 +1034,35 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     surface->nodes = reallocateArray(surface->nodes, static_cast<int32_t>(nodes.size()));
     std::copy(nodes.begin(), nodes.end(), surface->nodes);
     surface->nodeCount = static_cast<int32_t>(nodes.size());
+    // The edge records follow the elements: a side kept keeps its record, a new side gets
+    // one, and one no element has any more goes (with the last surface that holds it).
+    std::map<std::pair<const Node*, const Node*>, SurfaceEdge*> recorded;
+    for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
+        if (SurfaceEdge* edge = surface->edges[i]) recorded.emplace(key(edge->nodes[0], edge->nodes[1]), edge);
+    std::vector<SurfaceEdge*> edges;
+    std::set<std::pair<const Node*, const Node*>> listedSides;
+    for (Element* e : kept) {
+        int step = e->nodeCount == 6 || e->nodeCount == 8 ? 2 : 1;
+        for (int k = 0; k < e->nodeCount; k += step) {
+            Node* a = e->nodes[k];
+            Node* b = e->nodes[(k + step) % e->nodeCount];
+            if (!listedSides.insert(key(a, b)).second) continue;
+            auto found = recorded.find(key(a, b));
+            if (found != recorded.end()) {
+                edges.push_back(found->second);
+                recorded.erase(found);
+            } else {
+                edges.push_back(createSurfaceEdgeRecord(a, b));
+            }
+        }
+    }
+    for (auto& [side, edge] : recorded)
+        if (--edge->holders <= 0) freeBlock(edge);
+    freeBlock(surface->edges);
+    surface->edges = allocateArray<SurfaceEdge*>(static_cast<int32_t>(edges.size()));
+    std::copy(edges.begin(), edges.end(), surface->edges);
+    surface->edgeCount = static_cast<int32_t>(edges.size());
+    collectSurfaceMeshElementTriples(surface);
     run.newNodeCount = static_cast<int32_t>(newNodes.size());
     releaseRun();
     return true;

@@ -72,7 +72,8 @@ struct SurfaceRemeshRun {
 SurfaceRemeshRun& surfaceRemeshRun();
 
 // Replaces the request's elements of the surface by the new triangles (Tria 3 or, with
-// autoMeshElementOrder 2, Tria 6); true when done, or when there is nothing to do. False,
+// autoMeshElementOrder 2, Tria 6), paired into quadrilaterals (Quad 4, Quad 8) where
+// autoMeshElementShape asks for them; true when done, or when there is nothing to do. False,
 // with the surface and the model as they were, when the front cannot close ("Compatible
 // front node cannot be determined." or a front that stops shrinking).
 bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
@@ -82,6 +83,19 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request);
 // better shape, sweep after sweep until none does; true when one was swapped.
 bool swapRemeshDiagonals(std::vector<std::array<RemeshNode*, 3>>& triangles,
                          const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
+
+// The last resort for a front edge (taken off the front) when no node near it qualified:
+// of the front nodes in front of it, best shaped first, the first whose triangle keeps
+// clear of the front and whose measure (shape times clearance times the ratio of its
+// distance from the edge's middle to the density, the smaller over the larger) beats
+// bestMeasure, which it then takes; null when none does.
+RemeshNode* chooseFallbackNode(const RemeshEdge& e, double density, double* bestMeasure);
+
+// Pairs of the triangles across sides that are no curve's joined into quadrilaterals
+// (counter-clockwise like them), best right-angled first, where the four corners lie
+// between 30 and 150 degrees; the paired triangles leave the list.
+std::vector<std::array<RemeshNode*, 4>> combineRemeshTriangles(std::vector<std::array<RemeshNode*, 3>>& triangles,
+                                                               const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
 
 // The point on the facets nearest above or below it (the point itself while projection
 // is off); false when no facet lies under it.

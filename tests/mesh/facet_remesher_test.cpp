@@ -5,6 +5,7 @@
 // front finds no third node, which leaves the old mesh as it was.
 #include <gtest/gtest.h>
 
+#include "mesh/curve_division.h"
 #include "mesh/facet_remesher.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
@@ -65,6 +66,19 @@ GridSurface makeGrid(int nu, int nv, void (*place)(double u, double v, double* p
     g.surface->nodes = allocateArray<Node*>(static_cast<int32_t>(g.nodes.size()));
     std::copy(g.nodes.begin(), g.nodes.end(), g.surface->nodes);
     g.surface->nodeCount = static_cast<int32_t>(g.nodes.size());
+    // An edge record for every side, once.
+    std::map<std::pair<const Node*, const Node*>, SurfaceEdge*> edges;
+    for (Element* e : g.elements)
+        for (int k = 0; k < 3; ++k) {
+            Node* p = e->nodes[k];
+            Node* q = e->nodes[(k + 1) % 3];
+            SurfaceEdge*& edge = edges[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            if (!edge) edge = createSurfaceEdgeRecord(p, q);
+        }
+    g.surface->edgeCount = static_cast<int32_t>(edges.size());
+    g.surface->edges = allocateArray<SurfaceEdge*>(g.surface->edgeCount);
+    int32_t listed = 0;
+    for (const auto& [side, edge] : edges) g.surface->edges[listed++] = edge;
     appendSurfaceMesh(g.surface);
     std::vector<Node*> side;
     for (int i = 0; i <= nu; ++i) side.push_back(g.at(i, 0));
@@ -111,6 +125,12 @@ double distanceToFacets(const double* p, const std::vector<ProjectionPatch>& pat
     return best;
 }
 
+std::pair<const Node*, const Node*> sideOf(const SurfaceEdge* edge) {
+    const Node* p = edge->nodes[0];
+    const Node* q = edge->nodes[1];
+    return p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+}
+
 class FacetRemesher : public EmptyModel {
 protected:
     void TearDown() override {
@@ -129,6 +149,11 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             for (int16_t k = 0; k < c->nodeCount; ++k) outlineNodes.insert(c->nodes[k]);
         std::map<Node*, std::array<double, 3>> placed;
         for (Node* n : outlineNodes) placed[n] = {n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+        std::map<std::pair<const Node*, const Node*>, const SurfaceEdge*> recordBefore;
+        for (int32_t i = 0; i < g.surface->edgeCount; ++i) {
+            const SurfaceEdge* edge = g.surface->edges[i];
+            recordBefore[sideOf(edge)] = edge;
+        }
         ReportRecorder recorder;
         bool done = remeshSurfaceRegion(g.surface, request);
         for (const auto& n : recorder.notices()) ADD_FAILURE() << n << " at step " << surfaceRemeshRun().steps;
@@ -202,6 +227,16 @@ TEST_F(FacetRemesher, AHalfCylinderIsRemeshedOnItsFacetsWithinItsOutline) {
             if (!outlineSides.count(side)) { EXPECT_EQ(count, 2) << order; }
         // Every node of the surface is an element's.
         for (int32_t i = 0; i < s->nodeCount; ++i) EXPECT_TRUE(used.count(s->nodes[i]));
+        // The edge records are the elements' sides once each; the outline's keep their records.
+        ASSERT_EQ(s->edgeCount, static_cast<int32_t>(uses.size())) << order;
+        std::set<std::pair<const Node*, const Node*>> recorded;
+        for (int32_t i = 0; i < s->edgeCount; ++i) {
+            const SurfaceEdge* edge = s->edges[i];
+            auto side = sideOf(edge);
+            EXPECT_TRUE(uses.count(side) && recorded.insert(side).second) << "an edge record of no side, or a second one";
+            // (A quadratic side spans two old ones.)
+            if (order == 1 && outlineSides.count(side)) EXPECT_EQ(edge, recordBefore[side]);
+        }
     }
 }
 
@@ -454,6 +489,251 @@ TEST(FacetRemesherSwaps, APairTakesTheOtherDiagonalOnlyWhereItShapesTheWorseOneB
     RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, c{{0, 1, 0}, 1, nullptr}, d{{1, 0, 0}, 1, nullptr};
     std::vector<std::array<RemeshNode*, 3>> square{{&a, &b, &c}, {&b, &a, &d}};
     EXPECT_FALSE(swapRemeshDiagonals(square, {})) << "a square's diagonals are alike";
+}
+
+}  // namespace
+
+namespace {
+
+// The half-cylinder remeshed at four facet intervals per segment: the new elements' facets
+// lie on the old facets, except along the bottom curve, whose own points (on the true
+// circle, off the chords) they take; points are shared at nodes and along sides, so the
+// surface lists V + E (n - 1) + F (n - 1)(n - 2) / 2 of them, and every facet faces out.
+TEST_F(FacetRemesher, TheNewElementsFacetsLieOnTheOldOnesAndOnTheCurvesOwnPoints) {
+    int16_t elementOrder = ElementOrder;
+    ElementOrder = 4;
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(8, 4, halfCylinder);
+        // The bottom curve's chain points at equal angles between its nodes, radius 2.
+        Curve* bottom = g.outline[0];
+        std::map<const SeedPoint*, int> chainPoint;
+        bottom->seedPointCount = static_cast<int16_t>((bottom->nodeCount - 1) * ElementOrder + 1);
+        bottom->seedPoints = allocateArray<SeedPoint*>(bottom->seedPointCount);
+        for (int16_t i = 0; i < bottom->seedPointCount; ++i) {
+            SeedPoint* p = createPointRecord();
+            double a = pi * i / (bottom->seedPointCount - 1);
+            p->coordinates[0] = 2 * std::cos(a), p->coordinates[1] = 2 * std::sin(a), p->coordinates[2] = 0;
+            if (i % ElementOrder == 0) p->node = bottom->nodes[i / ElementOrder];
+            bottom->seedPoints[i] = p;
+        }
+        RemeshRequest request = requestOver(g);
+        ASSERT_TRUE(remeshSurfaceRegion(g.surface, request)) << order;
+        const SurfaceMesh* s = g.surface;
+        const int32_t n = ElementOrder * order;
+        std::set<const Node*> corners;
+        std::set<std::pair<const Node*, const Node*>> sides;
+        std::map<const Node*, const SeedPoint*> atNode;
+        std::set<const SeedPoint*> listed(s->facetPoints, s->facetPoints + s->facetPointCount);
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            for (int k = 0; k < 3; ++k) {
+                const Node* p = element->nodes[k * order];
+                const Node* q = element->nodes[((k + 1) % 3) * order];
+                corners.insert(p);
+                sides.insert(p < q ? std::make_pair(p, q) : std::make_pair(q, p));
+            }
+            ASSERT_EQ(element->triangleCount, n * n) << order;
+            for (int t = 0; t < element->triangleCount; ++t) {
+                const SeedPoint* const* v = element->triangles + 3 * t;
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_TRUE(listed.count(v[k])) << "a facet point the surface does not list";
+                    if (v[k]->node) {
+                        const SeedPoint*& first = atNode[v[k]->node];
+                        if (!first) first = v[k];
+                        EXPECT_EQ(first, v[k]) << "two points at one node";
+                        EXPECT_EQ(std::hypot(v[k]->coordinates[0] - v[k]->node->coordinates[0], v[k]->coordinates[1] - v[k]->node->coordinates[1],
+                                             v[k]->coordinates[2] - v[k]->node->coordinates[2]),
+                                  0);
+                    }
+                    const double* p = v[k]->coordinates;
+                    if (std::fabs(p[2]) < 1e-12) {
+                        // On the bottom: one of the curve's points, on the circle.
+                        EXPECT_NEAR(std::hypot(p[0], p[1]), 2, 1e-12) << order;
+                    } else {
+                        EXPECT_LT(distanceToFacets(p, request.patches), 1e-12) << order;
+                    }
+                }
+                const double* a = v[0]->coordinates;
+                const double* b = v[1]->coordinates;
+                const double* c = v[2]->coordinates;
+                double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                double normal[2] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2]};
+                EXPECT_GT(normal[0] * (a[0] + b[0] + c[0]) + normal[1] * (a[1] + b[1] + c[1]), 0) << "a facet turned inward";
+            }
+        }
+        int32_t expected = static_cast<int32_t>(corners.size() + sides.size() * (n - 1)) + s->elementCount * (n - 1) * (n - 2) / 2;
+        EXPECT_EQ(s->facetPointCount, expected) << order;
+        // The old elements keep no facets.
+        for (const Element* e : g.elements) EXPECT_EQ(e->triangleCount, 0);
+        // Off the nodes, the bottom's points are all the curve's own: 4 per segment less the ends.
+        int32_t onBottom = 0;
+        for (int32_t i = 0; i < s->facetPointCount; ++i)
+            if (std::fabs(s->facetPoints[i]->coordinates[2]) < 1e-12 && !s->facetPoints[i]->node) ++onBottom;
+        EXPECT_EQ(onBottom, (bottom->nodeCount - 1) * (ElementOrder - 1)) << order;
+    }
+    ElementOrder = elementOrder;
+}
+
+}  // namespace
+
+namespace {
+
+// The last resort for the edge (0,0)-(1,0) of density 1: the best-shaped front node in
+// front of it whose triangle crosses no front edge, its measure the shape times the ratio
+// of its distance to the density; nodes behind the edge never, nor one that does not beat
+// the measure already found.
+TEST_F(FacetRemesher, TheFallbackTakesTheBestShapedFrontNodeWhoseTriangleKeepsClearOfTheFront) {
+    struct Case {
+        const char* name;
+        bool crossing;        // a front edge across the best-shaped node's triangle
+        bool onlyBehind;
+        double measureBefore;
+        int chosen;           // index into the nodes below, -1 none
+        double measure;       // 0: not checked
+    } cases[] = {
+        // P1 = (0.5, 4): twice its area 4 over 1 + 16.25 + 16.25, 4 from the middle.
+        {"the best shaped", false, false, 0, 0, 4.0 / 33.5 / 4},
+        {"past a crossing front edge", true, false, 0, 3, 0},
+        {"nothing beats the measure found", false, false, 0.1, -1, 0},
+        {"only behind the edge", false, true, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SurfaceRemeshRun& run = surfaceRemeshRun();
+        run.front.clear();
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 0, 0}, 1, nullptr};
+        RemeshNode nodes[5] = {{{0.5, 4, 0}, 1, nullptr}, {{3, 1.5, 0}, 1, nullptr}, {{-3, 1, 0}, 1, nullptr}, {{3, 1.05, 0}, 1, nullptr}, {{0.5, -2, 0}, 1, nullptr}};
+        auto edge = [](RemeshNode* p, RemeshNode* q) { return RemeshEdge{p, q, nullptr, {0, 0, 1}}; };
+        if (c.onlyBehind) {
+            run.front.push_back(edge(&nodes[4], &a));
+        } else {
+            run.front.push_back(edge(&nodes[1], &nodes[0]));
+            // Across both new sides of P1 and of (3, 1.5); (3, 1.05) is its own end.
+            if (c.crossing) run.front.push_back(edge(&nodes[2], &nodes[3]));
+        }
+        RemeshEdge e = edge(&a, &b);
+        double measure = c.measureBefore;
+        RemeshNode* chosen = chooseFallbackNode(e, 1, &measure);
+        EXPECT_EQ(chosen, c.chosen < 0 ? nullptr : &nodes[c.chosen]) << c.name;
+        if (c.chosen < 0) EXPECT_EQ(measure, c.measureBefore) << c.name;
+        if (c.measure > 0) EXPECT_NEAR(measure, c.measure, 1e-12) << c.name;
+        run.front.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two triangles across the diagonal of a unit square make one quadrilateral; a pair whose
+// quadrilateral has a corner past 150 degrees, or whose side is a curve's, stays.
+TEST(FacetRemesherQuadrilaterals, APairJoinsWhereItsCornersStayNearRightAngles) {
+    struct Case {
+        const char* name;
+        double d[2];
+        bool fixed;
+        bool joined;
+    } cases[] = {{"a square", {1, 0}, false, true},
+                 {"a square across a curve's side", {1, 0}, true, false},
+                 {"a corner of 161 degrees", {0.75, 0.6}, false, false}};
+    for (const Case& c : cases) {
+        RemeshNode a{{0, 0, 0}, 1, nullptr}, b{{1, 1, 0}, 1, nullptr}, top{{0, 1, 0}, 1, nullptr}, d{{c.d[0], c.d[1], 0}, 1, nullptr};
+        std::vector<std::array<RemeshNode*, 3>> t{{&a, &b, &top}, {&b, &a, &d}, {&top, &b, &d}};
+        t.pop_back();
+        std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixed;
+        if (c.fixed) fixed.insert({std::min<const RemeshNode*>(&a, &b), std::max<const RemeshNode*>(&a, &b)});
+        auto quads = combineRemeshTriangles(t, fixed);
+        ASSERT_EQ(quads.size(), c.joined ? 1u : 0u) << c.name;
+        EXPECT_EQ(t.size(), c.joined ? 0u : 2u) << c.name;
+        if (!c.joined) continue;
+        // Counter-clockwise seen from +z: the shoelace area is the square's.
+        double area = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const double* p = quads[0][k]->coordinates;
+            const double* q = quads[0][(k + 1) % 4]->coordinates;
+            area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+        }
+        EXPECT_NEAR(area, 1, 1e-15) << c.name;
+    }
+}
+
+// The unit square remeshed with quadrilaterals asked for, Quad 4 and Quad 8: two thirds
+// of its triangles or more paired into quadrilaterals, together covering the square once, each element
+// counter-clockwise, its outline sides one element's, the facets of each built.
+TEST_F(FacetRemesher, QuadrilateralsAskedForPairTheTrianglesIntoQuadsThatCoverTheRegion) {
+    int16_t shape = autoMeshElementShape, elementOrder = ElementOrder;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    ElementOrder = 2;
+    for (int16_t order : {1, 2}) {
+        autoMeshElementOrder = order;
+        GridSurface g = makeGrid(6, 6, unitSquare);
+        RemeshRequest request = requestOver(g);
+        ASSERT_TRUE(remeshSurfaceRegion(g.surface, request)) << order;
+        const SurfaceMesh* s = g.surface;
+        int quads = 0, triangles = 0;
+        double area = 0;
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const Element* element = s->elements[e];
+            const int corners = element->nodeCount / order;
+            ASSERT_TRUE(corners == 3 || corners == 4) << element->nodeCount;
+            (corners == 4 ? quads : triangles)++;
+            const int32_t n = ElementOrder * order;
+            EXPECT_EQ(element->triangleCount, corners == 4 ? 2 * n * n : n * n);
+            for (int k = 0; k < corners; ++k) {
+                const double* p = element->nodes[k * order]->coordinates;
+                const double* q = element->nodes[((k + 1) % corners) * order]->coordinates;
+                const double* r = element->nodes[((k + 2) % corners) * order]->coordinates;
+                area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+                EXPECT_GT((q[0] - p[0]) * (r[1] - q[1]) - (q[1] - p[1]) * (r[0] - q[0]), 0) << "a corner turned the wrong way";
+                if (order == 2) {
+                    const double* m = element->nodes[k * order + 1]->coordinates;
+                    EXPECT_NEAR(m[0], 0.5 * (p[0] + q[0]), 1e-12);
+                    EXPECT_NEAR(m[1], 0.5 * (p[1] + q[1]), 1e-12);
+                }
+                const Node* a = element->nodes[k * order];
+                const Node* b = element->nodes[((k + 1) % corners) * order];
+                ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+            }
+        }
+        EXPECT_NEAR(area, 1, 1e-9) << order;
+        // Two thirds of the triangles or more paired.
+        EXPECT_GE(quads, triangles) << order;
+        for (Curve* c : g.outline)
+            for (int16_t k = order; k < c->nodeCount; k += order) {
+                const Node* p = c->nodes[k - order];
+                const Node* q = c->nodes[k];
+                EXPECT_EQ((uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)]), 1) << order;
+            }
+        int outlineSides = 0;
+        for (Curve* c : g.outline) outlineSides += (c->nodeCount - 1) / order;
+        int shared = 0;
+        for (const auto& [side, count] : uses) shared += count == 2;
+        EXPECT_EQ(static_cast<int>(uses.size()), outlineSides + shared) << "a side of one element inside the square";
+    }
+    autoMeshElementShape = shape;
+    ElementOrder = elementOrder;
+}
+
+}  // namespace
+
+namespace {
+
+// With quadratic elements a side spans two segments; a top curve of three segments would
+// leave its last one without a front: refused with the notice, the old mesh kept.
+TEST_F(FacetRemesher, AQuadraticRunRefusesACurveOfAnOddSegmentCount) {
+    autoMeshElementOrder = 2;
+    GridSurface g = makeGrid(4, 4, unitSquare);
+    RemeshRequest request = requestOver(g);
+    request.boundaryCurves[2] = curveThrough({g.at(4, 4), g.at(2, 4), g.at(1, 4), g.at(0, 4)});
+    int32_t nodes = modelTables.nodeCount;
+    ReportRecorder recorder;
+    EXPECT_FALSE(remeshSurfaceRegion(g.surface, request));
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "In order to generate quadratic elements, each edge should be divided into even number of segments.");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(g.surface->elementCount, static_cast<int32_t>(g.elements.size()));
+    for (size_t e = 0; e < g.elements.size(); ++e) EXPECT_EQ(g.surface->elements[e], g.elements[e]);
 }
 
 }  // namespace
