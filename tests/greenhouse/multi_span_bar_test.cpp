@@ -6,6 +6,7 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
+#include "greenhouse/analysis_saves.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -267,11 +268,23 @@ TEST_F(MultiSpanBar, TheHouseOfSpansFitsTheFrameToTheDisplayAndShowsItsTrussAndC
 // "Double Roof" doubles the stored span count and the list still shows the spans; "Single
 // Roof" halves it. Choosing the count already set rebuilds nothing and deletes no load
 // sets; another count does both, with the notice. The column section rebuilds the house
-// but keeps the load sets.
+// but keeps the load sets. A rebuilt house has no results: unsolved, none written by a
+// run, the result directory empty.
 TEST_F(MultiSpanBar, RoofStyleAndSpanCountRebuildAndDeleteTheLoadSetsButTheColumnSectionKeepsThem) {
+    const auto solve = [] {
+        analysisSetup.solutionState = 3;
+        greenhouseAnalysisFiles().analysisResultsWritten = 1;
+        resultArea.resultDirectory[0] = 4000, resultArea.resultDirectory[99] = 9000;
+    };
+    const auto unsolved = [] {
+        return analysisSetup.solutionState == 1 && greenhouseAnalysisFiles().analysisResultsWritten == 0 &&
+               resultArea.resultDirectory[0] == 0 && resultArea.resultDirectory[99] == 0;
+    };
+    solve();
     ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
     ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 6; }, 5000));
     EXPECT_EQ(houseSetup.isDoubleRoof, 1);
+    EXPECT_TRUE(unsolved());
     {
         // The list is shown afresh as a reopening would show it.
         createMultiSpanBar();
@@ -294,13 +307,16 @@ TEST_F(MultiSpanBar, RoofStyleAndSpanCountRebuildAndDeleteTheLoadSetsButTheColum
     const int32_t curves = modelTables.curveCount;
     const size_t told = deletionNotices();
     modelFileState.modelModifiedFlag = 0;
-    // Choosing "2" again changes nothing.
+    solve();
+    // Choosing "2" again changes nothing, the results stay.
     handleMultiSpanBarCommand(spansCountList, notifySelectionChange);
     pumpFor(100);
     EXPECT_EQ(deletionNotices(), told);
     EXPECT_EQ(userLoadSetCount, 1);
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
+    EXPECT_EQ(resultArea.resultDirectory[99], 9000);
 
     // A column section: the house rebuilt, the user's set kept without a notice.
     const SectionCatalogue columns = sectionCatalogue(columnCatalogue);
