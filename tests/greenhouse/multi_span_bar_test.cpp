@@ -686,8 +686,9 @@ bool anyDeadWeightSet() {
 }
 
 // O.K. without a change keeps the house, its load sets and its solution; a changed wind
-// speed, wind direction, gust time, dead weight or support rebuilds the load sets alone
-// and leaves the model unsolved; Cancel after edits on both pages puts back every value.
+// speed, wind direction, gust time or dead weight rebuilds the load sets alone and leaves
+// the model unsolved; a changed support remakes the house on its underground rafters;
+// Cancel after edits on both pages puts back every value.
 TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
     windSpeed = 30, deadWeightOn = 1, windLoadOn = 1;
     regenerateGreenhouseModel(0);   // the file holds the definition alone: the house built
@@ -710,7 +711,7 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
         {"wind direction", 0, "", "", turned, false, false, itemOk, true, false},
         {"gust and its time", 0, "", "2.5", "", false, true, itemOk, true, false},
         {"dead weight off", 0, "", "", "", true, false, itemOk, true, false},
-        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, false},
+        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, true},
         {"every page, Cancel", groundSolidItem, faster, "2.5", turned, true, true, itemCancel, false, false},
     };
     for (const Case& c : cases) {
@@ -1104,6 +1105,123 @@ TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
     EXPECT_EQ(analysisSetup.solutionState, 1);
     groundSupportKind = groundFixed;
     generalSettingSheet.soil.groundUnitWeight = 17000;
+}
+
+// The ground page as the user works it: with fixed feet the underground rafter may be
+// left out and the pedestal, depth and pull-out items are shut; "Hinged" and an elastic
+// ground put the rafter in. The solid ground shows its depth list and, with the pedestal
+// checked, the pedestal's values; the purlin's depth list opens with its check and its
+// "?" shows the depth picture. Cancel puts every value back; O.K. remakes the house with
+// the underground purlin at 6 / (7 + 1) of the rafter's 0.8 depth.
+struct GroundItemsAnswer {
+    static inline int16_t button = itemCancel;
+    static inline int pictures = 0;
+    static inline std::vector<std::string> faults;
+    static void expect(bool ok, const char* what) {
+        if (!ok) faults.push_back(what);
+    }
+    static bool open(WindowRef page, int16_t item) { return isWindowEnabled(getDialogItem(page, item)); }
+    static bool shown(WindowRef page, int16_t item) { return isWindowVisible(getDialogItem(page, item)); }
+    static void answer(WindowRef window, uint16_t number) {
+        if (number == purlinDepthPictureDialog) {
+            ++pictures;
+            pumpFor(50);
+            clickDialogItem(window, itemOk);
+            return;
+        }
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(window);
+        pumpFor(100);
+        WindowRef page = getPropertySheetPage(window, 0);
+        const GreenhouseDefinition& d = def();
+        expect(page != nullptr, "the ground page");
+        if (page) {
+            expect(isCheckBoxChecked(page, undergroundWithoutItem) && open(page, undergroundWithoutItem), "fixed: Without");
+            expect(!open(page, rafterDepthItem) && !shown(page, 32), "fixed: no rafter depth");
+            expect(!open(page, pedestalCheckItem) && !shown(page, groundModelDepthListItem) &&
+                       !shown(page, pullOutResistanceItem),
+                   "fixed: pedestal, depth and pull-out shut");
+            pressDialogItem(page, groundHingedItem);
+            pumpFor(50);
+            expect(d.undergroundRafterOn == 1 && isCheckBoxChecked(page, undergroundWithItem), "hinged: With");
+            expect(open(page, undergroundWithoutItem) && open(page, rafterDepthItem), "hinged: rafter open");
+            pressDialogItem(page, groundSpringsItem);
+            pumpFor(50);
+            expect(!open(page, undergroundWithoutItem), "springs: Without shut");
+            expect(shown(page, pullOutResistanceItem) && !shown(page, groundModelDepthListItem), "springs: pull-out");
+            pressDialogItem(page, groundSolidItem);
+            pumpFor(50);
+            expect(itemText(page, 12) == "Poison's Ratio" || itemText(page, 12) == "포아슨 비", "solid: label 12");
+            expect(itemText(page, groundSecondValueItem) == "0.1", "solid: its Poisson's ratio");
+            expect(d.groundSpringValue == 250000, "the spring value kept");
+            expect(shown(page, groundModelDepthListItem) && !shown(page, pullOutResistanceItem), "solid: depth list");
+            expect(open(page, pedestalCheckItem) && !open(page, pedestalDiameterItem), "solid: pedestal shut");
+            pressDialogItem(page, pedestalCheckItem);
+            pumpFor(50);
+            expect(d.concretePedestalOn == 1 && open(page, pedestalDiameterItem) && shown(page, 54), "pedestal open");
+            expect(!open(page, purlinDepthListItem) && !shown(page, purlinDepthPictureButton), "purlin depth shut");
+            pressDialogItem(page, undergroundPurlinCheckItem);
+            pumpFor(50);
+            expect(d.undergroundPurlinOn == 1 && open(page, purlinDepthListItem) && shown(page, purlinDepthPictureButton),
+                   "purlin depth open");
+            expect(getControlStringCount(getDialogItem(page, purlinDepthListItem)) == 8, "purlin depths 1 to 8");
+            expect(getControlStringCount(getDialogItem(page, pedestalTopListItem)) == 8, "top depths 0 to 7");
+            chooseComboEntryByKeys(page, purlinDepthListItem, "6");
+            chooseComboEntryByKeys(page, pedestalTopListItem, "7");
+            chooseComboEntryByKeys(page, groundModelDepthListItem, "4");
+            typeIntoDialogItem(page, rafterDepthItem, "0.8");
+            typeIntoDialogItem(page, pedestalDiameterItem, "0.2");
+            pressDialogItem(page, pedestalSquareItem);
+            pumpFor(100);
+            expect(d.undergroundPurlinPosition == 6 && d.pedestalTopPosition == 7 && d.groundModelDepthFactor == 4,
+                   "the lists store the shown numbers");
+            expect(d.undergroundRafterDepth == 0.8 && d.pedestalDiameter == 0.2 && d.pedestalCircular == 0, "typed values");
+            clickDialogItem(page, purlinDepthPictureButton);
+            pumpFor(100);
+            saveScreenshot(window, "greenhouse-ground-page-solid-ground");
+        }
+        clickDialogItem(window, button);
+    }
+};
+
+TEST_F(MultiSpanBar, TheGroundPageOpensWhatItsSupportAllowsAndCancelPutsItAllBack) {
+    regenerateGreenhouseModel(0);
+    GreenhouseDefinition& d = def();
+    groundSupportKind = groundFixed;
+    d.undergroundRafterOn = 0, d.undergroundPurlinOn = 0, d.concretePedestalOn = 0, d.pedestalCircular = 1;
+    const GreenhouseDefinition before = d;
+    StaleMarks::set();
+    for (int16_t button : {itemCancel, itemOk}) {
+        SCOPED_TRACE(button == itemOk ? "O.K." : "Cancel");
+        GroundItemsAnswer::button = button, GroundItemsAnswer::pictures = 0, GroundItemsAnswer::faults.clear();
+        setModalDialogObserver(GroundItemsAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+        for (const std::string& f : GroundItemsAnswer::faults) ADD_FAILURE() << f;
+        EXPECT_EQ(GroundItemsAnswer::pictures, 1) << "the purlin depth picture";
+        if (button == itemCancel) {
+            EXPECT_EQ(groundSupportKind, groundFixed);
+            EXPECT_EQ(d.undergroundRafterOn, 0);
+            EXPECT_EQ(d.undergroundPurlinOn, 0);
+            EXPECT_EQ(d.concretePedestalOn, 0);
+            EXPECT_EQ(d.pedestalCircular, 1);
+            EXPECT_EQ(d.undergroundPurlinPosition, before.undergroundPurlinPosition);
+            EXPECT_EQ(d.pedestalTopPosition, before.pedestalTopPosition);
+            EXPECT_EQ(d.groundModelDepthFactor, before.groundModelDepthFactor);
+            EXPECT_EQ(d.undergroundRafterDepth, before.undergroundRafterDepth);
+            EXPECT_EQ(d.pedestalDiameter, before.pedestalDiameter);
+            EXPECT_TRUE(StaleMarks::curvesKept());
+        } else {
+            EXPECT_EQ(groundSupportKind, groundSolidModel);
+            EXPECT_FALSE(StaleMarks::curvesKept());
+            const Curve* purlin = greenhouseFrames.framed.undergroundPurlins[0];
+            ASSERT_NE(purlin, nullptr);
+            EXPECT_NEAR(purlin->endPoints[0]->coordinates[1], -6.0 / 8.0 * 0.8, 1e-12);
+            EXPECT_NEAR(purlin->endPoints[1]->coordinates[1], -0.6, 1e-12);
+        }
+    }
+    groundSupportKind = groundFixed;
 }
 
 // "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
