@@ -1224,6 +1224,90 @@ TEST_F(MultiSpanBar, TheGroundPageOpensWhatItsSupportAllowsAndCancelPutsItAllBac
     groundSupportKind = groundFixed;
 }
 
+// The Korean load page holds the region table: a group marks its first subzone and
+// applies nothing; 강릉 of 강원도 gives 38 m/s, 40 cm, 37.81 and 128.85; a speed within
+// 1e-4 keeps the choice, 39 is direct input with the subzones hidden. Cancel puts the
+// loads, the place and the choice back; O.K. keeps them.
+struct RegionPageAnswer {
+    static inline int16_t button = itemCancel;
+    static inline std::vector<std::string> faults;
+    static void expect(bool ok, const char* what) {
+        if (!ok) faults.push_back(what);
+    }
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        expect(page != nullptr, "the load page");
+        if (page) {
+            pumpFor(50);
+            const double speed = windSpeed;
+            chooseComboEntryByKeys(page, regionGroupListItem, "강원도");
+            pumpUntil([] { return regionIndex == 1; }, 3000);
+            expect(regionIndex == 1 && subzoneIndex == 0, "the group and its first subzone marked");
+            expect(windSpeed == speed, "a group alone applies nothing");
+            expect(itemText(page, regionFirstSubzoneItem) == "강릉", "the first subzone");
+            expect(isWindowVisible(getDialogItem(page, regionFirstSubzoneItem + 18)) &&
+                       !isWindowVisible(getDialogItem(page, regionFirstSubzoneItem + 19)),
+                   "강원도 has 19 subzones");
+            clickDialogItem(page, regionFirstSubzoneItem);
+            pumpUntil([] { return windSpeed == 38; }, 3000);
+            expect(windSpeed == 38 && snowDepth == 40, "38 m/s and 40 cm");
+            expect(std::fabs(siteLatitude - 37.81) < 1e-5 && std::fabs(siteLongitude - 128.85) < 1e-5, "the place");
+            expect(itemText(page, regionLatitudeTextItem) == "37.81" && itemText(page, regionLongitudeTextItem) == "128.85",
+                   "the place shown");
+            expect(itemText(page, regionWindSpeedItem) == "38" && itemText(page, regionSnowDepthItem) == "40",
+                   "the loads shown");
+            saveScreenshot(sheet, "greenhouse-load-page-region");
+            typeIntoDialogItem(page, regionWindSpeedItem, "38.00005");
+            pumpFor(100);
+            expect(regionIndex == 1 && subzoneIndex == 0, "within 1e-4 the choice stays");
+            if (button == itemCancel) {
+                typeIntoDialogItem(page, regionWindSpeedItem, "39");
+                pumpUntil([] { return regionIndex < 0; }, 3000);
+                expect(regionIndex == -1 && subzoneIndex == -1, "39 is direct input");
+                expect(getControlSelection(getDialogItem(page, regionGroupListItem)) == regionGroupCount,
+                       "the list on 직접 입력");
+                expect(!isWindowVisible(getDialogItem(page, regionFirstSubzoneItem)), "no subzone shown");
+            }
+        }
+        clickDialogItem(sheet, button);
+    }
+};
+
+TEST_F(MultiSpanBar, TheKoreanLoadPageChoosesARegionsLoadsAndPlace) {
+    regenerateGreenhouseModel(0);
+    greenhouseKoreanTexts = 1;
+    windSpeed = 30, snowDepth = 20, siteLatitude = 36, siteLongitude = 127;
+    regionIndex = subzoneIndex = -1;
+    for (int16_t button : {itemCancel, itemOk}) {
+        SCOPED_TRACE(button == itemOk ? "O.K." : "Cancel");
+        RegionPageAnswer::button = button, RegionPageAnswer::faults.clear();
+        StaleMarks::set();
+        setModalDialogObserver(RegionPageAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+        for (const std::string& f : RegionPageAnswer::faults) ADD_FAILURE() << f;
+        if (button == itemCancel) {
+            EXPECT_EQ(windSpeed, 30);
+            EXPECT_EQ(snowDepth, 20);
+            EXPECT_EQ(siteLatitude, 36);
+            EXPECT_EQ(siteLongitude, 127);
+            EXPECT_EQ(regionIndex, -1);
+            EXPECT_TRUE(StaleMarks::loadSetsKept());
+        } else {
+            EXPECT_EQ(regionIndex, 1);
+            EXPECT_EQ(subzoneIndex, 0);
+            EXPECT_EQ(windSpeed, 38.00005);
+            EXPECT_EQ(snowDepth, 40);
+            EXPECT_FALSE(StaleMarks::loadSetsKept()) << "the loads changed";
+        }
+    }
+    greenhouseKoreanTexts = 0;
+}
+
 // "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
 TEST_F(MultiSpanBar, TheViewMenusColorSettingOpensTheFrameMemberColours) {
     static int opened = 0;
