@@ -97,10 +97,9 @@ constexpr DialogItemTemplate groundPageItems[] = {
     {pullOutResistanceItem, itemEdit, "", 202, 108, 42, 12, 0},
     {pullOutButtonItem, itemPushButton, "<<", 246, 108, 18, 12, 0},
     {soilTypeButtonItem, itemPushButton, "Selection of Ground Soil Type", 8, 126, 122, 14, 0},
-    // The solid ground's depth stands where the springs' pull-out resistance does.
-    {24, itemStaticText, "Model depth", 140, 110, 46, 10, 0},
-    {groundModelDepthListItem, itemComboBox, "", 188, 108, 24, 60, 0},
-    {26, itemStaticText, "x Rafter depth", 214, 110, 54, 10, 0},
+    {24, itemStaticText, "Model depth", 140, 128, 46, 10, 0},
+    {groundModelDepthListItem, itemComboBox, "", 188, 126, 24, 60, 0},
+    {26, itemStaticText, "x Rafter depth", 214, 128, 54, 10, 0},
     {27, itemGroupBox, "Underground Rafter", 8, 144, 124, 28, 0},
     {undergroundWithItem, itemRadioButton, "With", 16, 156, 44, 10, itemStyleGroup},
     {undergroundWithoutItem, itemRadioButton, "Without", 66, 156, 50, 10, 0},

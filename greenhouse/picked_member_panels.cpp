@@ -50,9 +50,9 @@ constexpr DialogItemTemplate sectionItems[] = {
 constexpr DialogItemTemplate clampItems[] = {
     {panelClampList, itemComboBox, "", 4, 4, 90, 90, 0},
     {panelClampHelp, itemPushButton, "?", 98, 4, 14, 12, 0},
-    {panelClampGroup, itemGroupBox, "Clamp Direction", 4, 20, 108, 26, 0},
-    {panelLongitudinal, itemRadioButton, "Longitudinal", 8, 31, 52, 10, itemStyleGroup},
-    {panelLateral, itemRadioButton, "Lateral", 62, 31, 46, 10, 0},
+    {panelClampGroup, itemGroupBox, "Clamp Direction", 4, 20, 118, 26, 0},
+    {panelLongitudinal, itemRadioButton, "Longitudinal", 8, 31, 60, 10, itemStyleGroup},
+    {panelLateral, itemRadioButton, "Lateral", 72, 31, 46, 10, 0},
 };
 const DialogTemplate panelTemplates[] = {
     {columnLinePanelTemplate, "Width Direction Coordinate of Column", 158, 32, columnItems,
@@ -61,7 +61,7 @@ const DialogTemplate panelTemplates[] = {
      nullptr},
     {memberSectionPanelTemplate, "Rafter section", 170, 38, sectionItems,
      (int32_t)(sizeof sectionItems / sizeof sectionItems[0]), nullptr},
-    {clampPanelTemplate, "Clamp Type", 116, 50, clampItems, (int32_t)(sizeof clampItems / sizeof clampItems[0]), nullptr},
+    {clampPanelTemplate, "Clamp Type", 126, 50, clampItems, (int32_t)(sizeof clampItems / sizeof clampItems[0]), nullptr},
 };
 DialogTemplateTable panelTemplateTable(panelTemplates, 4);
 

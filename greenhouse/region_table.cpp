@@ -217,9 +217,9 @@ constexpr DialogItemTemplate placeItems[] = {
     {latitudeLabelItem, itemStaticText, "Latitude", 10, 134, 30, 9, 0},
     {regionLatitudeTextItem, itemStaticText, "", 42, 134, 30, 9, 0},
     {latitudeDegreeItem, itemStaticText, "o", 72, 132, 6, 9, 0},
-    {longitudeLabelItem, itemStaticText, "Longitude", 90, 134, 30, 9, 0},
-    {regionLongitudeTextItem, itemStaticText, "", 122, 134, 34, 9, 0},
-    {longitudeDegreeItem, itemStaticText, "o", 156, 132, 6, 9, 0},
+    {longitudeLabelItem, itemStaticText, "Longitude", 88, 134, 40, 9, 0},
+    {regionLongitudeTextItem, itemStaticText, "", 130, 134, 34, 9, 0},
+    {longitudeDegreeItem, itemStaticText, "o", 164, 132, 6, 9, 0},
     {regionGroupListItem, itemListBox, "", 6, 148, 70, 120, 0},
 };
 constexpr int32_t placeItemCount = (int32_t)(sizeof placeItems / sizeof placeItems[0]);
