@@ -67,3 +67,9 @@ void commitAnalysisModelFile() {
     }
     forgetWorkFile();
 }
+
+void markModelWithoutResults() {
+    analysisSetup.solutionState = 1;
+    greenhouseAnalysisFiles().analysisResultsWritten = 0;
+    for (int32_t& slot : resultArea.resultDirectory) slot = 0;
+}

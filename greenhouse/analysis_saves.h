@@ -28,3 +28,7 @@ FILE* openAnalysisWorkFileForResults();
 // "File opening error 9!", the model file as it was); without, the modified flag comes
 // back. The work file is gone either way.
 void commitAnalysisModelFile();
+
+// A house made again has no results: unsolved, no results written by a run, an empty
+// result directory.
+void markModelWithoutResults();

@@ -19,6 +19,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/property_sheets.h"
+#include "platform/window_wrappers.h"
 #include "shell/menu_states.h"
 #include "shell/view_menu.h"
 
@@ -96,12 +97,42 @@ constexpr DialogItemTemplate groundPageItems[] = {
     {pullOutResistanceItem, itemEdit, "", 202, 108, 42, 12, 0},
     {pullOutButtonItem, itemPushButton, "<<", 246, 108, 18, 12, 0},
     {soilTypeButtonItem, itemPushButton, "Selection of Ground Soil Type", 8, 126, 122, 14, 0},
+    {24, itemStaticText, "Model depth", 140, 128, 46, 10, 0},
+    {groundModelDepthListItem, itemComboBox, "", 188, 126, 24, 60, 0},
+    {26, itemStaticText, "x Rafter depth", 214, 128, 54, 10, 0},
+    {27, itemGroupBox, "Underground Rafter", 8, 144, 124, 28, 0},
+    {undergroundWithItem, itemRadioButton, "With", 16, 156, 44, 10, itemStyleGroup},
+    {undergroundWithoutItem, itemRadioButton, "Without", 66, 156, 50, 10, 0},
+    {30, itemStaticText, "Depth of rafter", 8, 180, 64, 10, 0},
+    {rafterDepthItem, itemEdit, "", 74, 178, 36, 12, 0},
+    {32, itemStaticText, "(m)", 112, 180, 20, 10, 0},
+    {undergroundPurlinCheckItem, itemCheckBox, "Underground purlin", 8, 196, 90, 10, 0},
+    {58, itemStaticText, "Purlin depth", 8, 212, 60, 10, 0},
+    {purlinDepthListItem, itemComboBox, "", 74, 210, 26, 80, 0},
+    {purlinDepthPictureButton, itemPushButton, "?", 104, 210, 14, 12, 0},
+    {38, itemGroupBox, "Foundation Reinforcement", 140, 144, 126, 126, 0},
+    {pedestalCheckItem, itemCheckBox, "Concrete pedestal", 146, 156, 90, 10, 0},
+    {49, itemGroupBox, "Section shape", 146, 168, 114, 24, 0},
+    {pedestalCircleItem, itemRadioButton, "Circle", 152, 178, 44, 10, itemStyleGroup},
+    {pedestalSquareItem, itemRadioButton, "Square", 200, 178, 50, 10, 0},
+    {41, itemStaticText, "Elastic modulus", 146, 198, 56, 10, 0},
+    {pedestalModulusItem, itemEdit, "", 204, 196, 44, 12, 0},
+    {44, itemStaticText, "Poison's ratio", 146, 212, 56, 10, 0},
+    {pedestalPoissonItem, itemEdit, "", 204, 210, 44, 12, 0},
+    {46, itemStaticText, "Unit weight", 146, 226, 56, 10, 0},
+    {pedestalUnitWeightItem, itemEdit, "", 204, 224, 44, 12, 0},
+    {52, itemStaticText, "Diameter/width", 146, 240, 56, 10, 0},
+    {pedestalDiameterItem, itemEdit, "", 204, 238, 44, 12, 0},
+    {54, itemStaticText, "(m)", 250, 240, 14, 10, 0},
+    {55, itemStaticText, "Top depth", 146, 254, 56, 10, 0},
+    {pedestalTopListItem, itemComboBox, "", 204, 252, 26, 80, 0},
+    {pedestalDepthPictureButton, itemPushButton, "?", 234, 252, 14, 12, 0},
 };
 constexpr int32_t groundPageItemCount = (int32_t)(sizeof groundPageItems / sizeof groundPageItems[0]);
 
 const DialogTemplate settingTemplates[] = {
-    {groundSupportPageKorean, "지반 지지 조건", 272, 144, groundPageItems, groundPageItemCount, nullptr},
-    {groundSupportPageEnglish, "Ground Support Condition", 272, 144, groundPageItems, groundPageItemCount, nullptr},
+    {groundSupportPageKorean, "지반 지지 조건", 272, 276, groundPageItems, groundPageItemCount, nullptr},
+    {groundSupportPageEnglish, "Ground Support Condition", 272, 276, groundPageItems, groundPageItemCount, nullptr},
 };
 
 constexpr DialogItemTemplate columnPageItems[] = {
@@ -587,6 +618,15 @@ void setGroundPageKoreanTexts(WindowRef window) {
     setDialogItemText(window, 21, "단위 중량");
     setDialogItemText(window, 63, "인발 저항력");
     setDialogItemText(window, soilTypeButtonItem, "기초 지반 종류 선택");
+    static const ItemText more[] = {
+        {24, "모델 두께"},         {26, "x 서까래 깊이"},      {27, "지중 서까래"},       {undergroundWithItem, "설치"},
+        {undergroundWithoutItem, "미설치"}, {30, "서까래 관입 깊이"}, {undergroundPurlinCheckItem, "지중 도리"},
+        {58, "도리 관입 깊이"},    {38, "기초 보강"},          {pedestalCheckItem, "콘크리트 지지대"},
+        {49, "단면 형상"},         {pedestalCircleItem, "원형"}, {pedestalSquareItem, "정방형"},
+        {41, "탄성 계수"},         {44, "포아슨 비"},           {46, "단위 중량"},         {52, "직경/폭"},
+        {55, "상단 위치"},
+    };
+    setTexts(window, more);
 }
 
 // What the sheet found, put back on Cancel and compared on O.K. The gust and its times
@@ -609,7 +649,39 @@ struct GeneralSettingSnapshot {
     double groundValues[6];
     GroundSoilSettings soil;
     SectionSpec addedSections[4];   // the column, bracer and the two entrance sections
+    // The ground under the house: its underground rafters and purlins, the solid ground's
+    // depth and the pedestal. Each remakes the house.
+    struct Ground {
+        double rafterDepth, pedestalModulus, pedestalPoisson, pedestalUnitWeight, pedestalDiameter;
+        int16_t modelDepthFactor, purlinPosition;
+        uint16_t pedestalTop;
+        uint8_t rafterOn, purlinOn, pedestalOn, pedestalCircular;
+    } ground;
 };
+
+GeneralSettingSnapshot::Ground groundNow() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    return {d.undergroundRafterDepth, d.pedestalElasticModulus, d.pedestalPoissonRatio, d.pedestalUnitWeight,
+            d.pedestalDiameter,       d.groundModelDepthFactor, d.undergroundPurlinPosition, d.pedestalTopPosition,
+            d.undergroundRafterOn,    d.undergroundPurlinOn,    d.concretePedestalOn,       d.pedestalCircular};
+}
+void putGroundBack(const GeneralSettingSnapshot::Ground& g) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.undergroundRafterDepth = g.rafterDepth, d.pedestalElasticModulus = g.pedestalModulus;
+    d.pedestalPoissonRatio = g.pedestalPoisson, d.pedestalUnitWeight = g.pedestalUnitWeight;
+    d.pedestalDiameter = g.pedestalDiameter, d.groundModelDepthFactor = g.modelDepthFactor;
+    d.undergroundPurlinPosition = g.purlinPosition, d.pedestalTopPosition = g.pedestalTop;
+    d.undergroundRafterOn = g.rafterOn, d.undergroundPurlinOn = g.purlinOn;
+    d.concretePedestalOn = g.pedestalOn, d.pedestalCircular = g.pedestalCircular;
+}
+bool groundDiffers(const GeneralSettingSnapshot::Ground& a, const GeneralSettingSnapshot::Ground& b) {
+    const auto far = [](double x, double y) { return std::fabs(x - y) > 1e-5; };
+    return far(a.rafterDepth, b.rafterDepth) || far(a.pedestalModulus, b.pedestalModulus) ||
+           far(a.pedestalPoisson, b.pedestalPoisson) || far(a.pedestalUnitWeight, b.pedestalUnitWeight) ||
+           far(a.pedestalDiameter, b.pedestalDiameter) || a.modelDepthFactor != b.modelDepthFactor ||
+           a.purlinPosition != b.purlinPosition || a.pedestalTop != b.pedestalTop || a.rafterOn != b.rafterOn ||
+           a.purlinOn != b.purlinOn || a.pedestalOn != b.pedestalOn || a.pedestalCircular != b.pedestalCircular;
+}
 
 double* groundValueFields[6] = {&greenhouseDefinition.groundElasticModulus, &greenhouseDefinition.groundPoissonRatio,
                                 &greenhouseDefinition.groundSpringValue,    &greenhouseDefinition.groundCohesion,
@@ -629,7 +701,8 @@ GeneralSettingSnapshot takeSnapshot() {
              *groundValueFields[4], *groundValueFields[5]},
             generalSettingSheet.soil,
             {d.memberSections[additionalColumnSectionRecord], d.memberSections[bracerSectionRecord],
-             d.memberSections[entranceHorizontalSectionRecord], d.memberSections[entranceVerticalSectionRecord]}};
+             d.memberSections[entranceHorizontalSectionRecord], d.memberSections[entranceVerticalSectionRecord]},
+            groundNow()};
 }
 
 void restoreSnapshot(const GeneralSettingSnapshot& s) {
@@ -654,6 +727,7 @@ void restoreSnapshot(const GeneralSettingSnapshot& s) {
     generalSettingSheet.soil = s.soil;
     generalSettingSheet.soil.groundPageWindow = nullptr;
     for (int16_t k = 0; k < 4; ++k) d.memberSections[additionalColumnSectionRecord + k] = s.addedSections[k];
+    putGroundBack(s.ground);
 }
 
 bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
@@ -670,6 +744,7 @@ bool additionsDiffer(const GeneralSettingSnapshot& s) {
     for (int k = 0; k < 2; ++k)
         differ = differ || d.entranceWidth[k] != s.entranceWidth[k] || d.entranceHeight[k] != s.entranceHeight[k];
     for (int k = 0; k < 6; ++k) differ = differ || differs(*groundValueFields[k], s.groundValues[k]);
+    differ = differ || groundDiffers(groundNow(), s.ground);
     for (int k = 0; k < 4; ++k)
         differ = differ || shadeCurtainsAndCrops.curtainOn[k] != s.curtains.curtainOn[k] ||
                  std::fabs(shadeCurtainsAndCrops.curtainWidth[k] - s.curtains.curtainWidth[k]) > 1e-5;
@@ -688,9 +763,10 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
     const bool additions = additionsDiffer(s);
     // A model that holds no house (a general model opened in this edition) keeps its own
     // load sets: there is nothing to make them from.
-    // Members added to the frame and the ground they stand in remake the house, whose rebuild makes the load sets too.
-    if (additions && greenhouseFramesInModel()) regenerateGreenhouseModel(0);
-    else if ((loads || support) && greenhouseFramesInModel()) computeGreenhouseLoadSets();
+    // Members added to the frame and the ground they stand in (its support, underground
+    // rafters and pedestal) remake the house, whose rebuild makes the load sets too.
+    if ((additions || support) && greenhouseFramesInModel()) regenerateGreenhouseModel(0);
+    else if (loads && greenhouseFramesInModel()) computeGreenhouseLoadSets();
     if (support) {
         // The solid ground comes with its simple box shown; other supports have none.
         if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
@@ -721,8 +797,82 @@ void fillGroundValues(WindowRef window) {
     fillReal(window, groundUnitWeightItem, generalSettingSheet.soil.groundUnitWeight);
 }
 
+void enableAndShow(WindowRef window, std::initializer_list<int16_t> items, bool on) {
+    for (int16_t item : items) {
+        on ? enableDialogItem(window, item) : disableDialogItem(window, item);
+        on ? showDialogItem(window, item) : hideDialogItem(window, item);
+    }
+}
+void enableOnly(WindowRef window, std::initializer_list<int16_t> items, bool on) {
+    for (int16_t item : items) on ? enableDialogItem(window, item) : disableDialogItem(window, item);
+}
+void showOnly(WindowRef window, std::initializer_list<int16_t> items, bool on) {
+    for (int16_t item : items) on ? showDialogItem(window, item) : hideDialogItem(window, item);
+}
+
+// What the support kind and the switches leave open: an elastic ground keeps the
+// underground rafter, the springs their pull-out resistance, the solid ground its depth
+// and the pedestal.
+void updateGroundSupportItems(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const bool elastic = groundSupportKind == groundSprings || groundSupportKind == groundSolidModel;
+    const bool solid = groundSupportKind == groundSolidModel;
+    enableOnly(window, {undergroundWithoutItem}, !elastic);
+    enableOnly(window, {9, groundElasticModulusItem, 12, groundSecondValueItem, 15, groundCohesionItem, 18,
+                        groundFrictionAngleItem, 21, groundUnitWeightItem, 23, soilTypeButtonItem},
+               elastic);
+    showOnly(window, {24, groundModelDepthListItem, 26}, solid);
+    enableOnly(window, {24, groundModelDepthListItem, 26}, solid);
+    showOnly(window, {63, pullOutResistanceItem, 65, pullOutButtonItem}, groundSupportKind == groundSprings);
+    enableOnly(window, {38, pedestalCheckItem}, elastic);
+    const bool rafter = d.undergroundRafterOn != 0;
+    enableOnly(window, {30, rafterDepthItem, undergroundPurlinCheckItem}, rafter);
+    showOnly(window, {32}, rafter);
+    const bool pedestal = solid && d.concretePedestalOn;
+    enableOnly(window, {41, pedestalModulusItem, 44, pedestalPoissonItem, 46, pedestalUnitWeightItem, 49,
+                        pedestalCircleItem, pedestalSquareItem, 52, pedestalDiameterItem, 55, pedestalTopListItem,
+                        pedestalDepthPictureButton},
+               pedestal);
+    showOnly(window, {54}, pedestal);
+    const bool purlin = d.undergroundPurlinOn != 0;
+    enableOnly(window, {58, purlinDepthListItem}, purlin);
+    enableAndShow(window, {purlinDepthPictureButton}, purlin);
+}
+
+void fillNumberList(WindowRef window, int16_t item, int first, int last, int shown) {
+    WindowRef list = getDialogItem(window, item);
+    clearControlStrings(list);
+    char text[8];
+    for (int n = first; n <= last; ++n) {
+        std::snprintf(text, sizeof text, "%d", n);
+        addControlString(list, text);
+    }
+    setControlSelection(list, shown >= first && shown <= last ? shown - first : -1);
+}
+
+void checkUndergroundRafter(WindowRef window) {
+    checkRadioButton(window, undergroundWithItem, undergroundWithoutItem,
+                     greenhouseDefinition.undergroundRafterOn ? undergroundWithItem : undergroundWithoutItem);
+}
+
 void initGroundSupportPage(WindowRef window) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
     if (greenhouseKoreanTexts) setGroundPageKoreanTexts(window);
+    setUnitLabels(window, {32, 54});
+    {
+        const uint8_t kept = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        fillNumberList(window, groundModelDepthListItem, 2, 5, d.groundModelDepthFactor);
+        fillNumberList(window, purlinDepthListItem, 1, 8, d.undergroundPurlinPosition);
+        fillNumberList(window, pedestalTopListItem, 0, 7, d.pedestalTopPosition);
+        messageSuppressionFlag = kept;
+    }
+    checkUndergroundRafter(window);
+    fillReal(window, rafterDepthItem, d.undergroundRafterDepth);
+    fillReal(window, pedestalModulusItem, d.pedestalElasticModulus);
+    fillReal(window, pedestalPoissonItem, d.pedestalPoissonRatio);
+    fillReal(window, pedestalUnitWeightItem, d.pedestalUnitWeight);
+    fillReal(window, pedestalDiameterItem, d.pedestalDiameter);
     if (groundSupportKind >= groundFixed && groundSupportKind <= groundSolidModel)
         checkRadioButton(window, groundFixedItem, groundSolidItem, groundFixedItem + groundSupportKind);
     fillGroundValues(window);
@@ -730,6 +880,21 @@ void initGroundSupportPage(WindowRef window) {
     computePullOutResistance();
     generalSettingSheet.soil.resistanceAtOpening = greenhouseDefinition.pullOutResistance;
     fillReal(window, pullOutResistanceItem, greenhouseDefinition.pullOutResistance);
+    setCheckBox(window, pedestalCheckItem, d.concretePedestalOn != 0);
+    setCheckBox(window, undergroundPurlinCheckItem, d.undergroundPurlinOn != 0);
+    checkRadioButton(window, pedestalCircleItem, pedestalSquareItem, d.pedestalCircular ? pedestalCircleItem : pedestalSquareItem);
+    updateGroundSupportItems(window);
+}
+
+// The shown number of a list, read quietly; false when nothing is chosen.
+bool chosenNumber(WindowRef window, int16_t item, int first, int* shown) {
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    const int32_t k = getControlSelection(getDialogItem(window, item));
+    messageSuppressionFlag = kept;
+    if (k < 0) return false;
+    *shown = first + k;
+    return true;
 }
 
 void handleGroundSupportCommand(WindowRef window, int16_t item, int16_t code) {
@@ -737,8 +902,55 @@ void handleGroundSupportCommand(WindowRef window, int16_t item, int16_t code) {
     if (item >= groundFixedItem && item <= groundSolidItem) {
         checkRadioButton(window, groundFixedItem, groundSolidItem, item);
         groundSupportKind = (int16_t)(item - groundFixedItem);
+        // Hinged feet and an elastic ground stand on the underground rafters.
+        if (groundSupportKind != groundFixed) {
+            d.undergroundRafterOn = 1;
+            checkUndergroundRafter(window);
+        }
         if (groundSupportKind >= groundSprings) fillGroundValues(window);
+        updateGroundSupportItems(window);
         return;
+    }
+    int shown = 0;
+    switch (item) {
+    case rafterDepthItem: readTyped(window, item, code, &d.undergroundRafterDepth); break;
+    case pedestalModulusItem: readTyped(window, item, code, &d.pedestalElasticModulus); break;
+    case pedestalPoissonItem: readTyped(window, item, code, &d.pedestalPoissonRatio); break;
+    case pedestalUnitWeightItem: readTyped(window, item, code, &d.pedestalUnitWeight); break;
+    case pedestalDiameterItem: readTyped(window, item, code, &d.pedestalDiameter); break;
+    case groundModelDepthListItem:
+        if (code == (int16_t)notifySelectionChange && chosenNumber(window, item, 2, &shown))
+            d.groundModelDepthFactor = (int16_t)shown;
+        break;
+    case purlinDepthListItem:
+        if (code == (int16_t)notifySelectionChange && chosenNumber(window, item, 1, &shown))
+            d.undergroundPurlinPosition = (int16_t)shown;
+        break;
+    case pedestalTopListItem:
+        if (code == (int16_t)notifySelectionChange && chosenNumber(window, item, 0, &shown))
+            d.pedestalTopPosition = (uint16_t)shown;
+        break;
+    case undergroundWithItem:
+    case undergroundWithoutItem:
+        d.undergroundRafterOn = item == undergroundWithItem ? 1 : 0;
+        checkUndergroundRafter(window);
+        break;
+    case pedestalCircleItem:
+    case pedestalSquareItem:
+        d.pedestalCircular = item == pedestalCircleItem ? 1 : 0;
+        checkRadioButton(window, pedestalCircleItem, pedestalSquareItem, item);
+        break;
+    case pedestalCheckItem:
+        d.concretePedestalOn = d.concretePedestalOn ? 0 : 1;
+        setCheckBox(window, item, d.concretePedestalOn != 0);
+        break;
+    case undergroundPurlinCheckItem:
+        d.undergroundPurlinOn = d.undergroundPurlinOn ? 0 : 1;
+        setCheckBox(window, item, d.undergroundPurlinOn != 0);
+        break;
+    case purlinDepthPictureButton: showPurlinDepthPicture(); break;
+    case pedestalDepthPictureButton: showPedestalDepthPicture(); break;
+    default: break;
     }
     switch (item) {
     case groundElasticModulusItem: readTyped(window, item, code, &d.groundElasticModulus); break;
@@ -757,9 +969,10 @@ void handleGroundSupportCommand(WindowRef window, int16_t item, int16_t code) {
     case pullOutButtonItem:
         showPullOutDialog();
         fillReal(window, pullOutResistanceItem, d.pullOutResistance);
-        break;
+        return;
     default: break;
     }
+    updateGroundSupportItems(window);
 }
 
 // The soil dialog: a row per class and a radio to choose it.
@@ -810,13 +1023,51 @@ constexpr DialogItemTemplate pullOutDialogItems[] = {
     {itemCancel, itemPushButton, "Cancel", 146, 122, 50, 14, 0},
 };
 
+// The depth pictures: where the chosen position puts the pedestal's top or the purlin
+// along the buried rafter.
+constexpr DialogItemTemplate depthPictureItems[] = {
+    {2, itemStaticText, "", 8, 8, 184, 40, 0},
+    {itemOk, itemDefaultButton, "Close", 76, 54, 48, 14, 0},
+};
 const DialogTemplate groundDialogTemplates[] = {
+    {pedestalDepthPictureDialog, "Top depth", 200, 74, depthPictureItems,
+     (int32_t)(sizeof depthPictureItems / sizeof depthPictureItems[0]), nullptr},
+    {purlinDepthPictureDialog, "Purlin depth", 200, 74, depthPictureItems,
+     (int32_t)(sizeof depthPictureItems / sizeof depthPictureItems[0]), nullptr},
     {soilTypeDialog, "Physical Properties of Soils", 368, 158, soilDialogItems,
      (int32_t)(sizeof soilDialogItems / sizeof soilDialogItems[0]), nullptr},
     {pullOutDialog, "Pullout Resistance Coefficients", 204, 142, pullOutDialogItems,
      (int32_t)(sizeof pullOutDialogItems / sizeof pullOutDialogItems[0]), nullptr},
 };
-DialogTemplateTable groundDialogTemplateTable(groundDialogTemplates, 2);
+DialogTemplateTable groundDialogTemplateTable(groundDialogTemplates, 4);
+
+intptr_t runDepthPicture(WindowRef dialog, uint32_t message, uintptr_t word, bool purlin) {
+    switch (message) {
+    case msgInitDialog: {
+        const bool korean = greenhouseKoreanTexts != 0;
+        const char* text = purlin ? (korean ? "도리는 지중 서까래 깊이를 (중간 절점 수 + 1)로 나눈 위치 중 선택한 위치에 놓입니다."
+                                            : "The purlin lies at the chosen one of the underground rafter's node "
+                                              "positions, the depth divided by the middle nodes + 1.")
+                                  : (korean ? "지지대 상단은 지중 서까래의 선택한 절점 위치에 놓입니다 (0: 지표면)."
+                                            : "The pedestal's top stands at the chosen node position down the "
+                                              "underground rafter (0: the ground surface).");
+        setDialogItemText(dialog, 2, text);
+        if (korean) setDialogItemText(dialog, itemOk, "닫기");
+        bringWindowToTopQuietly(dialog);
+        return 1;
+    }
+    case msgCommand:
+        if (!messageSuppressionFlag && (int16_t)(word & 0xffff) == itemOk) endDialog(dialog, 1);
+        return 1;
+    default: return 0;
+    }
+}
+intptr_t pedestalPictureProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    return runDepthPicture(dialog, message, word, false);
+}
+intptr_t purlinPictureProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    return runDepthPicture(dialog, message, word, true);
+}
 
 double currentSoilValues(int16_t k) {
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -945,6 +1196,8 @@ intptr_t pullOutDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 
 }  // namespace
 
+void showPedestalDepthPicture() { runModalDialog(pedestalDepthPictureDialog, programFrameWindow(), pedestalPictureProc); }
+void showPurlinDepthPicture() { runModalDialog(purlinDepthPictureDialog, programFrameWindow(), purlinPictureProc); }
 void showSoilTypeDialog() { runModalDialog(soilTypeDialog, programFrameWindow(), soilTypeDialogProc); }
 void showPullOutDialog() { runModalDialog(pullOutDialog, programFrameWindow(), pullOutDialogProc); }
 

@@ -13,6 +13,17 @@
 constexpr uint16_t groundSupportPageKorean = 7010, groundSupportPageEnglish = 7011;
 constexpr int16_t groundFixedItem = 5, groundHingedItem = 6, groundSpringsItem = 7, groundSolidItem = 8;
 
+// The underground rafter, the underground purlin, the solid ground's depth and the
+// concrete pedestal on the ground page; the two depth pictures.
+constexpr int16_t undergroundWithItem = 28, undergroundWithoutItem = 29, rafterDepthItem = 31,
+                  groundModelDepthListItem = 25, undergroundPurlinCheckItem = 40, purlinDepthListItem = 59,
+                  purlinDepthPictureButton = 60, pedestalCheckItem = 39, pedestalCircleItem = 50, pedestalSquareItem = 51,
+                  pedestalModulusItem = 42, pedestalPoissonItem = 45, pedestalUnitWeightItem = 47,
+                  pedestalDiameterItem = 53, pedestalTopListItem = 56, pedestalDepthPictureButton = 61;
+constexpr uint16_t pedestalDepthPictureDialog = 7014, purlinDepthPictureDialog = 7015;
+void showPedestalDepthPicture();
+void showPurlinDepthPicture();
+
 // The ground values on the page and the buttons to its two calculators.
 constexpr int16_t groundElasticModulusItem = 10, groundSecondValueItem = 13, groundCohesionItem = 16,
                   groundFrictionAngleItem = 19, groundUnitWeightItem = 22, soilTypeButtonItem = 62,

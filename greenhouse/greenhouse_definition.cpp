@@ -87,6 +87,7 @@ void resetGreenhouseDefinition() {
     d.groundCohesion = 20000, d.groundFrictionAngle = 35;
     d.groundModelDepthFactor = 2;
     d.pedestalCircular = 1, d.pedestalDiameter = 0.1;
+    d.pedestalElasticModulus = 1.0e6, d.pedestalPoissonRatio = 0.25, d.pedestalUnitWeight = 30000;
     d.undergroundPurlinPosition = 4;
     d.clampCFactor = d.clampFypFactor = 1.0;
     d.undergroundRafterMiddleNodeCount = d.undergroundPurlinMiddleNodeCount = 7;

@@ -86,8 +86,10 @@ struct GreenhouseDefinition {
     // Settings of the running program, not stored: "Instant Update" of the definition bar,
     // and the multi-span wind distribution (0 quarter division, 1 non-uniform).
     uint8_t instantUpdate, windLoadNonUniform;
-    // Not stored either: how deep the underground extensions of the rafters reach.
+    // Not stored either: how deep the underground extensions of the rafters reach, and
+    // the concrete pedestal's material.
     double undergroundRafterDepth;
+    double pedestalElasticModulus, pedestalPoissonRatio, pedestalUnitWeight;
 };
 // The default wind and snow factors; the low-house force coefficients keep their values.
 void resetGreenhouseLoadFactors(GreenhouseLoadFactors& factors);

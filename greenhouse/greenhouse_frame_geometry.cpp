@@ -3,6 +3,8 @@
 // meshed at their cross points with shared nodes, member-kind property sets, regeneration.
 #include "greenhouse/greenhouse_frame_geometry.h"
 
+#include "greenhouse/analysis_saves.h"
+
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_load_sets.h"
@@ -1419,6 +1421,8 @@ void convertMemberKindSetUnits(int16_t fromFrame, int16_t toFrame, int16_t fromS
 }
 
 void regenerateGreenhouseModel(int16_t mode) {
+    // The members change under any results but those read with the house they belong to.
+    if (mode != 3) markModelWithoutResults();
     if (!simpleArchHouse) mode = 0;
     const KeptHouseSets kept = keepHouseSets();
     buildGreenhouseFrameGeometry();

@@ -1,14 +1,19 @@
 // The greenhouse's view box, fit scale and floor rectangle.
 #include "greenhouse/greenhouse_view_extents.h"
 
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,4 +116,22 @@ GreenhouseFitScale fitViewToGreenhouse() {
     applyZoomFactor();
     updateScaledViewMatrix();
     return f;
+}
+
+void drawGreenhouseFloorOutline() {
+    if (!isGreenhouseVariant() || !currentViewWindow || modelTables.curveCount == 0) return;
+    if (!groundPlaneShown && groundModelDisplay == groundModelHidden) return;
+    GreenhouseFloorOutline o;
+    if (!setFloorOutlineFromFrames(&o)) return;
+    if (!acquireWindowDc(currentViewWindow)) return;
+    selectGreyPen();
+    int32_t at[2];
+    projectPointToWindow(o.corners[3], at);
+    moveToPoint(at[0], at[1]);
+    for (const auto& corner : o.corners) {
+        projectPointToWindow(corner, at);
+        lineToPoint(at[0], at[1]);
+    }
+    selectBlackPen();
+    releaseWindowDc();
 }

@@ -35,3 +35,7 @@ void setFloorOutlineFromExtents(GreenhouseFloorOutline* outline, const double vi
 // The main view fitted to the house: its centre on the content rectangle's centre, the
 // scale the smaller of width over the plan diagonal and height over the house height.
 GreenhouseFitScale fitViewToGreenhouse();
+
+// With the ground plane or the ground model shown in a house of members, the floor
+// rectangle from the built frames drawn in grey over the view just presented.
+void drawGreenhouseFloorOutline();

@@ -6,13 +6,16 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/member_clamps.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
 #include "graphics/views/picking.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "session/tool_state.h"
 
 #include "platform/dialog_items.h"
@@ -44,6 +47,13 @@ constexpr DialogItemTemplate sectionItems[] = {
     {panelUnitText, itemStaticText, "(mm)", 144, 6, 22, 9, 0},
     {panelPropertyButton, itemPushButton, "Property", 4, 20, 50, 13, 0},
 };
+constexpr DialogItemTemplate clampItems[] = {
+    {panelClampList, itemComboBox, "", 4, 4, 90, 90, 0},
+    {panelClampHelp, itemPushButton, "?", 98, 4, 14, 12, 0},
+    {panelClampGroup, itemGroupBox, "Clamp Direction", 4, 20, 118, 26, 0},
+    {panelLongitudinal, itemRadioButton, "Longitudinal", 8, 31, 60, 10, itemStyleGroup},
+    {panelLateral, itemRadioButton, "Lateral", 72, 31, 46, 10, 0},
+};
 const DialogTemplate panelTemplates[] = {
     {columnLinePanelTemplate, "Width Direction Coordinate of Column", 158, 32, columnItems,
      (int32_t)(sizeof columnItems / sizeof columnItems[0]), nullptr},
@@ -51,10 +61,11 @@ const DialogTemplate panelTemplates[] = {
      nullptr},
     {memberSectionPanelTemplate, "Rafter section", 170, 38, sectionItems,
      (int32_t)(sizeof sectionItems / sizeof sectionItems[0]), nullptr},
+    {clampPanelTemplate, "Clamp Type", 126, 50, clampItems, (int32_t)(sizeof clampItems / sizeof clampItems[0]), nullptr},
 };
-DialogTemplateTable panelTemplateTable(panelTemplates, 3);
+DialogTemplateTable panelTemplateTable(panelTemplates, 4);
 
-PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, nullptr, {}};
+PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, {}, nullptr, {}};
 
 bool korean() { return greenhouseKoreanTexts != 0; }
 
@@ -136,6 +147,51 @@ void showPanelSection() {
     setControlSelection(list, entry);
 }
 
+// The clamp kind of a set: its place among the clamp sets, clampKindCount for none.
+int16_t clampKindOf(const PropertySet* set) {
+    for (int16_t k = 0; set && k < clampKindCount; ++k)
+        if (memberKindSets[firstClampSetEntry + k] == set) return k;
+    return clampKindCount;
+}
+
+// The radios follow a clamp's direction; fixed joints have none to choose.
+void showClampDirection(const MemberClampEntry& entry) {
+    WindowRef p = panels.panel;
+    if (!p) return;
+    Quiet quiet;
+    if (!entry.clampSet) {
+        checkRadioButton(p, panelLongitudinal, panelLateral, 0);
+        disableDialogItem(p, panelLongitudinal);
+        disableDialogItem(p, panelLateral);
+        return;
+    }
+    enableDialogItem(p, panelLongitudinal);
+    enableDialogItem(p, panelLateral);
+    checkRadioButton(p, panelLongitudinal, panelLateral,
+                     entry.direction == clampLongitudinal ? panelLongitudinal : panelLateral);
+}
+
+void fillClampPanel() {
+    WindowRef p = panels.panel;
+    setWindowTitle(p, korean() ? "죔쇠 유형" : "Clamp Type");
+    if (korean()) {
+        setDialogItemText(p, panelClampGroup, "죔쇠 방향");
+        setDialogItemText(p, panelLongitudinal, "가로 방향");
+        setDialogItemText(p, panelLateral, "세로 방향");
+    }
+    static const char* const kinds[clampKindCount + 1][2] = {{"Steel Wire", "강선"}, {"Steel Wire Reinforced", "강선보강형"},
+                                                            {"Steel Plate", "강판"}, {"Wire Plate", "선판"},
+                                                            {"U Type", "U자형"},     {"Fixed", "고정"}};
+    WindowRef list = getDialogItem(p, panelClampList);
+    clearControlStrings(list);
+    for (const auto& k : kinds) addControlString(list, k[korean() ? 1 : 0]);
+    const MemberClampEntry entry = findMemberClampEntry(panels.currentMember);
+    setControlSelection(list, clampKindOf(entry.clampSet));
+    showClampDirection(entry);
+    // LEAST: the clamp help dialog is not built; its button stays grey.
+    disableDialogItem(p, panelClampHelp);
+}
+
 void fillPanel() {
     Quiet quiet;
     WindowRef p = panels.panel;
@@ -171,6 +227,7 @@ void fillPanel() {
         showPanelSection();
         break;
     }
+    case clampPanelTemplate: fillClampPanel(); break;
     default: break;
     }
 }
@@ -225,6 +282,15 @@ void handlePanelCommand(int16_t item, uint16_t notification) {
             takeTypedDimension(item);
         } else if (item == panelPropertyButton) {
             if (showMaterialPropertyDialog(panels.currentMaterialSet) == 1) giveSetToMembers();
+        }
+        return;
+    }
+    if (panels.kind == clampPanelTemplate) {
+        if (item == panelClampList && notification == notifySelectionChange) {
+            const int32_t k = getControlSelection(getDialogItem(p, panelClampList));
+            if (k >= 0) setPickedMembersClampKind((int16_t)k);
+        } else if (item == panelLongitudinal || item == panelLateral) {
+            setPickedMemberClampDirection(item == panelLongitudinal ? clampLongitudinal : clampLateral);
         }
         return;
     }
@@ -293,10 +359,38 @@ int16_t validateTrussSpanCount(int16_t span, int32_t c) {
     return (int16_t)c;
 }
 
+void setPickedMembersClampKind(int16_t kind) {
+    PropertySet* set = kind >= 0 && kind < clampKindCount ? memberKindSets[firstClampSetEntry + kind] : nullptr;
+    uint8_t direction = clampLateral;
+    for (Curve* c : panels.members) {
+        direction = findMemberClampEntry(c).direction;
+        setMemberClampEntry(c, set, direction);
+    }
+    modelFileState.modelModifiedFlag = 1;
+    regenerateGreenhouseModel(0);
+    // The rebuild made the curves and the clamp sets again in their places.
+    panels.members.clear();
+    for (int32_t place : panels.memberPlaces)
+        if (place >= 0 && place < modelTables.curveCount) panels.members.push_back(modelTables.curveTable[place]);
+    panels.currentMember = panels.members.empty() ? nullptr : panels.members.back();
+    const MemberClampEntry entry = findMemberClampEntry(panels.currentMember);
+    showClampDirection(entry.clampSet ? MemberClampEntry{entry.clampSet, direction} : entry);
+}
+
+void setPickedMemberClampDirection(uint8_t direction) {
+    const MemberClampEntry entry = findMemberClampEntry(panels.currentMember);
+    if (!entry.clampSet) return;
+    setMemberClampEntry(panels.currentMember, entry.clampSet, direction);
+    modelFileState.modelModifiedFlag = 1;
+    showClampDirection(findMemberClampEntry(panels.currentMember));
+    redrawGraphicView(-1, false, false);
+}
+
 bool pickForGreenhouseTool(Curve* curve) {
     const int16_t tool = toolState[wordCurrentTool];
     panels.columnLine = panels.span = -1;
     panels.members.clear();
+    panels.memberPlaces.clear();
     panels.currentMember = nullptr;
     if (!isHouseMember(curve)) return false;
     const int16_t list = frameListOf(curve);
@@ -314,6 +408,16 @@ bool pickForGreenhouseTool(Curve* curve) {
         panels.currentMember = curve;
         return true;
     }
+    if (tool == toolGreenhouseJoints) {
+        int32_t place = -1;
+        for (int32_t i = 0; i < modelTables.curveCount && place < 0; ++i)
+            if (modelTables.curveTable[i] == curve) place = i;
+        if (place < 0) return false;
+        panels.currentMember = curve;
+        panels.members.push_back(curve);
+        panels.memberPlaces.push_back(place);
+        return true;
+    }
     if (tool != toolGreenhouseSections || !setOf(curve)) return false;
     panels.currentMember = curve;
     panels.members.push_back(curve);
@@ -326,6 +430,7 @@ void openGreenhouseToolPanel() {
     if (panels.panel) return;
     const int16_t tool = toolState[wordCurrentTool];
     panels.kind = tool == toolGreenhouseSections ? memberSectionPanelTemplate
+                  : tool == toolGreenhouseJoints ? clampPanelTemplate
                   : panels.columnPicked          ? columnLinePanelTemplate
                                                  : spanPanelsPanelTemplate;
     panels.message.clear();

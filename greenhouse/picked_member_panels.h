@@ -1,6 +1,7 @@
 // The small panels the greenhouse edit tools open beside the pointer over what was picked:
 // the position of a column line (template 7061) or the truss panel count of a span (7062)
-// for the geometry tool, the section of the picked members (7004) for the section tool.
+// for the geometry tool, the section of the picked members (7004) for the section tool,
+// the clamp kind and direction of the picked members' joints (7005) for the joint tool.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,15 @@
 struct Curve;
 struct PropertySet;
 
-constexpr uint16_t columnLinePanelTemplate = 7061, spanPanelsPanelTemplate = 7062, memberSectionPanelTemplate = 7004;
+constexpr uint16_t columnLinePanelTemplate = 7061, spanPanelsPanelTemplate = 7062, memberSectionPanelTemplate = 7004,
+                   clampPanelTemplate = 7005;
 enum : int16_t {
     panelSectionList = 1, panelFirstDimension = 2, panelThirdDimension = 3, panelPropertyButton = 4,
     panelUnitText = 5, panelMessageLine = 6, panelLabel = 7, panelColumnEdit = 12, panelSpanCountEdit = 13
 };
+// The clamp panel: the kinds in the order of the clamp sets, then "Fixed".
+enum : int16_t { panelClampList = 1, panelClampGroup = 2, panelLongitudinal = 7, panelLateral = 8, panelClampHelp = 9 };
+constexpr int16_t clampKindCount = 5;
 
 struct PickedMemberPanels {
     WindowRef panel;             // the open panel, null when none
@@ -26,6 +31,8 @@ struct PickedMemberPanels {
     Curve* currentMember;
     bool frameMembers;           // rafter sections, else purlin sections
     std::vector<Curve*> members;
+    // The picked members' places in the curve table: a rebuild makes the curves again there.
+    std::vector<int32_t> memberPlaces;
     PropertySet* currentMaterialSet;
     std::string message;         // the panel's message line
 };
@@ -38,6 +45,12 @@ bool validateColumnPosition(int16_t line, double x);
 // A truss span count below 4 becomes 4, an odd one the next even; the span takes it and the
 // house is rebuilt. Returns the count stored.
 int16_t validateTrussSpanCount(int16_t span, int32_t count);
+// The clamp kind k (0 to 4, another value "Fixed") for every picked member's joints,
+// each keeping its direction; the house is rebuilt with the clamps.
+void setPickedMembersClampKind(int16_t kind);
+// The direction of the current member's clamp (1 longitudinal, 0 lateral); nothing when
+// its joints are fixed.
+void setPickedMemberClampDirection(uint8_t direction);
 
 // What the geometry or section tool's press found under the pointer; false when nothing.
 bool pickForGreenhouseTool(Curve* curve);

@@ -182,7 +182,6 @@ const DialogTemplate regionTemplates[] = {
 DialogTemplateTable regionTemplateTable(regionTemplates, 1);
 
 // The load page; with the Korean texts on the same items take their Korean texts in code.
-// LEAST: the region list and subzones are the "Region Selection" dialog's alone.
 constexpr int16_t windGroupItem = 21, directionPictureItem = 13, housePictureItem = 14;
 constexpr DialogItemTemplate loadPageItems[] = {
     {itemHeadline, itemStaticText, "Load Condition", 6, 4, 120, 10, 0},
@@ -211,8 +210,34 @@ constexpr DialogItemTemplate loadPageItems[] = {
     {housePictureItem, itemPicture, "", 196, 96, 70, 40, 0},
 };
 constexpr int32_t loadPageItemCount = (int32_t)(sizeof loadPageItems / sizeof loadPageItems[0]);
+
+// The Korean page adds the place and the region table under the loads: the group list
+// and the subzone radios in five columns of seven.
+constexpr DialogItemTemplate placeItems[] = {
+    {latitudeLabelItem, itemStaticText, "Latitude", 10, 134, 30, 9, 0},
+    {regionLatitudeTextItem, itemStaticText, "", 42, 134, 30, 9, 0},
+    {latitudeDegreeItem, itemStaticText, "o", 72, 132, 6, 9, 0},
+    {longitudeLabelItem, itemStaticText, "Longitude", 88, 134, 40, 9, 0},
+    {regionLongitudeTextItem, itemStaticText, "", 130, 134, 34, 9, 0},
+    {longitudeDegreeItem, itemStaticText, "o", 164, 132, 6, 9, 0},
+    {regionGroupListItem, itemListBox, "", 6, 148, 70, 120, 0},
+};
+constexpr int32_t placeItemCount = (int32_t)(sizeof placeItems / sizeof placeItems[0]);
+struct KoreanLoadPageItems {
+    DialogItemTemplate items[loadPageItemCount + placeItemCount + regionSubzoneSlots];
+    constexpr KoreanLoadPageItems() : items() {
+        int32_t n = 0;
+        for (const DialogItemTemplate& t : loadPageItems) items[n++] = t;
+        for (const DialogItemTemplate& t : placeItems) items[n++] = t;
+        for (int16_t k = 0; k < regionSubzoneSlots; ++k)
+            items[n++] = {(int16_t)(regionFirstSubzoneItem + k), itemRadioButton, "", (int16_t)(82 + (k / 7) * 42),
+                          (int16_t)(148 + (k % 7) * 17), 40, 10, k == 0 ? (uint32_t)itemStyleGroup : 0u};
+    }
+};
+constexpr KoreanLoadPageItems koreanLoadPageItems;
 const DialogTemplate loadPageTemplates[] = {
-    {loadConditionPageKorean, "하중 조건", 272, 144, loadPageItems, loadPageItemCount, nullptr},
+    {loadConditionPageKorean, "하중 조건", 296, 272, koreanLoadPageItems.items,
+     loadPageItemCount + placeItemCount + regionSubzoneSlots, nullptr},
     {loadConditionPageEnglish, "Load Condition", 272, 144, loadPageItems, loadPageItemCount, nullptr},
 };
 DialogTemplateTable loadPageTemplateTable(loadPageTemplates, 2);

@@ -7,6 +7,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/greenhouse_view_extents.h"
 #include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
@@ -56,6 +57,7 @@ bool presentCanvasInMainView() {
     }
     showPrimitivePickMarkerAgain();
     drawTeachingMarksAgain();
+    drawGreenhouseFloorOutline();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     return allocated;

@@ -210,7 +210,7 @@ bool selectShellTool(int16_t code) {
 void pressShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
-    if (tool == toolGreenhouseGeometry || tool == toolGreenhouseSections) {
+    if (tool == toolGreenhouseGeometry || tool == toolGreenhouseSections || tool == toolGreenhouseJoints) {
         pressGreenhouseEditTool();
         return;
     }

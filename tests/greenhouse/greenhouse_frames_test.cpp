@@ -15,6 +15,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/view_hint.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -317,6 +318,51 @@ void openLightSourcePanel(WindowRef* panel) {
 // radius outside the members, those above it are cut away. Seen from above that leaves the
 // side walls from the feet out to the plane's cut through the first roof panel; the middle
 // of the house shows the background.
+// In the wireframe view "Ground Plane" outlines the floor: the new arch's feet stand 6 m
+// apart at x = -3 and 3, so seen from the front the floor's edge runs 6 m beyond each
+// foot, from x = -9 to 9 at the feet's level (the left half, in the zoomed-out view,
+// is sampled); off, no line is there.
+TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootByTheirDistance) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Wireframe", "와이어프레임(W)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayWireframe; }, 3000));
+    ASSERT_FALSE(isViewTurned());
+    // The floor is three houses wide: the view zoomed out, as the user does, to hold it.
+    ViewState.zoom *= 0.4;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    const auto pixelAt = [](double x, double y) {
+        const double p[3] = {x, y, 0};
+        int32_t at[2];
+        projectPointToWindow(p, at);
+        DcRef dc = getWindowDc(currentViewWindow);
+        const ColorRef c = dc ? getPixelColor(dc, at[0], at[1]) : 0;
+        if (dc) releaseDc(dc);
+        return c;
+    };
+    const auto background = [&] { return pixelAt(0, 2.0); };   // under the crest, inside the arch
+    struct Sample {
+        const char* what;
+        double x, y;
+        bool line;
+    } const samples[] = {
+        {"near the left end", -8.8, -0.01, true}, {"beyond the left foot", -6, -0.01, true},
+        {"between the feet", -1.5, -0.01, true},  {"past the left end", -9.4, -0.01, false},
+        {"above the floor", -6, 0.4, false},
+    };
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "ground plane on" : "ground plane off");
+        if (shown) ASSERT_NO_FATAL_FAILURE(showTheGroundPlane());
+        redrawGraphicView(-1, false, false);
+        pumpFor(100);
+        const ColorRef empty = background();
+        for (const Sample& s : samples)
+            EXPECT_EQ(pixelAt(s.x, s.y) != empty, shown && s.line) << s.what << std::hex << " " << pixelAt(s.x, s.y);
+        if (shown) saveScreenshot(currentViewWindow, "greenhouse-wireframe-floor-outline");
+    }
+}
+
 TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_NE(currentViewWindow, nullptr);

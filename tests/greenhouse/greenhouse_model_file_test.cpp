@@ -31,6 +31,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/picking.h"
+#include "greenhouse/member_clamps.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/analysis_kind.h"
@@ -740,6 +741,17 @@ Curve* clickFrameMemberInView(int16_t list) {
     return nullptr;
 }
 
+// A purlin of the list clicked where no other member is under the pointer.
+Curve* clickLongitudinalMemberInView(int16_t list) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    PixelPoint p;
+    for (int16_t i = 0; i < f.longitudinalMemberCounts[list]; ++i) {
+        Curve* c = f.longitudinalMembers[list][i];
+        if (pointPickingCurve(c, &p)) return simulateClick(currentViewWindow, p.x, p.y) ? c : nullptr;
+    }
+    return nullptr;
+}
+
 bool clickStripButton(int16_t button) {
     PixelRect r;
     WindowRef strip = definitionBarState().toolStrip;
@@ -1048,6 +1060,43 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     formatRealField(row.dimensions[0], first);
     EXPECT_EQ(itemText(p.panel, panelFirstDimension), first);
     saveScreenshot(p.panel, "greenhouse-member-section-panel");
+
+    // The joint tool on a purlin opens its clamp: "Fixed", the direction greyed. A clamp
+    // kind chosen gives the purlin a clamp at each frame it crosses, in that kind's set;
+    // "Lateral" turns it; "Fixed" takes every clamp off and greys the direction again.
+    ASSERT_TRUE(clickStripButton(barJointToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseJoints; }, 5000));
+    EXPECT_EQ(p.panel, nullptr);
+    Curve* purlin = clickLongitudinalMemberInView(leftRoofList);
+    ASSERT_NE(purlin, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return pickedMemberPanels().kind == clampPanelTemplate && pickedMemberPanels().panel; }, 5000));
+    ASSERT_EQ(p.currentMember, purlin);
+    const int32_t place = p.memberPlaces.at(0);
+    const int32_t membersOnly = modelTables.curveCount;
+    list = getDialogItem(p.panel, panelClampList);
+    ASSERT_EQ(getControlStringCount(list), 6);
+    EXPECT_EQ(getControlSelection(list), 5) << "Fixed";
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(p.panel, panelLongitudinal)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(p.panel, panelLateral)));
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelClampList, greenhouseKoreanTexts ? "강판" : "Steel Plate"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount > greenhouseFrames.firstClampCurve; }, 5000));
+    purlin = modelTables.curveTable[place];
+    EXPECT_EQ(findMemberClampEntry(purlin).clampSet, memberKindSets[firstClampSetEntry + 2]);
+    EXPECT_EQ(greenhouseFrames.firstClampCurve, membersOnly);
+    EXPECT_EQ(modelTables.curveCount - membersOnly, f.frameCount) << "one clamp where the purlin crosses each frame";
+    for (int32_t i = membersOnly; i < modelTables.curveCount; ++i)
+        EXPECT_EQ(modelTables.curveTable[i]->lineElements[0]->propertySet, memberKindSets[firstClampSetEntry + 2]);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(p.panel, panelLateral)));
+    EXPECT_TRUE(isCheckBoxChecked(p.panel, panelLateral)) << "a purlin that had no clamp starts lateral";
+    ASSERT_TRUE(clickDialogItem(p.panel, panelLongitudinal));
+    ASSERT_TRUE(pumpUntil([] { return findMemberClampEntry(pickedMemberPanels().currentMember).direction == clampLongitudinal; }, 5000));
+    EXPECT_TRUE(isCheckBoxChecked(p.panel, panelLongitudinal));
+    saveScreenshot(p.panel, "greenhouse-clamp-panel");
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelClampList, greenhouseKoreanTexts ? "고정" : "Fixed"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == greenhouseFrames.firstClampCurve; }, 5000));
+    EXPECT_EQ(modelTables.curveCount, membersOnly);
+    EXPECT_EQ(findMemberClampEntry(modelTables.curveTable[place]).clampSet, nullptr);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(p.panel, panelLongitudinal)));
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {

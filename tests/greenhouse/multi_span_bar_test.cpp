@@ -6,6 +6,7 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
+#include "greenhouse/analysis_saves.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -267,11 +268,23 @@ TEST_F(MultiSpanBar, TheHouseOfSpansFitsTheFrameToTheDisplayAndShowsItsTrussAndC
 // "Double Roof" doubles the stored span count and the list still shows the spans; "Single
 // Roof" halves it. Choosing the count already set rebuilds nothing and deletes no load
 // sets; another count does both, with the notice. The column section rebuilds the house
-// but keeps the load sets.
+// but keeps the load sets. A rebuilt house has no results: unsolved, none written by a
+// run, the result directory empty.
 TEST_F(MultiSpanBar, RoofStyleAndSpanCountRebuildAndDeleteTheLoadSetsButTheColumnSectionKeepsThem) {
+    const auto solve = [] {
+        analysisSetup.solutionState = 3;
+        greenhouseAnalysisFiles().analysisResultsWritten = 1;
+        resultArea.resultDirectory[0] = 4000, resultArea.resultDirectory[99] = 9000;
+    };
+    const auto unsolved = [] {
+        return analysisSetup.solutionState == 1 && greenhouseAnalysisFiles().analysisResultsWritten == 0 &&
+               resultArea.resultDirectory[0] == 0 && resultArea.resultDirectory[99] == 0;
+    };
+    solve();
     ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
     ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 6; }, 5000));
     EXPECT_EQ(houseSetup.isDoubleRoof, 1);
+    EXPECT_TRUE(unsolved());
     {
         // The list is shown afresh as a reopening would show it.
         createMultiSpanBar();
@@ -294,13 +307,16 @@ TEST_F(MultiSpanBar, RoofStyleAndSpanCountRebuildAndDeleteTheLoadSetsButTheColum
     const int32_t curves = modelTables.curveCount;
     const size_t told = deletionNotices();
     modelFileState.modelModifiedFlag = 0;
-    // Choosing "2" again changes nothing.
+    solve();
+    // Choosing "2" again changes nothing, the results stay.
     handleMultiSpanBarCommand(spansCountList, notifySelectionChange);
     pumpFor(100);
     EXPECT_EQ(deletionNotices(), told);
     EXPECT_EQ(userLoadSetCount, 1);
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
+    EXPECT_EQ(resultArea.resultDirectory[99], 9000);
 
     // A column section: the house rebuilt, the user's set kept without a notice.
     const SectionCatalogue columns = sectionCatalogue(columnCatalogue);
@@ -670,8 +686,9 @@ bool anyDeadWeightSet() {
 }
 
 // O.K. without a change keeps the house, its load sets and its solution; a changed wind
-// speed, wind direction, gust time, dead weight or support rebuilds the load sets alone
-// and leaves the model unsolved; Cancel after edits on both pages puts back every value.
+// speed, wind direction, gust time or dead weight rebuilds the load sets alone and leaves
+// the model unsolved; a changed support remakes the house on its underground rafters;
+// Cancel after edits on both pages puts back every value.
 TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
     windSpeed = 30, deadWeightOn = 1, windLoadOn = 1;
     regenerateGreenhouseModel(0);   // the file holds the definition alone: the house built
@@ -694,7 +711,7 @@ TEST_F(MultiSpanBar, TheGeneralSettingSheetRebuildsWhatItsChangesTouch) {
         {"wind direction", 0, "", "", turned, false, false, itemOk, true, false},
         {"gust and its time", 0, "", "2.5", "", false, true, itemOk, true, false},
         {"dead weight off", 0, "", "", "", true, false, itemOk, true, false},
-        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, false},
+        {"hinged support", groundHingedItem, "", "", "", false, false, itemOk, true, true},
         {"every page, Cancel", groundSolidItem, faster, "2.5", turned, true, true, itemCancel, false, false},
     };
     for (const Case& c : cases) {
@@ -1088,6 +1105,207 @@ TEST_F(MultiSpanBar, TheGroundPagesSoilAndPullOutDialogsFillItsValues) {
     EXPECT_EQ(analysisSetup.solutionState, 1);
     groundSupportKind = groundFixed;
     generalSettingSheet.soil.groundUnitWeight = 17000;
+}
+
+// The ground page as the user works it: with fixed feet the underground rafter may be
+// left out and the pedestal, depth and pull-out items are shut; "Hinged" and an elastic
+// ground put the rafter in. The solid ground shows its depth list and, with the pedestal
+// checked, the pedestal's values; the purlin's depth list opens with its check and its
+// "?" shows the depth picture. Cancel puts every value back; O.K. remakes the house with
+// the underground purlin at 6 / (7 + 1) of the rafter's 0.8 depth.
+struct GroundItemsAnswer {
+    static inline int16_t button = itemCancel;
+    static inline int pictures = 0;
+    static inline std::vector<std::string> faults;
+    static void expect(bool ok, const char* what) {
+        if (!ok) faults.push_back(what);
+    }
+    static bool open(WindowRef page, int16_t item) { return isWindowEnabled(getDialogItem(page, item)); }
+    static bool shown(WindowRef page, int16_t item) { return isWindowVisible(getDialogItem(page, item)); }
+    static void answer(WindowRef window, uint16_t number) {
+        if (number == purlinDepthPictureDialog) {
+            ++pictures;
+            pumpFor(50);
+            clickDialogItem(window, itemOk);
+            return;
+        }
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(window);
+        pumpFor(100);
+        WindowRef page = getPropertySheetPage(window, 0);
+        const GreenhouseDefinition& d = def();
+        expect(page != nullptr, "the ground page");
+        if (page) {
+            expect(isCheckBoxChecked(page, undergroundWithoutItem) && open(page, undergroundWithoutItem), "fixed: Without");
+            expect(!open(page, rafterDepthItem) && !shown(page, 32), "fixed: no rafter depth");
+            expect(!open(page, pedestalCheckItem) && !shown(page, groundModelDepthListItem) &&
+                       !shown(page, pullOutResistanceItem),
+                   "fixed: pedestal, depth and pull-out shut");
+            pressDialogItem(page, groundHingedItem);
+            pumpFor(50);
+            expect(d.undergroundRafterOn == 1 && isCheckBoxChecked(page, undergroundWithItem), "hinged: With");
+            expect(open(page, undergroundWithoutItem) && open(page, rafterDepthItem), "hinged: rafter open");
+            pressDialogItem(page, groundSpringsItem);
+            pumpFor(50);
+            expect(!open(page, undergroundWithoutItem), "springs: Without shut");
+            expect(shown(page, pullOutResistanceItem) && !shown(page, groundModelDepthListItem), "springs: pull-out");
+            pressDialogItem(page, groundSolidItem);
+            pumpFor(50);
+            expect(itemText(page, 12) == "Poison's Ratio" || itemText(page, 12) == "포아슨 비", "solid: label 12");
+            expect(itemText(page, groundSecondValueItem) == "0.1", "solid: its Poisson's ratio");
+            expect(d.groundSpringValue == 250000, "the spring value kept");
+            expect(shown(page, groundModelDepthListItem) && !shown(page, pullOutResistanceItem), "solid: depth list");
+            expect(open(page, pedestalCheckItem) && !open(page, pedestalDiameterItem), "solid: pedestal shut");
+            pressDialogItem(page, pedestalCheckItem);
+            pumpFor(50);
+            expect(d.concretePedestalOn == 1 && open(page, pedestalDiameterItem) && shown(page, 54), "pedestal open");
+            expect(!open(page, purlinDepthListItem) && !shown(page, purlinDepthPictureButton), "purlin depth shut");
+            pressDialogItem(page, undergroundPurlinCheckItem);
+            pumpFor(50);
+            expect(d.undergroundPurlinOn == 1 && open(page, purlinDepthListItem) && shown(page, purlinDepthPictureButton),
+                   "purlin depth open");
+            expect(getControlStringCount(getDialogItem(page, purlinDepthListItem)) == 8, "purlin depths 1 to 8");
+            expect(getControlStringCount(getDialogItem(page, pedestalTopListItem)) == 8, "top depths 0 to 7");
+            chooseComboEntryByKeys(page, purlinDepthListItem, "6");
+            chooseComboEntryByKeys(page, pedestalTopListItem, "7");
+            chooseComboEntryByKeys(page, groundModelDepthListItem, "4");
+            typeIntoDialogItem(page, rafterDepthItem, "0.8");
+            typeIntoDialogItem(page, pedestalDiameterItem, "0.2");
+            pressDialogItem(page, pedestalSquareItem);
+            pumpFor(100);
+            expect(d.undergroundPurlinPosition == 6 && d.pedestalTopPosition == 7 && d.groundModelDepthFactor == 4,
+                   "the lists store the shown numbers");
+            expect(d.undergroundRafterDepth == 0.8 && d.pedestalDiameter == 0.2 && d.pedestalCircular == 0, "typed values");
+            clickDialogItem(page, purlinDepthPictureButton);
+            pumpFor(100);
+            saveScreenshot(window, "greenhouse-ground-page-solid-ground");
+        }
+        clickDialogItem(window, button);
+    }
+};
+
+TEST_F(MultiSpanBar, TheGroundPageOpensWhatItsSupportAllowsAndCancelPutsItAllBack) {
+    regenerateGreenhouseModel(0);
+    GreenhouseDefinition& d = def();
+    groundSupportKind = groundFixed;
+    d.undergroundRafterOn = 0, d.undergroundPurlinOn = 0, d.concretePedestalOn = 0, d.pedestalCircular = 1;
+    const GreenhouseDefinition before = d;
+    StaleMarks::set();
+    for (int16_t button : {itemCancel, itemOk}) {
+        SCOPED_TRACE(button == itemOk ? "O.K." : "Cancel");
+        GroundItemsAnswer::button = button, GroundItemsAnswer::pictures = 0, GroundItemsAnswer::faults.clear();
+        setModalDialogObserver(GroundItemsAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+        for (const std::string& f : GroundItemsAnswer::faults) ADD_FAILURE() << f;
+        EXPECT_EQ(GroundItemsAnswer::pictures, 1) << "the purlin depth picture";
+        if (button == itemCancel) {
+            EXPECT_EQ(groundSupportKind, groundFixed);
+            EXPECT_EQ(d.undergroundRafterOn, 0);
+            EXPECT_EQ(d.undergroundPurlinOn, 0);
+            EXPECT_EQ(d.concretePedestalOn, 0);
+            EXPECT_EQ(d.pedestalCircular, 1);
+            EXPECT_EQ(d.undergroundPurlinPosition, before.undergroundPurlinPosition);
+            EXPECT_EQ(d.pedestalTopPosition, before.pedestalTopPosition);
+            EXPECT_EQ(d.groundModelDepthFactor, before.groundModelDepthFactor);
+            EXPECT_EQ(d.undergroundRafterDepth, before.undergroundRafterDepth);
+            EXPECT_EQ(d.pedestalDiameter, before.pedestalDiameter);
+            EXPECT_TRUE(StaleMarks::curvesKept());
+        } else {
+            EXPECT_EQ(groundSupportKind, groundSolidModel);
+            EXPECT_FALSE(StaleMarks::curvesKept());
+            const Curve* purlin = greenhouseFrames.framed.undergroundPurlins[0];
+            ASSERT_NE(purlin, nullptr);
+            EXPECT_NEAR(purlin->endPoints[0]->coordinates[1], -6.0 / 8.0 * 0.8, 1e-12);
+            EXPECT_NEAR(purlin->endPoints[1]->coordinates[1], -0.6, 1e-12);
+        }
+    }
+    groundSupportKind = groundFixed;
+}
+
+// The Korean load page holds the region table: a group marks its first subzone and
+// applies nothing; 강릉 of 강원도 gives 38 m/s, 40 cm, 37.81 and 128.85; a speed within
+// 1e-4 keeps the choice, 39 is direct input with the subzones hidden. Cancel puts the
+// loads, the place and the choice back; O.K. keeps them.
+struct RegionPageAnswer {
+    static inline int16_t button = itemCancel;
+    static inline std::vector<std::string> faults;
+    static void expect(bool ok, const char* what) {
+        if (!ok) faults.push_back(what);
+    }
+    static void answer(WindowRef sheet, uint16_t number) {
+        if (number != propertySheetTemplate) return;
+        activateWindowForInput(sheet);
+        pumpFor(100);
+        WindowRef page = choosePropertySheetPage(sheet, 1);
+        expect(page != nullptr, "the load page");
+        if (page) {
+            pumpFor(50);
+            const double speed = windSpeed;
+            chooseComboEntryByKeys(page, regionGroupListItem, "강원도");
+            pumpUntil([] { return regionIndex == 1; }, 3000);
+            expect(regionIndex == 1 && subzoneIndex == 0, "the group and its first subzone marked");
+            expect(windSpeed == speed, "a group alone applies nothing");
+            expect(itemText(page, regionFirstSubzoneItem) == "강릉", "the first subzone");
+            expect(isWindowVisible(getDialogItem(page, regionFirstSubzoneItem + 18)) &&
+                       !isWindowVisible(getDialogItem(page, regionFirstSubzoneItem + 19)),
+                   "강원도 has 19 subzones");
+            clickDialogItem(page, regionFirstSubzoneItem);
+            pumpUntil([] { return windSpeed == 38; }, 3000);
+            expect(windSpeed == 38 && snowDepth == 40, "38 m/s and 40 cm");
+            expect(std::fabs(siteLatitude - 37.81) < 1e-5 && std::fabs(siteLongitude - 128.85) < 1e-5, "the place");
+            expect(itemText(page, regionLatitudeTextItem) == "37.81" && itemText(page, regionLongitudeTextItem) == "128.85",
+                   "the place shown");
+            expect(itemText(page, regionWindSpeedItem) == "38" && itemText(page, regionSnowDepthItem) == "40",
+                   "the loads shown");
+            saveScreenshot(sheet, "greenhouse-load-page-region");
+            typeIntoDialogItem(page, regionWindSpeedItem, "38.00005");
+            pumpFor(100);
+            expect(regionIndex == 1 && subzoneIndex == 0, "within 1e-4 the choice stays");
+            if (button == itemCancel) {
+                typeIntoDialogItem(page, regionWindSpeedItem, "39");
+                pumpUntil([] { return regionIndex < 0; }, 3000);
+                expect(regionIndex == -1 && subzoneIndex == -1, "39 is direct input");
+                expect(getControlSelection(getDialogItem(page, regionGroupListItem)) == regionGroupCount,
+                       "the list on 직접 입력");
+                expect(!isWindowVisible(getDialogItem(page, regionFirstSubzoneItem)), "no subzone shown");
+            }
+        }
+        clickDialogItem(sheet, button);
+    }
+};
+
+TEST_F(MultiSpanBar, TheKoreanLoadPageChoosesARegionsLoadsAndPlace) {
+    regenerateGreenhouseModel(0);
+    greenhouseKoreanTexts = 1;
+    windSpeed = 30, snowDepth = 20, siteLatitude = 36, siteLongitude = 127;
+    regionIndex = subzoneIndex = -1;
+    for (int16_t button : {itemCancel, itemOk}) {
+        SCOPED_TRACE(button == itemOk ? "O.K." : "Cancel");
+        RegionPageAnswer::button = button, RegionPageAnswer::faults.clear();
+        StaleMarks::set();
+        setModalDialogObserver(RegionPageAnswer::answer);
+        ASSERT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        ASSERT_TRUE(pumpUntil([] { return !generalSettingSheet.open; }, 10000));
+        setModalDialogObserver(nullptr);
+        for (const std::string& f : RegionPageAnswer::faults) ADD_FAILURE() << f;
+        if (button == itemCancel) {
+            EXPECT_EQ(windSpeed, 30);
+            EXPECT_EQ(snowDepth, 20);
+            EXPECT_EQ(siteLatitude, 36);
+            EXPECT_EQ(siteLongitude, 127);
+            EXPECT_EQ(regionIndex, -1);
+            EXPECT_TRUE(StaleMarks::loadSetsKept());
+        } else {
+            EXPECT_EQ(regionIndex, 1);
+            EXPECT_EQ(subzoneIndex, 0);
+            EXPECT_EQ(windSpeed, 38.00005);
+            EXPECT_EQ(snowDepth, 40);
+            EXPECT_FALSE(StaleMarks::loadSetsKept()) << "the loads changed";
+        }
+    }
+    greenhouseKoreanTexts = 0;
 }
 
 // "Color Setting..." of the view menu opens the frame member colours; Cancel keeps them.
