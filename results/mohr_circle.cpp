@@ -35,9 +35,10 @@
 #include <cstdio>
 #include <vector>
 
-MohrCircleState mohrState;
 
 namespace {
+
+MohrCircleState mohrState;
 
 constexpr uint16_t mohrTemplate = 685;
 constexpr const char* mohrTitle = "Mohr Circle Diagram";
@@ -725,3 +726,5 @@ void hideMohrHoverTip() {
 }
 
 const PlotProbeTip& mohrHoverTip() { return hoverTip; }
+
+MohrCircleState& mohrCircleState() { return mohrState; }

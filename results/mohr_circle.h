@@ -43,7 +43,8 @@ struct MohrCircleState {
     int16_t cubeSize;
     int16_t savedTool;
 };
-extern MohrCircleState mohrState;
+// The tool's one state record.
+MohrCircleState& mohrCircleState();
 
 // The window's controls.
 constexpr int16_t mohrAngleField = 5;

@@ -175,7 +175,7 @@ TEST_F(MohrEnvelopes, EachMaterialHasItsLineAndAStrengthReductionDividesIt) {
     };
     for (const Case& c : cases) {
         set->materialModel = c.material;
-        mohrState.compressionPositive = c.compression;
+        mohrCircleState().compressionPositive = c.compression;
         double intercept, slope;
         ASSERT_TRUE(mohrEnvelopeLine(set, c.reduction, &intercept, &slope)) << c.material;
         EXPECT_NEAR(intercept, c.intercept, 1e-12) << c.material;
@@ -187,11 +187,11 @@ TEST_F(MohrEnvelopes, EachMaterialHasItsLineAndAStrengthReductionDividesIt) {
 }
 
 TEST_F(MohrEnvelopes, AZeroStressStateKeepsAFiniteScale) {
-    mohrState.allMaxPrincipal = mohrState.allMinPrincipal = mohrState.allMaxShear = 0;
-    mohrState.layoutValid = 0;
+    mohrCircleState().allMaxPrincipal = mohrCircleState().allMinPrincipal = mohrCircleState().allMaxShear = 0;
+    mohrCircleState().layoutValid = 0;
     computeMohrDiagramLayout();
-    EXPECT_TRUE(std::isfinite(mohrState.diagramScale));
-    EXPECT_GT(mohrState.diagramScale, 0);
+    EXPECT_TRUE(std::isfinite(mohrCircleState().diagramScale));
+    EXPECT_GT(mohrCircleState().diagramScale, 0);
 }
 
 TEST_F(MohrEnvelopes, EachMaterialFamilyKeepsItsOwnCompressionSign) {
@@ -233,13 +233,13 @@ protected:
             ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
             static uint8_t wanted;
             wanted = round == 0 ? 1 : 0;
-            ASSERT_TRUE(pumpUntil([] { return mohrState.compressionPositive == wanted; }, 3000));
+            ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == wanted; }, 3000));
             for (int k = 0; k < 8; ++k)
-                EXPECT_EQ(mohrState.materialCompressionPositive[k], k < 6 && round == 0 ? before[k] ^ 1 : before[k]) << k;
+                EXPECT_EQ(mohrCircleState().materialCompressionPositive[k], k < 6 && round == 0 ? before[k] ^ 1 : before[k]) << k;
         }
         const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
         clickInView(at.x, at.y);
-        ASSERT_TRUE(pumpUntil([] { return mohrState.pickedElement != nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
         pumpFor(60);
     }
 
@@ -253,11 +253,11 @@ bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((
 TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_NO_FATAL_FAILURE(openAndPick());
     // The patch's tension-positive stress as applied.
-    EXPECT_NEAR(mohrState.pointStress[0], 50, 1e-9);
-    EXPECT_NEAR(mohrState.pointStress[1], -10, 1e-9);
-    EXPECT_NEAR(mohrState.pointStress[2], 40, 1e-9);
-    EXPECT_EQ(mohrState.planeChoice, 1);
-    EXPECT_EQ(mohrState.planeAngle, 0);
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], -10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], 40, 1e-9);
+    EXPECT_EQ(mohrCircleState().planeChoice, 1);
+    EXPECT_EQ(mohrCircleState().planeAngle, 0);
     saveScreenshot(mohrCircleWindow, "mohr-circle-picked");
     int32_t width = 0;
     const std::vector<uint32_t> pixels = canvasPixels("mohr-circle-canvas", &width);
@@ -265,14 +265,14 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     auto at = [&](int32_t x, int32_t y) { return pixels[(size_t)y * width + x]; };
     // The circle's ends at σ1 70 and σ2 −30 on the axis, its top and bottom at C 20 and R 50,
     // each within a pixel of the outline, which runs one pixel outside the radius.
-    const double s = mohrState.diagramScale * mohrState.imageScale;
+    const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
     auto darkNear = [&](double px, double py) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (isDark(at((int32_t)std::lround(px) + dx, (int32_t)std::lround(py) + dy))) return true;
         return false;
     };
-    const double ox = mohrState.originX, oy = mohrState.originY;
+    const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
     EXPECT_TRUE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end";
     EXPECT_TRUE(darkNear(ox - 30 * s - 1, oy - 6)) << "σ2 end";
     EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1)) << "top";
@@ -283,24 +283,24 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
 
     // The major principal plane's button: the angle of the principal plane, no shear.
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.planeChoice == 3; }, 3000));
-    EXPECT_NEAR(mohrState.planeAngle, -26.565051177, 1e-8);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 3; }, 3000));
+    EXPECT_NEAR(mohrCircleState().planeAngle, -26.565051177, 1e-8);
     // A typed inclination.
     ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.planeChoice == 0 && mohrState.planeAngle == 30; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
     saveScreenshot(mohrCircleWindow, "mohr-circle-30-degrees");
 
     // "Compression(+)" flips every value; its circle moves with it.
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.compressionPositive == 1; }, 3000));
-    EXPECT_NEAR(mohrState.pointStress[0], -50, 1e-9);
-    EXPECT_NEAR(mohrState.pointStress[1], 10, 1e-9);
-    EXPECT_NEAR(mohrState.pointStress[2], -40, 1e-9);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    EXPECT_NEAR(mohrCircleState().pointStress[0], -50, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], 10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], -40, 1e-9);
     EXPECT_TRUE(isCheckBoxChecked(mohrCircleWindow, mohrCompressionCheck));
     saveScreenshot(mohrCircleWindow, "mohr-circle-compression");
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.compressionPositive == 0; }, 3000));
-    EXPECT_NEAR(mohrState.pointStress[0], 50, 1e-9);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 0; }, 3000));
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
@@ -316,10 +316,10 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
     const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
     ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.hoverItem == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 1; }, 3000));
     pumpFor(60);
-    EXPECT_NEAR(mohrState.hoverNormal, 50, 1e-12);
-    EXPECT_NEAR(mohrState.hoverShear, 40, 1e-12);
+    EXPECT_NEAR(mohrCircleState().hoverNormal, 50, 1e-12);
+    EXPECT_NEAR(mohrCircleState().hoverShear, 40, 1e-12);
     saveScreenshot(mohrCircleWindow, "mohr-hover-tip");
     const std::vector<uint32_t> with = canvasPixels("mohr-hover-shown", &width);
     EXPECT_NE(with, before) << "a tip is drawn";
@@ -329,7 +329,7 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 0\xc2\xb0");
     // Off every point and the circle: the tip goes and the picture is as before.
     ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
-    ASSERT_TRUE(pumpUntil([] { return mohrState.hoverItem == -1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
     pumpFor(60);
     EXPECT_EQ(mohrHoverTip().window, nullptr);
     EXPECT_EQ(canvasPixels("mohr-hover-after", &width), before);
