@@ -490,7 +490,10 @@ bool pickMohrPoint(int32_t x, int32_t y) {
         mohrState.pickedPropertySet = set;
         mohrState.pickedScreenPoint[0] = x, mohrState.pickedScreenPoint[1] = y;
         for (int k = 0; k < 3; ++k) mohrState.pickedNaturalPoint[k] = natural[k], mohrState.pickedModelPoint[k] = point[k];
-        mohrState.compressionPositive = getMaterialCompressionPositive(set) ? 1 : 0;
+        const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+        // A point of the other sign turns the diagram round: its scale is laid out again.
+        if (sign != mohrState.compressionPositive) mohrState.layoutValid = 0;
+        mohrState.compressionPositive = sign;
         messageSuppressionFlag = 1;
         setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
         messageSuppressionFlag = 0;

@@ -20,6 +20,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
@@ -248,6 +249,19 @@ protected:
     }
 };
 
+// The canvas's pixels as the window holds them, read without a repaint.
+std::vector<ColorRef> canvasSurface() {
+    std::vector<ColorRef> pixels;
+    DcRef dc = getWindowDc(getDialogItem(mohrCircleWindow, mohrDiagramCanvas));
+    if (!dc) return pixels;
+    int32_t width = 0, height = 0;
+    getDcSize(dc, &width, &height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) pixels.push_back(getPixelColor(dc, x, y));
+    releaseDc(dc);
+    return pixels;
+}
+
 bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90; }
 
 TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
@@ -305,8 +319,8 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     ASSERT_NO_FATAL_FAILURE(openAndPick());
-    int32_t width = 0;
-    const std::vector<uint32_t> before = canvasPixels("mohr-hover-before", &width);
+    const std::vector<ColorRef> before = canvasSurface();
+    ASSERT_FALSE(before.empty());
     // The σx point (50, 40) at its pixel.
     int32_t x, y;
     mohrPixelOf(50, 40, &x, &y);
@@ -321,8 +335,7 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     EXPECT_NEAR(mohrCircleState().hoverNormal, 50, 1e-12);
     EXPECT_NEAR(mohrCircleState().hoverShear, 40, 1e-12);
     saveScreenshot(mohrCircleWindow, "mohr-hover-tip");
-    const std::vector<uint32_t> with = canvasPixels("mohr-hover-shown", &width);
-    EXPECT_NE(with, before) << "a tip is drawn";
+    EXPECT_NE(canvasSurface(), before) << "a tip is drawn";
     ASSERT_NE(mohrHoverTip().window, nullptr);
     EXPECT_STREQ(mohrHoverTip().title, "Plane normal to X");
     EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = 50");
@@ -332,7 +345,84 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
     pumpFor(60);
     EXPECT_EQ(mohrHoverTip().window, nullptr);
-    EXPECT_EQ(canvasPixels("mohr-hover-after", &width), before);
+    EXPECT_TRUE(canvasSurface() == before) << "the tip leaves nothing behind";
+    // A repaint while it shows draws it again over the picture.
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 1; }, 3000));
+    pumpFor(60);
+    const std::vector<ColorRef> shown = canvasSurface();
+    presentMohrDiagram();
+    EXPECT_TRUE(canvasSurface() == shown);
+}
+
+// The elasto-plastic run's switch and a material of the yield family set on the solved
+// patch: the envelope check is offered, and the lines stand at their strengths.
+TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    PropertySet* set = patchElements[0]->propertySet;
+    struct Restore {
+        ~Restore() {
+            analysisSettings.materialNonlinear = 0;
+            analysisSettings.safetyFactorAnalysis = 0;
+            strengthReductionFactor = 1.0;
+        }
+    } restore;
+    analysisSettings.materialNonlinear = 1;
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const PixelPoint at = pixelOfModelPoint(2.5, 1.5);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showFailureEnvelope == 1; }, 3000));
+    pumpFor(60);
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-von-mises", &width);
+    auto colourNear = [&](int32_t x, double y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if ((pixels[(size_t)((int32_t)std::lround(y) + dy) * width + x] & 0xFFFFFF) == colour) return true;
+        return false;
+    };
+    const uint32_t olive = 159 | 159 << 8, magenta = 191 | 191 << 16;
+    const MohrCircleState& m = mohrCircleState();
+    double s = m.diagramScale * m.imageScale;
+    // k = σy / √3.
+    EXPECT_TRUE(colourNear(m.plotLeft + 5, m.originY - 60 / std::sqrt(3.0) * s, olive));
+    EXPECT_TRUE(colourNear(m.plotRight - 5, m.originY - 60 / std::sqrt(3.0) * s, olive));
+    saveScreenshot(mohrCircleWindow, "mohr-envelope-von-mises");
+
+    // Tresca at half the strength; a new pick takes the set's material anew.
+    set->materialModel = materialTresca;
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-tresca", &width);
+    EXPECT_TRUE(colourNear(m.plotLeft + 5, m.originY - 30 * s, olive));
+
+    // Mohr-Coulomb, c 12 and φ 30°, after a strength reduction by 1.5: the second line through
+    // c / F with the slope tan φ / F. The family shows compression positive.
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    set->parameters.frictionAngle[0] = 30;
+    analysisSettings.safetyFactorAnalysis = 1;
+    strengthReductionFactor = 1.5;
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    pumpFor(100);
+    pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-coulomb-reduced", &width);
+    saveScreenshot(mohrCircleWindow, "mohr-envelope-mohr-coulomb-reduced");
+    s = m.diagramScale * m.imageScale;
+    const double t = std::tan(pi / 6);
+    // The circle, laid out anew for the other sign, spans -70 to 30; beside it the lines show.
+    EXPECT_NEAR(m.pointStress[0], -50, 1e-9);
+    EXPECT_GE(m.originX - 70 * s, m.plotLeft - 1) << "the circle's left end stays in the plot";
+    for (double sigma : {36.0, 44.0}) {
+        const int32_t x = (int32_t)(m.originX + sigma * s);
+        EXPECT_TRUE(colourNear(x, m.originY - (12 + t * sigma) * s, olive)) << sigma;
+        EXPECT_TRUE(colourNear(x, m.originY - (8 + t / 1.5 * sigma) * s, magenta)) << sigma;
+    }
 }
 
 }  // namespace
