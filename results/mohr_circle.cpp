@@ -7,6 +7,7 @@
 #include "analysis/recovery/principal_values.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
@@ -341,6 +342,36 @@ void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double mino
     *tau = (major - minor) * std::sqrt(slope) / (slope + 1.0);
 }
 
+int32_t solidSubTetrahedra(int16_t nodeCount, const int16_t (**tetrahedra)[4]) {
+    static const int16_t four[1][4] = {{0, 1, 2, 3}};
+    static const int16_t six[3][4] = {{0, 1, 2, 4}, {0, 2, 3, 4}, {2, 3, 4, 5}};
+    static const int16_t eight[5][4] = {{0, 2, 5, 1}, {0, 5, 2, 7}, {0, 5, 7, 4}, {2, 5, 6, 7}, {0, 2, 3, 7}};
+    static const int16_t ten[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {3, 4, 5, 8}, {1, 3, 5, 6},
+                                      {3, 5, 6, 8}, {1, 3, 6, 7}, {3, 7, 8, 6}, {6, 7, 8, 9}};
+    switch (nodeCount) {
+    case 4: *tetrahedra = four; return 1;
+    case 6: *tetrahedra = six; return 3;
+    case 8: *tetrahedra = eight; return 5;
+    case 10: *tetrahedra = ten; return 8;
+    default: *tetrahedra = nullptr; return 0;
+    }
+}
+
+bool findSubTetrahedronAtPoint(const Element* element, const double* point, int16_t nodes[4], double weights[4]) {
+    const int16_t(*tetrahedra)[4] = nullptr;
+    const int32_t count = element ? solidSubTetrahedra(element->nodeCount, &tetrahedra) : 0;
+    for (int32_t t = 0; t < count; ++t) {
+        double corners[4][3];
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 3; ++m) corners[k][m] = element->nodes[tetrahedra[t][k]]->coordinates[m];
+        if (locatePointInTetrahedron(corners, point, weights) == 1) {
+            for (int k = 0; k < 4; ++k) nodes[k] = tetrahedra[t][k];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isPlaneOrSolidStressElement(const PropertySet* set) {
     return set && (set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain ||
                    set->elementType == elementAxisymmetric || set->elementType == elementSolid);
@@ -463,24 +494,24 @@ void handleMohrCommand(int16_t item, int16_t) {
 }
 
 bool pickMohrPoint(int32_t x, int32_t y) {
-    if (!mohrCircleWindow) return false;
+    // Solids are picked on their faces, which this window does not find yet.
+    if (!mohrCircleWindow || isThreeDimensional()) return false;
     const int32_t pixel[2] = {x, y};
     // Plane elements are found by the pixel among their nodes as the view shows them.
     projectAllNodesToScreen();
     const double screenPoint[3] = {(double)x, (double)y, 0.0};
     double point[3];
     windowPointToModel(pixel, point);
+    point[2] = 0.0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!element) continue;
         double natural[3] = {0, 0, 0};
-        const bool inside = isThreeDimensional() ? locatePointInSolidElement(element, point, natural, false)
-                                                 : locatePointInPlaneElement(element, screenPoint, natural);
-        if (!inside) continue;
+        if (!locatePointInPlaneElement(element, screenPoint, natural)) continue;
         PropertySet* set = getPropertySetInCurrentStage(element);
         if (!isPlaneOrSolidStressElement(set)) return false;
         double shape[8];
-        if (!isThreeDimensional() && planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) {
+        if (planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) {
             for (int m = 0; m < 3; ++m) {
                 point[m] = 0.0;
                 for (int16_t k = 0; k < element->nodeCount; ++k) point[m] += shape[k] * element->nodes[k]->coordinates[m];

@@ -2,10 +2,10 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: one step (the shown result step) is held, the model-view stress element, the
-// multi-step images, the window's drags and trackbars, the captions and formula labels and
-// the picks on clipping planes and sections are not built; 3-D picks take the element
-// under the pointer's model point.
+// LEAST: one step (the shown result step) is held; the step controls, the trackbars, the
+// cube size, the captions and formula labels, the multi-step images, the model-view stress
+// element, the window's drags, the picks on solids' faces, clipping planes and sections and
+// the contours of the plane stress are not built.
 #pragma once
 
 #include <cstdint>
@@ -91,4 +91,9 @@ void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double mino
 // Hover: the marked point or the circle under the canvas pixel; false over nothing.
 bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]);
 bool isPlaneOrSolidStressElement(const PropertySet* set);
+// The tetrahedra of a 4-, 6-, 8- or 10-node solid over its local nodes; 0 for other counts.
+int32_t solidSubTetrahedra(int16_t nodeCount, const int16_t (**tetrahedra)[4]);
+// The tetrahedron of the solid holding the model point: its four nodes and the point's
+// volume weights; false when none does.
+bool findSubTetrahedronAtPoint(const Element* element, const double* point, int16_t nodes[4], double weights[4]);
 bool getMaterialCompressionPositive(const PropertySet* set);

@@ -14,7 +14,9 @@
 #include "analysis/drivers/solve_command.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
+#include "geometry/point_in_shape.h"
 #include "graphics/views/plot_probe_tip.h"
+#include "model/model_records.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
@@ -26,6 +28,7 @@
 #include "results/result_windows.h"
 #include "session/tool_state.h"
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -141,6 +144,86 @@ TEST(MohrNumbers, HoekBrownConstantsAreThePublishedGeneralisedValues) {
         EXPECT_NEAR(std::hypot(sigma - (major + minor) / 2, tau), (major - minor) / 2, 1e-9) << minor;
         EXPECT_GT(tau, 0);
     }
+}
+
+// A solid of the given nodes, each at its point.
+struct LooseSolid {
+    std::vector<Node> nodes;
+    std::vector<Node*> pointers;
+    Element element{};
+    explicit LooseSolid(const std::vector<std::array<double, 3>>& points) : nodes(points.size()) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int m = 0; m < 3; ++m) nodes[i].coordinates[m] = points[i][(size_t)m];
+            pointers.push_back(&nodes[i]);
+        }
+        element.nodeCount = (int16_t)points.size();
+        element.nodes = pointers.data();
+    }
+};
+
+std::array<double, 3> mid(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
+
+TEST(MohrNumbers, TheSolidsSubTetrahedraFillTheElementAndWeighItsPoints) {
+    // A parallelepiped of edges (2, 0, 0), (0.5, 3, 0), (0.2, 0.3, 1.5): volume 9; a prism of
+    // base area 3 and height 1.5: 4.5; a straight-edged ten-node tetrahedron: 2·3·1.5 / 6.
+    const std::array<double, 3> a{2, 0, 0}, b{0.5, 3, 0}, c{0.2, 0.3, 1.5};
+    auto sum = [](std::array<double, 3> p, std::array<double, 3> q) {
+        return std::array<double, 3>{p[0] + q[0], p[1] + q[1], p[2] + q[2]};
+    };
+    const std::array<double, 3> o{0, 0, 0};
+    const std::array<double, 3> t0{0, 0, 0}, t2{2, 0, 0}, t4{0, 3, 0}, t9{0, 0, 1.5};
+    struct Case {
+        std::vector<std::array<double, 3>> points;
+        double volume;
+    };
+    const Case cases[] = {
+        {{o, a, sum(a, b), b, c, sum(a, c), sum(sum(a, b), c), sum(b, c)}, 9.0},
+        {{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1.5}, {2, 0, 1.5}, {0, 3, 1.5}}, 4.5},
+        {{t0, mid(t0, t2), t2, mid(t2, t4), t4, mid(t4, t0), mid(t0, t9), mid(t2, t9), mid(t4, t9), t9}, 1.5},
+        {{t0, t2, t4, t9}, 1.5},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const Case& k : cases) {
+        LooseSolid solid(k.points);
+        const int16_t(*tetrahedra)[4] = nullptr;
+        const int32_t count = solidSubTetrahedra(solid.element.nodeCount, &tetrahedra);
+        ASSERT_GT(count, 0) << k.points.size();
+        double volume = 0;
+        for (int32_t t = 0; t < count; ++t) {
+            double corners[4][3];
+            for (int q = 0; q < 4; ++q)
+                for (int m = 0; m < 3; ++m) corners[q][m] = k.points[(size_t)tetrahedra[t][q]][(size_t)m];
+            volume += std::fabs(computeTetrahedronVolume(corners));
+        }
+        EXPECT_NEAR(volume, k.volume, 1e-12) << k.points.size() << " nodes";
+        // Points inside: their weights sum to 1 and rebuild them from the tetrahedron's nodes.
+        for (int i = 0; i < 20; ++i) {
+            double w[4] = {unit(random), unit(random), unit(random), unit(random)}, total = 0;
+            for (double& x : w) total += x;
+            int16_t nodes[4];
+            double weights[4], point[3] = {0, 0, 0};
+            const int32_t t = i % count;
+            for (int q = 0; q < 4; ++q)
+                for (int m = 0; m < 3; ++m) point[m] += w[q] / total * k.points[(size_t)tetrahedra[t][q]][(size_t)m];
+            ASSERT_TRUE(findSubTetrahedronAtPoint(&solid.element, point, nodes, weights));
+            double rebuilt[3] = {0, 0, 0}, weightSum = 0;
+            for (int q = 0; q < 4; ++q) {
+                weightSum += weights[q];
+                for (int m = 0; m < 3; ++m) rebuilt[m] += weights[q] * k.points[(size_t)nodes[q]][(size_t)m];
+            }
+            EXPECT_NEAR(weightSum, 1.0, 1e-12);
+            for (int m = 0; m < 3; ++m) EXPECT_NEAR(rebuilt[m], point[m], 1e-12);
+        }
+        const double outside[3] = {-1, -1, -1};
+        int16_t nodes[4];
+        double weights[4];
+        EXPECT_FALSE(findSubTetrahedronAtPoint(&solid.element, outside, nodes, weights));
+    }
+    const int16_t(*none)[4] = nullptr;
+    EXPECT_EQ(solidSubTetrahedra(20, &none), 0);
 }
 
 class MohrEnvelopes : public ::testing::Test {
@@ -423,6 +506,16 @@ TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
         EXPECT_TRUE(colourNear(x, m.originY - (12 + t * sigma) * s, olive)) << sigma;
         EXPECT_TRUE(colourNear(x, m.originY - (8 + t / 1.5 * sigma) * s, magenta)) << sigma;
     }
+}
+
+// Opening a model while the window shows a point of the old one: the window goes with the
+// old model's elements.
+TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    AnsweredMessageBoxes boxes(answerNo);
+    ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow == nullptr; }, 5000));
+    EXPECT_EQ(mohrCircleState().pickedElement, nullptr);
 }
 
 }  // namespace
