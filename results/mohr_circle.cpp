@@ -247,7 +247,6 @@ void drawHoekBrownEnvelope() {
 }
 
 void drawCircle(double low, double high, const ColorRef* fill) {
-    const double s = scaleOfDiagram();
     const double r = (high - low) * 0.5;
     int32_t left, right, top, bottom;
     mohrPixelOf(low, r, &left, &top);
@@ -256,7 +255,6 @@ void drawCircle(double low, double high, const ColorRef* fill) {
         if (fill) fillEllipse(left - 1, top - 1, right + 1, bottom + 1);
         else frameEllipse(left - 1, top - 1, right + 1, bottom + 1);
     });
-    (void)s;
 }
 
 void drawMarker(int32_t x, int32_t y) { drawRectangleOutline(x - 2, y - 2, x + 2, y + 2); }
@@ -617,9 +615,8 @@ void drawMohrDiagram(bool hover) {
     beginOffscreenDrawing(&diagramImage, nullptr, &area, true);
     if (!mohrState.pickedElement) {
         setTextColorBlack();
-        FontRef font = selectFontBySizeCode(12);
+        selectFontBySizeCode(12);
         drawTextAt(10, 20, clickText);
-        (void)font;
     } else if (mohrState.pickedPropertySet) {
         computeMohrDiagramLayout();
         const double* st = mohrState.pointStress;
