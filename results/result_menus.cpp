@@ -38,6 +38,7 @@
 #include "results/clip_section_diagram.h"
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
+#include "results/mohr_circle.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
 #include "results/result_items.h"
@@ -189,6 +190,7 @@ void runPostprocessingCommand(int16_t position) {
     case 5: runSurfacePlotCommand(); break;
     case 6: runVectorCommand(); break;
     case 9: openNodalValueWindow(); break;
+    case 10: openMohrCircleWindow(); break;
     case 12: openStepWindow(); break;
     case 13: openDynamicResponseWindow(); break;
     case 15: openModeShapeControl(); break;
@@ -334,7 +336,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
     return 0;
 }
 
-void closeMohrCircleWindow(int16_t) { finishCommandExit(); }
 void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }

@@ -6,6 +6,7 @@
 
 #include "results/dynamic_response.h"
 #include "results/mode_shape_control.h"
+#include "results/mohr_circle.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 
@@ -28,7 +29,7 @@ void initMultiStepView() {
     repeatAnimation = 0;
     dynamicDisplayMode = 0;
 }
-void initMohrCircleSettings() {}
+void initMohrCircleSettings() { resetMohrOptions(); }
 void initStepSelection() {
     resetMultiStepOptions();
     resetStepBrowseRange();

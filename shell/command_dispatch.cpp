@@ -58,6 +58,8 @@
 #include "platform/product_variants.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
+#include "results/mohr_circle.h"
+#include "results/result_windows.h"
 #include "results/contour_probe.h"
 #include "results/clip_section_diagram.h"
 #include "results/cross_planes.h"
@@ -828,6 +830,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleDischargePanelCommand(control);
     else if (window && window == flowPathPanel)
         handleFlowPathPanelCommand(control);
+    else if (window && window == mohrCircleWindow)
+        handleMohrCommand(control, notification);
     else if (window && window == safetyFactorWindow)
         handleSafetyFactorWindowCommand(control, notification);
     else

@@ -18,6 +18,7 @@
 #include "session/view_requests.h"
 #include "graphics/views/working_planes.h"
 #include "results/clip_section_diagram.h"
+#include "results/mohr_circle.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
@@ -97,6 +98,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgPaint:
         if (window == frameSectionPanel) presentFrameSectionPanel();
         else if (window && window == sectionDiagramWindow) presentClipSectionDiagram();
+        else if (window && window == mohrCircleWindow) presentMohrDiagram();
         return 0;
     case msgSize:
         repaintWindowByRole(window);

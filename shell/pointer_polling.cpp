@@ -5,7 +5,7 @@
 // cursor over it, and the aids of the View menu highlight it, number it and tip it.
 // The drawing tools read the pointer's model coordinates out into the coordinate bar and
 // mark the point a click would pick.
-// LEAST: the tips of the yield-surface, Mohr circle, frame diagram, eigen-mode and
+// LEAST: the tips of the yield-surface, frame diagram, eigen-mode and
 // performance windows, the shape-function view's drags and the greenhouse bars' hover are
 // not built: over them the cursor is their own.
 #include "shell/pointer_polling.h"
@@ -16,6 +16,8 @@
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
 #include "results/member_diagrams.h"
+#include "platform/dialog_templates.h"
+#include "results/mohr_circle.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
 #include "session/tool_state.h"
@@ -343,6 +345,7 @@ void trackPointerHover(PixelPoint screenPoint) {
     // set, so the view's marks go below.
     WindowRef under = windowUnderPoint(screenPoint);
     if (currentViewWindow && (!under || under == currentViewWindow)) {
+        if (mohrCircleWindow) hideMohrHoverTip();
         PixelPoint p = toClient(currentViewWindow, screenPoint);
         getClientRect(currentViewWindow, &hoverContentRect);
         if (inside(hoverContentRect, p.x, p.y)) {
@@ -351,6 +354,14 @@ void trackPointerHover(PixelPoint screenPoint) {
         } else {
             showArrowCursor();
         }
+    } else if (isWithin(under, mohrCircleWindow)) {
+        // The diagram's points and circle tip what they stand for; off the diagram the tip goes.
+        WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+        PixelRect area = {0, 0, 0, 0};
+        if (canvas) getClientRect(canvas, &area);
+        const PixelPoint p = canvas ? toClient(canvas, screenPoint) : PixelPoint{-1, -1};
+        if (!inside(area, p.x, p.y)) hideMohrHoverTip();
+        else if (movedOnScreen) trackMohrHover(p.x, p.y);
     } else if (WindowRef attributeWindow = attributeWindowAround(under)) {
         updateToolTipForWindow(attributeWindow, -1);
         showArrowCursor();

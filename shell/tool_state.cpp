@@ -12,6 +12,7 @@
 
 #include "greenhouse/picked_member_panels.h"
 
+#include "results/mohr_circle.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
@@ -247,6 +248,10 @@ void pressShellTool() {
     }
     if (tool == toolMarkContour && isFlowPathCommand()) {
         trackFlowPathMouse();
+        return;
+    }
+    if (tool == toolMarkContour && isMohrCircleCommand()) {
+        pickMohrPoint(pointerState.position.x, pointerState.position.y);
         return;
     }
     // Before the selection tools, which take the double click for themselves.

@@ -32,18 +32,6 @@ double frictionAngle(const PropertySet* set, int16_t column) {
     return reduceFrictionAngle(set->parameters.frictionAngle[columnOf(column)] * frictionDepthFactor(set) * degree);
 }
 
-// The rock constants mb, s and a of the generalised Hoek-Brown criterion.
-struct HoekBrownConstants {
-    double mb, s, a;
-};
-HoekBrownConstants hoekBrownConstants(const PropertySet* set, int16_t column) {
-    const PropertyParameters& p = set->parameters;
-    int16_t c = columnOf(column);
-    double gsi = p.geologicalStrengthIndex[c], mi = p.intactRockConstant[c], d = p.rockDisturbance[c];
-    return {mi * std::exp((gsi - 100.0) / (28.0 - 14.0 * d)), std::exp((gsi - 100.0) / (9.0 - 3.0 * d)),
-            0.5 + (std::exp(-gsi / 15.0) - std::exp(-20.0 / 3.0)) / 6.0};
-}
-
 // s3 and s1 of the point with compression positive: minus the largest and minus the
 // smallest principal stress.
 void compressivePrincipals(const PropertySet* set, const double* stress, double* s3, double* s1) {
@@ -54,6 +42,17 @@ void compressivePrincipals(const PropertySet* set, const double* stress, double*
 }
 
 }  // namespace
+
+HoekBrownConstants computeHoekBrownConstants(double gsi, double mi, double d) {
+    return {mi * std::exp((gsi - 100.0) / (28.0 - 14.0 * d)), std::exp((gsi - 100.0) / (9.0 - 3.0 * d)),
+            0.5 + (std::exp(-gsi / 15.0) - std::exp(-20.0 / 3.0)) / 6.0};
+}
+
+HoekBrownConstants hoekBrownConstants(const PropertySet* set, int16_t column) {
+    const PropertyParameters& p = set->parameters;
+    int16_t c = columnOf(column);
+    return computeHoekBrownConstants(p.geologicalStrengthIndex[c], p.intactRockConstant[c], p.rockDisturbance[c]);
+}
 
 int16_t getPointComponentCount(const PropertySet* set) {
     int16_t c = getStressComponentCount(set);

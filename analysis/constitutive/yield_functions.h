@@ -46,6 +46,12 @@ double computeElasticFlowFactor(const PropertySet* set, int16_t column, const do
                                 const double* gradient, double* Da);
 // "Maximum tensile strength" after strength reduction; 1e29 for models without a cut-off.
 double getTensionCutoffStrength(const PropertySet* set, int16_t column);
+// The rock constants mb, s and a of the generalised Hoek-Brown criterion.
+struct HoekBrownConstants {
+    double mb, s, a;
+};
+HoekBrownConstants computeHoekBrownConstants(double gsi, double mi, double disturbance);
+HoekBrownConstants hoekBrownConstants(const PropertySet* set, int16_t column);
 // Components of the point vectors of a set: the stress count, one more for plane strain.
 int16_t getPointComponentCount(const PropertySet* set);
 

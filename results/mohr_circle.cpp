@@ -1,0 +1,761 @@
+#include "results/mohr_circle.h"
+
+#include "analysis/constitutive/depth_variation.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/constitutive/yield_functions.h"
+#include "analysis/elements/shape_functions.h"
+#include "analysis/recovery/principal_values.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/point_location.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/plot_probe_tip.h"
+#include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "results/result_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "shell/dialog_procedures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+
+namespace {
+
+MohrCircleState mohrState;
+
+constexpr uint16_t mohrTemplate = 685;
+constexpr const char* mohrTitle = "Mohr Circle Diagram";
+constexpr const char* clickText = "Click a point on the model.";
+constexpr double toDegrees = 57.29577951308, toRadians = 0.017453292;
+
+const DialogItemTemplate mohrItems[] = {
+    {-1, itemStaticText, "Angle to X axis", 6, 8, 56, 10, 0},
+    {mohrAngleField, itemEdit, "", 62, 6, 40, 12, 0},
+    {-1, itemStaticText, "deg", 104, 8, 16, 10, 0},
+    {7, itemRadioButton, "\xcf\x83n", 6, 24, 22, 14, itemStyleGroup},
+    {8, itemRadioButton, "\xcf\x83x", 30, 24, 22, 14, 0},
+    {9, itemRadioButton, "\xcf\x83y", 54, 24, 22, 14, 0},
+    {10, itemRadioButton, "\xcf\x83" "1", 78, 24, 22, 14, 0},
+    {11, itemRadioButton, "\xcf\x83" "2", 102, 24, 22, 14, 0},
+    {12, itemRadioButton, "\xcf\x84mx", 126, 24, 26, 14, 0},
+    {mohrEnvelopeCheck, itemCheckBox, "Failure envelope", 170, 6, 90, 10, 0},
+    {mohrComplementaryCheck, itemCheckBox, "Complementary stress", 170, 18, 100, 10, 0},
+    {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 46, 385, 274, 0},
+};
+const DialogTemplate mohrTemplates[] = {
+    {mohrTemplate, mohrTitle, 385, 320, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
+};
+DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
+
+// The stresses of the shown step at every element node, by element table index.
+struct MohrStepStresses {
+    std::vector<std::vector<std::array<double, 6>>> nodes;
+};
+MohrStepStresses stepStresses;
+OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
+PlotProbeTip hoverTip = {};
+
+bool isThreeDimensional() { return mohrState.componentCount == 6; }
+
+double scaleOfDiagram() { return mohrState.diagramScale * mohrState.imageScale; }
+
+int materialFamily(int16_t code) {
+    switch (code) {
+    case materialVonMises: return 0;
+    case materialTresca: return 1;
+    case materialMohrCoulomb: return 2;
+    case materialDruckerPrager: return 3;
+    case 15: case 16: return 4;
+    case materialHoekBrown: case materialHoekBrownExtended: return 5;
+    case 13: return 6;
+    case 14: return 7;
+    default: return -1;
+    }
+}
+
+void loadStepStresses() {
+    stepStresses.nodes.assign((size_t)modelTables.elementCount, {});
+    mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
+    const int32_t n = mohrState.componentCount;
+    int32_t count = 0;
+    if (!loadResultComponent(resultStresses, 0, n, evaluateStoredComponent, &count)) return;
+    const int32_t perComponent = count / n;
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        auto& nodes = stepStresses.nodes[(size_t)e];
+        nodes.assign((size_t)element->nodeCount, {0, 0, 0, 0, 0, 0});
+        for (int16_t k = 0; k < element->nodeCount; ++k, ++at) {
+            if (at >= perComponent) continue;
+            for (int32_t c = 0; c < n; ++c) nodes[(size_t)k][(size_t)c] = getResultValue(c * perComponent + at);
+            double hi, lo, shear;
+            if (isThreeDimensional()) {
+                double p[3];
+                computeSolidPrincipalStresses(nodes[(size_t)k].data(), p);
+                hi = p[0], lo = p[2], shear = (p[0] - p[2]) * 0.5;
+            } else {
+                double centre;
+                computePlaneStressCircle(nodes[(size_t)k].data(), &centre, &hi, &lo, &shear);
+            }
+            mohrState.allMaxPrincipal = std::max(mohrState.allMaxPrincipal, hi);
+            mohrState.allMinPrincipal = std::min(mohrState.allMinPrincipal, lo);
+            mohrState.allMaxShear = std::max(mohrState.allMaxShear, shear);
+        }
+    }
+}
+
+void computePointStress(double* out) {
+    for (int c = 0; c < 6; ++c) out[c] = 0.0;
+    const Element* element = mohrState.pickedElement;
+    if (!element || element->index < 0 || (size_t)element->index >= stepStresses.nodes.size()) return;
+    const auto& nodes = stepStresses.nodes[(size_t)element->index];
+    double shape[27] = {};
+    bool interpolated = !isThreeDimensional() &&
+                        planeShapeValues(element->nodeCount, mohrState.pickedNaturalPoint[0], mohrState.pickedNaturalPoint[1], shape);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const double w = interpolated ? shape[k] : 1.0 / (double)nodes.size();
+        for (int c = 0; c < mohrState.componentCount; ++c) out[c] += w * nodes[k][(size_t)c];
+    }
+    if (mohrState.compressionPositive)
+        for (int c = 0; c < 6; ++c) out[c] = -out[c];
+}
+
+void setPlaneChoice(int16_t choice) {
+    mohrState.planeChoice = choice;
+    if (!mohrCircleWindow) return;
+    for (int16_t b = 7; b <= 12; ++b) setCheckBox(mohrCircleWindow, b, b - 7 == choice);
+}
+
+void showPlaneAngle() {
+    if (!mohrCircleWindow) return;
+    messageSuppressionFlag = 1;
+    setDialogItemRealDecimals(mohrCircleWindow, mohrAngleField, wrapAngleDegrees(mohrState.planeAngle), 2);
+    messageSuppressionFlag = 0;
+}
+
+bool canvasArea(PixelRect* area) {
+    WindowRef canvas = mohrCircleWindow ? getDialogItem(mohrCircleWindow, mohrDiagramCanvas) : nullptr;
+    if (!canvas) return false;
+    getClientRect(canvas, area);
+    return area->right > 0 && area->bottom > 0;
+}
+
+// Draws with a pen and brush made for it, then lets them go.
+template <typename Draw>
+void withPenAndBrush(ColorRef pen, const ColorRef* brush, Draw draw) {
+    PenRef p = createSolidPen(1, pen);
+    PenRef oldPen = selectPen(p);
+    BrushRef b = brush ? createSolidBrush(*brush) : nullptr;
+    // The fills draw with the current fill brush and edge pen.
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    if (b) currentFillBrush = b;
+    currentEdgePen = p;
+    BrushRef oldBrush = b ? selectBrush(b) : nullptr;
+    draw();
+    currentFillBrush = keptFill;
+    currentEdgePen = keptEdge;
+    if (b) {
+        selectBrush(oldBrush);
+        deleteGdiObject(b);
+    }
+    selectPen(oldPen);
+    deleteGdiObject(p);
+}
+
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    moveToPoint(x0, y0);
+    lineToPoint(x1, y1);
+}
+
+// The straight envelopes with their band on the failure side.
+void drawEnvelope(double reduction, bool second) {
+    double intercept, slope;
+    if (!mohrEnvelopeLine(mohrState.pickedPropertySet, reduction, &intercept, &slope)) return;
+    const ColorRef band = second ? rgbColor(255, 223, 255) : rgbColor(255, 255, 191);
+    const ColorRef pen = second ? rgbColor(191, 0, 191) : rgbColor(159, 159, 0);
+    const double s = scaleOfDiagram();
+    int32_t a[2], b[2];
+    if (std::fabs(slope) < 1e-12) {
+        mohrPixelOf(0, intercept, a, a + 1);
+        a[0] = mohrState.plotLeft, b[0] = mohrState.plotRight, b[1] = a[1];
+        PixelPoint bandPoints[4] = {{a[0], a[1]}, {b[0], b[1]}, {b[0], b[1] - 30}, {a[0], a[1] - 30}};
+        withPenAndBrush(band, &band, [&] { fillPolygon(bandPoints, 4); });
+    } else {
+        // From the bottom edge to the top edge of the plot box.
+        auto sigmaAt = [&](int32_t y) { return ((mohrState.originY - y) / s - intercept) / slope; };
+        mohrPixelOf(sigmaAt(mohrState.plotBottom), (mohrState.originY - mohrState.plotBottom) / s, a, a + 1);
+        mohrPixelOf(sigmaAt(mohrState.plotTop), (mohrState.originY - mohrState.plotTop) / s, b, b + 1);
+        const int32_t shift = slope > 0 ? -30 : 30;
+        PixelPoint bandPoints[4] = {{a[0], a[1]}, {b[0], b[1]}, {b[0] + shift, b[1]}, {a[0] + shift, a[1]}};
+        withPenAndBrush(band, &band, [&] { fillPolygon(bandPoints, 4); });
+    }
+    withPenAndBrush(pen, nullptr, [&] { line(a[0], a[1], b[0], b[1]); });
+}
+
+void drawHoekBrownEnvelope() {
+    const PropertySet* set = mohrState.pickedPropertySet;
+    if (!isHoekBrownModel(set->materialModel)) return;
+    const HoekBrownConstants k = hoekBrownConstants(set, 0);
+    const double sci = set->parameters.rockCompressiveStrength[0] * strengthDepthFactor(set);
+    if (sci <= 0.0 || k.mb <= 0.0) return;
+    const double E = mohrState.compressionPositive ? 1.0 : -1.0;
+    const double tensile = -k.s * sci / k.mb;
+    const double s = scaleOfDiagram();
+    const double edge = E > 0 ? mohrState.plotRight - mohrState.originX : mohrState.originX - mohrState.plotLeft;
+    const double span = edge / s - tensile;
+    static const double fractions[] = {0,     0.0005, 0.0015, 0.003, 0.007, 0.013, 0.02, 0.03, 0.04, 0.05, 0.061, 0.073,
+                                       0.086, 0.1,    0.15,   0.2,   0.3,   0.4,   0.5,  0.61, 0.73, 0.86, 1};
+    std::vector<PixelPoint> points;
+    for (double f : fractions) {
+        double sigma, tau;
+        hoekBrownEnvelopePoint(k, sci, tensile + span * f, &sigma, &tau);
+        int32_t x, y;
+        mohrPixelOf(E * sigma, tau, &x, &y);
+        points.push_back(PixelPoint{x, y});
+    }
+    const ColorRef band = rgbColor(255, 255, 191);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const int32_t shift = (int32_t)(-E * 30);
+        PixelPoint quad[4] = {points[i - 1], points[i], {points[i].x + shift, points[i].y},
+                              {points[i - 1].x + shift, points[i - 1].y}};
+        withPenAndBrush(band, &band, [&] { fillPolygon(quad, 4); });
+    }
+    withPenAndBrush(rgbColor(159, 159, 0), nullptr, [&] {
+        for (size_t i = 1; i < points.size(); ++i) line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    });
+}
+
+void drawCircle(double low, double high, const ColorRef* fill) {
+    const double r = (high - low) * 0.5;
+    int32_t left, right, top, bottom;
+    mohrPixelOf(low, r, &left, &top);
+    mohrPixelOf(high, -r, &right, &bottom);
+    withPenAndBrush(rgbColor(0, 0, 0), fill, [&] {
+        if (fill) fillEllipse(left - 1, top - 1, right + 1, bottom + 1);
+        else frameEllipse(left - 1, top - 1, right + 1, bottom + 1);
+    });
+}
+
+void drawMarker(int32_t x, int32_t y) { drawRectangleOutline(x - 2, y - 2, x + 2, y + 2); }
+
+void drawPlanePoint(double sigma, double tau, double centre, ColorRef colour) {
+    int32_t c[2], p[2], foot[2];
+    mohrPixelOf(centre, 0, c, c + 1);
+    mohrPixelOf(sigma, tau, p, p + 1);
+    mohrPixelOf(sigma, 0, foot, foot + 1);
+    withPenAndBrush(colour, nullptr, [&] {
+        line(c[0], c[1], p[0], p[1]);
+        line(foot[0], foot[1], p[0], p[1]);
+        drawMarker(p[0], p[1]);
+    });
+}
+
+}  // namespace
+
+double wrapAngleDegrees(double degrees) {
+    if (degrees > 90) return degrees - 180;
+    if (degrees < -90) return degrees + 180;
+    return degrees;
+}
+
+int32_t angleFromTrackbarPosition(int32_t position) {
+    const double a = (position - 6000) / 2000.0 * 30.0;
+    return (int32_t)(a > 0 ? a + 0.5 : a - 0.5);
+}
+
+int32_t trackbarPositionFromAngle(double degrees) { return (int32_t)(degrees / 90.0 * 6000.0 + 6000.0); }
+
+void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius) {
+    *centre = (stress[0] + stress[1]) * 0.5;
+    const double d = (stress[0] - stress[1]) * 0.5;
+    *radius = std::sqrt(d * d + stress[2] * stress[2]);
+    *major = *centre + *radius;
+    *minor = *centre - *radius;
+}
+
+double computePrincipalAngleDegrees(const double* stress) {
+    double centre, major, minor, radius;
+    computePlaneStressCircle(stress, &centre, &major, &minor, &radius);
+    if (radius <= 1e-10) return 0.0;
+    double theta = 0.5 * std::acos(std::clamp((stress[0] - stress[1]) * 0.5 / radius, -1.0, 1.0));
+    if (stress[2] > 0) theta = -theta;
+    return theta * toDegrees;
+}
+
+void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle) {
+    switch (choice) {
+    case 1: *planeAngle = 0; break;
+    case 2: *planeAngle = 90; break;
+    case 3: *planeAngle = principalAngle; break;
+    case 4: *planeAngle = principalAngle > 0 ? principalAngle - 90 : principalAngle + 90; break;
+    case 5: *planeAngle = principalAngle + 45 > 90 ? principalAngle + 45 - 180 : principalAngle + 45; break;
+    default: break;
+    }
+}
+
+void computePlaneStresses(const double* stress, double degrees, double* normal, double* shear) {
+    const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+    *normal = stress[0] * c * c + stress[1] * s * s - 2 * stress[2] * s * c;
+    *shear = (stress[0] - stress[1]) * s * c + (c * c - s * s) * stress[2];
+}
+
+void computeSolidPrincipalStresses(const double* stress, double out[3]) {
+    double values[4] = {}, rows[3][4];
+    computePrincipalStresses(stress, values, rows, false, principalOfStress);
+    for (int k = 0; k < 3; ++k) out[k] = values[k];
+}
+
+void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau) {
+    // The envelope point of the circle through the minor principal stress (compression
+    // positive), from the slope of the criterion there.
+    const double base = std::max(k.mb * minor / sci + k.s, 0.0);
+    const double major = minor + sci * std::pow(base, k.a);
+    if (base <= 0.0) {
+        *sigma = minor, *tau = 0.0;
+        return;
+    }
+    const double slope = 1.0 + k.a * k.mb * std::pow(base, k.a - 1.0);
+    *sigma = (major + minor) * 0.5 - (major - minor) * 0.5 * (slope - 1.0) / (slope + 1.0);
+    *tau = (major - minor) * std::sqrt(slope) / (slope + 1.0);
+}
+
+int32_t solidSubTetrahedra(int16_t nodeCount, const int16_t (**tetrahedra)[4]) {
+    static const int16_t four[1][4] = {{0, 1, 2, 3}};
+    static const int16_t six[3][4] = {{0, 1, 2, 4}, {0, 2, 3, 4}, {2, 3, 4, 5}};
+    static const int16_t eight[5][4] = {{0, 2, 5, 1}, {0, 5, 2, 7}, {0, 5, 7, 4}, {2, 5, 6, 7}, {0, 2, 3, 7}};
+    static const int16_t ten[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {3, 4, 5, 8}, {1, 3, 5, 6},
+                                      {3, 5, 6, 8}, {1, 3, 6, 7}, {3, 7, 8, 6}, {6, 7, 8, 9}};
+    switch (nodeCount) {
+    case 4: *tetrahedra = four; return 1;
+    case 6: *tetrahedra = six; return 3;
+    case 8: *tetrahedra = eight; return 5;
+    case 10: *tetrahedra = ten; return 8;
+    default: *tetrahedra = nullptr; return 0;
+    }
+}
+
+bool findSubTetrahedronAtPoint(const Element* element, const double* point, int16_t nodes[4], double weights[4]) {
+    const int16_t(*tetrahedra)[4] = nullptr;
+    const int32_t count = element ? solidSubTetrahedra(element->nodeCount, &tetrahedra) : 0;
+    for (int32_t t = 0; t < count; ++t) {
+        double corners[4][3];
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 3; ++m) corners[k][m] = element->nodes[tetrahedra[t][k]]->coordinates[m];
+        if (locatePointInTetrahedron(corners, point, weights) == 1) {
+            for (int k = 0; k < 4; ++k) nodes[k] = tetrahedra[t][k];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isPlaneOrSolidStressElement(const PropertySet* set) {
+    return set && (set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain ||
+                   set->elementType == elementAxisymmetric || set->elementType == elementSolid);
+}
+
+bool getMaterialCompressionPositive(const PropertySet* set) {
+    const int family = set ? materialFamily(set->materialModel) : -1;
+    return family >= 0 ? mohrState.materialCompressionPositive[family] != 0 : mohrState.compressionPositive != 0;
+}
+
+void resetMohrOptions() {
+    mohrState = MohrCircleState{};
+    mohrState.cubeSize = 15;
+    mohrState.planeChoice = 1;
+    mohrState.showComplementary = 1;
+    mohrState.imageScale = 1.0;
+    const uint8_t families[8] = {0, 0, 1, 1, 1, 1, 1, 1};
+    for (int k = 0; k < 8; ++k) mohrState.materialCompressionPositive[k] = families[k];
+    mohrState.hoverItem = -1;
+}
+
+bool isMohrCircleCommand() { return mohrCircleWindow && toolState[wordCurrentCommand] == commandMohrCircleWindow; }
+
+void openMohrCircleWindow() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind != elementPlaneStress && kind != elementPlaneStrain && kind != elementAxisymmetric && kind != elementSolid) {
+        showNotice("This function is available for plane strain, plane stress, axisymmetric or 3-D solid case only.");
+        return;
+    }
+    if (isMohrCircleCommand()) {
+        raiseWindow(mohrCircleWindow);
+        return;
+    }
+    leaveCurrentCommand(commandMohrCircleWindow);
+    mohrState.pickedElement = nullptr;
+    mohrState.pickedPropertySet = nullptr;
+    mohrState.layoutValid = 0;
+    mohrState.stepIndex = 0, mohrState.stepCount = 1;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (Element* element = modelTables.elementTable[e]) element->index = e;
+    mohrState.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
+    loadStepStresses();
+    mohrCircleWindow = createPlacedModelessDialog(mohrTemplate, mohrTitle, &anchorToolPanel);
+    if (!mohrCircleWindow) return;
+    mohrState.planeAngle = 0, mohrState.imageScale = 1;
+    mohrState.diagramOffset[0] = mohrState.diagramOffset[1] = 0;
+    if (kind == elementSolid) mohrState.showComplementary = 0;
+    if (!isMaterialNonlinearStatic()) {
+        mohrState.showFailureEnvelope = 0;
+        disableDialogItem(mohrCircleWindow, mohrEnvelopeCheck);
+    }
+    messageSuppressionFlag = 1;
+    setCheckBox(mohrCircleWindow, mohrEnvelopeCheck, mohrState.showFailureEnvelope != 0);
+    setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
+    setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
+    messageSuppressionFlag = 0;
+    setPlaneChoice(mohrState.planeChoice);
+    showPlaneAngle();
+    mohrState.savedTool = toolState[wordCurrentTool];
+    mohrState.hoverItem = -1;
+    // The command first: the probe tool stays only while it runs, and its start is no leave.
+    setRunningCommand(commandMohrCircleWindow);
+    selectTool(toolMarkContour);
+    drawMohrDiagram(false);
+}
+
+void closeMohrCircleWindow(int16_t code) {
+    // Its own probe tool starting again is no leave.
+    if (code == toolMarkContour && mohrCircleWindow) return;
+    finishCommandExit();
+    hidePlotProbeTip(&hoverTip);
+    if (!mohrCircleWindow) return;
+    WindowRef window = mohrCircleWindow;
+    mohrCircleWindow = nullptr;
+    mohrState.pickedElement = nullptr;
+    stepStresses.nodes.clear();
+    closeWindowQuietly(window);
+    if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
+    // A result tool gives way without asking to drop the results it showed.
+    if (toolState[wordCurrentTool] == toolMarkContour && mohrState.savedTool != toolMarkContour)
+        selectTool(isGeometryTool(mohrState.savedTool) ? toolSelectCurve : mohrState.savedTool);
+}
+
+void handleMohrCommand(int16_t item, int16_t) {
+    if (messageSuppressionFlag || !mohrCircleWindow) return;
+    if (item == mohrAngleField) {
+        double typed;
+        if (!getDialogItemReal(mohrCircleWindow, mohrAngleField, &typed) || std::fabs(typed) > 1e29) return;
+        setPlaneChoice(0);
+        mohrState.planeAngle = typed;
+        drawMohrDiagram(false);
+    } else if (item >= 7 && item <= 12) {
+        setPlaneChoice((int16_t)(item - 7));
+        applyPlaneChoiceAngle(mohrState.planeChoice, mohrState.principalAngle, &mohrState.planeAngle);
+        showPlaneAngle();
+        drawMohrDiagram(false);
+    } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck) {
+        uint8_t& option = item == mohrEnvelopeCheck ? mohrState.showFailureEnvelope : mohrState.showComplementary;
+        option = option ? 0 : 1;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, item, option != 0);
+        messageSuppressionFlag = 0;
+        drawMohrDiagram(false);
+    } else if (item == mohrCompressionCheck) {
+        if (!mohrState.pickedElement) {
+            mohrState.compressionPositive = mohrState.compressionPositive ? 0 : 1;
+            for (int family : {0, 1, 2, 3, 4, 5}) mohrState.materialCompressionPositive[family] ^= 1;
+        } else if (mohrState.pickedPropertySet) {
+            const int family = materialFamily(mohrState.pickedPropertySet->materialModel);
+            if (family >= 0) mohrState.materialCompressionPositive[family] ^= 1;
+            else mohrState.compressionPositive = mohrState.compressionPositive ? 0 : 1;
+            mohrState.compressionPositive = getMaterialCompressionPositive(mohrState.pickedPropertySet) ? 1 : 0;
+        }
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
+        messageSuppressionFlag = 0;
+        mohrState.layoutValid = 0;
+        refreshMohrPoint();
+    }
+}
+
+bool pickMohrPoint(int32_t x, int32_t y) {
+    // Solids are picked on their faces, which this window does not find yet.
+    if (!mohrCircleWindow || isThreeDimensional()) return false;
+    const int32_t pixel[2] = {x, y};
+    // Plane elements are found by the pixel among their nodes as the view shows them.
+    projectAllNodesToScreen();
+    const double screenPoint[3] = {(double)x, (double)y, 0.0};
+    double point[3];
+    windowPointToModel(pixel, point);
+    point[2] = 0.0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        double natural[3] = {0, 0, 0};
+        if (!locatePointInPlaneElement(element, screenPoint, natural)) continue;
+        PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!isPlaneOrSolidStressElement(set)) return false;
+        double shape[8];
+        if (planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) {
+            for (int m = 0; m < 3; ++m) {
+                point[m] = 0.0;
+                for (int16_t k = 0; k < element->nodeCount; ++k) point[m] += shape[k] * element->nodes[k]->coordinates[m];
+            }
+        }
+        mohrState.pickedElement = element;
+        mohrState.pickedPropertySet = set;
+        mohrState.pickedScreenPoint[0] = x, mohrState.pickedScreenPoint[1] = y;
+        for (int k = 0; k < 3; ++k) mohrState.pickedNaturalPoint[k] = natural[k], mohrState.pickedModelPoint[k] = point[k];
+        const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+        // A point of the other sign turns the diagram round: its scale is laid out again.
+        if (sign != mohrState.compressionPositive) mohrState.layoutValid = 0;
+        mohrState.compressionPositive = sign;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
+        messageSuppressionFlag = 0;
+        refreshMohrPoint();
+        return true;
+    }
+    return false;
+}
+
+void refreshMohrPoint() {
+    if (!mohrState.pickedElement) return;
+    computeMohrDiagramLayout();
+    computePointStress(mohrState.pointStress);
+    if (!isThreeDimensional()) {
+        mohrState.principalAngle = computePrincipalAngleDegrees(mohrState.pointStress);
+        applyPlaneChoiceAngle(mohrState.planeChoice, mohrState.principalAngle, &mohrState.planeAngle);
+        showPlaneAngle();
+    }
+    drawMohrDiagram(false);
+}
+
+void computeMohrDiagramLayout() {
+    if (mohrState.layoutValid) return;
+    PixelRect area{0, 0, 400, 300};
+    canvasArea(&area);
+    mohrState.plotLeft = 55;
+    mohrState.plotRight = (int16_t)(area.right - area.left - 70);
+    mohrState.plotTop = 10;
+    mohrState.plotBottom = (int16_t)(area.bottom - area.top - 10);
+    double hi = mohrState.allMaxPrincipal, lo = mohrState.allMinPrincipal;
+    const double t = mohrState.allMaxShear;
+    if (mohrState.compressionPositive) {
+        const double oldLo = lo;
+        lo = -hi, hi = -oldLo;
+    }
+    const double width = mohrState.plotRight - mohrState.plotLeft, height = mohrState.plotBottom - mohrState.plotTop;
+    const double loShown = std::min(lo, 0.0), hiShown = std::max(hi, 0.0);
+    const double spanX = mohrState.compressionPositive ? hiShown - lo : hi - loShown;
+    // A zero stress state has no extent: the diagram keeps a finite scale.
+    const double sx = spanX > 1e-29 ? width / spanX * 0.9 : 1.0;
+    const double sy = t > 1e-29 ? height / (2 * t) * 0.9 : 1.0;
+    mohrState.diagramScale = sx < sy ? sx : sy;
+    if (mohrState.compressionPositive)
+        mohrState.originX = (int16_t)(mohrState.plotRight + (-hiShown) * mohrState.diagramScale / 0.9 + mohrState.diagramOffset[0]);
+    else
+        mohrState.originX = (int16_t)(mohrState.plotLeft + (-loShown) * mohrState.diagramScale / 0.9 + mohrState.diagramOffset[0]);
+    mohrState.originY = (int16_t)((mohrState.plotBottom + mohrState.plotTop) / 2 + mohrState.diagramOffset[1]);
+    mohrState.layoutValid = 1;
+}
+
+void mohrPixelOf(double sigma, double tau, int32_t* x, int32_t* y) {
+    const double s = scaleOfDiagram();
+    *x = (int32_t)(mohrState.originX + sigma * s);
+    *y = (int32_t)(mohrState.originY - tau * s);
+}
+
+bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercept, double* slope) {
+    if (!set) return false;
+    const double strength = set->parameters.yieldStress[0] * strengthDepthFactor(set) / reduction;
+    const double E = mohrState.compressionPositive ? 1.0 : -1.0;
+    switch (set->materialModel) {
+    case materialVonMises: *intercept = strength * 0.57735, *slope = 0; return true;
+    case materialTresca: *intercept = strength * 0.5, *slope = 0; return true;
+    case materialMohrCoulomb: case materialDruckerPrager: {
+        const double phi = set->parameters.frictionAngle[0] * frictionDepthFactor(set) * M_PI / 180.0;
+        *intercept = strength;
+        *slope = E * std::tan(phi) / reduction;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+DcRef mohrDiagramImageDc() { return mohrCircleWindow && isImageAllocated(&diagramImage) ? diagramImage.dc : nullptr; }
+
+void drawMohrDiagram(bool hover) {
+    PixelRect area;
+    if (!canvasArea(&area)) return;
+    WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    if (isImageAllocated(&diagramImage)) {
+        PixelRect had;
+        getBitmapRect(&had, diagramImage.bitmap);
+        if (had.right - had.left != area.right || had.bottom - had.top != area.bottom) deleteOffscreenImage(&diagramImage);
+    }
+    if (!isImageAllocated(&diagramImage) && !createOffscreenImage(&diagramImage, canvas, 0, 0, area.right - 1, area.bottom - 1))
+        return;
+    if (!hover) hidePlotProbeTip(&hoverTip);
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&diagramImage, nullptr, &area, true);
+    if (!mohrState.pickedElement) {
+        setTextColorBlack();
+        selectFontBySizeCode(12);
+        drawTextAt(10, 20, clickText);
+    } else if (mohrState.pickedPropertySet) {
+        computeMohrDiagramLayout();
+        const double* st = mohrState.pointStress;
+        if (mohrState.showFailureEnvelope) {
+            drawEnvelope(1.0, false);
+            drawHoekBrownEnvelope();
+            if ((analysisSettings.safetyFactorAnalysis || analysisSettings.failureFactorAnalysis) &&
+                strengthReductionFactor > 0 && strengthReductionFactor != 1.0)
+                drawEnvelope(strengthReductionFactor, true);
+        }
+        const ColorRef grey = rgbColor(223, 223, 223), white = rgbColor(255, 255, 255);
+        if (isThreeDimensional()) {
+            double p[3];
+            computeSolidPrincipalStresses(st, p);
+            drawCircle(p[2], p[0], &grey);
+            drawCircle(p[2], p[1], &white);
+            drawCircle(p[1], p[0], &white);
+        } else {
+            double centre, major, minor, radius;
+            computePlaneStressCircle(st, &centre, &major, &minor, &radius);
+            drawCircle(minor, major, &grey);
+        }
+        // The axes.
+        selectBlackPen();
+        line(std::min<int32_t>(mohrState.plotLeft - 40, mohrState.originX), mohrState.originY,
+             std::max<int32_t>(mohrState.plotRight + 40, mohrState.originX), mohrState.originY);
+        line(mohrState.originX, std::min<int32_t>(mohrState.plotTop, mohrState.originY), mohrState.originX,
+             std::max<int32_t>(mohrState.plotBottom, mohrState.originY));
+        if (!isThreeDimensional()) {
+            double centre, major, minor, radius, normal, shear;
+            computePlaneStressCircle(st, &centre, &major, &minor, &radius);
+            computePlaneStresses(st, mohrState.planeAngle, &normal, &shear);
+            drawPlanePoint(normal, shear, centre, rgbColor(0, 0, 255));
+            if (mohrState.showComplementary) {
+                computePlaneStresses(st, mohrState.planeAngle + 90, &normal, &shear);
+                drawPlanePoint(normal, shear, centre, rgbColor(255, 0, 0));
+            }
+        }
+    }
+    setCurrentDrawingDc(previous);
+    presentMohrDiagram();
+}
+
+void presentMohrDiagram() {
+    if (!mohrCircleWindow || !isImageAllocated(&diagramImage)) return;
+    if (WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas)) copyDcToWindow(diagramImage.dc, canvas);
+    repaintPlotProbeTip(&hoverTip);
+}
+
+bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]) {
+    if (!mohrState.pickedElement || isThreeDimensional()) return false;
+    const double* st = mohrState.pointStress;
+    double centre, major, minor, radius;
+    computePlaneStressCircle(st, &centre, &major, &minor, &radius);
+    const double theta1 = mohrState.principalAngle, theta = mohrState.planeAngle;
+    double sn, tn;
+    computePlaneStresses(st, theta, &sn, &tn);
+    struct Marked {
+        double sigma, tau, angle;
+    };
+    const Marked marked[8] = {{st[0], st[2], 0},
+                              {st[1], -st[2], 1.570796227 * toDegrees},
+                              {major, 0, theta1},
+                              {minor, 0, (theta1 * toRadians + 1.570796327) * toDegrees},
+                              {centre, radius, (theta1 * toRadians + 0.7853981635) * toDegrees},
+                              {centre, -radius, (theta1 * toRadians - 0.7853981635) * toDegrees},
+                              {sn, tn, theta},
+                              {2 * centre - sn, -tn, (theta * toRadians + 1.570796327) * toDegrees}};
+    mohrState.hoverItem = 0;
+    const double s = scaleOfDiagram();
+    int best = -1;
+    double bestDistance = 3.0;
+    for (int i = 0; i < (mohrState.showComplementary ? 8 : 7); ++i) {
+        const int32_t px = (int32_t)(mohrState.originX + marked[i].sigma * s - 1);
+        const int32_t py = (int32_t)(mohrState.originY - marked[i].tau * s);
+        const double d = std::hypot((double)(px - x), (double)(py - y));
+        if (d < bestDistance) best = i, bestDistance = d, anchor[0] = px, anchor[1] = py;
+    }
+    if (best >= 0) {
+        mohrState.hoverItem = (int16_t)(best + 1);
+        mohrState.hoverNormal = marked[best].sigma;
+        mohrState.hoverShear = marked[best].tau;
+        mohrState.hoverAngle = marked[best].angle;
+        return true;
+    }
+    double rpx = radius * s;
+    if (rpx < 1e-6) rpx = 1;
+    const double dx = x - mohrState.originX - centre * s, dy = mohrState.originY - y;
+    const double r = std::hypot(dx, dy);
+    if (std::fabs(r - rpx) > 2 || r <= 0) return false;
+    mohrState.hoverCircleAngle = std::acos(std::clamp(dx / r, -1.0, 1.0));
+    if (dy < 0) mohrState.hoverCircleAngle = -mohrState.hoverCircleAngle;
+    double angle = mohrState.hoverCircleAngle * 0.5 * toDegrees + theta1;
+    if (angle < -90) angle += 180;
+    else if (angle > 90) angle -= 180;
+    mohrState.hoverAngle = angle;
+    const double d = (st[0] - st[1]) * 0.5, twice = 2 * angle * toRadians;
+    mohrState.hoverNormal = centre + d * std::cos(twice) - st[2] * std::sin(twice);
+    mohrState.hoverShear = d * std::sin(twice) + st[2] * std::cos(twice);
+    anchor[0] = (int16_t)(mohrState.originX + std::cos(mohrState.hoverCircleAngle) * rpx + centre * s);
+    anchor[1] = (int16_t)(mohrState.originY - std::sin(mohrState.hoverCircleAngle) * rpx);
+    return true;
+}
+
+void trackMohrHover(int32_t x, int32_t y) {
+    if (!mohrCircleWindow) return;
+    int32_t anchor[2];
+    PixelRect area;
+    if (!canvasArea(&area) || !findMohrHoverItem(x, y, anchor)) {
+        hideMohrHoverTip();
+        return;
+    }
+    static const char* const titles[9] = {nullptr,
+                                          "Plane normal to X",
+                                          "Plane normal to Y",
+                                          "Max. principal stress plane",
+                                          "Min. principal stress plane",
+                                          "Max. shear stress plane",
+                                          "Min. shear stress plane",
+                                          "Given inclination plane",
+                                          "Complementary stress plane"};
+    char text[3][48];
+    std::snprintf(text[0], sizeof text[0], "\xcf\x83n = %-.4g", mohrState.hoverNormal);
+    std::snprintf(text[1], sizeof text[1], "\xcf\x84 = %-.4g", mohrState.hoverShear);
+    if (mohrState.hoverItem == 7 || mohrState.hoverItem == 8)
+        std::snprintf(text[2], sizeof text[2], "\xce\xb8 = %-g\xc2\xb0", mohrState.hoverAngle);
+    else
+        std::snprintf(text[2], sizeof text[2], "\xce\xb8 = %-.4g\xc2\xb0", mohrState.hoverAngle);
+    const char* lines[3] = {text[0], text[1], text[2]};
+    WindowRef canvas = getDialogItem(mohrCircleWindow, mohrDiagramCanvas);
+    showPlotProbeTip(&hoverTip, canvas, PixelPoint{anchor[0], anchor[1]}, probeTipPlacementOfAngle(mohrState.hoverCircleAngle),
+                     area, titles[mohrState.hoverItem], lines, 3);
+}
+
+void hideMohrHoverTip() {
+    hidePlotProbeTip(&hoverTip);
+    mohrState.hoverItem = -1;
+}
+
+const PlotProbeTip& mohrHoverTip() { return hoverTip; }
+
+MohrCircleState& mohrCircleState() { return mohrState; }

@@ -1,0 +1,99 @@
+// The Mohr circle tool: Postpro > "Mohr Circle" opens the window "Mohr Circle Diagram";
+// a click on the contoured model picks a point, whose stress the window shows as Mohr
+// circles with the material's failure envelope, the point of a chosen plane and of its
+// complementary plane. Angles are in degrees from the x axis.
+// LEAST: one step (the shown result step) is held; the step controls, the trackbars, the
+// cube size, the captions and formula labels, the multi-step images, the model-view stress
+// element, the window's drags, the picks on solids' faces, clipping planes and sections and
+// the contours of the plane stress are not built.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/device_contexts.h"
+#include "platform/window_system.h"
+
+struct Element;
+struct PropertySet;
+struct HoekBrownConstants;
+struct PlotProbeTip;
+
+struct MohrCircleState {
+    int32_t stepIndex, stepCount;
+    int32_t componentCount;              // 3 (plane), 4 (with the out-of-plane stress), 6 (solid)
+    Element* pickedElement;              // null while nothing is picked
+    PropertySet* pickedPropertySet;
+    int32_t pickedScreenPoint[2];
+    double pickedNaturalPoint[3], pickedModelPoint[3];
+    double pointStress[6];               // in the sign of compressionPositive
+    double principalAngle;               // 2-D, of the major principal plane
+    double planeAngle;
+    int16_t planeChoice;                 // 0 given, 1 normal to X, 2 normal to Y, 3 major, 4 minor, 5 max shear
+    double imageScale;
+    int16_t plotLeft, plotRight, plotTop, plotBottom;
+    double diagramScale;                 // pixels per stress unit before imageScale
+    int16_t originX, originY;
+    uint8_t layoutValid;
+    int32_t diagramOffset[2];
+    double allMaxPrincipal, allMinPrincipal, allMaxShear;
+    int16_t hoverItem;                   // -1 none, 0 the circle, 1 to 8 a marked point
+    double hoverAngle, hoverNormal, hoverShear, hoverCircleAngle;
+    uint8_t showFailureEnvelope, showComplementary, compressionPositive;
+    uint8_t materialCompressionPositive[8];
+    int16_t cubeSize;
+    int16_t savedTool;
+};
+// The tool's one state record.
+MohrCircleState& mohrCircleState();
+
+// The window's controls.
+constexpr int16_t mohrAngleField = 5;
+constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
+constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
+constexpr int16_t mohrDiagramCanvas = 100;
+
+void resetMohrOptions();
+void openMohrCircleWindow();
+void closeMohrCircleWindow(int16_t newCommand);
+bool isMohrCircleCommand();
+void handleMohrCommand(int16_t item, int16_t notification);
+// Picks the point under the model-view pixel; false (and the old point kept) off the
+// model or on an element that carries no plane or solid stress.
+bool pickMohrPoint(int32_t x, int32_t y);
+void refreshMohrPoint();
+void drawMohrDiagram(bool hover);
+void presentMohrDiagram();
+DcRef mohrDiagramImageDc();
+// The pointer over the window's canvas, in canvas pixels: the hover test and its tip.
+void trackMohrHover(int32_t x, int32_t y);
+void hideMohrHoverTip();
+const PlotProbeTip& mohrHoverTip();
+
+// The numbers.
+double wrapAngleDegrees(double degrees);
+int32_t angleFromTrackbarPosition(int32_t position);
+int32_t trackbarPositionFromAngle(double degrees);
+void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
+double computePrincipalAngleDegrees(const double* stress);
+void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);
+void computePlaneStresses(const double* stress, double degrees, double* normal, double* shear);
+// sigma1 >= sigma2 >= sigma3 of a solid's (x, y, z, xy, yz, zx).
+void computeSolidPrincipalStresses(const double* stress, double out[3]);
+void computeMohrDiagramLayout();
+// The pixel of a stress pair on the diagram.
+void mohrPixelOf(double sigma, double tau, int32_t* x, int32_t* y);
+// The envelope line of the picked set: tau = intercept + slope * sigma over the diagram;
+// false for materials without a straight envelope. reduction divides the strengths.
+bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercept, double* slope);
+// The point of the Hoek-Brown envelope (compression positive) touched by the circle whose
+// minor principal stress is minor, from the criterion's slope there.
+void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau);
+// Hover: the marked point or the circle under the canvas pixel; false over nothing.
+bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]);
+bool isPlaneOrSolidStressElement(const PropertySet* set);
+// The tetrahedra of a 4-, 6-, 8- or 10-node solid over its local nodes; 0 for other counts.
+int32_t solidSubTetrahedra(int16_t nodeCount, const int16_t (**tetrahedra)[4]);
+// The tetrahedron of the solid holding the model point: its four nodes and the point's
+// volume weights; false when none does.
+bool findSubTetrahedronAtPoint(const Element* element, const double* point, int16_t nodes[4], double weights[4]);
+bool getMaterialCompressionPositive(const PropertySet* set);

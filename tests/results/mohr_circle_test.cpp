@@ -1,0 +1,521 @@
+// The Mohr circle: the stress on planes, principal values and angles against hand values,
+// the plane choices, the angle trackbar, the solid's three circles, the failure envelopes
+// and the Hoek-Brown constants; and in the running program a plane-stress patch under a
+// known uniform stress, picked from Postpro > "Mohr Circle", its circle drawn at its
+// pixels, "Compression(+)" and the plane buttons clicked, the hover tip shown and taken off.
+#include <gtest/gtest.h>
+
+#include "tests/results/uniform_stress_patch.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "analysis/constitutive/yield_functions.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "geometry/point_in_shape.h"
+#include "graphics/views/plot_probe_tip.h"
+#include "model/model_records.h"
+#include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
+#include "platform/device_contexts.h"
+#include "platform/input_simulation.h"
+#include "results/mohr_circle.h"
+#include "results/result_windows.h"
+#include "session/tool_state.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+const double patchStress[3] = {50, -10, 40};
+
+TEST(MohrNumbers, APlaneStressStateGivesItsCircleAnglesAndPlaneStresses) {
+    double centre, major, minor, radius;
+    computePlaneStressCircle(patchStress, &centre, &major, &minor, &radius);
+    EXPECT_NEAR(centre, 20, 1e-12);
+    EXPECT_NEAR(radius, 50, 1e-12);
+    EXPECT_NEAR(major, 70, 1e-12);
+    EXPECT_NEAR(minor, -30, 1e-12);
+    // tan 2θ = 2τ / (σx − σy) = 80 / 60; the window's sign: negative for a positive shear.
+    EXPECT_NEAR(computePrincipalAngleDegrees(patchStress), -0.5 * std::atan(80.0 / 60.0) * 180 / pi, 1e-9);
+    EXPECT_NEAR(computePrincipalAngleDegrees(patchStress), -26.565051177, 1e-8);
+    // At 30°: σn = 50·3/4 − 10/4 − 80·(1/2)(√3/2), τ = 60·(√3/4) + 40/2.
+    const double r3 = std::sqrt(3.0);
+    struct Case {
+        double degrees, normal, shear;
+    };
+    const Case cases[] = {
+        {30, 35 - 20 * r3, 15 * r3 + 20},
+        {120, 5 + 20 * r3, -(15 * r3 + 20)},   // the complementary plane
+        {0, 50, 40},
+        {90, -10, -40},
+    };
+    for (const Case& c : cases) {
+        double n, t;
+        computePlaneStresses(patchStress, c.degrees, &n, &t);
+        EXPECT_NEAR(n, c.normal, 1e-9) << c.degrees;
+        EXPECT_NEAR(t, c.shear, 1e-9) << c.degrees;
+    }
+    double n, t;
+    computePlaneStresses(patchStress, 30, &n, &t);
+    EXPECT_NEAR(n, 0.359, 5e-4);
+    EXPECT_NEAR(t, 45.98, 5e-3);
+    // Two planes at right angles share the stress invariant σx + σy.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> angle(-180, 180);
+    for (int i = 0; i < 50; ++i) {
+        const double theta = angle(random);
+        double a, b, ta, tb;
+        computePlaneStresses(patchStress, theta, &a, &ta);
+        computePlaneStresses(patchStress, theta + 90, &b, &tb);
+        EXPECT_NEAR(a + b, 40, 1e-9);
+        EXPECT_NEAR(ta, -tb, 1e-9);
+    }
+    // The principal plane carries no shear and the major stress.
+    computePlaneStresses(patchStress, computePrincipalAngleDegrees(patchStress), &n, &t);
+    EXPECT_NEAR(n, 70, 1e-9);
+    EXPECT_NEAR(t, 0, 1e-9);
+}
+
+TEST(MohrNumbers, PrincipalAnglesAndPlaneChoicesFollowTheirSigns) {
+    const double positiveShear[3] = {0, 0, 5}, negativeShear[3] = {0, 0, -5}, hydrostatic[3] = {7, 7, 0};
+    EXPECT_NEAR(computePrincipalAngleDegrees(positiveShear), -45, 1e-9);
+    EXPECT_NEAR(computePrincipalAngleDegrees(negativeShear), 45, 1e-9);
+    EXPECT_EQ(computePrincipalAngleDegrees(hydrostatic), 0.0);
+    struct Case {
+        int16_t choice;
+        double principal, kept, expected;
+    };
+    const Case cases[] = {
+        {0, 30, 12.5, 12.5}, {1, 30, 12.5, 0},  {2, 30, 12.5, 90},  {3, 30, 12.5, 30},
+        {4, 30, 0, -60},     {4, -30, 0, 60},   {5, 60, 0, -75},    {5, 10, 0, 55},
+    };
+    for (const Case& c : cases) {
+        double angle = c.kept;
+        applyPlaneChoiceAngle(c.choice, c.principal, &angle);
+        EXPECT_DOUBLE_EQ(angle, c.expected) << "choice " << c.choice << " from " << c.principal;
+    }
+    // The angle trackbar: whole degrees, its ends at ±90, a typed 120 shown as -60.
+    EXPECT_EQ(angleFromTrackbarPosition(0), -90);
+    EXPECT_EQ(angleFromTrackbarPosition(12000), 90);
+    for (int32_t p = 5967; p <= 6033; ++p) EXPECT_EQ(angleFromTrackbarPosition(p), 0) << p;
+    EXPECT_EQ(angleFromTrackbarPosition(5966), -1);
+    EXPECT_EQ(trackbarPositionFromAngle(wrapAngleDegrees(120)), 2000);
+    EXPECT_EQ(wrapAngleDegrees(-100), 80);
+    EXPECT_EQ(wrapAngleDegrees(90), 90);
+}
+
+TEST(MohrNumbers, ASolidStateGivesThreeOrderedPrincipalStresses) {
+    // σx 10 stands alone; σy = σz = 20 with τyz 5 gives 20 ± 5.
+    const double stress[6] = {10, 20, 20, 0, 5, 0};
+    double p[3];
+    computeSolidPrincipalStresses(stress, p);
+    EXPECT_NEAR(p[0], 25, 1e-9);
+    EXPECT_NEAR(p[1], 15, 1e-9);
+    EXPECT_NEAR(p[2], 10, 1e-9);
+}
+
+TEST(MohrNumbers, HoekBrownConstantsAreThePublishedGeneralisedValues) {
+    const HoekBrownConstants k = computeHoekBrownConstants(50, 10, 0);
+    EXPECT_NEAR(k.mb, 1.6768, 5e-5);
+    EXPECT_NEAR(k.s, 0.003866, 5e-7);
+    EXPECT_NEAR(k.a, 0.5057, 5e-5);
+    // The envelope leaves the σ axis at the tensile strength −s·σci/mb, and each of its
+    // points lies on the circle of the principal stresses it comes from.
+    const double sci = 30;
+    const double tensile = -k.s * sci / k.mb;
+    double sigma, tau;
+    hoekBrownEnvelopePoint(k, sci, tensile, &sigma, &tau);
+    EXPECT_NEAR(sigma, tensile, 1e-12);
+    EXPECT_NEAR(tau, 0, 1e-12);
+    for (double minor : {0.0, 1.0, 5.0}) {
+        hoekBrownEnvelopePoint(k, sci, minor, &sigma, &tau);
+        const double major = minor + sci * std::pow(k.mb * minor / sci + k.s, k.a);
+        EXPECT_NEAR(std::hypot(sigma - (major + minor) / 2, tau), (major - minor) / 2, 1e-9) << minor;
+        EXPECT_GT(tau, 0);
+    }
+}
+
+// A solid of the given nodes, each at its point.
+struct LooseSolid {
+    std::vector<Node> nodes;
+    std::vector<Node*> pointers;
+    Element element{};
+    explicit LooseSolid(const std::vector<std::array<double, 3>>& points) : nodes(points.size()) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (int m = 0; m < 3; ++m) nodes[i].coordinates[m] = points[i][(size_t)m];
+            pointers.push_back(&nodes[i]);
+        }
+        element.nodeCount = (int16_t)points.size();
+        element.nodes = pointers.data();
+    }
+};
+
+std::array<double, 3> mid(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
+
+TEST(MohrNumbers, TheSolidsSubTetrahedraFillTheElementAndWeighItsPoints) {
+    // A parallelepiped of edges (2, 0, 0), (0.5, 3, 0), (0.2, 0.3, 1.5): volume 9; a prism of
+    // base area 3 and height 1.5: 4.5; a straight-edged ten-node tetrahedron: 2·3·1.5 / 6.
+    const std::array<double, 3> a{2, 0, 0}, b{0.5, 3, 0}, c{0.2, 0.3, 1.5};
+    auto sum = [](std::array<double, 3> p, std::array<double, 3> q) {
+        return std::array<double, 3>{p[0] + q[0], p[1] + q[1], p[2] + q[2]};
+    };
+    const std::array<double, 3> o{0, 0, 0};
+    const std::array<double, 3> t0{0, 0, 0}, t2{2, 0, 0}, t4{0, 3, 0}, t9{0, 0, 1.5};
+    struct Case {
+        std::vector<std::array<double, 3>> points;
+        double volume;
+    };
+    const Case cases[] = {
+        {{o, a, sum(a, b), b, c, sum(a, c), sum(sum(a, b), c), sum(b, c)}, 9.0},
+        {{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1.5}, {2, 0, 1.5}, {0, 3, 1.5}}, 4.5},
+        {{t0, mid(t0, t2), t2, mid(t2, t4), t4, mid(t4, t0), mid(t0, t9), mid(t2, t9), mid(t4, t9), t9}, 1.5},
+        {{t0, t2, t4, t9}, 1.5},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const Case& k : cases) {
+        LooseSolid solid(k.points);
+        const int16_t(*tetrahedra)[4] = nullptr;
+        const int32_t count = solidSubTetrahedra(solid.element.nodeCount, &tetrahedra);
+        ASSERT_GT(count, 0) << k.points.size();
+        double volume = 0;
+        for (int32_t t = 0; t < count; ++t) {
+            double corners[4][3];
+            for (int q = 0; q < 4; ++q)
+                for (int m = 0; m < 3; ++m) corners[q][m] = k.points[(size_t)tetrahedra[t][q]][(size_t)m];
+            volume += std::fabs(computeTetrahedronVolume(corners));
+        }
+        EXPECT_NEAR(volume, k.volume, 1e-12) << k.points.size() << " nodes";
+        // Points inside: their weights sum to 1 and rebuild them from the tetrahedron's nodes.
+        for (int i = 0; i < 20; ++i) {
+            double w[4] = {unit(random), unit(random), unit(random), unit(random)}, total = 0;
+            for (double& x : w) total += x;
+            int16_t nodes[4];
+            double weights[4], point[3] = {0, 0, 0};
+            const int32_t t = i % count;
+            for (int q = 0; q < 4; ++q)
+                for (int m = 0; m < 3; ++m) point[m] += w[q] / total * k.points[(size_t)tetrahedra[t][q]][(size_t)m];
+            ASSERT_TRUE(findSubTetrahedronAtPoint(&solid.element, point, nodes, weights));
+            double rebuilt[3] = {0, 0, 0}, weightSum = 0;
+            for (int q = 0; q < 4; ++q) {
+                weightSum += weights[q];
+                for (int m = 0; m < 3; ++m) rebuilt[m] += weights[q] * k.points[(size_t)nodes[q]][(size_t)m];
+            }
+            EXPECT_NEAR(weightSum, 1.0, 1e-12);
+            for (int m = 0; m < 3; ++m) EXPECT_NEAR(rebuilt[m], point[m], 1e-12);
+        }
+        const double outside[3] = {-1, -1, -1};
+        int16_t nodes[4];
+        double weights[4];
+        EXPECT_FALSE(findSubTetrahedronAtPoint(&solid.element, outside, nodes, weights));
+    }
+    const int16_t(*none)[4] = nullptr;
+    EXPECT_EQ(solidSubTetrahedra(20, &none), 0);
+}
+
+class MohrEnvelopes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMohrOptions();
+        set = allocatePropertySet();
+        set->elementType = elementPlaneStrain;
+        set->parameters.yieldStress[0] = 12;
+        set->parameters.frictionAngle[0] = 30;
+    }
+    void TearDown() override {
+        freePropertySet(set);
+        resetMohrOptions();
+    }
+    PropertySet* set = nullptr;
+};
+
+TEST_F(MohrEnvelopes, EachMaterialHasItsLineAndAStrengthReductionDividesIt) {
+    const double t30 = std::tan(pi / 6);
+    struct Case {
+        int16_t material;
+        uint8_t compression;
+        double reduction, intercept, slope;
+    };
+    const Case cases[] = {
+        {materialVonMises, 0, 1, 12 * 0.57735, 0},
+        {materialTresca, 0, 1, 6, 0},
+        {materialMohrCoulomb, 1, 1, 12, t30},
+        {materialMohrCoulomb, 0, 1, 12, -t30},
+        {materialMohrCoulomb, 1, 1.5, 8, t30 / 1.5},
+        {materialDruckerPrager, 1, 2, 6, t30 / 2},
+    };
+    for (const Case& c : cases) {
+        set->materialModel = c.material;
+        mohrCircleState().compressionPositive = c.compression;
+        double intercept, slope;
+        ASSERT_TRUE(mohrEnvelopeLine(set, c.reduction, &intercept, &slope)) << c.material;
+        EXPECT_NEAR(intercept, c.intercept, 1e-12) << c.material;
+        EXPECT_NEAR(slope, c.slope, 1e-12) << c.material;
+    }
+    set->materialModel = materialLinearElastic;
+    double intercept, slope;
+    EXPECT_FALSE(mohrEnvelopeLine(set, 1, &intercept, &slope));
+}
+
+TEST_F(MohrEnvelopes, AZeroStressStateKeepsAFiniteScale) {
+    mohrCircleState().allMaxPrincipal = mohrCircleState().allMinPrincipal = mohrCircleState().allMaxShear = 0;
+    mohrCircleState().layoutValid = 0;
+    computeMohrDiagramLayout();
+    EXPECT_TRUE(std::isfinite(mohrCircleState().diagramScale));
+    EXPECT_GT(mohrCircleState().diagramScale, 0);
+}
+
+TEST_F(MohrEnvelopes, EachMaterialFamilyKeepsItsOwnCompressionSign) {
+    struct Case {
+        int16_t material;
+        bool positive;
+    };
+    const Case cases[] = {{materialVonMises, false}, {materialTresca, false}, {materialMohrCoulomb, true},
+                          {materialHoekBrown, true}, {materialHoekBrownExtended, true}, {materialLinearElastic, false}};
+    for (const Case& c : cases) {
+        set->materialModel = c.material;
+        EXPECT_EQ(getMaterialCompressionPositive(set), c.positive) << c.material;
+    }
+}
+
+// ----------------------------------------------------------------------------
+// In the running program.
+
+class MohrPatchInFrame : public UniformStressPatchInView {
+protected:
+    void TearDown() override {
+        if (mohrCircleWindow) closeMohrCircleWindow(0);
+        UniformStressPatchInView::TearDown();
+    }
+
+    // Postpro > "Mohr Circle" after a solve, and a click on the patch.
+    void openAndPick() {
+        ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+        EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+        pumpFor(60);
+        saveScreenshot(mohrCircleWindow, "mohr-circle-opened");
+        // With nothing picked "Compression(+)" flips the sign of six material families, not
+        // of Duncan-Chang and the hyperelastic ones; a second click puts them back.
+        const uint8_t before[8] = {0, 0, 1, 1, 1, 1, 1, 1};
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+            static uint8_t wanted;
+            wanted = round == 0 ? 1 : 0;
+            ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == wanted; }, 3000));
+            for (int k = 0; k < 8; ++k)
+                EXPECT_EQ(mohrCircleState().materialCompressionPositive[k], k < 6 && round == 0 ? before[k] ^ 1 : before[k]) << k;
+        }
+        const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
+        pumpFor(60);
+    }
+
+    std::vector<uint32_t> canvasPixels(const char* name, int32_t* width) {
+        return dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, name, width);
+    }
+};
+
+// The canvas's pixels as the window holds them, read without a repaint.
+std::vector<ColorRef> canvasSurface() {
+    std::vector<ColorRef> pixels;
+    DcRef dc = getWindowDc(getDialogItem(mohrCircleWindow, mohrDiagramCanvas));
+    if (!dc) return pixels;
+    int32_t width = 0, height = 0;
+    getDcSize(dc, &width, &height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) pixels.push_back(getPixelColor(dc, x, y));
+    releaseDc(dc);
+    return pixels;
+}
+
+bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90; }
+
+TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    // The patch's tension-positive stress as applied.
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], -10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], 40, 1e-9);
+    EXPECT_EQ(mohrCircleState().planeChoice, 1);
+    EXPECT_EQ(mohrCircleState().planeAngle, 0);
+    saveScreenshot(mohrCircleWindow, "mohr-circle-picked");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = canvasPixels("mohr-circle-canvas", &width);
+    ASSERT_GT(width, 0);
+    auto at = [&](int32_t x, int32_t y) { return pixels[(size_t)y * width + x]; };
+    // The circle's ends at σ1 70 and σ2 −30 on the axis, its top and bottom at C 20 and R 50,
+    // each within a pixel of the outline, which runs one pixel outside the radius.
+    const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+    auto darkNear = [&](double px, double py) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isDark(at((int32_t)std::lround(px) + dx, (int32_t)std::lround(py) + dy))) return true;
+        return false;
+    };
+    const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+    EXPECT_TRUE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end";
+    EXPECT_TRUE(darkNear(ox - 30 * s - 1, oy - 6)) << "σ2 end";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1)) << "top";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy + 50 * s + 1)) << "bottom";
+    // Inside it the grey fill, outside white.
+    EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 25 * s)) & 0xFFFFFF, 0xDFDFDFu);
+    EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 55 * s)) & 0xFFFFFF, 0xFFFFFFu);
+
+    // The major principal plane's button: the angle of the principal plane, no shear.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 3; }, 3000));
+    EXPECT_NEAR(mohrCircleState().planeAngle, -26.565051177, 1e-8);
+    // A typed inclination.
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "30"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 0 && mohrCircleState().planeAngle == 30; }, 3000));
+    saveScreenshot(mohrCircleWindow, "mohr-circle-30-degrees");
+
+    // "Compression(+)" flips every value; its circle moves with it.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    EXPECT_NEAR(mohrCircleState().pointStress[0], -50, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[1], 10, 1e-9);
+    EXPECT_NEAR(mohrCircleState().pointStress[2], -40, 1e-9);
+    EXPECT_TRUE(isCheckBoxChecked(mohrCircleWindow, mohrCompressionCheck));
+    saveScreenshot(mohrCircleWindow, "mohr-circle-compression");
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 0; }, 3000));
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
+TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const std::vector<ColorRef> before = canvasSurface();
+    ASSERT_FALSE(before.empty());
+    // The σx point (50, 40) at its pixel.
+    int32_t x, y;
+    mohrPixelOf(50, 40, &x, &y);
+    // The pointer moves over the window, at the canvas's pixels.
+    PixelRect window, canvas;
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
+    const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 1; }, 3000));
+    pumpFor(60);
+    EXPECT_NEAR(mohrCircleState().hoverNormal, 50, 1e-12);
+    EXPECT_NEAR(mohrCircleState().hoverShear, 40, 1e-12);
+    saveScreenshot(mohrCircleWindow, "mohr-hover-tip");
+    EXPECT_NE(canvasSurface(), before) << "a tip is drawn";
+    ASSERT_NE(mohrHoverTip().window, nullptr);
+    EXPECT_STREQ(mohrHoverTip().title, "Plane normal to X");
+    EXPECT_STREQ(mohrHoverTip().lines[0], "\xcf\x83n = 50");
+    EXPECT_STREQ(mohrHoverTip().lines[2], "\xce\xb8 = 0\xc2\xb0");
+    // Off every point and the circle: the tip goes and the picture is as before.
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == -1; }, 3000));
+    pumpFor(60);
+    EXPECT_EQ(mohrHoverTip().window, nullptr);
+    EXPECT_TRUE(canvasSurface() == before) << "the tip leaves nothing behind";
+    // A repaint while it shows draws it again over the picture.
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 1; }, 3000));
+    pumpFor(60);
+    const std::vector<ColorRef> shown = canvasSurface();
+    presentMohrDiagram();
+    EXPECT_TRUE(canvasSurface() == shown);
+}
+
+// The elasto-plastic run's switch and a material of the yield family set on the solved
+// patch: the envelope check is offered, and the lines stand at their strengths.
+TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    PropertySet* set = patchElements[0]->propertySet;
+    struct Restore {
+        ~Restore() {
+            analysisSettings.materialNonlinear = 0;
+            analysisSettings.safetyFactorAnalysis = 0;
+            strengthReductionFactor = 1.0;
+        }
+    } restore;
+    analysisSettings.materialNonlinear = 1;
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const PixelPoint at = pixelOfModelPoint(2.5, 1.5);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showFailureEnvelope == 1; }, 3000));
+    pumpFor(60);
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-von-mises", &width);
+    auto colourNear = [&](int32_t x, double y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if ((pixels[(size_t)((int32_t)std::lround(y) + dy) * width + x] & 0xFFFFFF) == colour) return true;
+        return false;
+    };
+    const uint32_t olive = 159 | 159 << 8, magenta = 191 | 191 << 16;
+    const MohrCircleState& m = mohrCircleState();
+    double s = m.diagramScale * m.imageScale;
+    // k = σy / √3.
+    EXPECT_TRUE(colourNear(m.plotLeft + 5, m.originY - 60 / std::sqrt(3.0) * s, olive));
+    EXPECT_TRUE(colourNear(m.plotRight - 5, m.originY - 60 / std::sqrt(3.0) * s, olive));
+    saveScreenshot(mohrCircleWindow, "mohr-envelope-von-mises");
+
+    // Tresca at half the strength; a new pick takes the set's material anew.
+    set->materialModel = materialTresca;
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-tresca", &width);
+    EXPECT_TRUE(colourNear(m.plotLeft + 5, m.originY - 30 * s, olive));
+
+    // Mohr-Coulomb, c 12 and φ 30°, after a strength reduction by 1.5: the second line through
+    // c / F with the slope tan φ / F. The family shows compression positive.
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    set->parameters.frictionAngle[0] = 30;
+    analysisSettings.safetyFactorAnalysis = 1;
+    strengthReductionFactor = 1.5;
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    pumpFor(100);
+    pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-coulomb-reduced", &width);
+    saveScreenshot(mohrCircleWindow, "mohr-envelope-mohr-coulomb-reduced");
+    s = m.diagramScale * m.imageScale;
+    const double t = std::tan(pi / 6);
+    // The circle, laid out anew for the other sign, spans -70 to 30; beside it the lines show.
+    EXPECT_NEAR(m.pointStress[0], -50, 1e-9);
+    EXPECT_GE(m.originX - 70 * s, m.plotLeft - 1) << "the circle's left end stays in the plot";
+    for (double sigma : {36.0, 44.0}) {
+        const int32_t x = (int32_t)(m.originX + sigma * s);
+        EXPECT_TRUE(colourNear(x, m.originY - (12 + t * sigma) * s, olive)) << sigma;
+        EXPECT_TRUE(colourNear(x, m.originY - (8 + t / 1.5 * sigma) * s, magenta)) << sigma;
+    }
+}
+
+// Opening a model while the window shows a point of the old one: the window goes with the
+// old model's elements.
+TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    AnsweredMessageBoxes boxes(answerNo);
+    ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow == nullptr; }, 5000));
+    EXPECT_EQ(mohrCircleState().pickedElement, nullptr);
+}
+
+}  // namespace
