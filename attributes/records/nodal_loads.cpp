@@ -15,6 +15,7 @@
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "attributes/records/thermal_loads.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
@@ -54,8 +55,20 @@ bool isContinuumEdge(const Curve* curve) {
     return false;
 }
 
+// A slip curve's own elements are the bonds; the bars it keeps in its linked curve take
+// the temperatures and prescribed strains of the members.
+Curve* barCurveOfSlipCurve(const LoadSet* set, const Curve* curve) {
+    if (set->loadKind != loadSelfStraining && set->loadKind != loadThermal) return nullptr;
+    if (curve->lineElementCount <= 0 || !curve->linkedCurve || !curve->lineElements[0]) return nullptr;
+    return isSlipBarPropertySet(getPropertySetInCurrentStage(curve->lineElements[0])) ? curve->linkedCurve : nullptr;
+}
+
 void distributeCurveObject(LoadSet* set, Curve* curve) {
     if (!curve || curve->nodeCount <= 0) return;
+    if (Curve* bars = barCurveOfSlipCurve(set, curve)) {
+        if (carriesMemberLoads(bars)) distributeCurveMemberLoads(set, bars);
+        return;
+    }
     bool edge = curve->lineElementCount > 0 && isContinuumEdge(curve);
     if (carriesMemberLoads(curve)) {
         if (set->loadKind == loadPointForce || set->loadKind == loadPointMoment) distributePointLoadOnCurve(set, curve);

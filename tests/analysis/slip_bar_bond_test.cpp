@@ -7,10 +7,15 @@
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/elements/line_elements.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "analysis/solvers/solver_status.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "platform/dialog_templates.h"
+#include "shell/preferences.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 
@@ -109,6 +114,89 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
     analysisSettings.viscoPlastic = 0;
     analysisSettings.geometricNonlinear = 0;
     analysisSettings.materialNonlinear = 1;
+}
+
+// A prescribed strain or a temperature rise held by the slip curve acts on the bars of its
+// linked curve. The bar's end nodes take +P and -P along it (P = EA e, or -EA alpha dT),
+// so u1 = 0 and u0 = -u2 = P / (k + EA): each bar carries P k / (k + EA) and the bonds
+// the mean slips times 10 / L, +-P / (2 (k + EA)) 10 / L. With the bar's ends held too,
+// the bars carry P and the bonds nothing.
+TEST_F(SlipBarBond, ASlipCurvesStrainOrTemperatureActsOnItsBars) {
+    const double EA = SlipBarModel::barEA, k = SlipBarModel::k, strain = 0.02, alpha = 1e-5, rise = 40.0;
+    struct Case {
+        const char* name;
+        int16_t kind;
+        double P;
+        bool endsHeld;
+    } cases[] = {
+        {"prescribed strain", loadSelfStraining, EA * strain, false},
+        {"prescribed strain, the bar's ends held", loadSelfStraining, EA * strain, true},
+        {"temperature rise", loadThermal, -EA * alpha * rise, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        for (Element* bar : {model.barCurve->lineElements[0], model.barCurve->lineElements[1]})
+            bar->propertySet->parameters.thermalExpansion[0] = bar->propertySet->parameters.thermalExpansion[1] = alpha;
+        if (c.endsHeld) model.bar[0]->boundarySet = model.bar[2]->boundarySet = model.heldNodes[0]->boundarySet;
+        LoadSet* set = load(c.kind, loadNoDirection, c.kind == loadThermal ? rise : strain, loadObjectCurves,
+                            {model.slipCurve});
+        set->locationMode = 2;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        double N = c.endsHeld ? c.P : c.P * k / (k + EA);
+        double tau = c.endsHeld ? 0.0 : 0.5 * c.P / (k + EA) * SlipBarModel::axialElasticity / SlipBarModel::L;
+        for (int e = 0; e < 2; ++e) {
+            const double* F = memberEndForcesOf(model.barCurve->lineElements[e]->lineElementNumber);
+            // Tension pulls end 0 back and end 1 on.
+            EXPECT_NEAR(F[6], N, 1e-9 * std::fabs(c.P)) << e;
+            EXPECT_NEAR(F[0], -N, 1e-9 * std::fabs(c.P)) << e;
+        }
+        ASSERT_EQ(elementScalarResultCount, 2);
+        EXPECT_NEAR(elementScalarResults[0], tau, 1e-9 * std::fabs(c.P));
+        EXPECT_NEAR(elementScalarResults[1], -tau, 1e-9 * std::fabs(c.P));
+    }
+}
+
+// The user solves, from the Solve menu, a bar bonded to a held block whose prescribed strain
+// the slip curve holds (as it does when the strain was given to the curve before it became
+// a slip bar): the bars carry EA e k / (k + EA) and the bonds +-EA e / (2 (k + EA)) 10 / L.
+uint16_t slipOptionsSeen = 0;
+void acceptRunOptions(WindowRef dialog, uint16_t number) {
+    slipOptionsSeen = number;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+using SlipBarBondMenu = InRunningFrame<SlipBarBond>;
+
+TEST_F(SlipBarBondMenu, AStrainOnTheSlipCurveSolvedFromTheMenuStrainsItsBars) {
+    solverPreferences.noticeOfCompletion = 1;
+    const double EA = SlipBarModel::barEA, k = SlipBarModel::k, strain = 0.02, P = EA * strain;
+    SlipBarModel model;
+    model.build(1, 0.0);
+    LoadSet* set = load(loadSelfStraining, loadNoDirection, strain, loadObjectCurves, {model.slipCurve});
+    set->locationMode = 2;
+    saveModel();
+    slipOptionsSeen = 0;
+    setModalDialogObserver(acceptRunOptions);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 60000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(slipOptionsSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    bool completed = false;
+    for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
+    EXPECT_TRUE(completed);
+    for (int e = 0; e < 2; ++e)
+        EXPECT_NEAR(memberEndForcesOf(model.barCurve->lineElements[e]->lineElementNumber)[6], P * k / (k + EA), 1e-9 * P) << e;
+    const double tau = 0.5 * P / (k + EA) * SlipBarModel::axialElasticity / SlipBarModel::L;
+    ASSERT_EQ(elementScalarResultCount, 2);
+    EXPECT_NEAR(elementScalarResults[0], tau, 1e-9 * P);
+    EXPECT_NEAR(elementScalarResults[1], -tau, 1e-9 * P);
+    saveScreenshot(mainFrameWindow, "slip-curve-strain-solved-from-menu");
 }
 
 // The slip elements join the nodes of the bar's curve to their own curve's: the model file
