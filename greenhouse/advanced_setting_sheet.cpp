@@ -54,8 +54,8 @@ constexpr DialogItemTemplate clampItems[] = {
     {clampPictureItem, itemPicture, "", 170, 4, 100, 56, 0},
     {clampRowPictureItem, itemPicture, "", 170, 64, 100, 40, 0},
     {clampDiagramItem, itemPicture, "", 170, 108, 100, 56, 0},
-    LABEL(31, "C Factor", 6, 137), EDIT(clampCItem, 50, 136),
-    LABEL(32, "Fyp Factor", 90, 137), EDIT(clampFypItem, 134, 136),
+    {31, itemStaticText, "C Factor", 6, 137, 42, 9, 0}, EDIT(clampCItem, 50, 136),
+    {32, itemStaticText, "Fyp Factor", 88, 137, 45, 9, 0}, EDIT(clampFypItem, 135, 136),
     {fypByDisplacementItem, itemCheckBox, "Fyp factor by displacement", 6, 152, 120, 10, 0},
 };
 #undef ROW
