@@ -23,7 +23,6 @@
 // The items are the workbook kinds in order.
 void handleGreenhouseExcelMenu(int16_t position) { saveGreenhouseSpreadsheet(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateGreenhouseSolveMenuState() {

@@ -7,7 +7,6 @@
 
 void handleGreenhouseExcelMenu(int16_t position);
 void handleAttributeDisplayMenu(int16_t position);
-void handleNumberDisplayMenu(int16_t position);
 void handleGreenhouseDynamicResponseMenu(int16_t position);
 
 void updateGreenhouseSolveMenuState();

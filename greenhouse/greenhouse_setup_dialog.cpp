@@ -3,11 +3,17 @@
 // picture number follows the choices and the group under the pointer.
 // LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program). A
 // changed set-up is built as the new model (`resetGreenhouseModel`). The preview of a recent
-// project is the end view of its spans with the table of rafters and purlins.
+// project builds its members, draws them as the view turns them with the house's length,
+// width and crest height, and the table of rafters and purlins, and empties the model again.
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 
+#include "graphics/rendering/line_element_symbols.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/design_worksheet.h"
+#include "greenhouse/dimension_annotation.h"
+#include "greenhouse/greenhouse_members.h"
+#include "greenhouse/solid_ground_box.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/definition_bar.h"
@@ -16,6 +22,7 @@
 
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
@@ -109,17 +116,17 @@ const std::vector<DialogItemTemplate> newProjectItems = withHouseItems(
     {itemHeadline, itemStaticText, "New Project", 6, 4, 200, 12, 0},
     {{worksheetButton, itemPushButton, "Worksheet", 260, 138, 76, 14, 0},
      {itemOk, itemDefaultButton, "Start", 216, 166, 120, 14, 0},
-     {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 182, 178, 0},
+     {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 182, 204, 0},
      {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 170, 10, 0},
      {recentList, itemListBox, "", 350, 28, 170, 48, 0},
-     {previewPicture, itemPicture, "", 350, 80, 170, 74, 0},
-     {openSelectedButton, itemPushButton, "Open the selected", 350, 160, 83, 14, 0},
-     {searchFileButton, itemPushButton, "Search File", 437, 160, 83, 14, 0}});
+     {previewPicture, itemPicture, "", 350, 80, 170, 100, 0},
+     {openSelectedButton, itemPushButton, "Open the selected", 350, 186, 83, 14, 0},
+     {searchFileButton, itemPushButton, "Search File", 437, 186, 83, 14, 0}});
 
 const DialogTemplate setupTemplates[] = {
     {greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems.data(),
      (int32_t)setupItems.size(), nullptr},
-    {greenhouseNewProjectTemplate, "New Project", 532, 188, newProjectItems.data(),
+    {greenhouseNewProjectTemplate, "New Project", 532, 214, newProjectItems.data(),
      (int32_t)newProjectItems.size(), nullptr}};
 DialogTemplateTable setupTemplateTable(setupTemplates, 2);
 
@@ -182,35 +189,9 @@ const char* text(const PreviewText& t) { return greenhouseKoreanTexts ? t.korean
 bool previewRead = false;
 BitmapRef previewBitmap = nullptr;
 
-// Points of the end view of the house, spans side by side, y up; a pair of points a line.
-std::vector<std::pair<double, double>> houseOutline() {
-    const GreenhouseDefinition& d = greenhouseDefinition;
-    const double width = d.baseWidth > 0 ? d.baseWidth : defaultSimpleArchBaseWidth;
-    const double side = std::max(0.0, std::min(d.sideHeight, d.crestHeight));
-    const double crest = std::max(d.crestHeight, side);
-    const int spans = std::max<int>(1, houseSetup.spanCount);
-    std::vector<std::pair<double, double>> lines;
-    constexpr int pieces = 16;
-    for (int k = 0; k < spans; ++k) {
-        const double x0 = k * width;
-        if (side > 0) {
-            lines.push_back({x0, 0}), lines.push_back({x0, side});
-            lines.push_back({x0 + width, 0}), lines.push_back({x0 + width, side});
-        }
-        // The roof arc from eave to eave through the crest (a parabola).
-        for (int i = 0; i < pieces; ++i) {
-            for (int j = i; j <= i + 1; ++j) {
-                const double t = (double)j / pieces, u = 2 * t - 1;
-                lines.push_back({x0 + t * width, side + (crest - side) * (1 - u * u)});
-            }
-        }
-    }
-    lines.push_back({0, 0}), lines.push_back({spans * width, 0});
-    return lines;
-}
-
-// The drawing area's edges in the picture: 20 pixels in at the sides, 53 below the top.
-constexpr int32_t previewSideMargin = 20, previewTopMargin = 53;
+// The drawing area's edges in the picture: 20 pixels in at the sides, 53 below the top (the
+// table), 30 above the bottom (the width's dimension below the feet).
+constexpr int32_t previewSideMargin = 20, previewTopMargin = 53, previewBottomMargin = 30;
 
 void drawPreviewTable(int32_t left, int32_t top) {
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -246,40 +227,83 @@ void drawPreviewTable(int32_t left, int32_t top) {
     selectPen(kept);
 }
 
+// The three dimensions of the previewed house: its length along the left wall's feet, its
+// base width between the last frame's feet and its crest height beside the right foot.
+void drawPreviewDimensions() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (modelTables.curveCount < 1 || f.frameCount < 1 || f.memberListCount < 4) return;
+    const int16_t last = (int16_t)(f.frameCount - 1);
+    const Curve* firstCurve = modelTables.curveTable[0];
+    const Curve* firstLeftSide = f.frameMembers[leftWallList][0];
+    const Curve* lastLeftSide = f.frameMembers[leftWallList][last];
+    const Curve* lastRightSide = f.frameMembers[f.rightWallList][last];
+    const Curve* lastLeftRoof = f.frameMembers[leftRoofList][last];
+    if (!firstCurve || !firstLeftSide || !lastLeftSide || !lastRightSide || !lastLeftRoof) return;
+    const double* leftFoot = lastLeftSide->endPoints[0]->coordinates;
+    const double* rightFoot = lastRightSide->endPoints[0]->coordinates;
+    drawDimensionAnnotation(firstCurve->endPoints[0]->coordinates, leftFoot, -2,
+                            leftFoot[2] - firstLeftSide->endPoints[0]->coordinates[2], nullptr, dimensionLabelValue);
+    const double width = simpleArchHouse ? greenhouseDefinition.baseWidth : rightFoot[0] - leftFoot[0];
+    drawDimensionAnnotation(leftFoot, rightFoot, -2, width, nullptr, dimensionLabelValue);
+    drawDimensionAnnotation(rightFoot, lastLeftRoof->endPoints[1]->coordinates, -1, greenhouseDefinition.crestHeight,
+                            nullptr, dimensionLabelValue);
+}
+
 void drawPreviewPicture(int32_t width, int32_t height) {
     const int32_t left = previewSideMargin, right = width - previewSideMargin;
-    const int32_t top = previewTopMargin, bottom = height - 1;
+    const int32_t top = previewTopMargin, bottom = height - 1 - previewBottomMargin;
     if (!previewRead) {
         setTransparentBackground(true);
         drawTextAt(left, top + 10, text(previewMissing));
         return;
     }
-    // The house fitted to the area and centred in it (screen y down).
-    const std::vector<std::pair<double, double>> lines = houseOutline();
+    // The house as the view turns it, at one pixel a unit about its centre...
+    ViewState.mainScale = 1.0;
+    for (int k = 0; k < 3; ++k) ViewState.panOffset[k] = 0;
+    ViewState.windowCentre[0] = ViewState.windowCentre[1] = 0;
+    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+    updateScaledViewMatrix();
     double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
-    for (const auto& p : lines) {
-        const double q[2] = {p.first, -p.second};
-        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], q[k]), high[k] = std::max(high[k], q[k]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        projectPointToScreen(node->coordinates, node->screenCoordinates, 2);
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::min(low[k], node->screenCoordinates[k]);
+            high[k] = std::max(high[k], node->screenCoordinates[k]);
+        }
     }
+    // ...then fitted to the area and centred in it. A house without height or width on the
+    // screen leaves the other direction to decide the scale.
     const double centre[2] = {(double)(int32_t)((left + right) * 0.5), (double)(int32_t)((top + bottom) * 0.5)};
-    // A house of no height or width leaves the other direction to decide the scale.
     const double ratioX = high[0] > low[0] ? (right - left) / (high[0] - low[0]) : 1e29;
     const double ratioY = high[1] > low[1] ? (bottom - top) / (high[1] - low[1]) : 1e29;
     const double scale = std::min(ratioX, ratioY) < 1e29 ? std::min(ratioX, ratioY) : 1.0;
-    const double offset[2] = {centre[0] - (high[0] + low[0]) * scale * 0.5,
-                              centre[1] - (high[1] + low[1]) * scale * 0.5};
-    auto screen = [&](const std::pair<double, double>& p, int k) {
-        const double v = k == 0 ? p.first : -p.second;
-        return (int32_t)std::lround(v * scale + offset[k]);
-    };
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        moveToPoint(screen(lines[i], 0), screen(lines[i], 1));
-        lineToPoint(screen(lines[i + 1], 0), screen(lines[i + 1], 1));
-        // The line covers its first point only: the last one too.
-        moveToPoint(screen(lines[i + 1], 0), screen(lines[i + 1], 1));
-        lineToPoint(screen(lines[i + 1], 0) + 1, screen(lines[i + 1], 1));
+    double offset[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) offset[k] = centre[k] - (high[k] + low[k]) * scale * 0.5;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 2; ++k) {
+            double& c = modelTables.nodeTable[i]->screenCoordinates[k];
+            c = c * scale + offset[k];
+        }
+    // The dimensions project through the same fit.
+    ViewState.mainScale = scale;
+    ViewState.panOffset[0] = offset[0], ViewState.panOffset[1] = offset[1];
+    updateScaledViewMatrix();
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* curve = modelTables.curveTable[i];
+        if (!curve) continue;
+        for (int16_t e = 0; e < curve->lineElementCount; ++e) drawLineElement(curve->lineElements[e]);
     }
+    drawPreviewDimensions();
     drawPreviewTable(left, top);
+}
+
+// The previewed house's members are the model's only while the preview is drawn.
+void buildPreviewModel() {
+    buildGreenhouseFrameGeometry();
+    generateGreenhouseMembers();
+    generateSolidGroundModel();
+    updateViewOriginFromExtents();
 }
 
 void forgetPreviewBitmap() {
@@ -295,11 +319,21 @@ void drawRecentProjectPreview(WindowRef dialog, bool read) {
     getDialogItemClientRect(dialog, previewPicture, &area);
     previewRead = read;
     if (read) simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
+    const ViewStateRecord keptView = ViewState;
+    if (read) buildPreviewModel();
     BitmapRef drawn = drawSketchBitmap(area.right - area.left, area.bottom - area.top, drawPreviewPicture);
+    if (read) ViewState = keptView;
+    updateScaledViewMatrix();
+    discardPreviewModel();
     if (!drawn) return;
     setStaticItemBitmap(dialog, previewPicture, drawn);
     forgetPreviewBitmap();
     previewBitmap = drawn;
+}
+
+void discardPreviewModel() {
+    clearModelTables();
+    clearGreenhouseMembers();
 }
 
 namespace {

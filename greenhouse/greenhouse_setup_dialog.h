@@ -36,9 +36,12 @@ extern int16_t recentListSelection;
 
 void resetGreenhouseHouseSetup();
 // Draws the house just read (or, when reading failed, "The file does not exist.") into the
-// preview picture of "New Project": the end view of its spans fitted to the area below a
-// table of rafter and purlin counts and pipe sizes.
+// preview picture of "New Project": its members built and drawn as the view turns them,
+// fitted to the area, with its length, base width and crest height, below a table of
+// rafter and purlin counts and pipe sizes. The model is empty afterwards (discardPreviewModel).
 void drawRecentProjectPreview(WindowRef dialog, bool read);
+// Empties the model tables of the preview's curves, nodes, points and property sets.
+void discardPreviewModel();
 // Low byte 0 when cancelled, 1 when ended with the set-up unchanged, 0xFF when the house
 // type, a unit or the span count changed.
 int32_t showGreenhouseDefinitionDialog(bool newProject);

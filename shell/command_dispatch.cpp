@@ -18,6 +18,7 @@
 #include "graphics/rendering/stock_pens.h"
 
 #include "analysis/drivers/seepage_slope.h"
+#include "shell/object_numbers.h"
 #include "shell/rainfall_window.h"
 #include "shell/project_window.h"
 #include "shell/slip_circle_window.h"
@@ -581,7 +582,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseFrameModel: case menuGreenhouseFrameModelKorean: handleFrameModelDisplayMenu(position); break;
     case menuGreenhouseGroundModel: case menuGreenhouseGroundModelKorean:
         handleGroundModelMenu(menuId, position); break;
-    case menuGreenhouseNumberDisplay: case menuGreenhouseNumberDisplayKorean: handleNumberDisplayMenu(position); break;
+    case menuGreenhouseNumberDisplay: case menuGreenhouseNumberDisplayKorean: handleNumberingMenu(position); break;
     case menuGreenhouseDynamicResponse: case menuGreenhouseDynamicResponseKorean:
         handleGreenhouseDynamicResponseMenu(position); break;
     case menuDiscFile: handleDiscFileMenu(position); break;

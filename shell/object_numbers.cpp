@@ -8,6 +8,7 @@
 #include "geometry/curve_chain_points.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/relative_lines.h"
+#include "greenhouse/coincident_nodes.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
@@ -472,3 +473,43 @@ void stepToLastNumber() {
 // steps are the number steps.
 void stepToPreviousMember() { stepToPreviousNumber(); }
 void stepToNextMember() { stepToNextNumber(); }
+
+NumberingMenuState& numberingMenu() {
+    static NumberingMenuState state;
+    return state;
+}
+
+// The tool just selected draws its own kind of numbers, the node tool's or the elements'.
+void startNumberingTool(int16_t) {
+    numbersShown = 1;
+    elementToolNodeNumbers = 0;
+    if (!currentViewWindow) return;
+    presentMainViewImage();
+    drawSelectionToolNumbers(false);
+}
+
+void handleNumberingMenu(int16_t item) {
+    NumberingMenuState& state = numberingMenu();
+    switch (item) {
+    case 1:
+        state.toolBeforeNumbers = toolState[wordCurrentTool];
+        selectTool(toolSelectNode);
+        startNumberingTool(0);
+        break;
+    case 2:
+        // With Ctrl the line elements are numbered along the curves, one after another.
+        sequentialElementNumbers = isKeyDown(keyControl) ? 1 : 0;
+        state.toolBeforeNumbers = toolState[wordCurrentTool];
+        selectTool(toolSelectLineElement);
+        startNumberingTool(1);
+        break;
+    case 3:
+        numbersShown = 0;
+        sequentialElementNumbers = 0;
+        redrawGraphicView(0, true, false);
+        if (state.toolBeforeNumbers >= 0) selectTool(state.toolBeforeNumbers);
+        break;
+    case 5: mergeCoincidentNodes(); break;
+    default: break;
+    }
+}

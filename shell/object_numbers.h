@@ -45,3 +45,14 @@ void stepToFirstNumber();
 void stepToLastNumber();
 void stepToPreviousMember();
 void stepToNextMember();
+
+// The greenhouse edition's View > "Show Number": 1 "Node Number", 2 "Element Number" (with
+// Ctrl along the curves), 3 "Remove Number" (the tool before the numbers comes back), 5
+// "Merge Nodes".
+void handleNumberingMenu(int16_t item);
+// Numbers on for the node (kind 0) or element (1) tool just selected, drawn over the view.
+void startNumberingTool(int16_t kind);
+struct NumberingMenuState {
+    int16_t toolBeforeNumbers = -1;
+};
+NumberingMenuState& numberingMenu();

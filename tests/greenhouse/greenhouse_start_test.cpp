@@ -28,7 +28,11 @@
 #include "platform/interface_language.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "mesh/node_coalescing.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/object_numbers.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
@@ -637,3 +641,104 @@ TEST_F(GreenhouseFirstStart, ANewHouseOfSpansTakesTheOtherHousesDefaultsAndOneSp
 }
 
 }  // namespace
+
+namespace {
+
+std::string menuText(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
+
+bool chooseNumberingItem(const char* english, const char* korean) {
+    const bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, menuText("View", "보기").c_str(),
+                                                  menuText("Show Number", "번호 표시").c_str(), menuHandles.numberDisplay,
+                                                  menuText(english, korean).c_str());
+    pumpFor(100);
+    return chosen;
+}
+
+}  // namespace
+
+// View > "Show Number": "Node Number" puts the node tool up with the nodes' numbers in blue
+// over the house, "Element Number" the element tool with the elements' in red, and "Remove
+// Number" takes them off and gives back the tool that was current before.
+TEST_F(GreenhouseFirstStart, ShowNumberLabelsTheNodesOrElementsUntilRemoved) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+    };
+    start();
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(100);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    // Above the view hint, which is blue too.
+    const PixelRect house = {client.left, client.top, client.right, client.bottom - 90};
+    constexpr int red = 0, blue = 2;
+    const int16_t before = toolState[wordCurrentTool];
+    const int32_t blueBefore = shownPixelsOf(blue, house), redBefore = shownPixelsOf(red, house);
+
+    ASSERT_TRUE(chooseNumberingItem("Node Number", "절점 번호"));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_TRUE(numbersShown);
+    EXPECT_GT(shownPixelsOf(blue, house), blueBefore + 200);
+    saveScreenshot(mainFrameWindow, "greenhouse-node-numbers");
+    ASSERT_TRUE(chooseNumberingItem("Remove Number", "번호 지우기"));
+    EXPECT_FALSE(numbersShown);
+    EXPECT_EQ(toolState[wordCurrentTool], before);
+    EXPECT_EQ(shownPixelsOf(blue, house), blueBefore);
+
+    ASSERT_TRUE(chooseNumberingItem("Element Number", "요소 번호"));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectLineElement);
+    EXPECT_GT(shownPixelsOf(red, house), redBefore + 200);
+    saveScreenshot(mainFrameWindow, "greenhouse-element-numbers");
+    ASSERT_TRUE(chooseNumberingItem("Remove Number", "번호 지우기"));
+    EXPECT_EQ(toolState[wordCurrentTool], before);
+    EXPECT_EQ(shownPixelsOf(red, house), redBefore);
+}
+
+namespace {
+
+// What the merge's two dialogs are answered with, and the status the second one showed.
+struct MergeAnswers {
+    int16_t tolerance = itemCancel, status = itemCancel;
+    int asked = 0;
+    std::string statusText;
+} mergeAnswers;
+
+}  // namespace
+
+// "Merge Nodes": a frame's foot moved onto a node of its roof is a member end lying on
+// another node. Cancel in the tolerance dialog or in the status dialog changes nothing;
+// Absorb and O.K. say "1 node was absorbed into 1 node." and leave both members on one node.
+TEST_F(GreenhouseFirstStart, MergeNodesJoinsAMemberEndWithTheNodeItLiesOn) {
+    answer = [](WindowRef d, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) clickDialogButton(getDialogItem(d, itemOk));
+        if (number == absorptionToleranceDialog) pressDialogItem(d, mergeAnswers.tolerance);
+        if (number == absorptionStatusDialog) {
+            ++mergeAnswers.asked;
+            mergeAnswers.statusText = itemText(d, 4);
+            pressDialogItem(d, mergeAnswers.status);
+        }
+    };
+    start();
+    ASSERT_NE(currentViewWindow, nullptr);
+    Curve* wall = greenhouseFrames.frameMembers[leftWallList][0];
+    Curve* roof = greenhouseFrames.frameMembers[leftRoofList][0];
+    ASSERT_GT(roof->nodeCount, 2);
+    Node* foot = wall->nodes[0];
+    Node* onRoof = roof->nodes[1];
+    for (int k = 0; k < 3; ++k) foot->coordinates[k] = onRoof->coordinates[k];
+    const int32_t nodes = modelTables.nodeCount;
+
+    const struct { int16_t tolerance, status; int asked; bool merged; } steps[] = {
+        {itemCancel, itemOk, 0, false}, {itemOk, itemCancel, 1, false}, {itemOk, itemOk, 1, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << step.tolerance << ", status " << step.status);
+        mergeAnswers = {step.tolerance, step.status, 0, ""};
+        ASSERT_TRUE(chooseNumberingItem("Merge Nodes", "절점 병합"));
+        pumpFor(100);
+        EXPECT_EQ(mergeAnswers.asked, step.asked);
+        if (step.asked) EXPECT_EQ(mergeAnswers.statusText, "1 node was absorbed into 1 node.");
+        EXPECT_EQ(modelTables.nodeCount, step.merged ? nodes - 1 : nodes);
+        EXPECT_EQ(wall->nodes[0] == roof->nodes[1], step.merged);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->workLink, nullptr);
+    }
+    saveScreenshot(mainFrameWindow, "greenhouse-merged-nodes");
+}

@@ -359,6 +359,7 @@ namespace {
 // A house of three propped arches, 8 wide, eaves at 2 and crests at 4 (frame unit cm).
 constexpr double savedBaseWidth = 8, savedSideHeight = 2, savedCrestHeight = 4;
 constexpr int16_t savedSpans = 3;
+constexpr double launchShieldWidth = 0.5;
 
 void setSavedHouse() {
     houseSetup = {2, savedSpans, 0, 2, 1, 2};
@@ -395,33 +396,68 @@ int32_t darkPixelsIn(WindowRef d, int32_t left, int32_t top, int32_t right, int3
     return count;
 }
 
-// The preview of the saved house: its three arches fitted into the picture's area (20
-// pixels in at the sides, 53 below the top, to the last row) and centred, the table above.
+bool redNear(WindowRef d, double x, double y) {
+    const int32_t px = (int32_t)x, py = (int32_t)y;
+    for (int32_t j = py - 1; j <= py + 1; ++j)
+        for (int32_t i = px - 1; i <= px + 1; ++i)
+            if (const uint32_t c = previewPixel(d, i, j); (c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && ((c >> 16) & 0xFF) < 80)
+                return true;
+    return false;
+}
+
+int32_t bluePixelsIn(WindowRef d, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t count = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            const uint32_t c = previewPixel(d, x, y);
+            count += ((c >> 16) & 0xFF) > 128 && (c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100;
+        }
+    return count;
+}
+
+// The preview of the saved house in the view as launched (looking along the house): the
+// house the file sums up (its type, spans, sizes and sections) with the rest of the
+// definition in force, whose shield (set before the launch) puts the walls' feet 0.5
+// outside the column lines at -12 and 12 (the spans a base width apart about the centre
+// line). Its members fitted into the picture's area (20 pixels in at the sides, 53 below the top, 30
+// above the bottom) and centred, the width's dimension below the feet and the crest
+// height's beside the right foot, the table above.
 void expectSavedHousePreview(WindowRef d) {
     PixelRect r;
     getDialogItemClientRect(d, 25, &r);
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     ASSERT_GE(w, 241) << "the table is 220 pixels from the area's left edge";
-    const int32_t L = 20, R = w - 20, T = 53, B = h - 1;
-    const double width = savedSpans * savedBaseWidth;
-    const double scale = std::min((R - L) / width, (B - T) / savedCrestHeight);
+    const int32_t L = 20, R = w - 20, T = 53, B = h - 31;
+    ASSERT_GT(B - T, 40);
+    const double half = savedSpans * savedBaseWidth / 2 + launchShieldWidth;
+    const double scale = std::min((R - L) / (2 * half), (B - T) / savedCrestHeight);
     const double cx = (int32_t)((L + R) * 0.5), cy = (int32_t)((T + B) * 0.5);
-    auto X = [&](double x) { return cx + (x - width / 2) * scale; };
+    auto X = [&](double x) { return cx + x * scale; };
     auto Y = [&](double y) { return cy + (savedCrestHeight / 2 - y) * scale; };
-    for (int k = 0; k < savedSpans; ++k) {
-        const double x0 = k * savedBaseWidth;
-        EXPECT_TRUE(darkNear(d, X(x0 + savedBaseWidth / 2), Y(savedCrestHeight))) << "crest of span " << k;
-        EXPECT_TRUE(darkNear(d, X(x0), Y(savedSideHeight))) << "eave of span " << k;
-        EXPECT_TRUE(darkNear(d, X(x0), Y(0))) << "foot of span " << k;
-        // Inside the house, away from every line.
-        EXPECT_FALSE(darkNear(d, X(x0 + savedBaseWidth / 2), Y(savedSideHeight / 2))) << "inside span " << k;
-        // Half-way up the arch: the parabola through eaves and crest.
-        const double u = 0.5;
-        EXPECT_TRUE(darkNear(d, X(x0 + savedBaseWidth * (1 + u) / 2),
-                             Y(savedSideHeight + (savedCrestHeight - savedSideHeight) * (1 - u * u))))
-            << "arch of span " << k;
+    // The crests (a red extension line runs along their level), eaves and feet.
+    for (double crest : {-8.0, 0.0, 8.0}) {
+        const int32_t x = (int32_t)X(crest), y = (int32_t)Y(savedCrestHeight);
+        EXPECT_GT(darkPixelsIn(d, x - 6, y - 1, x + 6, y + 3), 0) << "crest at " << crest;
     }
-    EXPECT_TRUE(darkNear(d, X(width), Y(0)));
+    for (double side : {-1.0, 1.0}) {
+        EXPECT_TRUE(darkNear(d, X(side * 12), Y(savedSideHeight))) << "eave " << side;
+        EXPECT_TRUE(darkNear(d, X(side * half), Y(0))) << "foot " << side;
+    }
+    // Above the valleys, away from every line.
+    EXPECT_FALSE(darkNear(d, X(-4), Y(3.6)));
+    EXPECT_FALSE(darkNear(d, X(4), Y(3.6)));
+    // The width: extension lines 5 to 25 pixels below the feet, the dimension line 15
+    // below, its value "25" in blue on it.
+    EXPECT_TRUE(redNear(d, X(-half), Y(0) + 20));
+    EXPECT_TRUE(redNear(d, X(half), Y(0) + 20));
+    EXPECT_TRUE(redNear(d, X(-half / 2), Y(0) + 15));
+    EXPECT_GT(bluePixelsIn(d, (int32_t)cx - 15, (int32_t)Y(0) + 8, (int32_t)cx + 15, (int32_t)Y(0) + 28), 5);
+    // The crest height: the line 15 pixels left of the right foot from the ground to the
+    // crest's level, broken around its label.
+    EXPECT_TRUE(redNear(d, X(half) - 15, Y(0) - 3));
+    EXPECT_TRUE(redNear(d, X(half) - 15, Y(savedCrestHeight) + 3));
+    EXPECT_GT(bluePixelsIn(d, (int32_t)X(half) - 25, (int32_t)Y(savedCrestHeight * 0.75),
+                           (int32_t)X(half) - 5, (int32_t)Y(savedCrestHeight * 0.25)), 5);
     // The table: grey rules, black frame (L+20, T-52)-(L+220, T-1).
     EXPECT_EQ(previewPixel(d, L + 40, T - 35) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(previewPixel(d, L + 60, T - 45) & 0xFFFFFF, 0x808080u);
@@ -437,6 +473,7 @@ void expectSavedHousePreview(WindowRef d) {
 struct OpenRoad {
     const char* name;
     bool search;   // "Search File" with the file typed, else "Open the selected"
+    bool start;    // neither: "Start" with the house being set up
 };
 OpenRoad currentRoad;
 std::string savedHousePath;
@@ -452,6 +489,9 @@ void previewAndOpen(WindowRef d) {
     ASSERT_EQ(getControlSelection(list), 0);
     EXPECT_EQ(projectSetupPicture, 800);
     expectSavedHousePreview(d);
+    // The preview's members were the model's only while it was drawn.
+    EXPECT_EQ(modelTables.curveCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, 0);
     EXPECT_TRUE(isWindowEnabled(getDialogItem(d, 29)));
     pumpFor(100);
     saveScreenshot(d, "greenhouse-new-project-preview");
@@ -472,6 +512,10 @@ void previewAndOpen(WindowRef d) {
     EXPECT_NE(previewPixel(d, 60, 18) & 0xFFFFFF, 0x808080u);
     EXPECT_NE(previewPixel(d, 110, 1) & 0xFFFFFF, 0u);
     saveScreenshot(d, "greenhouse-new-project-missing");
+    if (currentRoad.start) {
+        clickDialogButton(getDialogItem(d, itemOk));
+        return;
+    }
     if (currentRoad.search) {
         // The file dialog is answered with the saved project. The button's command comes
         // through the dialog's loop after the click, so the answer stays set until it has.
@@ -519,7 +563,8 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
     ASSERT_TRUE(saveModelToPath(savedHousePath.c_str()));
     shutDownProgram();
 
-    for (const OpenRoad road : {OpenRoad{"Open the selected", false}, OpenRoad{"Search File", true}}) {
+    for (const OpenRoad road : {OpenRoad{"Open the selected", false, false}, OpenRoad{"Search File", true, false},
+                                OpenRoad{"Start", false, true}}) {
         SCOPED_TRACE(road.name);
         currentRoad = road;
         const ProductVariant keptVariant = productVariant;
@@ -531,6 +576,8 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
         productVariant = keptVariant;
         resetGreenhouseHouseSetup();
         resetGreenhouseDefinition();
+        greenhouseDefinition.isAutomaticShieldWidth = 0;
+        greenhouseDefinition.windShieldWidth = greenhouseDefinition.columnPositions[0] = launchShieldWidth;
         static int opened;
         opened = 0;
         answerNewProject = [](WindowRef d) {
@@ -550,6 +597,19 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(projectSetupDialog, nullptr);
         EXPECT_NE(currentViewWindow, nullptr);
+        if (road.start) {
+            // The previews emptied the model: Start builds the house set up, one simple arch
+            // of the definition's frames.
+            EXPECT_EQ(houseSetup.houseVariant, 0);
+            EXPECT_EQ(houseSetup.spanCount, 1);
+            EXPECT_GT(modelTables.curveCount, 0);
+            EXPECT_GT(modelTables.nodeCount, 0);
+            EXPECT_EQ(greenhouseFrames.frameCount, greenhouseDefinition.rafterCount);
+            EXPECT_TRUE(greenhouseFramesInModel());
+            saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-started-after-preview.png").c_str());
+            shutDownProgram();
+            continue;
+        }
         EXPECT_EQ(std::string(modelFilePath), savedHousePath);
         EXPECT_EQ(houseSetup.houseVariant, 2);
         EXPECT_EQ(houseSetup.spanCount, savedSpans);
