@@ -6705,6 +6705,111 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     EXPECT_EQ(fromFirst, 0);
 }
 
+// "Clipping Plane" chosen as the object with the tool off: the plane and cube switches
+// draw the plane's quadrilateral in red and the model's box in blue over the cut and
+// nothing else, in software and OpenGL; with "Show Clip Plane/Cross Plane" off neither.
+TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitchesAreOn) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-frame-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    wantedObject = "Clipping Plane";
+    script.display = answerPlaneObject;
+    Picture framed = contour(21, "clip-frame-on");
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    static int16_t frameSwitch = 32;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameSwitch));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    Picture bare = contour(21, "clip-frame-off");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
+    using Edge = std::pair<std::array<double, 3>, std::array<double, 3>>;
+    std::vector<Edge> boxEdges, planeEdges;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (int c = 0; c < 4; ++c) {
+            std::array<double, 3> from{}, to{};
+            from[a] = to[a] = modelExtents[c & 1][a];
+            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
+            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
+            boxEdges.push_back({from, to});
+        }
+    }
+    // The plane x = middle of the bar: its corners on the box's four edges along x.
+    const double x = ClippingPlane.point[0];
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int c = 0; c < 4; ++c) {
+        std::array<double, 3> p0{x, modelExtents[(int)ring[c][0]][1], modelExtents[(int)ring[c][1]][2]};
+        std::array<double, 3> p1{x, modelExtents[(int)ring[c + 1][0]][1], modelExtents[(int)ring[c + 1][1]][2]};
+        planeEdges.push_back({p0, p1});
+    }
+    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+    auto windowEnds = [](const Edge& e, double out[2][2]) {
+        int32_t w[2];
+        projectPointToWindow(e.first.data(), w);
+        out[0][0] = w[0], out[0][1] = w[1];
+        projectPointToWindow(e.second.data(), w);
+        out[1][0] = w[0], out[1][1] = w[1];
+    };
+    auto check = [&](const Picture& on, const Picture& off, double slack) {
+        int32_t inside = 0, hits = 0, changed = 0, strays = 0;
+        for (const auto* edges : {&boxEdges, &planeEdges})
+            for (const Edge& e : *edges) {
+                double w[2][2];
+                windowEnds(e, w);
+                int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+                if (px < 2 || py < 2 || px >= on.width() - 2 || py >= on.height() - 2) continue;
+                ++inside;
+                hits += on.near(px, py, 1, edges == &boxEdges ? blue : red);
+            }
+        for (int32_t py = 2; py < on.height() - 2; ++py)
+            for (int32_t px = 2; px < on.width() - 2; ++px) {
+                if (on.at(px, py) == off.at(px, py)) continue;
+                ++changed;
+                double nearest = 1e9;
+                for (const auto* edges : {&boxEdges, &planeEdges})
+                    for (const Edge& e : *edges) {
+                        double w[2][2];
+                        windowEnds(e, w);
+                        nearest = std::min(nearest, distanceToSegment(px, py, w[0], w[1]));
+                    }
+                strays += nearest > slack;
+            }
+        EXPECT_GE(inside, 10);
+        EXPECT_EQ(hits, inside);
+        EXPECT_GT(changed, 500);
+        EXPECT_EQ(strays, 0);
+    };
+    {
+        SCOPED_TRACE("software");
+        check(framed, bare, 1.0);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    frameSwitch = 33;
+    Picture framedGl = contour(21, "clip-frame-on-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    frameSwitch = 32;
+    Picture bareGl = contour(21, "clip-frame-off-opengl");
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 0);
+    {
+        SCOPED_TRACE("OpenGL");
+        check(framedGl, bareGl, 1.5);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // The ring contoured with "Outline in black" chosen in the Contour Display dialog: in the
 // quad tree, polygon and z-buffer pictures a pixel is black exactly where the hidden-line
 // outline picture (Graphic > "Outline") has its line and the bands cover it, and every
