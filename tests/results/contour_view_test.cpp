@@ -61,6 +61,9 @@
 #include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
+#include "model/model_file_reader.h"
+#include "results/animation_files.h"
+#include "results/animation_player.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -105,6 +108,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -2500,6 +2504,148 @@ TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUnd
             for (int32_t dx = -1; dx <= 1; ++dx)
                 EXPECT_EQ(framePixel(last, rowBytes, at[0] + dx, at[1] + dy), (ColorRef)0xFFFFFF) << j;
     }
+    EXPECT_NE(animationPlayerWindow(), nullptr) << "the recording is played";
+    closeAnimationPlayer();
+    screenPreferences.windowBackground = keptBackground;
+}
+
+namespace {
+
+// The horizontal extent (first and last column) of the pixels of a colour in the dialog's
+// preview area; -1 for a colour it does not show.
+struct PreviewSpan {
+    int32_t first = -1, last = -1;
+    int32_t width() const { return first < 0 ? -1 : last - first; }
+};
+PreviewSpan previewSpanOf(WindowRef canvas, ColorRef colour) {
+    PixelRect client;
+    getClientRect(canvas, &client);
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    DcRef dc = acquireWindowDc(canvas);
+    PreviewSpan span;
+    for (int32_t y = client.top; dc && y < client.bottom; ++y)
+        for (int32_t x = client.left; x < client.right; ++x) {
+            if (getPixelColor(dc, x, y) != colour) continue;
+            span.first = span.first < 0 ? x : std::min(span.first, x);
+            span.last = std::max(span.last, x);
+        }
+    releaseWindowDc();
+    setCurrentDrawingDc(previous);
+    return span;
+}
+
+}  // namespace
+
+// Animate with 20 frames at a typed factor of 400: the dialog's preview shows the red wires
+// of the strip stretched by 1 + 400 e (e = P / E h) against the grey ones at rest, the
+// moved one filling 0.85 of the area. O.K. writes "Deform.ani" beside the model: 20 frames
+// with the factors 0, 20, ... 380, each the full view and equal to the frame drawn at that
+// factor, and the player opens on it. Afterwards the coordinates, the grid switch and the
+// view are as before. The file cut short is refused by the player.
+TEST_F(StretchedStrip, TheAnimationIsWrittenBesideTheModelPlayedAndPreviewedAtTheTypedFactor) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    closeAnimationPlayer();
+    const uint8_t keptGrid = gridPlanes.gridShown;
+    Picture before = Picture::of(ViewCanvas.dc);
+    static PreviewSpan moved, rest, movedNoRest, restNoRest;
+    static int32_t areaSide = 0;
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
+        clickDialogButton(getDialogItem(dialog, 13));   // undeformed Wireframe
+        clickDialogButton(getDialogItem(dialog, 25));   // Red
+        clickDialogButton(getDialogItem(dialog, 27));   // undeformed Gray
+        replaceDialogFieldText(dialog, 21, "20");
+        replaceDialogFieldText(dialog, 33, "400");
+        pumpFor(30);
+        WindowRef canvas = getDialogItem(dialog, 6);
+        PixelRect area;
+        getClientRect(canvas, &area);
+        areaSide = std::min(area.right - area.left, area.bottom - area.top);
+        saveScreenshot(dialog, "deformed-shape-preview");
+        moved = previewSpanOf(canvas, stockPenColor(penRed1));
+        rest = previewSpanOf(canvas, stockPenColor(penSilver1));
+        clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape: the moved wires alone
+        pumpFor(30);
+        saveScreenshot(dialog, "deformed-shape-preview-alone");
+        movedNoRest = previewSpanOf(canvas, stockPenColor(penRed1));
+        restNoRest = previewSpanOf(canvas, stockPenColor(penSilver1));
+        clickDialogButton(getDialogItem(dialog, 13));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 1));   // Animate
+    ASSERT_TRUE(pumpUntil([] { return animationPlayerWindow() != nullptr; }, 20000));
+    script.deformed = nullptr;
+    saveScreenshot(animationPlayerWindow(), "deformed-shape-animation-player");
+
+    const double stretch = 1 + 400 * P / (E * h);
+    ASSERT_GT(moved.width(), 100);
+    ASSERT_GT(rest.width(), 100);
+    // Both start at x = 0, where the moved wires cover the grey ones.
+    const double restWidth = rest.last - moved.first;
+    EXPECT_NEAR(moved.width() / restWidth, stretch, 2.0 / restWidth);
+    EXPECT_NEAR(moved.width(), 0.85 * areaSide, 2.0);
+    EXPECT_EQ(restNoRest.width(), -1);
+    EXPECT_EQ(movedNoRest.width(), moved.width());
+
+    // The factors and the file.
+    ASSERT_EQ(recordedDeformedShapeFrameCount(), 20);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_NEAR(recordedDeformedShapeFrameFactor(i), 20.0 * i, 1e-9 * 400) << i;
+    const std::string path = deformedShapeAnimationPath();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(modelFilePath).parent_path());
+    EXPECT_EQ(std::filesystem::path(path).filename(), "Deform.ani");
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    AnimationFrameTable table;
+    const char* refusal = nullptr;
+    ASSERT_TRUE(readAnimationHeader(file, &table, &refusal)) << (refusal ? refusal : "");
+    ASSERT_EQ(table.frameCount(), 20);
+    const int32_t width = getBitmapWidth(ViewCanvas.bitmap), height = getBitmapHeight(ViewCanvas.bitmap);
+    for (int32_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table.rects[(size_t)i].right, width - 1);
+        EXPECT_EQ(table.rects[(size_t)i].bottom, height - 1);
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(readAnimationFrame(file, table, i, &pixels));
+        int32_t rowBytes = 0;
+        const uint8_t* drawn = recordedDeformedShapeFrame(i, &rowBytes);
+        ASSERT_NE(drawn, nullptr);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < height; ++y)
+            differing += std::memcmp(pixels.data() + (size_t)y * 4 * width, drawn + (size_t)y * rowBytes, (size_t)4 * width) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+    std::fclose(file);
+    EXPECT_EQ(animationPlayer().path, path);
+    EXPECT_EQ(animationPlayer().table.frameCount(), 20);
+
+    // As before, bit for bit.
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    EXPECT_EQ(gridPlanes.gridShown, keptGrid);
+    Picture after = Picture::of(ViewCanvas.dc);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < after.height(); ++y)
+        for (int32_t x = 0; x < after.width(); ++x) changed += after.at(x, y) != before.at(x, y);
+    EXPECT_EQ(changed, 0);
+    closeAnimationPlayer();
+    pumpFor(30);
+
+    // Cut short, the file is refused and no player opens.
+    const std::string cut = (std::filesystem::path(path).parent_path() / "Deform-cut.ani").string();
+    std::filesystem::copy_file(path, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(startAnimationPlayer(cut.c_str()));
+        EXPECT_EQ(animationPlayerWindow(), nullptr);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+    std::filesystem::remove(cut);
     screenPreferences.windowBackground = keptBackground;
 }
 
