@@ -7248,9 +7248,10 @@ TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) 
         if (picture.at(top[0], top[1]) == invalidColor) continue;
         ++tipsInside;
         EXPECT_TRUE(picture.near(top[0], top[1], 1, blue)) << side[0][1] << ", " << side[0][2];
+        // "Fill diagram" is on when the window first opens.
         const double between[2] = {(q[0] + tip[0]) / 2, (q[1] + tip[1]) / 2};
         auto middle = pixel(between);
-        EXPECT_EQ(picture.at(middle[0], middle[1]), rgbColor(255, 255, 255)) << side[0][1] << ", " << side[0][2];
+        EXPECT_EQ(picture.at(middle[0], middle[1]), rgbColor(235, 235, 235)) << side[0][1] << ", " << side[0][2];
     }
     EXPECT_GE(tipsInside, 2);
 
@@ -7290,6 +7291,162 @@ TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) 
     pumpFor(20);
     EXPECT_EQ(sectionDiagramWindow, nullptr);
     EXPECT_NE(toolState[wordCurrentCommand], 314);
+}
+
+// The section diagram's controls: "Fill diagram" fills the area between the line and the
+// offsets and off leaves it white; "Display value" writes the values beside the tips and
+// off takes them away; a right-button drag moves the whole picture by the pointer's step and
+// a drag back puts it where it was; "Other Side" turns every offset over; the "Diagram
+// Scale" trackbar at its end makes every offset 2^6 times u x 0.2 size / delta model
+// lengths, the values along the line still u within 1e-9, and "Diagram Size" at its start
+// makes the picture's scale 2^-6 of the fitted one.
+TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-controls-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    contour(21, "section-controls-contour");
+    initSectionDiagramSettings();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    WindowRef window = sectionDiagramWindow;
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    const ColorRef white = rgbColor(255, 255, 255), fill = rgbColor(235, 235, 235), black = rgbColor(0, 0, 0);
+    // The middle of the widest quadrilateral between the line and the offsets.
+    auto widestMiddle = [] {
+        std::array<int32_t, 2> best{0, 0};
+        double widest = -1;
+        for (int32_t i = 0; i < sectionDiagramSegmentCount(); ++i) {
+            const SectionDiagramSegment& segment = sectionDiagramSegments()[i];
+            const SectionDiagramPoint& a = sectionDiagramPoints()[segment.ends[0]];
+            const SectionDiagramPoint& b = sectionDiagramPoints()[segment.ends[1]];
+            const double across = std::hypot(a.tip[0] - a.base[0], a.tip[1] - a.base[1]);
+            const double along = std::hypot(b.base[0] - a.base[0], b.base[1] - a.base[1]);
+            if (std::min(across, along) <= widest) continue;
+            widest = std::min(across, along);
+            best = {(a.base[0] + a.tip[0] + b.base[0] + b.tip[0]) / 4, (a.base[1] + a.tip[1] + b.base[1] + b.tip[1]) / 4};
+        }
+        return best;
+    };
+    const auto middle = widestMiddle();
+    Picture filled = Picture::of(sectionDiagramImageDc());
+    EXPECT_EQ(filled.at(middle[0], middle[1]), fill);
+    ASSERT_TRUE(clickDialogItem(window, 11));   // Fill diagram
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.fill, 0);
+    saveScreenshot(window, "section-controls-unfilled");
+    Picture bare = Picture::of(sectionDiagramImageDc());
+    EXPECT_EQ(bare.at(middle[0], middle[1]), white);
+    EXPECT_EQ(bare.countOf(fill), 0);
+
+    ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.showValues, 1);
+    saveScreenshot(window, "section-controls-values");
+    Picture labelled = Picture::of(sectionDiagramImageDc());
+    EXPECT_GT(labelled.countOf(black), bare.countOf(black) + 50);
+    ASSERT_TRUE(clickDialogItem(window, 12));
+    pumpFor(30);
+    Picture unlabelled = Picture::of(sectionDiagramImageDc());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) differing += unlabelled.at(x, y) != bare.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // Dragged with the right button by (40, 25), then back.
+    WindowRef canvas = getDialogItem(window, 100);
+    std::vector<std::array<int32_t, 4>> resting;
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        resting.push_back({p.base[0], p.base[1], p.tip[0], p.tip[1]});
+    }
+    auto drag = [&](int32_t dx, int32_t dy) {
+        simulateMousePress(canvas, 100, 100, simulatedRight);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(canvas, 100 + dx * step / 4, 100 + dy * step / 4, simulatedRight);
+            pumpFor(10);
+        }
+        simulateMouseRelease(canvas, 100 + dx, 100 + dy, simulatedRight);
+        pumpFor(20);
+    };
+    drag(40, 25);
+    saveScreenshot(window, "section-controls-dragged");
+    EXPECT_EQ(diagramDragOffset[0], 40);
+    EXPECT_EQ(diagramDragOffset[1], 25);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        EXPECT_EQ(p.base[0], resting[(size_t)i][0] + 40) << i;
+        EXPECT_EQ(p.base[1], resting[(size_t)i][1] + 25) << i;
+        EXPECT_EQ(p.tip[0], resting[(size_t)i][2] + 40) << i;
+    }
+    drag(-40, -25);
+    Picture back = Picture::of(sectionDiagramImageDc());
+    differing = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) differing += back.at(x, y) != bare.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // The other side: each tip as far from its base the other way, within a pixel.
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.side, -1);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        for (int m = 0; m < 2; ++m)
+            EXPECT_NEAR(p.tip[m] - p.base[m], -(resting[(size_t)i][2 + m] - resting[(size_t)i][m]), 1.0) << i;
+    }
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(30);
+
+    // The trackbars, moved by their keys as a user would.
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m)
+            low[m] = std::min(low[m], modelTables.nodeTable[i]->coordinates[m]),
+            high[m] = std::max(high[m], modelTables.nodeTable[i]->coordinates[m]);
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double fitted = diagramPixelScale;
+    // The thumb stands in the middle; dragged past an end it stops there.
+    auto dragThumb = [&](int16_t item, int32_t past) {
+        WindowRef trackbar = getDialogItem(window, item);
+        PixelRect r;
+        getClientRect(trackbar, &r);
+        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2, to = past > 0 ? r.right + 40 : r.left - 40;
+        simulateMousePress(trackbar, x, y);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(trackbar, to, y);
+        pumpFor(30);
+    };
+    dragThumb(3, +1);
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.scaleFactor > 60; }, 3000));
+    saveScreenshot(window, "section-controls-scaled");
+    EXPECT_DOUBLE_EQ(SectionDiagramSettings.scaleFactor, 64.0);
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        EXPECT_TRUE(std::fabs(p.value - nearU) < 1e-9 * delta || std::fabs(p.value - farU) < 1e-9 * delta) << i;
+        const double offset = std::fabs(p.value) * 0.2 * size / delta * 64.0 * diagramPixelScale *
+                              std::hypot(p.direction[0], p.direction[1]);
+        // Base and tip are each truncated toward zero, and a tip may lie past the window's edge.
+        EXPECT_NEAR(std::hypot(p.tip[0] - p.base[0], p.tip[1] - p.base[1]), offset, 3.0) << i;
+    }
+    dragThumb(1, -1);
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.sizeFactor < 0.02; }, 3000));
+    EXPECT_DOUBLE_EQ(SectionDiagramSettings.sizeFactor, 1.0 / 64);
+    EXPECT_NEAR(diagramPixelScale, fitted / 64, 1e-9 * fitted);
+    sendMessage(window, msgClose, 0, 0);
+    pumpFor(20);
+    EXPECT_EQ(sectionDiagramWindow, nullptr);
+    initSectionDiagramSettings();
 }
 
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
