@@ -32,7 +32,6 @@ SectionDiagramSettingsRecord SectionDiagramSettings;
 WindowRef sectionDiagramWindow = nullptr;
 double diagramPixelScale = 1.0, diagramDefaultScale = 0.0;
 int32_t diagramOrigin[2] = {0, 0};
-int32_t diagramDragOffset[2] = {0, 0};
 
 namespace {
 
@@ -70,6 +69,7 @@ int16_t toolBeforeDiagram = 0;
 struct DiagramDrag {
     bool pressed = false, following = false;
     int32_t anchor[2] = {0, 0}, startOffset[2] = {0, 0};
+    int32_t offset[2] = {0, 0};   // kept between drags while the window is open
 };
 DiagramDrag diagramDrag;
 
@@ -382,8 +382,8 @@ void averageAndSplitJumps() {
 }
 
 PixelPoint diagramPixel(const double p[2]) {
-    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramDragOffset[0] + diagramPixelScale * p[0]),
-                      (int32_t)(diagramOrigin[1] + diagramDragOffset[1] + diagramPixelScale * p[1])};
+    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramDrag.offset[0] + diagramPixelScale * p[0]),
+                      (int32_t)(diagramOrigin[1] + diagramDrag.offset[1] + diagramPixelScale * p[1])};
 }
 
 double trackbarFactor(int32_t position) { return std::pow(2.0, (position - trackbarMiddle) / 1000.0); }
@@ -443,7 +443,6 @@ void openClipSectionDiagram() {
     }
     setCheckBox(sectionDiagramWindow, fillBox, settings.fill != 0);
     setCheckBox(sectionDiagramWindow, valuesBox, settings.showValues != 0);
-    diagramDragOffset[0] = diagramDragOffset[1] = 0;
     diagramDrag = DiagramDrag{};
     computeClipSectionDiagram();
 }
@@ -469,11 +468,13 @@ void applySectionDiagramTrackbar(WindowRef trackbar) {
     drawClipSectionDiagram();
 }
 
+PixelPoint sectionDiagramDragOffset() { return PixelPoint{diagramDrag.offset[0], diagramDrag.offset[1]}; }
+
 void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y) {
     if (!sectionDiagramWindow) return;
     DiagramDrag& drag = diagramDrag;
     if (message == msgRightButtonDown) {
-        drag = DiagramDrag{true, false, {x, y}, {diagramDragOffset[0], diagramDragOffset[1]}};
+        drag = DiagramDrag{true, false, {x, y}, {drag.offset[0], drag.offset[1]}, {drag.offset[0], drag.offset[1]}};
         return;
     }
     if (!drag.pressed) return;
@@ -484,8 +485,8 @@ void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y) {
     if (message != msgMouseMove) return;
     if (!drag.following && std::abs(x - drag.anchor[0]) <= 2 && std::abs(y - drag.anchor[1]) <= 2) return;
     drag.following = true;
-    diagramDragOffset[0] = drag.startOffset[0] + x - drag.anchor[0];
-    diagramDragOffset[1] = drag.startOffset[1] + y - drag.anchor[1];
+    drag.offset[0] = drag.startOffset[0] + x - drag.anchor[0];
+    drag.offset[1] = drag.startOffset[1] + y - drag.anchor[1];
     drawClipSectionDiagram();
 }
 

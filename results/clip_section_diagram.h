@@ -52,7 +52,7 @@ void applySectionDiagramTrackbar(WindowRef trackbar);
 // The right button drags the diagram in its window: past 2 pixels it follows the pointer.
 void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y);
 // Where the drag has moved the diagram, in window pixels.
-extern int32_t diagramDragOffset[2];
+PixelPoint sectionDiagramDragOffset();
 
 int32_t sectionDiagramPointCount();
 const SectionDiagramPoint* sectionDiagramPoints();

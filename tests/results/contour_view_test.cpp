@@ -7376,8 +7376,8 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     };
     drag(40, 25);
     saveScreenshot(window, "section-controls-dragged");
-    EXPECT_EQ(diagramDragOffset[0], 40);
-    EXPECT_EQ(diagramDragOffset[1], 25);
+    EXPECT_EQ(sectionDiagramDragOffset().x, 40);
+    EXPECT_EQ(sectionDiagramDragOffset().y, 25);
     for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
         const SectionDiagramPoint& p = sectionDiagramPoints()[i];
         EXPECT_EQ(p.base[0], resting[(size_t)i][0] + 40) << i;
