@@ -471,8 +471,17 @@ void trackCrossPlaneMouse() {
     }
 }
 
+void redrawCrossPlaneOverlay() {
+    // OpenGL frames draw the outlines themselves.
+    if (isOpenGlDrawing() || draggedCrossPlane >= 0 || toolState[wordCurrentTool] != toolOrthogonalPlanes) return;
+    for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k);
+}
+
 void redrawCrossPlaneDragOutline() {
-    if (draggedCrossPlane < 0) return;
+    if (draggedCrossPlane < 0) {
+        redrawCrossPlaneOverlay();
+        return;
+    }
     // The repaint put the picture back without the marker and the outlines.
     if (dragOutlinesShown) toggleCrossPlaneOutlinesXor();
     if (!draggingHandle) {

@@ -5340,6 +5340,91 @@ TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
     EXPECT_EQ(displayedObjectScope, 0);
 }
 
+// With the "Orthogonal planes" tool in the contour display, a plane's outline dragged along
+// its axis: when the button is let go the three planes' outlines stay on the view window in
+// red, at the planes' new places, and stay after the window is painted again.
+TEST_F(SolidContours, TheCrossPlanesOutlinesStayDrawnAfterADragEnds) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cross-rest-names"));
+    contour(21, "cross-rest-whole");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    pumpFor(30);
+    contour(21, "cross-rest-contour");
+    ASSERT_EQ(DisplayMode, displayContours);
+    // Plane 0's outline: the rectangle at x = 3.3 over the box's y and z.
+    auto corner = [](int16_t k, int c) {
+        std::array<double, 3> p{};
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        p[(size_t)k] = CrossPlanes.crossPlanePositions[k];
+        p[(size_t)a] = modelExtents[c == 2 || c == 3][a];
+        p[(size_t)b] = modelExtents[c == 1 || c == 2][b];
+        return p;
+    };
+    auto windowPoint = [](const std::array<double, 3>& p) {
+        int32_t w[2];
+        projectPointToWindow(p.data(), w);
+        return PixelPoint{w[0], w[1]};
+    };
+    // The middle of each edge of every plane's outline that lies inside the window.
+    auto middles = [&] {
+        std::vector<PixelPoint> out;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        for (int16_t k = 0; k < 3; ++k)
+            for (int c = 0; c < 4; ++c) {
+                const PixelPoint a = windowPoint(corner(k, c)), b = windowPoint(corner(k, (c + 1) % 4));
+                const PixelPoint m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                if (m.x > 3 && m.y > 3 && m.x < client.right - 3 && m.y < client.bottom - 3) out.push_back(m);
+            }
+        return out;
+    };
+    auto redOnWindow = [](const std::vector<PixelPoint>& at) {
+        DcRef previous;
+        getCurrentDrawingDc(&previous);
+        DcRef dc = acquireWindowDc(currentViewWindow);
+        int32_t red = 0;
+        for (const PixelPoint& p : at) {
+            bool found = false;
+            for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
+                    const ColorRef c = getPixelColor(dc, p.x + dx, p.y + dy);
+                    found = (c & 0xff) > 200 && ((c >> 8) & 0xff) < 80 && ((c >> 16) & 0xff) < 80;
+                }
+            red += found;
+        }
+        releaseWindowDc();
+        setCurrentDrawingDc(previous);
+        return red;
+    };
+    const PixelPoint a = windowPoint(corner(0, 0)), b = windowPoint(corner(0, 1));
+    const PixelPoint press{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double before = CrossPlanes.crossPlanePositions[0];
+    dragInView({press, {press.x + 10, press.y}, {press.x + 20, press.y + 2}, {press.x + 30, press.y + 4}});
+    pumpFor(60);
+    ASSERT_NE(CrossPlanes.crossPlanePositions[0], before) << "the drag moved plane 0";
+    saveScreenshot(mainFrameWindow, "cross-rest-after-drag");
+    std::vector<PixelPoint> at = middles();
+    ASSERT_GE(at.size(), 8u);
+    EXPECT_EQ(redOnWindow(at), (int32_t)at.size());
+    // The cuts where the planes now stand carry the bands of u = delta x / 6.
+    ASSERT_EQ(DisplayMode, displayContours);
+    const double p[3] = {CrossPlanes.crossPlanePositions[0], CrossPlanes.crossPlanePositions[1],
+                         CrossPlanes.crossPlanePositions[2]};
+    const std::vector<CutSample> samples = crossCutSamples(p);
+    ASSERT_GT(samples.size(), 15u);
+    const Picture banded = Picture::of(ViewCanvas.dc);
+    int32_t wrong = 0;
+    for (const CutSample& sample : samples) wrong += !banded.near(sample.pixel[0], sample.pixel[1], 1, bandColour(sample.band, 10));
+    EXPECT_EQ(wrong, 0) << "of " << samples.size();
+    // A repaint of the window from its image puts them back.
+    invalidateWindow(currentViewWindow, false);
+    updateWindow(currentViewWindow);
+    pumpFor(60);
+    EXPECT_EQ(redOnWindow(at), (int32_t)at.size());
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+}
+
 // "Mark contour" over the turned bars reads the face the view shows: where the near bar
 // covers the far one, the probe takes the near bar's point and its u = delta x / 6, not
 // the far bar's or a side turned away.
