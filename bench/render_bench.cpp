@@ -8,6 +8,9 @@
 // view change, the fast frame tinting against a water-level mask) on a block of that size,
 // beside the bare triangles.
 // "glcontour repeats" times only the full OpenGL contour-view frame, that many times.
+// "clipcut" times, on a 50 x 50 x 50 block, the contour view cut by the clipping plane at
+// x = 0.3 of the block in each boundary style, software quad tree, beside the uncut contour
+// frame of the same model in the same run as the anchor.
 #include "bench/bench_support.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/rendering/band_polygons.h"
@@ -336,8 +339,41 @@ void timeOutlineOverlay() {
     }
 }
 
+// The clipping-plane cut of the contour in each boundary style, and the uncut frame.
+void timeClippedContourStyles() {
+    std::vector<double> nodal;
+    setUpContourView(nodal);
+    DisplayMode = displayContours;
+    toolState[wordPreviewOption] = 0;
+    ContourSettings.contourObject = 0;
+    clearCanvas();
+    const double uncut = timed([] { renderContourView(true); });
+    std::printf("uncut contour frame (anchor): %.3f s, %d pixels\n", uncut, paintedPixels());
+    ContourSettings.contourObject = 2;
+    setClipPlaneNormalToAxis(0, 0.3 * nx);
+    const struct {
+        int16_t kind;
+        const char* name;
+    } styles[] = {{clipBoundaryContour, "contour"}, {clipBoundaryShading, "shading"},
+                  {clipBoundaryTransparency, "transparency"}, {clipBoundaryMesh, "mesh (hidden line)"},
+                  {clipBoundaryOutline, "outline"}, {clipBoundaryNone, "none"}};
+    for (const auto& style : styles) {
+        clipBoundaryKind = style.kind;
+        clearCanvas();
+        const double frame = timed([] { renderContourView(true); });
+        std::printf("cut by x = %.1f, boundary %s: %.3f s, %.2f x the anchor, %d pixels\n", 0.3 * nx, style.name, frame,
+                    frame / uncut, paintedPixels());
+    }
+    ContourSettings.contourObject = 0;
+    clipBoundaryKind = clipBoundaryContour;
+    contourValues = nullptr;
+    contourValueCount = 0;
+}
+
 int main(int argc, char** argv) {
     bool crossOnly = argc > 1 && std::string(argv[1]) == "cross";
+    bool clipCutOnly = argc > 1 && std::string(argv[1]) == "clipcut";
+    if (clipCutOnly) nx = ny = nz = 50;
     bool resultOnly = argc > 1 && std::string(argv[1]) == "result";
     bool overlayOnly = argc > 1 && std::string(argv[1]) == "overlay";
     bool glContourOnly = argc > 1 && std::string(argv[1]) == "glcontour";
@@ -392,6 +428,11 @@ int main(int argc, char** argv) {
     }
     if (overlayOnly) {
         timeOutlineOverlay();
+        return 0;
+    }
+    if (clipCutOnly) {
+        timeClippedContourStyles();
+        std::printf("peak memory %.0f MB\n", peakMegabytes());
         return 0;
     }
     const char* names[3] = {"quad tree", "polygon", "z-buffer"};

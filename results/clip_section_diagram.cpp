@@ -9,6 +9,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -39,17 +40,38 @@ constexpr int16_t diagramCanvas = 100;
 constexpr const char* sectionDiagramTitle = "Clipping Plane Section Diagram";
 constexpr const char* noModelPartText = "No model part for cut plane plotting.";
 
+constexpr int16_t sizeTrackbar = 1, scaleTrackbar = 3, sideButton = 9, fillBox = 11, valuesBox = 12;
+constexpr int32_t trackbarMiddle = 6000, trackbarEnd = 12000;
+// The fill of the diagram's area: white lowered by 20, as the member diagrams are tinted.
+const ColorRef diagramFillColour = rgbColor(235, 235, 235);
+
 const DialogItemTemplate sectionDiagramItems[] = {
-    {diagramCanvas, itemCanvas, "", 0, 30, 360, 250, 0},
+    {97, itemStaticText, "Diagram Size", 4, 2, 100, 10, 0},
+    {sizeTrackbar, itemTrackbar, "", 4, 12, 100, 14, 0},
+    {98, itemStaticText, "Diagram Scale", 110, 2, 100, 10, 0},
+    {scaleTrackbar, itemTrackbar, "", 110, 12, 100, 14, 0},
+    {fillBox, itemCheckBox, "Fill diagram", 216, 2, 80, 10, 0},
+    {valuesBox, itemCheckBox, "Display value", 216, 14, 80, 10, 0},
+    {sideButton, itemPushButton, "Other Side", 300, 6, 56, 14, 0},
+    {96, itemStaticText, "Drag with right button pressed to move the diagram.", 4, 30, 300, 10, 0},
+    {diagramCanvas, itemCanvas, "", 0, 44, 360, 250, 0},
 };
 const DialogTemplate sectionDiagramTemplates[] = {
-    {sectionDiagramTemplate, sectionDiagramTitle, 360, 280, sectionDiagramItems,
+    {sectionDiagramTemplate, sectionDiagramTitle, 360, 294, sectionDiagramItems,
      (int32_t)(sizeof sectionDiagramItems / sizeof sectionDiagramItems[0]), nullptr},
 };
 DialogTemplateTable sectionDiagramTemplateTable(sectionDiagramTemplates, 1);
 
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
 int16_t toolBeforeDiagram = 0;
+
+// A right-button drag of the diagram: where it started and the offset then.
+struct DiagramDrag {
+    bool pressed = false, following = false;
+    int32_t anchor[2] = {0, 0}, startOffset[2] = {0, 0};
+    int32_t offset[2] = {0, 0};   // kept between drags while the window is open
+};
+DiagramDrag diagramDrag;
 
 // The model part: the surfaces on the outside of the shown volumes, with the volume each
 // closes, and the tolerances of its size and values.
@@ -360,14 +382,31 @@ void averageAndSplitJumps() {
 }
 
 PixelPoint diagramPixel(const double p[2]) {
-    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramPixelScale * p[0]),
-                      (int32_t)(diagramOrigin[1] + diagramPixelScale * p[1])};
+    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramDrag.offset[0] + diagramPixelScale * p[0]),
+                      (int32_t)(diagramOrigin[1] + diagramDrag.offset[1] + diagramPixelScale * p[1])};
+}
+
+double trackbarFactor(int32_t position) { return std::pow(2.0, (position - trackbarMiddle) / 1000.0); }
+int32_t trackbarPositionOf(double factor) {
+    return std::clamp<int32_t>((int32_t)std::lround(1000.0 * std::log2(factor) + trackbarMiddle), 0, trackbarEnd);
+}
+
+// The value beside its tip, placed by the way the offset points.
+void drawDiagramValueLabel(const SectionDiagramPoint& point) {
+    const int32_t dx = point.tip[0] - point.base[0], dy = point.tip[1] - point.base[1];
+    int32_t x = point.tip[0], y = point.tip[1];
+    if (std::abs(dy) < std::abs(dx)) x -= 15, y += dy < 0 ? -2 : 6;
+    else x += dx < 1 ? 3 : -35, y += 2;
+    char text[32];
+    formatContourNumber(point.value, text, sizeof text);
+    // The text's top stands 10 pixels above its anchor.
+    drawTextAt(x, y - 10, text);
 }
 
 }  // namespace
 
 void initSectionDiagramSettings() {
-    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1};
+    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1, 1, 0};
 }
 
 int32_t sectionDiagramPointCount() { return (int32_t)points.size(); }
@@ -396,7 +435,59 @@ void openClipSectionDiagram() {
     toolBeforeDiagram = toolState[wordCurrentTool];
     if (toolBeforeDiagram != toolClippingPlane) selectTool(toolClippingPlane);
     setRunningCommand(sectionDiagramCommand);
+    const SectionDiagramSettingsRecord& settings = SectionDiagramSettings;
+    for (int16_t item : {sizeTrackbar, scaleTrackbar}) {
+        WindowRef trackbar = getDialogItem(sectionDiagramWindow, item);
+        setTrackbarRange(trackbar, 0, trackbarEnd);
+        setTrackbarPosition(trackbar, trackbarPositionOf(item == sizeTrackbar ? settings.sizeFactor : settings.scaleFactor));
+    }
+    setCheckBox(sectionDiagramWindow, fillBox, settings.fill != 0);
+    setCheckBox(sectionDiagramWindow, valuesBox, settings.showValues != 0);
+    diagramDrag = DiagramDrag{};
     computeClipSectionDiagram();
+}
+
+void handleSectionDiagramItem(int16_t item) {
+    if (!sectionDiagramWindow) return;
+    SectionDiagramSettingsRecord& settings = SectionDiagramSettings;
+    switch (item) {
+    case fillBox: settings.fill = isCheckBoxChecked(sectionDiagramWindow, fillBox) ? 1 : 0; break;
+    case valuesBox: settings.showValues = isCheckBoxChecked(sectionDiagramWindow, valuesBox) ? 1 : 0; break;
+    case sideButton: settings.side = (int16_t)-settings.side; break;
+    default: return;
+    }
+    drawClipSectionDiagram();
+}
+
+void applySectionDiagramTrackbar(WindowRef trackbar) {
+    if (!sectionDiagramWindow || !trackbar) return;
+    const double factor = trackbarFactor(getTrackbarPosition(trackbar));
+    if (trackbar == getDialogItem(sectionDiagramWindow, sizeTrackbar)) SectionDiagramSettings.sizeFactor = factor;
+    else if (trackbar == getDialogItem(sectionDiagramWindow, scaleTrackbar)) SectionDiagramSettings.scaleFactor = factor;
+    else return;
+    drawClipSectionDiagram();
+}
+
+PixelPoint sectionDiagramDragOffset() { return PixelPoint{diagramDrag.offset[0], diagramDrag.offset[1]}; }
+
+void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y) {
+    if (!sectionDiagramWindow) return;
+    DiagramDrag& drag = diagramDrag;
+    if (message == msgRightButtonDown) {
+        drag = DiagramDrag{true, false, {x, y}, {drag.offset[0], drag.offset[1]}, {drag.offset[0], drag.offset[1]}};
+        return;
+    }
+    if (!drag.pressed) return;
+    if (message == msgRightButtonUp) {
+        drag.pressed = drag.following = false;
+        return;
+    }
+    if (message != msgMouseMove) return;
+    if (!drag.following && std::abs(x - drag.anchor[0]) <= 2 && std::abs(y - drag.anchor[1]) <= 2) return;
+    drag.following = true;
+    drag.offset[0] = drag.startOffset[0] + x - drag.anchor[0];
+    drag.offset[1] = drag.startOffset[1] + y - drag.anchor[1];
+    drawClipSectionDiagram();
 }
 
 void closeClipSectionDiagram(int16_t) {
@@ -471,6 +562,22 @@ void drawClipSectionDiagram() {
     DcRef previous = nullptr;
     getCurrentDrawingDc(&previous);
     beginOffscreenDrawing(&diagramImage, nullptr, &area, true);
+    if (SectionDiagramSettings.fill && area.right > 1 && area.bottom > 1) {
+        // The area between the line and the offsets, under the lines.
+        BrushRef tint = createSolidBrush(diagramFillColour);
+        BrushRef keptBrush = currentFillBrush;
+        currentFillBrush = tint;
+        for (const SectionDiagramSegment& segment : segments) {
+            const SectionDiagramPoint& a = points[(size_t)segment.ends[0]];
+            const SectionDiagramPoint& b = points[(size_t)segment.ends[1]];
+            const double quad[4][2] = {{(double)a.base[0], (double)a.base[1]}, {(double)a.tip[0], (double)a.tip[1]},
+                                       {(double)b.tip[0], (double)b.tip[1]}, {(double)b.base[0], (double)b.base[1]}};
+            fillFractionalPolygon(quad, 4);
+        }
+        currentFillBrush = keptBrush;
+        selectBrush(keptBrush);
+        deleteGdiObject(tint);
+    }
     for (const SectionDiagramSegment& segment : segments) {
         const SectionDiagramPoint& a = points[(size_t)segment.ends[0]];
         const SectionDiagramPoint& b = points[(size_t)segment.ends[1]];
@@ -486,6 +593,11 @@ void drawClipSectionDiagram() {
                 moveToPoint(end->base[0], end->base[1]);
                 lineToPoint(end->tip[0], end->tip[1]);
             }
+    }
+    if (SectionDiagramSettings.showValues) {
+        setTextColor(rgbColor(0, 0, 0));
+        setTransparentBackground(true);
+        for (const SectionDiagramPoint& point : points) drawDiagramValueLabel(point);
     }
     setCurrentDrawingDc(previous);
     presentClipSectionDiagram();

@@ -1,8 +1,8 @@
 // The section diagram of the clipping plane: the contour result along the line where the
 // plane cuts the outer surface of the shown volumes, drawn in the plane's own frame as an
 // offset across the line, in the window "Clipping Plane Section Diagram".
-// LEAST: the window has no trackbars, tool bar, combos, labels, fill or drag; the points
-// are not chained.
+// LEAST: no tool bar (mirrors and quarter turns), no font or step combos, no label
+// selection; the points are not chained, so "Display value" labels every point.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct SectionDiagramSettingsRecord {
     double creaseAngle;    // degrees
     double sizeFactor, scaleFactor, stepFactor;
     int16_t side;          // +1 or -1: the side of the line the values stand on
+    uint8_t fill, showValues;   // "Fill diagram", "Display value"
 };
 extern SectionDiagramSettingsRecord SectionDiagramSettings;
 
@@ -44,6 +45,14 @@ void closeClipSectionDiagram(int16_t newCode);
 void computeClipSectionDiagram();
 void drawClipSectionDiagram();
 void presentClipSectionDiagram();
+// The window's controls: "Fill diagram", "Display value" and "Other Side" by item; the
+// trackbars "Diagram Size" and "Diagram Scale", each factor 2^((position - 6000) / 1000).
+void handleSectionDiagramItem(int16_t item);
+void applySectionDiagramTrackbar(WindowRef trackbar);
+// The right button drags the diagram in its window: past 2 pixels it follows the pointer.
+void handleSectionDiagramMouse(uint32_t message, int32_t x, int32_t y);
+// Where the drag has moved the diagram, in window pixels.
+PixelPoint sectionDiagramDragOffset();
 
 int32_t sectionDiagramPointCount();
 const SectionDiagramPoint* sectionDiagramPoints();

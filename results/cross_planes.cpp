@@ -271,6 +271,7 @@ namespace {
 
 bool draggingHandle = false;
 bool dragOutlinesShown = false;   // the exclusive-or outlines of a drag are on the window
+bool pressTracked = false;        // a press is followed: the outlines at rest wait for its end
 
 // The box edge through the near corner along axis k.
 int16_t nearBoxEdge(int16_t k) {
@@ -322,6 +323,8 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
         redrawCut();
         return;
     }
+    // The exclusive-or outlines go over the picture alone, without the outlines at rest.
+    if (!sectionInstantUpdate) presentMainViewImage();
     draggedCrossPlane = k;
     draggingHandle = true;
     dragOutlinesShown = false;
@@ -467,12 +470,28 @@ bool trackCrossPlanePress() {
 }  // namespace
 
 void trackCrossPlaneMouse() {
-    while (trackCrossPlanePress()) {
+    pressTracked = true;
+    bool again = true;
+    while (again) {
+        again = trackCrossPlanePress();
     }
+    pressTracked = false;
+    // The release's redraw came while the press was followed.
+    redrawCrossPlaneOverlay();
+}
+
+void redrawCrossPlaneOverlay() {
+    // OpenGL frames draw the outlines themselves.
+    if (isOpenGlDrawing() || pressTracked || draggedCrossPlane >= 0 || toolState[wordCurrentTool] != toolOrthogonalPlanes)
+        return;
+    for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k);
 }
 
 void redrawCrossPlaneDragOutline() {
-    if (draggedCrossPlane < 0) return;
+    if (draggedCrossPlane < 0) {
+        redrawCrossPlaneOverlay();
+        return;
+    }
     // The repaint put the picture back without the marker and the outlines.
     if (dragOutlinesShown) toggleCrossPlaneOutlinesXor();
     if (!draggingHandle) {

@@ -3,7 +3,6 @@
 // octant of the model nearest the viewer, so that the three cut faces are seen.
 // A plane is tilted by dragging its handle, the corner where its outline meets the box edge
 // nearest the viewer, along that edge; the three planes stay mutually perpendicular.
-// LEAST: the outlines are drawn on the window only while one is dragged.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +88,11 @@ void checkCrossPlaneMenuItems(PlatformMenu* menu);
 // along the axis on the screen, its outline drawn on the window; the cut is redrawn at
 // every step with "Instant Update", else at the release.
 void trackCrossPlaneMouse();
-// The view's repaint shows its image afresh: the dragged plane's outline is put back over it.
+// The view's repaint shows its image afresh: the dragged plane's outline is put back over it,
+// or at rest every shown plane's outline.
 void redrawCrossPlaneDragOutline();
+// After every redraw with the tool current, without OpenGL: the shown planes' outlines in
+// red over the view window, redrawn plainly (no exclusive-or).
+void redrawCrossPlaneOverlay();
 // The typed point (coordinates or ratios, as chosen) moves the three planes.
 void applyCrossPlaneInput(const double values[3]);

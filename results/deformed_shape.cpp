@@ -1,5 +1,5 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation file and its player, the dialog's preview, the rigid-body exclusion of displayed parts
+// LEAST: the rigid-body exclusion of displayed parts
 // and the line-model scale are still to come. Frame members of line models are drawn on
 // their elastic lines.
 #include "results/deformed_shape.h"
@@ -11,6 +11,7 @@
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/windows/multi_load_view.h"
+#include "attributes/windows/point_graph.h"
 #include "graphics/rendering/curve_drawing.h"
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/element_drawing.h"
@@ -35,6 +36,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -53,6 +55,8 @@
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "results/animation_files.h"
+#include "results/animation_player.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
@@ -65,6 +69,7 @@
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1040,6 +1045,7 @@ namespace {
 struct DeformedShapeFrame {
     double factor;
     std::vector<uint8_t> pixels;
+    int16_t colorMap;   // the map in use as the frame was drawn
 };
 std::vector<DeformedShapeFrame> deformedShapeFrames;
 int32_t deformedFrameRowBytes = 0;
@@ -1093,7 +1099,7 @@ void recordDeformedShapeAnimation() {
         drawModelInRendering(s.deformedRendering, s.deformedColor, true);
         OutputTarget = outputToBitmap;
         uint8_t* pixels = captureViewPixels(&ViewCanvas);
-        if (pixels) deformedShapeFrames.push_back({factor, std::vector<uint8_t>(pixels, pixels + bytes)});
+        if (pixels) deformedShapeFrames.push_back({factor, std::vector<uint8_t>(pixels, pixels + bytes), colorMapId});
         freeBlock(pixels);
         presentMainViewImage();
     }
@@ -1108,6 +1114,36 @@ void recordDeformedShapeAnimation() {
     freeBlock(background);
     gridPlanes.gridShown = keptGrid;
     DisplayMode = keptMode;
+    const std::string path = deformedShapeAnimationPath();
+    if (!path.empty() && writeDeformedShapeAnimation(path.c_str(), getBitmapWidth(bitmap), getBitmapHeight(bitmap)))
+        startAnimationPlayer(path.c_str());
+}
+
+std::string deformedShapeAnimationPath() {
+    // Beside the model file; a model never saved records into the current folder.
+    const std::string model = modelFilePath;
+    const size_t slash = model.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : model.substr(0, slash + 1)) + "Deform.ani";
+}
+
+bool writeDeformedShapeAnimation(const char* path, int32_t width, int32_t height) {
+    const int32_t count = recordedDeformedShapeFrameCount();
+    if (count < 1 || width < 1 || height < 1) return false;
+    // Every row of the view is kept, as the reader takes the rectangle's full height.
+    const PixelRect rect = {0, 0, width - 1, height - 1};
+    const int32_t rowBytes = animationRowBytes(rect);
+    AnimationWriter writer;
+    if (!writer.open(path, count, rect)) return false;
+    std::vector<uint8_t> pixels((size_t)animationFrameBytes(rect));
+    const int32_t stride = deformedFrameRowBytes;
+    for (const DeformedShapeFrame& frame : deformedShapeFrames) {
+        if (stride < rowBytes || frame.pixels.size() < (size_t)stride * (size_t)height) break;
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(pixels.data() + (size_t)y * (size_t)rowBytes, frame.pixels.data() + (size_t)y * (size_t)stride,
+                        (size_t)rowBytes);
+        if (!writer.addFrame(pixels.data(), (int32_t)pixels.size(), frame.colorMap)) break;
+    }
+    return writer.finish() && writer.written == count;
 }
 
 int32_t recordedDeformedShapeFrameCount() { return (int32_t)deformedShapeFrames.size(); }
@@ -1140,7 +1176,7 @@ constexpr int16_t factorTrackbar = 3, stepCombo = 5, firstDeformedRadio = 7, las
                   firstUndeformedRadio = 13, noUndeformedRadio = 19, rigidBodyBox = 20, frameCountEdit = 21,
                   firstDeformedColour = 22, firstUndeformedColour = 26, factorLabel = 30, stageLabel = 31,
                   stageCombo = 32, factorEdit = 33, frameCountLabel = 35, keepOldImageBox = 36, mixedImageBox = 37,
-                  displacementRadio = 38, incrementRadio = 39;
+                  displacementRadio = 38, incrementRadio = 39, previewCanvas = 6;
 // The rendering codes in the order of the radios of both shapes; the undeformed shape adds "None".
 constexpr int16_t renderingOfRadio[7] = {1, 6, 2, 16, 3, 11, 100};
 // The colour codes in the order of the radios: Black, Gray, Blue, Red.
@@ -1190,6 +1226,7 @@ const DialogItemTemplate deformedItems[] = {
     {stageCombo, itemComboBox, "", 254, 120, 40, 80, 0},
     {itemOk, itemDefaultButton, "O.K.", 230, 206, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 290, 206, 50, 14, 0},
+    {previewCanvas, itemCanvas, "", 366, 20, 190, 190, 0},
 };
 
 // The settings and the fine factor as the dialog opened, for Cancel.
@@ -1353,6 +1390,7 @@ void onDistortionTrackbar(WindowRef dialog) {
     DisplayScaleFactors.deformedFineFactor = trackbarScaleFactor(getTrackbarPosition(getDialogItem(dialog, factorTrackbar)));
     DeformedShapeSettings.shownDistortionFactor = getDistortionFactor();
     writeFactor(dialog, DeformedShapeSettings.shownDistortionFactor);
+    drawDeformedShapePreview(dialog);
 }
 
 void onDistortionStepChange(WindowRef dialog, int16_t notification) {
@@ -1448,8 +1486,114 @@ int16_t onDeformedShapeCommand(WindowRef dialog, int16_t control, int16_t notifi
         break;
     default: break;
     }
+    if (!deformedDialogSettling) drawDeformedShapePreview(dialog);
     return 0;
 }
+
+// The preview's picture, kept to be shown again at every paint of the dialog.
+struct DeformedPreview {
+    OffscreenImage image{};
+};
+DeformedPreview deformedPreview;
+
+}  // namespace
+
+void drawDeformedShapePreview(WindowRef dialog) {
+    WindowRef canvas = getDialogItem(dialog, previewCanvas);
+    PixelRect area;
+    if (!getPointGraphCanvas(canvas, &area)) return;
+    const double f = getDistortionFactor();
+    const int t = translationCount();
+    const bool lines = isLineElementModel();
+    // The nodes the wires run through: every element's in a line model, else those of the
+    // displayed surface meshes.
+    std::vector<uint8_t> drawn((size_t)modelTables.nodeCount, 0);
+    auto mark = [&](const Node* n) {
+        if (n && n->index >= 0 && n->index < modelTables.nodeCount) drawn[(size_t)n->index] = 1;
+    };
+    std::vector<const SurfaceMesh*> surfaces;
+    if (lines) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            for (int32_t k = 0; k < modelTables.elementTable[i]->nodeCount; ++k) mark(modelTables.elementTable[i]->nodes[k]);
+    } else {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+            const SurfaceMesh* m = modelTables.surfaceMeshTable[i];
+            if (!m || !isSurfaceMeshDisplayed(m)) continue;
+            surfaces.push_back(m);
+            for (int32_t k = 0; k < m->nodeCount; ++k) mark(m->nodes[k]);
+        }
+    }
+    std::vector<std::array<double, 3>> rest((size_t)modelTables.nodeCount), moved((size_t)modelTables.nodeCount);
+    const double(*o)[3] = ViewState.orientation;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300}, low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (!drawn[(size_t)i]) continue;
+        const Node* node = modelTables.nodeTable[i];
+        double d[3] = {0, 0, 0};
+        if (node->dofCount > 0) getNodeDisplacement(i, d);
+        for (int k = 0; k < 3; ++k) {
+            const double reference = DeformedShapeSettings.excludeRigidBody && k < t ? rigidBodyDisplacement[k] : 0.0;
+            rest[(size_t)i][(size_t)k] = node->coordinates[k];
+            moved[(size_t)i][(size_t)k] = node->coordinates[k] + (k < t ? f * (d[k] - reference) : 0.0);
+            for (double v : {rest[(size_t)i][(size_t)k], moved[(size_t)i][(size_t)k]})
+                low[k] = std::min(low[k], v), high[k] = std::max(high[k], v);
+        }
+        for (const auto* p : {&rest[(size_t)i], &moved[(size_t)i]})
+            for (int r = 0; r < 2; ++r) {
+                double v = 0;
+                for (int k = 0; k < 3; ++k) v += (*p)[(size_t)k] * o[k][r];
+                lo[r] = std::min(lo[r], v), hi[r] = std::max(hi[r], v);
+            }
+    }
+    const double span = std::max({0.0, hi[0] - lo[0], hi[1] - lo[1]});
+    const double width = area.right - area.left, height = area.bottom - area.top;
+    // No nodes, or all on one point of the screen: the point alone, at the middle.
+    const double scale = span > 1e-300 ? std::min(width, height) / span * 0.85 : 0.0;
+    double centre[3], mapped[2] = {0, 0};
+    for (int k = 0; k < 3; ++k) centre[k] = low[k] > high[k] ? 0.0 : (low[k] + high[k]) * 0.5;
+    for (int k = 0; k < 3; ++k) mapped[0] += centre[k] * o[k][0], mapped[1] += centre[k] * o[k][1];
+    const double offset[2] = {(area.left + area.right) * 0.5 - scale * mapped[0],
+                              (area.top + area.bottom) * 0.5 + scale * mapped[1]};
+    auto toPreview = [&](const std::array<double, 3>& x) {
+        double h = 0, v = 0;
+        for (int k = 0; k < 3; ++k) h += x[(size_t)k] * o[k][0], v += x[(size_t)k] * o[k][1];
+        // Kept within the 16-bit range of the drawing calls.
+        auto bounded = [](double z) { return (int32_t)std::clamp<double>(std::lround(z), -32767.0, 32767.0); };
+        return PixelPoint{bounded(scale * h + offset[0]), bounded(-scale * v + offset[1])};
+    };
+    PointGraphDrawing drawing;
+    if (!beginPointGraphDrawing(&deformedPreview.image, canvas, area, &drawing)) return;
+    auto wires = [&](const std::vector<std::array<double, 3>>& at) {
+        auto place = [&](const Node* n) { return toPreview(at[(size_t)n->index]); };
+        if (lines) {
+            for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+                const Element* e = modelTables.elementTable[i];
+                for (int32_t k = 0; k < e->nodeCount; ++k) {
+                    PixelPoint p = place(e->nodes[k]);
+                    if (k == 0) moveToPoint(p.x, p.y);
+                    else lineToPoint(p.x, p.y);
+                }
+            }
+            return;
+        }
+        for (const SurfaceMesh* m : surfaces)
+            for (int32_t k = 0; k < m->edgeCount; ++k) {
+                const SurfaceEdge* edge = m->edges[k];
+                PixelPoint a = place(edge->nodes[0]), b = place(edge->nodes[1]);
+                moveToPoint(a.x, a.y);
+                lineToPoint(b.x, b.y);
+            }
+    };
+    if (DeformedShapeSettings.undeformedRendering != 100) {
+        selectDeformedShapePen(DeformedShapeSettings.undeformedColor);
+        wires(rest);
+    }
+    selectDeformedShapePen(DeformedShapeSettings.deformedColor);
+    wires(moved);
+    endPointGraphDrawing(&deformedPreview.image, canvas, &drawing);
+}
+
+namespace {
 
 void initDeformedShapeAnimationDialog(WindowRef dialog) {
     deformedDialogSettling = true;
@@ -1465,11 +1609,12 @@ ModalProcedureSpec deformedShapeDialogSpec = [] {
     spec.initialisers[0] = initDeformedShapeAnimationDialog;
     spec.handler = onDeformedShapeCommand;
     spec.onTrackbar = onDistortionTrackbar;
+    spec.paint = drawDeformedShapePreview;
     return spec;
 }();
 
 const DialogTemplate deformedTemplate[] = {
-    {deformedShapeDialog, "Deformed Shape Animation", 362, 228, deformedItems,
+    {deformedShapeDialog, "Deformed Shape Animation", 562, 228, deformedItems,
      (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), nullptr}};
 DialogTemplateTable deformedTemplates(deformedTemplate, 1);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DeformedShapeSettingsRecord {
     int16_t deformedRendering;      // 1 wireframe, 2 shading, 3 transparent, 6 hidden line, 11 outline, 16 shading with mesh
@@ -67,9 +68,19 @@ bool refreshDeformedShapeView();
 void restoreUndeformedShape();
 void leaveDeformedShapeDisplay();
 // The animation of the deformation growing from zero: the frames, each the deformed shape
-// at i x factor / N over the undeformed shape, kept in memory; the view, the grid and the
-// coordinates are as before afterwards.
+// at i x factor / N over the undeformed shape, kept in memory, written into "Deform.ani"
+// and played; the view, the grid and the coordinates are as before afterwards.
 void recordDeformedShapeAnimation();
+struct PlatformWindow;
+// The dialog's preview: the wires of the undeformed (unless "None") and deformed shapes at
+// the factor the dialog shows, fitted to its picture area.
+void drawDeformedShapePreview(PlatformWindow* dialog);
+// "Deform.ani" in the model's folder: the frames written through the animation writer and
+// played at once; recording fails with the notice and the view is restored all the same.
+std::string deformedShapeAnimationPath();
+// The recorded frames into the file, every row of the view kept; false when nothing sound
+// was written.
+bool writeDeformedShapeAnimation(const char* path, int32_t width, int32_t height);
 int32_t recordedDeformedShapeFrameCount();
 double recordedDeformedShapeFrameFactor(int32_t frame);
 // The frame's pixels (blue, green, red, unused), rows of rowBytes; null past the last frame.

@@ -827,6 +827,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleCameraViewCommand(control);
     else if (window == frameSectionPanel)
         handleFrameSectionCommand(control);
+    else if (window && window == sectionDiagramWindow)
+        handleSectionDiagramItem(control);
     else if (window && window == dischargePanel)
         handleDischargePanelCommand(control);
     else if (window && window == flowPathPanel)

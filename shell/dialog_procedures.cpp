@@ -129,9 +129,14 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         return 1;
     case msgHorizontalScroll:
     case msgVerticalScroll:
-        dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
+        if (window && window == sectionDiagramWindow) applySectionDiagramTrackbar((WindowRef)lng);
+        else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
+        return 1;
+    case msgRightButtonUp:
+        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
         return 1;
     case msgMouseMove: {
+        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
         if (window == frameSectionPanel) {
             hoverFrameSectionPanel(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
             // A value tip keeps the arrow its placement chose.
@@ -144,6 +149,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     }
     case msgLeftButtonDown:
     case msgRightButtonDown:
+        if (window && window == sectionDiagramWindow) handleSectionDiagramMouse(message, lowWordSigned(lng), highWordSigned(lng));
         dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),
                                message == msgRightButtonDown);
         closePassingNotice();

@@ -925,10 +925,25 @@ bool crossPlanesCutContour() {
     return (displayedObjectScope == 3 || ContourSettings.contourObject == 3) && analysisSettings.modelClass == modelVolume;
 }
 
+bool clipPlaneCutsContour();
+
+// The clipping plane's cut takes the same box, and its quadrilateral in red, while its tool
+// is off: the tool draws both itself on the window.
+void addClipPlaneFrameLines(std::vector<FrameLine>& lines) {
+    if (!ContourSettings.showSectionPlanes) return;
+    for (int c = 0; c < 4; ++c) {
+        FrameLine line{{}, {255, 0, 0}};
+        for (int m = 0; m < 3; ++m) line.ends[0][m] = clipPlaneCorners[c][m], line.ends[1][m] = clipPlaneCorners[(c + 1) % 4][m];
+        lines.push_back(line);
+    }
+}
+
 std::vector<FrameLine> crossPlaneFrameLines() {
     std::vector<FrameLine> lines;
     const ContourSettingsRecord& s = ContourSettings;
-    if (!crossPlanesCutContour()) return lines;
+    const bool clipFrame = !crossPlanesCutContour() && clipPlaneCutsContour() &&
+                           toolState[wordCurrentTool] != toolClippingPlane;
+    if (!crossPlanesCutContour() && !clipFrame) return lines;
     const double (*box)[3] = modelExtents;
     if (s.showSurroundingCube)
         for (int k = 0; k < 3; ++k)
@@ -940,7 +955,8 @@ std::vector<FrameLine> crossPlaneFrameLines() {
                 line.ends[1][k] = box[1][k];
                 lines.push_back(line);
             }
-    if (!s.showSectionPlanes) return lines;
+    if (clipFrame) addClipPlaneFrameLines(lines);
+    if (!s.showSectionPlanes || clipFrame) return lines;
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         int a = (k + 1) % 3, b = (k + 2) % 3;
@@ -2073,7 +2089,7 @@ void renderContourView(bool rebuild) {
     }
     // The bars go over the cuts as well: the cut takes the host's faces, not what runs inside.
     drawEmbeddedBarsOverContour(n, colours, &nodeSlot);
-    if (crossCut) drawCrossPlaneFrames();
+    if (crossCut || clipCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);
 }

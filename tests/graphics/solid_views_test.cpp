@@ -99,6 +99,23 @@
 
 namespace {
 
+// Pixels where the window differs from the view's picture by anything but the red of the
+// cross planes' outlines at rest.
+int32_t offOutlineDifferences(const Picture& window, const Picture& picture) {
+    int32_t other = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x) {
+            const ColorRef c = window.at(x, y);
+            if (c == picture.at(x, y)) continue;
+            other += !((c & 0xff) > 200 && ((c >> 8) & 0xff) < 80 && ((c >> 16) & 0xff) < 80);
+        }
+    return other;
+}
+
+}  // namespace
+
+namespace {
+
 // Within a pixel of the point, the highlight pen's blue (or, with the wide option, light
 // blue); the model's edges are grey.
 bool blueNear(const Picture& picture, PixelPoint q) {
@@ -6863,7 +6880,8 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     EXPECT_EQ(CrossPlanes.crossPlanePositions[2], 0.5);
     EXPECT_GT(std::fabs(expected - 2), 0.2);
     Picture dragged = capture("cross-planes-dragged.png");
-    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == dragged.pixels()) << "no outline is left on the window";
+    // Over the picture the window keeps only the planes' outlines at rest, in red.
+    EXPECT_EQ(offOutlineDifferences(windowPicture(currentViewWindow), dragged), 0) << "no other mark is left on the window";
 
     // The new cut of the plane normal to x: one flat colour over its rectangle.
     const double p[3] = {expected, 0.5, 0.5};
@@ -7048,7 +7066,7 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], (1 - t) * start[0] + t * end[0], 1e-9);
 
     Picture tilted = capture("cross-planes-tilted.png");
-    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == tilted.pixels()) << "no marker is left on the window";
+    EXPECT_EQ(offOutlineDifferences(windowPicture(currentViewWindow), tilted), 0) << "no marker is left on the window";
     EXPECT_GT(changedPixels(tilted, square, {}).changed, 300);
     // The same picture from the normals set by code.
     resetCrossPlaneNormals();
@@ -7152,7 +7170,9 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
 // taken off and the cut unchanged; the release draws the tilted cut.
 TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutlinesUntilTheRelease) {
     ASSERT_NO_FATAL_FAILURE(startShadedCrossPlanesWithoutInstantUpdate("cross-planes-tilt-marker.mtr"));
-    Picture start = windowPicture(currentViewWindow);
+    // The picture alone: the press takes the outlines at rest off the window.
+    Picture start = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(offOutlineDifferences(windowPicture(currentViewWindow), start), 0);
     computeCrossPlaneFaces();
     double from[3], to[3];
     nearBoxEdgeAlongX(from, to);

@@ -61,6 +61,9 @@
 #include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
+#include "model/model_file_reader.h"
+#include "results/animation_files.h"
+#include "results/animation_player.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -105,6 +108,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -2500,6 +2504,148 @@ TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUnd
             for (int32_t dx = -1; dx <= 1; ++dx)
                 EXPECT_EQ(framePixel(last, rowBytes, at[0] + dx, at[1] + dy), (ColorRef)0xFFFFFF) << j;
     }
+    EXPECT_NE(animationPlayerWindow(), nullptr) << "the recording is played";
+    closeAnimationPlayer();
+    screenPreferences.windowBackground = keptBackground;
+}
+
+namespace {
+
+// The horizontal extent (first and last column) of the pixels of a colour in the dialog's
+// preview area; -1 for a colour it does not show.
+struct PreviewSpan {
+    int32_t first = -1, last = -1;
+    int32_t width() const { return first < 0 ? -1 : last - first; }
+};
+PreviewSpan previewSpanOf(WindowRef canvas, ColorRef colour) {
+    PixelRect client;
+    getClientRect(canvas, &client);
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    DcRef dc = acquireWindowDc(canvas);
+    PreviewSpan span;
+    for (int32_t y = client.top; dc && y < client.bottom; ++y)
+        for (int32_t x = client.left; x < client.right; ++x) {
+            if (getPixelColor(dc, x, y) != colour) continue;
+            span.first = span.first < 0 ? x : std::min(span.first, x);
+            span.last = std::max(span.last, x);
+        }
+    releaseWindowDc();
+    setCurrentDrawingDc(previous);
+    return span;
+}
+
+}  // namespace
+
+// Animate with 20 frames at a typed factor of 400: the dialog's preview shows the red wires
+// of the strip stretched by 1 + 400 e (e = P / E h) against the grey ones at rest, the
+// moved one filling 0.85 of the area. O.K. writes "Deform.ani" beside the model: 20 frames
+// with the factors 0, 20, ... 380, each the full view and equal to the frame drawn at that
+// factor, and the player opens on it. Afterwards the coordinates, the grid switch and the
+// view are as before. The file cut short is refused by the player.
+TEST_F(StretchedStrip, TheAnimationIsWrittenBesideTheModelPlayedAndPreviewedAtTheTypedFactor) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    closeAnimationPlayer();
+    const uint8_t keptGrid = gridPlanes.gridShown;
+    Picture before = Picture::of(ViewCanvas.dc);
+    static PreviewSpan moved, rest, movedNoRest, restNoRest;
+    static int32_t areaSide = 0;
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
+        clickDialogButton(getDialogItem(dialog, 13));   // undeformed Wireframe
+        clickDialogButton(getDialogItem(dialog, 25));   // Red
+        clickDialogButton(getDialogItem(dialog, 27));   // undeformed Gray
+        replaceDialogFieldText(dialog, 21, "20");
+        replaceDialogFieldText(dialog, 33, "400");
+        pumpFor(30);
+        WindowRef canvas = getDialogItem(dialog, 6);
+        PixelRect area;
+        getClientRect(canvas, &area);
+        areaSide = std::min(area.right - area.left, area.bottom - area.top);
+        saveScreenshot(dialog, "deformed-shape-preview");
+        moved = previewSpanOf(canvas, stockPenColor(penRed1));
+        rest = previewSpanOf(canvas, stockPenColor(penSilver1));
+        clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape: the moved wires alone
+        pumpFor(30);
+        saveScreenshot(dialog, "deformed-shape-preview-alone");
+        movedNoRest = previewSpanOf(canvas, stockPenColor(penRed1));
+        restNoRest = previewSpanOf(canvas, stockPenColor(penSilver1));
+        clickDialogButton(getDialogItem(dialog, 13));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 1));   // Animate
+    ASSERT_TRUE(pumpUntil([] { return animationPlayerWindow() != nullptr; }, 20000));
+    script.deformed = nullptr;
+    saveScreenshot(animationPlayerWindow(), "deformed-shape-animation-player");
+
+    const double stretch = 1 + 400 * P / (E * h);
+    ASSERT_GT(moved.width(), 100);
+    ASSERT_GT(rest.width(), 100);
+    // Both start at x = 0, where the moved wires cover the grey ones.
+    const double restWidth = rest.last - moved.first;
+    EXPECT_NEAR(moved.width() / restWidth, stretch, 2.0 / restWidth);
+    EXPECT_NEAR(moved.width(), 0.85 * areaSide, 2.0);
+    EXPECT_EQ(restNoRest.width(), -1);
+    EXPECT_EQ(movedNoRest.width(), moved.width());
+
+    // The factors and the file.
+    ASSERT_EQ(recordedDeformedShapeFrameCount(), 20);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_NEAR(recordedDeformedShapeFrameFactor(i), 20.0 * i, 1e-9 * 400) << i;
+    const std::string path = deformedShapeAnimationPath();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(modelFilePath).parent_path());
+    EXPECT_EQ(std::filesystem::path(path).filename(), "Deform.ani");
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    AnimationFrameTable table;
+    const char* refusal = nullptr;
+    ASSERT_TRUE(readAnimationHeader(file, &table, &refusal)) << (refusal ? refusal : "");
+    ASSERT_EQ(table.frameCount(), 20);
+    const int32_t width = getBitmapWidth(ViewCanvas.bitmap), height = getBitmapHeight(ViewCanvas.bitmap);
+    for (int32_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table.rects[(size_t)i].right, width - 1);
+        EXPECT_EQ(table.rects[(size_t)i].bottom, height - 1);
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(readAnimationFrame(file, table, i, &pixels));
+        int32_t rowBytes = 0;
+        const uint8_t* drawn = recordedDeformedShapeFrame(i, &rowBytes);
+        ASSERT_NE(drawn, nullptr);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < height; ++y)
+            differing += std::memcmp(pixels.data() + (size_t)y * 4 * width, drawn + (size_t)y * rowBytes, (size_t)4 * width) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+    std::fclose(file);
+    EXPECT_EQ(animationPlayer().path, path);
+    EXPECT_EQ(animationPlayer().table.frameCount(), 20);
+
+    // As before, bit for bit.
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    EXPECT_EQ(gridPlanes.gridShown, keptGrid);
+    Picture after = Picture::of(ViewCanvas.dc);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < after.height(); ++y)
+        for (int32_t x = 0; x < after.width(); ++x) changed += after.at(x, y) != before.at(x, y);
+    EXPECT_EQ(changed, 0);
+    closeAnimationPlayer();
+    pumpFor(30);
+
+    // Cut short, the file is refused and no player opens.
+    const std::string cut = (std::filesystem::path(path).parent_path() / "Deform-cut.ani").string();
+    std::filesystem::copy_file(path, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(startAnimationPlayer(cut.c_str()));
+        EXPECT_EQ(animationPlayerWindow(), nullptr);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    }
+    std::filesystem::remove(cut);
     screenPreferences.windowBackground = keptBackground;
 }
 
@@ -5194,6 +5340,91 @@ TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
     EXPECT_EQ(displayedObjectScope, 0);
 }
 
+// With the "Orthogonal planes" tool in the contour display, a plane's outline dragged along
+// its axis: when the button is let go the three planes' outlines stay on the view window in
+// red, at the planes' new places, and stay after the window is painted again.
+TEST_F(SolidContours, TheCrossPlanesOutlinesStayDrawnAfterADragEnds) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cross-rest-names"));
+    contour(21, "cross-rest-whole");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    pumpFor(30);
+    contour(21, "cross-rest-contour");
+    ASSERT_EQ(DisplayMode, displayContours);
+    // Plane 0's outline: the rectangle at x = 3.3 over the box's y and z.
+    auto corner = [](int16_t k, int c) {
+        std::array<double, 3> p{};
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        p[(size_t)k] = CrossPlanes.crossPlanePositions[k];
+        p[(size_t)a] = modelExtents[c == 2 || c == 3][a];
+        p[(size_t)b] = modelExtents[c == 1 || c == 2][b];
+        return p;
+    };
+    auto windowPoint = [](const std::array<double, 3>& p) {
+        int32_t w[2];
+        projectPointToWindow(p.data(), w);
+        return PixelPoint{w[0], w[1]};
+    };
+    // The middle of each edge of every plane's outline that lies inside the window.
+    auto middles = [&] {
+        std::vector<PixelPoint> out;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        for (int16_t k = 0; k < 3; ++k)
+            for (int c = 0; c < 4; ++c) {
+                const PixelPoint a = windowPoint(corner(k, c)), b = windowPoint(corner(k, (c + 1) % 4));
+                const PixelPoint m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                if (m.x > 3 && m.y > 3 && m.x < client.right - 3 && m.y < client.bottom - 3) out.push_back(m);
+            }
+        return out;
+    };
+    auto redOnWindow = [](const std::vector<PixelPoint>& at) {
+        DcRef previous;
+        getCurrentDrawingDc(&previous);
+        DcRef dc = acquireWindowDc(currentViewWindow);
+        int32_t red = 0;
+        for (const PixelPoint& p : at) {
+            bool found = false;
+            for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
+                    const ColorRef c = getPixelColor(dc, p.x + dx, p.y + dy);
+                    found = (c & 0xff) > 200 && ((c >> 8) & 0xff) < 80 && ((c >> 16) & 0xff) < 80;
+                }
+            red += found;
+        }
+        releaseWindowDc();
+        setCurrentDrawingDc(previous);
+        return red;
+    };
+    const PixelPoint a = windowPoint(corner(0, 0)), b = windowPoint(corner(0, 1));
+    const PixelPoint press{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double before = CrossPlanes.crossPlanePositions[0];
+    dragInView({press, {press.x + 10, press.y}, {press.x + 20, press.y + 2}, {press.x + 30, press.y + 4}});
+    pumpFor(60);
+    ASSERT_NE(CrossPlanes.crossPlanePositions[0], before) << "the drag moved plane 0";
+    saveScreenshot(mainFrameWindow, "cross-rest-after-drag");
+    std::vector<PixelPoint> at = middles();
+    ASSERT_GE(at.size(), 8u);
+    EXPECT_EQ(redOnWindow(at), (int32_t)at.size());
+    // The cuts where the planes now stand carry the bands of u = delta x / 6.
+    ASSERT_EQ(DisplayMode, displayContours);
+    const double p[3] = {CrossPlanes.crossPlanePositions[0], CrossPlanes.crossPlanePositions[1],
+                         CrossPlanes.crossPlanePositions[2]};
+    const std::vector<CutSample> samples = crossCutSamples(p);
+    ASSERT_GT(samples.size(), 15u);
+    const Picture banded = Picture::of(ViewCanvas.dc);
+    int32_t wrong = 0;
+    for (const CutSample& sample : samples) wrong += !banded.near(sample.pixel[0], sample.pixel[1], 1, bandColour(sample.band, 10));
+    EXPECT_EQ(wrong, 0) << "of " << samples.size();
+    // A repaint of the window from its image puts them back.
+    invalidateWindow(currentViewWindow, false);
+    updateWindow(currentViewWindow);
+    pumpFor(60);
+    EXPECT_EQ(redOnWindow(at), (int32_t)at.size());
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+}
+
 // "Mark contour" over the turned bars reads the face the view shows: where the near bar
 // covers the far one, the probe takes the near bar's point and its u = delta x / 6, not
 // the far bar's or a side turned away.
@@ -6705,6 +6936,111 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     EXPECT_EQ(fromFirst, 0);
 }
 
+// "Clipping Plane" chosen as the object with the tool off: the plane and cube switches
+// draw the plane's quadrilateral in red and the model's box in blue over the cut and
+// nothing else, in software and OpenGL; with "Show Clip Plane/Cross Plane" off neither.
+TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitchesAreOn) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-frame-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    saveContourOptions();
+    wantedObject = "Clipping Plane";
+    script.display = answerPlaneObject;
+    Picture framed = contour(21, "clip-frame-on");
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    static int16_t frameSwitch = 32;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameSwitch));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    Picture bare = contour(21, "clip-frame-off");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
+    using Edge = std::pair<std::array<double, 3>, std::array<double, 3>>;
+    std::vector<Edge> boxEdges, planeEdges;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (int c = 0; c < 4; ++c) {
+            std::array<double, 3> from{}, to{};
+            from[a] = to[a] = modelExtents[c & 1][a];
+            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
+            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
+            boxEdges.push_back({from, to});
+        }
+    }
+    // The plane x = middle of the bar: its corners on the box's four edges along x.
+    const double x = ClippingPlane.point[0];
+    const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int c = 0; c < 4; ++c) {
+        std::array<double, 3> p0{x, modelExtents[(int)ring[c][0]][1], modelExtents[(int)ring[c][1]][2]};
+        std::array<double, 3> p1{x, modelExtents[(int)ring[c + 1][0]][1], modelExtents[(int)ring[c + 1][1]][2]};
+        planeEdges.push_back({p0, p1});
+    }
+    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+    auto windowEnds = [](const Edge& e, double out[2][2]) {
+        int32_t w[2];
+        projectPointToWindow(e.first.data(), w);
+        out[0][0] = w[0], out[0][1] = w[1];
+        projectPointToWindow(e.second.data(), w);
+        out[1][0] = w[0], out[1][1] = w[1];
+    };
+    auto check = [&](const Picture& on, const Picture& off, double slack) {
+        int32_t inside = 0, hits = 0, changed = 0, strays = 0;
+        for (const auto* edges : {&boxEdges, &planeEdges})
+            for (const Edge& e : *edges) {
+                double w[2][2];
+                windowEnds(e, w);
+                int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+                if (px < 2 || py < 2 || px >= on.width() - 2 || py >= on.height() - 2) continue;
+                ++inside;
+                hits += on.near(px, py, 1, edges == &boxEdges ? blue : red);
+            }
+        for (int32_t py = 2; py < on.height() - 2; ++py)
+            for (int32_t px = 2; px < on.width() - 2; ++px) {
+                if (on.at(px, py) == off.at(px, py)) continue;
+                ++changed;
+                double nearest = 1e9;
+                for (const auto* edges : {&boxEdges, &planeEdges})
+                    for (const Edge& e : *edges) {
+                        double w[2][2];
+                        windowEnds(e, w);
+                        nearest = std::min(nearest, distanceToSegment(px, py, w[0], w[1]));
+                    }
+                strays += nearest > slack;
+            }
+        EXPECT_GE(inside, 10);
+        EXPECT_EQ(hits, inside);
+        EXPECT_GT(changed, 500);
+        EXPECT_EQ(strays, 0);
+    };
+    {
+        SCOPED_TRACE("software");
+        check(framed, bare, 1.0);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    frameSwitch = 33;
+    Picture framedGl = contour(21, "clip-frame-on-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    frameSwitch = 32;
+    Picture bareGl = contour(21, "clip-frame-off-opengl");
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 0);
+    {
+        SCOPED_TRACE("OpenGL");
+        check(framedGl, bareGl, 1.5);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // The ring contoured with "Outline in black" chosen in the Contour Display dialog: in the
 // quad tree, polygon and z-buffer pictures a pixel is black exactly where the hidden-line
 // outline picture (Graphic > "Outline") has its line and the bands cover it, and every
@@ -6997,9 +7333,10 @@ TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) 
         if (picture.at(top[0], top[1]) == invalidColor) continue;
         ++tipsInside;
         EXPECT_TRUE(picture.near(top[0], top[1], 1, blue)) << side[0][1] << ", " << side[0][2];
+        // "Fill diagram" is on when the window first opens.
         const double between[2] = {(q[0] + tip[0]) / 2, (q[1] + tip[1]) / 2};
         auto middle = pixel(between);
-        EXPECT_EQ(picture.at(middle[0], middle[1]), rgbColor(255, 255, 255)) << side[0][1] << ", " << side[0][2];
+        EXPECT_EQ(picture.at(middle[0], middle[1]), rgbColor(235, 235, 235)) << side[0][1] << ", " << side[0][2];
     }
     EXPECT_GE(tipsInside, 2);
 
@@ -7039,6 +7376,162 @@ TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) 
     pumpFor(20);
     EXPECT_EQ(sectionDiagramWindow, nullptr);
     EXPECT_NE(toolState[wordCurrentCommand], 314);
+}
+
+// The section diagram's controls: "Fill diagram" fills the area between the line and the
+// offsets and off leaves it white; "Display value" writes the values beside the tips and
+// off takes them away; a right-button drag moves the whole picture by the pointer's step and
+// a drag back puts it where it was; "Other Side" turns every offset over; the "Diagram
+// Scale" trackbar at its end makes every offset 2^6 times u x 0.2 size / delta model
+// lengths, the values along the line still u within 1e-9, and "Diagram Size" at its start
+// makes the picture's scale 2^-6 of the fitted one.
+TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-controls-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    const double c = ClippingPlane.point[0];
+    contour(21, "section-controls-contour");
+    initSectionDiagramSettings();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    WindowRef window = sectionDiagramWindow;
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    const ColorRef white = rgbColor(255, 255, 255), fill = rgbColor(235, 235, 235), black = rgbColor(0, 0, 0);
+    // The middle of the widest quadrilateral between the line and the offsets.
+    auto widestMiddle = [] {
+        std::array<int32_t, 2> best{0, 0};
+        double widest = -1;
+        for (int32_t i = 0; i < sectionDiagramSegmentCount(); ++i) {
+            const SectionDiagramSegment& segment = sectionDiagramSegments()[i];
+            const SectionDiagramPoint& a = sectionDiagramPoints()[segment.ends[0]];
+            const SectionDiagramPoint& b = sectionDiagramPoints()[segment.ends[1]];
+            const double across = std::hypot(a.tip[0] - a.base[0], a.tip[1] - a.base[1]);
+            const double along = std::hypot(b.base[0] - a.base[0], b.base[1] - a.base[1]);
+            if (std::min(across, along) <= widest) continue;
+            widest = std::min(across, along);
+            best = {(a.base[0] + a.tip[0] + b.base[0] + b.tip[0]) / 4, (a.base[1] + a.tip[1] + b.base[1] + b.tip[1]) / 4};
+        }
+        return best;
+    };
+    const auto middle = widestMiddle();
+    Picture filled = Picture::of(sectionDiagramImageDc());
+    EXPECT_EQ(filled.at(middle[0], middle[1]), fill);
+    ASSERT_TRUE(clickDialogItem(window, 11));   // Fill diagram
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.fill, 0);
+    saveScreenshot(window, "section-controls-unfilled");
+    Picture bare = Picture::of(sectionDiagramImageDc());
+    EXPECT_EQ(bare.at(middle[0], middle[1]), white);
+    EXPECT_EQ(bare.countOf(fill), 0);
+
+    ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.showValues, 1);
+    saveScreenshot(window, "section-controls-values");
+    Picture labelled = Picture::of(sectionDiagramImageDc());
+    EXPECT_GT(labelled.countOf(black), bare.countOf(black) + 50);
+    ASSERT_TRUE(clickDialogItem(window, 12));
+    pumpFor(30);
+    Picture unlabelled = Picture::of(sectionDiagramImageDc());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) differing += unlabelled.at(x, y) != bare.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // Dragged with the right button by (40, 25), then back.
+    WindowRef canvas = getDialogItem(window, 100);
+    std::vector<std::array<int32_t, 4>> resting;
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        resting.push_back({p.base[0], p.base[1], p.tip[0], p.tip[1]});
+    }
+    auto drag = [&](int32_t dx, int32_t dy) {
+        simulateMousePress(canvas, 100, 100, simulatedRight);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(canvas, 100 + dx * step / 4, 100 + dy * step / 4, simulatedRight);
+            pumpFor(10);
+        }
+        simulateMouseRelease(canvas, 100 + dx, 100 + dy, simulatedRight);
+        pumpFor(20);
+    };
+    drag(40, 25);
+    saveScreenshot(window, "section-controls-dragged");
+    EXPECT_EQ(sectionDiagramDragOffset().x, 40);
+    EXPECT_EQ(sectionDiagramDragOffset().y, 25);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        EXPECT_EQ(p.base[0], resting[(size_t)i][0] + 40) << i;
+        EXPECT_EQ(p.base[1], resting[(size_t)i][1] + 25) << i;
+        EXPECT_EQ(p.tip[0], resting[(size_t)i][2] + 40) << i;
+    }
+    drag(-40, -25);
+    Picture back = Picture::of(sectionDiagramImageDc());
+    differing = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) differing += back.at(x, y) != bare.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // The other side: each tip as far from its base the other way, within a pixel.
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.side, -1);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        for (int m = 0; m < 2; ++m)
+            EXPECT_NEAR(p.tip[m] - p.base[m], -(resting[(size_t)i][2 + m] - resting[(size_t)i][m]), 1.0) << i;
+    }
+    ASSERT_TRUE(clickDialogItem(window, 9));
+    pumpFor(30);
+
+    // The trackbars, moved by their keys as a user would.
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m)
+            low[m] = std::min(low[m], modelTables.nodeTable[i]->coordinates[m]),
+            high[m] = std::max(high[m], modelTables.nodeTable[i]->coordinates[m]);
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double fitted = diagramPixelScale;
+    // The thumb stands in the middle; dragged past an end it stops there.
+    auto dragThumb = [&](int16_t item, int32_t past) {
+        WindowRef trackbar = getDialogItem(window, item);
+        PixelRect r;
+        getClientRect(trackbar, &r);
+        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2, to = past > 0 ? r.right + 40 : r.left - 40;
+        simulateMousePress(trackbar, x, y);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(trackbar, to, y);
+        pumpFor(30);
+    };
+    dragThumb(3, +1);
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.scaleFactor > 60; }, 3000));
+    saveScreenshot(window, "section-controls-scaled");
+    EXPECT_DOUBLE_EQ(SectionDiagramSettings.scaleFactor, 64.0);
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+        EXPECT_TRUE(std::fabs(p.value - nearU) < 1e-9 * delta || std::fabs(p.value - farU) < 1e-9 * delta) << i;
+        const double offset = std::fabs(p.value) * 0.2 * size / delta * 64.0 * diagramPixelScale *
+                              std::hypot(p.direction[0], p.direction[1]);
+        // Base and tip are each truncated toward zero, and a tip may lie past the window's edge.
+        EXPECT_NEAR(std::hypot(p.tip[0] - p.base[0], p.tip[1] - p.base[1]), offset, 3.0) << i;
+    }
+    dragThumb(1, -1);
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.sizeFactor < 0.02; }, 3000));
+    EXPECT_DOUBLE_EQ(SectionDiagramSettings.sizeFactor, 1.0 / 64);
+    EXPECT_NEAR(diagramPixelScale, fitted / 64, 1e-9 * fitted);
+    sendMessage(window, msgClose, 0, 0);
+    pumpFor(20);
+    EXPECT_EQ(sectionDiagramWindow, nullptr);
+    initSectionDiagramSettings();
 }
 
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
