@@ -679,6 +679,12 @@ bool purgeDiscardedCurves() {
     return true;
 }
 
+void dropCurvesFrom(int32_t count) {
+    if (count < 0 || modelTables.curveCount <= count) return;
+    modelTables.curveCount = count;
+    purgeDiscardedCurves();
+}
+
 static void removeElementsFromTable(Element* const* elements, int32_t n) {
     if (n <= 0 || modelTables.elementCount == 0) return;
     std::set<const Element*> going(elements, elements + n);

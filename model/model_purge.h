@@ -86,6 +86,8 @@ void destroySurfaceMeshWithLinks(SurfaceMesh* surface);
 void destroyVolumeMeshWithLinks(VolumeMesh* volume);
 // Parked records behind the live counts: destroyed and their slots nulled.
 bool purgeDiscardedCurves();
+// The curves from the index on leave the table and are freed: those a tool drew for itself.
+void dropCurvesFrom(int32_t count);
 void purgeDiscardedSurfaceMeshes();
 void purgeDiscardedVolumeMeshes();
 // The parked primitives; their generated edges are parked in the curve table. True when

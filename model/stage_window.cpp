@@ -483,6 +483,7 @@ void goToStage(int16_t index) {
     // stores them into this stage's slots, results shown or not.
     applyStageActivation(1);
     refreshStageWindow();
+    refreshAttributeWindowsForStage();
     markObjectsShownForStageView();
     // A solved model shows the results of the stage's end.
     if (stageTables.currentStage && (analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3) &&

@@ -414,11 +414,7 @@ void selectPanelTool() {
 }
 
 // The curves drawn since the tool started go with it.
-void dropToolCurves() {
-    if (modelTables.curveCount <= toolCurveCount) return;
-    modelTables.curveCount = toolCurveCount;
-    purgeDiscardedCurves();
-}
+void dropToolCurves() { dropCurvesFrom(toolCurveCount); }
 
 void arrowAndLabel(double cx, double cy, double dx, double dy, double discharge) {
     // Shaft across the direction D, 15 pixels, 70 % ahead of the centre.

@@ -2,7 +2,6 @@
 // The file is read by its own fixed layout (8-byte little-endian doubles) whatever the
 // open model file declares, every count and code checked before anything is sized, and
 // the list replaced only when the whole file has been read.
-// LEAST: the surfaces are not yet picked or dragged in the view.
 #include "results/slip_surface_sets.h"
 
 #include "graphics/rendering/band_polygons.h"
@@ -587,4 +586,134 @@ void drawColourBarBands(int32_t width, int32_t height) {
 
 BitmapRef drawFactorColourBar(int32_t width, int32_t height) {
     return drawSketchBitmap(width, height, drawColourBarBands);
+}
+
+void rotateRectangleCorners(const SlipPoint in[4], SlipPoint out[4], double degrees) {
+    const double cx = (in[0].x + in[1].x + in[2].x + in[3].x) / 4, cy = (in[0].y + in[1].y + in[2].y + in[3].y) / 4;
+    const double cz = (in[0].z + in[1].z + in[2].z + in[3].z) / 4;
+    const double t = degrees * 3.14159265358979323846 / 180, c = std::cos(t), s = std::sin(t);
+    SlipPoint turned[4];
+    for (int k = 0; k < 4; ++k) {
+        const double g = in[k].x - cx, h = in[k].y - cy;
+        turned[k] = {cx + g * c + h * s, cy - g * s + h * c, cz};
+    }
+    std::copy(turned, turned + 4, out);
+}
+
+namespace {
+
+void windowCorners(const SlipPoint corners[4], double rotation, double out[4][2]) {
+    SlipPoint turned[4];
+    rotateRectangleCorners(corners, turned, rotation);
+    for (int k = 0; k < 4; ++k) {
+        int32_t w[2];
+        windowPoint(turned[k], w);
+        out[k][0] = w[0], out[k][1] = w[1];
+    }
+}
+
+double distanceToSegment(const double* p, const double* a, const double* b) {
+    const double ex = b[0] - a[0], ey = b[1] - a[1], l2 = ex * ex + ey * ey;
+    double t = l2 > 0 ? ((p[0] - a[0]) * ex + (p[1] - a[1]) * ey) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p[0] - a[0] - t * ex, p[1] - a[1] - t * ey);
+}
+
+void unitOrEast(double x, double y, double out[2]) {
+    const double l = std::hypot(x, y);
+    if (l <= 1e-6) out[0] = 1, out[1] = 0;
+    else out[0] = x / l, out[1] = y / l;
+}
+
+}  // namespace
+
+bool beginSlipRectangleDrag(const SlipSurfaceSet& set, int32_t x, int32_t y, SlipRectangleDrag& drag) {
+    drag = SlipRectangleDrag{};
+    if (!set.defined || set.style != slipSurfaceCircleGrid) return false;
+    double w[4][2];
+    windowCorners(set.rectangleCorners, set.rectangleRotation, w);
+    const double p[2] = {(double)x, (double)y};
+    drag.pressX = x, drag.pressY = y;
+    std::copy(set.rectangleCorners, set.rectangleCorners + 4, drag.heldCorners);
+    drag.heldRotation = set.rectangleRotation;
+    drag.centre[0] = (w[0][0] + w[1][0] + w[2][0] + w[3][0]) / 4;
+    drag.centre[1] = (w[0][1] + w[1][1] + w[2][1] + w[3][1]) / 4;
+    int32_t corner = -1, nearestCorner = 5;
+    for (int k = 0; k < 4; ++k) {
+        const int32_t d = (int32_t)std::hypot(p[0] - w[k][0], p[1] - w[k][1]);
+        if (d < nearestCorner) nearestCorner = d, corner = k;
+    }
+    if (corner >= 0) {
+        drag.kind = slipDragTurn;
+        drag.side = (int16_t)corner;
+        unitOrEast(w[corner][0] - drag.centre[0], w[corner][1] - drag.centre[1], drag.pressed);
+        return true;
+    }
+    int32_t side = -1;
+    double nearestSide = 5;
+    for (int k = 0; k < 4; ++k) {
+        const double d = distanceToSegment(p, w[k], w[(k + 1) % 4]);
+        if (d < nearestSide) nearestSide = d, side = k;
+    }
+    if (side < 0) return false;
+    const SlipPoint* c = set.rectangleCorners;
+    const int s0 = side, s1 = (side + 1) % 4, s2 = (side + 2) % 4, s3 = (side + 3) % 4;
+    drag.kind = slipDragSide;
+    drag.side = (int16_t)side;
+    drag.across[0] = (c[s0].x + c[s1].x - c[s2].x - c[s3].x) / 2;
+    drag.across[1] = (c[s0].y + c[s1].y - c[s2].y - c[s3].y) / 2;
+    drag.towardSide[0] = (w[s0][0] + w[s1][0]) / 2 - drag.centre[0];
+    drag.towardSide[1] = (w[s0][1] + w[s1][1]) / 2 - drag.centre[1];
+    drag.sideReach = std::hypot(drag.towardSide[0], drag.towardSide[1]);
+    if (drag.sideReach <= 0) {
+        drag.kind = slipDragNothing;
+        return false;
+    }
+    return true;
+}
+
+void followSlipRectangleDrag(SlipSurfaceSet& set, const SlipRectangleDrag& drag, int32_t x, int32_t y) {
+    if (drag.kind == slipDragSide) {
+        const double dx = x - drag.pressX, dy = y - drag.pressY;
+        // The side's middle is sideReach pixels from the centre and `across` from the
+        // opposite middle, twice that: the side moves as far as the pointer.
+        const double share = (dx * drag.towardSide[0] + dy * drag.towardSide[1]) / (2 * drag.sideReach * drag.sideReach);
+        SlipPoint* c = set.rectangleCorners;
+        std::copy(drag.heldCorners, drag.heldCorners + 4, c);
+        for (int k : {(int)drag.side, (drag.side + 1) % 4}) {
+            c[k].x += share * drag.across[0];
+            c[k].y += share * drag.across[1];
+        }
+        // The turn is about the corners' mean, which moved: shift back so that the
+        // opposite side stays where it was.
+        const int opposite = (drag.side + 2) % 4;
+        SlipPoint before[4], after[4];
+        rotateRectangleCorners(drag.heldCorners, before, drag.heldRotation);
+        rotateRectangleCorners(c, after, drag.heldRotation);
+        const double sx = before[opposite].x - after[opposite].x, sy = before[opposite].y - after[opposite].y;
+        for (int k = 0; k < 4; ++k) c[k].x += sx, c[k].y += sy;
+        set.rectangleRotation = drag.heldRotation;
+    } else if (drag.kind == slipDragTurn) {
+        double b[2];
+        unitOrEast(x - drag.centre[0], y - drag.centre[1], b);
+        double delta = std::acos(std::clamp(drag.pressed[0] * b[0] + drag.pressed[1] * b[1], -1.0, 1.0));
+        if (drag.pressed[0] * b[1] - drag.pressed[1] * b[0] < 0) delta = -delta;
+        const double twoPi = 2 * 3.14159265358979323846;
+        double angle = drag.heldRotation * twoPi / 360 + delta;
+        if (angle >= twoPi) angle -= twoPi;
+        if (angle <= -twoPi) angle += twoPi;
+        set.rectangleRotation = std::trunc(angle * 3600 / twoPi) / 10;
+    }
+}
+
+int32_t nearestSlipCurvePoint(const SlipSurfaceSet& set, int32_t x, int32_t y) {
+    int32_t best = -1;
+    double least = 1e300;
+    for (size_t k = 0; k < set.curvePoints.size(); ++k) {
+        int32_t w[2];
+        windowPoint(set.curvePoints[k], w);
+        const double d = std::hypot((double)(w[0] - x), (double)(w[1] - y));
+        if (d < least) least = d, best = (int32_t)k;
+    }
+    return best;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include "platform/device_contexts.h"
+#include "results/slope_stability.h"
 #include <string>
 #include <vector>
 
@@ -67,6 +68,33 @@ void redrawSafetyFactorView();
 // ("%6.4f", the mark -100 for an undefined centre) drawn over the map.
 void probeSlipCentreUnderPointer();
 void showSlipCentreFactor(int32_t setIndex, int32_t centre);
+// The corners turned clockwise (in the model) by the degrees about their mean; the grid of
+// centres is laid over the rectangle turned the same way.
+void rotateRectangleCorners(const SlipPoint in[4], SlipPoint out[4], double degrees);
+
+// A press on the centre rectangle as the window shows it: within 5 pixels of a corner it
+// turns the rectangle, else within 5 pixels of a side it moves that side.
+enum SlipRectangleDragKind : int16_t { slipDragNothing = 0, slipDragSide = 1, slipDragTurn = 2 };
+struct SlipRectangleDrag {
+    int16_t kind;                       // SlipRectangleDragKind
+    int16_t side;                       // the side from this corner to the next
+    int32_t pressX, pressY;
+    SlipPoint heldCorners[4];
+    double heldRotation;                // degrees
+    double across[2];                   // model: from the opposite side's middle to this side's
+    double towardSide[2];               // window: from the rectangle's centre to the side's middle
+    double sideReach;                   // its length in pixels
+    double centre[2];                   // the rectangle's window centre
+    double pressed[2];                  // unit window direction from the centre to the pressed corner
+};
+bool beginSlipRectangleDrag(const SlipSurfaceSet& set, int32_t x, int32_t y, SlipRectangleDrag& drag);
+// The rectangle for the pointer at (x, y): a dragged side follows the pointer across itself
+// while the opposite side stays; a turn follows the pointer's angle about the centre,
+// within (-360, 360) degrees, truncated to tenths. The grid is not laid again.
+void followSlipRectangleDrag(SlipSurfaceSet& set, const SlipRectangleDrag& drag, int32_t x, int32_t y);
+// The curve point nearest to the window pixel, however far; -1 without points.
+int32_t nearestSlipCurvePoint(const SlipSurfaceSet& set, int32_t x, int32_t y);
+
 // The colour bar of the map: its ten bands from the lowest at the left, as a new bitmap
 // the caller deletes.
 BitmapRef drawFactorColourBar(int32_t width, int32_t height);

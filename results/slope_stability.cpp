@@ -321,7 +321,9 @@ void computeSliceQuantities(SlipSlice& s, const double* centre, double radius, b
     s.baseLength = std::sqrt(dx * dx + dy * dy);
     s.width = dx;
     getPorePressureAtPoint(s.element, m, &s.porePressure);
-    if (s.baseLength < 1e-6) {
+    // A base of no width is no column: its cos(alpha) of 0 would make the methods that
+    // divide by it give no number at all.
+    if (s.baseLength < 1e-6 || std::fabs(dx) < 1e-9) {
         s.valid = 0;
         return;
     }

@@ -17,6 +17,7 @@
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "results/slip_surface_sets.h"
+#include "shell/slip_circle_window.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -125,7 +126,7 @@ bool runIdleStep() {
         turn("trackElementStiffnessView", [] { trackElementStiffnessView(0); });
     if (shapeFunctionView) turn("trackShapeFunctionView", trackShapeFunctionView);
     if (recoveryView) turn("trackRecoveryView", trackRecoveryView);
-    if (safetyFactorWindow) turn("trackSafetyFactorWindow", probeSlipCentreUnderPointer);
+    if (safetyFactorWindow) turn("trackSafetyFactorWindow", trackSafetyFactorWindow);
     if (frameSectionPanel) turn("trackFrameSectionPanel", trackFrameSectionPanel);
     if (sunshineAnalysisWindow) turn("trackSunshineAnalysis", trackSunshineAnalysis);
     if (toolState[wordCurrentTool] == toolSelectRegionBoundary) {

@@ -1,17 +1,24 @@
 // The Safety Factor window (dialog 839): the search settings of the current slip-surface
 // set, Compute, the set list (New, Delete, the name), the method and the file (Read,
 // Save). It is a running command (-320): another command closes it.
-// LEAST: a set's surface comes from a read file or from the program, not from picking.
+// A set's surface is drawn with the curve tools and dragged with the Reshape tool's press.
 #include "shell/slip_circle_window.h"
 
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/windows/property_window.h"
+#include "geometry/curve_construction.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/picking.h"
+#include "graphics/views/view_projection.h"
 #include "graphics/rendering/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -26,7 +33,9 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
+#include "shell/pointer_polling.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -98,7 +107,7 @@ const DialogTemplate safetyFactorTemplates[] = {
 };
 DialogTemplateTable safetyFactorTemplateTable(safetyFactorTemplates, 1);
 
-SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0, 0, 0, -1, nullptr};
+SafetyFactorWindowState windowState{10, 10, 1, 20, 0, 0, 0, 0, 0, -1, nullptr, 1, 0, 0, 0, 0};
 
 const char* const safFilter = "Slope stability data files {*.saf}\0*.saf\0";
 
@@ -253,6 +262,7 @@ void readSetFile() {
     moveContourTrackbar();
     redrawSets();
     refreshSafetyFactorWindow();
+    selectSlipPickingTool();
 }
 
 void saveSetFile() {
@@ -292,11 +302,158 @@ void stepSet(int by) {
     s.currentSet = next;
     refreshSafetyFactorWindow();
     redrawSets();
+    selectSlipPickingTool();
+}
+
+// The curves drawn for surfaces since the window opened.
+void dropDrawnCurves() { dropCurvesFrom(windowState.curveCountAtOpen); }
+
+void onSlipCurveDrawn() {
+    if (safetyFactorWindow && windowState.pickingStep == 1) windowState.definitionPending = 1;
+}
+
+// Every full redraw of the view while the window is open: the sets go over the new picture.
+void redrawWithSlipSurfaces(int16_t kind, bool updateScrollRange, bool rebuild) {
+    redrawGraphicView(kind, updateScrollRange, rebuild);
+    if (!safetyFactorWindow) return;
+    snapshotMainViewImage(false);
+    prepareSlipNodalStresses();
+    redrawSets();
+}
+
+bool isSlipPickingTool(int16_t code) { return code == toolRectangle || code == toolCurve || code == toolReshapeCurve; }
+
+void dragRectangle(SlipSurfaceSet& set, PixelPoint at) {
+    SlipRectangleDrag drag;
+    if (!beginSlipRectangleDrag(set, at.x, at.y, drag)) return;
+    const SlipSurfaceSet held = set;
+    PixelPoint last = at;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        followSlipRectangleDrag(set, drag, p.x, p.y);
+        setUpSlipGrid(set);
+        if (drag.kind == slipDragTurn) setReal(itemRotation, set.rectangleRotation);
+        redrawSets();
+    }
+    // A release where the press was changes nothing, results included.
+    if (last.x == at.x && last.y == at.y) {
+        set = held;
+        setReal(itemRotation, set.rectangleRotation);
+    } else {
+        setUpSlipGrid(set);
+    }
+    redrawSets();
+    showMinimumSafetyFactor();
+}
+
+void dragCurvePoint(SlipSurfaceSet& set, PixelPoint at) {
+    const int32_t k = nearestSlipCurvePoint(set, at.x, at.y);
+    if (k < 0) return;
+    const SlipSurfaceSet held = set;
+    PixelPoint last = at;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        // Off the grid's faces the point goes where the pointer is in the model's plane.
+        double point[3];
+        if (!snapPixelToGrid(p.x, p.y, point)) {
+            const int32_t w[2] = {p.x, p.y};
+            windowPointToModel(w, point);
+        }
+        set.curvePoints[(size_t)k] = {point[0], point[1], 0.0};
+        redrawSets();
+    }
+    if (last.x == at.x && last.y == at.y) {
+        set = held;
+    } else {
+        set.computed = 0;
+        prepareSlipSearchMesh();
+        computeSlipCurveFactor(set);
+    }
+    redrawSets();
+    showMinimumSafetyFactor();
 }
 
 }  // namespace
 
 SafetyFactorWindowState& safetyFactorWindowState() { return windowState; }
+
+void selectSlipPickingTool() {
+    SlipSurfaceSet* set = currentSlipSurfaceSet();
+    if (!safetyFactorWindow || !set) return;
+    windowState.pickingStep = set->defined ? 2 : 1;
+    if (windowState.pickingStep == 2) {
+        selectTool(toolReshapeCurve);
+    } else if (set->style == slipSurfaceCurve) {
+        // The curve tool starts with the kind it finds: a polyline through the picks.
+        if (toolState[wordCurrentTool] == toolCurve && curveKind != curvePolyline) selectTool(toolNone);
+        curveKind = curvePolyline;
+        selectTool(toolCurve);
+    } else {
+        selectTool(toolRectangle);
+    }
+}
+
+void finishSlipSurfaceDefinition() {
+    windowState.definitionPending = 0;
+    SlipSurfaceSet* set = currentSlipSurfaceSet();
+    if (!safetyFactorWindow || !set || windowState.pickingStep != 1 || modelTables.curveCount <= windowState.curveCountAtOpen)
+        return;
+    const Curve* curve = modelTables.curveTable[modelTables.curveCount - 1];
+    if (set->style == slipSurfaceCircleGrid) {
+        if (curve->kind != curveRectangle || curve->controlPointCount < 4) return;
+        const double(*c)[3] = curve->controlPoints;
+        if (std::fabs(c[0][0] - c[2][0]) < 1e-6 || std::fabs(c[0][1] - c[2][1]) < 1e-6) {
+            reportNotice("Invalid setting of the rectangle for slip circle centers.");
+            dropDrawnCurves();
+            redrawSets();
+            return;
+        }
+        // The grid runs its first divisions from the first corner to the second: the one
+        // above or below it, whichever way round the rectangle was drawn.
+        const int order[4] = {0, 3, 2, 1};
+        const bool alongX = std::fabs(c[1][0] - c[0][0]) > std::fabs(c[1][1] - c[0][1]);
+        for (int k = 0; k < 4; ++k) {
+            const double* p = c[alongX ? order[k] : k];
+            set->rectangleCorners[k] = {p[0], p[1], 0.0};
+        }
+        set->divisionsA = windowState.windowDivisionsA, set->divisionsB = windowState.windowDivisionsB;
+        set->minimumSlipLayers = windowState.windowMinimumLayers, set->trialRadiusCount = windowState.windowTrialRadii;
+        setUpSlipGrid(*set);
+        set->defined = 1;
+        set->computed = 0;
+    } else {
+        if (curve->controlPointCount < 2) return;
+        set->curvePoints.clear();
+        for (int32_t k = 0; k < curve->controlPointCount; ++k)
+            set->curvePoints.push_back({curve->controlPoints[k][0], curve->controlPoints[k][1], 0.0});
+        set->defined = 1;
+        set->computed = 0;
+        prepareSlipSearchMesh();
+        computeSlipCurveFactor(*set);
+    }
+    dropDrawnCurves();
+    showMinimumSafetyFactor();
+    redrawSets();
+    selectSlipPickingTool();
+}
+
+bool pressSafetyFactorSurface() {
+    SlipSurfaceSet* set = currentSlipSurfaceSet();
+    if (!safetyFactorWindow || !set || windowState.pickingStep != 2 || !set->defined) return false;
+    const PixelPoint at = cursorPointInView();
+    if (set->style == slipSurfaceCircleGrid) dragRectangle(*set, at);
+    else dragCurvePoint(*set, at);
+    return true;
+}
+
+void trackSafetyFactorWindow() {
+    if (windowState.definitionPending) finishSlipSurfaceDefinition();
+    probeSlipCentreUnderPointer();
+}
 
 void showMinimumSafetyFactor() {
     if (!safetyFactorWindow) return;
@@ -376,6 +533,9 @@ void openSafetyFactorWindow() {
     if (!isGeotechnicalVariant() && !areLoadConditionsSatisfied() && !reportQuestion("Load conditions are not assigned!"))
         return;
     windowState.previousTool = (int16_t)toolState[wordCurrentTool];
+    windowState.savedCurveKind = curveKind;
+    windowState.curveCountAtOpen = modelTables.curveCount;
+    windowState.definitionPending = 0;
     leaveCurrentCommand(commandSafetyFactorMode);
     setRunningCommand(commandSafetyFactorMode);
     windowState.savedModelModified = modelFileState.modelModifiedFlag;
@@ -402,6 +562,9 @@ void openSafetyFactorWindow() {
     snapshotMainViewImage(false);
     refreshSafetyFactorWindow();
     redrawSets();
+    curveDrawnHook = onSlipCurveDrawn;
+    if (!redrawWrapper) redrawWrapper = redrawWithSlipSurfaces;
+    selectSlipPickingTool();
 }
 
 void onFactorTrackbarScroll() {
@@ -442,12 +605,14 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
         addSlipSurfaceSet();
         refreshSafetyFactorWindow();
         redrawSets();
+        selectSlipPickingTool();
         return;
     case itemDelete:
         deleteSlipSurfaceSet();
         if (slopeStability().sets.empty()) addSlipSurfaceSet();
         refreshSafetyFactorWindow();
         redrawSets();
+        selectSlipPickingTool();
         return;
     case itemPrevious: stepSet(-1); return;
     case itemNext: stepSet(1); return;
@@ -458,6 +623,7 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
         set->style = control == itemCircle ? slipSurfaceCircleGrid : slipSurfaceCurve;
         refreshSafetyFactorWindow();
         redrawSets();
+        selectSlipPickingTool();
         return;
     case itemGridPoints: case itemSlipCircle: case itemCurrentOnly: case itemComputeInstantly: case itemRenderContours: {
         SlipFactorMap& map = slipFactorMap();
@@ -481,8 +647,14 @@ void handleSafetyFactorWindowCommand(int16_t control, int16_t notification) {
 
 void leaveSafetyFactorWindow(int16_t newCode) {
     if (newCode == commandSafetyFactorMode) return;
+    // The window's own tools draw and drag its surfaces.
+    if (safetyFactorWindow && isSlipPickingTool(newCode)) return;
+    if (curveDrawnHook == onSlipCurveDrawn) curveDrawnHook = nullptr;
+    if (redrawWrapper == redrawWithSlipSurfaces) redrawWrapper = nullptr;
     if (safetyFactorWindow) destroyWindow(safetyFactorWindow);
     safetyFactorWindow = nullptr;
+    windowState.definitionPending = 0;
+    dropDrawnCurves();
     if (windowState.colourBar) deleteGdiObject(windowState.colourBar);
     windowState.colourBar = nullptr;
     slopeStability().crossings.clear();
@@ -491,5 +663,9 @@ void leaveSafetyFactorWindow(int16_t newCode) {
     modelFileState.modelModifiedFlag = windowState.savedModelModified;
     if (currentViewWindow) redrawModelView();
     finishCommandExit();
+    // The tool was current before the window opened: giving it back asks nothing.
+    windowState.restoringTool = 1;
     selectTool(windowState.previousTool);
+    windowState.restoringTool = 0;
+    curveKind = windowState.savedCurveKind;
 }

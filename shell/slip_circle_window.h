@@ -19,6 +19,11 @@ struct SafetyFactorWindowState {
     uint8_t aboveRangeTold, belowRangeTold;   // the contour maximum's range messages, once each
     int32_t trackbarPosition;                 // the contour trackbar's last position taken
     BitmapRef colourBar;                      // the map's bands under the trackbar, while open
+    int16_t pickingStep;                      // 1 the current set's surface is drawn, 2 it is dragged
+    int32_t curveCountAtOpen;                 // the curves drawn for surfaces go from here on
+    int16_t savedCurveKind;
+    uint8_t definitionPending;                // a surface's curve was drawn: taken at the next idle step
+    uint8_t restoringTool;                    // leaving gives back the tool the window found
 };
 SafetyFactorWindowState& safetyFactorWindowState();
 
@@ -31,5 +36,17 @@ void showMinimumSafetyFactor();
 // The contour trackbar moved: the map's top follows it, halving with each 2000 below 12000.
 void onFactorTrackbarScroll();
 bool isSafetyFactorTrackbar(WindowRef control);
+// The tool for the current set: its rectangle (Rectangle) or curve (Curve, a polyline) is
+// drawn while it is undefined, and dragged (the Reshape tool) once it is defined.
+void selectSlipPickingTool();
+// The drawn rectangle or curve becomes the current set's surface, or a flat rectangle is
+// refused with its notice; the curves drawn go again.
+void finishSlipSurfaceDefinition();
+// A press in the view with the Reshape tool while the window is open: a corner of the
+// rectangle turns it, a side moves, a curve's nearest point follows the pointer. False
+// when the window takes no press.
+bool pressSafetyFactorSurface();
+// Each idle step while the window is open: a drawn surface taken, the centre under the pointer.
+void trackSafetyFactorWindow();
 // The exit routine: closes the window unless the new command keeps the tool.
 void leaveSafetyFactorWindow(int16_t newCode);

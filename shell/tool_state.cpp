@@ -16,6 +16,7 @@
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
+#include "shell/slip_circle_window.h"
 #include "shell/menu_states.h"
 
 #include "analysis/options/results_discard.h"
@@ -129,7 +130,7 @@ void startTool(int16_t code) {
 
 bool mayStartShellTool(int16_t code) {
     if (!isGeometryTool(code)) return true;
-    if (safetyFactorWindow) return true;
+    if (safetyFactorWindow || safetyFactorWindowState().restoringTool) return true;
     // The discharge panel draws and reshapes section lines of its own, gone with it.
     if (dischargePanel && isDischargeModeTool(code)) return true;
     return confirmDiscardResults(1, "Editing the model geometry", 1);
@@ -235,6 +236,8 @@ void pressShellTool() {
         pressMeshTransformTool(tool);
         return;
     }
+    // While the Safety Factor window is open the tool drags its slip surfaces.
+    if (tool == toolReshapeCurve && pressSafetyFactorSurface()) return;
     if (tool == toolReshapeCurve) {
         pressCurveReshapeTool();
         // A picked handle makes Clear and a landed move Undo available.

@@ -202,6 +202,8 @@ WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowPr
     return dialog;
 }
 
+void refreshAttributeWindowsForStage() { reloadWaterTableWindowForStage(); }
+
 void closeActiveAttributeWindow() {
     WindowRef window = activeAttributeWindow;
     if (!window) return;

@@ -74,6 +74,8 @@ WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowPr
 WindowRef attachAttributeSpin(WindowRef dialog, int16_t editItem);
 // Closes the open attribute window alone; the stage window beside it stays.
 void closeActiveAttributeWindow();
+// After a switch of the current stage: an open window that keeps a copy per stage shows the new stage's.
+void refreshAttributeWindowsForStage();
 
 // Assign menu upkeep.
 void enableAttributeMenuForOpenWindow();

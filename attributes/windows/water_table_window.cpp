@@ -273,6 +273,15 @@ intptr_t waterTableWindowProc(WindowRef window, uint32_t message, uintptr_t word
 
 }  // namespace
 
+void reloadWaterTableWindowForStage() {
+    if (!waterTableWindow) return;
+    const int32_t at = editedStage();
+    if (waterTable.waterTableData.waterTables && at < waterTable.waterTableData.waterTableCount)
+        copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[at]);
+    initWaterTableWindow();
+    redrawWaterTableWindow(2);
+}
+
 void updateWaterTableButtons() {
     WindowRef w = waterTableWindow;
     if (!w) return;

@@ -25,6 +25,8 @@ enum WaterTableControl : int16_t {
 void startWaterTableTool();
 void handleWaterTableCommand(int16_t item);
 void updateWaterTableButtons();
+// The stage just made current: the window shows and edits that stage's copy.
+void reloadWaterTableWindowForStage();
 // Closes the window unless the new command keeps it (its own, the stage window's and the
 // curve and surface-mesh pickers).
 void leaveWaterTableMode(int16_t newCode);

@@ -977,6 +977,63 @@ TEST_F(WaterTableWindow, AnImportInStageTwoOfThreeFillsThatStagesCopyAndNothingE
     analysisSettings.staged = 0;
 }
 
+// Three stages at levels 9, 1.5 and 4: with the window open, stages chosen in the
+// Sequential Stage window's list take it from stage to stage, the elevation shown following each stage's
+// copy; an elevation assigned in stage 3 stays with stage 3.
+TEST_F(WaterTableWindow, AStageSwitchWhileTheWindowIsOpenShowsTheNewStagesWaterTable) {
+    plainStrainSoil(20.0);
+    clearStageTable();
+    analysisSettings.staged = 1;
+    stageTables.currentStageIndex = -1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    for (int k = 0; k < 2; ++k) press(stageWindow, 1);
+    ASSERT_EQ(stageTables.stageCount, 3);
+    ASSERT_TRUE(sizeWaterTableData(3, 0));
+    const double levels[3] = {9.0, 1.5, 4.0};
+    for (int32_t i = 0; i < 3; ++i) {
+        WaterTableDefinition& copy = waterTable.waterTableData.waterTables[i];
+        copy.kind = waterTableByLevel, copy.level = levels[i], copy.flagA = copy.flagB = 1;
+    }
+    waterTable.waterTableDefined = 1;
+    // The live record is the current stage's, as a read of the model leaves it.
+    copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[stageTables.currentStageIndex]);
+    // The stage chosen from the Sequential Stage window's list, as the user picks it.
+    auto chooseStage = [](int32_t index) {
+        WindowRef selector = getDialogItem(stageWindow, 4);
+        char name[96] = {};
+        getControlString(selector, index, name, sizeof name);
+        chooseListEntry(stageWindow, 4, name);
+        static int32_t wanted;
+        wanted = index;
+        pumpUntil([] { return stageTables.currentStageIndex == wanted; }, 3000);
+    };
+    chooseStage(0);
+    ASSERT_EQ(stageTables.currentStageIndex, 0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(text(waterTableElevationEdit), "9");
+    chooseStage(1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
+    ASSERT_NE(waterTableWindow, nullptr) << "a stage chosen keeps the window";
+    EXPECT_EQ(text(waterTableElevationEdit), "1.5");
+    EXPECT_EQ(liveWaterTable.level, 1.5);
+    chooseStage(2);
+    EXPECT_EQ(text(waterTableElevationEdit), "4");
+    typeInto(waterTableWindow, waterTableElevationEdit, "2.5");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    chooseStage(1);
+    EXPECT_EQ(text(waterTableElevationEdit), "1.5");
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].level, 9.0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[1].level, 1.5);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[2].level, 2.5);
+    saveScreenshot(mainFrameWindow, "water-table-stage-switch");
+    leaveCurrentCommand(commandNone);
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    resetStageTable();
+    analysisSettings.staged = 0;
+}
+
 // An elevation of 1.5 assigned in the window is drawn in the blue pen along the pixel row
 // that the front view gives y = 1.5, across the model's x range widened by 5 per cent at
 // both ends (-0.2 to 4.2), with the water-level mark at its right: the triangle's top 8 px

@@ -7,6 +7,8 @@
 #include "graphics/rendering/contour_rendering.h"
 #include "platform/device_contexts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,3 +260,35 @@ TEST(SlipFactorColourBar, TenBandsFromTheLowestAtTheLeftFillEveryColumn) {
 }
 
 }  // namespace
+
+// A grid turned by 30 degrees is the unturned one turned clockwise about the rectangle's
+// middle in the model (x right, y up); the corners turn the same way.
+TEST(SlipCentreGrid, ATurnedRectanglesGridIsTheUnturnedOneTurnedClockwise) {
+    SlipSurfaceSet flat{}, turned{};
+    const SlipPoint corners[4] = {{24, 44, 0}, {24, 60, 0}, {40, 60, 0}, {40, 44, 0}};
+    for (SlipSurfaceSet* set : {&flat, &turned}) {
+        std::copy(corners, corners + 4, set->rectangleCorners);
+        set->divisionsA = 2, set->divisionsB = 4;
+    }
+    turned.rectangleRotation = 30;
+    setUpSlipGrid(flat);
+    setUpSlipGrid(turned);
+    ASSERT_EQ(turned.centres.size(), 15u);
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    for (size_t k = 0; k < flat.centres.size(); ++k) {
+        const double g = flat.centres[k].x - 32, h = flat.centres[k].y - 52;
+        EXPECT_NEAR(turned.centres[k].x, 32 + g * c + h * s, 1e-12) << k;
+        EXPECT_NEAR(turned.centres[k].y, 52 - g * s + h * c, 1e-12) << k;
+    }
+    // Clockwise: the top left corner (24, 60) moves right.
+    SlipPoint out[4];
+    rotateRectangleCorners(corners, out, 30);
+    EXPECT_NEAR(out[1].x, 32 - 8 * c + 8 * s, 1e-12);
+    EXPECT_NEAR(out[1].y, 52 + 8 * s + 8 * c, 1e-12);
+    EXPECT_GT(out[1].x, 24);
+    for (int k : {0, 1, 2, 3}) {
+        const size_t at = k == 0 ? 0 : k == 1 ? 10 : k == 2 ? 14 : 4;
+        EXPECT_NEAR(out[k].x, turned.centres[at].x, 1e-12) << k;
+        EXPECT_NEAR(out[k].y, turned.centres[at].y, 1e-12) << k;
+    }
+}

@@ -392,3 +392,28 @@ TEST_F(RefereeSlopeStability, TheFiniteElementMethodWithoutStressesGivesNoFactor
 }
 
 }  // namespace
+
+// Chords of the circle about (32, 48), R 23, every 10 degrees: one vertex falls on the
+// node (32, 25), where a crossing of no width appears. It is no slice, so Bishop (which
+// divides by cos alpha) gives a number like Fellenius, each near its circle's published value.
+TEST_F(RefereeSlopeStability, ACurveThroughAMeshNodeGetsABishopFactorToo) {
+    SlopeStability& s = slopeStability();
+    s.sets.emplace_back();
+    SlipSurfaceSet& set = s.sets.back();
+    set.defined = 1;
+    set.style = slipSurfaceCurve;
+    s.currentSet = 0;
+    for (double a = -10; a <= 80; a += 10)
+        set.curvePoints.push_back({32 + 23 * std::sin(a * pi / 180), 48 - 23 * std::cos(a * pi / 180), 0});
+    const struct {
+        int16_t method;
+        double published;
+    } cases[] = {{safetyFactorBishop, 0.9964}, {safetyFactorFellenius, 0.9436}};
+    for (const auto& c : cases) {
+        set.method = c.method;
+        set.computed = 0;
+        computeSafetyFactor();
+        ASSERT_TRUE(set.computed) << c.method;
+        EXPECT_NEAR(set.minimumFactor / c.published, 1.0, 0.02) << c.method << ": " << set.minimumFactor;
+    }
+}

@@ -8,6 +8,7 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include "analysis/drivers/seepage_slope.h"
 #include "graphics/rendering/contour_rendering.h"
@@ -20,6 +21,9 @@
 #include "results/slip_surface_sets.h"
 #include "results/slope_stability.h"
 #include "session/running_command.h"
+#include "session/tool_state.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/slip_circle_window.h"
@@ -458,6 +462,160 @@ TEST_F(SafetyFactorWindowOnTheSlope, TheColourBarShowsTheBandsAndAHoveredCentreI
     EXPECT_STREQ(slipFactorMap().hoverLabel, "");
     ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 17));
     ASSERT_TRUE(pumpProgramUntil([] { return slipFactorMap().showGridPoints != 0; }, 3000));
+}
+
+// The window's tools: the rectangle drawn in the view becomes the set's grid of centres
+// (a flat one is refused), and its sides and corners drag.
+TEST_F(SafetyFactorWindowOnTheSlope, ADrawnRectangleBecomesTheGridAndItsSideAndCornerDrag) {
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenu(reports));
+    EXPECT_EQ(toolState[wordCurrentTool], toolRectangle);
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 23, "4"));
+    ASSERT_TRUE(typeIntoDialogItem(safetyFactorWindow, 24, "4"));
+    ASSERT_TRUE(pumpProgramUntil([] { return safetyFactorWindowState().windowDivisionsB == 4; }, 3000));
+    // The corners typed into the coordinate bar: above the model no grid point takes a click.
+    auto clickAt = [](double x, double y) {
+        const std::string a = std::to_string((int)x), b = std::to_string((int)y);
+        ASSERT_TRUE(typeIntoCoordinateBarFields({a.c_str(), b.c_str()}));
+        pumpFor(40);
+    };
+
+    // No height: refused, the line drawn goes again and the tool stays.
+    clickAt(24, 44);
+    clickAt(40, 44);
+    ASSERT_TRUE(pumpProgramUntil([] { return !safetyFactorWindowState().definitionPending; }, 3000));
+    pumpFor(50);
+    int refused = 0;
+    for (const std::string& n : reports.notices()) refused += n == "Invalid setting of the rectangle for slip circle centers.";
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(currentSlipSurfaceSet()->defined);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(toolState[wordCurrentTool], toolRectangle);
+
+    clickAt(24, 44);
+    clickAt(40, 60);
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->defined != 0; }, 3000));
+    pumpFor(50);
+    SlipSurfaceSet& set = *currentSlipSurfaceSet();
+    const SlipPoint* c = set.rectangleCorners;
+    const double unit = (pixelOfModelPoint(124, 52).x - pixelOfModelPoint(24, 52).x) / 100.0;
+    ASSERT_GT(unit, 2.0);
+    // The first divisions run from the first corner up to the second.
+    const double expected[4][2] = {{24, 44}, {24, 60}, {40, 60}, {40, 44}};
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(c[k].x == expected[k][0] && c[k].y == expected[k][1]) << k << ": " << c[k].x << ", " << c[k].y;
+    EXPECT_EQ(set.centres.size(), 25u);
+    EXPECT_EQ(set.divisionsA, 4);
+    EXPECT_EQ(modelTables.curveCount, curves) << "the rectangle drawn goes with the definition";
+    EXPECT_EQ(toolState[wordCurrentTool], toolReshapeCurve);
+    saveScreenshot(mainFrameWindow, "safety-factor-drawn-rectangle");
+
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->computed != 0; }, 20000));
+    pumpFor(50);
+
+    // A click on a side without moving changes nothing, results kept.
+    const SlipPoint heldCorners[4] = {c[0], c[1], c[2], c[3]};
+    const double least = set.minimumFactor;
+    const PixelPoint right = pixelOfModelPoint(c[2].x, (c[2].y + c[3].y) / 2);
+    dragInView({right});
+    pumpFor(50);
+    EXPECT_TRUE(set.computed);
+    EXPECT_EQ(set.minimumFactor, least);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(c[k].x == heldCorners[k].x && c[k].y == heldCorners[k].y) << k;
+
+    // The right side dragged 30 pixels right follows the pointer; the left side stays.
+    dragInView({right, {right.x + 10, right.y}, {right.x + 30, right.y + 3}});
+    pumpFor(50);
+    EXPECT_NEAR(c[2].x, heldCorners[2].x + 30 / unit, 1.0 / unit);
+    EXPECT_EQ(c[3].x, c[2].x);
+    for (int k : {0, 1}) EXPECT_TRUE(c[k].x == heldCorners[k].x && c[k].y == heldCorners[k].y) << k;
+    EXPECT_EQ(c[2].y, heldCorners[2].y);
+    EXPECT_FALSE(set.computed);
+    EXPECT_EQ(itemText(10), "Safety factor not computed");
+    EXPECT_NEAR(set.centres[4].x, c[2].x, 1e-9) << "the grid is laid over the moved rectangle";
+
+    // The top right corner carried 30 degrees clockwise about the centre, as seen.
+    PixelPoint w[4];
+    for (int k = 0; k < 4; ++k) w[k] = pixelOfModelPoint(c[k].x, c[k].y);
+    const double mx = (w[0].x + w[1].x + w[2].x + w[3].x) / 4.0, my = (w[0].y + w[1].y + w[2].y + w[3].y) / 4.0;
+    std::vector<PixelPoint> turn{w[2]};
+    for (int degrees = 10; degrees <= 30; degrees += 10) {
+        const double t = degrees * M_PI / 180, gx = w[2].x - mx, gy = w[2].y - my;
+        turn.push_back({(int32_t)std::lround(mx + gx * std::cos(t) - gy * std::sin(t)),
+                        (int32_t)std::lround(my + gx * std::sin(t) + gy * std::cos(t))});
+    }
+    dragInView(turn);
+    pumpFor(50);
+    EXPECT_NEAR(set.rectangleRotation, 30.0, 1.0);
+    EXPECT_EQ(set.rectangleRotation * 10, std::trunc(set.rectangleRotation * 10)) << "tenths of a degree";
+    double shown = 0;
+    EXPECT_TRUE(std::sscanf(itemText(26).c_str(), "%lf", &shown) == 1 && std::fabs(shown - set.rectangleRotation) < 1e-9)
+        << itemText(26);
+    // The first centre is the first corner turned clockwise in the model about the middle.
+    const double cx = (c[0].x + c[1].x + c[2].x + c[3].x) / 4, cy = (c[0].y + c[1].y + c[2].y + c[3].y) / 4;
+    const double t = set.rectangleRotation * M_PI / 180, g = c[0].x - cx, h = c[0].y - cy;
+    EXPECT_NEAR(set.centres[0].x, cx + g * std::cos(t) + h * std::sin(t), 1e-9);
+    EXPECT_NEAR(set.centres[0].y, cy - g * std::sin(t) + h * std::cos(t), 1e-9);
+    EXPECT_LT(set.centres[0].x, c[0].x);
+    EXPECT_GT(set.centres[0].y, c[0].y);
+    saveScreenshot(mainFrameWindow, "safety-factor-turned-rectangle");
+}
+
+// A curve set: the polyline drawn gets its factor at once, and a point dragged deeper
+// gets a new one.
+TEST_F(SafetyFactorWindowOnTheSlope, ADrawnSlipCurveGetsItsFactorAndItsPointsDrag) {
+    ReportRecorder reports;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMenu(reports));
+    const int16_t kindBefore = curveKind;
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 14));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->method == safetyFactorFellenius; }, 3000));
+    ASSERT_TRUE(clickDialogItem(safetyFactorWindow, 12));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolCurve; }, 3000));
+    EXPECT_EQ(curveKind, curvePolyline);
+    const int32_t curves = modelTables.curveCount;
+    // The circle about (32, 48) of radius 23, from beside the toe to above the crest, typed
+    // to the millimetre; the last point again ends the polyline.
+    std::vector<std::pair<std::string, std::string>> picks;
+    for (double a = -10; a <= 80; a += 10) {
+        char x[32], y[32];
+        std::snprintf(x, sizeof x, "%.3f", 32 + 23 * std::sin(a * M_PI / 180));
+        std::snprintf(y, sizeof y, "%.3f", 48 - 23 * std::cos(a * M_PI / 180));
+        picks.emplace_back(x, y);
+    }
+    picks.push_back(picks.back());
+    for (const auto& [x, y] : picks) {
+        ASSERT_TRUE(typeIntoCoordinateBarFields({x.c_str(), y.c_str()}));
+        pumpFor(30);
+    }
+    picks.pop_back();
+    ASSERT_TRUE(pumpProgramUntil([] { return currentSlipSurfaceSet()->defined != 0; }, 3000));
+    pumpFor(50);
+    SlipSurfaceSet& set = *currentSlipSurfaceSet();
+    ASSERT_EQ(set.curvePoints.size(), picks.size());
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(toolState[wordCurrentTool], toolReshapeCurve);
+    ASSERT_TRUE(set.computed);
+    // The chords of the referee's circle (Fellenius 0.9436 by slices of the exact profile).
+    EXPECT_NEAR(set.minimumFactor / 0.9436, 1.0, 0.02) << set.minimumFactor;
+    EXPECT_NEAR(labelFactor(), set.minimumFactor, 1e-4) << itemText(10);
+    saveScreenshot(mainFrameWindow, "safety-factor-drawn-curve");
+
+    // The lowest point dragged 20 pixels down: it moves with the pointer and the factor is new.
+    const double before = set.minimumFactor;
+    const SlipPoint lowest = set.curvePoints[2];
+    const PixelPoint at = pixelOfModelPoint(lowest.x, lowest.y);
+    dragInView({at, {at.x, at.y + 10}, {at.x, at.y + 20}});
+    pumpFor(50);
+    const double unit = (pixelOfModelPoint(124, 52).x - pixelOfModelPoint(24, 52).x) / 100.0;
+    EXPECT_NEAR(set.curvePoints[2].y, lowest.y - 20 / unit, 1.5 / unit);
+    EXPECT_NEAR(set.curvePoints[2].x, lowest.x, 1.5 / unit);
+    EXPECT_TRUE(set.computed);
+    EXPECT_NE(set.minimumFactor, before);
+    EXPECT_NEAR(labelFactor(), set.minimumFactor, 1e-4) << itemText(10);
+
+    leaveCurrentCommand(commandNone);
+    EXPECT_EQ(curveKind, kindBefore) << "leaving gives the curve kind back";
 }
 
 // The slope solved under its own weight before the window opens: the finite-element
