@@ -367,7 +367,7 @@ TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
 TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {
     REQUIRE_WINDOW_SYSTEM();
     DynamicMotionSet dashpot{};
-    dashpot.kind = motionDashpot;
+    dashpot.motionType = motionDashpot;
     corner->dynamicMotionSet = &dashpot;
     dynamicSettings.solutionMethod = solveByModeSuperposition;
     storeDynamicSettingsInModel();
