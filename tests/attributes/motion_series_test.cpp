@@ -288,6 +288,36 @@ TEST_F(MotionSeries, ExportAndImportKeepEveryDigitAndRefuseWhatTheTableCannotHol
     }
 }
 
+// "?" hides the table, shows the format with its sample of the motion file and "Close"
+// brings the table back.
+TEST_F(MotionSeries, TheQuestionMarkShowsTheFileFormatOverTheHiddenTable) {
+    static std::string shown;
+    static bool tableHidden;
+    static std::function<void(WindowRef)> table;
+    shown.clear();
+    tableHidden = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == seriesFormatDialog) {
+            pumpFor(20);
+            tableHidden = seriesDialog && !isWindowVisible(seriesDialog);
+            shown = itemText(dialog, itemHeadline) + "|" + itemText(dialog, 3);
+            saveScreenshot(dialog, "series-format-help");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        pumpFor(20);
+        pressDialogItem(dialog, seriesFormatHelp);
+        pumpFor(50);
+        EXPECT_TRUE(isWindowVisible(dialog)) << "the table is back";
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    editMotionSeries(set);
+    EXPECT_TRUE(tableHidden);
+    EXPECT_EQ(shown.substr(0, shown.find('|')), "Time Series Data Format");
+    EXPECT_NE(shown.find("15 "), std::string::npos);
+    EXPECT_NE(shown.find("3 901 2"), std::string::npos) << shown;
+}
+
 // A load table's file has type 14; a header kind beyond the load kinds is refused.
 TEST_F(MotionSeries, ALoadTablesFileOfAnUnknownLoadKindIsRefused) {
     LoadSet* load = appendLoadSet();
