@@ -4,7 +4,6 @@
 // change only the buffer until O.K., except the scale factor, which the set takes at once.
 // Every table writes its rows to a text file and reads them back (Export, Import); a file
 // read is checked whole before any row is taken.
-// LEAST: the graph viewer says it comes later.
 #include "attributes/windows/series_dialogs.h"
 
 #include "attributes/windows/field_condition_window.h"
@@ -588,7 +587,7 @@ int16_t handleSeriesCommand(int16_t control, uint16_t notification) {
         if (!seriesHooks.spectrum) reportLater("The response spectrum");
         else seriesHooks.spectrum(seriesRows, seriesEditState.rowCount);
         return 0;
-    case seriesShowGraph: reportLater("The time-history graph"); return 0;
+    case seriesShowGraph: showTimeHistoryViewer(); return 0;
     case seriesFormatHelp: showSeriesFormatHelp(); return 0;
     case seriesScaleFactor: {
         double value = 0.0;

@@ -19,6 +19,7 @@ constexpr uint16_t motionTimeSeriesDialog = 537;
 constexpr uint16_t modalDampingSeriesDialog = 540;
 constexpr uint16_t fieldTimeSeriesDialog = 548;
 constexpr uint16_t seriesFormatDialog = 209;
+constexpr uint16_t timeHistoryViewerDialog = 551;
 constexpr int32_t seriesRowLimit = 32000;
 constexpr int32_t seriesRowStep = 500;
 
@@ -64,6 +65,9 @@ void exportSeriesFile();
 void importSeriesFile();
 // The "?" of the load and motion tables: the file format with a sample.
 void showSeriesFormatHelp();
+// "Show Graph": the time-history graph of the open table's rows; the row chosen there
+// becomes the table's current row.
+void showTimeHistoryViewer();
 // What the "Response Spectrum" button runs on the edited rows (the result views register it);
 // without one the button says it is not there.
 typedef void (*SeriesSpectrumRoutine)(const double (*rows)[7], int32_t count);

@@ -75,3 +75,45 @@ int32_t nearestTimeStep(const double (*rows)[7], int32_t count, double t) {
     }
     return rows[hi][0] - t >= t - rows[lo][0] ? lo : hi;
 }
+
+TimeHistoryLayout layOutTimeHistory(const double (*rows)[7], int32_t count, int16_t column, int32_t canvasWidth,
+                                    int32_t canvasHeight, double zoom, bool zoomed, int32_t currentRow) {
+    TimeHistoryLayout l{};
+    if (count < 1) return l;
+    double magnitude = 0.0;
+    for (int32_t r = 0; r < count; ++r) magnitude = std::fmax(magnitude, std::fabs(rows[r][column]));
+    if (!(magnitude >= 1e-35)) return l;
+    if (!(magnitude <= 1e35)) {
+        l.tooLarge = true;
+        return l;
+    }
+    l.axis = chooseValueAxis(magnitude);
+    const int32_t width = canvasWidth - 80, height = canvasHeight - 50, n = l.axis.intervals;
+    l.middle = canvasHeight / 2;
+    l.intervalHeight = height / (2 * n);
+    l.frameLeft = 65;
+    l.frameRight = 65 + width;
+    l.frameTop = l.middle - n * l.intervalHeight;
+    l.frameBottom = l.middle + n * l.intervalHeight;
+    l.innerLeft = l.frameLeft + 2;
+    l.innerRight = l.frameRight - 2;
+    const int32_t w = width - 4;
+    const double first = rows[0][0], last = rows[count - 1][0];
+    l.timePerPixel = (last - first) / w;
+    if (zoomed) l.timePerPixel /= zoom;
+    if (!(std::fabs(l.timePerPixel) >= 1e-35) || w < 1) return l;
+    l.timeOrigin = first;
+    if (zoomed && currentRow >= 0 && currentRow < count) {
+        l.timeOrigin = rows[currentRow][0] - w * l.timePerPixel / 2;
+        if (l.timeOrigin < first) l.timeOrigin = first;
+        if (last - w * l.timePerPixel > first && l.timeOrigin > last - w * l.timePerPixel)
+            l.timeOrigin = last - w * l.timePerPixel;
+    }
+    l.valid = true;
+    return l;
+}
+
+void timeHistoryPoint(const TimeHistoryLayout& l, double time, double value, int32_t* x, int32_t* y) {
+    *x = (int32_t)(l.innerLeft + (time - l.timeOrigin) / l.timePerPixel);
+    *y = (int32_t)(l.middle - l.intervalHeight * value / l.axis.unit);
+}

@@ -6,10 +6,12 @@
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/loads.h"
 #include "attributes/windows/series_dialogs.h"
+#include "attributes/windows/time_history_scales.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -316,6 +318,68 @@ TEST_F(MotionSeries, TheQuestionMarkShowsTheFileFormatOverTheHiddenTable) {
     EXPECT_EQ(shown.substr(0, shown.find('|')), "Time Series Data Format");
     EXPECT_NE(shown.find("15 "), std::string::npos);
     EXPECT_NE(shown.find("3 901 2"), std::string::npos) << shown;
+}
+
+// "Show Graph" draws the column against time; a click at a row's pixel makes it current,
+// "<" steps back, and the table shows that row after "Close". All-zero values draw no graph.
+TEST_F(MotionSeries, TheGraphOfTheTableChoosesTheRowClicked) {
+    allocateMotionHistory(set, 11);
+    for (int r = 0; r < 11; ++r) {
+        set->times[r] = r;
+        set->rows[r * motionDirectionCount] = r % 4 == 0 ? -3.7 : r % 3 == 0 ? 2.2 : 0.5 * r - 2.0;
+    }
+    static struct Seen {
+        bool valid = false, zeroValid = true;
+        int32_t intervals = 0;
+        double unit = 0;
+        int16_t afterClick = -1, afterBack = -1;
+        std::string tableRow;
+    } seen;
+    seen = Seen{};
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        pumpFor(30);
+        if (number == timeHistoryViewerDialog) {
+            TimeHistoryLayout l = timeHistoryViewerLayout();
+            seen.valid = l.valid;
+            seen.intervals = l.axis.intervals;
+            seen.unit = l.axis.unit;
+            if (l.valid) {
+                int32_t x, y;
+                timeHistoryPoint(l, seriesRows[6][0], seriesRows[6][1], &x, &y);
+                WindowRef canvas = getDialogItem(dialog, 20);
+                simulateMousePress(canvas, x, y);
+                pumpFor(50);
+                simulateMouseRelease(canvas, x, y);
+                pumpFor(80);
+                seen.afterClick = seriesEditState.currentRow;
+                pressDialogItem(dialog, 7);
+                pumpFor(50);
+                seen.afterBack = seriesEditState.currentRow;
+                saveScreenshot(dialog, "time-history-graph");
+            } else {
+                seen.zeroValid = false;
+            }
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        pressDialogItem(dialog, seriesShowGraph);
+        pumpFor(50);
+        seen.tableRow = itemText(dialog, seriesRowLabel);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(editMotionSeries(set));
+    EXPECT_TRUE(seen.valid);
+    EXPECT_EQ(seen.intervals, 8);
+    EXPECT_DOUBLE_EQ(seen.unit, 0.5) << "-3.7..2.2: steps of 0.5 up to 4";
+    EXPECT_EQ(seen.afterClick, 6);
+    EXPECT_EQ(seen.afterBack, 5);
+    EXPECT_EQ(seen.tableRow, "6");
+    EXPECT_EQ(set->currentStep, 5);
+
+    for (int r = 0; r < 11; ++r) set->rows[r * motionDirectionCount] = 0.0;
+    seen = Seen{};
+    ASSERT_TRUE(editMotionSeries(set));
+    EXPECT_FALSE(seen.zeroValid) << "all-zero values draw nothing";
 }
 
 // A load table's file has type 14; a header kind beyond the load kinds is refused.
