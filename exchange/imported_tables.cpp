@@ -57,11 +57,11 @@ bool sameFieldSet(const FieldConditionSet* a, const FieldConditionSet* b) {
 }
 
 bool sameMotionSet(const DynamicMotionSet* a, const DynamicMotionSet* b) {
-    return std::strcmp(a->name, b->name) == 0 && a->kind == b->kind && a->timeFunction == b->timeFunction &&
+    return std::strcmp(a->name, b->name) == 0 && a->motionType == b->motionType && a->motionState == b->motionState &&
            std::memcmp(a->values, b->values, sizeof a->values) == 0 && a->harmonicStart == b->harmonicStart &&
            a->harmonicPhase == b->harmonicPhase && a->harmonicFrequency == b->harmonicFrequency &&
-           std::memcmp(a->directionOn, b->directionOn, sizeof a->directionOn) == 0 && a->rowCount == 0 &&
-           b->rowCount == 0;
+           std::memcmp(a->directionOn, b->directionOn, sizeof a->directionOn) == 0 && a->stepCount == 0 &&
+           b->stepCount == 0;
 }
 
 // Appends at the live count; a parked record there moves to the end of the parked run.

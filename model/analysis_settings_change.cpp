@@ -106,7 +106,7 @@ void clearStructuralAttributeSets() {
     clearAllBoundaryAssignments();
     clearAllLoadSets();
     freeLineElementResultArrays();
-    clearAllDynamicMotionSets();
+    clearAllDynamicMotionAssignments();
     clearLoadCombinations();
 }
 
@@ -262,7 +262,7 @@ void applyProjectSetupChanges() {
         if (c.structuralSets) clearStructuralAttributeSets();
         if (c.fieldConditions) clearFieldBoundaryConditions();
         if (c.loadSets) clearAllLoadSets();
-        if (c.motionSets) clearAllDynamicMotionSets();
+        if (c.motionSets) clearAllDynamicMotionAssignments();
         if (c.propertySets) clearAllPropertySets();
         if (c.localAxes) clearLocalAxisSetsAndLinks();
         if (c.waterTables) clearWaterTableRecords();

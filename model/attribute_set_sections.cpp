@@ -683,9 +683,9 @@ std::unordered_map<const DynamicMotionSet*, int32_t> motionSetNumbers;
 // The forms of a prescribed motion; an initial value keeps its direction values too, so a
 // saved model starts from the same state.
 bool motionHasDirectionValues(const DynamicMotionSet* set) {
-    if (set->kind >= motionDisplacement && set->kind <= motionAcceleration)
-        return set->timeFunction == motionHarmonic || set->timeFunction == motionInitial;
-    return set->kind >= motionDashpot && set->kind <= motionDirectionalMass;
+    if (set->motionType >= motionDisplacement && set->motionType <= motionAcceleration)
+        return set->motionState == motionHarmonic || set->motionState == motionInitial;
+    return set->motionType >= motionDashpot && set->motionType <= motionDirectionalMass;
 }
 
 }  // namespace
@@ -727,18 +727,18 @@ bool writeDynamicMotionSetSection() {
     bool sound = true;
     for (int16_t i = 0; i < attributeSetTables.dynamicMotionSetCount && sound; i++) {
         const DynamicMotionSet* set = attributeSetTables.dynamicMotionSetTable[i];
-        sound = writeSetName(set->name, sizeof set->name) && writeShort(set->kind);
-        if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
-            sound = sound && writeShort(set->timeFunction);
-            if (set->timeFunction == motionTable) {
-                int32_t n = set->rowCount > 0 && set->times ? set->rowCount : 0;
+        sound = writeSetName(set->name, sizeof set->name) && writeShort(set->motionType);
+        if (set->motionType >= motionDisplacement && set->motionType <= motionAcceleration) {
+            sound = sound && writeShort(set->motionState);
+            if (set->motionState == motionTable) {
+                int32_t n = set->stepCount > 0 && set->times ? set->stepCount : 0;
                 sound = sound && writeShort(n) && writeDoubles(set->times, n) &&
                         writeDoubles(set->rows, n * motionDirectionCount);
-            } else if (set->timeFunction == motionHarmonic) {
+            } else if (set->motionState == motionHarmonic) {
                 double parameters[4] = {set->harmonicStart, set->harmonicPhase, set->harmonicFrequency, 0.0};
                 sound = sound && writeDoubles(parameters, 4);
             }
-        } else if (set->kind == motionDashpot) {
+        } else if (set->motionType == motionDashpot) {
             sound = sound && writeShort(set->valuesPerUnitArea);
         }
         if (sound && motionHasDirectionValues(set)) sound = writeDoubles(set->values, motionDirectionCount);
@@ -772,10 +772,10 @@ bool readDynamicMotionSetSection() {
     const int32_t directions = modelFileState.modelFileVersion <= 51 ? 6 : motionDirectionCount;
     for (int16_t i = 0; i < attributeSetTables.dynamicMotionSetCount; i++) {
         DynamicMotionSet* set = attributeSetTables.dynamicMotionSetTable[i];
-        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
-        if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
-            if (!readShorts(&set->timeFunction, 1)) return false;
-            if (set->timeFunction == motionTable) {
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->motionType, 1)) return false;
+        if (set->motionType >= motionDisplacement && set->motionType <= motionAcceleration) {
+            if (!readShorts(&set->motionState, 1)) return false;
+            if (set->motionState == motionTable) {
                 int16_t n;
                 if (!readShorts(&n, 1) || n < 0 || !fitsInModelData(n, 8 * (1 + motionDirectionCount))) return false;
                 allocateMotionHistory(set, n);
@@ -785,14 +785,14 @@ bool readDynamicMotionSetSection() {
                     values[motionDirectionCount - 1] = 0.0;
                     if (!readReals(values, directions)) return false;
                 }
-            } else if (set->timeFunction == motionHarmonic) {
+            } else if (set->motionState == motionHarmonic) {
                 double parameters[4];
                 if (!readReals(parameters, 4)) return false;
                 set->harmonicStart = parameters[0];
                 set->harmonicPhase = parameters[1];
                 set->harmonicFrequency = parameters[2];
             }
-        } else if (set->kind == motionDashpot) {
+        } else if (set->motionType == motionDashpot) {
             // The per-area switch came with version 117.
             int16_t option = 0;
             if (modelFileState.modelFileVersion >= 117 && !readShorts(&option, 1)) return false;

@@ -1937,7 +1937,7 @@ void writeDynamicMotions() {
         const DynamicMotionSet* set = node->dynamicMotionSet;
         if (!set || !isNodeReported(node)) continue;
         dataInt(" %6d     ", (int)i + 1);
-        switch (set->kind) {
+        switch (set->motionType) {
         case motionDisplacement: dataText("Displacement  "); break;
         case motionVelocity: dataText("Velocity      "); break;
         case motionAcceleration: dataText("Acceleration  "); break;

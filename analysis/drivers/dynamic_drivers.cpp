@@ -76,7 +76,7 @@ void computeDynamicDampingPresence() {
     bool dashpot = false;
     for (int32_t i = 0; i < modelTables.nodeCount && !dashpot; ++i) {
         const DynamicMotionSet* motion = modelTables.nodeTable[i]->dynamicMotionSet;
-        dashpot = motion && motion->kind == motionDashpot;
+        dashpot = motion && motion->motionType == motionDashpot;
     }
     updateDampingPresence(dynamicSettings.dampingOption, dashpot, sets.data(), (int32_t)sets.size());
 }

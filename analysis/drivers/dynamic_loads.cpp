@@ -136,7 +136,7 @@ bool hasDynamicLoadsOrMotions() {
 bool hasTimeDependentMotions() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        if (set && set->kind <= motionAcceleration && set->timeFunction != motionInitial) return true;
+        if (set && set->motionType <= motionAcceleration && set->motionState != motionInitial) return true;
     }
     return false;
 }
@@ -144,17 +144,17 @@ bool hasTimeDependentMotions() {
 bool hasPrescribedMotionOrDashpot() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        if (set && set->kind != motionNodalMass && set->kind != motionDirectionalMass) return true;
+        if (set && set->motionType != motionNodalMass && set->motionType != motionDirectionalMass) return true;
     }
     return false;
 }
 
 double evaluateMotionValue(const DynamicMotionSet* set, int16_t d, double t, double* velocity, double* acceleration) {
     if (!set || d < 0 || d >= motionDirectionCount) return 0.0;
-    if (set->timeFunction == motionHarmonic) {
+    if (set->motionState == motionHarmonic) {
         double A = set->values[d], w = set->harmonicFrequency, t0 = set->harmonicPhase;
         double s = std::sin(w * (t - t0)), c = std::cos(w * (t - t0));
-        switch (set->kind) {
+        switch (set->motionType) {
         case motionDisplacement:
             if (velocity) *velocity = A * w * c;
             if (acceleration) *acceleration = -A * w * w * s;
@@ -174,19 +174,19 @@ double evaluateMotionValue(const DynamicMotionSet* set, int16_t d, double t, dou
         default: return 0.0;
         }
     }
-    if (set->timeFunction != motionTable || set->rowCount <= 0) return 0.0;
+    if (set->motionState != motionTable || set->stepCount <= 0) return 0.0;
     const double* T = set->times;
     auto V = [&](int32_t row) { return set->rows[(size_t)row * motionDirectionCount + d]; };
-    int32_t rows = set->rowCount;
+    int32_t rows = set->stepCount;
     if (t == T[0]) {
-        if (set->kind == motionDisplacement) return V(0);
+        if (set->motionType == motionDisplacement) return V(0);
         if (velocity) *velocity = 0.0;
-        if (acceleration) *acceleration = set->kind == motionAcceleration ? V(0) : 0.0;
+        if (acceleration) *acceleration = set->motionType == motionAcceleration ? V(0) : 0.0;
         return 0.0;
     }
     int32_t j = 0;
     while (j < rows && T[j] <= t) ++j;
-    if (set->kind == motionDisplacement) {
+    if (set->motionType == motionDisplacement) {
         if (j >= 1 && j < rows) {
             double h = T[j] - T[j - 1];
             if (std::fabs(h) < 1e-99) return V(j - 1);
@@ -199,7 +199,7 @@ double evaluateMotionValue(const DynamicMotionSet* set, int16_t d, double t, dou
         if (velocity) *velocity = 0.0;
         return 0.0;
     }
-    if (set->kind == motionVelocity) {
+    if (set->motionType == motionVelocity) {
         double disp = 0.0, vel = V(0);
         for (int32_t i = 1; i < j; ++i) {
             disp += 0.5 * (V(i - 1) + V(i)) * (T[i] - T[i - 1]);
@@ -213,7 +213,7 @@ double evaluateMotionValue(const DynamicMotionSet* set, int16_t d, double t, dou
         if (velocity) *velocity = vel;
         return disp;
     }
-    if (set->kind == motionAcceleration) {
+    if (set->motionType == motionAcceleration) {
         double disp = 0.0, vel = 0.0, acc = V(0);
         // Each interval at its mean acceleration m: d += v h + m h^2 / 2, then v += m h.
         auto step = [&](double a0, double a1, double h) {
@@ -250,13 +250,13 @@ MotionSupports motionSupports;
 DynamicMotionSet* prescribedMotionOf(int32_t node) {
     if (node < 0 || node >= modelTables.nodeCount) return nullptr;
     DynamicMotionSet* set = modelTables.nodeTable[node]->dynamicMotionSet;
-    if (!set || set->kind < motionDisplacement || set->kind > motionAcceleration) return nullptr;
-    return set->timeFunction == motionHarmonic || set->timeFunction == motionTable ? set : nullptr;
+    if (!set || set->motionType < motionDisplacement || set->motionType > motionAcceleration) return nullptr;
+    return set->motionState == motionHarmonic || set->motionState == motionTable ? set : nullptr;
 }
 
 bool directionMoves(const DynamicMotionSet* set, int16_t d) {
-    if (set->timeFunction == motionHarmonic) return set->values[d] != 0.0;
-    for (int32_t r = 0; r < set->rowCount; ++r)
+    if (set->motionState == motionHarmonic) return set->values[d] != 0.0;
+    for (int32_t r = 0; r < set->stepCount; ++r)
         if (set->rows[(size_t)r * motionDirectionCount + d] != 0.0) return true;
     return false;
 }

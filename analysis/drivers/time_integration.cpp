@@ -241,15 +241,15 @@ void initializeDynamicState() {
     std::fill(responsePreviousDisplacement, responsePreviousDisplacement + d, 0.0);
     for (int32_t i = 0; i < modelTables.nodeCount && solveState.nodeFirstDofPositions; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        if (!set || set->kind > motionAcceleration) continue;
-        bool initial = set->timeFunction == motionInitial;
-        bool firstRow = set->timeFunction == motionTable && set->rowCount > 0 && set->times[0] < 1e-6;
+        if (!set || set->motionType > motionAcceleration) continue;
+        bool initial = set->motionState == motionInitial;
+        bool firstRow = set->motionState == motionTable && set->stepCount > 0 && set->times[0] < 1e-6;
         if (!initial && !firstRow) continue;
         int32_t first = solveState.nodeFirstDofPositions[i], count = solveState.nodeFirstDofPositions[i + 1] - first;
         for (int32_t k = 0; k < count && k < motionDirectionCount; ++k) {
             double value = initial ? set->values[k] : set->rows[k];
-            double* target = set->kind == motionDisplacement ? responseDisplacement
-                             : set->kind == motionVelocity   ? responseVelocity
+            double* target = set->motionType == motionDisplacement ? responseDisplacement
+                             : set->motionType == motionVelocity   ? responseVelocity
                                                              : responseAcceleration;
             target[first + k] = value;
         }

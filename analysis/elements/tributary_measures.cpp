@@ -22,7 +22,7 @@ bool qualifiesForTributaryBoundary(const BoundarySet* set) {
 }
 
 bool qualifiesForTributaryMotion(const DynamicMotionSet* set) {
-    return set && set->kind == motionDashpot && set->valuesPerUnitArea && isDynamicStructural();
+    return set && set->motionType == motionDashpot && set->valuesPerUnitArea && isDynamicStructural();
 }
 
 bool nodeQualifies(const Node* node) {

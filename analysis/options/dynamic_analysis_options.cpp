@@ -3,6 +3,8 @@
 // reads them from there), Cancel reads the model's copy again.
 #include "analysis/options/dynamic_analysis_options.h"
 
+#include "attributes/windows/series_dialogs.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/drivers/dynamic_drivers.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr int16_t minTimeSteps = 2, maxTimeSteps = 10000;
-constexpr uint16_t modalDampingDialog = 540;
 
 struct OpeningState {
     int32_t equations = 0;
@@ -431,113 +432,8 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
 
 // ---- the modal damping table ----
 
-namespace {
-
-constexpr int16_t dampingRows = 20, firstDampingItem = 100, dampingPrevious = 30, dampingNext = 31,
-                  dampingPageLabel = 32;
-constexpr int32_t dampingRowLimit = 32000;
-
-std::vector<double> dampingWork;   // the rows being edited, two values a row
-int32_t dampingPage = 0;
-
-intptr_t dampingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
-
-DialogItemTemplate dampingItems[3 * dampingRows + 8];
-DialogTemplate dampingTemplate[] = {
-    {modalDampingDialog, "Modal Damping Ratio", 190, 310, dampingItems, 0, dampingDialogProc}};
-char dampingRowLabels[dampingRows][8];
-
-// Row labels and two fields a row (frequency, ratio), then the page buttons.
-struct DampingTemplateBuilder {
-    DampingTemplateBuilder() {
-        int32_t n = 0;
-        dampingItems[n++] = {200, itemStaticText, "Frequency", 34, 6, 60, 10, 0};
-        dampingItems[n++] = {201, itemStaticText, "Damp. Ratio", 100, 6, 60, 10, 0};
-        for (int16_t r = 0; r < dampingRows; ++r) {
-            snprintf(dampingRowLabels[r], sizeof dampingRowLabels[r], "%d", r + 1);
-            int16_t y = (int16_t)(20 + 12 * r);
-            dampingItems[n++] = {(int16_t)(250 + r), itemStaticText, dampingRowLabels[r], 6, (int16_t)(y + 2), 24, 10, 0};
-            dampingItems[n++] = {(int16_t)(firstDampingItem + 2 * r), itemEdit, "", 34, y, 60, 11, 0};
-            dampingItems[n++] = {(int16_t)(firstDampingItem + 2 * r + 1), itemEdit, "", 100, y, 60, 11, 0};
-        }
-        dampingItems[n++] = {dampingPrevious, itemPushButton, "<", 166, 20, 18, 14, 0};
-        dampingItems[n++] = {dampingNext, itemPushButton, ">", 166, 38, 18, 14, 0};
-        dampingItems[n++] = {dampingPageLabel, itemStaticText, "", 34, 264, 120, 10, 0};
-        dampingItems[n++] = {itemOk, itemDefaultButton, "O.K.", 70, 286, 46, 14, 0};
-        dampingItems[n++] = {itemCancel, itemPushButton, "Cancel", 124, 286, 46, 14, 0};
-        dampingTemplate[0].itemCount = n;
-    }
-};
-DampingTemplateBuilder dampingBuilder;
-DialogTemplateTable dampingTemplateTable(dampingTemplate, 1);
-
-void showDampingPage(WindowRef dialog) {
-    char text[40];
-    for (int16_t r = 0; r < dampingRows; ++r) {
-        int32_t row = dampingPage * dampingRows + r;
-        snprintf(text, sizeof text, "%d", row + 1);
-        setText(dialog, (int16_t)(250 + r), text);
-        for (int16_t c = 0; c < 2; ++c) {
-            int16_t item = (int16_t)(firstDampingItem + 2 * r + c);
-            if ((size_t)(2 * row + c) < dampingWork.size()) showOptionReal(dialog, item, dampingWork[2 * row + c]);
-            else {
-                uint8_t quiet = messageSuppressionFlag;
-                messageSuppressionFlag = 1;
-                setText(dialog, item, "");
-                messageSuppressionFlag = quiet;
-            }
-        }
-    }
-    snprintf(text, sizeof text, "%d rows", (int32_t)(dampingWork.size() / 2));
-    setText(dialog, dampingPageLabel, text);
-}
-
-// A value typed in a row past the end grows the table to that row.
-void takeDampingEntry(WindowRef dialog, int16_t item) {
-    int32_t k = item - firstDampingItem, row = dampingPage * dampingRows + k / 2;
-    double value;
-    if (row >= dampingRowLimit || !readOptionReal(dialog, item, &value)) return;
-    if ((size_t)(2 * row + 2) > dampingWork.size()) dampingWork.resize((size_t)(2 * row + 2), 0.0);
-    dampingWork[2 * row + k % 2] = value;
-    char text[40];
-    snprintf(text, sizeof text, "%d rows", (int32_t)(dampingWork.size() / 2));
-    setText(dialog, dampingPageLabel, text);
-}
-
-intptr_t dampingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        dampingPage = 0;
-        showDampingPage(dialog);
-        return 1;
-    }
-    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
-    int16_t item = (int16_t)(word & 0xffff);
-    if (item >= firstDampingItem && item < firstDampingItem + 2 * dampingRows) {
-        if ((word >> 16) == notifyEditChange) takeDampingEntry(dialog, item);
-        return 1;
-    }
-    if (item == dampingPrevious || item == dampingNext) {
-        int32_t last = dampingRowLimit / dampingRows - 1;
-        dampingPage = item == dampingNext ? std::min(dampingPage + 1, last) : std::max(dampingPage - 1, 0);
-        showDampingPage(dialog);
-        return 1;
-    }
-    if (item == itemOk || item == itemCancel) endDialog(dialog, item == itemOk ? 1 : -1);
-    return 1;
-}
-
-}  // namespace
-
+// The ratios by frequency, edited in the series table.
 bool editModalDampingRatios() {
     DynamicAnalysisSettings& d = dyn();
-    if (d.modalDampingRows <= 0 || !d.modalDampingTable) dampingWork.assign(2, 0.0);
-    else dampingWork.assign(d.modalDampingTable, d.modalDampingTable + 2 * d.modalDampingRows);
-    intptr_t result = runModalDialog(modalDampingDialog, currentViewWindow, nullptr);
-    if (result <= 0) return false;
-    int32_t rows = (int32_t)(dampingWork.size() / 2);
-    freeBlock(d.modalDampingTable);
-    d.modalDampingTable = allocateArray<double>(2 * rows);
-    std::copy(dampingWork.begin(), dampingWork.end(), d.modalDampingTable);
-    d.modalDampingRows = rows;
-    return true;
+    return editModalDampingSeries(&d.modalDampingTable, &d.modalDampingRows);
 }

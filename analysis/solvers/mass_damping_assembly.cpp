@@ -48,12 +48,12 @@ void addAt(double* entries, int64_t position, double value) {
 void addNodalMasses(bool consistent) {
     for (int32_t i = 0; i < equationModel.nodeCount && i < modelTables.nodeCount; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        if (!set || (set->kind != motionNodalMass && set->kind != motionDirectionalMass)) continue;
+        if (!set || (set->motionType != motionNodalMass && set->motionType != motionDirectionalMass)) continue;
         int16_t dofs = std::min<int16_t>(getNodeDofCount(i), solveState.dofTableComponentCount);
         for (int16_t k = 0; k < dofs && k < motionDirectionCount; ++k) {
             int32_t r = solveState.dofTable[k][i];
             if (r < 0) continue;
-            double m = set->kind == motionNodalMass ? set->values[0] : set->values[k];
+            double m = set->motionType == motionNodalMass ? set->values[0] : set->values[k];
             if (consistent) addAt(solveState.massMatrixEntries, findDiagonalPosition(r), m);
             else solveState.massMatrixEntries[r] += m;
         }
@@ -147,7 +147,7 @@ void assembleDamping() {
     addSetStiffnessDamping();
     for (int32_t i = 0; i < equationModel.nodeCount && i < modelTables.nodeCount; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        if (!set || set->kind != motionDashpot) continue;
+        if (!set || set->motionType != motionDashpot) continue;
         int16_t dofs = std::min<int16_t>(getNodeDofCount(i), solveState.dofTableComponentCount);
         for (int16_t k = 0; k < dofs && k < motionDirectionCount; ++k) {
             int32_t r = solveState.dofTable[k][i];

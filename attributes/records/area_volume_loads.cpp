@@ -122,10 +122,10 @@ void unitAxis(int16_t direction, double out[3]) {
 // node has no mass or the direction is no translation of the model.
 double nodalMassAlong(const Node* node, int16_t direction) {
     const DynamicMotionSet* set = node->dynamicMotionSet;
-    if (!set || (set->kind != motionNodalMass && set->kind != motionDirectionalMass)) return -1.0;
+    if (!set || (set->motionType != motionNodalMass && set->motionType != motionDirectionalMass)) return -1.0;
     bool plate = analysisSettings.activeAnalysisKind == elementPlate;
     if (plate ? direction != loadDirectionZ : direction < 0 || direction >= analysisSettings.analysisDimension) return -1.0;
-    if (set->kind == motionNodalMass) return set->values[0];
+    if (set->motionType == motionNodalMass) return set->values[0];
     return set->values[plate ? 0 : direction];
 }
 

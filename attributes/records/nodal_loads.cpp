@@ -187,7 +187,7 @@ void resetNodalMassMarks() {
     if (!analysisSettings.dynamic) return;
     for (int32_t i = 0; i < modelTables.nodeCount && !nodalMassPresent; ++i) {
         const DynamicMotionSet* set = modelTables.nodeTable[i]->dynamicMotionSet;
-        nodalMassPresent = set && (set->kind == motionNodalMass || set->kind == motionDirectionalMass);
+        nodalMassPresent = set && (set->motionType == motionNodalMass || set->motionType == motionDirectionalMass);
     }
     if (!nodalMassPresent) return;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->massForceDone = 0;

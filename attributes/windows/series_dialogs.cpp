@@ -1,16 +1,17 @@
 // The time series table dialogs: one buffer and one procedure; the load condition
-// window's step table opens it as "Load Time Series". Edits change only the buffer
-// until O.K., except the scale factor, which the set takes at once.
-// The field series table writes its rows to a text file and reads them back (Export,
-// Import); a file read is checked whole before any row is taken.
-// LEAST: the motion and damping openers, the load table's Export and Import, the
-// graph viewer and the format help say they come later.
+// window's step table opens it as "Load Time Series", a transient motion set's steps as
+// "Dynamic Motion Series", the dynamic options' damping as "Modal Damping Ratio". Edits
+// change only the buffer until O.K., except the scale factor, which the set takes at once.
+// Every table writes its rows to a text file and reads them back (Export, Import); a file
+// read is checked whole before any row is taken.
 #include "attributes/windows/series_dialogs.h"
 
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "model/element_type_codes.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
@@ -44,6 +45,11 @@ WindowRef seriesDialog = nullptr;
 namespace {
 
 LoadSet* seriesSet = nullptr;
+// The motion type of the motion table; an import may change it.
+int16_t seriesMotionType = motionDisplacement;
+// Set while the motion or the damping table runs.
+DynamicMotionSet* seriesMotionSet = nullptr;
+bool seriesOfDamping = false;
 // Buffer column 1 + k holds the set's value valueOrder[k]: the columns follow the
 // window's value fields, the values no field shows come behind them.
 int16_t valueOrder[4] = {0, 1, 2, 3};
@@ -75,6 +81,72 @@ const DialogItemTemplate loadSeriesItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 310, 182, 74, 14, 0},
 };
 
+const DialogItemTemplate motionSeriesItems[] = {
+    {itemHeadline, itemStaticText, "Dynamic Motion Series", 6, 4, 220, 12, 0},
+    {seriesList, itemListView, "", 6, 20, 232, 176, 0},
+    {seriesRowLabel, itemStaticText, "", 246, 20, 56, 10, 0},
+    {seriesFirstField + 0, itemEdit, "", 246, 32, 56, 12, 0},
+    {seriesFirstField + 1, itemEdit, "", 246, 46, 56, 12, 0},
+    {seriesFirstField + 2, itemEdit, "", 246, 60, 56, 12, 0},
+    {seriesFirstField + 3, itemEdit, "", 246, 74, 56, 12, 0},
+    {seriesFirstField + 4, itemEdit, "", 246, 88, 56, 12, 0},
+    {seriesFirstField + 5, itemEdit, "", 246, 102, 56, 12, 0},
+    {seriesFirstField + 6, itemEdit, "", 246, 116, 56, 12, 0},
+    {seriesAdd, itemPushButton, "Add", 310, 20, 74, 14, 0},
+    {seriesDelete, itemPushButton, "Delete", 310, 36, 74, 14, 0},
+    {seriesClearAll, itemPushButton, "Clear All", 310, 52, 74, 14, 0},
+    {seriesExport, itemPushButton, "Export", 310, 74, 74, 14, 0},
+    {seriesImport, itemPushButton, "Import", 310, 90, 74, 14, 0},
+    {seriesShowGraph, itemPushButton, "Show Graph", 310, 112, 74, 14, 0},
+    {seriesFormatHelp, itemPushButton, "?", 310, 128, 14, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 310, 166, 74, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 310, 182, 74, 14, 0},
+};
+
+const DialogItemTemplate dampingSeriesItems[] = {
+    {itemHeadline, itemStaticText, "Modal Damping Ratio", 6, 4, 220, 12, 0},
+    {seriesList, itemListView, "", 6, 20, 232, 150, 0},
+    {seriesRowLabel, itemStaticText, "", 246, 20, 56, 10, 0},
+    {seriesFirstField + 0, itemEdit, "", 246, 32, 56, 12, 0},
+    {seriesFirstField + 1, itemEdit, "", 246, 46, 56, 12, 0},
+    {seriesAdd, itemPushButton, "Add", 310, 20, 70, 14, 0},
+    {seriesDelete, itemPushButton, "Delete", 310, 36, 70, 14, 0},
+    {seriesExport, itemPushButton, "Save", 310, 58, 70, 14, 0},
+    {seriesImport, itemPushButton, "Import", 310, 74, 70, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 310, 140, 70, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 310, 156, 70, 14, 0},
+};
+
+intptr_t formatDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+
+// The sample beside its reading, as the pictures of the two kinds show it.
+const char loadFormatText[] =
+    "14                 identifies a dynamic load time series\n"
+    "11 901 1           load type, number of time steps, number of data items\n"
+    "0.00 0.0           time, then the data values (force magnitude, distance, ...)\n"
+    "0.02 1.5\n"
+    "...                as many rows as time steps\n"
+    "18.00 0.0\n\n"
+    "Load types: 0 nodal force, 1 point force, 2 uniform force, 3 parabolic force,\n"
+    "4 linearly varying force, 5 bilinear force, 6 and 7 reserved for future use,\n"
+    "8 nodal moment, 9 point moment, 10 uniform moment, 11 body force,\n"
+    "12 to 14 hydrostatic in x, y and z direction, 15 self straining force,\n"
+    "16 thermal load, 17 centrifugal force";
+const char motionFormatText[] =
+    "15                 identifies a dynamic motion time series\n"
+    "3 901 2            motion type, number of time steps, number of data items\n"
+    "0.00 0.0 0.0       time, then one value per direction\n"
+    "0.02 0.1 0.3\n"
+    "...                as many rows as time steps\n"
+    "18.00 0.0 0.0\n\n"
+    "Motion types: 1 displacement motion, 2 velocity motion, 3 acceleration motion";
+
+const DialogItemTemplate formatItems[] = {
+    {itemHeadline, itemStaticText, "Time Series Data Format", 6, 4, 300, 12, 0},
+    {3, itemStaticText, "", 6, 20, 300, 210, 0},
+    {itemOk, itemDefaultButton, "Close", 128, 236, 56, 14, 0},
+};
+
 const DialogItemTemplate fieldSeriesItems[] = {
     {itemHeadline, itemStaticText, "Heat Boundary Time Series", 6, 4, 220, 12, 0},
     {seriesList, itemListView, "", 6, 20, 232, 150, 0},
@@ -93,10 +165,16 @@ const DialogItemTemplate fieldSeriesItems[] = {
 const DialogTemplate seriesTemplates[] = {
     {loadTimeSeriesDialog, "Load Time Series", 388, 202, loadSeriesItems,
      (int32_t)(sizeof loadSeriesItems / sizeof loadSeriesItems[0]), seriesDialogProc},
+    {motionTimeSeriesDialog, "Dynamic Motion Series", 388, 202, motionSeriesItems,
+     (int32_t)(sizeof motionSeriesItems / sizeof motionSeriesItems[0]), seriesDialogProc},
+    {modalDampingSeriesDialog, "Modal Damping Ratio", 388, 176, dampingSeriesItems,
+     (int32_t)(sizeof dampingSeriesItems / sizeof dampingSeriesItems[0]), seriesDialogProc},
     {fieldTimeSeriesDialog, "Time Series", 388, 176, fieldSeriesItems,
      (int32_t)(sizeof fieldSeriesItems / sizeof fieldSeriesItems[0]), seriesDialogProc},
+    {seriesFormatDialog, "Time Series Data Format", 312, 256, formatItems,
+     (int32_t)(sizeof formatItems / sizeof formatItems[0]), formatDialogProc},
 };
-DialogTemplateTable seriesTemplateTable(seriesTemplates, 2);
+DialogTemplateTable seriesTemplateTable(seriesTemplates, 5);
 // Set while the field series dialog runs.
 const FieldConditionSet* seriesFieldSet = nullptr;
 
@@ -175,24 +253,47 @@ int16_t fieldSeriesFileCode() {
     return command == commandFieldInitialWindow ? 27 : command == commandFieldBoundaryWindow ? 28 : 0;
 }
 
-void exportFieldSeries(int16_t code) {
-    const char *filter, *extension;
-    getDataFileFilter(code, &filter, &extension);
-    std::string path = chooseFilePath(true, seriesDialog, filter, extension, "untitled.txt", 0);
-    if (path.empty()) return;
-    const int16_t m = seriesValueCount;
-    char line[64];
-    std::string text = std::to_string(code) + "\n";
-    snprintf(line, sizeof line, "%d %d %d\n", seriesFieldSet->kind, seriesEditState.rowCount, m);
-    text += line;
-    for (int32_t r = 0; r < seriesEditState.rowCount; ++r) {
-        for (int32_t c = 0; c <= m; ++c) {
-            snprintf(line, sizeof line, "%f ", seriesRows[r][c]);
-            text += line;
-        }
-        text += "\n";
-    }
-    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+// What the open table's file holds: its type code (0: no file), the kind written in the
+// header, the items written and the most items a row of the table keeps.
+struct SeriesFileContext {
+    int16_t code, kind, items, itemLimit;
+};
+
+int16_t motionValueLimit() {
+    int16_t n = analysisSetup.maxNodeDofCount;
+    return n >= 1 && n <= 6 ? n : 6;
+}
+
+SeriesFileContext seriesFileContext() {
+    if (seriesSet) return {14, seriesLoadKind, seriesValueCount, 4};
+    if (seriesMotionSet) return {15, seriesMotionType, seriesValueCount, motionValueLimit()};
+    // One ratio a frequency: the damping table keeps nothing more.
+    if (seriesOfDamping) return {16, seriesMotionType, 1, 1};
+    if (seriesFieldSet) return {fieldSeriesFileCode(), seriesFieldSet->kind, seriesValueCount, 4};
+    return {0, 0, 0, 0};
+}
+
+bool loadKindTaken(int16_t kind) {
+    if (kind >= 0 && kind <= 17) return true;
+    showNoticeFormat("The dynamic load type (%d) is invalid.", kind);
+    return false;
+}
+
+bool motionKindTaken(int16_t kind) {
+    if (kind >= motionDisplacement && kind <= motionAcceleration) return true;
+    showNoticeFormat("The dynamic motion type (%d) is invalid.", kind);
+    return false;
+}
+
+bool anyKindTaken(int16_t) { return true; }
+
+void setSeriesTitlesOfOpener() {
+    if (seriesSet) setLoadSeriesColumnTitles(seriesSet->locationMode == 1);
+    else if (seriesMotionSet) setMotionSeriesColumnTitles();
+    else if (seriesOfDamping) {
+        for (const char*& title : seriesColumnTitles) title = " ";
+        seriesColumnTitles[0] = "Damp. Ratio";
+    } else if (seriesFieldSet) setFieldSeriesColumnTitles(seriesFieldSet, seriesColumnTitles);
 }
 
 std::string lowerKindName(int16_t kind) {
@@ -225,8 +326,8 @@ bool checkFieldKindCompatible(int16_t kind) {
 
 // Reads the whole file before the table changes: a bad header, a row that does not read
 // as m + 1 finite numbers, or a file cut short leaves the table as it was.
-bool readFieldSeriesRows(FILE* file, int16_t setKind, bool (*kindTaken)(int16_t), std::vector<double>* rows,
-                         int16_t* count) {
+bool readSeriesRows(FILE* file, int16_t tableKind, bool (*kindTaken)(int16_t), int16_t itemLimit,
+                    std::vector<double>* rows, int16_t* count, int16_t* kindRead, int16_t* itemsRead) {
     short kind = 0, n = 0, m = 0;
     bool header = fscanf(file, "%hd %hd %hd", &kind, &n, &m) == 3;
     auto refuse = [file](const char* format, int value) {
@@ -235,12 +336,13 @@ bool readFieldSeriesRows(FILE* file, int16_t setKind, bool (*kindTaken)(int16_t)
         return false;
     };
     if (!header) return refuse("The number of time steps (%d) is out of range.", 0);
-    if (kind != setKind && !kindTaken(kind)) {
+    if (kind != tableKind && !kindTaken(kind)) {
         fclose(file);
         return false;
     }
     if (n < 1 || n > seriesRowLimit) return refuse("The number of time steps (%d) is out of range.", n);
-    if (m < 1 || m > 6) return refuse("The number of data items (%d) is out of range.", m);
+    // More items than the table keeps would be lost at O.K.: refused like a count out of range.
+    if (m < 1 || m > 6 || m > itemLimit) return refuse("The number of data items (%d) is out of range.", m);
     std::vector<double> read((size_t)n * 7, 0.0);
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c <= m; ++c) {
@@ -252,24 +354,83 @@ bool readFieldSeriesRows(FILE* file, int16_t setKind, bool (*kindTaken)(int16_t)
     fclose(file);
     rows->swap(read);
     *count = n;
+    if (kindRead) *kindRead = kind;
+    if (itemsRead) *itemsRead = m;
     return true;
 }
 
-namespace {
+std::string formatSeriesText(int16_t code, int16_t kind, int16_t items) {
+    char line[64];
+    std::string text = std::to_string(code) + "\n";
+    snprintf(line, sizeof line, "%d %d %d\n", kind, seriesEditState.rowCount, items);
+    text += line;
+    for (int32_t r = 0; r < seriesEditState.rowCount; ++r) {
+        for (int32_t c = 0; c <= items; ++c) {
+            // Seventeen digits read back to the same double: a record survives its round trip.
+            snprintf(line, sizeof line, "%.17g ", seriesRows[r][c]);
+            text += line;
+        }
+        text += "\n";
+    }
+    return text;
+}
 
-void importFieldSeries(int16_t code) {
-    FILE* file = openCompanionDataFile(code);
+void exportSeriesFile() {
+    const SeriesFileContext context = seriesFileContext();
+    if (context.code == 0) return;
+    const char *filter, *extension;
+    getDataFileFilter(context.code, &filter, &extension);
+    std::string path = chooseFilePath(true, seriesDialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    if (!writeTextFileSafely(path.c_str(), formatSeriesText(context.code, context.kind, context.items)))
+        showNotice("File creation error!");
+}
+
+void importSeriesFile() {
+    const SeriesFileContext context = seriesFileContext();
+    if (context.code == 0) return;
+    FILE* file = openCompanionDataFile(context.code);
     if (!file) return;
+    bool (*kindTaken)(int16_t) = seriesSet ? loadKindTaken
+                                 : seriesMotionSet ? motionKindTaken
+                                 : seriesFieldSet ? checkFieldKindCompatible
+                                                  : anyKindTaken;
     std::vector<double> read;
-    int16_t n = 0;
-    if (!readFieldSeriesRows(file, seriesFieldSet->kind, checkFieldKindCompatible, &read, &n)) return;
+    int16_t n = 0, kind = 0, m = 0;
+    if (!readSeriesRows(file, context.kind, kindTaken, context.itemLimit, &read, &n, &kind, &m)) return;
     if (!ensureDynamicLoadStepCapacity(n)) return;
+    // Another kind of load or motion brings its own columns; the same kind keeps the table's.
+    if (kind != context.kind && (seriesSet || seriesMotionSet)) {
+        if (seriesSet) seriesLoadKind = kind;
+        else seriesMotionType = kind;
+        seriesValueCount = m;
+        seriesEditState.columnCount = (int16_t)(m + 1);
+    }
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c < 7; ++c) seriesRows[r][c] = read[(size_t)r * 7 + c];
     seriesEditState.rowCount = n;
     if (seriesEditState.currentRow >= n || seriesEditState.currentRow < 0) seriesEditState.currentRow = (int16_t)(n - 1);
-    setFieldSeriesColumnTitles(seriesFieldSet, seriesColumnTitles);
+    setSeriesTitlesOfOpener();
     initSeriesDialog();
+}
+
+void showSeriesFormatHelp() {
+    if (seriesDialog) showWindow(seriesDialog, showHide);
+    runModalDialog(seriesFormatDialog, programFrameWindow(), nullptr);
+    if (seriesDialog) showWindow(seriesDialog, showNormal);
+}
+
+namespace {
+
+intptr_t formatDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        setItemHeadlineFont(dialog, itemHeadline);
+        setDialogItemText(dialog, 3, seriesSet ? loadFormatText : motionFormatText);
+        return 1;
+    }
+    if (message == msgCommand && (word & 0xffff) == itemOk) endDialog(dialog, 1);
+    return message == msgCommand;
 }
 
 intptr_t seriesDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -332,8 +493,8 @@ void initSeriesDialog() {
     {
         Quiet quiet;
         clearListView(table);
-        addListViewColumn(table, "Step", 40);
-        addListViewColumn(table, "Time", 60);
+        addListViewColumn(table, seriesOfDamping ? "Point" : "Step", 40);
+        addListViewColumn(table, seriesOfDamping ? "Frequency" : "Time", 60);
         for (int32_t c = 2; c <= seriesEditState.columnCount; ++c) addListViewColumn(table, seriesColumnTitles[c - 2], 60);
     }
     for (int16_t n = 2; n <= 6; ++n) {
@@ -409,24 +570,25 @@ int16_t handleSeriesCommand(int16_t control, uint16_t notification) {
             showNotice("Improperly ordered data.");
             return 0;
         }
+        if (seriesOfDamping)
+            for (int32_t r = 0; r < seriesEditState.rowCount; ++r)
+                if (seriesRows[r][1] < 0.0 || seriesRows[r][1] > 1.0) {
+                    showNotice("Invalid modal damping coefficient(s).");
+                    return 0;
+                }
         return 1;
     case itemCancel: return -1;
     case seriesAdd: insertSeriesRow(); return 0;
     case seriesDelete: deleteSeriesRow(); return 0;
     case seriesClearAll: clearSeriesRows(); return 0;
-    case seriesExport: case seriesImport: {
-        int16_t code = fieldSeriesFileCode();
-        if (code == 0) reportLater("The series text file");
-        else if (control == seriesExport) exportFieldSeries(code);
-        else importFieldSeries(code);
-        return 0;
-    }
+    case seriesExport: exportSeriesFile(); return 0;
+    case seriesImport: importSeriesFile(); return 0;
     case seriesResponseSpectrum:
         if (!seriesHooks.spectrum) reportLater("The response spectrum");
         else seriesHooks.spectrum(seriesRows, seriesEditState.rowCount);
         return 0;
-    case seriesShowGraph: reportLater("The time-history graph"); return 0;
-    case seriesFormatHelp: reportLater("The series file format help"); return 0;
+    case seriesShowGraph: showTimeHistoryViewer(); return 0;
+    case seriesFormatHelp: showSeriesFormatHelp(); return 0;
     case seriesScaleFactor: {
         double value = 0.0;
         if (notification == notifyEditChange && seriesSet && getDialogItemReal(seriesDialog, control, &value))
@@ -511,6 +673,8 @@ bool editLoadSeries(LoadSet* set) {
         seriesEditState.rowCount = 1;
         seriesEditState.currentRow = 0;
     }
+    // An imported file of another kind makes the set that kind.
+    if (set->loadKind != seriesLoadKind) set->loadKind = seriesLoadKind;
     int16_t count = seriesEditState.rowCount;
     if (count != table->stepCount) {
         table->times = reallocateArray(table->times, count);
@@ -610,5 +774,123 @@ bool editFieldConditionSeries(FieldConditionSet* set, int16_t* row) {
     *row = current >= 0 && current < n ? current : 0;
     set->values[0] = set->series->values[*row][0];
     set->values[1] = set->series->values[*row][1];
+    return true;
+}
+
+void setMotionSeriesColumnTitles() {
+    for (const char*& title : seriesColumnTitles) title = " ";
+    // The directions of a node by the analysis kind, written after the motion's letter.
+    static const char* const planar[] = {"x", "y"};
+    static const char* const plate[] = {"z", "rx", "ry"};
+    static const char* const shell[] = {"x", "y", "z", "rx", "ry"};
+    static const char* const solid[] = {"x", "y", "z"};
+    static const char* const frame[] = {"x", "y", "rz"};
+    static const char* const frame3d[] = {"x", "y", "z", "rx", "ry", "rz"};
+    const char* const* directions = planar;
+    int count = 2;
+    switch (analysisSettings.activeAnalysisKind) {
+    case elementPlate: directions = plate, count = 3; break;
+    case elementShell: directions = shell, count = 5; break;
+    case elementSolid: case elementTruss3d: directions = solid, count = 3; break;
+    case elementFrame2d: case elementAxisymmetricShell: directions = frame, count = 3; break;
+    case elementFrame3d: directions = frame3d, count = 6; break;
+    default: break;
+    }
+    static std::string titles[6];
+    const char letter = seriesMotionType == motionVelocity ? 'V' : seriesMotionType == motionAcceleration ? 'A' : 'D';
+    for (int k = 0; k < count; ++k) {
+        titles[k] = std::string(1, letter) + directions[k];
+        seriesColumnTitles[k] = titles[k].c_str();
+    }
+}
+
+bool editMotionSeries(DynamicMotionSet* set) {
+    if (!set) return false;
+    const int16_t valueCountAtEntry = seriesValueCount, rowAtEntry = seriesEditState.currentRow;
+    seriesValueCount = motionValueLimit();
+    seriesEditState.columnCount = (int16_t)(seriesValueCount + 1);
+    const int32_t steps = set->stepCount > 0 && set->times ? set->stepCount : 0;
+    seriesEditState.rowCount = (int16_t)steps;
+    if (!ensureDynamicLoadStepCapacity(steps)) {
+        seriesValueCount = valueCountAtEntry;
+        return false;
+    }
+    for (int32_t r = 0; r < steps; ++r) {
+        std::memset(seriesRows[r], 0, sizeof seriesRows[r]);
+        seriesRows[r][0] = set->times[r];
+        for (int16_t k = 0; k < seriesValueCount; ++k) seriesRows[r][1 + k] = set->rows[r * motionDirectionCount + k];
+    }
+    seriesEditState.currentRow = set->currentStep >= 0 && set->currentStep < steps ? set->currentStep : (int16_t)(steps - 1);
+    seriesMotionType = set->motionType >= motionDisplacement && set->motionType <= motionAcceleration ? set->motionType
+                                                                                                   : (int16_t)motionDisplacement;
+    setMotionSeriesColumnTitles();
+    seriesMotionSet = set;
+    intptr_t result = runModalDialog(motionTimeSeriesDialog, programFrameWindow(), nullptr);
+    seriesMotionSet = nullptr;
+    seriesDialog = nullptr;
+    if (result <= 0) {
+        seriesValueCount = valueCountAtEntry;
+        seriesEditState.currentRow = rowAtEntry;
+        return false;
+    }
+    // The window shows the current step: an emptied table keeps one zero step at time 0.
+    if (seriesEditState.rowCount == 0) {
+        ensureDynamicLoadStepCapacity(1);
+        std::memset(seriesRows[0], 0, sizeof seriesRows[0]);
+        seriesEditState.rowCount = 1;
+        seriesEditState.currentRow = 0;
+    }
+    if (set->motionType != seriesMotionType) set->motionType = seriesMotionType;
+    const int32_t n = seriesEditState.rowCount;
+    if (n != set->stepCount) {
+        set->times = reallocateArray(set->times, n);
+        set->rows = reallocateArray(set->rows, n * motionDirectionCount);
+        set->stepCount = n;
+    }
+    for (int32_t r = 0; r < n; ++r) {
+        set->times[r] = seriesRows[r][0];
+        double* row = set->rows + r * motionDirectionCount;
+        std::memset(row, 0, sizeof(double) * motionDirectionCount);
+        for (int16_t k = 0; k < seriesValueCount && k < 6; ++k) row[k] = seriesRows[r][1 + k];
+    }
+    const int16_t current = seriesEditState.currentRow;
+    set->currentStep = current >= 0 && current < n ? current : 0;
+    for (int16_t k = 0; k < seriesValueCount; ++k) set->values[k] = set->rows[set->currentStep * motionDirectionCount + k];
+    seriesValueCount = valueCountAtEntry;
+    return true;
+}
+
+bool editModalDampingSeries(double** table, int32_t* rows) {
+    const int16_t valueCountAtEntry = seriesValueCount;
+    const int32_t count = *table && *rows > 0 ? *rows : 0;
+    seriesValueCount = 1;
+    seriesEditState.columnCount = 2;
+    // An empty table opens with one row to type into.
+    seriesEditState.rowCount = (int16_t)(count > 0 ? count : 1);
+    if (!ensureDynamicLoadStepCapacity(seriesEditState.rowCount)) {
+        seriesValueCount = valueCountAtEntry;
+        return false;
+    }
+    for (int32_t r = 0; r < seriesEditState.rowCount; ++r) {
+        std::memset(seriesRows[r], 0, sizeof seriesRows[r]);
+        if (r < count) seriesRows[r][0] = (*table)[2 * r], seriesRows[r][1] = (*table)[2 * r + 1];
+    }
+    seriesEditState.currentRow = 0;
+    seriesOfDamping = true;
+    setSeriesTitlesOfOpener();
+    intptr_t result = runModalDialog(modalDampingSeriesDialog, programFrameWindow(), nullptr);
+    seriesOfDamping = false;
+    seriesDialog = nullptr;
+    seriesValueCount = valueCountAtEntry;
+    if (result <= 0) return false;
+    if (seriesEditState.rowCount == 0) {
+        std::memset(seriesRows[0], 0, sizeof seriesRows[0]);
+        seriesEditState.rowCount = 1;
+    }
+    const int32_t n = seriesEditState.rowCount;
+    freeBlock(*table);
+    *table = allocateArray<double>(2 * n);
+    for (int32_t r = 0; r < n; ++r) (*table)[2 * r] = seriesRows[r][0], (*table)[2 * r + 1] = seriesRows[r][1];
+    *rows = n;
     return true;
 }

@@ -42,7 +42,11 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include "attributes/windows/series_dialogs.h"
+#include "platform/dialog_items.h"
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -367,7 +371,7 @@ TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
 TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {
     REQUIRE_WINDOW_SYSTEM();
     DynamicMotionSet dashpot{};
-    dashpot.kind = motionDashpot;
+    dashpot.motionType = motionDashpot;
     corner->dynamicMotionSet = &dashpot;
     dynamicSettings.solutionMethod = solveByModeSuperposition;
     storeDynamicSettingsInModel();
@@ -427,16 +431,38 @@ TEST_F(DynamicOptions, ANonlinearRunStepsByImplicitIntegrationInIncrements) {
     EXPECT_EQ(dynamicSettings.modeCount, 3);
 }
 
+// The ratios are typed row by row into the series table; a ratio above 1 keeps the table
+// open with its notice, and "Save" writes the frequencies with one ratio each.
 TEST_F(DynamicOptions, TheModalDampingTableKeepsItsRowsAtOK) {
     REQUIRE_WINDOW_SYSTEM();
     dynamicSettings.solutionMethod = solveByModeSuperposition;
     storeDynamicSettingsInModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    static std::string file;
+    const std::string folder = testArtifactPath("modal-damping-series");
+    std::filesystem::create_directories(folder);
+    file = folder + "/damping.txt";
+    std::filesystem::remove(file);
     dialogScript = [&](WindowRef dialog, uint16_t number) {
         if (number == 540) {
-            type(dialog, 100, "1.5");
-            type(dialog, 101, "0.02");
-            type(dialog, 102, "4");
-            type(dialog, 103, "0.05");
+            char save[dialogTextCapacity] = {};
+            getDialogItemText(dialog, seriesExport, save);
+            EXPECT_STREQ(save, "Save");
+            type(dialog, seriesFirstField, "1.5");
+            type(dialog, seriesFirstField + 1, "0.02");
+            click(dialog, seriesAdd);
+            type(dialog, seriesFirstField, "4");
+            type(dialog, seriesFirstField + 1, "1.05");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            for (int waited = 0; waited < 3000 && boxes.boxes().empty(); waited += 50) pumpFor(50);
+            EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Invalid modal damping coefficient(s)."}));
+            type(dialog, seriesFirstField + 1, "0.05");
+            {
+                FileDialogTyping typing(file);
+                click(dialog, seriesExport);
+                pumpUntil([] { return std::filesystem::exists(file); }, 5000);
+            }
+            saveScreenshot(dialog, "modal-damping-series");
             click(dialog, itemOk);
             return;
         }
@@ -453,6 +479,9 @@ TEST_F(DynamicOptions, TheModalDampingTableKeepsItsRowsAtOK) {
     ASSERT_EQ(dynamicSettings.modalDampingRows, 2);
     const double* t = dynamicSettings.modalDampingTable;
     EXPECT_EQ(std::vector<double>(t, t + 4), (std::vector<double>{1.5, 0.02, 4.0, 0.05}));
+    std::ifstream written(file);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "16\n1 2 1\n1.5 0.02 \n4 0.050000000000000003 \n");
 }
 
 TEST_F(AnalysisOptions, LargeModelsWithoutSolutionOpenWithTheSparseSolver) {

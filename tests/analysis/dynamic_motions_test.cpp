@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         FrameModel::TearDown();
     }
     // A bar of stiffness k from the base (0, 0) to a mass at (1, 0), both held vertically.
@@ -67,17 +67,17 @@ protected:
         members({base, tip}, bar);
         base->boundarySet = tip->boundarySet = support(2);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = nodalMass;
         tip->dynamicMotionSet = mass;
         DynamicMotionSet* motion = appendDynamicMotionSet();
-        motion->kind = motionKind;
+        motion->motionType = motionKind;
         if (motionKind == motionDisplacement) {
-            motion->timeFunction = motionHarmonic;
+            motion->motionState = motionHarmonic;
             motion->values[0] = shakeAmplitude;
             motion->harmonicFrequency = shakeFrequency;
         } else {
-            motion->timeFunction = motionTable;
+            motion->motionState = motionTable;
             allocateMotionHistory(motion, 2);
             motion->times[0] = 0.0, motion->times[1] = 100.0;
             motion->rows[0] = motion->rows[motionDirectionCount] = baseAcceleration;
@@ -134,7 +134,7 @@ TEST_F(MovingSupport, TheMassFollowsTheBaseExcitedOscillator) {
     };
     for (const MotionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         clearModelTables();
         build(c.kind);
         stepThreePeriods(c.integration);
@@ -171,7 +171,7 @@ TEST_F(MovingSupport, TheBarsOwnMassAndDampingCarryTheBaseMotionToTheTip) {
     };
     for (const AcceleratedBaseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         clearModelTables();
         build(motionAcceleration);
         bar->parameters.unitWeight[0] = c.density;
@@ -214,7 +214,7 @@ TEST_F(MovingSupport, APrescribedSupportDisplacementIsAddedToTheModalResponse) {
     std::vector<double> tipBy[2];
     for (int16_t method : {solveByModeSuperposition, solveByDirectIntegration}) {
         SCOPED_TRACE(method == solveByModeSuperposition ? "mode superposition" : "direct integration");
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         clearModelTables();
         build(motionDisplacement);
         base->dynamicMotionSet = nullptr;
@@ -270,7 +270,7 @@ TEST_F(MovingSupport, AHertzSpringRunsToTheSameForcesAfterSaveAndOpen) {
         tip->boundarySet = support(2);
         far->boundarySet = anchor->boundarySet = support(3);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = nodalMass;
         tip->dynamicMotionSet = mass;
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {tip});

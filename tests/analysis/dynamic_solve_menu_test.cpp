@@ -182,7 +182,7 @@ protected:
         for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
         tip->boundarySet = support(2);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = 2.0;
         tip->dynamicMotionSet = mass;
         return tip;
@@ -752,7 +752,7 @@ TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulus
     a->boundarySet = b->boundarySet = support(3);
     top->boundarySet = top2->boundarySet = support(2);
     DynamicMotionSet* mass = appendDynamicMotionSet();
-    mass->kind = motionDirectionalMass;
+    mass->motionType = motionDirectionalMass;
     mass->values[0] = m / 2;
     top->dynamicMotionSet = top2->dynamicMotionSet = mass;
     const double k = c * G, omega = std::sqrt(k / m);
@@ -839,7 +839,7 @@ TEST_F(DynamicSolveMenu, ASofteningLayerSettlesWhereItsModulusCurveAtTheSettledS
     a->boundarySet = b->boundarySet = support(3);
     top->boundarySet = top2->boundarySet = support(2);
     DynamicMotionSet* mass = appendDynamicMotionSet();
-    mass->kind = motionDirectionalMass;
+    mass->motionType = motionDirectionalMass;
     mass->values[0] = 5.0;
     top->dynamicMotionSet = top2->dynamicMotionSet = mass;
     applyAtOnce(load(loadNodalForce, loadDirectionX, F / 2, loadObjectNodes, {top, top2}), F / 2);
@@ -1106,7 +1106,7 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
     useKind(elementTruss2d);
     analysisSettings.dynamic = 1;
     DynamicMotionSet* mass = appendDynamicMotionSet();
-    mass->kind = motionNodalMass;
+    mass->motionType = motionNodalMass;
     mass->values[0] = 2.0;
     BoundarySet* fixed = support(3);
     BoundarySet* across = support(2);

@@ -351,7 +351,7 @@ TEST_F(FrameSolve, EveryStepOfATimeHistoryCarriesTheStaticMemberLoad) {
     storeDynamicSettingsInModel();
     for (Node* n : {a, m, b}) {
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = 1.0;
         n->dynamicMotionSet = mass;
     }
@@ -372,7 +372,7 @@ TEST_F(FrameSolve, EveryStepOfATimeHistoryCarriesTheStaticMemberLoad) {
     }
     resetDynamicSettings();
     analysisSettings.dynamic = 0;
-    clearAllDynamicMotionSets();
+    clearAllDynamicMotionAssignments();
 }
 
 TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {

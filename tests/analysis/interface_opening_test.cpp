@@ -73,7 +73,7 @@ protected:
                          this->elementOf({held[0], held[1], foot[0], foot[1]}, layer, 2)});
         held[0]->boundarySet = held[1]->boundarySet = this->support(3);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = blockMass / 4;
         for (Node* n : {foot[0], foot[1], top[0], top[1]}) n->dynamicMotionSet = mass;
         this->applyAtOnce(this->load(loadNodalForce, loadDirectionY, P / 2, loadObjectNodes, {top[0], top[1]}), P / 2);
@@ -283,7 +283,7 @@ TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOne
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBlock(c.force, c.material, c.strength * std::fabs(c.force));
         setSteps(c.integration, 399, 25);
         double dt = barPeriod / c.stepsPerPeriod;

@@ -28,14 +28,14 @@ protected:
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
         analysisSettings.materialNonlinear = 0;
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         SolvedModel::TearDown();
     }
     // The node's support moved as amplitude sin(frequency t).
     static void shakeHarmonically(Node* node, double amplitude, double frequency) {
         DynamicMotionSet* shake = appendDynamicMotionSet();
-        shake->kind = motionDisplacement;
-        shake->timeFunction = motionHarmonic;
+        shake->motionType = motionDisplacement;
+        shake->motionState = motionHarmonic;
         shake->values[0] = amplitude;
         shake->harmonicFrequency = frequency;
         node->dynamicMotionSet = shake;
@@ -68,7 +68,7 @@ protected:
         baseNode->boundarySet = support(3);
         top->boundarySet = support(1);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionDirectionalMass;
+        mass->motionType = motionDirectionalMass;
         mass->values[0] = barMass / 2;
         tipNode->dynamicMotionSet = tipNode2->dynamicMotionSet = mass;
         // The step table holds the magnitudes.
@@ -91,8 +91,8 @@ protected:
     // The held end accelerated along the bar at a from rest.
     static DynamicMotionSet* constantAcceleration(double a) {
         DynamicMotionSet* motion = appendDynamicMotionSet();
-        motion->kind = motionAcceleration;
-        motion->timeFunction = motionTable;
+        motion->motionType = motionAcceleration;
+        motion->motionState = motionTable;
         allocateMotionHistory(motion, 2);
         motion->times[0] = 0.0, motion->times[1] = 100.0;
         motion->rows[0] = motion->rows[motionDirectionCount] = a;

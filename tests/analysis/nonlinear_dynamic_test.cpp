@@ -49,7 +49,7 @@ TEST_F(NonlinearDynamic, AnElasticBarSwingsAsTheClosedFormAndAsTheLinearRun) {
         std::vector<double> times, nonlinear, linear;
         for (int pass = 0; pass < 2; ++pass) {
             clearModelTables();
-            clearAllDynamicMotionSets();
+            clearAllDynamicMotionAssignments();
             buildBar(1e20, F);
             setSteps(c.integration, 599, 5);
             analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
@@ -80,7 +80,7 @@ TEST_F(NonlinearDynamic, ABarTiedByAnchorsSwingsAsTheClosedFormAndAsTheLinearRun
     std::vector<double> times, nonlinear, linear;
     for (int pass = 0; pass < 2; ++pass) {
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBar(1e20, F);
         PropertySet* tie = material(elementAnchor, ka, 0.0);
         tie->parameters.sectionArea[0] = 1.0;
@@ -116,7 +116,7 @@ TEST_F(NonlinearDynamic, AnElasticBarWithConsistentMassAndDampingStepsAsTheLinea
         std::vector<double> times, nonlinear, linear;
         for (int pass = 0; pass < 2; ++pass) {
             clearModelTables();
-            clearAllDynamicMotionSets();
+            clearAllDynamicMotionAssignments();
             buildBar(1e20, 0.5);
             for (int k = 0; k < 2; ++k) barSet->parameters.unitWeight[k] = 50.0;
             setSteps(integration, 199, 5);
@@ -145,7 +145,7 @@ TEST_F(NonlinearDynamic, AYieldingBarOvershootsToItsEnergyBalanceAndSwingsBelowI
     for (const SteppingCase& c : steppingCases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBar(Ry, F);
         setSteps(c.integration, 599, 1);
         analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
@@ -222,7 +222,7 @@ TEST_F(NonlinearDynamic, AFactorSearchFindsTheShareOfAStepsLoadTheBarCarries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBar(Ry, F);
         setSteps(integrateNewmark, 2, 1);
         dynamicSettings.timeStep = 100 * barPeriod;
@@ -259,7 +259,7 @@ TEST_F(NonlinearDynamic, AShakenHeldEndSwingsTheElasticBarAsTheClosedFormAndAsTh
         std::vector<double> times, nonlinear, linear, base;
         for (int pass = 0; pass < 2; ++pass) {
             clearModelTables();
-            clearAllDynamicMotionSets();
+            clearAllDynamicMotionAssignments();
             buildBar(1e20, 0.0);
             shakeHarmonically(baseNode, A, W);
             baseNode2->dynamicMotionSet = baseNode->dynamicMotionSet;
@@ -297,7 +297,7 @@ TEST_F(NonlinearDynamic, AnAcceleratedHeldEndDrivesABarWithItsOwnMassAndDampingA
         std::vector<double> times, nonlinear, linear, base;
         for (int pass = 0; pass < 2; ++pass) {
             clearModelTables();
-            clearAllDynamicMotionSets();
+            clearAllDynamicMotionAssignments();
             buildBar(1e20, 0.0);
             barSet->parameters.unitWeight[0] = density;
             moveHeldEnd(constantAcceleration(a), baseNode, baseNode2);
@@ -336,7 +336,7 @@ TEST_F(NonlinearDynamic, AnAcceleratedHeldEndYieldsTheBarAsTheEnergyBalanceSays)
     for (const SteppingCase& c : steppingCases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBar(Ry, 0.0);
         moveHeldEnd(constantAcceleration(a), baseNode, baseNode2);
         setSteps(c.integration, 599, 1);
@@ -398,7 +398,7 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         buildBar(1.0, 0.5);
         setSteps(c.integration, 9, 1);
         dynamicSettings.solutionMethod = c.method;

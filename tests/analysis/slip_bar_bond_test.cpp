@@ -262,14 +262,14 @@ TEST_F(SlipBarDynamic, APulledBarOnItsBondsSwingsAsTheLinearRun) {
     std::vector<double> runs[2];
     for (int pass = 0; pass < 2; ++pass) {
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         SlipBarModel model;
         model.build(1, 0.0);
         analysisSettings.dynamic = 1;
         analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
         analysisSettings.stiffnessUpdate = stiffnessEachIncrement;
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionDirectionalMass;
+        mass->motionType = motionDirectionalMass;
         mass->values[0] = 1.0;
         for (Node* n : model.bar) n->dynamicMotionSet = mass;
         applyAtOnce(load(loadNodalForce, loadDirectionX, SlipBarModel::P, loadObjectNodes, {model.bar[2]}), SlipBarModel::P);

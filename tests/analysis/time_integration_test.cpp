@@ -333,26 +333,26 @@ TEST(IntegrationConstants, FollowTheMethodsAndLeaveCodeTwoAlone) {
 
 TEST(MotionTables, ConstantAccelerationGivesHalfATimesHSquaredAfterOneInterval) {
     DynamicMotionSet set{};
-    set.kind = motionAcceleration;
-    set.timeFunction = motionTable;
+    set.motionType = motionAcceleration;
+    set.motionState = motionTable;
     double times[3] = {0.0, 0.5, 1.0};
     double rows[3 * motionDirectionCount] = {};
     for (int r = 0; r < 3; ++r) rows[r * motionDirectionCount] = 3.0;
     set.times = times;
     set.rows = rows;
-    set.rowCount = 3;
+    set.stepCount = 3;
     double v = -1, a = -1;
     EXPECT_NEAR(evaluateMotionValue(&set, 0, 0.5, &v, &a), 0.5 * 3.0 * 0.25, 1e-14);
     EXPECT_NEAR(v, 1.5, 1e-14);
     EXPECT_NEAR(evaluateMotionValue(&set, 0, 1.0, &v, &a), 0.5 * 3.0 * 1.0, 1e-14);
     EXPECT_NEAR(evaluateMotionValue(&set, 0, 0.75, &v, &a), 0.5 * 3.0 * 0.75 * 0.75, 1e-14);
     // A velocity table of one row moves nothing.
-    set.kind = motionVelocity;
-    set.rowCount = 1;
+    set.motionType = motionVelocity;
+    set.stepCount = 1;
     EXPECT_DOUBLE_EQ(evaluateMotionValue(&set, 0, 2.0, &v, &a), 0.0);
     // A harmonic displacement is restrained only where it moves.
-    set.kind = motionDisplacement;
-    set.timeFunction = motionHarmonic;
+    set.motionType = motionDisplacement;
+    set.motionState = motionHarmonic;
     set.values[0] = 0.2;
     set.harmonicFrequency = 3.0;
     EXPECT_NEAR(evaluateMotionValue(&set, 0, 0.4, &v, &a), 0.2 * std::sin(1.2), 1e-15);

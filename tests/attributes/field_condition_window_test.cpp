@@ -1163,7 +1163,7 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
 }
 
 // The series table's Export writes the type code, the kind, the row and item counts and
-// each row's time and head with six decimals; Import reads such a file back, but a file of
+// each row's time and head, to the last digit; Import reads such a file back, but a file of
 // another type, a count out of range, a row that does not read, a value that is not finite
 // or a kind that takes no heads is refused with its notice and leaves the series alone.
 TEST_F(FieldConditionWindow, TheSeriesTableIsExportedAndImportedAsText) {
@@ -1193,7 +1193,7 @@ TEST_F(FieldConditionWindow, TheSeriesTableIsExportedAndImportedAsText) {
     press(fieldWindow, fieldSeriesEdit);
     std::ifstream written(file);
     std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "28\n2 2 1\n0.000000 4.000000 \n10.000000 8.250000 \n");
+    EXPECT_EQ(text, "28\n2 2 1\n0 4 \n10 8.25 \n");
     ASSERT_EQ(set->series->pointCount, 1) << "Cancel keeps the series";
 
     struct Case {

@@ -209,7 +209,7 @@ TEST_F(NodalLoads, BodyForceWeighsEachNodalMassOfADynamicModelOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         useAnalysis(c.kind);
         analysisSettings.dynamic = c.dynamic;
         PropertySet* set = propertySet(c.kind);
@@ -219,7 +219,7 @@ TEST_F(NodalLoads, BodyForceWeighsEachNodalMassOfADynamicModelOnce) {
         Element* right = element({b, c0, c1, m0}, set);
         SurfaceMesh* mesh = surfaceWith({left, right});
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = c.motion;
+        mass->motionType = c.motion;
         mass->values[0] = c.motion == motionNodalMass ? 3.0 : 5.0;
         mass->values[1] = 7.0;
         b->dynamicMotionSet = mass;
@@ -236,7 +236,7 @@ TEST_F(NodalLoads, BodyForceWeighsEachNodalMassOfADynamicModelOnce) {
         }
     }
     analysisSettings.dynamic = 0;
-    clearAllDynamicMotionSets();
+    clearAllDynamicMotionAssignments();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
         clearStageTable();
         clearFieldConditionTables();
         clearAllConnectivitySets();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         ModelFileTest::TearDown();
     }
 
@@ -544,8 +544,8 @@ protected:
     static DynamicMotionSet* motion(const char* name, int16_t kind, int16_t form) {
         DynamicMotionSet* set = appendDynamicMotionSet();
         std::snprintf(set->name, sizeof set->name, "%s", name);
-        set->kind = kind;
-        set->timeFunction = form;
+        set->motionType = kind;
+        set->motionState = form;
         for (int d = 0; d < motionDirectionCount; d++) set->values[d] = kind * 10 + d + 0.5;
         return set;
     }
@@ -591,10 +591,10 @@ protected:
         }
         for (int i = 0; i < attributeSetTables.dynamicMotionSetCount; i++) {
             const DynamicMotionSet* s = attributeSetTables.dynamicMotionSetTable[i];
-            out << "motion '" << s->name << "' " << s->kind << "/" << s->timeFunction << " h" << s->harmonicStart << ","
+            out << "motion '" << s->name << "' " << s->motionType << "/" << s->motionState << " h" << s->harmonicStart << ","
                 << s->harmonicPhase << "," << s->harmonicFrequency << " area" << (int)s->valuesPerUnitArea;
             for (double v : s->values) out << " " << v;
-            for (int r = 0; r < s->rowCount; r++) {
+            for (int r = 0; r < s->stepCount; r++) {
                 out << " t" << s->times[r];
                 for (int d = 0; d < motionDirectionCount; d++) out << "," << s->rows[r * motionDirectionCount + d];
             }
@@ -623,7 +623,7 @@ protected:
 
     bool reopenWithMotions(const std::string& file) {
         clearAllConnectivitySets();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         return reopen(file);
     }
 };
@@ -632,7 +632,7 @@ TEST_F(ModelFileMotionSets, EveryKindAndFormReadsBackInEitherByteOrder) {
     for (bool otherOrder : {false, true}) {
         SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
         clearAllConnectivitySets();
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         clearModelTables();
         resetModelFileState();
         buildEveryMotionSet();

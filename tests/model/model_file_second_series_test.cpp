@@ -415,7 +415,7 @@ TEST_F(SecondSeriesRecords, ADashpotSetTakesItsPerAreaSwitchFrom117) {
         EXPECT_EQ(dashpot->values[0], 40.0);
         EXPECT_EQ(dashpot->values[6], 46.0);
         EXPECT_STREQ(mass->name, "MS");
-        EXPECT_EQ(mass->kind, motionNodalMass);
+        EXPECT_EQ(mass->motionType, motionNodalMass);
         EXPECT_EQ(mass->values[6], 56.0);
         TearDown();
         SetUp();

@@ -136,7 +136,7 @@ protected:
         tip->boundarySet = support(2);
         base->boundarySet = support(3);
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = 2.0;
         tip->dynamicMotionSet = mass;
         applyAtOnce(load(loadNodalForce, loadDirectionX, F, loadObjectNodes, {tip}), F);

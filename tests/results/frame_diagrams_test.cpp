@@ -3951,7 +3951,7 @@ protected:
         n[2]->boundarySet = roller;
         for (Node* node : n) {
             DynamicMotionSet* mass = appendDynamicMotionSet();
-            mass->kind = motionNodalMass;
+            mass->motionType = motionNodalMass;
             mass->values[0] = 1.0;
             node->dynamicMotionSet = mass;
         }
@@ -3963,7 +3963,7 @@ protected:
         if (multiStepViewWindowB) closeDynamicMultiStepView(0);
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         FrameDiagramView::TearDown();
     }
 };
@@ -4274,7 +4274,7 @@ protected:
         base->boundarySet = fixed;
         tip->boundarySet = slide;
         DynamicMotionSet* mass = appendDynamicMotionSet();
-        mass->kind = motionNodalMass;
+        mass->motionType = motionNodalMass;
         mass->values[0] = 2.0;
         tip->dynamicMotionSet = mass;
         LoadSet* load = appendLoadSet();
@@ -4298,7 +4298,7 @@ protected:
         MultiStepOptions.consistentScale = 0;
         resetDynamicSettings();
         analysisSettings.dynamic = 0;
-        clearAllDynamicMotionSets();
+        clearAllDynamicMotionAssignments();
         FrameDiagramView::TearDown();
     }
     // The drawn end of the axial force ordinate at the tip, as the view shows the step.

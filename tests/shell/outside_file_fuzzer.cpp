@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<double> rows;
         int16_t count = 0;
         if (FILE* file = openCompanionFileAt(input, boundarySeriesFileCode);
-            file && readFieldSeriesRows(file, 1, takeAnyKind, &rows, &count) &&
+            file && readSeriesRows(file, 1, takeAnyKind, 6, &rows, &count) &&
             rows.size() != 7 * (size_t)count)
             fail("series rows read wrong");
         break;
