@@ -3,6 +3,7 @@
 // elastic line, and the areas.
 #include "results/influence_lines.h"
 
+#include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/unit_load_cases.h"
 #include "analysis/elements/line_elements.h"
@@ -10,11 +11,11 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 InfluenceLineSettings influenceLineSettings{};
-std::vector<InfluenceElementLine> influenceLines;
 
 void resetInfluenceScaleFactors() {
     for (double& f : influenceLineSettings.scaleFactors) f = 1.0;
@@ -29,7 +30,7 @@ void initInfluenceLineSettings() {
     s.sectionPosition = -1.0;
     s.showArea = 1;
     resetInfluenceScaleFactors();
-    influenceLines.clear();
+    influenceLineSettings.lines.clear();
 }
 
 bool isReactionQuantity(int16_t quantity) {
@@ -178,13 +179,10 @@ std::vector<InfluenceElementLine> computeInfluenceLine() {
     std::vector<Element*> members;
     std::vector<int32_t> sectionIndices;
     collectAnalysisElements();
+    numberLineElementsAndNodes();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
-        MemberSection section{};
-        int16_t type = 0;
-        if (!element || element->nodeCount < 2 || !getMemberSection(element, &section, &type) ||
-            !isTrussOrFrameType((ElementTypeCode)type))
-            continue;
+        if (!element || !isNumberedLineElement(element)) continue;
         int32_t index;
         std::vector<double> stations = computeInfluenceStations(element, s.segmentCount, &index);
         for (double t : stations) run.stations.push_back({element, t});
@@ -211,4 +209,21 @@ std::vector<InfluenceElementLine> computeInfluenceLine() {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+void measureInfluenceMembers(double* longest, double* unitDeflection) {
+    *longest = *unitDeflection = 0.0;
+    collectAnalysisElements();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        MemberSection section{};
+        int16_t type = 0;
+        double axes[3][3], L;
+        if (!element || element->nodeCount < 2 || !getMemberSection(element, &section, &type) ||
+            !isTrussOrFrameType((ElementTypeCode)type) || !computeLineElementGeometry(element, axes, &L))
+            continue;
+        *longest = std::max(*longest, L);
+        if (!isTrussType((ElementTypeCode)type) && section.E * section.Iz > 0.0)
+            *unitDeflection = std::max(*unitDeflection, L * L * L / (48 * section.E * section.Iz));
+    }
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window_system.h"
+
 struct Element;
 struct Node;
 
@@ -21,6 +23,17 @@ enum InfluenceQuantity : int16_t {
 constexpr int16_t influenceQuantityCount = 7;
 constexpr int16_t influenceSegmentLimit = 200;
 
+// The line of one element: the value at each drawn point (the section's jump gives two
+// points at one ratio) and its area (trapezoids, times the element length).
+struct InfluencePoint {
+    double ratio;
+    double value;
+};
+struct InfluenceElementLine {
+    Element* element;
+    std::vector<InfluencePoint> points;
+    double area;
+};
 struct InfluenceLineSettings {
     uint8_t panelOpen;              // the influence-line command is running
     int16_t quantity;               // InfluenceQuantity
@@ -35,6 +48,8 @@ struct InfluenceLineSettings {
     double baseScales[3];           // force, moment, deflection
     uint8_t measure;                // 0 ratio to element length, 1 distance
     uint8_t showArea;
+    WindowRef panel;                // the panel, null while closed
+    std::vector<InfluenceElementLine> lines;   // of the last computation, drawn by the view
 };
 extern InfluenceLineSettings influenceLineSettings;
 
@@ -57,21 +72,24 @@ double computeSectionDeflection(double L, double w0, double s0, double w1, doubl
 // released) under a unit force at a, both along the force; EI its bending stiffness.
 double heldMemberPointLoadDeflection(double L, double EI, double a, double x, uint8_t releaseStart, uint8_t releaseEnd);
 
-// The line of one element: the value at each drawn point (the section's jump gives two
-// points at one ratio) and its area (trapezoids, times the element length).
-struct InfluencePoint {
-    double ratio;
-    double value;
-};
-struct InfluenceElementLine {
-    Element* element;
-    std::vector<InfluencePoint> points;
-    double area;
-};
 // Solves the unit-load cases of the settings and reads the quantity from them; empty
 // without a pick (a node for the reactions, a section otherwise) or a solution. The
 // signs: a downward unit load, tension, the left part's upward resultant, sagging
 // moments, upward reactions, deflection along the unit load.
 std::vector<InfluenceElementLine> computeInfluenceLine();
-// The lines of the last computation (drawn by the view).
-extern std::vector<InfluenceElementLine> influenceLines;
+
+// The longest truss or frame member of the model and the largest L^3 / (48 E Iz) of its
+// frame members (a unit load's mid-span deflection), for the base scales.
+void measureInfluenceMembers(double* longest, double* unitDeflection);
+
+// The panel of the plane-frame result menu's "Influence Line".
+void openInfluenceLinePanel();
+// Solves and redraws after a change of the settings; nothing while the panel is closed.
+void recomputeInfluenceLine();
+// The command's exit: the node and element tools keep the panel; anything else closes it
+// and leaves the model unsolved, its results being a unit load's.
+void leaveInfluenceLineCommand(int16_t newCode);
+// Force, moment and deflection base scales of the model.
+void computeInfluenceBaseScales();
+// Model units of ordinate per unit of the current quantity.
+double influenceDrawingScale();

@@ -4,6 +4,7 @@
 
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
+#include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/nodal_loads.h"
@@ -79,7 +80,11 @@ bool solveUnitLoadCases() {
     t.loadSetCount = t.loadCombinationCount = 0;
     t.loadCombinationsOn = 0;
     run.influenceLineMode = 1;
+    // The command that asked for the run (the influence-line panel) stays.
+    uint8_t keep = solveState.keepRunningCommand;
+    solveState.keepRunningCommand = 1;
     solveLineElementModel();
+    solveState.keepRunningCommand = keep;
     run.influenceLineMode = 0;
     t.loadSetCount = sets, t.loadCombinationCount = combinations;
     t.loadCombinationsOn = combinationsOn;
