@@ -68,6 +68,15 @@ const char* const quantityNames[influenceQuantityCount] = {"Axial Force",  "Shea
                                                            "Deflection"};
 
 bool fillingFields = false;
+// An edit may speak again while its notice is up: one notice for one entry.
+bool tellingNotice = false;
+
+void tellOnce(const char* text) {
+    if (tellingNotice) return;
+    tellingNotice = true;
+    showNotice(text);
+    tellingNotice = false;
+}
 int16_t toolBeforePanel = toolNone;
 
 void showSectionPosition() {
@@ -125,12 +134,9 @@ void takeSegmentCount() {
     char text[64];
     if (fillingFields || !getDialogItemText(influenceLineSettings.panel, itemSegments, text) || !parseIntField(text, &value)) return;
     if (value > influenceSegmentLimit) {
-        // The field may speak again while its notice is up: one notice for one entry.
-        static bool telling = false;
-        if (telling) return;
-        telling = true;
-        showNoticeFormat("The number of segments should be less than or equal to %d.", influenceSegmentLimit);
-        telling = false;
+        char notice[96];
+        snprintf(notice, sizeof notice, "The number of segments should be less than or equal to %d.", influenceSegmentLimit);
+        tellOnce(notice);
         return;
     }
     if (value < 2) return;
@@ -153,19 +159,21 @@ void takeSectionPosition() {
     char text[64];
     if (fillingFields || !getDialogItemText(influenceLineSettings.panel, itemPosition, text) || !parseRealField(text, &value)) return;
     if (value < 0.0) {
-        showNotice("Negative value is not acceptable.");
+        tellOnce("Negative value is not acceptable.");
         return;
     }
     if (!s.pickedElement || !computeLineElementGeometry(s.pickedElement, axes, &L)) {
-        showNotice("Element should be clicked first.");
+        tellOnce("Element should be clicked first.");
         return;
     }
     if (s.measure == 0 && value > 1.0) {
-        showNotice("The value should be less than 1.0");
+        tellOnce("The value should be less than 1.0");
         return;
     }
     if (s.measure == 1 && value > L) {
-        showNoticeFormat("The value should be less than the element length %f.", L);
+        char notice[96];
+        snprintf(notice, sizeof notice, "The value should be less than the element length %f.", L);
+        tellOnce(notice);
         return;
     }
     s.sectionPosition = value;

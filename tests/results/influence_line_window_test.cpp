@@ -10,9 +10,11 @@
 #include "tests/support/view_input.h"
 
 #include "analysis/drivers/unit_load_cases.h"
+#include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_sets.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -20,6 +22,8 @@
 #include "platform/menus.h"
 #include "results/influence_lines.h"
 #include "shell/fresh_model.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 
@@ -132,6 +136,58 @@ TEST_F(InfluenceLineWindow, ThePanelDrawsTheMomentLineOfTheClickedSectionAndTheR
     for (const InfluencePoint& p : influenceLineSettings.lines[0].points) EXPECT_NEAR(p.value, 1 - p.ratio, 1e-9);
     EXPECT_NEAR(influenceLineSettings.lines[0].area, L / 2, 1e-9);
     capture("influence-reaction-line.png");
+}
+
+// A typed section: refused before a click and when negative or past the element; the
+// "Distance" measure shows the position times the element length, and back. Another tool
+// closes the panel and leaves the model to be solved for its own loads.
+TEST_F(InfluenceLineWindow, TypedPositionsAreCheckedAndTheMeasureConvertsThem) {
+    openSimpleBeam();
+    chooseFromResultMenu(614, 10);
+    ASSERT_NE(influenceLineSettings.panel, nullptr);
+    struct Refusal {
+        const char* typed;
+        const char* notice;
+    };
+    auto refuse = [&](const Refusal& r) {
+        MessageBoxClick ok("OK");
+        typeIntoDialogItem(influenceLineSettings.panel, 12, r.typed);
+        pumpProgramUntil([] { return false; }, 200);
+        EXPECT_TRUE(ok.answered()) << r.typed;
+        EXPECT_EQ(ok.text(), r.notice) << r.typed;
+    };
+    refuse({"0.5", "Element should be clicked first."});
+    EXPECT_TRUE(influenceLineSettings.lines.empty());
+    PixelPoint at = pixelOfModelPoint(L / 2, 0.0);
+    clickInView(at.x, at.y);
+    pumpFor(200);
+    ASSERT_FALSE(influenceLineSettings.lines.empty());
+    refuse({"-1", "Negative value is not acceptable."});
+    refuse({"1.5", "The value should be less than 1.0"});
+    // A quarter of the way typed: the moment line peaks there at r(1 - r)L.
+    ASSERT_TRUE(replaceDialogFieldText(influenceLineSettings.panel, 12, "0.25"));
+    pumpFor(200);
+    EXPECT_DOUBLE_EQ(influenceLineSettings.sectionPosition, 0.25);
+    double peak = 0.0;
+    for (const InfluencePoint& p : influenceLineSettings.lines[0].points) peak = std::max(peak, p.value);
+    EXPECT_NEAR(peak, 0.25 * 0.75 * L, 1e-9);
+    ASSERT_TRUE(clickDialogItem(influenceLineSettings.panel, 15));
+    pumpFor(200);
+    EXPECT_EQ(itemText(12), "1.5") << "a quarter of 6";
+    refuse({"7", "The value should be less than the element length 6.000000."});
+    ASSERT_TRUE(clickDialogItem(influenceLineSettings.panel, 14));
+    pumpFor(200);
+    EXPECT_EQ(itemText(12), "0.25");
+    capture("influence-typed-section.png");
+
+    // The curve tool is one of those that keep the panel; the view's zoom is not.
+    ASSERT_TRUE(selectTool(toolSelectCurve));
+    pumpFor(100);
+    EXPECT_NE(influenceLineSettings.panel, nullptr);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    EXPECT_EQ(influenceLineSettings.panel, nullptr);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved) << "the unit load's results are no solution of the model";
 }
 
 }  // namespace
