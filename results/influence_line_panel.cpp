@@ -25,6 +25,7 @@
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "shell/pointer_polling.h"
 
 #include <cmath>
 #include <cstdio>
@@ -253,6 +254,20 @@ double measureSectionPositionOnElement(const Element* element, PixelPoint p) {
     return ratio;
 }
 
+// The section at the window point of the element; false when the point is off it.
+bool placeSection(Element* element, PixelPoint p) {
+    InfluenceLineSettings& s = influenceLineSettings;
+    if (!element) return false;
+    double position = measureSectionPositionOnElement(element, p);
+    if (position < 0.0) return false;
+    s.pickedElement = element;
+    s.sectionPosition = position;
+    setDialogItemText(s.panel, itemPrompt, "Click a point on element.");
+    showSectionPosition();
+    recomputeInfluenceLine();
+    return true;
+}
+
 }  // namespace
 
 void openInfluenceLinePanel() {
@@ -319,13 +334,16 @@ bool pickInfluenceSectionAtPress(int16_t tool) {
     if (tool != toolSelectLineElement) return false;
     Element* element = pickLineElementAtCursor();
     if (!element) return true;
-    double position = measureSectionPositionOnElement(element, cursorPointInView());
-    if (position < 0.0) return true;
-    s.pickedElement = element;
-    s.sectionPosition = position;
-    setDialogItemText(influenceLineSettings.panel, itemPrompt, "Click a point on element.");
-    showSectionPosition();
-    recomputeInfluenceLine();
+    PixelPoint at = cursorPointInView();
+    placeSection(element, at);
+    // Held down, the section follows the pointer, onto the member under it once it leaves.
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == at.x && p.y == at.y) continue;
+        at = p;
+        if (placeSection(s.pickedElement, p)) continue;
+        if (Element* next = pickLineElementAtPoint(p)) placeSection(next, p);
+    }
     return true;
 }
 

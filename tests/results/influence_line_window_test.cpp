@@ -138,6 +138,39 @@ TEST_F(InfluenceLineWindow, ThePanelDrawsTheMomentLineOfTheClickedSectionAndTheR
     capture("influence-reaction-line.png");
 }
 
+// Two members: the section pressed on the first follows the pointer onto the second.
+TEST_F(InfluenceLineWindow, TheSectionDraggedOffAMemberGoesOntoTheNextOne) {
+    path = testSettingsFolder() + "/influence-two.mtr";
+    PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
+    double at[3][3] = {{0, 0, 0}, {L / 2, 0, 0}, {L, 0, 0}};
+    Node* n[3];
+    for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+    addMember(n[0], n[1], set);
+    addMember(n[1], n[2], set);
+    BoundarySet* pin = appendBoundarySet();
+    BoundarySet* roller = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) {
+        pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+        pin->dofValue[k] = roller->dofValue[k] = 0.0;
+    }
+    n[0]->boundarySet = pin;
+    n[2]->boundarySet = roller;
+    snprintf(modelFileName, sizeof modelFileName, "%s", "influence-two.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    pumpFor(100);
+    chooseFromResultMenu(614, 10);
+    ASSERT_NE(influenceLineSettings.panel, nullptr);
+    PixelPoint from = pixelOfModelPoint(L / 4, 0.0), to = pixelOfModelPoint(0.8 * L, 0.0);
+    PixelPoint middle = pixelOfModelPoint(0.6 * L, 0.0);
+    dragInView({from, middle, to});
+    pumpFor(300);
+    ASSERT_NE(influenceLineSettings.pickedElement, nullptr);
+    EXPECT_GT(influenceLineSettings.pickedElement->nodes[0]->coordinates[0], L / 4) << "the second member holds it";
+    EXPECT_NEAR(influenceLineSettings.sectionPosition, 0.6, 0.02) << "0.8 L is 0.6 of the second member";
+    capture("influence-dragged-section.png");
+}
+
 // A typed section: refused before a click and when negative or past the element; the
 // "Distance" measure shows the position times the element length, and back. Another tool
 // closes the panel and leaves the model to be solved for its own loads.
