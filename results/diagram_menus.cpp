@@ -10,6 +10,7 @@
 // built.
 #include "results/diagram_menus.h"
 #include "results/dynamic_response.h"
+#include "results/influence_lines.h"
 #include "results/member_value_range.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -298,6 +299,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {
         // The modes of a static truss or frame model are its buckling modes.
         openBucklingPanel();
+    } else if (m.id == 614 && position == m.modeShape + 1) {
+        openInfluenceLinePanel();
     } else if (position == m.diagramItems + 1) {
         // "Nodal Values" follows the diagram items in every result menu of line models.
         openNodalValueWindow();
@@ -366,4 +369,4 @@ void closeFrameSectionPanel(int16_t newCode) {
     }
     finishCommandExit();
 }
-void closeInfluenceLinePanel(int16_t) { finishCommandExit(); }
+void closeInfluenceLinePanel(int16_t newCode) { leaveInfluenceLineCommand(newCode); }

@@ -10,6 +10,7 @@
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
+#include "results/influence_lines.h"
 #include "results/member_diagram_sides.h"
 #include "results/member_section_results.h"
 #include "results/pointer_disc.h"
@@ -2266,7 +2267,7 @@ bool isMemberDiagramActive() {
     return false;
 }
 void initMemberRendering() {}
-void resetInfluenceLines() {}
+void resetInfluenceLines() { initInfluenceLineSettings(); }
 void clearShownDiagrams() {
     for (int16_t k = 0; k < diagramKindCount; ++k) {
         diagramDisplayOrder.previousOrder[k] = diagramDisplayOrder.order[k];

@@ -326,6 +326,11 @@ void initMemberDiagramDefaults();
 void resetDiagramOptions();
 void initMemberRendering();
 void resetInfluenceLines();
+// While the influence-line panel is open the view draws its line in place of the member
+// diagrams, and a press of the node or element tool picks its node or section.
+bool isInfluenceLineShown();
+void drawInfluenceLinePass();
+bool pickInfluenceSectionAtPress(int16_t tool);
 void clearShownDiagrams();
 // A line-element model, or line members (embedded bars included) on the curves.
 bool modelHasMemberElements();

@@ -20,6 +20,7 @@
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "analysis/drivers/time_log.h"
+#include "analysis/drivers/unit_load_cases.h"
 #include "attributes/records/load_combinations.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -220,5 +221,27 @@ void runLinearLoadCombinationAnalysis() {
         // A failed solve is told once, not once per combination.
         if (status != statusSolved || analysisSetup.solutionState != statusSolved) break;
     }
+    endLinearRun();
+}
+
+void runUnitLoadCaseAnalysis() {
+    timingMarks[3] = 0;
+    UnitLoadRun& run = unitLoadRun;
+    int32_t cases = (int32_t)run.stations.size();
+    beginLinearRun(cases);
+    buildLoadVector(loadModeInfluence, 0.0);
+    beginSolution();
+    int16_t status = runPositiveDefiniteSolve(1);
+    if (status == statusSolved && solveState.loadCaseVectors && solveState.loadVector) {
+        for (int32_t c = 0; c < cases; ++c) {
+            if (!solveState.loadCaseVectors[c]) continue;
+            std::copy(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + solveState.systemVectorLength,
+                      solveState.loadVector);
+            applyUnitLoadCase(c);
+            keepUnitLoadCaseValues(c);
+        }
+        run.solvedCaseCount = cases;
+    }
+    finishSolutionStep(status);
     endLinearRun();
 }

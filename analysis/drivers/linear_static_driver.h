@@ -12,6 +12,8 @@ extern uint8_t withBubbleFunctions;
 
 void runLinearStaticAnalysis();
 void runLinearLoadCombinationAnalysis();
+// The unit-load cases of an influence line (analysis/drivers/unit_load_cases.h).
+void runUnitLoadCaseAnalysis();
 // One linear structural solve of a coupled or stepped run, results written as a step of
 // its own and no time log; returns the step's status (disk-space failures included).
 int16_t solveStructuralStepLinear();

@@ -15,6 +15,7 @@
 #include "analysis/solvers/skyline_solver.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/drivers/staged_construction.h"
+#include "analysis/drivers/unit_load_cases.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -151,6 +152,17 @@ void buildLoadVector(int16_t mode, double) {
                 std::copy(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, solveState.loadCaseVectors[c]);
         }
         applyPrescribedDisplacements(1.0);
+        break;
+    case loadModeInfluence:
+        // One case per station of the unit load, nothing else loaded.
+        prepareLineElementResults();
+        for (int32_t c = 0; c < solveState.multiLoadCaseCount && c < (int32_t)unitLoadRun.stations.size(); ++c) {
+            applyUnitLoadCase(c);
+            assembleNodalLoadVector();
+            if (solveState.loadCaseVectors && solveState.loadCaseVectors[c])
+                std::copy(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, solveState.loadCaseVectors[c]);
+        }
+        clearNodalLoads();
         break;
     case loadModeStaged:
         // Each stage's water table gives the elements their pore pressures.

@@ -42,6 +42,7 @@
 #include "analysis/drivers/staged_coupled.h"
 #include "analysis/drivers/staged_construction.h"
 #include "analysis/drivers/staged_field.h"
+#include "analysis/drivers/unit_load_cases.h"
 #include "analysis/recovery/nodal_smoothing.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/load_combinations.h"
@@ -269,6 +270,10 @@ void runDriver() {
     }
     if (isGeotechnicalConsolidation()) {
         runConsolidationAnalysis();
+        return;
+    }
+    if (unitLoadRun.influenceLineMode) {
+        runUnitLoadCaseAnalysis();
         return;
     }
     if (isLinearLoadCombinationMode()) {

@@ -142,7 +142,8 @@ void drawMemberDiagramOverlay() {
 }
 // Member diagrams are drawn over the model while the frame shows its results.
 void drawMemberDiagramsInScene() {
-    if (frameWorkMode == 3 && isMemberDiagramActive()) drawMemberDiagramPass();
+    if (isInfluenceLineShown()) drawInfluenceLinePass();
+    else if (frameWorkMode == 3 && isMemberDiagramActive()) drawMemberDiagramPass();
 }
 // The water table of View > "Show Water Table" goes into the scene itself, so that a
 // picture drawn without the overlay pass (a print, the deformed shape) carries it; the

@@ -608,6 +608,8 @@ bool pressSelectionToolOnce(int16_t tool);
 bool pressSelectionTool(int16_t tool) {
     // A double click while the load window is active assigns its set to what is under it.
     bool doubleClick = takeDoubleClickFlag();
+    // The influence-line panel takes its section or node from the press.
+    if (!doubleClick && pickInfluenceSectionAtPress(tool)) return true;
     // A press on a point force's arrow moves the force along its carrier.
     if (!doubleClick && dragPointForceAtPress()) return true;
     // A click on a load symbol picks its set before the tool's own click.
