@@ -2,6 +2,7 @@
 // centre line, y up from the ground, z along the house from the first frame), members
 // meshed at their cross points with shared nodes, member-kind property sets, regeneration.
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/member_colours.h"
 
 #include "greenhouse/analysis_saves.h"
 
@@ -429,6 +430,7 @@ void createDefaultMemberPropertySets() {
     clearAllPropertySets();
     for (int16_t i = 0; i < memberKindSetCount; ++i) memberKindSets[i] = createDefaultMemberKindSet(i);
     nameMemberKindSets();
+    applyMemberColourChoices();
 }
 
 void nameMemberKindSets() {

@@ -6,6 +6,7 @@
 // load sets are rebuilt from the definition, and a file that holds any of them is refused
 // where they stand in the way of the greenhouse's own items.
 #include "greenhouse/greenhouse_model_file.h"
+#include "greenhouse/member_colours.h"
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -596,6 +597,7 @@ void installHouse(const StagedHouse& h, int32_t version) {
     if (regionIndex >= 0) applySubzone(regionIndex, subzoneIndex);
     middleNodesOnSide = h.middleNodes[0], middleNodesOnRoof = h.middleNodes[1], middleNodesOnPurlin = h.middleNodes[2];
     installPropertySets(h, version);
+    applyMemberColourChoices();
     analysisSetup.solutionState = 1;
 }
 

@@ -2,7 +2,10 @@
 // of the bar of spans.
 #include "greenhouse/member_colours.h"
 
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/model_drawing.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/span_settings_strip.h"
@@ -58,6 +61,7 @@ struct MemberColourState {
     uint8_t loaded;
     int16_t keptCodes[memberColourSlotCount];
     int16_t keptTransparency;
+    int16_t keptShortSetting;
     int16_t choiceSlot;          // the kind dialog 7073 is for
 };
 MemberColourState colourState{};
@@ -193,8 +197,7 @@ void initFrameMemberColorDialog(WindowRef dialog) {
         addControlString(list, text);
     }
     selectComboItem(list, d.vinylTransparencyIndex);
-    for (int16_t k = 0; k < memberColourSlotCount; ++k) colourState.keptCodes[k] = d.memberColorCodes[k];
-    colourState.keptTransparency = d.vinylTransparencyIndex;
+    saveOrRestoreColourChoices(true);
 }
 
 intptr_t frameMemberColorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
@@ -210,8 +213,7 @@ intptr_t frameMemberColorProc(WindowRef dialog, uint32_t message, uintptr_t word
     if (item == itemOk) return endDialog(dialog, 1), 1;
     if (item == itemCancel) return endDialog(dialog, -1), 1;
     if (item == transparencyList) {
-        if (notification == notifySelectionChange)
-            d.vinylTransparencyIndex = (int16_t)(getControlSelection(getDialogItem(dialog, item)) + 1);
+        onTransparencyComboChanged(getDialogItem(dialog, item), notification);
         return 1;
     }
     for (int16_t k = 0; k < 14; ++k) {
@@ -247,7 +249,7 @@ void initMemberColorChoiceDialog(WindowRef dialog) {
     for (int16_t c = 0; c < 5; ++c) setButtonState(dialog, firstChoiceRadio + c, 0);
     const int16_t radio = radioOfCode(slot, firstChoiceRadio, greenhouseDefinition.memberColorCodes[slot]);
     if (radio < firstChoiceRadio + n) setButtonState(dialog, radio, 1);
-    colourState.keptCodes[slot] = greenhouseDefinition.memberColorCodes[slot];
+    saveOrRestoreShortSetting(&greenhouseDefinition.memberColorCodes[slot], true);
 }
 
 intptr_t memberColorChoiceProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
@@ -304,14 +306,13 @@ void showMemberColorSwatches() {
 }
 
 void showFrameMemberColorDialog() {
-    GreenhouseDefinition& d = greenhouseDefinition;
     const intptr_t result = runModalDialog(frameMemberColorTemplate, programFrameWindow(), frameMemberColorProc);
     if (result >= 1) {
+        applyMemberColourChoices();
         redrawWithNewColours();
         return;
     }
-    for (int16_t k = 0; k < memberColourSlotCount; ++k) d.memberColorCodes[k] = colourState.keptCodes[k];
-    d.vinylTransparencyIndex = colourState.keptTransparency;
+    saveOrRestoreColourChoices(false);
 }
 
 void showMemberColorChoiceDialog(int16_t swatchItem) {
@@ -319,8 +320,105 @@ void showMemberColorChoiceDialog(int16_t swatchItem) {
     if (slot < 0) return;
     colourState.choiceSlot = slot;
     const intptr_t result = runModalDialog(memberColorChoiceTemplate, programFrameWindow(), memberColorChoiceProc);
-    if (result >= 1) redrawWithNewColours();
-    else greenhouseDefinition.memberColorCodes[slot] = colourState.keptCodes[slot];
+    if (result >= 1) {
+        applyMemberColourChoices();
+        redrawWithNewColours();
+    } else {
+        saveOrRestoreShortSetting(&greenhouseDefinition.memberColorCodes[slot], false);
+    }
+}
+
+void setSetColourBytes(PropertySet* set, double r, double g, double b) {
+    set->colour[0] = (uint8_t)(r * 255.0);
+    set->colour[1] = (uint8_t)(g * 255.0);
+    set->colour[2] = (uint8_t)(b * 255.0);
+}
+
+void setMemberKindColour(PropertySet* set, int16_t code) {
+    if (!set) return;
+    set->colour[3] = (uint8_t)code;
+    switch (code) {
+    case 1: {
+        const bool light = set == memberKindSets[rafterSetEntry] || set == memberKindSets[purlinSetEntry] ||
+                           set == memberKindSets[subsidiaryRafterSetEntry] || set == memberKindSets[eavePurlinSetEntry];
+        const double grey = light ? 0.5 : 0.3;
+        setSetColourBytes(set, grey, grey, grey);
+        break;
+    }
+    case 2: setSetColourBytes(set, 0.4, 0.2, 0.0); break;
+    case 3: setSetColourBytes(set, 0.2, 0.2, 0.7); break;
+    case 4: setSetColourBytes(set, 0.2, 0.7, 0.2); break;
+    case 6: setSetColourBytes(set, 0.6, 0.6, 0.0); break;
+    default: break;
+    }
+}
+
+namespace {
+
+// The member-kind sets each choice colours, by entry of memberKindSets; -1 ends a row.
+struct ChoiceSets {
+    int16_t slot;
+    int16_t entries[4];
+};
+constexpr ChoiceSets choiceSets[] = {
+    {0, {0, -1, -1, -1}},   {1, {1, -1, -1, -1}},   {2, {2, -1, -1, -1}},   {3, {3, -1, -1, -1}},
+    {4, {10, 11, 12, 13}},  {5, {14, -1, -1, -1}},  {6, {9, 7, 19, -1}},    {7, {17, -1, -1, -1}},
+    {8, {18, -1, -1, -1}},  {9, {16, -1, -1, -1}},  {10, {15, -1, -1, -1}}, {11, {4, 5, 8, -1}},
+};
+
+// A set no longer in the table is not touched.
+PropertySet* liveMemberKindSet(int16_t entry) {
+    PropertySet* set = memberKindSets[entry];
+    return set && indexOfPropertySet(set) >= 0 ? set : nullptr;
+}
+
+}  // namespace
+
+void applyMemberColourChoices() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    for (const ChoiceSets& c : choiceSets)
+        for (int16_t e : c.entries)
+            if (e >= 0) setMemberKindColour(liveMemberKindSet(e), d.memberColorCodes[c.slot]);
+    setMemberKindColour(liveMemberKindSet(15), d.memberColorCodes[10]);
+    updateCoverColour();
+}
+
+int16_t updateCoverColour() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    struct CoverEntry {
+        int16_t code;
+        float rgb[3];
+    };
+    constexpr CoverEntry covers[] = {{1, {0.8f, 0.8f, 0.8f}}, {2, {0.8f, 0.8f, 1.0f}}, {3, {0.7f, 0.7f, 1.0f}},
+                                     {4, {0.3f, 0.8f, 1.0f}}, {6, {1.0f, 1.0f, 0.0f}}};
+    for (const CoverEntry& c : covers)
+        if (c.code == d.memberColorCodes[vinylColourSlot])
+            for (int k = 0; k < 3; ++k) coverMaterialColor[k] = c.rgb[k];
+    coverMaterialColor[3] = (float)(1.0 - (d.vinylTransparencyIndex - 1) * 0.1);
+    return (int16_t)(d.vinylTransparencyIndex - 1);
+}
+
+void saveOrRestoreColourChoices(bool save) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) {
+        if (save) colourState.keptCodes[k] = d.memberColorCodes[k];
+        else d.memberColorCodes[k] = colourState.keptCodes[k];
+    }
+    if (save) colourState.keptTransparency = d.vinylTransparencyIndex;
+    else d.vinylTransparencyIndex = colourState.keptTransparency;
+}
+
+void saveOrRestoreShortSetting(int16_t* setting, bool save) {
+    if (save) colourState.keptShortSetting = *setting;
+    else *setting = colourState.keptShortSetting;
+}
+
+void onTransparencyComboChanged(WindowRef combo, uint16_t notification) {
+    if (notification != notifySelectionChange) return;
+    const uint8_t suppressed = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    greenhouseDefinition.vinylTransparencyIndex = (int16_t)(getControlSelection(combo) + 1);
+    messageSuppressionFlag = suppressed;
 }
 
 PixelPoint memberColorChoicePlace(const PixelRect& table, int32_t width, int32_t height, int32_t screenWidth,

@@ -8,6 +8,8 @@
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
+struct PropertySet;
+
 constexpr uint16_t frameMemberColorTemplate = 7072;
 constexpr uint16_t memberColorChoiceTemplate = 7073;
 constexpr int16_t groundColourSlot = 12, vinylColourSlot = 13;
@@ -42,6 +44,25 @@ void showFrameMemberColorDialog();
 // Dialog 7073 for the kind of a swatch item of the bar (165 to 178), beside the bar's
 // colour table and on the screen. Cancel puts back that code.
 void showMemberColorChoiceDialog(int16_t swatchItem);
+// Three fractions into a set's colour bytes, each times 255 and truncated.
+void setSetColourBytes(PropertySet* set, double r, double g, double b);
+// A member colour code on one set: 1 grey (0.5 for rafters and purlins, 0.3 for the other
+// kinds), 2 brown, 3 blue, 4 green, 6 yellow; any other code keeps the colour. The set
+// keeps the code in its spare colour byte either way. A null set is ignored.
+void setMemberKindColour(PropertySet* set, int16_t code);
+// Every member kind's code onto its sets, then the cover colour.
+void applyMemberColourChoices();
+// The cover colour from the vinyl code (any code off the palette keeps the red, green and
+// blue) and its alpha from the transparency level, 1 opaque, each level 10 per cent
+// clearer. Returns the level - 1.
+int16_t updateCoverColour();
+// true keeps every code and the transparency, false puts them back.
+void saveOrRestoreColourChoices(bool save);
+// The same for one setting a dialog edits through a pointer.
+void saveOrRestoreShortSetting(int16_t* setting, bool save);
+// A selection change of the transparency list makes its index + 1 the level.
+void onTransparencyComboChanged(WindowRef combo, uint16_t notification);
+
 // Where dialog 7073 of the size goes for the colour table's screen rectangle: right-
 // aligned with it, or with the screen when the table reaches past it; 20 below its top,
 // raised to end 20 above the screen's bottom.

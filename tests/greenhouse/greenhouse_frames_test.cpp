@@ -695,8 +695,8 @@ void setBoxCrops(WindowRef panel) {
 }  // namespace
 
 // Graphic > "Shaded Image(Frame)" stands the members in the house as round bars of their
-// pipe's radius (11.1 mm) in their sets' colours: "Rafter" over the frames, "Purlin"
-// along the house; between them the view stays clear.
+// pipe's radius (11.1 mm) in their sets' colours (grey 0.5 from the default member colour
+// code): "Rafter" over the frames, "Purlin" along the house; between them the view stays clear.
 TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
@@ -718,6 +718,11 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
         const ColorRef c = pixelAt(x, y, z);
         ASSERT_NE(c, background) << what;
         const int channels[3] = {red(c), green(c), blue(c)};
+        if (set->colour[0] == set->colour[1] && set->colour[1] == set->colour[2]) {
+            // A grey set (member colour code 1) stays grey under the white light.
+            for (int i = 1; i < 3; ++i) EXPECT_LE(std::abs(channels[i] - channels[0]), 8) << what << ": " << std::hex << c;
+            return;
+        }
         const int k = darkest(set->colour[0], set->colour[1], set->colour[2]);
         EXPECT_EQ(darkest(channels[0], channels[1], channels[2]), k) << what << ": " << std::hex << c;
         for (int i = 0; i < 3; ++i)

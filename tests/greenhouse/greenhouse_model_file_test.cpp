@@ -286,6 +286,24 @@ TEST_F(GreenhouseModelFile, TheClampSetsKeepTheirSpringValues) {
     EXPECT_EQ(def().fypFactorByDisplacement, 1);
 }
 
+// An opened house colours its member sets by its colour codes, though the sets were
+// stored in other colours: rafters code 3 (0.2, 0.2, 0.7), the chords code 2 (0.4, 0.2, 0).
+TEST_F(GreenhouseModelFile, AnOpenedHouseColoursItsSetsByItsColourCodes) {
+    def().memberColorCodes[0] = 3, def().memberColorCodes[4] = 2;
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    rafter->colour[0] = rafter->colour[1] = rafter->colour[2] = 9;
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+    startAfresh();
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    rafter = memberKindSets[rafterSetEntry];
+    EXPECT_EQ(rafter->colour[0], 51);
+    EXPECT_EQ(rafter->colour[2], 178);
+    EXPECT_EQ(rafter->colour[3], 3);
+    EXPECT_EQ(memberKindSets[11]->colour[0], 102);   // "Truss Lower Chord"
+    EXPECT_EQ(memberKindSets[11]->colour[1], 51);
+}
+
 // Offset of the load-factor block in a written image, walked from the layout's counts.
 size_t loadFactorBlockOffset(const std::vector<uint8_t>& b, int spans, int buttresses, int rafters) {
     auto s16 = [&](size_t at) { return (int16_t)(b[at] | b[at + 1] << 8); };

@@ -6,6 +6,8 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/greenhouse_covers.h"
 #include "greenhouse/analysis_saves.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/general_setting_sheet.h"
@@ -170,6 +172,89 @@ void setUpThreeSpans() {
     d.trussTopSpace = d.trussHeight = -1;
     for (int16_t i = 0; i <= 3; ++i) d.columnPositions[i + 1] = (i - 1.5) * 6;
     d.rafterIntervals.assign(d.rafterCount, d.rafterInterval);
+}
+
+// A code on each kind of set: the bytes are the fractions x 255 truncated (0.5 -> 127,
+// 0.3 -> 76, 0.7 -> 178, 0.6 -> 153), rafters and purlins a lighter grey than the rest;
+// code 5 and codes off the palette keep the bytes and are still recorded.
+TEST(MemberColourCodes, ACodeColoursASetByItsKindAndIsKeptInIt) {
+    startAfresh();
+    const struct { int16_t entry, code; uint8_t r, g, b; } cases[] = {
+        {rafterSetEntry, 1, 127, 127, 127}, {eavePurlinSetEntry, 1, 127, 127, 127}, {7, 1, 76, 76, 76},
+        {10, 2, 102, 51, 0}, {purlinSetEntry, 3, 51, 51, 178}, {17, 4, 51, 178, 51}, {14, 6, 153, 153, 0},
+        {subsidiaryRafterSetEntry, 5, 9, 8, 7}, {4, 9, 9, 8, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        PropertySet* set = memberKindSets[c.entry];
+        set->colour[0] = 9, set->colour[1] = 8, set->colour[2] = 7;
+        setMemberKindColour(set, c.code);
+        EXPECT_EQ(set->colour[0], c.r);
+        EXPECT_EQ(set->colour[1], c.g);
+        EXPECT_EQ(set->colour[2], c.b);
+        EXPECT_EQ(set->colour[3], c.code);
+    }
+    setMemberKindColour(nullptr, 2);
+}
+
+// Every choice reaches its sets: the truss code all four chords, the pillar code the
+// truss pillar and both columns, the gate code the three portal sets; the cover takes
+// the vinyl code's colour and an alpha from the level (1 opaque, 6 half).
+TEST(MemberColourCodes, TheChoicesColourTheirSetsAndTheCover) {
+    startAfresh();
+    GreenhouseDefinition& d = def();
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) d.memberColorCodes[k] = 1;
+    d.memberColorCodes[4] = 2;     // truss
+    d.memberColorCodes[6] = 3;     // pillar
+    d.memberColorCodes[11] = 4;    // gate
+    d.memberColorCodes[10] = 6;    // truss purlin
+    d.memberColorCodes[vinylColourSlot] = 4;
+    d.vinylTransparencyIndex = 6;
+    EXPECT_EQ(updateCoverColour(), 5);
+    applyMemberColourChoices();
+    const struct { int16_t entry; uint8_t r; uint8_t code; } sets[] = {
+        {0, 127, 1},  {2, 127, 1},  {10, 102, 2}, {11, 102, 2}, {12, 102, 2}, {13, 102, 2}, {9, 51, 3},
+        {7, 51, 3},   {19, 51, 3},  {4, 51, 4},   {5, 51, 4},   {8, 51, 4},   {15, 153, 6}, {14, 76, 1},
+        {17, 76, 1},  {18, 76, 1},  {16, 76, 1}};
+    for (const auto& s : sets) {
+        EXPECT_EQ(memberKindSets[s.entry]->colour[0], s.r) << s.entry;
+        EXPECT_EQ(memberKindSets[s.entry]->colour[3], s.code) << s.entry;
+    }
+    EXPECT_FLOAT_EQ(coverMaterialColor[0], 0.3f);
+    EXPECT_FLOAT_EQ(coverMaterialColor[1], 0.8f);
+    EXPECT_FLOAT_EQ(coverMaterialColor[2], 1.0f);
+    EXPECT_FLOAT_EQ(coverMaterialColor[3], 0.5f);
+
+    // Level 1 is opaque; a code off the palette keeps the red, green and blue.
+    d.memberColorCodes[vinylColourSlot] = 5;
+    d.vinylTransparencyIndex = 1;
+    EXPECT_EQ(updateCoverColour(), 0);
+    EXPECT_FLOAT_EQ(coverMaterialColor[0], 0.3f);
+    EXPECT_FLOAT_EQ(coverMaterialColor[3], 1.0f);
+}
+
+// Saving then restoring without a change keeps every choice; a change between them is undone.
+TEST(MemberColourCodes, RestoringTheSavedChoicesUndoesTheChangesBetween) {
+    startAfresh();
+    initMemberColorDefaults();
+    GreenhouseDefinition& d = def();
+    d.memberColorCodes[3] = 4;
+    int16_t before[memberColourSlotCount];
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) before[k] = d.memberColorCodes[k];
+    saveOrRestoreColourChoices(true);
+    saveOrRestoreColourChoices(false);
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) EXPECT_EQ(d.memberColorCodes[k], before[k]) << k;
+    EXPECT_EQ(d.vinylTransparencyIndex, 8);
+    saveOrRestoreColourChoices(true);
+    d.memberColorCodes[0] = 6, d.memberColorCodes[groundColourSlot] = 11, d.vinylTransparencyIndex = 2;
+    saveOrRestoreColourChoices(false);
+    for (int16_t k = 0; k < memberColourSlotCount; ++k) EXPECT_EQ(d.memberColorCodes[k], before[k]) << k;
+    EXPECT_EQ(d.vinylTransparencyIndex, 8);
+
+    int16_t setting = 3;
+    saveOrRestoreShortSetting(&setting, true);
+    setting = 6;
+    saveOrRestoreShortSetting(&setting, false);
+    EXPECT_EQ(setting, 3);
 }
 
 class MultiSpanBar : public testing::Test {
@@ -600,6 +685,8 @@ TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency)
     createMultiSpanBar();
     int16_t before[memberColourSlotCount];
     for (int16_t k = 0; k < memberColourSlotCount; ++k) before[k] = def().memberColorCodes[k];
+    ASSERT_NE(memberKindSets[rafterSetEntry], nullptr);
+    memberKindSets[rafterSetEntry]->colour[0] = 9;
     setModalDialogObserver(FrameColourAnswer::answer);
     FrameColourAnswer::press = itemCancel;
     showFrameMemberColorDialog();
@@ -611,6 +698,7 @@ TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency)
     EXPECT_EQ(FrameColourAnswer::groundChecked, 184);
     for (int16_t k = 0; k < memberColourSlotCount; ++k) EXPECT_EQ(def().memberColorCodes[k], before[k]) << k;
     EXPECT_EQ(def().vinylTransparencyIndex, 8);
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->colour[0], 9) << "Cancel colours no set";
 
     FrameColourAnswer::on = false;
     FrameColourAnswer::press = itemOk;
@@ -624,6 +712,16 @@ TEST_F(MultiSpanBar, FrameMemberColourCancelPutsBackEveryCodeAndTheTransparency)
     EXPECT_EQ(pictureColour(multiSpanBar, 165), rgbOf(156, 156, 255));
     EXPECT_EQ(pictureColour(multiSpanBar, 167), rgbOf(255, 255, 98));
     EXPECT_EQ(pictureColour(multiSpanBar, 178), rgbOf(131, 131, 0));
+    // The sets take the new codes: rafters blue (0.2, 0.2, 0.7), purlins yellow (0.6, 0.6, 0);
+    // the cover at 80 per cent is 0.2 opaque.
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    const PropertySet* purlin = memberKindSets[purlinSetEntry];
+    EXPECT_EQ(rafter->colour[0], 51);
+    EXPECT_EQ(rafter->colour[2], 178);
+    EXPECT_EQ(rafter->colour[3], 3);
+    EXPECT_EQ(purlin->colour[0], 153);
+    EXPECT_EQ(purlin->colour[2], 0);
+    EXPECT_NEAR(coverMaterialColor[3], 0.2f, 1e-6);
 }
 
 // The General Setting sheet as the user answers it: edits on its ground and load pages,
