@@ -54,7 +54,7 @@ struct PropertySet {
     void* freeformCompanion;
     void* sectionParts;                         // ReinforcementBar records, 48 bytes each
     ItemFunctionLink itemFunctionLinks[itemFunctionLinkCount];
-    uint8_t colour[4];                          // red, green, blue, spare
+    uint8_t colour[4];                          // red, green, blue; in houses the member colour code
     int16_t number;                             // table position at the last renumbering; 10001-10004 built in
     int16_t itemCount;                          // parameter rows of the page
     int16_t elementType;                        // ElementTypeCode; 80 a property layer
