@@ -6628,6 +6628,68 @@ double distanceToSegment(double px, double py, const double* a, const double* b)
     return std::hypot(px - (a[0] + t * dx), py - (a[1] + t * dy));
 }
 
+// A frame line of the contour's planes and box, as its two model points.
+using FrameEdge = std::pair<std::array<double, 3>, std::array<double, 3>>;
+
+// The twelve edges of the model's box.
+std::vector<FrameEdge> modelBoxEdges() {
+    std::vector<FrameEdge> edges;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (int c = 0; c < 4; ++c) {
+            std::array<double, 3> from{}, to{};
+            from[a] = to[a] = modelExtents[c & 1][a];
+            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
+            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
+            edges.push_back({from, to});
+        }
+    }
+    return edges;
+}
+
+void windowEndsOf(const FrameEdge& e, double out[2][2]) {
+    int32_t w[2];
+    projectPointToWindow(e.first.data(), w);
+    out[0][0] = w[0], out[0][1] = w[1];
+    projectPointToWindow(e.second.data(), w);
+    out[1][0] = w[0], out[1][1] = w[1];
+}
+
+// The frames drawn (picture on) against the same contour without them (off): the middle
+// of every edge inside the picture in its colour (the box blue, the planes red), and
+// every changed pixel off the picture's two-pixel border within the slack of some edge.
+void expectFrameLinesAlone(const Picture& on, const Picture& off, const std::vector<FrameEdge>& boxEdges,
+                           const std::vector<FrameEdge>& planeEdges, double slack, int32_t leastInside) {
+    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+    int32_t inside = 0, hits = 0, changed = 0, strays = 0;
+    for (const auto* edges : {&boxEdges, &planeEdges})
+        for (const FrameEdge& e : *edges) {
+            double w[2][2];
+            windowEndsOf(e, w);
+            int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (px < 2 || py < 2 || px >= on.width() - 2 || py >= on.height() - 2) continue;
+            ++inside;
+            hits += on.near(px, py, 1, edges == &boxEdges ? blue : red);
+        }
+    for (int32_t py = 2; py < on.height() - 2; ++py)
+        for (int32_t px = 2; px < on.width() - 2; ++px) {
+            if (on.at(px, py) == off.at(px, py)) continue;
+            ++changed;
+            double nearest = 1e9;
+            for (const auto* edges : {&boxEdges, &planeEdges})
+                for (const FrameEdge& e : *edges) {
+                    double w[2][2];
+                    windowEndsOf(e, w);
+                    nearest = std::min(nearest, distanceToSegment(px, py, w[0], w[1]));
+                }
+            strays += nearest > slack;
+        }
+    EXPECT_GE(inside, leastInside);
+    EXPECT_EQ(hits, inside);
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(strays, 0);
+}
+
 uint8_t meshCheckAtOpening = 0;
 void answerWithMeshCheckSeen(WindowRef dialog) {
     meshCheckAtOpening = isCheckBoxChecked(dialog, 30) ? 1 : 2;
@@ -6818,15 +6880,11 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     Picture bare = contour(21, "plane-object-no-frames");
     EXPECT_EQ(ContourSettings.showSurroundingCube, 0);
     const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
-    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> boxEdges, planeEdges;
+    const std::vector<FrameEdge> boxEdges = modelBoxEdges();
+    std::vector<FrameEdge> planeEdges;
     for (int k = 0; k < 3; ++k) {
         int a = (k + 1) % 3, b = (k + 2) % 3;
         for (int c = 0; c < 4; ++c) {
-            std::array<double, 3> from{}, to{};
-            from[a] = to[a] = modelExtents[c & 1][a];
-            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
-            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
-            boxEdges.push_back({from, to});
             std::array<double, 3> p0{}, p1{};
             p0[k] = p1[k] = CrossPlanes.crossPlanePositions[k];
             p0[a] = modelExtents[c == 1 || c == 2][a], p0[b] = modelExtents[c >= 2][b];
@@ -6835,15 +6893,9 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
             planeEdges.push_back({p0, p1});
         }
     }
-    auto windowEnds = [](const std::pair<std::array<double, 3>, std::array<double, 3>>& e, double out[2][2]) {
-        int32_t w[2];
-        projectPointToWindow(e.first.data(), w);
-        out[0][0] = w[0], out[0][1] = w[1];
-        projectPointToWindow(e.second.data(), w);
-        out[1][0] = w[0], out[1][1] = w[1];
-    };
+    const auto windowEnds = windowEndsOf;
     // The middle of every edge that falls inside the picture has the edge's colour.
-    auto middlesOfColour = [&](const decltype(boxEdges)& edges, ColorRef colour, int32_t* inside) {
+    auto middlesOfColour = [&](const std::vector<FrameEdge>& edges, ColorRef colour, int32_t* inside) {
         int32_t hits = 0;
         for (const auto& e : edges) {
             double w[2][2];
@@ -6895,34 +6947,8 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     frameSwitch = 32;
     Picture bareGl = contour(21, "plane-object-no-frames-opengl");
     ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
-    int32_t glHits = 0, glInside = 0, glChanged = 0, glStrays = 0;
-    for (const auto* edges : {&boxEdges, &planeEdges})
-        for (const auto& e : *edges) {
-            double w[2][2];
-            windowEnds(e, w);
-            int32_t x = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), y = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
-            if (x < 2 || y < 2 || x >= framedGl.width() - 2 || y >= framedGl.height() - 2) continue;
-            ++glInside;
-            glHits += framedGl.near(x, y, 1, edges == &boxEdges ? blue : red);
-        }
-    EXPECT_EQ(glHits, glInside);
-    for (int32_t y = 0; y < bareGl.height(); ++y)
-        for (int32_t x = 0; x < bareGl.width(); ++x) {
-            if (framedGl.at(x, y) == bareGl.at(x, y)) continue;
-            ++glChanged;
-            // Drivers clip a line at the window's edge a pixel apart.
-            if (x < 2 || y < 2 || x >= framedGl.width() - 2 || y >= framedGl.height() - 2) continue;
-            double nearest = 1e9;
-            for (const auto* edges : {&boxEdges, &planeEdges})
-                for (const auto& e : *edges) {
-                    double w[2][2];
-                    windowEnds(e, w);
-                    nearest = std::min(nearest, distanceToSegment(x, y, w[0], w[1]));
-                }
-            glStrays += nearest > 1.5;
-        }
-    EXPECT_GT(glChanged, 500);
-    EXPECT_EQ(glStrays, 0);
+    // Drivers clip a line at the window's edge a pixel apart.
+    expectFrameLinesAlone(framedGl, bareGl, boxEdges, planeEdges, 1.5, 14);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     // "All Objects" again: the whole contour (the overlay the planes took off stays off).
@@ -6963,18 +6989,8 @@ TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitc
     };
     Picture bare = contour(21, "clip-frame-off");
     ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
-    using Edge = std::pair<std::array<double, 3>, std::array<double, 3>>;
-    std::vector<Edge> boxEdges, planeEdges;
-    for (int k = 0; k < 3; ++k) {
-        int a = (k + 1) % 3, b = (k + 2) % 3;
-        for (int c = 0; c < 4; ++c) {
-            std::array<double, 3> from{}, to{};
-            from[a] = to[a] = modelExtents[c & 1][a];
-            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
-            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
-            boxEdges.push_back({from, to});
-        }
-    }
+    const std::vector<FrameEdge> boxEdges = modelBoxEdges();
+    std::vector<FrameEdge> planeEdges;
     // The plane x = middle of the bar: its corners on the box's four edges along x.
     const double x = ClippingPlane.point[0];
     const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
@@ -6983,46 +6999,9 @@ TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitc
         std::array<double, 3> p1{x, modelExtents[(int)ring[c + 1][0]][1], modelExtents[(int)ring[c + 1][1]][2]};
         planeEdges.push_back({p0, p1});
     }
-    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
-    auto windowEnds = [](const Edge& e, double out[2][2]) {
-        int32_t w[2];
-        projectPointToWindow(e.first.data(), w);
-        out[0][0] = w[0], out[0][1] = w[1];
-        projectPointToWindow(e.second.data(), w);
-        out[1][0] = w[0], out[1][1] = w[1];
-    };
-    auto check = [&](const Picture& on, const Picture& off, double slack) {
-        int32_t inside = 0, hits = 0, changed = 0, strays = 0;
-        for (const auto* edges : {&boxEdges, &planeEdges})
-            for (const Edge& e : *edges) {
-                double w[2][2];
-                windowEnds(e, w);
-                int32_t px = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), py = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
-                if (px < 2 || py < 2 || px >= on.width() - 2 || py >= on.height() - 2) continue;
-                ++inside;
-                hits += on.near(px, py, 1, edges == &boxEdges ? blue : red);
-            }
-        for (int32_t py = 2; py < on.height() - 2; ++py)
-            for (int32_t px = 2; px < on.width() - 2; ++px) {
-                if (on.at(px, py) == off.at(px, py)) continue;
-                ++changed;
-                double nearest = 1e9;
-                for (const auto* edges : {&boxEdges, &planeEdges})
-                    for (const Edge& e : *edges) {
-                        double w[2][2];
-                        windowEnds(e, w);
-                        nearest = std::min(nearest, distanceToSegment(px, py, w[0], w[1]));
-                    }
-                strays += nearest > slack;
-            }
-        EXPECT_GE(inside, 10);
-        EXPECT_EQ(hits, inside);
-        EXPECT_GT(changed, 500);
-        EXPECT_EQ(strays, 0);
-    };
     {
         SCOPED_TRACE("software");
-        check(framed, bare, 1.0);
+        expectFrameLinesAlone(framed, bare, boxEdges, planeEdges, 1.0, 10);
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
@@ -7035,7 +7014,7 @@ TEST_F(SolidContours, TheClippingPlaneObjectDrawsItsOutlineAndTheBoxWhenTheSwitc
     ASSERT_EQ(ContourSettings.showSectionPlanes, 0);
     {
         SCOPED_TRACE("OpenGL");
-        check(framedGl, bareGl, 1.5);
+        expectFrameLinesAlone(framedGl, bareGl, boxEdges, planeEdges, 1.5, 10);
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
