@@ -55,14 +55,7 @@ protected:
         }
         std::vector<Curve*> curves;
         for (int k = 0; k < pieces; ++k) curves.push_back(addMember(nodes[k], nodes[k + 1], set));
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-            pin->dofValue[k] = roller->dofValue[k] = 0.0;
-        }
-        nodes.front()->boundarySet = pin;
-        nodes.back()->boundarySet = roller;
+        pinAndRoller(nodes.front(), nodes.back());
         LoadSet* load = appendLoadSet();
         load->loadKind = loadPointForce;
         load->direction = loadDirectionY;

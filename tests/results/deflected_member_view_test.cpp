@@ -95,14 +95,7 @@ protected:
         Node* left = addNodeAt(at[0]);
         Node* right = addNodeAt(at[1]);
         Curve* curve = addMember(left, right, set);
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-            pin->dofValue[k] = roller->dofValue[k] = 0.0;
-        }
-        left->boundarySet = pin;
-        right->boundarySet = roller;
+        pinAndRoller(left, right);
         for (int k = 0; k < 2; ++k) {
             LoadSet* load = appendLoadSet();
             load->loadKind = k == 0 ? loadUniform : loadPointForce;

@@ -3435,14 +3435,7 @@ protected:
         double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
         Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
         addMember(n[0], n[1], set);
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
-            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
-        }
-        n[0]->boundarySet = pin;
-        n[1]->boundarySet = roller;
+        pinAndRoller(n[0], n[1]);
         snprintf(modelFileName, sizeof modelFileName, "%s", "beam.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
@@ -3941,14 +3934,7 @@ protected:
             appendCurve(curve);
             appendLoadSetObject(load, curve);
         }
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-            pin->dofValue[k] = roller->dofValue[k] = 0.0;
-        }
-        n[0]->boundarySet = pin;
-        n[2]->boundarySet = roller;
+        pinAndRoller(n[0], n[2]);
         for (Node* node : n) {
             DynamicMotionSet* mass = appendDynamicMotionSet();
             mass->motionType = motionNodalMass;
@@ -4022,14 +4008,7 @@ protected:
             appendCurve(post);
             for (int16_t e = 0; e < post->lineElementCount; ++e) post->lineElements[e]->propertySet = set;
         }
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-            pin->dofValue[k] = roller->dofValue[k] = 0.0;
-        }
-        n[0]->boundarySet = pin;
-        n[1]->boundarySet = roller;
+        pinAndRoller(n[0], n[1]);
         snprintf(modelFileName, sizeof modelFileName, "%s", "simple-beam.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
@@ -4805,14 +4784,7 @@ protected:
         double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
         Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
         addMember(n[0], n[1], set);
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
-            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
-        }
-        n[0]->boundarySet = pin;
-        n[1]->boundarySet = roller;
+        pinAndRoller(n[0], n[1]);
         snprintf(modelFileName, sizeof modelFileName, "%s", "uniform-beam.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }

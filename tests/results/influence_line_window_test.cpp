@@ -48,14 +48,7 @@ protected:
         left = addNodeAt(at[0]);
         right = addNodeAt(at[1]);
         addMember(left, right, set);
-        BoundarySet* pin = appendBoundarySet();
-        BoundarySet* roller = appendBoundarySet();
-        for (int k = 0; k < boundaryDofLimit; ++k) {
-            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-            pin->dofValue[k] = roller->dofValue[k] = 0.0;
-        }
-        left->boundarySet = pin;
-        right->boundarySet = roller;
+        pinAndRoller(left, right);
         snprintf(modelFileName, sizeof modelFileName, "%s", "influence-beam.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
@@ -147,14 +140,7 @@ TEST_F(InfluenceLineWindow, TheSectionDraggedOffAMemberGoesOntoTheNextOne) {
     for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
     addMember(n[0], n[1], set);
     addMember(n[1], n[2], set);
-    BoundarySet* pin = appendBoundarySet();
-    BoundarySet* roller = appendBoundarySet();
-    for (int k = 0; k < boundaryDofLimit; ++k) {
-        pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
-        pin->dofValue[k] = roller->dofValue[k] = 0.0;
-    }
-    n[0]->boundarySet = pin;
-    n[2]->boundarySet = roller;
+    pinAndRoller(n[0], n[2]);
     snprintf(modelFileName, sizeof modelFileName, "%s", "influence-two.mtr");
     ASSERT_TRUE(saveModelToPath(path.c_str()));
     ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);

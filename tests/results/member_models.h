@@ -1,6 +1,7 @@
 // Truss and frame models written straight into the tables, for the member result tests.
 #pragma once
 
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -30,4 +31,17 @@ inline Curve* addMember(Node* a, Node* b, PropertySet* set) {
     for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
     appendCurve(curve);
     return curve;
+}
+
+// A simply supported plane member model's supports: a pin (x and y held) at the first
+// node and a roller (y held) at the second.
+inline void pinAndRoller(Node* pinned, Node* rolling) {
+    BoundarySet* pin = appendBoundarySet();
+    BoundarySet* roller = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) {
+        pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+        pin->dofValue[k] = roller->dofValue[k] = 0.0;
+    }
+    pinned->boundarySet = pin;
+    rolling->boundarySet = roller;
 }
