@@ -20,6 +20,10 @@
 
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/sketch_strokes.h"
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
@@ -64,6 +68,17 @@ const DialogTemplate panelTemplates[] = {
     {clampPanelTemplate, "Clamp Type", 126, 50, clampItems, (int32_t)(sizeof clampItems / sizeof clampItems[0]), nullptr},
 };
 DialogTemplateTable panelTemplateTable(panelTemplates, 4);
+
+constexpr DialogItemTemplate clampHelpItems[] = {
+    {itemHeadline, itemStaticText, "Clamp Direction", 6, 4, 160, 12, 0},
+    {clampHelpPictureItem, itemPicture, "", 6, 18, 188, 96, 0},
+    {itemOk, itemDefaultButton, "O.K.", 75, 120, 50, 14, 0},
+};
+const DialogTemplate clampHelpTemplates[] = {
+    {clampHelpDialog, "Clamp Direction", 200, 140, clampHelpItems,
+     (int32_t)(sizeof clampHelpItems / sizeof clampHelpItems[0]), nullptr},
+};
+DialogTemplateTable clampHelpTemplateTable(clampHelpTemplates, 1);
 
 PickedMemberPanels panels = {nullptr, 0, -1, -1, false, nullptr, false, {}, {}, nullptr, {}};
 
@@ -188,8 +203,46 @@ void fillClampPanel() {
     const MemberClampEntry entry = findMemberClampEntry(panels.currentMember);
     setControlSelection(list, clampKindOf(entry.clampSet));
     showClampDirection(entry);
-    // LEAST: the clamp help dialog is not built; its button stays grey.
-    disableDialogItem(p, panelClampHelp);
+}
+
+// Purlins run along the house across the frames' rafters: a longitudinal clamp turns
+// with the purlin's run, a lateral one with the rafter's.
+void drawClampDirections(int32_t w, int32_t h) {
+    const int32_t purlinY = h / 2;
+    sketchBox(8, purlinY - 3, w - 8, purlinY + 3);
+    for (int32_t x : {w / 4, w / 2, 3 * w / 4}) {
+        sketchBox(x - 3, 8, x + 3, h - 8);
+        sketchDot(x, purlinY);
+    }
+    sketchArrow(w / 2 + 12, purlinY - 14, w / 2 + 44, purlinY - 14);
+    sketchArrow(w / 4 + 8, purlinY + 10, w / 4 + 8, h - 10);
+    const bool k = korean();
+    setTransparentBackground(true);
+    drawTextAt(w / 2 + 12, purlinY - 30, k ? "가로 방향" : "Longitudinal");
+    drawTextAt(w / 4 + 12, h - 22, k ? "세로 방향" : "Lateral");
+}
+
+intptr_t clampHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgInitDialog: {
+        if (korean()) {
+            setWindowTitle(dialog, "죔쇠 방향");
+            setDialogItemText(dialog, itemHeadline, "죔쇠 방향");
+        }
+        PixelRect r;
+        getDialogItemClientRect(dialog, clampHelpPictureItem, &r);
+        if (!panels.clampHelpPicture)
+            panels.clampHelpPicture = drawSketchBitmap(r.right - r.left, r.bottom - r.top, drawClampDirections);
+        if (panels.clampHelpPicture) setStaticItemBitmap(dialog, clampHelpPictureItem, panels.clampHelpPicture);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    case msgCommand:
+        if ((int16_t)(word & 0xffff) == itemOk) endDialog(dialog, 1);
+        return 1;
+    default: return 0;
+    }
 }
 
 void fillPanel() {
@@ -291,6 +344,8 @@ void handlePanelCommand(int16_t item, uint16_t notification) {
             if (k >= 0) setPickedMembersClampKind((int16_t)k);
         } else if (item == panelLongitudinal || item == panelLateral) {
             setPickedMemberClampDirection(item == panelLongitudinal ? clampLongitudinal : clampLateral);
+        } else if (item == panelClampHelp) {
+            showClampDirectionHelp();
         }
         return;
     }
@@ -454,4 +509,10 @@ void closeGreenhouseToolPanel() {
 void pressGreenhouseEditTool() {
     closeGreenhouseToolPanel();
     if (pickForGreenhouseTool(pickCurveAtCursor())) openGreenhouseToolPanel();
+}
+
+void showClampDirectionHelp() {
+    runModalDialog(clampHelpDialog, programFrameWindow(), clampHelpProc);
+    if (panels.clampHelpPicture) deleteGdiObject(panels.clampHelpPicture);
+    panels.clampHelpPicture = nullptr;
 }

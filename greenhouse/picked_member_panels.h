@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 struct Curve;
@@ -35,6 +36,7 @@ struct PickedMemberPanels {
     std::vector<int32_t> memberPlaces;
     PropertySet* currentMaterialSet;
     std::string message;         // the panel's message line
+    BitmapRef clampHelpPicture;  // the sketch of the clamp help dialog while it is open
 };
 PickedMemberPanels& pickedMemberPanels();
 
@@ -57,4 +59,8 @@ bool pickForGreenhouseTool(Curve* curve);
 // The press of the greenhouse edit tools in the view.
 void pressGreenhouseEditTool();
 void openGreenhouseToolPanel();
+// The "?" of the clamp panel: the modal picture of the two clamp directions.
+constexpr uint16_t clampHelpDialog = 2018;
+enum : int16_t { clampHelpPictureItem = 2 };
+void showClampDirectionHelp();
 void closeGreenhouseToolPanel();

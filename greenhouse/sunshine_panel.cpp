@@ -485,6 +485,15 @@ void setSunCombos(WindowRef dialog, int16_t month, int16_t third, int16_t hour, 
     messageSuppressionFlag = kept;
 }
 
+void initShadeCurtainDefaults() {
+    ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    for (int k = 0; k < 4; ++k) d.curtainOn[k] = 0, d.curtainWidth[k] = 0.8;
+    d.cropRadius = 0.1, d.cropWidth = 0.3, d.cropBodyHeight = 0.3;
+    d.cropThickness = 0.1;
+    d.ridgeCount = 4, d.cropCount = 10;
+    d.cropOn = 0;
+}
+
 void resetSunshineSettings() {
     sunPeriod = 17;
     sunTimeStep = 36;

@@ -57,6 +57,9 @@ struct ShadeCurtainsAndCrops {
     double cropThickness, cropRadius, cropWidth, cropBodyHeight;
 };
 extern ShadeCurtainsAndCrops shadeCurtainsAndCrops;
+// The curtains and crops of a program just started: curtains off at 0.8 m, crops off,
+// 4 ridges of 10 crops 0.1 m across, 0.3 m wide and 0.3 m high, 0.1 m thick.
+void initShadeCurtainDefaults();
 
 // The lights of the sunshine study (w 0: directional): the sun (light 0), the back
 // light opposite it (light 1) and the fixed fill light (light 2).

@@ -41,6 +41,7 @@
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/sunshine_panel.h"
 #include "greenhouse/member_colours.h"
 #include "mesh/auto_meshing.h"
 #include "analysis/drivers/burnt_front_motion.h"
@@ -142,6 +143,7 @@ void setVariantProjectDefaults() {
         RUN(initMemberColorDefaults());
         RUN(initGreenhouseSpecificationDefaults());
         RUN(initGreenhouseModelState());
+        RUN(initShadeCurtainDefaults());
         break;
     default:
         break;

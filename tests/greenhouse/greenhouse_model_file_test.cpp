@@ -1110,6 +1110,24 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(pumpUntil([] { return findMemberClampEntry(pickedMemberPanels().currentMember).direction == clampLongitudinal; }, 5000));
     EXPECT_TRUE(isCheckBoxChecked(p.panel, panelLongitudinal));
     saveScreenshot(p.panel, "greenhouse-clamp-panel");
+    // "?" shows the clamp directions over a purlin and the frames' rafters; O.K. closes it.
+    static struct { bool shown, picture; std::string headline; } help;
+    help = {};
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(p.panel, panelClampHelp)));
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != clampHelpDialog) return;
+        help.shown = true;
+        help.headline = itemText(dialog, itemHeadline);
+        help.picture = getDialogItemBitmap(dialog, clampHelpPictureItem) != nullptr;
+        saveScreenshot(dialog, "greenhouse-clamp-help");
+        pressDialogItem(dialog, itemOk);
+    });
+    ASSERT_TRUE(clickDialogItem(p.panel, panelClampHelp));
+    ASSERT_TRUE(pumpUntil([] { return help.shown && !pickedMemberPanels().clampHelpPicture; }, 5000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(help.headline, greenhouseKoreanTexts ? "죔쇠 방향" : "Clamp Direction");
+    EXPECT_TRUE(help.picture);
+    EXPECT_NE(p.panel, nullptr) << "the clamp panel stays";
     ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelClampList, greenhouseKoreanTexts ? "고정" : "Fixed"));
     ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount == greenhouseFrames.firstClampCurve; }, 5000));
     EXPECT_EQ(modelTables.curveCount, membersOnly);

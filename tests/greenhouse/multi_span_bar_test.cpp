@@ -984,6 +984,27 @@ TEST_F(MultiSpanBar, TheBracerPageRefusesALengthPastTheWallAndShowsTheLimit) {
     AdditionPagesAnswer::steps = nullptr;
 }
 
+// A program just started shows its four shade curtains off at 0.8 m on the curtain page.
+TEST_F(MultiSpanBar, TheShadeCurtainPageOfAFreshStartShowsTheCurtainsOffAtTheirDefaultWidth) {
+    std::vector<std::string> widths;
+    std::vector<bool> checked;
+    AdditionPagesAnswer::button = itemCancel;
+    AdditionPagesAnswer::steps = [&](WindowRef sheet) {
+        WindowRef curtains = choosePropertySheetPage(sheet, 5);
+        ASSERT_TRUE(curtains);
+        pumpFor(50);
+        for (int16_t k = 0; k < 4; ++k) {
+            widths.push_back(itemText(curtains, (int16_t)(shadeCurtainWidthFirstItem + k)));
+            checked.push_back(isCheckBoxChecked(curtains, (int16_t)(shadeCurtainFirstItem + k)));
+        }
+        saveScreenshot(sheet, "greenhouse-shade-curtain-defaults");
+    };
+    AdditionPagesAnswer::run();
+    AdditionPagesAnswer::steps = nullptr;
+    EXPECT_EQ(widths, std::vector<std::string>(4, "0.8"));
+    EXPECT_EQ(checked, std::vector<bool>(4, false));
+}
+
 // Pages 3 to 6: the items each choice greys, Cancel after edits on every page puts every
 // field back, and O.K. on an added member remakes the house and leaves it unsolved.
 TEST_F(MultiSpanBar, TheFrameAdditionPagesGreyWhatTheirChoicesExcludeAndCancelPutsAllBack) {

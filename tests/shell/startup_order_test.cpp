@@ -13,6 +13,7 @@
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
 #include "graphics/rendering/render_switches.h"
+#include "greenhouse/sunshine_panel.h"
 #include "session/tool_state.h"
 #include "shell/module_init.h"
 #include "shell/view_menu.h"
@@ -103,7 +104,7 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
         {6, 0, {"setOutsideSolverProjectDefaults"}},
         {-3, 0, {"initGreenhouseInputDefaults", "initGreenhouseMemberDefaults", "initMemberColorDefaults",
                  "initGreenhouseSpecificationDefaults",
-                 "initGreenhouseModelState"}},
+                 "initGreenhouseModelState", "initShadeCurtainDefaults"}},
     };
     for (const Row& r : rows) {
         steps.clear();
@@ -115,9 +116,24 @@ TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {
         ASSERT_TRUE(from != steps.end() && to != steps.end());
         EXPECT_EQ(std::vector<std::string>(from + 1, to), r.defaults) << r.variant << "/" << r.brand;
     }
+    // The greenhouse starts with its curtains off at 0.8 m and 4 ridges of 10 crops.
+    shadeCurtainsAndCrops = {};
+    shadeCurtainsAndCrops.curtainOn[2] = 1, shadeCurtainsAndCrops.cropOn = 1;
     productVariant = -3;
     initAllModules();
     EXPECT_EQ(frameWorkMode, 10);
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(d.curtainOn[k], 0) << k;
+        EXPECT_EQ(d.curtainWidth[k], 0.8) << k;
+    }
+    EXPECT_EQ(d.cropOn, 0);
+    EXPECT_EQ(d.ridgeCount, 4);
+    EXPECT_EQ(d.cropCount, 10);
+    EXPECT_EQ(d.cropRadius, 0.1);
+    EXPECT_EQ(d.cropWidth, 0.3);
+    EXPECT_EQ(d.cropBodyHeight, 0.3);
+    EXPECT_EQ(d.cropThickness, 0.1);
 }
 
 TEST_F(ModuleSteps, GeotechnicalBrandAppliesItsUnitsBeforeTheTitleCard) {
