@@ -93,6 +93,17 @@ protected:
         TwoSurfacesInFrame::TearDown();
     }
 
+    // A staged model of three stages, added by the Sequential Stage window's button.
+    void addThreeStagesInTheStageWindow() {
+        clearStageTable();
+        analysisSettings.staged = 1;
+        stageTables.currentStageIndex = -1;
+        choose("Assign", "Sequential Stage");
+        ASSERT_NE(stageWindow, nullptr);
+        for (int k = 0; k < 2; ++k) press(stageWindow, 1);
+        ASSERT_EQ(stageTables.stageCount, 3);
+    }
+
     static void giveEveryElement(PropertySet* set) {
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
             SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
@@ -900,13 +911,7 @@ TEST_F(WaterTableWindow, AnImportInStageTwoOfThreeFillsThatStagesCopyAndNothingE
     const std::string unsolvedSource = folder + "/unsolved-seepage.mtr";
     const std::string source = solvedSeepageModel("water-table-stage-two", 4.0, 2.0, 0, unsolvedSource);
     plainStrainSoil(20.0);
-    clearStageTable();
-    analysisSettings.staged = 1;
-    stageTables.currentStageIndex = -1;
-    choose("Assign", "Sequential Stage");
-    ASSERT_NE(stageWindow, nullptr);
-    for (int k = 0; k < 2; ++k) press(stageWindow, 1);
-    ASSERT_EQ(stageTables.stageCount, 3);
+    ASSERT_NO_FATAL_FAILURE(addThreeStagesInTheStageWindow());
     {
         WindowRef selector = getDialogItem(stageWindow, 4);
         char name[96] = {};
@@ -982,13 +987,7 @@ TEST_F(WaterTableWindow, AnImportInStageTwoOfThreeFillsThatStagesCopyAndNothingE
 // copy; an elevation assigned in stage 3 stays with stage 3.
 TEST_F(WaterTableWindow, AStageSwitchWhileTheWindowIsOpenShowsTheNewStagesWaterTable) {
     plainStrainSoil(20.0);
-    clearStageTable();
-    analysisSettings.staged = 1;
-    stageTables.currentStageIndex = -1;
-    choose("Assign", "Sequential Stage");
-    ASSERT_NE(stageWindow, nullptr);
-    for (int k = 0; k < 2; ++k) press(stageWindow, 1);
-    ASSERT_EQ(stageTables.stageCount, 3);
+    ASSERT_NO_FATAL_FAILURE(addThreeStagesInTheStageWindow());
     ASSERT_TRUE(sizeWaterTableData(3, 0));
     const double levels[3] = {9.0, 1.5, 4.0};
     for (int32_t i = 0; i < 3; ++i) {
