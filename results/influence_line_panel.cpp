@@ -43,10 +43,10 @@ enum : int16_t {
 
 const DialogItemTemplate influencePanelItems[] = {
     {itemQuantity, itemComboBox, "", 6, 6, 120, 80, 0},
-    {itemComponentGroup, itemGroupBox, "Unit Force Component", 4, 22, 124, 24, 0},
+    {itemComponentGroup, itemGroupBox, "Unit Force Component", 4, 22, 144, 24, 0},
     {itemNormal, itemRadioButton, "Normal", 8, 32, 38, 10, itemStyleGroup},
-    {itemTangential, itemRadioButton, "Tangential", 46, 32, 44, 10, 0},
-    {itemMoment, itemRadioButton, "Moment", 92, 32, 34, 10, 0},
+    {itemTangential, itemRadioButton, "Tangential", 48, 32, 50, 10, 0},
+    {itemMoment, itemRadioButton, "Moment", 100, 32, 44, 10, 0},
     {itemSegmentLabel, itemStaticText, "Element Segments", 6, 52, 64, 10, 0},
     {itemSegments, itemEdit, "", 72, 50, 36, 12, 0},
     {itemScaleLabel, itemStaticText, "Scale", 6, 68, 30, 10, 0},
@@ -60,7 +60,7 @@ const DialogItemTemplate influencePanelItems[] = {
     {itemDistance, itemRadioButton, "Distance", 8, 150, 110, 10, 0},
 };
 const DialogTemplate influencePanelTemplate[] = {
-    {influencePanelDialog, "Influence Line", 132, 168, influencePanelItems,
+    {influencePanelDialog, "Influence Line", 152, 168, influencePanelItems,
      (int32_t)(sizeof influencePanelItems / sizeof influencePanelItems[0]), nullptr}};
 DialogTemplateTable influencePanelTemplates(influencePanelTemplate, 1);
 
