@@ -5,6 +5,8 @@
 // and its shape scaled by that response.
 #include "results/dynamic_response.h"
 
+#include "attributes/windows/time_history_scales.h"
+
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/drivers/dynamic_settings.h"
@@ -378,9 +380,9 @@ void paintGraph(bool recentre) {
         drawText(10, 20, message);
         if (second) drawText(10, 35, second);
     } else {
-        int32_t N = 4;
-        double tickValue = 1.0;
-        responseValueAxis(R, &N, &tickValue);
+        const ValueAxis axis = chooseValueAxis(R);
+        const int32_t N = axis.intervals;
+        const double tickValue = axis.unit;
         int32_t y0 = (int32_t)(H * 0.5), pitch = (H - 50) / (2 * N);
         int32_t top = y0 - N * pitch, bottom = y0 + N * pitch, frameRight = 65 + (W - 80);
         d.plotRect = {65 + 2, top, frameRight - 2, bottom};
@@ -389,7 +391,7 @@ void paintGraph(bool recentre) {
         d.secondsPerPixel = span / (Wp > 0 ? Wp : 1);
         if (historyGraphZoomed) d.secondsPerPixel /= historyZoomFactor;
         if (!(d.secondsPerPixel > 0)) d.secondsPerPixel = 1.0 / (Wp > 0 ? Wp : 1);
-        double tick = responseTimeTick(d.secondsPerPixel);
+        double tick = chooseTimeTick(d.secondsPerPixel);
         if (recentre) {
             double tFirst = stepTime(b.first), latest = stepTime(b.end - 1) - Wp * d.secondsPerPixel;
             if (historyGraphZoomed) {
@@ -789,36 +791,6 @@ int32_t findNearestTimeStep(double time) {
         else hi = mid;
     }
     return list.stepValues[hi] - time >= time - list.stepValues[lo] ? lo : hi;
-}
-
-void responseValueAxis(double R, int32_t* ticks, double* tickValue) {
-    double u = 1.0, m = R;
-    if (R > 1) {
-        while (m > 10) u *= 10, m /= 10;
-    } else {
-        while (m < 1) u /= 10, m *= 10;
-    }
-    int32_t K = (int32_t)m;
-    if (K <= 1) {
-        *ticks = m < 1.0001 ? 4 : m < 1.25 ? 5 : m < 1.5 ? 6 : m < 1.75 ? 7 : 8;
-        *tickValue = u / 4;
-    } else if (K <= 4) {
-        *ticks = m < K + 0.0001 ? 2 * K : m < K + 0.5 ? 2 * K + 1 : 2 * K + 2;
-        *tickValue = u / 2;
-    } else {
-        *ticks = m < K + 0.0001 ? K : K + 1;
-        *tickValue = u;
-    }
-}
-
-double responseTimeTick(double secondsPerPixel) {
-    double m = secondsPerPixel * 100, u = 1.0;
-    if (m > 10) {
-        while (m >= 10) m *= 0.1, u *= 0.1;
-    } else {
-        while (m < 1) m *= 10, u *= 10;
-    }
-    return m > 5 ? 5 / u : m > 2 ? 2 / u : 1 / u;
 }
 
 bool readNodeHistories() {

@@ -59,10 +59,6 @@ void redrawDynamicResponseGraph();
 
 // The stored dynamic step whose time is nearest; ties go to the earlier step.
 int32_t findNearestTimeStep(double time);
-// The value axis of a largest magnitude R: ticks on each side of zero and the tick value.
-void responseValueAxis(double R, int32_t* ticks, double* tickValue);
-// The time between labelled ticks for a time scale of seconds per pixel.
-double responseTimeTick(double secondsPerPixel);
 
 // Fills the history rows of the browse range from the stored blocks of every step;
 // false (with its notice) when a step's block is missing.

@@ -31,6 +31,7 @@
 #include "results/modal_histories.h"
 #include "results/mode_shape_control.h"
 #include "results/dynamic_response.h"
+#include "attributes/windows/time_history_scales.h"
 #include "results/multi_step_graph.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
@@ -98,9 +99,9 @@ TEST(DynamicResponseGraph, TheValueAxisRoundsTheLargestMagnitudeToTicksEachSideO
     } cases[] = {{1.0, 4, 0.25}, {4.7, 10, 0.5}, {7.0, 7, 1.0}, {0.03, 6, 0.005}, {1.2, 5, 0.25}, {2.2, 5, 0.5},
                  {350.0, 8, 50.0}, {320.0, 7, 50.0}, {9.5, 10, 1.0}};
     for (const auto& c : cases) {
-        int32_t n = 0;
-        double tick = 0;
-        responseValueAxis(c.R, &n, &tick);
+        const ValueAxis axis = chooseValueAxis(c.R);
+        const int32_t n = axis.intervals;
+        const double tick = axis.unit;
         EXPECT_EQ(n, c.ticks) << c.R;
         EXPECT_NEAR(tick, c.tick, 1e-12 * c.tick) << c.R;
         // The axis always holds the largest value.
@@ -110,7 +111,7 @@ TEST(DynamicResponseGraph, TheValueAxisRoundsTheLargestMagnitudeToTicksEachSideO
 
 TEST(DynamicResponseGraph, TimeTicksStandFortyToAHundredPixelsApart) {
     for (double spp = 1e-6; spp < 1e3; spp *= 1.07) {
-        double pixels = responseTimeTick(spp) / spp;
+        double pixels = chooseTimeTick(spp) / spp;
         EXPECT_GE(pixels, 40 - 1e-6) << spp;
         EXPECT_LE(pixels, 100 + 1e-6) << spp;
     }
@@ -228,9 +229,9 @@ TEST_F(DynamicResponseWindow, TheTipsHistoryIsDrawnAtItsStoredValuesAndStepsAndP
     loadDynamicStepResults(CurrentResultStep.dynamicStep);
     double R = 0;
     for (double v : stored) R = std::max(R, std::fabs(v));
-    int32_t N = 0;
-    double tickValue = 0;
-    responseValueAxis(R, &N, &tickValue);
+    const ValueAxis axis = chooseValueAxis(R);
+    const int32_t N = axis.intervals;
+    const double tickValue = axis.unit;
     const DynamicResponseStateRecord& d = DynamicResponseState;
     PixelRect canvas;
     getClientRect(getDialogItem(dynamicResponseWindow, 40), &canvas);
