@@ -16,6 +16,9 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
@@ -31,6 +34,7 @@
 #include "results/support_forces.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
@@ -364,6 +368,56 @@ TEST_F(ReactionWindow, TheSurfaceAsksBeforeDrawingItsNodesAndShiftAddsToTheDrawi
     setModalDialogObserver(nullptr);
 }
 
+// In a linear load-combination run the window shows the cases the Multi-Load View marks,
+// each less its own factored loads: case A the tip load alone, case B twice the tip load and
+// three times the load on the fixed edge. The fixed edge then carries P, 2P + 3W, and
+// P + (2P + 3W) / 2 with A at 1 and B at 0.5 shown together; stored or recomputed alike.
+TEST_F(ReactionWindow, ALoadCombinationRunShowsTheMarkedCasesEachLessItsOwnFactoredLoads) {
+    clearLoadCombinations();
+    LoadCombination* a = addLoadCombination();
+    LoadCombination* b = addLoadCombination();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(attributeSetTables.loadSetTable[0], tipLoad);
+    ASSERT_EQ(attributeSetTables.loadSetTable[1], rootLoad);
+    a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
+    b->loadSetUsed[0] = 1, b->loadSetFactors[0] = 2.0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 3.0;
+    attributeSetTables.loadCombinationsOn = 1;
+    solveAgain();
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    ASSERT_NE(resultArea.resultDirectory[resultReactions], 0);
+    auto edgeSum = [this] {
+        double x = 0, y = 0;
+        for (const auto& f : rootForces()) x += f[0], y += f[1];
+        EXPECT_NEAR(x, 0.0, 1e-9 * P);
+        return y;
+    };
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-loading View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiLoadViewWindow != nullptr; }, 3000));
+    ASSERT_EQ(a->shownInView, 1);
+    ASSERT_EQ(b->shownInView, 0);
+    openByMenu();
+    EXPECT_NEAR(edgeSum(), P, 1e-9 * P) << "case A alone";
+    a->shownInView = 0, b->shownInView = 1, b->viewFactor = 1.0;
+    EXPECT_NEAR(edgeSum(), 2 * P + 3 * W, 1e-9 * P) << "case B alone";
+    a->shownInView = 1, a->viewFactor = 1.0, b->viewFactor = 0.5;
+    EXPECT_NEAR(edgeSum(), 2 * P + 1.5 * W, 1e-9 * P) << "A at 1 and B at 0.5";
+    closeNodalReactionWindow(0);
+
+    // A run that stores no reactions gives the same through the recomputed forces.
+    modelFileState.analysisOptionFlags[outputReaction] = 0;
+    solveAgain();
+    ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0);
+    modelFileState.analysisOptionFlags[outputReaction] = 1;
+    a->shownInView = 1, a->viewFactor = 1.0, b->shownInView = 1, b->viewFactor = 0.5;
+    openByMenu();
+    EXPECT_NEAR(edgeSum(), 2 * P + 1.5 * W, 1e-9 * P) << "recomputed, A at 1 and B at 0.5";
+    saveScreenshot(mainFrameWindow, "nodal-reaction-load-combinations");
+    closeNodalReactionWindow(0);
+    if (multiLoadViewWindow) closeMultiLoadView(0);
+    attributeSetTables.loadCombinationsOn = 0;
+}
+
 // The component entries follow the interface language.
 TEST_F(ReactionWindow, TheComponentEntriesHaveTheirChineseTwins) {
     solveAgain();
@@ -549,7 +603,24 @@ protected:
         Base::TearDown();
         openGlOn = 1;
     }
+    void solveAndOpenTheWindow();
+    void expectEnds(double weight);
     void solveAndCheckTheEnds(const char* screenshot);
+    // One linear combination case holding the member load at `factor`: the ends react in
+    // proportion, the members' share taken off at the same factor.
+    void solveCombinedAndCheckTheEnds(double factor) {
+        clearLoadCombinations();
+        LoadCombination* only = addLoadCombination();
+        ASSERT_TRUE(only);
+        only->loadSetUsed[0] = 1, only->loadSetFactors[0] = factor;
+        attributeSetTables.loadCombinationsOn = 1;
+        solveAndOpenTheWindow();
+        if (!this->HasFatalFailure()) {
+            EXPECT_TRUE(isLinearLoadCombinationMode());
+            expectEnds(factor);
+        }
+        attributeSetTables.loadCombinationsOn = 0;
+    }
 };
 class FrameModelBeam : public FixedFixedBeamReactions<elementFrame2d> {};
 class PlaneModelBeam : public FixedFixedBeamReactions<elementPlaneStress> {};
@@ -560,9 +631,7 @@ class PlaneModelBeam : public FixedFixedBeamReactions<elementPlaneStress> {};
 // moment inside; asking for it leaves the loads, the members' results and the diagrams'
 // load pieces as they were.
 template <int16_t Kind>
-void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot) {
-    std::vector<Node*>& nodes = this->nodes;
-    const double w = FixedFixedBeam<Kind>::w;
+void FixedFixedBeamReactions<Kind>::solveAndOpenTheWindow() {
     AnsweredMessageBoxes boxes(answerOk);
     resetSolutionState(0);
     modelFileState.modelModifiedFlag = 1;
@@ -573,18 +642,30 @@ void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot)
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     drawNodalReactions();
     ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
-    auto expectEnds = [&nodes, w] {
-        double left[6], right[6];
-        ASSERT_TRUE(getNodalReactionForDisplay(nodes[0], left));
-        ASSERT_TRUE(getNodalReactionForDisplay(nodes[4], right));
-        const double R = w * L / 2, M = w * L * L / 12;
-        EXPECT_NEAR(left[0], 0.0, 1e-9 * R);
-        EXPECT_NEAR(left[1], R, 1e-9 * R);
-        EXPECT_NEAR(left[2], M, 1e-9 * M);
-        EXPECT_NEAR(right[0], 0.0, 1e-9 * R);
-        EXPECT_NEAR(right[1], R, 1e-9 * R);
-        EXPECT_NEAR(right[2], -M, 1e-9 * M);
-    };
+}
+
+// Each end: (w L / 2) and (w L^2 / 12) times the load's weight.
+template <int16_t Kind>
+void FixedFixedBeamReactions<Kind>::expectEnds(double weight) {
+    double left[6], right[6];
+    ASSERT_TRUE(getNodalReactionForDisplay(this->nodes[0], left));
+    ASSERT_TRUE(getNodalReactionForDisplay(this->nodes[4], right));
+    const double w = weight * FixedFixedBeam<Kind>::w, R = w * L / 2, M = w * L * L / 12;
+    EXPECT_NEAR(left[0], 0.0, 1e-9 * R);
+    EXPECT_NEAR(left[1], R, 1e-9 * R);
+    EXPECT_NEAR(left[2], M, 1e-9 * M);
+    EXPECT_NEAR(right[0], 0.0, 1e-9 * R);
+    EXPECT_NEAR(right[1], R, 1e-9 * R);
+    EXPECT_NEAR(right[2], -M, 1e-9 * M);
+}
+
+template <int16_t Kind>
+void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot) {
+    std::vector<Node*>& nodes = this->nodes;
+    const double w = FixedFixedBeam<Kind>::w;
+    solveAndOpenTheWindow();
+    if (this->HasFatalFailure()) return;
+    auto expectEnds = [this] { this->expectEnds(1.0); };
     expectEnds();
 
     std::vector<std::array<double, 6>> slots;
@@ -625,5 +706,7 @@ void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot)
 
 TEST_F(FrameModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-frame"); }
 TEST_F(PlaneModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-plane"); }
+TEST_F(FrameModelBeam, ACombinationCaseOfTheMemberLoadReactsAtItsFactor) { solveCombinedAndCheckTheEnds(2.5); }
+TEST_F(PlaneModelBeam, ACombinationCaseOfTheMemberLoadReactsAtItsFactor) { solveCombinedAndCheckTheEnds(2.5); }
 
 }  // namespace
