@@ -4,7 +4,8 @@
 // bar's pick tools picking for the window, the graph
 // along a fixed edge with its extremes labelled, a flat unlabelled graph of zero reactions,
 // a plane frame's forces and moment symbol at its root, and a fixed-fixed beam's end
-// reactions under a member load, in a frame model and among a plane model's members.
+// reactions under a member load, in a frame model and among a plane model's members; a load
+// combination run's marked cases; a graph along a shell wall's foot lying in the wall.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/solved_model_fixture.h"
@@ -569,6 +570,121 @@ TEST_F(FrameReactionWindow, TheRootShowsItsForceArrowsAndMomentSymbolWithoutItsO
 // members of a frame model or of a plane-stress one (where the run keeps no member rows
 // of reactions): each end reacts w L / 2 upward and the moments w L^2 / 12,
 // counter-clockwise at the left end.
+// A shell wall standing in the x-z plane, 4 x 2 four-node elements L x h, held along its
+// foot and pushed along x at its top corner: the foot's Fz reactions form the overturning
+// couple, of both signs.
+class FootHeldWall : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, E, nu, 0.1);
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 4; ++i) grid.push_back(node(L * i / 4, 0.0, h * j / 2));
+        std::vector<Element*> elements;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 4; ++i) elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        SurfaceMesh* wall = surfaceOf(elements);
+        std::vector<Node*> foot;
+        for (int i = 0; i <= 4; ++i) foot.push_back(at(i, 0));
+        footEdge = edge(foot);
+        wall->curveCount = 1;
+        wall->curves = allocateArray<Curve*>(1);
+        wall->curves[0] = footEdge;
+        BoundarySet* held = support(63);
+        for (Node* n : foot) n->boundarySet = held;
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {at(4, 2)});
+    }
+    Node* at(int i, int j) { return grid[(size_t)j * 5 + i]; }
+    std::vector<Node*> grid;
+    Curve* footEdge = nullptr;
+};
+
+class ShellWallReactions : public InRunningFrame<FootHeldWall> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<FootHeldWall>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (windowOpen()) closeNodalReactionWindow(0);
+        InRunningFrame<FootHeldWall>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// In a 3-D model the graph lies in the surface the curve bounds: across the foot, along z,
+// not along the wall's normal y (the plane models' fixed normal would give y here).
+TEST_F(ShellWallReactions, TheGraphAlongTheFootStandsInTheWallsPlane) {
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        resetSolutionState(0);
+        modelFileState.modelModifiedFlag = 1;
+        saveModel();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    // Seen askew, so that z and y draw apart.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), "(1,1,1)"));
+    pumpFor(50);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuSolidShellNodalValues),
+                                          "Draw Nodal Reaction"));
+    ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionCurveRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000));
+    chooseComponentEntry(3);   // "Draw Fz"
+    ASSERT_EQ(shown().component, 2);
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionGraphRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().graphMode != 0; }, 3000));
+    double between[3] = {L / 8, 0.0, 0.0};
+    auto click = pixelOf(between);
+    clickInView(click[0], click[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 5; }, 3000));
+    ASSERT_TRUE(footEdge->selected);
+    // The scale's thumb let go at its far end: eight times the reference size.
+    WindowRef trackbar = getDialogItem(shown().window, reactionTrackbar);
+    setTrackbarPosition(trackbar, 12000);
+    postMessage(shown().window, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)12000 << 16), (intptr_t)trackbar);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().scaleFactor > 7.9; }, 3000));
+    saveScreenshot(mainFrameWindow, "nodal-reaction-graph-shell-wall");
+
+    // The foot balances the push: Fz sums to nothing, its moment about the foot's start
+    // to P h.
+    double sumZ = 0, moment = 0;
+    for (int i = 0; i <= 4; ++i) {
+        double f[6];
+        ASSERT_TRUE(getNodalReactionForDisplay(at(i, 0), f));
+        sumZ += f[2], moment += f[2] * at(i, 0)->coordinates[0];
+    }
+    EXPECT_NEAR(sumZ, 0.0, 1e-9 * P);
+    EXPECT_NEAR(moment, P * h, 1e-6 * P * h);
+    ASSERT_LT(shown().minimum.value, 0.0);
+    ASSERT_GT(shown().maximum.value, 0.0);
+    // Each band end is off its node along the screen image of z, values of other signs on
+    // the foot's other sides.
+    const double base[3] = {0, 0, 0}, up[3] = {0, 0, 1}, across[3] = {0, 1, 0};
+    auto o = pixelOf(base), z = pixelOf(up), y = pixelOf(across);
+    const double zx = z[0] - o[0], zy = z[1] - o[1], yx = y[0] - o[0], yy = y[1] - o[1], zl = std::hypot(zx, zy);
+    ASSERT_GT(zl, 5.0);
+    ASSERT_GT(std::fabs(zx * yy - zy * yx), 5.0 * zl) << "the view sees z and y apart";
+    double along[2];
+    int k = 0;
+    for (const ReactionGraphExtreme* e : {&shown().maximum, &shown().minimum}) {
+        const double dx = e->graphPoint.x - e->nodePoint.x, dy = e->graphPoint.y - e->nodePoint.y;
+        ASSERT_GT(std::hypot(dx, dy), 5.0) << e->value;
+        EXPECT_NEAR((dx * zy - dy * zx) / zl, 0.0, 1.5) << e->value;
+        along[k++] = (dx * zx + dy * zy) / zl;
+    }
+    EXPECT_LT(along[0] * along[1], 0.0);
+    EXPECT_EQ(shown().labelCount, 2);
+}
+
 template <int16_t Kind>
 class FixedFixedBeam : public SolvedModel {
 protected:
