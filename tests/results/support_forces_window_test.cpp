@@ -685,6 +685,90 @@ TEST_F(ShellWallReactions, TheGraphAlongTheFootStandsInTheWallsPlane) {
     EXPECT_EQ(shown().labelCount, 2);
 }
 
+// One eight-node brick 1 x 1 x 1 standing on its base, pressed down by P over its top.
+class PressedBrick : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementSolid);
+        brick = brickWithFaces(material(elementSolid, E, nu), 1.0, 1.0, 1.0,
+                               {brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft});
+        BoundarySet* held = support(7);
+        std::vector<void*> top;
+        for (int32_t k = 0; k < brick->nodeCount; ++k) {
+            Node* n = brick->nodes[k];
+            if (n->coordinates[2] == 0.0) n->boundarySet = held;
+            else top.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionZ, -P / 4, loadObjectNodes, top);
+    }
+    VolumeMesh* brick = nullptr;
+};
+
+class VolumeReactions : public InRunningFrame<PressedBrick> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<PressedBrick>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (windowOpen()) closeNodalReactionWindow(0);
+        InRunningFrame<PressedBrick>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// No pick tool of the window picks volumes, so a selected volume is drawn only when the
+// highlight is on volumes as the window redraws: it asks first; Cancel draws nothing, OK
+// every node of the brick, whose base carries P.
+TEST_F(VolumeReactions, ASelectedVolumeAsksBeforeDrawingItsNodes) {
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        resetSolutionState(0);
+        modelFileState.modelModifiedFlag = 1;
+        saveModel();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    drawNodalReactions();
+    ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
+    static std::vector<std::string> questions;
+    static int16_t answer;
+    questions.clear();
+    answer = itemCancel;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 401) return;
+        questions.push_back(dialogTextLines[0]);
+        clickDialogButton(getDialogItem(dialog, answer));
+    });
+    brick->selected = 1;
+    pickState.highlightKind = highlightVolumeMeshes;
+    redrawNodalForceDisplay();
+    ASSERT_TRUE(pumpProgramUntil([] { return questions.size() == 1; }, 3000));
+    EXPECT_EQ(questions[0], "Do you really intend to display the nodal forces on all the nodes of the selected volume(s)?");
+    EXPECT_EQ(shown().drawnNodeCount, 0);
+    answer = itemOk;
+    redrawNodalForceDisplay();
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 8; }, 3000));
+    EXPECT_EQ(questions.size(), 2u);
+    saveScreenshot(mainFrameWindow, "nodal-reaction-volume-confirmed");
+    double sumZ = 0;
+    for (int32_t k = 0; k < brick->nodeCount; ++k) {
+        double f[6];
+        ASSERT_TRUE(getNodalReactionForDisplay(brick->nodes[k], f));
+        if (brick->nodes[k]->coordinates[2] == 0.0) sumZ += f[2];
+        else EXPECT_NEAR(f[2], 0.0, 1e-9 * P) << "a loaded free node reacts nothing";
+    }
+    EXPECT_NEAR(sumZ, P, 1e-9 * P);
+    brick->selected = 0;
+    pickState.highlightKind = highlightNodes;
+}
+
 template <int16_t Kind>
 class FixedFixedBeam : public SolvedModel {
 protected:
