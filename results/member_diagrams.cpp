@@ -1236,14 +1236,7 @@ void loadMemberForcesForStep() {
     shownCaseWeights.clear();
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;
     shownCaseWeights.assign((size_t)r.caseCount, 0.0);
-    bool marked = false;
-    for (int16_t c = 0; c < r.caseCount && c < attributeSetTables.loadCombinationCount; ++c)
-        if (attributeSetTables.loadCombinations[c] && attributeSetTables.loadCombinations[c]->shownInView)
-            shownCaseWeights[c] = attributeSetTables.loadCombinations[c]->viewFactor, marked = true;
-    if (!marked) {
-        int16_t c = attributeSetTables.currentLoadCombinationIndex;
-        shownCaseWeights[c >= 0 && c < r.caseCount ? c : 0] = 1.0;
-    }
+    fillShownLoadCaseWeights(shownCaseWeights.data(), r.caseCount);
     auto combine = [&](double* to, double* const* cases, int32_t length) {
         if (!to || !cases) return;
         std::fill(to, to + length, 0.0);

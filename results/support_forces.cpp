@@ -7,6 +7,7 @@
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
 #include "attributes/records/nodal_loads.h"
+#include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/windows/load_window.h"
 #include "geometry/curve_chains.h"
@@ -23,6 +24,7 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
 #include "attributes/records/attribute_set_tables.h"
@@ -492,7 +494,7 @@ void resetNodalReactionDisplay() {
     display = NodalReactionDisplay{};
 }
 
-void collectAppliedNodalLoads(const Node* node, double loads[6]) {
+void collectAppliedNodalLoads(const Node* node, double loads[6], const LoadCombination* combination) {
     for (int k = 0; k < 6; ++k) loads[k] = 0.0;
     int16_t translations = translationCount();
     for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
@@ -501,18 +503,19 @@ void collectAppliedNodalLoads(const Node* node, double loads[6]) {
         if (set->loadKind != loadNodalForce && set->loadKind != loadNodalMoment) continue;
         if (analysisSettings.staged && stageTables.stageCount > 0 && set->stageIndex > stageTables.currentStageIndex)
             continue;
+        double factor = combination ? combinationLoadSetFactor(combination, s) : 1.0;
         int16_t d = set->direction;
-        if (d < 0 || d > 2) continue;
+        if (d < 0 || d > 2 || factor == 0.0) continue;
         int16_t component = d;
         if (set->loadKind == loadNodalMoment) component = translations == 2 ? (int16_t)2 : (int16_t)(d + translations);
         else if (analysisSettings.activeAnalysisKind == elementPlate) component = 0;
         if (component >= node->dofCount || component >= 6) continue;
         for (int32_t k = 0; k < set->objectCount; ++k)
-            if (set->objects[k] == node) loads[component] += set->values[0];
+            if (set->objects[k] == node) loads[component] += factor * set->values[0];
     }
 }
 
-void collectMemberLoadsAtNode(const Node* node, double loads[6]) {
+void collectMemberLoadsAtNode(const Node* node, double loads[6], const LoadCombination* combination) {
     for (int k = 0; k < 6; ++k) loads[k] = 0.0;
     if (lineElementCount <= 0) return;
     // The conversion writes every node's load slots, the members' fixed-end forces and the
@@ -537,7 +540,8 @@ void collectMemberLoadsAtNode(const Node* node, double loads[6]) {
         std::vector<void*> members;
         for (int32_t k = 0; k < set->objectCount; ++k)
             if (set->objects[k] && isMemberLoadObject(set, set->objects[k])) members.push_back(set->objects[k]);
-        if (members.empty()) continue;
+        double factor = combination ? combinationLoadSetFactor(combination, s) : 1.0;
+        if (members.empty() || factor == 0.0) continue;
         // The set over its members alone, its staged marks untouched.
         LoadSet only = *set;
         only.objects = members.data();
@@ -545,6 +549,7 @@ void collectMemberLoadsAtNode(const Node* node, double loads[6]) {
         only.objectAppliedFlags = nullptr;
         only.objectStageStates = nullptr;
         only.objectNumbers = nullptr;
+        currentLoadFactor = factor;
         distributeLoadSet(&only);
     }
     int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
@@ -559,14 +564,13 @@ void collectMemberLoadsAtNode(const Node* node, double loads[6]) {
     currentLoadFactor = factor;
 }
 
-bool getNodalReactionForDisplay(const Node* node, double forces[6]) {
+namespace {
+
+// The reaction of the step whose results are loaded, the loads of the shown case taken off
+// (a combination's weighted loads, or every load at 1).
+bool loadedStepReaction(const Node* node, const LoadCombination* combination, double forces[6]) {
     for (int k = 0; k < 6; ++k) forces[k] = 0.0;
     int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
-    if (const double* row = memberReactionRow(node)) {
-        // The members' rows have the applied loads taken off already.
-        for (int16_t d = 0; d < n; ++d) forces[d] = row[d];
-        return true;
-    }
     ForceSource source;
     if (source.prepare()) {
         for (int16_t d = 0; d < n; ++d) {
@@ -579,10 +583,39 @@ bool getNodalReactionForDisplay(const Node* node, double forces[6]) {
     // What the elements exert at a loaded node holds its load, the members' loads
     // included: the reaction is the rest.
     double loads[6], members[6];
-    collectAppliedNodalLoads(node, loads);
-    collectMemberLoadsAtNode(node, members);
+    collectAppliedNodalLoads(node, loads, combination);
+    collectMemberLoadsAtNode(node, members, combination);
     for (int16_t d = 0; d < n; ++d) forces[d] -= loads[d] + members[d];
     return true;
+}
+
+}  // namespace
+
+bool getNodalReactionForDisplay(const Node* node, double forces[6]) {
+    for (int k = 0; k < 6; ++k) forces[k] = 0.0;
+    int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
+    if (const double* row = memberReactionRow(node)) {
+        // The members' rows have the applied loads taken off already.
+        for (int16_t d = 0; d < n; ++d) forces[d] = row[d];
+        return true;
+    }
+    if (!isLinearLoadCombinationMode()) return loadedStepReaction(node, nullptr, forces);
+    // Each shown case is read and relieved of its own loads, then weighted as the views weigh it.
+    const ResultStepList& cases = resultArea.resultStepCatalogue[combinationStepList];
+    int16_t count = (int16_t)std::min<int32_t>(cases.count, attributeSetTables.loadCombinationCount);
+    std::vector<double> weights((size_t)std::max<int16_t>(count, 0));
+    fillShownLoadCaseWeights(weights.data(), count);
+    int32_t kept = currentResultStep;
+    bool sound = true;
+    for (int16_t c = 0; c < count && sound; ++c) {
+        if (weights[(size_t)c] == 0.0) continue;
+        double one[6];
+        sound = loadResultStep(combinationStepList, c) &&
+                loadedStepReaction(node, attributeSetTables.loadCombinations[c], one);
+        for (int16_t d = 0; sound && d < n; ++d) forces[d] += weights[(size_t)c] * one[d];
+    }
+    currentResultStep = kept;
+    return sound;
 }
 
 void computeReactionGraphDirection(const Node* previous, const Node* node, const Node* next, const double normal[3],

@@ -10,6 +10,7 @@
 #include "platform/window_system.h"
 
 struct Curve;
+struct LoadCombination;
 struct Node;
 
 enum NodalReactionItem : int16_t {
@@ -54,14 +55,17 @@ void redrawNodalForceDisplay();
 
 // The force at the node the window draws, one value per DOF (forces, then moments): the
 // stored reactions or the members' result rows, else recomputed; the node's applied nodal
-// forces and moments, and the equivalent loads of the members' loads, are taken off. False when there is no solution to take them from.
+// forces and moments, and the equivalent loads of the members' loads, are taken off. In a
+// linear load-combination run: each shown case less its own factored loads, at the case's
+// view weight. False when there is no solution to take them from.
 bool getNodalReactionForDisplay(const Node* node, double forces[6]);
-// The applied nodal forces and moments of the node, by DOF, of the stage shown.
-void collectAppliedNodalLoads(const Node* node, double loads[6]);
+// The applied nodal forces and moments of the node, by DOF, of the stage shown: each set at
+// its factor in `combination`, or at 1 without one.
+void collectAppliedNodalLoads(const Node* node, double loads[6], const LoadCombination* combination = nullptr);
 // The node's share of the loads along its trusses and frames (the negatives of the members'
 // fixed-end forces, global axes), by DOF, of the stage shown; the loads the model holds and
 // the members' results are left as they were.
-void collectMemberLoadsAtNode(const Node* node, double loads[6]);
+void collectMemberLoadsAtNode(const Node* node, double loads[6], const LoadCombination* combination = nullptr);
 // The unit direction of the graph at a node, perpendicular to the curve in the plane the
 // normal leaves: from the previous and next nodes (either may be null).
 void computeReactionGraphDirection(const Node* previous, const Node* node, const Node* next, const double normal[3],

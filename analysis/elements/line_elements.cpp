@@ -120,12 +120,8 @@ void subtractAppliedNodalLoads(int16_t combination) {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
         if (!set || set->objectKind != loadObjectNodes) continue;
         if (set->loadKind != loadNodalForce && set->loadKind != loadNodalMoment) continue;
-        double factor = 1.0;
-        if (combined) {
-            const LoadCombination* c = attributeSetTables.loadCombinations[combination];
-            if (s >= c->columnCount || !c->loadSetUsed[s]) continue;
-            factor = c->loadSetFactors[s];
-        }
+        double factor = combined ? combinationLoadSetFactor(attributeSetTables.loadCombinations[combination], s) : 1.0;
+        if (factor == 0.0) continue;
         if (analysisSettings.staged && stageTables.stageCount > 0 && set->stageIndex > stageTables.currentStageIndex)
             continue;
         int16_t d = set->direction;

@@ -150,4 +150,21 @@ bool isLinearLoadCombinationMode() {
            !s.dynamic && !s.staged;
 }
 
+void fillShownLoadCaseWeights(double* weights, int16_t caseCount) {
+    bool marked = false;
+    for (int16_t c = 0; c < caseCount; ++c) {
+        const LoadCombination* lc = c < attributeSetTables.loadCombinationCount ? attributeSetTables.loadCombinations[c] : nullptr;
+        weights[c] = lc && lc->shownInView ? lc->viewFactor : 0.0;
+        marked = marked || (lc && lc->shownInView);
+    }
+    if (marked || caseCount <= 0) return;
+    int16_t c = attributeSetTables.currentLoadCombinationIndex;
+    weights[c >= 0 && c < caseCount ? c : 0] = 1.0;
+}
+
+double combinationLoadSetFactor(const LoadCombination* combination, int16_t s) {
+    if (!combination || s < 0 || s >= combination->columnCount || !combination->loadSetUsed[s]) return 0.0;
+    return combination->loadSetFactors[s];
+}
+
 bool isMultiLoadMode() { return isLinearLoadCombinationMode(); }

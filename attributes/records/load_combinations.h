@@ -35,5 +35,11 @@ void moveLoadCombinationColumn(int16_t from, int16_t to, int16_t total);
 bool hasLoadCombinations();
 // ... in a linear static structural analysis: each combination is its own load case.
 bool isLinearLoadCombinationMode();
+// The weight of each of `caseCount` cases in what the result views show of a linear
+// load-combination run: the marked cases at their view factors, or the current case
+// alone at 1 when none is marked.
+void fillShownLoadCaseWeights(double* weights, int16_t caseCount);
+// The factor of load set `s` in a combination; 0 for a set the combination leaves out.
+double combinationLoadSetFactor(const LoadCombination* combination, int16_t s);
 // Several load cases are solved at once (load combinations; travelling loads have no cases yet).
 bool isMultiLoadMode();

@@ -4,7 +4,8 @@
 // bar's pick tools picking for the window, the graph
 // along a fixed edge with its extremes labelled, a flat unlabelled graph of zero reactions,
 // a plane frame's forces and moment symbol at its root, and a fixed-fixed beam's end
-// reactions under a member load, in a frame model and among a plane model's members.
+// reactions under a member load, in a frame model and among a plane model's members; a load
+// combination run's marked cases; a graph along a shell wall's foot lying in the wall.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/solved_model_fixture.h"
@@ -16,6 +17,9 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/elements/member_loads.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
@@ -31,6 +35,7 @@
 #include "results/support_forces.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
@@ -364,6 +369,56 @@ TEST_F(ReactionWindow, TheSurfaceAsksBeforeDrawingItsNodesAndShiftAddsToTheDrawi
     setModalDialogObserver(nullptr);
 }
 
+// In a linear load-combination run the window shows the cases the Multi-Load View marks,
+// each less its own factored loads: case A the tip load alone, case B twice the tip load and
+// three times the load on the fixed edge. The fixed edge then carries P, 2P + 3W, and
+// P + (2P + 3W) / 2 with A at 1 and B at 0.5 shown together; stored or recomputed alike.
+TEST_F(ReactionWindow, ALoadCombinationRunShowsTheMarkedCasesEachLessItsOwnFactoredLoads) {
+    clearLoadCombinations();
+    LoadCombination* a = addLoadCombination();
+    LoadCombination* b = addLoadCombination();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(attributeSetTables.loadSetTable[0], tipLoad);
+    ASSERT_EQ(attributeSetTables.loadSetTable[1], rootLoad);
+    a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
+    b->loadSetUsed[0] = 1, b->loadSetFactors[0] = 2.0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 3.0;
+    attributeSetTables.loadCombinationsOn = 1;
+    solveAgain();
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    ASSERT_NE(resultArea.resultDirectory[resultReactions], 0);
+    auto edgeSum = [this] {
+        double x = 0, y = 0;
+        for (const auto& f : rootForces()) x += f[0], y += f[1];
+        EXPECT_NEAR(x, 0.0, 1e-9 * P);
+        return y;
+    };
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-loading View"));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiLoadViewWindow != nullptr; }, 3000));
+    ASSERT_EQ(a->shownInView, 1);
+    ASSERT_EQ(b->shownInView, 0);
+    openByMenu();
+    EXPECT_NEAR(edgeSum(), P, 1e-9 * P) << "case A alone";
+    a->shownInView = 0, b->shownInView = 1, b->viewFactor = 1.0;
+    EXPECT_NEAR(edgeSum(), 2 * P + 3 * W, 1e-9 * P) << "case B alone";
+    a->shownInView = 1, a->viewFactor = 1.0, b->viewFactor = 0.5;
+    EXPECT_NEAR(edgeSum(), 2 * P + 1.5 * W, 1e-9 * P) << "A at 1 and B at 0.5";
+    closeNodalReactionWindow(0);
+
+    // A run that stores no reactions gives the same through the recomputed forces.
+    modelFileState.analysisOptionFlags[outputReaction] = 0;
+    solveAgain();
+    ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0);
+    modelFileState.analysisOptionFlags[outputReaction] = 1;
+    a->shownInView = 1, a->viewFactor = 1.0, b->shownInView = 1, b->viewFactor = 0.5;
+    openByMenu();
+    EXPECT_NEAR(edgeSum(), 2 * P + 1.5 * W, 1e-9 * P) << "recomputed, A at 1 and B at 0.5";
+    saveScreenshot(mainFrameWindow, "nodal-reaction-load-combinations");
+    closeNodalReactionWindow(0);
+    if (multiLoadViewWindow) closeMultiLoadView(0);
+    attributeSetTables.loadCombinationsOn = 0;
+}
+
 // The component entries follow the interface language.
 TEST_F(ReactionWindow, TheComponentEntriesHaveTheirChineseTwins) {
     solveAgain();
@@ -515,6 +570,205 @@ TEST_F(FrameReactionWindow, TheRootShowsItsForceArrowsAndMomentSymbolWithoutItsO
 // members of a frame model or of a plane-stress one (where the run keeps no member rows
 // of reactions): each end reacts w L / 2 upward and the moments w L^2 / 12,
 // counter-clockwise at the left end.
+// A shell wall standing in the x-z plane, 4 x 2 four-node elements L x h, held along its
+// foot and pushed along x at its top corner: the foot's Fz reactions form the overturning
+// couple, of both signs.
+class FootHeldWall : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, E, nu, 0.1);
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 4; ++i) grid.push_back(node(L * i / 4, 0.0, h * j / 2));
+        std::vector<Element*> elements;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 4; ++i) elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        SurfaceMesh* wall = surfaceOf(elements);
+        std::vector<Node*> foot;
+        for (int i = 0; i <= 4; ++i) foot.push_back(at(i, 0));
+        footEdge = edge(foot);
+        wall->curveCount = 1;
+        wall->curves = allocateArray<Curve*>(1);
+        wall->curves[0] = footEdge;
+        BoundarySet* held = support(63);
+        for (Node* n : foot) n->boundarySet = held;
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {at(4, 2)});
+    }
+    Node* at(int i, int j) { return grid[(size_t)j * 5 + i]; }
+    std::vector<Node*> grid;
+    Curve* footEdge = nullptr;
+};
+
+class ShellWallReactions : public InRunningFrame<FootHeldWall> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<FootHeldWall>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        if (windowOpen()) closeNodalReactionWindow(0);
+        InRunningFrame<FootHeldWall>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// In a 3-D model the graph lies in the surface the curve bounds: across the foot, along z,
+// not along the wall's normal y (the plane models' fixed normal would give y here).
+TEST_F(ShellWallReactions, TheGraphAlongTheFootStandsInTheWallsPlane) {
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        resetSolutionState(0);
+        modelFileState.modelModifiedFlag = 1;
+        saveModel();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    // Seen askew, so that z and y draw apart.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), "(1,1,1)"));
+    pumpFor(50);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuSolidShellNodalValues),
+                                          "Draw Nodal Reaction"));
+    ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionCurveRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000));
+    chooseComponentEntry(3);   // "Draw Fz"
+    ASSERT_EQ(shown().component, 2);
+    ASSERT_TRUE(clickDialogItem(shown().window, reactionGraphRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().graphMode != 0; }, 3000));
+    double between[3] = {L / 8, 0.0, 0.0};
+    auto click = pixelOf(between);
+    clickInView(click[0], click[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 5; }, 3000));
+    ASSERT_TRUE(footEdge->selected);
+    // The scale's thumb let go at its far end: eight times the reference size.
+    WindowRef trackbar = getDialogItem(shown().window, reactionTrackbar);
+    setTrackbarPosition(trackbar, 12000);
+    postMessage(shown().window, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)12000 << 16), (intptr_t)trackbar);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().scaleFactor > 7.9; }, 3000));
+    saveScreenshot(mainFrameWindow, "nodal-reaction-graph-shell-wall");
+
+    // The foot balances the push: Fz sums to nothing, its moment about the foot's start
+    // to P h.
+    double sumZ = 0, moment = 0;
+    for (int i = 0; i <= 4; ++i) {
+        double f[6];
+        ASSERT_TRUE(getNodalReactionForDisplay(at(i, 0), f));
+        sumZ += f[2], moment += f[2] * at(i, 0)->coordinates[0];
+    }
+    EXPECT_NEAR(sumZ, 0.0, 1e-9 * P);
+    EXPECT_NEAR(moment, P * h, 1e-6 * P * h);
+    ASSERT_LT(shown().minimum.value, 0.0);
+    ASSERT_GT(shown().maximum.value, 0.0);
+    // Each band end is off its node along the screen image of z, values of other signs on
+    // the foot's other sides.
+    const double base[3] = {0, 0, 0}, up[3] = {0, 0, 1}, across[3] = {0, 1, 0};
+    auto o = pixelOf(base), z = pixelOf(up), y = pixelOf(across);
+    const double zx = z[0] - o[0], zy = z[1] - o[1], yx = y[0] - o[0], yy = y[1] - o[1], zl = std::hypot(zx, zy);
+    ASSERT_GT(zl, 5.0);
+    ASSERT_GT(std::fabs(zx * yy - zy * yx), 5.0 * zl) << "the view sees z and y apart";
+    double along[2];
+    int k = 0;
+    for (const ReactionGraphExtreme* e : {&shown().maximum, &shown().minimum}) {
+        const double dx = e->graphPoint.x - e->nodePoint.x, dy = e->graphPoint.y - e->nodePoint.y;
+        ASSERT_GT(std::hypot(dx, dy), 5.0) << e->value;
+        EXPECT_NEAR((dx * zy - dy * zx) / zl, 0.0, 1.5) << e->value;
+        along[k++] = (dx * zx + dy * zy) / zl;
+    }
+    EXPECT_LT(along[0] * along[1], 0.0);
+    EXPECT_EQ(shown().labelCount, 2);
+}
+
+// One eight-node brick 1 x 1 x 1 standing on its base, pressed down by P over its top.
+class PressedBrick : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementSolid);
+        brick = brickWithFaces(material(elementSolid, E, nu), 1.0, 1.0, 1.0,
+                               {brickBase, brickTop, brickFront, brickRight, brickBack, brickLeft});
+        BoundarySet* held = support(7);
+        std::vector<void*> top;
+        for (int32_t k = 0; k < brick->nodeCount; ++k) {
+            Node* n = brick->nodes[k];
+            if (n->coordinates[2] == 0.0) n->boundarySet = held;
+            else top.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionZ, -P / 4, loadObjectNodes, top);
+    }
+    VolumeMesh* brick = nullptr;
+};
+
+class VolumeReactions : public InRunningFrame<PressedBrick> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<PressedBrick>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (windowOpen()) closeNodalReactionWindow(0);
+        InRunningFrame<PressedBrick>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+// No pick tool of the window picks volumes, so a selected volume is drawn only when the
+// highlight is on volumes as the window redraws: it asks first; Cancel draws nothing, OK
+// every node of the brick, whose base carries P.
+TEST_F(VolumeReactions, ASelectedVolumeAsksBeforeDrawingItsNodes) {
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        resetSolutionState(0);
+        modelFileState.modelModifiedFlag = 1;
+        saveModel();
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    drawNodalReactions();
+    ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
+    static std::vector<std::string> questions;
+    static int16_t answer;
+    questions.clear();
+    answer = itemCancel;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 401) return;
+        questions.push_back(dialogTextLines[0]);
+        clickDialogButton(getDialogItem(dialog, answer));
+    });
+    brick->selected = 1;
+    pickState.highlightKind = highlightVolumeMeshes;
+    redrawNodalForceDisplay();
+    ASSERT_TRUE(pumpProgramUntil([] { return questions.size() == 1; }, 3000));
+    EXPECT_EQ(questions[0], "Do you really intend to display the nodal forces on all the nodes of the selected volume(s)?");
+    EXPECT_EQ(shown().drawnNodeCount, 0);
+    answer = itemOk;
+    redrawNodalForceDisplay();
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalReactionDisplay().drawnNodeCount == 8; }, 3000));
+    EXPECT_EQ(questions.size(), 2u);
+    saveScreenshot(mainFrameWindow, "nodal-reaction-volume-confirmed");
+    double sumZ = 0;
+    for (int32_t k = 0; k < brick->nodeCount; ++k) {
+        double f[6];
+        ASSERT_TRUE(getNodalReactionForDisplay(brick->nodes[k], f));
+        if (brick->nodes[k]->coordinates[2] == 0.0) sumZ += f[2];
+        else EXPECT_NEAR(f[2], 0.0, 1e-9 * P) << "a loaded free node reacts nothing";
+    }
+    EXPECT_NEAR(sumZ, P, 1e-9 * P);
+    brick->selected = 0;
+    pickState.highlightKind = highlightNodes;
+}
+
 template <int16_t Kind>
 class FixedFixedBeam : public SolvedModel {
 protected:
@@ -549,7 +803,24 @@ protected:
         Base::TearDown();
         openGlOn = 1;
     }
+    void solveAndOpenTheWindow();
+    void expectEnds(double weight);
     void solveAndCheckTheEnds(const char* screenshot);
+    // One linear combination case holding the member load at `factor`: the ends react in
+    // proportion, the members' share taken off at the same factor.
+    void solveCombinedAndCheckTheEnds(double factor) {
+        clearLoadCombinations();
+        LoadCombination* only = addLoadCombination();
+        ASSERT_TRUE(only);
+        only->loadSetUsed[0] = 1, only->loadSetFactors[0] = factor;
+        attributeSetTables.loadCombinationsOn = 1;
+        solveAndOpenTheWindow();
+        if (!this->HasFatalFailure()) {
+            EXPECT_TRUE(isLinearLoadCombinationMode());
+            expectEnds(factor);
+        }
+        attributeSetTables.loadCombinationsOn = 0;
+    }
 };
 class FrameModelBeam : public FixedFixedBeamReactions<elementFrame2d> {};
 class PlaneModelBeam : public FixedFixedBeamReactions<elementPlaneStress> {};
@@ -560,9 +831,7 @@ class PlaneModelBeam : public FixedFixedBeamReactions<elementPlaneStress> {};
 // moment inside; asking for it leaves the loads, the members' results and the diagrams'
 // load pieces as they were.
 template <int16_t Kind>
-void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot) {
-    std::vector<Node*>& nodes = this->nodes;
-    const double w = FixedFixedBeam<Kind>::w;
+void FixedFixedBeamReactions<Kind>::solveAndOpenTheWindow() {
     AnsweredMessageBoxes boxes(answerOk);
     resetSolutionState(0);
     modelFileState.modelModifiedFlag = 1;
@@ -573,18 +842,30 @@ void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot)
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     drawNodalReactions();
     ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
-    auto expectEnds = [&nodes, w] {
-        double left[6], right[6];
-        ASSERT_TRUE(getNodalReactionForDisplay(nodes[0], left));
-        ASSERT_TRUE(getNodalReactionForDisplay(nodes[4], right));
-        const double R = w * L / 2, M = w * L * L / 12;
-        EXPECT_NEAR(left[0], 0.0, 1e-9 * R);
-        EXPECT_NEAR(left[1], R, 1e-9 * R);
-        EXPECT_NEAR(left[2], M, 1e-9 * M);
-        EXPECT_NEAR(right[0], 0.0, 1e-9 * R);
-        EXPECT_NEAR(right[1], R, 1e-9 * R);
-        EXPECT_NEAR(right[2], -M, 1e-9 * M);
-    };
+}
+
+// Each end: (w L / 2) and (w L^2 / 12) times the load's weight.
+template <int16_t Kind>
+void FixedFixedBeamReactions<Kind>::expectEnds(double weight) {
+    double left[6], right[6];
+    ASSERT_TRUE(getNodalReactionForDisplay(this->nodes[0], left));
+    ASSERT_TRUE(getNodalReactionForDisplay(this->nodes[4], right));
+    const double w = weight * FixedFixedBeam<Kind>::w, R = w * L / 2, M = w * L * L / 12;
+    EXPECT_NEAR(left[0], 0.0, 1e-9 * R);
+    EXPECT_NEAR(left[1], R, 1e-9 * R);
+    EXPECT_NEAR(left[2], M, 1e-9 * M);
+    EXPECT_NEAR(right[0], 0.0, 1e-9 * R);
+    EXPECT_NEAR(right[1], R, 1e-9 * R);
+    EXPECT_NEAR(right[2], -M, 1e-9 * M);
+}
+
+template <int16_t Kind>
+void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot) {
+    std::vector<Node*>& nodes = this->nodes;
+    const double w = FixedFixedBeam<Kind>::w;
+    solveAndOpenTheWindow();
+    if (this->HasFatalFailure()) return;
+    auto expectEnds = [this] { this->expectEnds(1.0); };
     expectEnds();
 
     std::vector<std::array<double, 6>> slots;
@@ -625,5 +906,7 @@ void FixedFixedBeamReactions<Kind>::solveAndCheckTheEnds(const char* screenshot)
 
 TEST_F(FrameModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-frame"); }
 TEST_F(PlaneModelBeam, EachEndReactsHalfTheLoadAndTheFixedEndMoment) { solveAndCheckTheEnds("nodal-reaction-fixed-beam-plane"); }
+TEST_F(FrameModelBeam, ACombinationCaseOfTheMemberLoadReactsAtItsFactor) { solveCombinedAndCheckTheEnds(2.5); }
+TEST_F(PlaneModelBeam, ACombinationCaseOfTheMemberLoadReactsAtItsFactor) { solveCombinedAndCheckTheEnds(2.5); }
 
 }  // namespace
