@@ -399,7 +399,7 @@ long long eulerCharacteristic(const std::vector<CellTriangle>& cell) {
 bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::vector<Element*>* out, int depth) {
     if (depth >= 100 || ++run.cutAttempts > cutAttemptLimit) return false;
     const CellEdges e = edgesOf(cell);
-    const bool holed = eulerCharacteristic(cell) == 0;
+    const bool holed = eulerCharacteristic(cell) <= 0;
     double total = 0;
     for (const CellTriangle& t : cell) total += areaOf(t);
     struct Candidate {
@@ -631,9 +631,8 @@ bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& ver
     SubdivisionRun run;
     for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
     run.nextRank = vertexOrder.size();
-    // Cuts finish a ball and, two loops at a time, a block with one hole through it; a
-    // surface with more holes fails at once instead of after every loop.
+    // A closed surface has an even V - E + F of 2 at most: 2 less for each hole.
     const long long chi = eulerCharacteristic(cell);
-    if (chi != 2 && chi != 0) return false;
+    if (chi > 2 || chi % 2 != 0) return false;
     return fillCell(std::move(cell), run, tetrahedra, 0);
 }

@@ -461,8 +461,8 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
 }
 
 // Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
-// two on its equator, every mesh sound, the holed block's too; a block of two holes
-// fails; the 2-D mesher's element shape is back afterwards.
+// two on its equator, every mesh sound, those of the blocks of one, two and three holes
+// too; a hollow block fails; the 2-D mesher's element shape is back afterwards.
 TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
     struct Case {
         const char* name;
@@ -517,20 +517,45 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
     ASSERT_EQ(modelTables.volumeMeshCount, volumes + 2);
     expectSoundMesh({ringSurface}, 8.0, 0);
     ringSurface->selected = 0;
-    // A block with two holes is not cut: it fails and leaves the node table as it was.
-    std::vector<std::array<int, 2>> ladder;
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 3; ++y)
-            if (!(y == 1 && (x == 1 || x == 3))) ladder.push_back({x, y});
-    SurfaceMesh* twoHoles = surfaceOf(voxelLayer(ladder), false);
-    pickSurfaces({twoHoles});
-    const int32_t nodes = modelTables.nodeCount;
+    // Blocks of two and three holes in a row: each cut at a wall between two holes or
+    // round one hole's wall, down to balls; V - E + F - T = 1 - holes.
+    for (int holes : {2, 3}) {
+        SCOPED_TRACE(holes);
+        std::vector<std::array<int, 2>> ladder;
+        for (int x = 0; x <= 2 * holes; ++x)
+            for (int y = 0; y < 3; ++y)
+                if (!(y == 1 && x % 2 == 1)) ladder.push_back({x, y});
+        SurfaceMesh* holedBlock = surfaceOf(voxelLayer(ladder), false);
+        pickSurfaces({holedBlock});
+        const int32_t before = modelTables.volumeMeshCount;
+        ReportRecorder several;
+        EXPECT_TRUE(meshVolumeRecursively());
+        EXPECT_TRUE(several.notices().empty()) << several.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, before + 1);
+        expectSoundMesh({holedBlock}, (double)ladder.size(), 1 - holes);
+        holedBlock->selected = 0;
+    }
+    // The twisted prism that no tetrahedra on its own six corners fill: no corner can go
+    // and no loop is spanned inside it; it fails and leaves the node table as it was.
+    Shape twisted;
+    for (int i = 0; i < 6; ++i) {
+        double angle = 2 * M_PI * (i % 3) / 3 + (i < 3 ? 0 : M_PI / 6);
+        twisted.points.push_back({std::cos(angle), std::sin(angle), i < 3 ? 0.0 : 1.0});
+    }
+    twisted.triangles = {{0, 2, 1}, {3, 4, 5}};
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        twisted.triangles.push_back({i, j, 3 + j}), twisted.triangles.push_back({i, 3 + j, 3 + i});
+    }
+    SurfaceMesh* twistedSurface = surfaceOf(twisted, false);
+    pickSurfaces({twistedSurface});
+    const int32_t nodes = modelTables.nodeCount, meshes = modelTables.volumeMeshCount;
     ReportRecorder failure;
     EXPECT_TRUE(meshVolumeRecursively());
     ASSERT_EQ(failure.notices().size(), 1u);
     EXPECT_EQ(failure.notices()[0], "Automatic tetrahedronization failed!");
     EXPECT_EQ(modelTables.nodeCount, nodes);
-    EXPECT_EQ(modelTables.volumeMeshCount, volumes + 2);
+    EXPECT_EQ(modelTables.volumeMeshCount, meshes);
     autoMeshElementShape = autoShapeTriangles;
 }
 
