@@ -177,6 +177,44 @@ private:
     std::map<std::tuple<int, int, int, int>, Curve*> curves_;
 };
 
+// The outer faces of unit cubes at the given cells of one layer, each square as two
+// outward triangles.
+inline void voxelLayerTriangles(const std::vector<std::array<int, 2>>& cells, std::vector<std::array<double, 3>>* points,
+                                std::vector<std::array<int, 3>>* triangles) {
+    std::map<std::array<int, 3>, int> index;
+    auto point = [&](int x, int y, int z) {
+        auto [at, fresh] = index.emplace(std::array<int, 3>{x, y, z}, (int)points->size());
+        if (fresh) points->push_back({(double)x, (double)y, (double)z});
+        return at->second;
+    };
+    std::set<std::array<int, 2>> filled(cells.begin(), cells.end());
+    for (const auto& [x, y] : cells) {
+        // Corners of each face counter-clockwise seen from outside.
+        std::vector<std::array<std::array<int, 3>, 4>> faces;
+        faces.push_back({{{x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0}}});
+        faces.push_back({{{x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}}});
+        if (!filled.count({x - 1, y})) faces.push_back({{{x, y, 0}, {x, y, 1}, {x, y + 1, 1}, {x, y + 1, 0}}});
+        if (!filled.count({x + 1, y})) faces.push_back({{{x + 1, y, 0}, {x + 1, y + 1, 0}, {x + 1, y + 1, 1}, {x + 1, y, 1}}});
+        if (!filled.count({x, y - 1})) faces.push_back({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y, 1}, {x, y, 1}}});
+        if (!filled.count({x, y + 1})) faces.push_back({{{x, y + 1, 0}, {x, y + 1, 1}, {x + 1, y + 1, 1}, {x + 1, y + 1, 0}}});
+        for (const auto& q : faces) {
+            int n[4];
+            for (int k = 0; k < 4; ++k) n[k] = point(q[(size_t)k][0], q[(size_t)k][1], q[(size_t)k][2]);
+            triangles->push_back({n[0], n[1], n[2]}), triangles->push_back({n[0], n[2], n[3]});
+        }
+    }
+}
+
+// The cells of a row of holes through a layer: 2 holes + 1 cells long, 3 wide, a hole
+// at every odd cell of the middle row.
+inline std::vector<std::array<int, 2>> holedRowCells(int holes) {
+    std::vector<std::array<int, 2>> cells;
+    for (int x = 0; x <= 2 * holes; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (!(y == 1 && x % 2 == 1)) cells.push_back({x, y});
+    return cells;
+}
+
 // A closed surface from tests/data: "a n r", points, triangles (corner numbers from 0).
 struct StoredSurface {
     double side = 0, radius = 0;

@@ -96,32 +96,9 @@ Shape sphere() {
     return s;
 }
 
-// The outer faces of unit cubes at the given cells of one layer, each square as two
-// outward triangles.
 Shape voxelLayer(const std::vector<std::array<int, 2>>& cells) {
     Shape s;
-    std::map<std::array<int, 3>, int> index;
-    auto point = [&](int x, int y, int z) {
-        auto [at, fresh] = index.emplace(std::array<int, 3>{x, y, z}, (int)s.points.size());
-        if (fresh) s.points.push_back({(double)x, (double)y, (double)z});
-        return at->second;
-    };
-    std::set<std::array<int, 2>> filled(cells.begin(), cells.end());
-    for (const auto& [x, y] : cells) {
-        // Corners of each face counter-clockwise seen from outside.
-        std::vector<std::array<std::array<int, 3>, 4>> faces;
-        faces.push_back({{{x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0}}});
-        faces.push_back({{{x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}}});
-        if (!filled.count({x - 1, y})) faces.push_back({{{x, y, 0}, {x, y, 1}, {x, y + 1, 1}, {x, y + 1, 0}}});
-        if (!filled.count({x + 1, y})) faces.push_back({{{x + 1, y, 0}, {x + 1, y + 1, 0}, {x + 1, y + 1, 1}, {x + 1, y, 1}}});
-        if (!filled.count({x, y - 1})) faces.push_back({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y, 1}, {x, y, 1}}});
-        if (!filled.count({x, y + 1})) faces.push_back({{{x, y + 1, 0}, {x, y + 1, 1}, {x + 1, y + 1, 1}, {x + 1, y + 1, 0}}});
-        for (const auto& q : faces) {
-            int n[4];
-            for (int k = 0; k < 4; ++k) n[k] = point(q[(size_t)k][0], q[(size_t)k][1], q[(size_t)k][2]);
-            s.triangles.push_back({n[0], n[1], n[2]}), s.triangles.push_back({n[0], n[2], n[3]});
-        }
-    }
+    voxelLayerTriangles(cells, &s.points, &s.triangles);
     return s;
 }
 
@@ -296,6 +273,16 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
         ReportRecorder recorder;
         ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
         expectSoundMesh({holed.surface}, volume, 0);
+        holed.surface->selected = 0;
+    }
+    {
+        SCOPED_TRACE("row of two holes");
+        std::vector<std::array<int, 2>> cells = holedRowCells(2);
+        SurfaceMesh* surface = surfaceOf(voxelLayer(cells), false);
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({surface}, (double)cells.size(), -1);
     }
 }
 
@@ -521,10 +508,7 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
     // round one hole's wall, down to balls; V - E + F - T = 1 - holes.
     for (int holes : {2, 3}) {
         SCOPED_TRACE(holes);
-        std::vector<std::array<int, 2>> ladder;
-        for (int x = 0; x <= 2 * holes; ++x)
-            for (int y = 0; y < 3; ++y)
-                if (!(y == 1 && x % 2 == 1)) ladder.push_back({x, y});
+        std::vector<std::array<int, 2>> ladder = holedRowCells(holes);
         SurfaceMesh* holedBlock = surfaceOf(voxelLayer(ladder), false);
         pickSurfaces({holedBlock});
         const int32_t before = modelTables.volumeMeshCount;
