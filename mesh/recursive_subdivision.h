@@ -24,3 +24,11 @@ struct CellTriangle {
 // the small cells. False, with the list and the node table as they were, when the cell
 // is not one closed surface with or without holes through it, or no loop finishes it.
 bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra);
+
+// Flat tetrahedra on four nodes of the enclosing surface, shape ratio 0.05 or less, taken
+// out: across the pair of opposite edges passing closest, the first not on the surface,
+// the sliver and the two other tetrahedra of that edge become two (an edge flip), or every
+// tetrahedron round the edge is split at a new node amid their nodes. A change that would
+// not fill the same volume with sound tetrahedra is not made. The tetrahedra need not be
+// oriented. The number of slivers taken out.
+int32_t removeSurfaceSlivers(const std::vector<CellTriangle>& surface, std::vector<Element*>* tetrahedra);

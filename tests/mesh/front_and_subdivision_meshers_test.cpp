@@ -8,6 +8,7 @@
 
 #include "mesh/advancing_front.h"
 #include "mesh/closed_surface.h"
+#include "mesh/recursive_subdivision.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_front.h"
 #include "mesh/volume_mesh_panel.h"
@@ -541,6 +542,63 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.volumeMeshCount, meshes);
     autoMeshElementShape = autoShapeTriangles;
+}
+
+// Slivers on the enclosing surface: round the chord a-b of a bipyramid over the points
+// of its equator, the flat tetrahedron a b c e (shape 0.011) and the others of the chord.
+// With two others the three become two on the equator's triangle (one fewer, no node);
+// with three, the four are split at a new node amid the chord's ring; a flatter-than-0.05
+// rule is kept to: at shape 0.065 nothing changes. The volume stays 2/3 of the equator's area.
+TEST_F(AdvancingFront, SliversOnTheSurfaceAreFlippedOrSplitAcrossTheirInnerEdge) {
+    struct Case {
+        const char* name;
+        std::vector<Point> equator;   // c, the lower points, e
+        size_t tetrahedraAfter;
+        int32_t nodesAdded;
+        double volume;                // 2/3 of the equator's area
+    } cases[] = {{"flip", {{1, 0, 0}, {0, -1, 0}, {-1, 0.05, 0}}, 2, 0, 2.0 / 3 * 1.025},
+                 {"split", {{1, 0, 0}, {0.5, -1, 0}, {-0.5, -1, 0}, {-1, 0.05, 0}}, 8, 1, 2.0 / 3 * 1.5375},
+                 {"round enough", {{1, 0, 0}, {0, -1, 0}, {-1, 0.3, 0}}, 3, 0, 2.0 / 3 * 1.15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* a = addNodeAt(std::array<double, 3>{0, 0, 1}.data());
+        Node* b = addNodeAt(std::array<double, 3>{0, 0, -1}.data());
+        std::vector<Node*> ring;
+        for (const Point& p : c.equator) ring.push_back(addNodeAt(p.data()));
+        const size_t n = ring.size();
+        std::vector<CellTriangle> surface;
+        std::vector<Element*> tetrahedra;
+        for (size_t k = 0; k < n; ++k) {
+            Node* p = ring[k];
+            Node* q = ring[(k + 1) % n];
+            surface.push_back({{a, p, q}}), surface.push_back({{b, q, p}});
+            // The wedges between neighbours on the equator's lower side; the sliver a b c e
+            // closes the ring across the top.
+            if (k + 1 < n) tetrahedra.push_back(elementOver({a, b, q, p}, nullptr, 3));
+            else tetrahedra.push_back(elementOver({a, b, ring[0], ring[n - 1]}, nullptr, 3));
+        }
+        Node* const sliver[4] = {a, b, ring[0], ring[n - 1]};
+        double unused = 0;
+        const double sliverShape = std::fabs(computeShapeRatioOfNodes(sliver, 4, &unused));
+        const int32_t nodes = modelTables.nodeCount;
+        removeSurfaceSlivers(surface, &tetrahedra);
+        EXPECT_EQ(tetrahedra.size(), c.tetrahedraAfter);
+        EXPECT_EQ(modelTables.nodeCount, nodes + c.nodesAdded);
+        double sum = 0;
+        for (Element* t : tetrahedra) {
+            orientTetrahedron(t);
+            sum += straightVolume(t);
+            EXPECT_GT(straightVolume(t), 0);
+            if (c.nodesAdded || c.tetrahedraAfter == 2) EXPECT_GT(computeElementShapeRatio(t), sliverShape);
+        }
+        EXPECT_NEAR(sum, c.volume, 1e-12);
+        if (c.tetrahedraAfter == 2)
+            for (Element* t : tetrahedra) {
+                std::set<Node*> corners(t->nodes, t->nodes + 4);
+                EXPECT_EQ(corners.count(ring[0]) + corners.count(ring[1]) + corners.count(ring[2]), 3u);
+            }
+        for (Element* t : tetrahedra) destroyElementRecord(t);
+    }
 }
 
 // Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
