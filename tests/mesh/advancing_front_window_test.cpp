@@ -99,10 +99,13 @@ protected:
     }
     // The block of a row of holes through it, one surface mesh.
     void openHoledRow(const char* name, int holes) {
-        openModelOf(name, false, [holes] {
-            std::vector<std::array<double, 3>> points;
-            std::vector<std::array<int, 3>> triangles;
-            voxelLayerTriangles(holedRowCells(holes), &points, &triangles);
+        std::vector<std::array<double, 3>> points;
+        std::vector<std::array<int, 3>> triangles;
+        voxelLayerTriangles(holedRowCells(holes), &points, &triangles);
+        openTriangles(name, points, triangles);
+    }
+    void openTriangles(const char* name, const std::vector<std::array<double, 3>>& points, const std::vector<std::array<int, 3>>& triangles) {
+        openModelOf(name, false, [&] {
             std::vector<Node*> nodes;
             for (const auto& p : points) nodes.push_back(addNodeAt(p.data()));
             std::vector<Element*> elements;
@@ -478,6 +481,58 @@ TEST_F(AdvancingFrontWindow, BothMeshersFillABlockWithTwoHolesThroughIt) {
         EXPECT_EQ((long long)corners.size() - (long long)edges.size() + (long long)faces.size() - volume->elementCount, -1);
         saveScreenshot(mainFrameWindow, recursive ? "two-holes-subdivided" : "two-holes-front");
     }
+}
+
+// "Recursive subdivision" on a sphere of 80 triangles, where the cuts leave flat
+// tetrahedra on the surface that are flipped or split away: the committed mesh stays
+// sound, its positive volumes adding up to what the triangles enclose, each triangle a
+// face of one tetrahedron and each inner face of two.
+TEST_F(AdvancingFrontWindow, RecursiveSubdivisionOfASphereKeepsItsMeshSoundThroughTheSliverStep) {
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::array<int, 3>> triangles;
+    icosphereTriangles(&points, &triangles);
+    openTriangles("subdivided-sphere.mtr", points, triangles);
+    double enclosed = 0;
+    for (const auto& t : triangles) {
+        const double* a = points[(size_t)t[0]].data();
+        const double* b = points[(size_t)t[1]].data();
+        const double* c = points[(size_t)t[2]].data();
+        enclosed += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+    }
+    options = Options{};
+    options.recursive = true;
+    openPanelChooseOptionsAndPick();
+    static AnsweredMessageBoxes* shown;
+    AnsweredMessageBoxes boxes;
+    shown = &boxes;
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 60000));
+    ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    double sum = 0;
+    std::map<std::array<const Node*, 3>, int> faces;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* t = volume->elements[e];
+        double v = -signedTetraVolume(t);
+        EXPECT_GT(v, 0);
+        sum += v;
+        for (int skip = 0; skip < 4; ++skip) {
+            std::array<const Node*, 3> f;
+            for (int k = 0, i = 0; k < 4; ++k)
+                if (k != skip) f[(size_t)i++] = t->nodes[k];
+            std::sort(f.begin(), f.end());
+            ++faces[f];
+        }
+    }
+    EXPECT_NEAR(sum, enclosed, 1e-10 * enclosed);
+    int32_t outer = 0;
+    for (const auto& [f, uses] : faces) {
+        EXPECT_LE(uses, 2);
+        outer += uses == 1;
+    }
+    EXPECT_EQ(outer, (int32_t)triangles.size());
+    saveScreenshot(mainFrameWindow, "recursive-subdivision-sphere");
 }
 
 }  // namespace
