@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "geometry/vector_math.h"
+#include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -399,7 +400,7 @@ long long eulerCharacteristic(const std::vector<CellTriangle>& cell) {
 bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::vector<Element*>* out, int depth) {
     if (depth >= 100 || ++run.cutAttempts > cutAttemptLimit) return false;
     const CellEdges e = edgesOf(cell);
-    const bool holed = eulerCharacteristic(cell) == 0;
+    const bool holed = eulerCharacteristic(cell) <= 0;
     double total = 0;
     for (const CellTriangle& t : cell) total += areaOf(t);
     struct Candidate {
@@ -631,9 +632,156 @@ bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& ver
     SubdivisionRun run;
     for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
     run.nextRank = vertexOrder.size();
-    // Cuts finish a ball and, two loops at a time, a block with one hole through it; a
-    // surface with more holes fails at once instead of after every loop.
+    // A closed surface has an even V - E + F of 2 at most: 2 less for each hole.
     const long long chi = eulerCharacteristic(cell);
-    if (chi != 2 && chi != 0) return false;
+    if (chi > 2 || chi % 2 != 0) return false;
     return fillCell(std::move(cell), run, tetrahedra, 0);
+}
+
+namespace {
+
+double sixTimesVolume(Node* const n[4]) {
+    double u[3], v[3], w[3], c[3];
+    difference(n[1], n[0], u);
+    difference(n[2], n[0], v);
+    difference(n[3], n[0], w);
+    cross(u, v, c);
+    return dot(c, w);
+}
+
+// Closest distance between the segments p0-p1 and q0-q1.
+double segmentDistance(const double* p0, const double* p1, const double* q0, const double* q1) {
+    double d1[3], d2[3], r[3];
+    for (int i = 0; i < 3; ++i) d1[i] = p1[i] - p0[i], d2[i] = q1[i] - q0[i], r[i] = p0[i] - q0[i];
+    const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
+    const double denominator = a * e - b * b;
+    double s = denominator > 1e-300 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+    double t = e > 1e-300 ? (b * s + f) / e : 0.0;
+    if (t < 0) t = 0, s = a > 1e-300 ? std::clamp(-c / a, 0.0, 1.0) : 0.0;
+    else if (t > 1) t = 1, s = a > 1e-300 ? std::clamp((b - c) / a, 0.0, 1.0) : 0.0;
+    double gap[3];
+    for (int i = 0; i < 3; ++i) gap[i] = p0[i] + s * d1[i] - q0[i] - t * d2[i];
+    return length(gap);
+}
+
+bool holds(const Element* e, const Node* n) {
+    for (int k = 0; k < 4; ++k)
+        if (e->nodes[k] == n) return true;
+    return false;
+}
+
+double absoluteShape(Node* const n[4]) {
+    double volume = 0;
+    return std::fabs(computeShapeRatioOfNodes(n, 4, &volume));
+}
+
+}  // namespace
+
+int32_t removeSurfaceSlivers(const std::vector<CellTriangle>& surface, std::vector<Element*>* tetrahedra) {
+    constexpr double sliverShape = 0.05;
+    std::set<EdgeKey> surfaceEdges;
+    std::set<const Node*> surfaceNodes;
+    for (const CellTriangle& t : surface)
+        for (int k = 0; k < 3; ++k) surfaceNodes.insert(t.nodes[k]), surfaceEdges.insert(keyOf(t.nodes[k], t.nodes[(k + 1) % 3]));
+    std::vector<Element*>& list = *tetrahedra;
+    // 0 untouched, 1 made or changed here, -1 to go.
+    std::vector<int> state(list.size(), 0);
+    int32_t removed = 0;
+    for (size_t i = list.size(); i-- > 0;) {
+        Element* sliver = list[i];
+        if (state[i] != 0 || absoluteShape(sliver->nodes) > sliverShape) continue;
+        bool onSurface = true;
+        for (int k = 0; k < 4; ++k) onSurface = onSurface && surfaceNodes.count(sliver->nodes[k]);
+        if (!onSurface) continue;
+        // The two opposite edges passing closest to each other; strictly closer wins.
+        static const int pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+        double closest = 1e29;
+        const int* best = pairings[0];
+        for (const auto& p : pairings) {
+            Node* const* n = sliver->nodes;
+            double d = segmentDistance(n[p[0]]->coordinates, n[p[1]]->coordinates, n[p[2]]->coordinates, n[p[3]]->coordinates);
+            if (d < closest) closest = d, best = p;
+        }
+        Node* a = nullptr;
+        Node* b = nullptr;
+        for (int half = 0; half < 2 && !a; ++half) {
+            Node* p = sliver->nodes[best[2 * half]];
+            Node* q = sliver->nodes[best[2 * half + 1]];
+            if (!surfaceEdges.count(keyOf(p, q))) a = p, b = q;
+        }
+        if (!a) continue;
+        // The other tetrahedra round the edge and their nodes.
+        std::vector<size_t> ring;
+        std::vector<Node*> around;
+        for (size_t j = 0; j < list.size(); ++j) {
+            if (j == i || state[j] < 0 || !holds(list[j], a) || !holds(list[j], b)) continue;
+            ring.push_back(j);
+            for (int k = 0; k < 4; ++k)
+                if (std::find(around.begin(), around.end(), list[j]->nodes[k]) == around.end()) around.push_back(list[j]->nodes[k]);
+        }
+        if (ring.empty()) continue;
+        double before = std::fabs(sixTimesVolume(sliver->nodes));
+        for (size_t j : ring) before += std::fabs(sixTimesVolume(list[j]->nodes));
+        // The new tetrahedra must fill the old ones' volume, none flat.
+        auto sound = [&](const std::vector<std::array<Node*, 4>>& made) {
+            double after = 0;
+            for (const auto& t : made) {
+                if (absoluteShape(t.data()) <= absoluteShape(sliver->nodes)) return false;
+                after += std::fabs(sixTimesVolume(t.data()));
+            }
+            return std::fabs(after - before) <= 1e-9 * before;
+        };
+        if (ring.size() == 2 && around.size() == 5) {
+            // The edge flip: each neighbour takes the five nodes without one end of the edge.
+            std::vector<std::array<Node*, 4>> made;
+            for (Node* dropped : {a, b}) {
+                std::array<Node*, 4> t{};
+                size_t k = 0;
+                for (Node* n : around)
+                    if (n != dropped) t[k++] = n;
+                made.push_back(t);
+            }
+            if (!sound(made)) continue;
+            for (size_t m = 0; m < 2; ++m) {
+                std::copy(made[m].begin(), made[m].end(), list[ring[m]]->nodes);
+                state[ring[m]] = 1;
+            }
+            state[i] = -1;
+            ++removed;
+            continue;
+        }
+        // The split: every tetrahedron round the edge, the sliver too, in two at a new node.
+        double at[3] = {};
+        for (Node* n : around)
+            for (int k = 0; k < 3; ++k) at[k] += n->coordinates[k] / (double)around.size();
+        Node* middle = addNodeAt(at);
+        std::vector<std::array<Node*, 4>> made;
+        ring.push_back(i);
+        for (size_t j : ring)
+            for (Node* replaced : {a, b}) {
+                std::array<Node*, 4> t;
+                for (int k = 0; k < 4; ++k) t[(size_t)k] = list[j]->nodes[k] == replaced ? middle : list[j]->nodes[k];
+                made.push_back(t);
+            }
+        if (!sound(made)) {
+            modelTables.nodeTable[--modelTables.nodeCount] = nullptr;
+            freeNodeRecord(middle);
+            continue;
+        }
+        for (size_t m = 0; m < ring.size(); ++m) {
+            const size_t j = ring[m];
+            std::copy(made[2 * m + 1].begin(), made[2 * m + 1].end(), list[j]->nodes);
+            state[j] = 1;
+            list.push_back(tetrahedron(made[2 * m][0], made[2 * m][1], made[2 * m][2], made[2 * m][3]));
+            state.push_back(1);
+        }
+        ++removed;
+    }
+    size_t kept = 0;
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (state[j] < 0) destroyElementRecord(list[j]);
+        else list[kept++] = list[j];
+    }
+    list.resize(kept);
+    return removed;
 }

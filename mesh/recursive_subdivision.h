@@ -2,7 +2,8 @@
 // taken off as single tetrahedra, cells of four and six faces are finished directly, and
 // a cell with no such corner is cut in two along a loop of its edges spanned by
 // triangles, each part filled in turn (a failed part undoes the cut; the next loop is tried).
-// A block with one hole through it is cut along two loops round its wall at once.
+// A block with holes through it is cut along two loops round a hole's wall at once, or
+// along one loop across a wall between two holes, until every part is a ball.
 // Front door of the mesher for "Auto Mesh(Volume)" (meshVolumeRecursively of
 // mesh/volume_meshing.h) and for the commands that fill a cavity.
 #pragma once
@@ -21,5 +22,13 @@ struct CellTriangle {
 // Fills the closed cell with new 4-node tetrahedra appended to the list; the vertex
 // order decides which corner is tried first (the last first) and the corner order of
 // the small cells. False, with the list and the node table as they were, when the cell
-// is not closed, is neither a ball nor a block with one hole, or no loop finishes it.
+// is not one closed surface with or without holes through it, or no loop finishes it.
 bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra);
+
+// Flat tetrahedra on four nodes of the enclosing surface, shape ratio 0.05 or less, taken
+// out: across the pair of opposite edges passing closest, the first not on the surface,
+// the sliver and the two other tetrahedra of that edge become two (an edge flip), or every
+// tetrahedron round the edge is split at a new node amid their nodes. A change that would
+// not fill the same volume with sound tetrahedra is not made. The tetrahedra need not be
+// oriented. The number of slivers taken out.
+int32_t removeSurfaceSlivers(const std::vector<CellTriangle>& surface, std::vector<Element*>* tetrahedra);

@@ -552,6 +552,7 @@ bool meshVolumeRecursively() {
         for (int32_t v = 0; v < m.vertexCount; ++v) order.push_back(m.vertices[v]->node);
         std::vector<Element*> tetrahedra;
         bool filled = subdivideCell(cell, order, &tetrahedra);
+        if (filled) removeSurfaceSlivers(cell, &tetrahedra);
         const bool linear = m.surfaceIsLinear;
         releaseClosedSurface();
         if (!filled) reportNotice("Automatic tetrahedronization failed!");

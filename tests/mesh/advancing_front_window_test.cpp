@@ -30,6 +30,8 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -93,12 +95,31 @@ protected:
 
     // The viewer on the side of the faces x = 0 and y = 0, where the first faces are built on.
     void openBox(const char* name, int divisions, bool fromBelowTheAxes = false) {
+        openModelOf(name, fromBelowTheAxes, [divisions] { return BoxBuilder(2, {0, 0, 0}, divisions, false, false).build(); });
+    }
+    // The block of a row of holes through it, one surface mesh.
+    void openHoledRow(const char* name, int holes) {
+        std::vector<std::array<double, 3>> points;
+        std::vector<std::array<int, 3>> triangles;
+        voxelLayerTriangles(holedRowCells(holes), &points, &triangles);
+        openTriangles(name, points, triangles);
+    }
+    void openTriangles(const char* name, const std::vector<std::array<double, 3>>& points, const std::vector<std::array<int, 3>>& triangles) {
+        openModelOf(name, false, [&] {
+            std::vector<Node*> nodes;
+            for (const auto& p : points) nodes.push_back(addNodeAt(p.data()));
+            std::vector<Element*> elements;
+            for (const auto& t : triangles) elements.push_back(elementOver({nodes[(size_t)t[0]], nodes[(size_t)t[1]], nodes[(size_t)t[2]]}, nullptr, 2));
+            return std::vector<SurfaceMesh*>{triangulatedSurface(elements)};
+        });
+    }
+    void openModelOf(const char* name, bool fromBelowTheAxes, const std::function<std::vector<SurfaceMesh*>()>& build) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (SurfaceMesh* s : BoxBuilder(2, {0, 0, 0}, divisions, false, false).build())
+        for (SurfaceMesh* s : build())
             for (int32_t e = 0; e < s->elementCount; ++e) s->elements[e]->propertySet = face;
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
@@ -416,6 +437,102 @@ TEST_F(AdvancingFrontWindow, RecursiveSubdivisionChosenInTheOptionsFillsTheBox) 
     EXPECT_NEAR(sum, 8.0, 1e-10);
     EXPECT_EQ(volume->surfaceCount, 6);
     saveScreenshot(mainFrameWindow, "recursive-subdivision-meshed");
+}
+
+// Both meshers chosen in the options fill a block with two holes through it: positive
+// tetrahedra adding up to its 13 unit cells, V - E + F - T = -1.
+TEST_F(AdvancingFrontWindow, BothMeshersFillABlockWithTwoHolesThroughIt) {
+    for (bool recursive : {true, false}) {
+        SCOPED_TRACE(recursive ? "recursive subdivision" : "advancing front");
+        openHoledRow(recursive ? "two-holes-subdivided.mtr" : "two-holes-front.mtr", 2);
+        options = Options{};
+        options.recursive = recursive;
+        openPanelChooseOptionsAndPick();
+        static AnsweredMessageBoxes* shown;
+        AnsweredMessageBoxes boxes;
+        shown = &boxes;
+        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+        ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 60000));
+        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        double sum = 0;
+        std::set<std::array<const Node*, 2>> edges;
+        std::set<std::array<const Node*, 3>> faces;
+        std::set<const Node*> corners;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* t = volume->elements[e];
+            double v = -signedTetraVolume(t);
+            EXPECT_GT(v, 0);
+            sum += v;
+            for (int a = 0; a < 4; ++a) {
+                corners.insert(t->nodes[a]);
+                for (int b = a + 1; b < 4; ++b) {
+                    edges.insert({std::min(t->nodes[a], t->nodes[b]), std::max(t->nodes[a], t->nodes[b])});
+                    for (int c = b + 1; c < 4; ++c) {
+                        std::array<const Node*, 3> f{t->nodes[a], t->nodes[b], t->nodes[c]};
+                        std::sort(f.begin(), f.end());
+                        faces.insert(f);
+                    }
+                }
+            }
+        }
+        EXPECT_NEAR(sum, 13.0, 1e-10 * 13);
+        EXPECT_EQ((long long)corners.size() - (long long)edges.size() + (long long)faces.size() - volume->elementCount, -1);
+        saveScreenshot(mainFrameWindow, recursive ? "two-holes-subdivided" : "two-holes-front");
+    }
+}
+
+// "Recursive subdivision" on a sphere of 80 triangles, where the cuts leave flat
+// tetrahedra on the surface that are flipped or split away: the committed mesh stays
+// sound, its positive volumes adding up to what the triangles enclose, each triangle a
+// face of one tetrahedron and each inner face of two.
+TEST_F(AdvancingFrontWindow, RecursiveSubdivisionOfASphereKeepsItsMeshSoundThroughTheSliverStep) {
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::array<int, 3>> triangles;
+    icosphereTriangles(&points, &triangles);
+    openTriangles("subdivided-sphere.mtr", points, triangles);
+    double enclosed = 0;
+    for (const auto& t : triangles) {
+        const double* a = points[(size_t)t[0]].data();
+        const double* b = points[(size_t)t[1]].data();
+        const double* c = points[(size_t)t[2]].data();
+        enclosed += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+    }
+    options = Options{};
+    options.recursive = true;
+    openPanelChooseOptionsAndPick();
+    static AnsweredMessageBoxes* shown;
+    AnsweredMessageBoxes boxes;
+    shown = &boxes;
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 60000));
+    ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    double sum = 0;
+    std::map<std::array<const Node*, 3>, int> faces;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* t = volume->elements[e];
+        double v = -signedTetraVolume(t);
+        EXPECT_GT(v, 0);
+        sum += v;
+        for (int skip = 0; skip < 4; ++skip) {
+            std::array<const Node*, 3> f;
+            for (int k = 0, i = 0; k < 4; ++k)
+                if (k != skip) f[(size_t)i++] = t->nodes[k];
+            std::sort(f.begin(), f.end());
+            ++faces[f];
+        }
+    }
+    EXPECT_NEAR(sum, enclosed, 1e-10 * enclosed);
+    int32_t outer = 0;
+    for (const auto& [f, uses] : faces) {
+        EXPECT_LE(uses, 2);
+        outer += uses == 1;
+    }
+    EXPECT_EQ(outer, (int32_t)triangles.size());
+    saveScreenshot(mainFrameWindow, "recursive-subdivision-sphere");
 }
 
 }  // namespace

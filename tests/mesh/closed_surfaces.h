@@ -10,6 +10,7 @@
 #include "tests/graphics/model_builders.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <array>
 #include <fstream>
@@ -176,6 +177,79 @@ private:
     std::map<std::array<int, 3>, Node*> nodes_;
     std::map<std::tuple<int, int, int, int>, Curve*> curves_;
 };
+
+// The icosahedron split once, its points pushed onto the unit sphere: 80 triangles.
+inline void icosphereTriangles(std::vector<std::array<double, 3>>* points, std::vector<std::array<int, 3>>* triangles) {
+    const double t = (1 + std::sqrt(5.0)) / 2;
+    struct {
+        std::vector<std::array<double, 3>> points;
+        std::vector<std::array<int, 3>> triangles;
+    } s{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+             {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}},
+            {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
+             {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10},
+             {8, 6, 7}, {9, 8, 1}}};
+    std::map<std::pair<int, int>, int> middle;
+    auto mid = [&](int a, int b) {
+        auto key = std::minmax(a, b);
+        auto found = middle.find(key);
+        if (found != middle.end()) return found->second;
+        std::array<double, 3> m;
+        for (int i = 0; i < 3; ++i) m[(size_t)i] = (s.points[(size_t)a][(size_t)i] + s.points[(size_t)b][(size_t)i]) / 2;
+        s.points.push_back(m);
+        return middle[key] = (int)s.points.size() - 1;
+    };
+    std::vector<std::array<int, 3>> split;
+    for (const auto& f : s.triangles) {
+        int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
+        split.push_back({f[0], ab, ca}), split.push_back({f[1], bc, ab}), split.push_back({f[2], ca, bc}), split.push_back({ab, bc, ca});
+    }
+    s.triangles = split;
+    for (auto& p : s.points) {
+        double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (double& c : p) c /= l;
+    }
+    *points = s.points;
+    *triangles = s.triangles;
+}
+
+// The outer faces of unit cubes at the given cells of one layer, each square as two
+// outward triangles.
+inline void voxelLayerTriangles(const std::vector<std::array<int, 2>>& cells, std::vector<std::array<double, 3>>* points,
+                                std::vector<std::array<int, 3>>* triangles) {
+    std::map<std::array<int, 3>, int> index;
+    auto point = [&](int x, int y, int z) {
+        auto [at, fresh] = index.emplace(std::array<int, 3>{x, y, z}, (int)points->size());
+        if (fresh) points->push_back({(double)x, (double)y, (double)z});
+        return at->second;
+    };
+    std::set<std::array<int, 2>> filled(cells.begin(), cells.end());
+    for (const auto& [x, y] : cells) {
+        // Corners of each face counter-clockwise seen from outside.
+        std::vector<std::array<std::array<int, 3>, 4>> faces;
+        faces.push_back({{{x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0}}});
+        faces.push_back({{{x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}}});
+        if (!filled.count({x - 1, y})) faces.push_back({{{x, y, 0}, {x, y, 1}, {x, y + 1, 1}, {x, y + 1, 0}}});
+        if (!filled.count({x + 1, y})) faces.push_back({{{x + 1, y, 0}, {x + 1, y + 1, 0}, {x + 1, y + 1, 1}, {x + 1, y, 1}}});
+        if (!filled.count({x, y - 1})) faces.push_back({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y, 1}, {x, y, 1}}});
+        if (!filled.count({x, y + 1})) faces.push_back({{{x, y + 1, 0}, {x, y + 1, 1}, {x + 1, y + 1, 1}, {x + 1, y + 1, 0}}});
+        for (const auto& q : faces) {
+            int n[4];
+            for (int k = 0; k < 4; ++k) n[k] = point(q[(size_t)k][0], q[(size_t)k][1], q[(size_t)k][2]);
+            triangles->push_back({n[0], n[1], n[2]}), triangles->push_back({n[0], n[2], n[3]});
+        }
+    }
+}
+
+// The cells of a row of holes through a layer: 2 holes + 1 cells long, 3 wide, a hole
+// at every odd cell of the middle row.
+inline std::vector<std::array<int, 2>> holedRowCells(int holes) {
+    std::vector<std::array<int, 2>> cells;
+    for (int x = 0; x <= 2 * holes; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (!(y == 1 && x % 2 == 1)) cells.push_back({x, y});
+    return cells;
+}
 
 // A closed surface from tests/data: "a n r", points, triangles (corner numbers from 0).
 struct StoredSurface {

@@ -8,6 +8,7 @@
 
 #include "mesh/advancing_front.h"
 #include "mesh/closed_surface.h"
+#include "mesh/recursive_subdivision.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_front.h"
 #include "mesh/volume_mesh_panel.h"
@@ -65,63 +66,15 @@ Shape prism(const std::vector<std::array<double, 2>>& polygon, double h) {
 Shape cube() { return prism({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1); }
 // The L-shaped prism of volume 3: its polygon fans from the reflex corner.
 Shape lPrism() { return prism({{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}}, 1); }
-// The icosahedron split once, its points pushed onto the unit sphere: 80 triangles.
 Shape sphere() {
-    const double t = (1 + std::sqrt(5.0)) / 2;
-    Shape s{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-             {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}},
-            {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
-             {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10},
-             {8, 6, 7}, {9, 8, 1}}};
-    std::map<std::pair<int, int>, int> middle;
-    auto mid = [&](int a, int b) {
-        auto key = std::minmax(a, b);
-        auto found = middle.find(key);
-        if (found != middle.end()) return found->second;
-        Point m;
-        for (int i = 0; i < 3; ++i) m[(size_t)i] = (s.points[(size_t)a][(size_t)i] + s.points[(size_t)b][(size_t)i]) / 2;
-        s.points.push_back(m);
-        return middle[key] = (int)s.points.size() - 1;
-    };
-    std::vector<Tri> split;
-    for (const Tri& f : s.triangles) {
-        int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
-        split.push_back({f[0], ab, ca}), split.push_back({f[1], bc, ab}), split.push_back({f[2], ca, bc}), split.push_back({ab, bc, ca});
-    }
-    s.triangles = split;
-    for (Point& p : s.points) {
-        double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        for (double& c : p) c /= l;
-    }
+    Shape s;
+    icosphereTriangles(&s.points, &s.triangles);
     return s;
 }
 
-// The outer faces of unit cubes at the given cells of one layer, each square as two
-// outward triangles.
 Shape voxelLayer(const std::vector<std::array<int, 2>>& cells) {
     Shape s;
-    std::map<std::array<int, 3>, int> index;
-    auto point = [&](int x, int y, int z) {
-        auto [at, fresh] = index.emplace(std::array<int, 3>{x, y, z}, (int)s.points.size());
-        if (fresh) s.points.push_back({(double)x, (double)y, (double)z});
-        return at->second;
-    };
-    std::set<std::array<int, 2>> filled(cells.begin(), cells.end());
-    for (const auto& [x, y] : cells) {
-        // Corners of each face counter-clockwise seen from outside.
-        std::vector<std::array<std::array<int, 3>, 4>> faces;
-        faces.push_back({{{x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0}}});
-        faces.push_back({{{x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}}});
-        if (!filled.count({x - 1, y})) faces.push_back({{{x, y, 0}, {x, y, 1}, {x, y + 1, 1}, {x, y + 1, 0}}});
-        if (!filled.count({x + 1, y})) faces.push_back({{{x + 1, y, 0}, {x + 1, y + 1, 0}, {x + 1, y + 1, 1}, {x + 1, y, 1}}});
-        if (!filled.count({x, y - 1})) faces.push_back({{{x, y, 0}, {x + 1, y, 0}, {x + 1, y, 1}, {x, y, 1}}});
-        if (!filled.count({x, y + 1})) faces.push_back({{{x, y + 1, 0}, {x, y + 1, 1}, {x + 1, y + 1, 1}, {x + 1, y + 1, 0}}});
-        for (const auto& q : faces) {
-            int n[4];
-            for (int k = 0; k < 4; ++k) n[k] = point(q[(size_t)k][0], q[(size_t)k][1], q[(size_t)k][2]);
-            s.triangles.push_back({n[0], n[1], n[2]}), s.triangles.push_back({n[0], n[2], n[3]});
-        }
-    }
+    voxelLayerTriangles(cells, &s.points, &s.triangles);
     return s;
 }
 
@@ -296,6 +249,16 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
         ReportRecorder recorder;
         ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
         expectSoundMesh({holed.surface}, volume, 0);
+        holed.surface->selected = 0;
+    }
+    {
+        SCOPED_TRACE("row of two holes");
+        std::vector<std::array<int, 2>> cells = holedRowCells(2);
+        SurfaceMesh* surface = surfaceOf(voxelLayer(cells), false);
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({surface}, (double)cells.size(), -1);
     }
 }
 
@@ -461,8 +424,8 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
 }
 
 // Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
-// two on its equator, every mesh sound, the holed block's too; a block of two holes
-// fails; the 2-D mesher's element shape is back afterwards.
+// two on its equator, every mesh sound, those of the blocks of one, two and three holes
+// too; a hollow block fails; the 2-D mesher's element shape is back afterwards.
 TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
     struct Case {
         const char* name;
@@ -517,21 +480,100 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
     ASSERT_EQ(modelTables.volumeMeshCount, volumes + 2);
     expectSoundMesh({ringSurface}, 8.0, 0);
     ringSurface->selected = 0;
-    // A block with two holes is not cut: it fails and leaves the node table as it was.
-    std::vector<std::array<int, 2>> ladder;
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 3; ++y)
-            if (!(y == 1 && (x == 1 || x == 3))) ladder.push_back({x, y});
-    SurfaceMesh* twoHoles = surfaceOf(voxelLayer(ladder), false);
-    pickSurfaces({twoHoles});
-    const int32_t nodes = modelTables.nodeCount;
+    // Blocks of two and three holes in a row: each cut at a wall between two holes or
+    // round one hole's wall, down to balls; V - E + F - T = 1 - holes.
+    for (int holes : {2, 3}) {
+        SCOPED_TRACE(holes);
+        std::vector<std::array<int, 2>> ladder = holedRowCells(holes);
+        SurfaceMesh* holedBlock = surfaceOf(voxelLayer(ladder), false);
+        pickSurfaces({holedBlock});
+        const int32_t before = modelTables.volumeMeshCount;
+        ReportRecorder several;
+        EXPECT_TRUE(meshVolumeRecursively());
+        EXPECT_TRUE(several.notices().empty()) << several.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, before + 1);
+        expectSoundMesh({holedBlock}, (double)ladder.size(), 1 - holes);
+        holedBlock->selected = 0;
+    }
+    // The twisted prism that no tetrahedra on its own six corners fill: no corner can go
+    // and no loop is spanned inside it; it fails and leaves the node table as it was.
+    Shape twisted;
+    for (int i = 0; i < 6; ++i) {
+        double angle = 2 * M_PI * (i % 3) / 3 + (i < 3 ? 0 : M_PI / 6);
+        twisted.points.push_back({std::cos(angle), std::sin(angle), i < 3 ? 0.0 : 1.0});
+    }
+    twisted.triangles = {{0, 2, 1}, {3, 4, 5}};
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        twisted.triangles.push_back({i, j, 3 + j}), twisted.triangles.push_back({i, 3 + j, 3 + i});
+    }
+    SurfaceMesh* twistedSurface = surfaceOf(twisted, false);
+    pickSurfaces({twistedSurface});
+    const int32_t nodes = modelTables.nodeCount, meshes = modelTables.volumeMeshCount;
     ReportRecorder failure;
     EXPECT_TRUE(meshVolumeRecursively());
     ASSERT_EQ(failure.notices().size(), 1u);
     EXPECT_EQ(failure.notices()[0], "Automatic tetrahedronization failed!");
     EXPECT_EQ(modelTables.nodeCount, nodes);
-    EXPECT_EQ(modelTables.volumeMeshCount, volumes + 2);
+    EXPECT_EQ(modelTables.volumeMeshCount, meshes);
     autoMeshElementShape = autoShapeTriangles;
+}
+
+// Slivers on the enclosing surface: round the chord a-b of a bipyramid over the points
+// of its equator, the flat tetrahedron a b c e (shape 0.011) and the others of the chord.
+// With two others the three become two on the equator's triangle (one fewer, no node);
+// with three, the four are split at a new node amid the chord's ring; a flatter-than-0.05
+// rule is kept to: at shape 0.065 nothing changes. The volume stays 2/3 of the equator's area.
+TEST_F(AdvancingFront, SliversOnTheSurfaceAreFlippedOrSplitAcrossTheirInnerEdge) {
+    struct Case {
+        const char* name;
+        std::vector<Point> equator;   // c, the lower points, e
+        size_t tetrahedraAfter;
+        int32_t nodesAdded;
+        double volume;                // 2/3 of the equator's area
+    } cases[] = {{"flip", {{1, 0, 0}, {0, -1, 0}, {-1, 0.05, 0}}, 2, 0, 2.0 / 3 * 1.025},
+                 {"split", {{1, 0, 0}, {0.5, -1, 0}, {-0.5, -1, 0}, {-1, 0.05, 0}}, 8, 1, 2.0 / 3 * 1.5375},
+                 {"round enough", {{1, 0, 0}, {0, -1, 0}, {-1, 0.3, 0}}, 3, 0, 2.0 / 3 * 1.15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* a = addNodeAt(std::array<double, 3>{0, 0, 1}.data());
+        Node* b = addNodeAt(std::array<double, 3>{0, 0, -1}.data());
+        std::vector<Node*> ring;
+        for (const Point& p : c.equator) ring.push_back(addNodeAt(p.data()));
+        const size_t n = ring.size();
+        std::vector<CellTriangle> surface;
+        std::vector<Element*> tetrahedra;
+        for (size_t k = 0; k < n; ++k) {
+            Node* p = ring[k];
+            Node* q = ring[(k + 1) % n];
+            surface.push_back({{a, p, q}}), surface.push_back({{b, q, p}});
+            // The wedges between neighbours on the equator's lower side; the sliver a b c e
+            // closes the ring across the top.
+            if (k + 1 < n) tetrahedra.push_back(elementOver({a, b, q, p}, nullptr, 3));
+            else tetrahedra.push_back(elementOver({a, b, ring[0], ring[n - 1]}, nullptr, 3));
+        }
+        Node* const sliver[4] = {a, b, ring[0], ring[n - 1]};
+        double unused = 0;
+        const double sliverShape = std::fabs(computeShapeRatioOfNodes(sliver, 4, &unused));
+        const int32_t nodes = modelTables.nodeCount;
+        removeSurfaceSlivers(surface, &tetrahedra);
+        EXPECT_EQ(tetrahedra.size(), c.tetrahedraAfter);
+        EXPECT_EQ(modelTables.nodeCount, nodes + c.nodesAdded);
+        double sum = 0;
+        for (Element* t : tetrahedra) {
+            orientTetrahedron(t);
+            sum += straightVolume(t);
+            EXPECT_GT(straightVolume(t), 0);
+            if (c.nodesAdded || c.tetrahedraAfter == 2) EXPECT_GT(computeElementShapeRatio(t), sliverShape);
+        }
+        EXPECT_NEAR(sum, c.volume, 1e-12);
+        if (c.tetrahedraAfter == 2)
+            for (Element* t : tetrahedra) {
+                std::set<Node*> corners(t->nodes, t->nodes + 4);
+                EXPECT_EQ(corners.count(ring[0]) + corners.count(ring[1]) + corners.count(ring[2]), 3u);
+            }
+        for (Element* t : tetrahedra) destroyElementRecord(t);
+    }
 }
 
 // Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
