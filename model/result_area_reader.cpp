@@ -814,9 +814,11 @@ int64_t blockValueCount(int32_t a, int32_t b, int32_t c) {
 }  // namespace
 
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
-                                bool seepageOfSameMesh, const SourceStep* step, bool* stepLocated) {
+                                bool seepageOfSameMesh, const SourceStep* step, bool* stepLocated,
+                                bool* groupStored) {
     values->clear();
     if (stepLocated) *stepLocated = true;
+    if (groupStored) *groupStored = false;
     if (group < 0 || group >= resultDirectoryCapacity) {
         *solved = false;
         return false;
@@ -834,6 +836,7 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
             located = blocks && readResultDirectory(blocks, position);
         }
         bool sound = located && a.resultDirectory[group] > 0;
+        if (groupStored) *groupStored = sound;
         int32_t header[resultBlockHeaderWords];
         int32_t at = sound ? readResultBlockHeader(blocks, a.resultDirectory[group], header) : -1;
         sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;

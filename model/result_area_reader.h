@@ -101,10 +101,11 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
 // The open model's result area, catalogues and run table are as they were afterwards. With
 // seepageOfSameMesh the file is a seepage model (or a coupled one) of the same node count.
 // *stepLocated false when the file is solved but the step's directory cannot be read
-// (its offset or its stage file beside the source missing or cut short).
+// (its offset or its stage file beside the source missing or cut short). *groupStored true
+// when the step's directory names a block of the group, read or not.
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
                                 bool seepageOfSameMesh = false, const SourceStep* step = nullptr,
-                                bool* stepLocated = nullptr);
+                                bool* stepLocated = nullptr, bool* groupStored = nullptr);
 // One stored block of another model file: its header words and values.
 struct ForeignResultBlock {
     int32_t group;

@@ -101,9 +101,10 @@ void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients
     std::copy(values.begin(), values.end(), record.reals);
     modelFileState.modelModifiedFlag = 1;
     if (!withGradients) return;
-    bool solved = false;
-    if (!readResultGroupOfModelFile(path.c_str(), resultElementGradients, &values, &solved, true, &step)) {
-        showNotice("Solve seepage model again to import seepage gradient data.");
+    bool solved = false, stored = false;
+    if (!readResultGroupOfModelFile(path.c_str(), resultElementGradients, &values, &solved, true, &step, nullptr, &stored)) {
+        // A run that kept no gradients is run again; a block that cannot be read is no data.
+        showNotice(stored ? "No gradient data." : "Solve seepage model again to import seepage gradient data.");
         return;
     }
     // One block of each component over the elements in mesh order.

@@ -68,6 +68,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -491,6 +492,40 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_EQ(waterTable.waterTableData.waterTables[0].realCount, 0);
     EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagA, 0);
     EXPECT_TRUE(enabled(waterTableAssign));
+}
+
+// A source whose run kept no gradient block asks for the seepage run again; one whose
+// gradient block cannot be read has "No gradient data.". Either way the pore pressures are
+// imported and no gradients are.
+TEST_F(WaterTableWindow, ASourceWithoutReadableGradientsSaysWhichAndKeepsItsPressures) {
+    const std::string folder = testArtifactPath("water-table-gradient-notices");
+    const std::string source = solvedSeepageModel("water-table-gradient-notices", 4.0, 2.0);
+    const int32_t block = resultArea.resultDirectory[resultElementGradients];
+    ASSERT_GT(block, 0);
+    // The directory's word naming the block: the only place the file holds that offset.
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int32_t> naming;
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        int32_t word;
+        std::memcpy(&word, bytes.data() + at, 4);
+        if (word == block) naming.push_back((int32_t)at);
+    }
+    ASSERT_EQ(naming.size(), 1u);
+    const std::string noBlock = folder + "/no-gradient-block.mtr", unreadable = folder + "/gradient-header-cut.mtr";
+    ASSERT_TRUE(copyWithWord(source, noBlock, naming[0], 0));
+    ASSERT_TRUE(copyWithWord(source, unreadable, block, 0));
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    for (const auto& [file, told] : {std::pair<std::string, const char*>{noBlock, "Solve seepage model again to import seepage gradient data."},
+                                     {unreadable, "No gradient data."}}) {
+        press(waterTableWindow, waterTableImportRadio);
+        EXPECT_EQ(importFrom(file), std::vector<std::string>{told}) << file;
+        EXPECT_EQ(liveWaterTable.realCount, countElementNodeEntries()) << file;
+        EXPECT_EQ(liveWaterTable.pointCount, 0) << file;
+        press(waterTableWindow, waterTableDelete);
+        EXPECT_EQ(liveWaterTable.realCount, 0);
+    }
 }
 
 // The source's heads are 4 - x / 2: the import copies each element node's gamma_w (h - y)
