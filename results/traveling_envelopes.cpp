@@ -106,11 +106,20 @@ EnvelopeCurve sampleMemberComponentCurve(int32_t e, int16_t component, int32_t p
     int32_t segments = std::max<int32_t>(1, travelingPositions.segmentsPerElement);
     std::vector<double> xs((size_t)segments + 2 * (size_t)memberLoadPieceCount + 64);
     int32_t n = sampleMemberPositions(e, L / segments, xs.data(), (int32_t)xs.size());
+    // Diagrams step only under concentrated loads: elsewhere one value is both sides'.
+    std::vector<double> steps;
+    for (int32_t k = 0; k < memberLoadPieceCount; ++k)
+        if (memberLoadPieces[k].member == e && memberLoadPieces[k].shape != memberLoadDistributed)
+            steps.push_back(memberLoadPieces[k].x0);
+    curve.reserve((size_t)n + steps.size());
     for (int32_t k = 0; k < n; ++k) {
         double x = xs[(size_t)k];
-        double left = computeMemberDiagramValue(e, component, x, false), right = computeMemberDiagramValue(e, component, x, true);
-        curve.push_back({x / L, left, position});
-        if (right != left) curve.push_back({x / L, right, position});
+        double right = computeMemberDiagramValue(e, component, x, true);
+        if (std::find(steps.begin(), steps.end(), x) != steps.end()) {
+            double left = computeMemberDiagramValue(e, component, x, false);
+            if (left != right) curve.push_back({x / L, left, position});
+        }
+        curve.push_back({x / L, right, position});
     }
     return curve;
 }
