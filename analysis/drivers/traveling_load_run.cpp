@@ -30,10 +30,11 @@ void initTravelingPositions() {
 
 void prepareTravelingLoadPositions() {
     TravelingPositions& p = travelingPositions;
-    if (p.valid && p.lastCount == (int32_t)p.value.size()) return;
+    if (p.valid && p.lastCount == (int32_t)p.value.size() && p.pathRevision == travelingPath.revision) return;
     const TravelingLoadPattern& t = travelingLoadPattern;
     const TravelingPath& path = travelingPath;
     p.valid = 1;
+    p.pathRevision = path.revision;
     double f = getTravelingReferenceOffset();
     int32_t o = std::max<int32_t>(1, p.segmentsPerElement);
     std::set<double> values;

@@ -18,6 +18,7 @@ struct TravelingPositions {
     int16_t segmentsPerElement;      // step points per path element, 0 .. 1000
     int32_t lastCount;               // of the last computation, -1 before the first
     int32_t currentPosition;         // the case being processed or shown
+    int32_t pathRevision;            // of the path the list was made for
 };
 extern TravelingPositions travelingPositions;
 

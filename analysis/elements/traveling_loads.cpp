@@ -3,8 +3,13 @@
 #include "analysis/elements/traveling_loads.h"
 
 #include "analysis/elements/line_elements.h"
+#include "attributes/records/property_set_records.h"
+#include "geometry/curve_chains.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +28,120 @@ Node* firstNodeAlong(const Element* element, int32_t direction) {
     return direction > 0 ? element->nodes[0] : element->nodes[1];
 }
 
+// Every line element of the curve's chain, segment by segment.
+std::vector<Element*> chainElements(const Curve* curve) {
+    std::vector<Element*> out;
+    for (const Curve* segment = curve; segment; segment = segment->next)
+        for (int16_t k = 0; k < segment->lineElementCount; ++k) out.push_back(segment->lineElements[k]);
+    return out;
+}
+
+bool onPath(const Curve* curve) {
+    const TravelingPath& p = travelingPath;
+    for (Element* e : chainElements(curve))
+        if (std::find(p.element.begin(), p.element.begin() + p.elementCount, e) != p.element.begin() + p.elementCount)
+            return true;
+    return false;
+}
+
+// The curve whose elements the load runs on: springs none, a slip curve its linked curve
+// (none when that one is picked itself).
+Curve* candidateOf(Curve* curve) {
+    if (curve->lineElementCount <= 0 || !curve->lineElements[0]) return nullptr;
+    const PropertySet* set = getPropertySetInCurrentStage(curve->lineElements[0]);
+    ElementTypeCode type = set ? (ElementTypeCode)set->elementType : (ElementTypeCode)-1;
+    if (isSpringType(type)) return nullptr;
+    if (isSlipType(type)) {
+        Curve* linked = curve->linkedCurve;
+        return linked && !linked->selected ? linked : nullptr;
+    }
+    return curve;
+}
+
+Node* firstNodeOfChain(const Curve* curve) { return curve->nodeCount > 0 ? curve->nodes[0] : nullptr; }
+
 }  // namespace
+
+bool assignTravelingPath() {
+    TravelingPath& p = travelingPath;
+    releaseEmptyTravelingPath();
+    std::vector<Curve*> candidates;
+    bool alreadyOn = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* curve = modelTables.curveTable[i];
+        if (!curve || !curve->selected) continue;
+        if (p.elementCount > 0 && onPath(curve)) {
+            alreadyOn = true;
+            continue;
+        }
+        Curve* candidate = candidateOf(curve);
+        if (candidate && (p.elementCount == 0 || !onPath(candidate)) &&
+            std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+    }
+    if (alreadyOn) reportNotice("The traveling load is already assigned to the selected curve.");
+    if (candidates.empty()) return false;
+    // The curves must chain into one open path through shared end nodes.
+    Node *a = p.elementCount > 0 ? p.startNode : firstNodeOfChain(candidates[0]);
+    Node *b = p.elementCount > 0 ? p.endNode : getCurveChainLastNode(candidates[0]);
+    std::vector<uint8_t> attached(candidates.size(), 0);
+    if (p.elementCount == 0) attached[0] = 1;
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if (attached[k]) continue;
+            Node *f = firstNodeOfChain(candidates[k]), *l = getCurveChainLastNode(candidates[k]);
+            if (f == a) a = l;
+            else if (l == a) a = f;
+            else if (f == b) b = l;
+            else if (l == b) b = f;
+            else continue;
+            attached[k] = 1, progress = true;
+        }
+    }
+    if (std::find(attached.begin(), attached.end(), 0) != attached.end()) {
+        reportNotice("A continuous traveling path cannot be formed by the selected curve(s).");
+        return false;
+    }
+    // Insertion: each curve forward or reversed at the end it meets.
+    std::fill(attached.begin(), attached.end(), 0);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (size_t k = 0; k < candidates.size(); ++k) {
+            if (attached[k]) continue;
+            Node *f = firstNodeOfChain(candidates[k]), *l = getCurveChainLastNode(candidates[k]);
+            std::vector<Element*> elements = chainElements(candidates[k]);
+            bool empty = p.elementCount == 0, prepend = false, forward = true;
+            if (empty) {}
+            else if (f == p.startNode) prepend = true, forward = false;
+            else if (l == p.startNode) prepend = true;
+            else if (f == p.endNode) {}
+            else if (l == p.endNode) forward = false;
+            else continue;
+            if (!forward) std::reverse(elements.begin(), elements.end());
+            Node *start = p.startNode, *end = p.endNode;
+            int32_t n = p.elementCount, m = (int32_t)elements.size();
+            resizeTravelingPath(n + m);
+            if (prepend) {
+                auto shift = [&](auto& table) { std::move_backward(table.begin(), table.begin() + n, table.begin() + n + m); };
+                shift(p.element), shift(p.direction), shift(p.length);
+            }
+            int32_t at = prepend ? 0 : n;
+            for (int32_t j = 0; j < m; ++j) {
+                size_t q = (size_t)(at + j);
+                p.element[q] = elements[(size_t)j];
+                p.direction[q] = forward ? 1 : -1;
+                p.length[q] = elementLength(elements[(size_t)j]);
+            }
+            p.elementCount = n + m;
+            p.startNode = empty ? f : prepend ? (forward ? f : l) : start;
+            p.endNode = empty ? l : prepend ? end : (forward ? l : f);
+            attached[k] = 1, progress = true;
+        }
+    }
+    ++p.revision;
+    return true;
+}
 
 void initTravelingLoads() {
     TravelingLoadPattern& p = travelingLoadPattern;
@@ -61,6 +179,7 @@ void resizeTravelingPath(int32_t n) {
     }
     p.elementCount = 0;
     p.startNode = p.endNode = nullptr;
+    ++p.revision;
 }
 
 void releaseEmptyTravelingPath() {
@@ -78,6 +197,7 @@ void appendTravelingPathElement(Element* element, int32_t direction) {
     p.length[(size_t)i] = elementLength(element);
     if (i == 0) p.startNode = firstNodeAlong(element, p.direction[0]);
     p.endNode = firstNodeAlong(element, -p.direction[(size_t)i]);
+    ++p.revision;
 }
 
 void unassignTravelingPath() {
@@ -87,6 +207,7 @@ void unassignTravelingPath() {
     p.savedEnd = p.endNode;
     p.elementCount = 0;
     p.startNode = p.endNode = nullptr;
+    ++p.revision;
 }
 
 void restoreTravelingPath() {
@@ -95,6 +216,7 @@ void restoreTravelingPath() {
     p.elementCount = p.savedCount;
     p.startNode = p.savedStart;
     p.endNode = p.savedEnd;
+    ++p.revision;
 }
 
 void dropTravelingPathOfElement(const Element* element) {

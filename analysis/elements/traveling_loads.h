@@ -46,6 +46,7 @@ struct TravelingPath {
     int32_t savedCount;                             // the path the last Unassign removed
     Node* savedStart;
     Node* savedEnd;
+    int32_t revision;                               // counts the path's changes
 };
 extern TravelingPath travelingPath;
 
@@ -59,6 +60,11 @@ void releaseEmptyTravelingPath();
 // Appends an element to the path's end (direction +1 or -1), its length measured now;
 // the path's ends follow.
 void appendTravelingPathElement(Element* element, int32_t direction);
+// Forms or extends the path from the selected curves: their line elements chained
+// through shared end nodes, each curve forward or reversed; springs are left out and
+// a slip curve gives the curve it is linked to. False, with a notice, when the curves
+// do not chain onto the path; false without one when no curve is a candidate.
+bool assignTravelingPath();
 // Unassign: the path emptied, its count and ends kept for the undo that restores them.
 void unassignTravelingPath();
 void restoreTravelingPath();

@@ -12,6 +12,8 @@
 #include "attributes/records/nodal_loads.h"
 #include "results/member_diagrams.h"
 #include "results/traveling_envelopes.h"
+#include "model/model_tables.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +125,74 @@ TEST_F(TravelingLoad, AJointBelongsToTheEarlierElementAndReversedEntriesMeasureF
     EXPECT_EQ(memberLoadPieces[1].member, memberOf(second)->lineElementNumber);
     EXPECT_NEAR(memberLoadPieces[1].x0, 3.0, 1e-12) << "7 on the path is 3 from the second member's own first node";
     clearNodalLoads();
+}
+
+// Picked curves become the path: a second curve meeting the first at its first node
+// goes in reversed; a curve off both ends is refused with the path kept; a spring is
+// passed over; a slip curve brings the curve it is linked to, once; Unassign and its
+// undo give the same path back.
+TEST_F(TravelingLoad, PickedCurvesChainIntoThePathForwardOrReversed) {
+    Node *a = node(0, 0), *b = node(4, 0), *c = node(-6, 0), *far = node(20, 0);
+    PropertySet* set = section(E, A, I);
+    Curve* first = members({a, node(2, 0), b}, set);
+    Curve* second = members({a, c}, set);
+    Curve* apart = members({far, node(25, 0)}, set);
+    Curve* spring = members({b, node(4, 3)}, section(E, A, I, elementSpring));
+    Curve* slip = members({b, node(8, 0)}, section(E, A, I, elementSlipBar));
+    Curve* beyond = members({b, node(8, 0)}, set);
+    slip->linkedCurve = beyond;
+    auto pickOnly = [&](std::initializer_list<Curve*> curves) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = 0;
+        for (Curve* k : curves) k->selected = 1;
+    };
+    const TravelingPath& p = travelingPath;
+    pickOnly({first, second, spring});
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(assignTravelingPath());
+        EXPECT_TRUE(boxes.boxes().empty()) << "a spring is passed over without a word";
+    }
+    ASSERT_EQ(p.elementCount, 3);
+    EXPECT_EQ(p.element[0], memberOf(second));
+    EXPECT_EQ(p.direction[0], -1);
+    EXPECT_EQ(p.element[1], memberOf(first, 0));
+    EXPECT_EQ(p.element[2], memberOf(first, 1));
+    EXPECT_EQ(p.direction[2], 1);
+    EXPECT_EQ(p.startNode, c);
+    EXPECT_EQ(p.endNode, b);
+    EXPECT_NEAR(p.length[0], 6.0, 1e-12);
+
+    pickOnly({apart});
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(assignTravelingPath());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "A continuous traveling path cannot be formed by the selected curve(s).");
+    }
+    EXPECT_EQ(p.elementCount, 3);
+
+    pickOnly({slip, first});
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(assignTravelingPath());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The traveling load is already assigned to the selected curve.");
+    }
+    ASSERT_EQ(p.elementCount, 4);
+    EXPECT_EQ(p.element[3], memberOf(beyond));
+    EXPECT_EQ(p.endNode, beyond->nodes[1]);
+    pickOnly({slip, beyond});
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(assignTravelingPath()) << "the linked curve picked too: taken once, already on the path";
+
+    std::vector<Element*> before(p.element.begin(), p.element.begin() + p.elementCount);
+    unassignTravelingPath();
+    EXPECT_EQ(p.elementCount, 0);
+    EXPECT_EQ(p.startNode, nullptr);
+    restoreTravelingPath();
+    EXPECT_EQ(std::vector<Element*>(p.element.begin(), p.element.begin() + p.elementCount), before);
+    EXPECT_EQ(p.startNode, c);
+    EXPECT_EQ(p.endNode, beyond->nodes[1]);
 }
 
 // The uniform load's coverage: fractions left free at each end, exchanged on a reversed
