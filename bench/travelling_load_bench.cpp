@@ -87,7 +87,7 @@ void buildGirder(int members) {
     initTravelingLoads();
     initTravelingPositions();
     for (int s = 0; s < members; ++s) appendTravelingPathElement(curve->lineElements[s], 1);
-    TravelingLoadPattern& p = travelingLoadPattern;
+    TravelingLoadPattern& p = travelingLoad.pattern;
     const double at[5] = {0.0, 1.2, 2.7, 4.1, 5.5}, force[5] = {-50, -100, -100, -80, -80};
     p.pointLoadCount = 5;
     for (int i = 0; i < 5; ++i) p.position[i] = at[i], p.magnitude[i] = force[i];
@@ -112,12 +112,12 @@ int main(int argc, char** argv) {
     }
     installProgramHooks();
     buildGirder(members);
-    travelingPositions.segmentsPerElement = (int16_t)segments;
+    travelingLoadRun.positions.segmentsPerElement = (int16_t)segments;
 
     double start = benchSeconds();
     prepareTravelingLoadPositions();
     const double positions = benchSeconds() - start;
-    const int32_t cases = (int32_t)travelingPositions.value.size();
+    const int32_t cases = (int32_t)travelingLoadRun.positions.value.size();
 
     const double solve = timed([] { solveTravelingLoadCases(nullptr); });
     bool solved = analysisSetup.solutionState == statusSolved;

@@ -759,7 +759,7 @@ static bool writeLoadSymbolSettings() {
 // ---- Save sequence -----------------------------------------------------------------
 
 const char* unwritableModelData() {
-    if (travelingPath.elementCount > 0) return "moving loads";
+    if (travelingLoad.path.elementCount > 0) return "moving loads";
     for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
         const PropertySet* set = attributeSetTables.propertySetTable[i];
         if (set->sectionMode == 2 && set->freeformGeometry) return "freeform sections";

@@ -2,7 +2,6 @@
 // the arrays it owns; the records it only refers to belong to their tables.
 #include "model/model_records.h"
 
-#include "analysis/elements/line_elements.h"
 #include "analysis/elements/traveling_loads.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"

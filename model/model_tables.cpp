@@ -3,7 +3,6 @@
 // the start-up, reset and clearing of the whole table set.
 #include "model/model_tables.h"
 
-#include "analysis/elements/line_elements.h"
 #include "analysis/elements/traveling_loads.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "attributes/records/boundary_conditions.h"

@@ -103,7 +103,7 @@ EnvelopeCurve sampleMemberComponentCurve(int32_t e, int16_t component, int32_t p
     double axes[3][3], L = 0.0;
     if (e < 0 || e >= lineElementCount || !computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0)
         return curve;
-    int32_t segments = std::max<int32_t>(1, travelingPositions.segmentsPerElement);
+    int32_t segments = std::max<int32_t>(1, travelingLoadRun.positions.segmentsPerElement);
     std::vector<double> xs((size_t)segments + 2 * (size_t)memberLoadPieceCount + 64);
     int32_t n = sampleMemberPositions(e, L / segments, xs.data(), (int32_t)xs.size());
     // Diagrams step only under concentrated loads: elsewhere one value is both sides'.

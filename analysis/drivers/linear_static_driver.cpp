@@ -251,7 +251,7 @@ void runTravelingLoadAnalysis() {
     timingMarks[3] = 0;
     prepareTravelingLoadPositions();
     TravelingLoadRun& run = travelingLoadRun;
-    TravelingPositions& positions = travelingPositions;
+    TravelingPositions& positions = travelingLoadRun.positions;
     int32_t cases = (int32_t)positions.value.size();
     run.solvedCaseCount = 0;
     beginLinearRun(cases);

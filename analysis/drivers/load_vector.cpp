@@ -171,7 +171,7 @@ void buildLoadVector(int16_t mode, double) {
         clearNodalLoads();
         break;
     case loadModeMovingLoad:
-        for (int32_t c = 0; c < solveState.multiLoadCaseCount && c < (int32_t)travelingPositions.value.size(); ++c) {
+        for (int32_t c = 0; c < solveState.multiLoadCaseCount && c < (int32_t)travelingLoadRun.positions.value.size(); ++c) {
             convertTravelingLoadCase(c);
             assembleNodalLoadVector();
             if (solveState.loadCaseVectors && solveState.loadCaseVectors[c])

@@ -16,11 +16,10 @@
 #include <cmath>
 #include <set>
 
-TravelingPositions travelingPositions{};
 TravelingLoadRun travelingLoadRun{};
 
 void initTravelingPositions() {
-    TravelingPositions& p = travelingPositions;
+    TravelingPositions& p = travelingLoadRun.positions;
     std::vector<double>().swap(p.value);
     p.valid = 0;
     p.segmentsPerElement = 100;
@@ -29,10 +28,10 @@ void initTravelingPositions() {
 }
 
 void prepareTravelingLoadPositions() {
-    TravelingPositions& p = travelingPositions;
-    if (p.valid && p.lastCount == (int32_t)p.value.size() && p.pathRevision == travelingPath.revision) return;
-    const TravelingLoadPattern& t = travelingLoadPattern;
-    const TravelingPath& path = travelingPath;
+    TravelingPositions& p = travelingLoadRun.positions;
+    if (p.valid && p.lastCount == (int32_t)p.value.size() && p.pathRevision == travelingLoad.path.revision) return;
+    const TravelingLoadPattern& t = travelingLoad.pattern;
+    const TravelingPath& path = travelingLoad.path;
     p.valid = 1;
     p.pathRevision = path.revision;
     double f = getTravelingReferenceOffset();
@@ -64,7 +63,7 @@ void prepareTravelingLoadPositions() {
 }
 
 double travelingShiftOfPosition(int32_t i) {
-    const TravelingPositions& p = travelingPositions;
+    const TravelingPositions& p = travelingLoadRun.positions;
     if (i < 0 || (size_t)i >= p.value.size()) return 0.0;
     return p.value[(size_t)i] - getTravelingReferenceOffset();
 }
@@ -74,7 +73,7 @@ namespace {
 // The entry that path distance d stands on (a joint belongs to the earlier entry) and
 // the distance from that element's first node, by the stored lengths; -1 off the path.
 int32_t placeOnPath(double d, double* local) {
-    const TravelingPath& path = travelingPath;
+    const TravelingPath& path = travelingLoad.path;
     if (d < 0.0) return -1;
     double c = 0.0;
     for (int32_t j = 0; j < path.elementCount; ++j) {
@@ -90,14 +89,14 @@ int32_t placeOnPath(double d, double* local) {
 
 void globalDirection(double d[3]) {
     d[0] = d[1] = d[2] = 0.0;
-    d[std::clamp<int16_t>(travelingLoadPattern.loadDirection, 0, 2)] = 1.0;
+    d[std::clamp<int16_t>(travelingLoad.pattern.loadDirection, 0, 2)] = 1.0;
 }
 
 }  // namespace
 
 bool computeUniformLoadCoverage(double s) {
-    const TravelingLoadPattern& t = travelingLoadPattern;
-    TravelingPath& path = travelingPath;
+    const TravelingLoadPattern& t = travelingLoad.pattern;
+    TravelingPath& path = travelingLoad.path;
     double L = t.uniformLength;
     if (L <= 1e-15) return false;
     double u0 = s + t.uniformStart, u1 = u0 + L, e = 0.0;
@@ -117,8 +116,8 @@ bool computeUniformLoadCoverage(double s) {
 }
 
 void applyTravelingLoadsAsMemberLoads(double s) {
-    const TravelingLoadPattern& t = travelingLoadPattern;
-    const TravelingPath& path = travelingPath;
+    const TravelingLoadPattern& t = travelingLoad.pattern;
+    const TravelingPath& path = travelingLoad.path;
     LoadSet& set = travelingLoadRun.loadSet;
     set.direction = (int16_t)(loadDirectionX + std::clamp<int16_t>(t.loadDirection, 0, 2));
     set.objectKind = loadObjectLineElements;
@@ -146,21 +145,21 @@ void applyTravelingLoadsAsMemberLoads(double s) {
 }
 
 bool isTravelingLoadRunDue() {
-    return isTravelingLoadAnalysis() && travelingPath.elementCount > 0 && hasTravelingLoads();
+    return isTravelingLoadAnalysis() && travelingLoad.path.elementCount > 0 && hasTravelingLoads();
 }
 
 bool solveTravelingLoadCases(const std::function<void(int32_t)>& eachCase) {
     TravelingLoadRun& run = travelingLoadRun;
     run.eachCase = eachCase;
     run.solvedCaseCount = 0;
-    uint8_t on = travelingLoadPattern.applyTravelingLoad;
-    travelingLoadPattern.applyTravelingLoad = 1;
+    uint8_t on = travelingLoad.pattern.applyTravelingLoad;
+    travelingLoad.pattern.applyTravelingLoad = 1;
     // The command that asked for the run stays.
     uint8_t keep = solveState.keepRunningCommand;
     solveState.keepRunningCommand = 1;
     solveLineElementModel();
     solveState.keepRunningCommand = keep;
-    travelingLoadPattern.applyTravelingLoad = on;
+    travelingLoad.pattern.applyTravelingLoad = on;
     run.eachCase = nullptr;
     return analysisSetup.solutionState == statusSolved && run.solvedCaseCount > 0;
 }

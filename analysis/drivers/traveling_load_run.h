@@ -20,11 +20,11 @@ struct TravelingPositions {
     int32_t currentPosition;         // the case being processed or shown
     int32_t pathRevision;            // of the path the list was made for
 };
-extern TravelingPositions travelingPositions;
 
 constexpr int16_t travelingSegmentLimit = 1000;
 
 struct TravelingLoadRun {
+    TravelingPositions positions;
     LoadSet loadSet;                               // never listed among the model's sets
     std::function<void(int32_t)> eachCase;         // called with case c's results current
     int32_t solvedCaseCount;                       // of the last run, 0 when it failed

@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-TravelingLoadPattern travelingLoadPattern{};
-TravelingPath travelingPath{};
+TravelingLoad travelingLoad{};
 
 namespace {
 
@@ -37,7 +36,7 @@ std::vector<Element*> chainElements(const Curve* curve) {
 }
 
 bool onPath(const Curve* curve) {
-    const TravelingPath& p = travelingPath;
+    const TravelingPath& p = travelingLoad.path;
     for (Element* e : chainElements(curve))
         if (std::find(p.element.begin(), p.element.begin() + p.elementCount, e) != p.element.begin() + p.elementCount)
             return true;
@@ -63,7 +62,7 @@ Node* firstNodeOfChain(const Curve* curve) { return curve->nodeCount > 0 ? curve
 }  // namespace
 
 bool assignTravelingPath() {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     releaseEmptyTravelingPath();
     std::vector<Curve*> candidates;
     bool alreadyOn = false;
@@ -144,7 +143,7 @@ bool assignTravelingPath() {
 }
 
 void initTravelingLoads() {
-    TravelingLoadPattern& p = travelingLoadPattern;
+    TravelingLoadPattern& p = travelingLoad.pattern;
     p = TravelingLoadPattern{};
     p.pointLoadCount = 2;
     p.position[0] = 0.0, p.position[1] = 1.0;
@@ -154,12 +153,12 @@ void initTravelingLoads() {
     p.loadDisplayFactor = 1.0;
     p.symbolScaleRatio = 1.0;
     resizeTravelingPath(-1);
-    travelingPath.savedCount = 0;
-    travelingPath.savedStart = travelingPath.savedEnd = nullptr;
+    travelingLoad.path.savedCount = 0;
+    travelingLoad.path.savedStart = travelingLoad.path.savedEnd = nullptr;
 }
 
 void resizeTravelingPath(int32_t n) {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     if (n > 0) {
         p.element.resize((size_t)n, nullptr);
         p.direction.resize((size_t)n, 1);
@@ -183,11 +182,11 @@ void resizeTravelingPath(int32_t n) {
 }
 
 void releaseEmptyTravelingPath() {
-    if (travelingPath.elementCount == 0) resizeTravelingPath(-1);
+    if (travelingLoad.path.elementCount == 0) resizeTravelingPath(-1);
 }
 
 void appendTravelingPathElement(Element* element, int32_t direction) {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     if (!element || element->nodeCount < 2) return;
     int32_t i = p.elementCount;
     resizeTravelingPath(i + 1);
@@ -201,7 +200,7 @@ void appendTravelingPathElement(Element* element, int32_t direction) {
 }
 
 void unassignTravelingPath() {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     p.savedCount = p.elementCount;
     p.savedStart = p.startNode;
     p.savedEnd = p.endNode;
@@ -211,7 +210,7 @@ void unassignTravelingPath() {
 }
 
 void restoreTravelingPath() {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     if (p.savedCount <= 0 || (size_t)p.savedCount > p.element.size()) return;
     p.elementCount = p.savedCount;
     p.startNode = p.savedStart;
@@ -220,7 +219,7 @@ void restoreTravelingPath() {
 }
 
 void dropTravelingPathOfElement(const Element* element) {
-    TravelingPath& p = travelingPath;
+    TravelingPath& p = travelingLoad.path;
     // The saved path of an Unassign holds the element too: its undo must not bring it back.
     int32_t held = std::max(p.elementCount, p.savedCount);
     for (int32_t i = 0; i < held && (size_t)i < p.element.size(); i++) {
@@ -228,19 +227,19 @@ void dropTravelingPathOfElement(const Element* element) {
         resizeTravelingPath(-1);
         p.savedCount = 0;
         p.savedStart = p.savedEnd = nullptr;
-        travelingLoadPattern.applyTravelingLoad = 0;
+        travelingLoad.pattern.applyTravelingLoad = 0;
         return;
     }
 }
 
 double travelingPathDistanceBefore(int32_t i) {
     double c = 0.0;
-    for (int32_t k = 0; k < i && k < travelingPath.elementCount; ++k) c += travelingPath.length[(size_t)k];
+    for (int32_t k = 0; k < i && k < travelingLoad.path.elementCount; ++k) c += travelingLoad.path.length[(size_t)k];
     return c;
 }
 
 int32_t locateOnTravelingPath(double offset, double shift, double* fraction) {
-    const TravelingPath& p = travelingPath;
+    const TravelingPath& p = travelingLoad.path;
     double d = shift + offset, c = 0.0;
     for (int32_t i = 0; i < p.elementCount; ++i) {
         double l = elementLength(p.element[(size_t)i]);
@@ -255,14 +254,14 @@ int32_t locateOnTravelingPath(double offset, double shift, double* fraction) {
 }
 
 double getTravelingReferenceOffset() {
-    const TravelingLoadPattern& p = travelingLoadPattern;
+    const TravelingLoadPattern& p = travelingLoad.pattern;
     double f = p.pointLoadCount > 0 ? p.position[0] : 0.0;
     if (p.uniformLoadOn && (p.pointLoadCount == 0 || p.uniformStart < f)) f = p.uniformStart;
     return f;
 }
 
 TravelingResultant computeTravelingLoadResultant() {
-    const TravelingLoadPattern& p = travelingLoadPattern;
+    const TravelingLoadPattern& p = travelingLoad.pattern;
     double largest = 0.0, R = 0.0, moment = 0.0;
     for (int16_t i = 0; i < p.pointLoadCount; ++i) {
         largest = std::max(largest, std::fabs(p.magnitude[i]));
@@ -280,8 +279,8 @@ TravelingResultant computeTravelingLoadResultant() {
     return r;
 }
 
-bool hasTravelingLoads() { return travelingLoadPattern.pointLoadCount > 0 || travelingLoadPattern.uniformLoadOn > 0; }
+bool hasTravelingLoads() { return travelingLoad.pattern.pointLoadCount > 0 || travelingLoad.pattern.uniformLoadOn > 0; }
 
-bool isTravelingLoadAnalysis() { return travelingLoadPattern.applyTravelingLoad && !isDynamicStructural(); }
+bool isTravelingLoadAnalysis() { return travelingLoad.pattern.applyTravelingLoad && !isDynamicStructural(); }
 
-double travelingPositionAtTime(double t) { return t * travelingLoadPattern.speed; }
+double travelingPositionAtTime(double t) { return t * travelingLoad.pattern.speed; }

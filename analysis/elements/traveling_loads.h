@@ -27,7 +27,6 @@ struct TravelingLoadPattern {
     double loadDisplayFactor;
     double symbolScaleRatio;
 };
-extern TravelingLoadPattern travelingLoadPattern;
 
 // The path's line elements in path order. direction is +1 when the element's first
 // node comes first along the path; length is its length when it was put on the path.
@@ -48,7 +47,13 @@ struct TravelingPath {
     Node* savedEnd;
     int32_t revision;                               // counts the path's changes
 };
-extern TravelingPath travelingPath;
+
+// The model's one traveling load and its path.
+struct TravelingLoad {
+    TravelingLoadPattern pattern;
+    TravelingPath path;
+};
+extern TravelingLoad travelingLoad;
 
 // Start-up and new model: two loads of -1 at 0 and 1 along Y, no uniform load, the
 // path empty and freed, the switch off.

@@ -83,7 +83,7 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     saveModel();
     const std::string before = bytesOf(path());
     resizeTravelingPath(1);
-    travelingPath.elementCount = 1;
+    travelingLoad.path.elementCount = 1;
     modelFileState.modelModifiedFlag = 1;
     const std::string message =
         "The model holds moving loads, which this version of the program cannot save yet. The model file is left as "

@@ -46,11 +46,11 @@ protected:
         return beam;
     }
     static void axles(const std::vector<double>& positions, const std::vector<double>& magnitudes) {
-        TravelingLoadPattern& p = travelingLoadPattern;
+        TravelingLoadPattern& p = travelingLoad.pattern;
         p.pointLoadCount = (int16_t)positions.size();
         for (size_t i = 0; i < positions.size(); ++i) p.position[i] = positions[i], p.magnitude[i] = magnitudes[i];
         p.applyTravelingLoad = 1;
-        travelingPositions.valid = 0;
+        travelingLoadRun.positions.valid = 0;
     }
     // The envelope's extreme among its points at ratio r.
     static double envelopeAt(const EnvelopeCurve& curve, double r, bool upper) {
@@ -73,10 +73,10 @@ TEST_F(TravelingLoad, PositionsPutEachLoadOnEveryStepPointOnce) {
         size_t count;
     };
     for (const Case& k : {Case{100, 111}, Case{1000, 1101}}) {
-        travelingPositions.segmentsPerElement = k.segments;
-        travelingPositions.valid = 0;
+        travelingLoadRun.positions.segmentsPerElement = k.segments;
+        travelingLoadRun.positions.valid = 0;
         prepareTravelingLoadPositions();
-        const std::vector<double>& v = travelingPositions.value;
+        const std::vector<double>& v = travelingLoadRun.positions.value;
         ASSERT_EQ(v.size(), k.count) << k.segments;
         EXPECT_NEAR(v.front(), -1.0, 1e-12) << "the last load on the path start";
         EXPECT_NEAR(v.back(), 10.0, 1e-12);
@@ -92,8 +92,8 @@ TEST_F(TravelingLoad, PositionCountsOfLongPathsAreNotWrapped) {
     for (int i = 0; i < 7; ++i) at.push_back(i * 1.0013), p.push_back(-1.0);
     axles(at, p);
     prepareTravelingLoadPositions();
-    EXPECT_EQ(travelingPositions.value.size(), 7u * 5001u);
-    EXPECT_EQ(travelingPositions.lastCount, 35007);
+    EXPECT_EQ(travelingLoadRun.positions.value.size(), 7u * 5001u);
+    EXPECT_EQ(travelingLoadRun.positions.lastCount, 35007);
 }
 
 // A distance on a joint belongs to the earlier element; a reversed entry measures from
@@ -105,8 +105,8 @@ TEST_F(TravelingLoad, AJointBelongsToTheEarlierElementAndReversedEntriesMeasureF
     Curve* second = members({c, b}, set);   // runs against the path
     appendTravelingPathElement(memberOf(first), 1);
     appendTravelingPathElement(memberOf(second), -1);
-    EXPECT_EQ(travelingPath.startNode, a);
-    EXPECT_EQ(travelingPath.endNode, c);
+    EXPECT_EQ(travelingLoad.path.startNode, a);
+    EXPECT_EQ(travelingLoad.path.endNode, c);
     double fraction = -1.0;
     EXPECT_EQ(locateOnTravelingPath(4.0, 0.0, &fraction), 0);
     EXPECT_DOUBLE_EQ(fraction, 1.0);
@@ -115,8 +115,8 @@ TEST_F(TravelingLoad, AJointBelongsToTheEarlierElementAndReversedEntriesMeasureF
     EXPECT_EQ(locateOnTravelingPath(10.5, 0.0, &fraction), -1);
 
     axles({0.0, 3.0, 20.0}, {-2.0, -5.0, -1.0});
-    travelingPositions.value = {4.0};   // loads at 4 (the joint), 7 and 24 (off the path)
-    travelingPositions.valid = 1, travelingPositions.lastCount = 1;
+    travelingLoadRun.positions.value = {4.0};   // loads at 4 (the joint), 7 and 24 (off the path)
+    travelingLoadRun.positions.valid = 1, travelingLoadRun.positions.lastCount = 1;
     collectAnalysisElements();
     convertTravelingLoadCase(0);
     ASSERT_EQ(memberLoadPieceCount, 2);
@@ -145,7 +145,7 @@ TEST_F(TravelingLoad, PickedCurvesChainIntoThePathForwardOrReversed) {
         for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = 0;
         for (Curve* k : curves) k->selected = 1;
     };
-    const TravelingPath& p = travelingPath;
+    const TravelingPath& p = travelingLoad.path;
     pickOnly({first, second, spring});
     {
         AnsweredMessageBoxes boxes;
@@ -202,17 +202,17 @@ TEST_F(TravelingLoad, TheUniformLoadCoversItsStretchWithFractionsByDirection) {
     PropertySet* set = section(E, A, I);
     appendTravelingPathElement(memberOf(members({a, b}, set)), 1);
     appendTravelingPathElement(memberOf(members({c, b}, set)), -1);
-    TravelingLoadPattern& p = travelingLoadPattern;
+    TravelingLoadPattern& p = travelingLoad.pattern;
     p.uniformLoadOn = 1, p.uniformStart = 0.0, p.uniformLength = 3.0;
     ASSERT_TRUE(computeUniformLoadCoverage(2.0));   // covers 2 .. 5
-    EXPECT_TRUE(travelingPath.covered[0]);
-    EXPECT_NEAR(travelingPath.startFraction[0], 0.5, 1e-15);
-    EXPECT_NEAR(travelingPath.endFraction[0], 0.0, 1e-15);
-    EXPECT_TRUE(travelingPath.covered[1]);
-    EXPECT_NEAR(travelingPath.startFraction[1], 5.0 / 6.0, 1e-15) << "exchanged: free from the far node";
-    EXPECT_NEAR(travelingPath.endFraction[1], 0.0, 1e-15);
+    EXPECT_TRUE(travelingLoad.path.covered[0]);
+    EXPECT_NEAR(travelingLoad.path.startFraction[0], 0.5, 1e-15);
+    EXPECT_NEAR(travelingLoad.path.endFraction[0], 0.0, 1e-15);
+    EXPECT_TRUE(travelingLoad.path.covered[1]);
+    EXPECT_NEAR(travelingLoad.path.startFraction[1], 5.0 / 6.0, 1e-15) << "exchanged: free from the far node";
+    EXPECT_NEAR(travelingLoad.path.endFraction[1], 0.0, 1e-15);
     ASSERT_TRUE(computeUniformLoadCoverage(-2.5));   // covers -2.5 .. 0.5
-    EXPECT_FALSE(travelingPath.covered[1]);
+    EXPECT_FALSE(travelingLoad.path.covered[1]);
     p.uniformLength = 0.0;
     EXPECT_FALSE(computeUniformLoadCoverage(2.0));
 }
@@ -227,7 +227,7 @@ TEST_F(TravelingLoad, TheResultantStandsAtTheLoadsCentre) {
     axles({0.0, 1.0}, {-1.0, 1.0});
     EXPECT_FALSE(std::isfinite(computeTravelingLoadResultant().offset));
     EXPECT_EQ(getTravelingReferenceOffset(), 0.0);
-    travelingLoadPattern.uniformLoadOn = 1, travelingLoadPattern.uniformStart = -2.0;
+    travelingLoad.pattern.uniformLoadOn = 1, travelingLoad.pattern.uniformStart = -2.0;
     EXPECT_EQ(getTravelingReferenceOffset(), -2.0) << "a leading uniform load";
 }
 
@@ -311,9 +311,9 @@ TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {
     const double L = 6.0, w = 2.0;
     simpleBeam(L, 2);
     axles({}, {});
-    TravelingLoadPattern& p = travelingLoadPattern;
+    TravelingLoadPattern& p = travelingLoad.pattern;
     p.uniformLoadOn = 1, p.uniformIntensity = -w, p.uniformStart = 0.0, p.uniformLength = 2 * L;
-    travelingPositions.segmentsPerElement = 10;
+    travelingLoadRun.positions.segmentsPerElement = 10;
     ASSERT_TRUE(buildMemberEnvelopes(2));
     EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[0], 1.0, true), w * L * L / 8, 1e-9);
     EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[1], 0.0, true), w * L * L / 8, 1e-9);
