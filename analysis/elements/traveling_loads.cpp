@@ -152,6 +152,7 @@ void initTravelingLoads() {
     p.speed = 1.0;
     p.loadDisplayFactor = 1.0;
     p.symbolScaleRatio = 1.0;
+    travelingLoad.library = TravelingLoadLibrary{};
     resizeTravelingPath(-1);
     travelingLoad.path.savedCount = 0;
     travelingLoad.path.savedStart = travelingLoad.path.savedEnd = nullptr;

@@ -48,10 +48,26 @@ struct TravelingPath {
     int32_t revision;                               // counts the path's changes
 };
 
-// The model's one traveling load and its path.
+// A named load train of the load library; the last entry of the library is
+// "User Defined", which keeps the user's own pattern while a library train is chosen.
+struct TravelingLoadLibraryEntry {
+    char name[256];
+    int16_t count;
+    int16_t uniformOn;
+    double position[travelingPointLoadLimit];
+    double magnitude[travelingPointLoadLimit];
+    double uniformValues[2];
+};
+struct TravelingLoadLibrary {
+    std::vector<TravelingLoadLibraryEntry> entries;   // entryCount library trains, then "User Defined"
+    int16_t selected;
+};
+
+// The model's one traveling load, its path and the library the panel offers.
 struct TravelingLoad {
     TravelingLoadPattern pattern;
     TravelingPath path;
+    TravelingLoadLibrary library;
 };
 extern TravelingLoad travelingLoad;
 
