@@ -8,6 +8,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/line_elements.h"
+#include "analysis/elements/traveling_loads.h"
 #include "analysis/elements/member_loads.h"
 #include "analysis/drivers/seepage_driver.h"
 #include "analysis/drivers/seepage_slope.h"
@@ -758,7 +759,7 @@ static bool writeLoadSymbolSettings() {
 // ---- Save sequence -----------------------------------------------------------------
 
 const char* unwritableModelData() {
-    if (movingLoadPathCount > 0) return "moving loads";
+    if (travelingLoad.path.elementCount > 0) return "moving loads";
     for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
         const PropertySet* set = attributeSetTables.propertySetTable[i];
         if (set->sectionMode == 2 && set->freeformGeometry) return "freeform sections";

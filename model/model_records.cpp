@@ -2,7 +2,7 @@
 // the arrays it owns; the records it only refers to belong to their tables.
 #include "model/model_records.h"
 
-#include "analysis/elements/line_elements.h"
+#include "analysis/elements/traveling_loads.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
@@ -273,7 +273,7 @@ static void freePerNodeArrays(Element* element) {
 
 void destroyElementRecord(Element* element) {
     if (!element) return;
-    forgetMovingLoadPathElement(element);
+    dropTravelingPathOfElement(element);
     discardEmbeddedBarsOfElement(element);
     if (isAnchorElement(element)) freeBlock(element->anchorAttachment);
     freeBlock(element->stagePropertySets);

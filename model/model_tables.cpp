@@ -3,7 +3,7 @@
 // the start-up, reset and clearing of the whole table set.
 #include "model/model_tables.h"
 
-#include "analysis/elements/line_elements.h"
+#include "analysis/elements/traveling_loads.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/connectivity_sets.h"
@@ -568,7 +568,7 @@ void clearModelTables() {
         attributeSetTables.loadSetCount = 0;
         attributeSetTables.loadCombinationCount = 0;
         copiedCurves.count = 0;
-        movingLoadPathCount = 0;
+        resizeTravelingPath(-1);
     } else {
         // Load sets and embedded members go first, so that destroying the elements
         // does not search them element by element.

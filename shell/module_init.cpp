@@ -7,6 +7,8 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/element_library.h"
 #include "analysis/elements/line_elements.h"
+#include "analysis/elements/traveling_loads.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "results/slope_stability.h"
 #include "analysis/solvers/solution_storage.h"
@@ -319,7 +321,8 @@ void resetToEmptyModel() {
     RUN(setRotationAngle(rotationAngleDegrees));
     RUN(freeLineElementResultArrays());
     RUN(resetResponseSpectrum());
-    RUN(resetMovingLoads());
+    RUN(initTravelingLoads());
+    RUN(initTravelingPositions());
     RUN(resetDestructiveModelling());
     RUN(resetAdaptiveRun());
     RUN(resetReactionDisplay());

@@ -20,6 +20,7 @@
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "analysis/drivers/time_log.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/unit_load_cases.h"
 #include "attributes/records/load_combinations.h"
 #include "model/analysis_kind.h"
@@ -240,6 +241,42 @@ void runUnitLoadCaseAnalysis() {
             applyUnitLoadCase(c);
             keepUnitLoadCaseValues(c);
         }
+        run.solvedCaseCount = cases;
+    }
+    finishSolutionStep(status);
+    endLinearRun();
+}
+
+void runTravelingLoadAnalysis() {
+    timingMarks[3] = 0;
+    prepareTravelingLoadPositions();
+    TravelingLoadRun& run = travelingLoadRun;
+    TravelingPositions& positions = travelingLoadRun.positions;
+    int32_t cases = (int32_t)positions.value.size();
+    run.solvedCaseCount = 0;
+    beginLinearRun(cases);
+    buildLoadVector(loadModeMovingLoad, 0.0);
+    beginSolution();
+    int16_t status = runPositiveDefiniteSolve(1);
+    auto takeCase = [&](int32_t c) {
+        std::copy(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + solveState.systemVectorLength,
+                  solveState.loadVector);
+        convertTravelingLoadCase(c);
+        computeLineElementResults();
+    };
+    if (status == statusSolved && solveState.loadCaseVectors && solveState.loadVector && cases > 0) {
+        int16_t combination = currentCombinationIndex;
+        currentCombinationIndex = -1;
+        for (int32_t c = 0; c < cases; ++c) {
+            if (!solveState.loadCaseVectors[c]) continue;
+            positions.currentPosition = c;
+            takeCase(c);
+            if (run.eachCase) run.eachCase(c);
+        }
+        positions.currentPosition = 0;
+        takeCase(0);
+        currentCombinationIndex = combination;
+        computeReactionsOfSolution();
         run.solvedCaseCount = cases;
     }
     finishSolutionStep(status);

@@ -14,6 +14,10 @@ void runLinearStaticAnalysis();
 void runLinearLoadCombinationAnalysis();
 // The unit-load cases of an influence line (analysis/drivers/unit_load_cases.h).
 void runUnitLoadCaseAnalysis();
+// Every position of the traveling load one case of one factorisation; the run's
+// visitor, when set, sees each case's member results, and the current position's
+// stand after the run.
+void runTravelingLoadAnalysis();
 // One linear structural solve of a coupled or stepped run, results written as a step of
 // its own and no time log; returns the step's status (disk-space failures included).
 int16_t solveStructuralStepLinear();

@@ -15,6 +15,7 @@
 #include "analysis/solvers/skyline_solver.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/drivers/staged_construction.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/unit_load_cases.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/nodal_loads.h"
@@ -124,6 +125,11 @@ void convertLoadCombinationCase(int16_t c) {
     memberLoadCase = -1;
 }
 
+void convertTravelingLoadCase(int32_t c) {
+    convertLoadSetsOrCombination();
+    applyTravelingLoadsAsMemberLoads(travelingShiftOfPosition(c));
+}
+
 void assembleNodalLoadVector() {
     if (!solveState.loadVector) return;
     std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
@@ -163,6 +169,15 @@ void buildLoadVector(int16_t mode, double) {
                 std::copy(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, solveState.loadCaseVectors[c]);
         }
         clearNodalLoads();
+        break;
+    case loadModeMovingLoad:
+        for (int32_t c = 0; c < solveState.multiLoadCaseCount && c < (int32_t)travelingLoadRun.positions.value.size(); ++c) {
+            convertTravelingLoadCase(c);
+            assembleNodalLoadVector();
+            if (solveState.loadCaseVectors && solveState.loadCaseVectors[c])
+                std::copy(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, solveState.loadCaseVectors[c]);
+        }
+        applyPrescribedDisplacements(1.0);
         break;
     case loadModeStaged:
         // Each stage's water table gives the elements their pore pressures.

@@ -29,6 +29,9 @@ void buildLoadVector(int16_t mode, double time);
 // The nodal loads and fixed-end forces of load combination c alone, kept as case c's,
 // its member loads tagged with the case for the diagrams.
 void convertLoadCombinationCase(int16_t c);
+// The model's own loads and the traveling load at position c, as the nodes' load slots,
+// fixed-end forces and member load pieces.
+void convertTravelingLoadCase(int32_t c);
 // Zeroes the load vector and adds every node's load slots at its DOF positions.
 void assembleNodalLoadVector();
 // The same without zeroing first.

@@ -24,6 +24,7 @@
 #include "analysis/drivers/adaptive_solution.h"
 #include "analysis/drivers/field_pass.h"
 #include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/drivers/nonlinear_dynamic_driver.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/drivers/seepage_driver.h"
@@ -270,6 +271,10 @@ void runDriver() {
     }
     if (isGeotechnicalConsolidation()) {
         runConsolidationAnalysis();
+        return;
+    }
+    if (isTravelingLoadRunDue() && !unitLoadRun.influenceLineMode) {
+        runTravelingLoadAnalysis();
         return;
     }
     if (unitLoadRun.influenceLineMode) {

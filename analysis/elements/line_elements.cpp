@@ -54,8 +54,6 @@ int32_t numberedNodeCount = 0;
 int32_t lineElementCount = 0;
 Element** numberedLineElements = nullptr;
 Node** numberedNodes = nullptr;
-Element** movingLoadPathElements = nullptr;
-int32_t movingLoadPathCount = 0;
 int32_t lineElementResultsOffset = 0;
 double* axisymmetricShellResults = nullptr;
 double* axisymmetricShellDisplacements = nullptr;
@@ -976,13 +974,3 @@ void solveLineElementModel() {
 }
 
 void initBucklingSettings() {}
-void resetMovingLoads() {}
-
-void forgetMovingLoadPathElement(const Element* element) {
-    for (int32_t i = 0; i < movingLoadPathCount; i++) {
-        if (movingLoadPathElements[i] != element) continue;
-        movingLoadPathElements = static_cast<Element**>(releaseBlock(movingLoadPathElements));
-        movingLoadPathCount = 0;
-        return;
-    }
-}

@@ -209,10 +209,3 @@ bool readAxisymmetricShellResults();
 void freeAxisymmetricShellResults();
 
 void initBucklingSettings();
-void resetMovingLoads();
-
-// The elements of the moving-load path, in travel order.
-extern Element** movingLoadPathElements;
-extern int32_t movingLoadPathCount;
-// Clears the whole path when the element lies in it.
-void forgetMovingLoadPathElement(const Element* element);

@@ -9,6 +9,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/elements/line_elements.h"
+#include "analysis/elements/traveling_loads.h"
 #include "attributes/records/local_axis_sets.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -81,8 +82,8 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     buildBar();
     saveModel();
     const std::string before = bytesOf(path());
-    movingLoadPathElements = allocateArray<Element*>(1);
-    movingLoadPathCount = 1;
+    resizeTravelingPath(1);
+    travelingLoad.path.elementCount = 1;
     modelFileState.modelModifiedFlag = 1;
     const std::string message =
         "The model holds moving loads, which this version of the program cannot save yet. The model file is left as "
@@ -101,8 +102,7 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(bytesOf(path()), before);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
-    movingLoadPathElements = static_cast<Element**>(releaseBlock(movingLoadPathElements));
-    movingLoadPathCount = 0;
+    resizeTravelingPath(-1);
 }
 
 class ResultsOfAnotherRun : public InRunningFrame<SavedLoads> {

@@ -1,0 +1,324 @@
+// The traveling load on textbook beams: the positions of a two-axle train, its
+// placement on the path, the moment and shear envelopes of a simple beam against their
+// closed forms and a brute force over the positions, the envelope merge's tags.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/frame_models.h"
+
+#include "analysis/drivers/load_vector.h"
+#include "analysis/drivers/traveling_load_run.h"
+#include "analysis/elements/member_loads.h"
+#include "analysis/elements/traveling_loads.h"
+#include "attributes/records/nodal_loads.h"
+#include "results/member_diagrams.h"
+#include "results/traveling_envelopes.h"
+#include "model/model_tables.h"
+#include "tests/support/test_support.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5;
+
+class TravelingLoad : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame2d);
+        initTravelingLoads();
+        initTravelingPositions();
+    }
+    void TearDown() override {
+        initTravelingLoads();
+        initTravelingPositions();
+        FrameModel::TearDown();
+    }
+    // A simply supported beam along x of n members, all on the path forward.
+    Curve* simpleBeam(double L, int n = 1) {
+        std::vector<Node*> nodes;
+        for (int k = 0; k <= n; ++k) nodes.push_back(node(L * k / n, 0));
+        Curve* beam = members(nodes, section(E, A, I));
+        nodes.front()->boundarySet = support(3);
+        nodes.back()->boundarySet = support(2);
+        for (int k = 0; k < n; ++k) appendTravelingPathElement(memberOf(beam, k), 1);
+        return beam;
+    }
+    static void axles(const std::vector<double>& positions, const std::vector<double>& magnitudes) {
+        TravelingLoadPattern& p = travelingLoad.pattern;
+        p.pointLoadCount = (int16_t)positions.size();
+        for (size_t i = 0; i < positions.size(); ++i) p.position[i] = positions[i], p.magnitude[i] = magnitudes[i];
+        p.applyTravelingLoad = 1;
+        travelingLoadRun.positions.valid = 0;
+    }
+    // The envelope's extreme among its points at ratio r.
+    static double envelopeAt(const EnvelopeCurve& curve, double r, bool upper) {
+        double best = upper ? -1e300 : 1e300;
+        bool found = false;
+        for (const EnvelopePoint& p : curve)
+            if (std::fabs(p.ratio - r) < 1e-12) best = upper ? std::max(best, p.value) : std::min(best, p.value), found = true;
+        EXPECT_TRUE(found) << "no envelope point at " << r;
+        return best;
+    }
+};
+
+// The positions put the last load on the path start first and every load on every
+// step point; values closer than a tenth of a step are one.
+TEST_F(TravelingLoad, PositionsPutEachLoadOnEveryStepPointOnce) {
+    simpleBeam(10.0);
+    axles({0.0, 1.0}, {-1.0, -1.0});
+    struct Case {
+        int16_t segments;
+        size_t count;
+    };
+    for (const Case& k : {Case{100, 111}, Case{1000, 1101}}) {
+        travelingLoadRun.positions.segmentsPerElement = k.segments;
+        travelingLoadRun.positions.valid = 0;
+        prepareTravelingLoadPositions();
+        const std::vector<double>& v = travelingLoadRun.positions.value;
+        ASSERT_EQ(v.size(), k.count) << k.segments;
+        EXPECT_NEAR(v.front(), -1.0, 1e-12) << "the last load on the path start";
+        EXPECT_NEAR(v.back(), 10.0, 1e-12);
+        for (size_t i = 1; i < v.size(); ++i) EXPECT_NEAR(v[i] - v[i - 1], 10.0 / k.segments, 1e-9);
+    }
+}
+
+// Seven loads on fifty path elements of a hundred segments: 35,007 positions, counted
+// past 32,767.
+TEST_F(TravelingLoad, PositionCountsOfLongPathsAreNotWrapped) {
+    simpleBeam(50.0, 50);
+    std::vector<double> at, p;
+    for (int i = 0; i < 7; ++i) at.push_back(i * 1.0013), p.push_back(-1.0);
+    axles(at, p);
+    prepareTravelingLoadPositions();
+    EXPECT_EQ(travelingLoadRun.positions.value.size(), 7u * 5001u);
+    EXPECT_EQ(travelingLoadRun.positions.lastCount, 35007);
+}
+
+// A distance on a joint belongs to the earlier element; a reversed entry measures from
+// its second node; a load on the joint is placed once.
+TEST_F(TravelingLoad, AJointBelongsToTheEarlierElementAndReversedEntriesMeasureFromTheirSecondNode) {
+    Node *a = node(0, 0), *b = node(4, 0), *c = node(10, 0);
+    PropertySet* set = section(E, A, I);
+    Curve* first = members({a, b}, set);
+    Curve* second = members({c, b}, set);   // runs against the path
+    appendTravelingPathElement(memberOf(first), 1);
+    appendTravelingPathElement(memberOf(second), -1);
+    EXPECT_EQ(travelingLoad.path.startNode, a);
+    EXPECT_EQ(travelingLoad.path.endNode, c);
+    double fraction = -1.0;
+    EXPECT_EQ(locateOnTravelingPath(4.0, 0.0, &fraction), 0);
+    EXPECT_DOUBLE_EQ(fraction, 1.0);
+    EXPECT_EQ(locateOnTravelingPath(1.0, 6.5, &fraction), 1);
+    EXPECT_NEAR(fraction, 1.0 - 3.5 / 6.0, 1e-15);
+    EXPECT_EQ(locateOnTravelingPath(10.5, 0.0, &fraction), -1);
+
+    axles({0.0, 3.0, 20.0}, {-2.0, -5.0, -1.0});
+    travelingLoadRun.positions.value = {4.0};   // loads at 4 (the joint), 7 and 24 (off the path)
+    travelingLoadRun.positions.valid = 1, travelingLoadRun.positions.lastCount = 1;
+    collectAnalysisElements();
+    convertTravelingLoadCase(0);
+    ASSERT_EQ(memberLoadPieceCount, 2);
+    EXPECT_EQ(memberLoadPieces[0].member, memberOf(first)->lineElementNumber);
+    EXPECT_NEAR(memberLoadPieces[0].x0, 4.0, 1e-12);
+    EXPECT_EQ(memberLoadPieces[1].member, memberOf(second)->lineElementNumber);
+    EXPECT_NEAR(memberLoadPieces[1].x0, 3.0, 1e-12) << "7 on the path is 3 from the second member's own first node";
+    clearNodalLoads();
+}
+
+// Picked curves become the path: a second curve meeting the first at its first node
+// goes in reversed; a curve off both ends is refused with the path kept; a spring is
+// passed over; a slip curve brings the curve it is linked to, once; Unassign and its
+// undo give the same path back.
+TEST_F(TravelingLoad, PickedCurvesChainIntoThePathForwardOrReversed) {
+    Node *a = node(0, 0), *b = node(4, 0), *c = node(-6, 0), *far = node(20, 0);
+    PropertySet* set = section(E, A, I);
+    Curve* first = members({a, node(2, 0), b}, set);
+    Curve* second = members({a, c}, set);
+    Curve* apart = members({far, node(25, 0)}, set);
+    Curve* spring = members({b, node(4, 3)}, section(E, A, I, elementSpring));
+    Curve* slip = members({b, node(8, 0)}, section(E, A, I, elementSlipBar));
+    Curve* beyond = members({b, node(8, 0)}, set);
+    slip->linkedCurve = beyond;
+    auto pickOnly = [&](std::initializer_list<Curve*> curves) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = 0;
+        for (Curve* k : curves) k->selected = 1;
+    };
+    const TravelingPath& p = travelingLoad.path;
+    pickOnly({first, second, spring});
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(assignTravelingPath());
+        EXPECT_TRUE(boxes.boxes().empty()) << "a spring is passed over without a word";
+    }
+    ASSERT_EQ(p.elementCount, 3);
+    EXPECT_EQ(p.element[0], memberOf(second));
+    EXPECT_EQ(p.direction[0], -1);
+    EXPECT_EQ(p.element[1], memberOf(first, 0));
+    EXPECT_EQ(p.element[2], memberOf(first, 1));
+    EXPECT_EQ(p.direction[2], 1);
+    EXPECT_EQ(p.startNode, c);
+    EXPECT_EQ(p.endNode, b);
+    EXPECT_NEAR(p.length[0], 6.0, 1e-12);
+
+    pickOnly({apart});
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(assignTravelingPath());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "A continuous traveling path cannot be formed by the selected curve(s).");
+    }
+    EXPECT_EQ(p.elementCount, 3);
+
+    pickOnly({slip, first});
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(assignTravelingPath());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The traveling load is already assigned to the selected curve.");
+    }
+    ASSERT_EQ(p.elementCount, 4);
+    EXPECT_EQ(p.element[3], memberOf(beyond));
+    EXPECT_EQ(p.endNode, beyond->nodes[1]);
+    pickOnly({slip, beyond});
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(assignTravelingPath()) << "the linked curve picked too: taken once, already on the path";
+
+    std::vector<Element*> before(p.element.begin(), p.element.begin() + p.elementCount);
+    unassignTravelingPath();
+    EXPECT_EQ(p.elementCount, 0);
+    EXPECT_EQ(p.startNode, nullptr);
+    restoreTravelingPath();
+    EXPECT_EQ(std::vector<Element*>(p.element.begin(), p.element.begin() + p.elementCount), before);
+    EXPECT_EQ(p.startNode, c);
+    EXPECT_EQ(p.endNode, beyond->nodes[1]);
+}
+
+// The uniform load's coverage: fractions left free at each end, exchanged on a reversed
+// entry; no length, no load.
+TEST_F(TravelingLoad, TheUniformLoadCoversItsStretchWithFractionsByDirection) {
+    Node *a = node(0, 0), *b = node(4, 0), *c = node(10, 0);
+    PropertySet* set = section(E, A, I);
+    appendTravelingPathElement(memberOf(members({a, b}, set)), 1);
+    appendTravelingPathElement(memberOf(members({c, b}, set)), -1);
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    p.uniformLoadOn = 1, p.uniformStart = 0.0, p.uniformLength = 3.0;
+    ASSERT_TRUE(computeUniformLoadCoverage(2.0));   // covers 2 .. 5
+    EXPECT_TRUE(travelingLoad.path.covered[0]);
+    EXPECT_NEAR(travelingLoad.path.startFraction[0], 0.5, 1e-15);
+    EXPECT_NEAR(travelingLoad.path.endFraction[0], 0.0, 1e-15);
+    EXPECT_TRUE(travelingLoad.path.covered[1]);
+    EXPECT_NEAR(travelingLoad.path.startFraction[1], 5.0 / 6.0, 1e-15) << "exchanged: free from the far node";
+    EXPECT_NEAR(travelingLoad.path.endFraction[1], 0.0, 1e-15);
+    ASSERT_TRUE(computeUniformLoadCoverage(-2.5));   // covers -2.5 .. 0.5
+    EXPECT_FALSE(travelingLoad.path.covered[1]);
+    p.uniformLength = 0.0;
+    EXPECT_FALSE(computeUniformLoadCoverage(2.0));
+}
+
+// The resultant of the train and its offset; loads summing to zero leave no offset.
+TEST_F(TravelingLoad, TheResultantStandsAtTheLoadsCentre) {
+    axles({0.0, 1.0, 4.0}, {-1.0, -2.0, -3.0});
+    TravelingResultant r = computeTravelingLoadResultant();
+    EXPECT_DOUBLE_EQ(r.resultant, -6.0);
+    EXPECT_NEAR(r.offset, 14.0 / 6.0, 1e-15);
+    EXPECT_DOUBLE_EQ(r.symbolValue, -4.5) << "capped at 1.5 x the largest load";
+    axles({0.0, 1.0}, {-1.0, 1.0});
+    EXPECT_FALSE(std::isfinite(computeTravelingLoadResultant().offset));
+    EXPECT_EQ(getTravelingReferenceOffset(), 0.0);
+    travelingLoad.pattern.uniformLoadOn = 1, travelingLoad.pattern.uniformStart = -2.0;
+    EXPECT_EQ(getTravelingReferenceOffset(), -2.0) << "a leading uniform load";
+}
+
+// Two crossing diagrams: the envelope has a point at the crossing, each side tagged
+// with its own position; equal diagrams take the later position's tags.
+TEST_F(TravelingLoad, MergedEnvelopesCrossWhereTheirDiagramsDoAndKeepTheirTags) {
+    EnvelopeCurve earlier{{0.0, 1.0, 0}, {1.0, 1.0, 0}}, later{{0.0, 0.0, 1}, {0.5, 1.0, 1}, {1.0, 2.0, 1}};
+    EnvelopeCurve upper = mergeEnvelopeCurve(later, earlier, true);
+    ASSERT_GE(upper.size(), 3u);
+    EXPECT_EQ(upper.front().tag, 0);
+    EXPECT_DOUBLE_EQ(upper.back().value, 2.0);
+    EXPECT_EQ(upper.back().tag, 1);
+    for (const EnvelopePoint& p : upper) {
+        EXPECT_GE(p.value, std::max(1.0, 2.0 * p.ratio) - 1e-12) << "at " << p.ratio;
+        if (p.ratio < 0.5) EXPECT_EQ(p.tag, 0) << p.ratio;
+        if (p.ratio > 0.5) EXPECT_EQ(p.tag, 1) << p.ratio;
+    }
+    EnvelopeCurve crossing{{0.0, 2.0, 4}, {1.0, 0.0, 4}};
+    EnvelopeCurve lower = mergeEnvelopeCurve(crossing, earlier, false);
+    ASSERT_EQ(lower.size(), 3u) << "start, crossing, end";
+    EXPECT_NEAR(lower[1].ratio, 0.5, 1e-15);
+    EXPECT_NEAR(lower[1].value, 1.0, 1e-15);
+    EXPECT_EQ(lower[0].tag, 0);
+    EXPECT_EQ(lower[2].tag, 4);
+    EnvelopeCurve same{{0.0, 1.0, 7}, {1.0, 1.0, 7}};
+    for (const EnvelopePoint& p : mergeEnvelopeCurve(same, earlier, true)) EXPECT_EQ(p.tag, 7);
+}
+
+// Simple beam L = 10, two axles P at d = 2, 100 segments: at every step point the
+// moment and shear envelopes are the closed-form maxima over the train's places and
+// the largest value of any position there; the absolute maximum (P/2L)(L - d/2)^2 at
+// x = 4.5 and 5.5.
+TEST_F(TravelingLoad, TwoAxlesOnASimpleBeamGiveTheClosedFormEnvelopes) {
+    const double L = 10.0, d = 2.0, P = 3.0;
+    simpleBeam(L);
+    axles({0.0, d}, {-P, -P});
+    ASSERT_TRUE(buildMemberEnvelopes(2));
+    const EnvelopeCurve& moment = travelingEnvelopes.maxEnvelope[0];
+    auto closedMoment = [&](double x) {
+        double m = P * x * (L - x) / L;
+        if (x + d <= L + 1e-12) m = std::max(m, P * x * (2 * L - 2 * x - d) / L);
+        if (x >= d - 1e-12) m = std::max(m, P * (L - x) * (2 * x - d) / L);
+        return m;
+    };
+    for (int k = 0; k <= 100; ++k) {
+        double x = k * L / 100;
+        EXPECT_NEAR(envelopeAt(moment, x / L, true), closedMoment(x), 1e-9) << "x " << x;
+    }
+    double peak = P / (2 * L) * (L - d / 2) * (L - d / 2);
+    EXPECT_NEAR(peak, 4.05 * P, 1e-12);
+    EXPECT_NEAR(envelopeAt(moment, 0.45, true), peak, 1e-9);
+    EXPECT_NEAR(envelopeAt(moment, 0.55, true), peak, 1e-9);
+    double extreme = 0.0;
+    int32_t at = findExtremePosition(true, &extreme);
+    EXPECT_NEAR(extreme, peak, 1e-9);
+    ASSERT_GE(at, 0);
+    double shift = travelingShiftOfPosition(at);
+    EXPECT_TRUE(std::fabs(shift - 4.5) < 1e-9 || std::fabs(shift - 3.5) < 1e-9) << "an axle at 4.5 or 5.5: " << shift;
+
+    // The brute force: every position's own moment at every step point.
+    std::vector<double> largest(101, -1e300);
+    ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) {
+        for (int k = 0; k <= 100; ++k) {
+            double x = k * L / 100;
+            largest[k] = std::max({largest[k], computeMemberDiagramValue(0, 2, x, false), computeMemberDiagramValue(0, 2, x, true)});
+        }
+    }));
+    for (int k = 0; k <= 100; ++k) EXPECT_NEAR(envelopeAt(moment, k / 100.0, true), largest[k], 1e-9) << k;
+
+    ASSERT_TRUE(buildMemberEnvelopes(1));
+    const EnvelopeCurve& shear = travelingEnvelopes.maxEnvelope[0];
+    for (int k = 0; k <= 80; ++k) {
+        double x = k * L / 100;
+        EXPECT_NEAR(envelopeAt(shear, x / L, true), P * (2 * L - 2 * x - d) / L, 1e-9) << "x " << x;
+    }
+}
+
+// A uniform train load longer than the span: the moment envelope at mid-span reaches
+// wL^2/8, the span fully covered.
+TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {
+    const double L = 6.0, w = 2.0;
+    simpleBeam(L, 2);
+    axles({}, {});
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    p.uniformLoadOn = 1, p.uniformIntensity = -w, p.uniformStart = 0.0, p.uniformLength = 2 * L;
+    travelingLoadRun.positions.segmentsPerElement = 10;
+    ASSERT_TRUE(buildMemberEnvelopes(2));
+    EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[0], 1.0, true), w * L * L / 8, 1e-9);
+    EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[1], 0.0, true), w * L * L / 8, 1e-9);
+    // At the quarter point the full cover gives w x (L - x) / 2 too: the largest.
+    EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[0], 0.5, true), w * 1.5 * 4.5 / 2, 1e-9);
+}
+
+}  // namespace
