@@ -21,6 +21,9 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
@@ -199,7 +202,13 @@ void runGreenhouseAnalysis() {
     performanceResultsPresent = 0;
     // The options steer the run: a reanalysis takes the kept matrix.
     solveState.reuseDecomposedMatrix = analysisSettings.reanalysis;
+    // An untitled house is named before its first run: the solve saves a modified model,
+    // through Save As while it has no file, and Cancel there runs nothing.
+    const bool untitled = !modelFileName[0] || !modelFilePath[0];
+    const int16_t keptModified = modelFileState.modelModifiedFlag;
+    if (untitled) modelFileState.modelModifiedFlag = 1;
     runSolveCommand();
+    if (untitled && (!modelFileName[0] || !modelFilePath[0])) modelFileState.modelModifiedFlag = keptModified;
 }
 
 void solveGreenhouseModel(int16_t position) {

@@ -985,6 +985,65 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
     }
 }
 
+// An untitled house is named before its first run: Solve > "Allowable Stress Analysis"
+// asks for a file after the solver options, proposing "untitled"; Cancel runs nothing
+// and leaves the house untitled and unmodified; a typed name saves it there and the run
+// solves it (R_A = P, M_A = PL).
+TEST_F(SolvedProjectAtLaunch, AnUntitledHouseIsNamedBeforeItsFirstRun) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    // The house as it stands before any save: no file and nothing changed.
+    modelFileName[0] = 0;
+    modelFilePath[0] = 0;
+    modelFileState.modelModifiedFlag = 0;
+    const std::string named = testSettingsFolder() + "/greenhouse-named-at-run.mtr";
+    std::remove(named.c_str());
+
+    static int fileDialogsAsked;
+    fileDialogsAsked = 0;
+    setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+        fileDialogsAsked += save ? 1 : 100;
+        answer->accept = false;
+    });
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && fileDialogsAsked == 0; ++turn) pumpOneMessage();
+        pumpFor(50);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(solverOptionsSeen.opened, 1);
+    EXPECT_EQ(fileDialogsAsked, 1) << "one Save As, after the options";
+    EXPECT_NE(analysisSetup.solutionState, statusSolved) << "Cancel runs nothing";
+    EXPECT_EQ(modelFileName[0], 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "a cancelled run changes nothing";
+
+    solverOptionsSeen = SolverOptionsSeen{};
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(named);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 60 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        EXPECT_TRUE(typing.typed());
+        EXPECT_NE(typing.offeredName().find("untitled"), std::string::npos) << typing.offeredName();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(std::string(modelFileName), "greenhouse-named-at-run.mtr");
+    if (lineElementCount == 1) expectTipLoadedCantileverReactions(L, P);
+    else ADD_FAILURE() << "members: " << lineElementCount;
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-untitled-named-at-run.png").c_str());
+    modelFileState.modelModifiedFlag = 0;
+}
+
 // "Dynamic Analysis" runs only with "Wind Load" and "Sudden Gust" both checked; without
 // them it says so, in the edition's text mode, and leaves the dynamic switch off.
 TEST_F(SolvedProjectAtLaunch, DynamicAnalysisWithoutTheSuddenGustIsRefused) {
