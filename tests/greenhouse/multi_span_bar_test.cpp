@@ -949,6 +949,19 @@ TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
     houseSetup.lengthUnit = 3;
     formatLengthUnitText(text);
     EXPECT_STREQ(text, "keep");
+    // Stresses and unit weights are newtons over the length unit squared and cubed.
+    const struct {
+        int16_t unit, kind;
+        const char* text;
+    } pictures[] = {
+        {0, unitPictureStress, "(N/m²)"},      {1, unitPictureStress, "(N/cm²)"},  {2, unitPictureStress, "(N/mm²)"},
+        {0, unitPictureUnitWeight, "(N/m³)"},  {2, unitPictureUnitWeight, "(N/mm³)"}, {1, unitPictureAngle, "(°)"},
+        {1, unitPictureLength, "(cm)"},        {0, 2, ""},                          {3, unitPictureStress, ""},
+    };
+    for (const auto& p : pictures) {
+        houseSetup.lengthUnit = p.unit;
+        EXPECT_EQ(unitPictureText(p.kind), p.text) << p.unit << " " << p.kind;
+    }
     houseSetup.lengthUnit = unit;
     greenhouseDefinition.sideHeight = side, generalSettingSheet.additions.placementTolerance = tolerance;
 }
@@ -1314,6 +1327,8 @@ struct GroundItemsAnswer {
         if (page) {
             expect(isCheckBoxChecked(page, undergroundWithoutItem) && open(page, undergroundWithoutItem), "fixed: Without");
             expect(!open(page, rafterDepthItem) && !shown(page, 32), "fixed: no rafter depth");
+            expect(!shown(page, 11) && !shown(page, 14) && !shown(page, 17) && !shown(page, 20) && !shown(page, 23),
+                   "fixed: no soil units");
             expect(!open(page, pedestalCheckItem) && !shown(page, groundModelDepthListItem) &&
                        !shown(page, pullOutResistanceItem),
                    "fixed: pedestal, depth and pull-out shut");
@@ -1325,16 +1340,29 @@ struct GroundItemsAnswer {
             pumpFor(50);
             expect(!open(page, undergroundWithoutItem), "springs: Without shut");
             expect(shown(page, pullOutResistanceItem) && !shown(page, groundModelDepthListItem), "springs: pull-out");
+            expect(shown(page, 11) && shown(page, 14) && shown(page, 17) && shown(page, 20) && shown(page, 23) &&
+                       shown(page, 65),
+                   "springs: the soil units");
+            expect(itemText(page, 11) == "(N/m²)" && itemText(page, 14) == "(N/m²)" && itemText(page, 17) == "(N/m²)" &&
+                       itemText(page, 65) == "(N/m²)",
+                   "springs: stresses in N/m²");
+            expect(itemText(page, 20) == "(°)" && itemText(page, 23) == "(N/m³)", "springs: degrees and N/m³");
+            saveScreenshot(window, "greenhouse-ground-page-spring-units");
             pressDialogItem(page, groundSolidItem);
             pumpFor(50);
             expect(itemText(page, 12) == "Poison's Ratio" || itemText(page, 12) == "포아슨 비", "solid: label 12");
             expect(itemText(page, groundSecondValueItem) == "0.1", "solid: its Poisson's ratio");
             expect(d.groundSpringValue == 250000, "the spring value kept");
             expect(shown(page, groundModelDepthListItem) && !shown(page, pullOutResistanceItem), "solid: depth list");
+            expect(shown(page, 11) && !shown(page, 14) && !shown(page, 65), "solid: no unit for the Poisson's ratio");
+            expect(!shown(page, 43) && !shown(page, 48), "solid: no pedestal units");
             expect(open(page, pedestalCheckItem) && !open(page, pedestalDiameterItem), "solid: pedestal shut");
             pressDialogItem(page, pedestalCheckItem);
             pumpFor(50);
             expect(d.concretePedestalOn == 1 && open(page, pedestalDiameterItem) && shown(page, 54), "pedestal open");
+            expect(shown(page, 43) && shown(page, 48) && itemText(page, 43) == "(N/m²)" &&
+                       itemText(page, 48) == "(N/m³)" && itemText(page, 54) == "(m)",
+                   "pedestal units");
             expect(!open(page, purlinDepthListItem) && !shown(page, purlinDepthPictureButton), "purlin depth shut");
             pressDialogItem(page, undergroundPurlinCheckItem);
             pumpFor(50);
