@@ -48,8 +48,27 @@ void computePullOutResistance() {
 }
 
 void formatLengthUnitText(char* buffer) {
-    static const char* const units[] = {"(m)", "(cm)", "(mm)"};
-    if (houseSetup.lengthUnit >= 0 && houseSetup.lengthUnit <= 2) std::strcpy(buffer, units[houseSetup.lengthUnit]);
+    const std::string text = unitPictureText(unitPictureLength);
+    if (!text.empty()) std::strcpy(buffer, text.c_str());
+}
+
+std::string unitPictureText(int16_t kind) {
+    static const char* const lengths[] = {"m", "cm", "mm"};
+    const int16_t u = houseSetup.lengthUnit;
+    if (u < 0 || u > 2) return "";
+    const std::string length = lengths[u];
+    switch (kind) {
+    case unitPictureLength: return "(" + length + ")";
+    case unitPictureAngle: return "(°)";
+    case unitPictureStress: return "(N/" + length + "²)";
+    case unitPictureUnitWeight: return "(N/" + length + "³)";
+    default: return "";
+    }
+}
+
+void showUnitPicture(WindowRef dialog, int16_t item, int16_t kind) {
+    const std::string text = unitPictureText(kind);
+    if (!text.empty()) setDialogItemText(dialog, item, text.c_str());
 }
 
 bool checkBracerLength(double length, double* limit) {
@@ -84,18 +103,24 @@ constexpr DialogItemTemplate groundPageItems[] = {
     {groundSpringsItem, itemRadioButton, "Spring model", 148, 34, 70, 10, 0},
     {groundSolidItem, itemRadioButton, "3D solid model", 148, 50, 76, 10, 0},
     {9, itemStaticText, "Elastic Modulus", 8, 78, 70, 10, 0},
-    {groundElasticModulusItem, itemEdit, "", 80, 76, 50, 12, 0},
+    {groundElasticModulusItem, itemEdit, "", 80, 76, 30, 12, 0},
+    {11, itemStaticText, "", 112, 78, 27, 10, 0},
     {12, itemStaticText, "Bearing stress coeff.", 8, 94, 70, 10, 0},
-    {groundSecondValueItem, itemEdit, "", 80, 92, 50, 12, 0},
+    {groundSecondValueItem, itemEdit, "", 80, 92, 30, 12, 0},
+    {14, itemStaticText, "", 112, 94, 27, 10, 0},
     {15, itemStaticText, "Cohesion coefficient", 8, 110, 70, 10, 0},
-    {groundCohesionItem, itemEdit, "", 80, 108, 50, 12, 0},
+    {groundCohesionItem, itemEdit, "", 80, 108, 30, 12, 0},
+    {17, itemStaticText, "", 112, 110, 27, 10, 0},
     {18, itemStaticText, "Internal friction angle", 140, 78, 74, 10, 0},
-    {groundFrictionAngleItem, itemEdit, "", 216, 76, 48, 12, 0},
+    {groundFrictionAngleItem, itemEdit, "", 216, 76, 28, 12, 0},
+    {20, itemStaticText, "", 246, 78, 24, 10, 0},
     {21, itemStaticText, "Unit weight", 140, 94, 74, 10, 0},
-    {groundUnitWeightItem, itemEdit, "", 216, 92, 48, 12, 0},
+    {groundUnitWeightItem, itemEdit, "", 216, 92, 28, 12, 0},
+    {23, itemStaticText, "", 246, 94, 24, 10, 0},
     {63, itemStaticText, "Pull-out resistace", 140, 110, 60, 10, 0},
-    {pullOutResistanceItem, itemEdit, "", 202, 108, 42, 12, 0},
-    {pullOutButtonItem, itemPushButton, "<<", 246, 108, 18, 12, 0},
+    {pullOutResistanceItem, itemEdit, "", 202, 108, 24, 12, 0},
+    {65, itemStaticText, "", 228, 110, 24, 10, 0},
+    {pullOutButtonItem, itemPushButton, "<<", 253, 108, 14, 12, 0},
     {soilTypeButtonItem, itemPushButton, "Selection of Ground Soil Type", 8, 126, 122, 14, 0},
     {24, itemStaticText, "Model depth", 140, 128, 46, 10, 0},
     {groundModelDepthListItem, itemComboBox, "", 188, 126, 24, 60, 0},
@@ -116,11 +141,13 @@ constexpr DialogItemTemplate groundPageItems[] = {
     {pedestalCircleItem, itemRadioButton, "Circle", 152, 178, 44, 10, itemStyleGroup},
     {pedestalSquareItem, itemRadioButton, "Square", 200, 178, 50, 10, 0},
     {41, itemStaticText, "Elastic modulus", 146, 198, 56, 10, 0},
-    {pedestalModulusItem, itemEdit, "", 204, 196, 44, 12, 0},
+    {pedestalModulusItem, itemEdit, "", 204, 196, 34, 12, 0},
+    {43, itemStaticText, "", 240, 198, 24, 10, 0},
     {44, itemStaticText, "Poison's ratio", 146, 212, 56, 10, 0},
     {pedestalPoissonItem, itemEdit, "", 204, 210, 44, 12, 0},
     {46, itemStaticText, "Unit weight", 146, 226, 56, 10, 0},
-    {pedestalUnitWeightItem, itemEdit, "", 204, 224, 44, 12, 0},
+    {pedestalUnitWeightItem, itemEdit, "", 204, 224, 34, 12, 0},
+    {48, itemStaticText, "", 240, 226, 24, 10, 0},
     {52, itemStaticText, "Diameter/width", 146, 240, 56, 10, 0},
     {pedestalDiameterItem, itemEdit, "", 204, 238, 44, 12, 0},
     {54, itemStaticText, "(m)", 250, 240, 14, 10, 0},
@@ -821,6 +848,8 @@ void updateGroundSupportItems(WindowRef window) {
     enableOnly(window, {9, groundElasticModulusItem, 12, groundSecondValueItem, 15, groundCohesionItem, 18,
                         groundFrictionAngleItem, 21, groundUnitWeightItem, 23, soilTypeButtonItem},
                elastic);
+    showOnly(window, {11, 17, 20, 23}, elastic);
+    showOnly(window, {14}, groundSupportKind == groundSprings);
     showOnly(window, {24, groundModelDepthListItem, 26}, solid);
     enableOnly(window, {24, groundModelDepthListItem, 26}, solid);
     showOnly(window, {63, pullOutResistanceItem, 65, pullOutButtonItem}, groundSupportKind == groundSprings);
@@ -833,7 +862,7 @@ void updateGroundSupportItems(WindowRef window) {
                         pedestalCircleItem, pedestalSquareItem, 52, pedestalDiameterItem, 55, pedestalTopListItem,
                         pedestalDepthPictureButton},
                pedestal);
-    showOnly(window, {54}, pedestal);
+    showOnly(window, {43, 48, 54}, pedestal);
     const bool purlin = d.undergroundPurlinOn != 0;
     enableOnly(window, {58, purlinDepthListItem}, purlin);
     enableAndShow(window, {purlinDepthPictureButton}, purlin);
@@ -858,7 +887,10 @@ void checkUndergroundRafter(WindowRef window) {
 void initGroundSupportPage(WindowRef window) {
     const GreenhouseDefinition& d = greenhouseDefinition;
     if (greenhouseKoreanTexts) setGroundPageKoreanTexts(window);
-    setUnitLabels(window, {32, 54});
+    for (int16_t item : {32, 54}) showUnitPicture(window, item, unitPictureLength);
+    for (int16_t item : {11, 14, 17, 43, 65}) showUnitPicture(window, item, unitPictureStress);
+    showUnitPicture(window, 20, unitPictureAngle);
+    for (int16_t item : {23, 48}) showUnitPicture(window, item, unitPictureUnitWeight);
     {
         const uint8_t kept = messageSuppressionFlag;
         messageSuppressionFlag = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
@@ -111,6 +112,13 @@ extern GeneralSettingSheetState generalSettingSheet;
 
 // "(m)", "(cm)" or "(mm)" by the house's length unit; another unit leaves the buffer.
 void formatLengthUnitText(char* buffer);
+// The unit a value item stands in, shown beside it: a length and its powers by the house's
+// length unit, forces in newtons.
+enum UnitPictureKind : int16_t { unitPictureLength = 1, unitPictureAngle = 6, unitPictureStress = 7, unitPictureUnitWeight = 8 };
+// The unit's text, such as "(N/m²)"; empty for a kind or length unit without one.
+std::string unitPictureText(int16_t kind);
+// Puts the unit's text into the static item; a kind without one leaves it.
+void showUnitPicture(WindowRef dialog, int16_t item, int16_t kind);
 // A side bracer stands on the side wall: it may be no longer than the wall is high, and
 // its middle must leave half its length below and above, within the tolerance.
 bool checkBracerLength(double length, double* limit);

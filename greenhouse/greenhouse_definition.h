@@ -90,6 +90,9 @@ struct GreenhouseDefinition {
     // the concrete pedestal's material.
     double undergroundRafterDepth;
     double pedestalElasticModulus, pedestalPoissonRatio, pedestalUnitWeight;
+    // How far the solid ground's box reaches around the house, also drawn as its depth
+    // (0 while no box is built).
+    double groundBoxMargin;
 };
 // The default wind and snow factors; the low-house force coefficients keep their values.
 void resetGreenhouseLoadFactors(GreenhouseLoadFactors& factors);

@@ -1,8 +1,8 @@
 // The greenhouse Solve menu and its "Solver Options" dialog (template 7037): the plain
 // and buckling runs set their switches and go through the solve command of the general
 // drivers.
-// LEAST: the performance analysis, its curve, the site measurement and its replay are
-// not built: they say so plainly; the runs take the general model file.
+// LEAST: the performance sweep (after its design variables), its curve, the site
+// measurement and its replay are not built: they say so plainly; the runs take the general model file.
 #include "greenhouse/greenhouse_solve.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -19,8 +19,13 @@
 #include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/list_editing_dialog.h"
+#include "greenhouse/performance_table.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
@@ -175,6 +180,16 @@ void runBucklingItem() {
     bucklingAnalysisActive = 0;
 }
 
+// Item 5: the sweep's design variables first, kept for Cancel there; the sweep itself
+// is not built and says so after O.K.
+void runPerformanceAnalysis() {
+    const PerformanceCurveTable& t = performanceCurveTable();
+    if (t.rafterCountAxisLength == 0 && t.sectionAxisLength == 0) startPerformanceCurveTable();
+    backupDesignVariables(true);
+    if (showDesignVariableDialog(currentViewWindow) != 1) return;
+    reportChosenItemNotAvailable(performanceItem);
+}
+
 }  // namespace
 
 bool askGreenhouseSolverOptions() {
@@ -199,7 +214,13 @@ void runGreenhouseAnalysis() {
     performanceResultsPresent = 0;
     // The options steer the run: a reanalysis takes the kept matrix.
     solveState.reuseDecomposedMatrix = analysisSettings.reanalysis;
+    // An untitled house is named before its first run: the solve saves a modified model,
+    // through Save As while it has no file, and Cancel there runs nothing.
+    const bool untitled = !modelFileName[0] || !modelFilePath[0];
+    const int16_t keptModified = modelFileState.modelModifiedFlag;
+    if (untitled) modelFileState.modelModifiedFlag = 1;
     runSolveCommand();
+    if (untitled && (!modelFileName[0] || !modelFilePath[0])) modelFileState.modelModifiedFlag = keptModified;
 }
 
 void solveGreenhouseModel(int16_t position) {
@@ -208,7 +229,7 @@ void solveGreenhouseModel(int16_t position) {
     case limitStateItem: runPlainAnalysis(true); break;
     case dynamicItem: runDynamicItem(); break;
     case bucklingItem: runBucklingItem(); break;
-    case performanceItem:
+    case performanceItem: runPerformanceAnalysis(); break;
     case performanceResultsItem:
     case siteMeasurementItem:
     case siteReplayItem: reportChosenItemNotAvailable(position); break;

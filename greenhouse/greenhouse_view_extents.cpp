@@ -132,6 +132,26 @@ void drawGreenhouseFloorOutline() {
         projectPointToWindow(corner, at);
         lineToPoint(at[0], at[1]);
     }
+    if (groundModelDisplay != groundModelHidden) {
+        // The solid ground's box under the floor: its bottom and its four upright edges.
+        const double depth = greenhouseDefinition.groundBoxMargin;
+        const auto lowered = [depth](const double* c, int32_t* p) {
+            const double q[3] = {c[0], c[1] - depth, c[2]};
+            projectPointToWindow(q, p);
+        };
+        lowered(o.corners[3], at);
+        moveToPoint(at[0], at[1]);
+        for (const auto& corner : o.corners) {
+            lowered(corner, at);
+            lineToPoint(at[0], at[1]);
+        }
+        for (const auto& corner : o.corners) {
+            projectPointToWindow(corner, at);
+            moveToPoint(at[0], at[1]);
+            lowered(corner, at);
+            lineToPoint(at[0], at[1]);
+        }
+    }
     selectBlackPen();
     releaseWindowDc();
 }

@@ -15,6 +15,8 @@ constexpr int16_t menuItemSlots = 20;
 constexpr int16_t lastRealMenuItem = 7, lastCountMenuItem = 10;
 constexpr bool isCountMenuItem(int16_t code) { return code > lastRealMenuItem && code <= lastCountMenuItem; }
 constexpr bool isSectionMenuItem(int16_t code) { return code > lastCountMenuItem && code <= menuItemListCount; }
+// The lists the performance table's axes start from.
+constexpr int16_t rafterCountListCode = 8, rafterSectionListCode = 11, purlinSectionListCode = 12;
 
 struct MenuItemList {
     int16_t count, defaultEntry;

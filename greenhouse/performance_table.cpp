@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t rafterCountListCode = 8, rafterSectionListCode = 11;
 constexpr double sameSectionTolerance = 1e-5;
 
 PerformanceCurveTable tableState{};
@@ -64,6 +63,29 @@ void sortPerformanceCurveTable() {
         t.sectionAreaKeys[i] = before.sectionAreaKeys[k];
         t.rafterSectionSizes[i] = before.rafterSectionSizes[k], t.rafterSectionWalls[i] = before.rafterSectionWalls[k];
         t.purlinSectionSizes[i] = before.purlinSectionSizes[k], t.purlinSectionWalls[i] = before.purlinSectionWalls[k];
+    }
+}
+
+void backupDesignVariables(bool save) {
+    PerformanceCurveTable& t = tableState;
+    PerformanceCurveTable::AxesBackup& b = t.backup;
+    if (save) {
+        b.rafterCountAxisLength = t.rafterCountAxisLength, b.sectionAxisLength = t.sectionAxisLength;
+        b.purlinVariationMode = t.purlinVariationMode, b.purlinSectionRatio = t.purlinSectionRatio;
+    } else {
+        t.rafterCountAxisLength = b.rafterCountAxisLength, t.sectionAxisLength = b.sectionAxisLength;
+        t.purlinVariationMode = b.purlinVariationMode, t.purlinSectionRatio = b.purlinSectionRatio;
+    }
+    for (int16_t i = 0; i < designVariableRows; ++i) {
+        if (save) {
+            b.rafterCounts[i] = t.rafterCountAxis[i];
+            b.rafterSizes[i] = t.rafterSectionSizes[i], b.rafterWalls[i] = t.rafterSectionWalls[i];
+            b.purlinSizes[i] = t.purlinSectionSizes[i], b.purlinWalls[i] = t.purlinSectionWalls[i];
+        } else {
+            t.rafterCountAxis[i] = b.rafterCounts[i];
+            t.rafterSectionSizes[i] = b.rafterSizes[i], t.rafterSectionWalls[i] = b.rafterWalls[i];
+            t.purlinSectionSizes[i] = b.purlinSizes[i], t.purlinSectionWalls[i] = b.purlinWalls[i];
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 constexpr int16_t performanceAxisCapacity = 200;
+// The entries of each axis the design-variable dialog shows and edits.
+constexpr int16_t designVariableRows = 20;
 
 struct PerformanceCurveTable {
     int32_t performanceTableOffset;         // where the next write puts the table
@@ -22,6 +24,15 @@ struct PerformanceCurveTable {
     double tableHouseLength;
     double purlinSectionRatio;
     std::vector<std::vector<double>> performanceValues;   // a row per rafter count
+    // The axes as the design-variable dialog found them (the lengths, the entries it
+    // shows, the purlin variation and ratio), for its Cancel.
+    struct AxesBackup {
+        int16_t rafterCountAxisLength, sectionAxisLength, purlinVariationMode;
+        double purlinSectionRatio;
+        int16_t rafterCounts[designVariableRows];
+        double rafterSizes[designVariableRows], rafterWalls[designVariableRows];
+        double purlinSizes[designVariableRows], purlinWalls[designVariableRows];
+    } backup;
 };
 PerformanceCurveTable& performanceCurveTable();
 
@@ -40,6 +51,8 @@ bool addPerformanceCurveSection(double size, double wall);
 bool addPerformanceCurveRafterCount(int16_t count);
 // The house's rafter section and rafter count added to the axes.
 void addPerformanceCurveEntry();
+// True keeps the axes as they stand, false puts the kept ones back.
+void backupDesignVariables(bool save);
 
 // The table block as the model file holds it after its results: ten 16-bit words (the two
 // axis lengths, the purlin mode, seven times -1), the rafter counts, the five section

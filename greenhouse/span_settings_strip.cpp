@@ -17,6 +17,7 @@
 #include "model/model_records.h"
 
 #include "platform/device_contexts.h"
+#include "platform/dialog_item_pointer.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -211,7 +212,7 @@ const SectionListRow* sectionRowOfButton(int16_t button) {
     return nullptr;
 }
 
-SpanSettingsStripState stripState = {0, 0, {0, 0, 0, 0}, 0, {}, 0, -1, -1, 0, 0, "", {0, 0}, 0, 0, 0};
+SpanSettingsStripState stripState = {0, 0, {0, 0, 0, 0}, 0, {}, 0, -1, -1, 0, 0, "", {0, 0}, 0, 0, 0, -1, {0, 0, 0, 0}};
 
 // Values the bar's own writing puts in a control are no command.
 struct QuietStrip {
@@ -227,6 +228,8 @@ bool insideRect(const PixelRect& r, int32_t x, int32_t y) {
 // The pointer over the bar's face or a label: the item under it framed while it is there.
 void stripPointerMoved(int32_t x, int32_t y) {
     if (isMouseButtonDown()) return;
+    // Off the swatches, on the bar's face: no swatch is under the pointer.
+    frameSwatchHover(multiSpanBar, -1);
     int16_t over = -1;
     for (int16_t k = 0; k < stripState.hoverRectCount && over < 0; ++k)
         if (insideRect(stripState.hoverRects[k], x, y)) over = k;
@@ -544,7 +547,11 @@ PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& width) {
 void frameMultiSpanBarItem(const PixelRect* rect) {
     if (!multiSpanBar || !isWindow(multiSpanBar)) return;
     if (!rect) {
-        if (stripState.shieldFramed) invalidateWindow(multiSpanBar, true);
+        if (stripState.shieldFramed) {
+            invalidateWindow(multiSpanBar, true);
+            // The repaint takes the swatch outline too.
+            stripState.framedSwatch = -1;
+        }
         stripState.shieldFramed = 0;
         stripState.framedRect = -1;
         return;
@@ -554,6 +561,32 @@ void frameMultiSpanBarItem(const PixelRect* rect) {
     toggleBarHoverFrame(multiSpanBar, *rect);
     stripState.shieldFramed = 1;
 }
+
+void frameSwatchHover(WindowRef bar, int16_t swatch) {
+    SpanSettingsStripState& s = stripState;
+    const bool live = bar && isWindow(bar);
+    if (swatch >= 0 && swatch == s.framedSwatch) return;
+    if (s.framedSwatch >= 0 && live) toggleBarHoverFrame(bar, s.framedSwatchRect);
+    s.framedSwatch = -1;
+    if (swatch < 0 || swatch > lastColourSwatch - firstColourSwatch || !live) return;
+    PixelRect r = {0, 0, 0, 0};
+    getDialogItemClientRect(bar, firstColourSwatch + swatch, &r);
+    if (r.right <= r.left) return;
+    // Just outside the swatch, on the bar's face, where the button does not paint over it.
+    s.framedSwatchRect = {r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+    toggleBarHoverFrame(bar, s.framedSwatchRect);
+    s.framedSwatch = swatch;
+}
+
+namespace {
+
+// Every swatch tells the bar when the pointer comes onto it.
+void swatchPointerHook(WindowRef bar, int16_t item) {
+    if (isMouseButtonDown()) return;
+    frameSwatchHover(bar, (int16_t)(item - firstColourSwatch));
+}
+
+}  // namespace
 
 double builtWindShieldWidth() {
     const GreenhouseFrameLists& f = greenhouseFrames;
@@ -713,6 +746,10 @@ void createMultiSpanBar() {
     setCheckBox(multiSpanBar, spansSideBeamCheck, d.sideBeamOn != 0);
     selectComboItem(getDialogItem(multiSpanBar, spansButtressCountList), d.buttressCount);
     recordHoverRects();
+    frameSwatchHover(multiSpanBar, -1);
+    // Watching a swatch again adds no second watch.
+    for (int16_t item = firstColourSwatch; item <= lastColourSwatch; ++item)
+        watchDialogItemPointer(multiSpanBar, item, swatchPointerHook);
 }
 
 bool adjustRafterLinesForSubsidiaries() {

@@ -55,6 +55,9 @@ struct SpanSettingsStripState {
     uint8_t warningShown;
     int32_t blinkTimer;
     int16_t blinkStepsLeft;
+    // The colour swatch under the pointer, outlined (-1 none), and its outline's rectangle.
+    int16_t framedSwatch;
+    PixelRect framedSwatchRect;
 };
 SpanSettingsStripState& spanSettingsStripState();
 
@@ -70,6 +73,9 @@ void updateButtressHeightItems();
 PixelRect shieldWidthHoverRect(const PixelRect& label, const PixelRect& specifiedWidth);
 // The frame around the item on (a null rectangle removes it, the bar repainted).
 void frameMultiSpanBarItem(const PixelRect* rect);
+// The outline around the colour swatch of the index (0 for item 165 on) on the bar, the
+// one shown before taken off; -1 only takes it off.
+void frameSwatchHover(WindowRef bar, int16_t swatch);
 void placeMultiSpanBar();
 void closeMultiSpanBar();
 

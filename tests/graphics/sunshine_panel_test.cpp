@@ -8,6 +8,7 @@
 #include "graphics/views/light_sources.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shade_objects.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
@@ -1132,3 +1133,24 @@ TEST(RegionTable, RowsCarryTheirLoadsAndPlaces) {
 }
 
 }  // namespace
+
+// The scene draws shade objects when any curtain or the crops are on, and none once all
+// are off again (the mark is worked afresh, not only raised).
+TEST(ShadeObjects, AnyCurtainOrTheCropsMarkTheSceneAsHavingShadeObjects) {
+    const ShadeCurtainsAndCrops kept = shadeCurtainsAndCrops;
+    const struct {
+        int curtain;   // -1 none
+        bool crops;
+        uint8_t marked;
+    } cases[] = {{-1, false, 0}, {0, false, 1}, {1, false, 1}, {2, false, 1}, {3, false, 1}, {-1, true, 1}, {-1, false, 0}};
+    for (const auto& c : cases) {
+        ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+        for (uint8_t& on : d.curtainOn) on = 0;
+        if (c.curtain >= 0) d.curtainOn[c.curtain] = 1;
+        d.cropOn = c.crops ? 1 : 0;
+        updateShadeObjectsFlag();
+        EXPECT_EQ(hasShadeObjects, c.marked) << c.curtain << " " << c.crops;
+    }
+    shadeCurtainsAndCrops = kept;
+    updateShadeObjectsFlag();
+}

@@ -361,6 +361,22 @@ TEST_F(GreenhouseProject, TheWireframeGroundPlaneOutlinesTheFloorBeyondEachFootB
             EXPECT_EQ(pixelAt(s.x, s.y) != empty, shown && s.line) << s.what << std::hex << " " << pixelAt(s.x, s.y);
         if (shown) saveScreenshot(currentViewWindow, "greenhouse-wireframe-floor-outline");
     }
+    // The solid ground's box shown, 1.5 m deep as its margin: its bottom runs that far under
+    // the floor and its upright edges stand at the floor's ends.
+    greenhouseDefinition.groundBoxMargin = 1.5;
+    groundModelDisplay = groundModelSimple;
+    redrawGraphicView(-1, false, false);
+    pumpFor(100);
+    const ColorRef empty = background();
+    const Sample box[] = {
+        {"the box's bottom", -6, -1.51, true}, {"the box's left edge", -9, -0.8, true},
+        {"inside the box", -6, -0.8, false},   {"below the box", -6, -2.2, false},
+    };
+    for (const Sample& s : box)
+        EXPECT_EQ(pixelAt(s.x, s.y) != empty, s.line) << s.what << std::hex << " " << pixelAt(s.x, s.y);
+    saveScreenshot(currentViewWindow, "greenhouse-wireframe-ground-box-outline");
+    groundModelDisplay = groundModelHidden;
+    greenhouseDefinition.groundBoxMargin = 0;
 }
 
 TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {

@@ -27,6 +27,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/property_sheets.h"
@@ -40,6 +41,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -644,6 +646,61 @@ TEST_F(MultiSpanBar, TheColourTableShowsTheSwatchesAndASwatchPicksItsKindsColour
     EXPECT_EQ(def().memberColorCodes[3], 5);
 }
 
+ColorRef stripPixel(int32_t x, int32_t y) {
+    DcRef dc = getWindowDc(multiSpanBar);
+    const ColorRef c = dc ? getPixelColor(dc, x, y) : 0;
+    if (dc) releaseDc(dc);
+    return c;
+}
+
+// The pointer coming onto a colour swatch outlines it on the bar's face, 2 pixels out from
+// the button; a move within it keeps the outline, onto the next swatch the outline moves
+// with it, and on the bar's face away from the swatches it goes, the face as it was. (The
+// colour table lies past the right edge of a 1280-pixel display, where the frame cuts the
+// bar off: the test brings the first two swatches into the part on the screen.)
+TEST_F(MultiSpanBar, ThePointerOverAColourSwatchOutlinesItAndOffTheSwatchesTheOutlineGoes) {
+    static const SpanSettingsStripState& s = spanSettingsStripState();
+    pumpFor(50);
+    PixelRect first, second, outer;
+    getDialogItemClientRect(multiSpanBar, firstColourSwatch, &first);
+    getWindowRect(multiSpanBar, &outer);
+    const int32_t shift = std::min<int32_t>(0, outer.right - outer.left - 200 - first.left);
+    for (int16_t item = firstColourSwatch; item <= firstColourSwatch + 1; ++item) offsetDialogItem(multiSpanBar, item, shift, 0);
+    pumpFor(50);
+    getDialogItemClientRect(multiSpanBar, firstColourSwatch, &first);
+    getDialogItemClientRect(multiSpanBar, firstColourSwatch + 1, &second);
+    static int32_t x, y;
+    const int32_t firstY = (first.top + first.bottom) / 2, secondY = (second.top + second.bottom) / 2;
+    static ColorRef face;
+    face = stripPixel(first.left - 2, firstY);
+    static const ColorRef inverted = face ^ 0xffffff;
+    ASSERT_EQ(stripPixel(second.left - 2, secondY), face);
+    ASSERT_EQ(s.framedSwatch, -1);
+
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, (first.left + first.right) / 2, firstY));
+    x = first.left - 2, y = firstY;
+    ASSERT_TRUE(pumpUntil([] { return stripPixel(x, y) == inverted; }, 5000));
+    EXPECT_EQ(s.framedSwatch, 0);
+    EXPECT_EQ(stripPixel(first.left - 3, firstY), inverted);
+    EXPECT_EQ(stripPixel(first.left - 1, firstY), face) << "a pixel of face between outline and swatch";
+    EXPECT_EQ(stripPixel(first.left - 4, firstY), face);
+    EXPECT_EQ(stripPixel((first.left + first.right) / 2, first.top - 3), inverted);
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, first.left + 2, firstY));
+    pumpFor(50);
+    EXPECT_EQ(stripPixel(x, y), inverted) << "a move within the swatch keeps its outline";
+    saveScreenshot(multiSpanBar, "greenhouse-swatch-hover-outline");
+
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, (second.left + second.right) / 2, secondY));
+    x = second.left - 2, y = secondY;
+    ASSERT_TRUE(pumpUntil([] { return stripPixel(x, y) == inverted; }, 5000));
+    EXPECT_EQ(s.framedSwatch, 1);
+    EXPECT_EQ(stripPixel(first.left - 2, firstY), face) << "the first swatch's outline is gone";
+
+    ASSERT_TRUE(simulateMouseMove(multiSpanBar, 1, 1));
+    ASSERT_TRUE(pumpUntil([] { return s.framedSwatch == -1 && stripPixel(x, y) == face; }, 5000));
+    EXPECT_EQ(stripPixel(first.left - 2, firstY), face);
+}
+
 // Dialog 7072 answered: radios of several kinds clicked and the transparency moved.
 struct FrameColourAnswer {
     static inline bool on = false;
@@ -892,6 +949,19 @@ TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
     houseSetup.lengthUnit = 3;
     formatLengthUnitText(text);
     EXPECT_STREQ(text, "keep");
+    // Stresses and unit weights are newtons over the length unit squared and cubed.
+    const struct {
+        int16_t unit, kind;
+        const char* text;
+    } pictures[] = {
+        {0, unitPictureStress, "(N/m²)"},      {1, unitPictureStress, "(N/cm²)"},  {2, unitPictureStress, "(N/mm²)"},
+        {0, unitPictureUnitWeight, "(N/m³)"},  {2, unitPictureUnitWeight, "(N/mm³)"}, {1, unitPictureAngle, "(°)"},
+        {1, unitPictureLength, "(cm)"},        {0, 2, ""},                          {3, unitPictureStress, ""},
+    };
+    for (const auto& p : pictures) {
+        houseSetup.lengthUnit = p.unit;
+        EXPECT_EQ(unitPictureText(p.kind), p.text) << p.unit << " " << p.kind;
+    }
     houseSetup.lengthUnit = unit;
     greenhouseDefinition.sideHeight = side, generalSettingSheet.additions.placementTolerance = tolerance;
 }
@@ -1257,6 +1327,8 @@ struct GroundItemsAnswer {
         if (page) {
             expect(isCheckBoxChecked(page, undergroundWithoutItem) && open(page, undergroundWithoutItem), "fixed: Without");
             expect(!open(page, rafterDepthItem) && !shown(page, 32), "fixed: no rafter depth");
+            expect(!shown(page, 11) && !shown(page, 14) && !shown(page, 17) && !shown(page, 20) && !shown(page, 23),
+                   "fixed: no soil units");
             expect(!open(page, pedestalCheckItem) && !shown(page, groundModelDepthListItem) &&
                        !shown(page, pullOutResistanceItem),
                    "fixed: pedestal, depth and pull-out shut");
@@ -1268,16 +1340,29 @@ struct GroundItemsAnswer {
             pumpFor(50);
             expect(!open(page, undergroundWithoutItem), "springs: Without shut");
             expect(shown(page, pullOutResistanceItem) && !shown(page, groundModelDepthListItem), "springs: pull-out");
+            expect(shown(page, 11) && shown(page, 14) && shown(page, 17) && shown(page, 20) && shown(page, 23) &&
+                       shown(page, 65),
+                   "springs: the soil units");
+            expect(itemText(page, 11) == "(N/m²)" && itemText(page, 14) == "(N/m²)" && itemText(page, 17) == "(N/m²)" &&
+                       itemText(page, 65) == "(N/m²)",
+                   "springs: stresses in N/m²");
+            expect(itemText(page, 20) == "(°)" && itemText(page, 23) == "(N/m³)", "springs: degrees and N/m³");
+            saveScreenshot(window, "greenhouse-ground-page-spring-units");
             pressDialogItem(page, groundSolidItem);
             pumpFor(50);
             expect(itemText(page, 12) == "Poison's Ratio" || itemText(page, 12) == "포아슨 비", "solid: label 12");
             expect(itemText(page, groundSecondValueItem) == "0.1", "solid: its Poisson's ratio");
             expect(d.groundSpringValue == 250000, "the spring value kept");
             expect(shown(page, groundModelDepthListItem) && !shown(page, pullOutResistanceItem), "solid: depth list");
+            expect(shown(page, 11) && !shown(page, 14) && !shown(page, 65), "solid: no unit for the Poisson's ratio");
+            expect(!shown(page, 43) && !shown(page, 48), "solid: no pedestal units");
             expect(open(page, pedestalCheckItem) && !open(page, pedestalDiameterItem), "solid: pedestal shut");
             pressDialogItem(page, pedestalCheckItem);
             pumpFor(50);
             expect(d.concretePedestalOn == 1 && open(page, pedestalDiameterItem) && shown(page, 54), "pedestal open");
+            expect(shown(page, 43) && shown(page, 48) && itemText(page, 43) == "(N/m²)" &&
+                       itemText(page, 48) == "(N/m³)" && itemText(page, 54) == "(m)",
+                   "pedestal units");
             expect(!open(page, purlinDepthListItem) && !shown(page, purlinDepthPictureButton), "purlin depth shut");
             pressDialogItem(page, undergroundPurlinCheckItem);
             pumpFor(50);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog_bridge.h"
+#include "platform/dialog_item_pointer.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -739,6 +740,50 @@ TEST_F(DialogItems, ANegativeTipIndexHidesTheTipShown) {
     EXPECT_TRUE(isToolTipShown());
     updateToolTipForWindow(dialog, -1);
     EXPECT_TRUE(pumpUntil([] { return !isToolTipShown(); }, 2000));
+}
+
+// The pointer coming onto a watched control tells the hook the dialog and the control
+// (the control takes the event, so the dialog's own pointer messages never see it);
+// watching again changes only the hook, a null hook stops the watch, and an unwatched
+// control tells nothing.
+struct PointerHeard {
+    static inline std::vector<std::pair<WindowRef, int16_t>> calls;
+    static inline int16_t second = 0;
+    static void first(WindowRef d, int16_t item) { calls.push_back({d, item}); }
+    static void other(WindowRef, int16_t item) { second = item; }
+};
+TEST_F(DialogItems, AWatchedControlTellsItsHookWhenThePointerComesOntoIt) {
+    PointerHeard::calls.clear();
+    PointerHeard::second = 0;
+    EXPECT_FALSE(watchDialogItemPointer(dialog, 4321, PointerHeard::first)) << "no such control";
+    ASSERT_TRUE(watchDialogItemPointer(dialog, 1, PointerHeard::first));
+    ASSERT_TRUE(watchDialogItemPointer(dialog, 1, PointerHeard::first));
+    const auto moveOnto = [this](int16_t item) {
+        PixelRect r;
+        getDialogItemClientRect(dialog, item, &r);
+        EXPECT_TRUE(simulateMouseMove(dialog, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(50);
+    };
+    moveOnto(2);
+    EXPECT_TRUE(PointerHeard::calls.empty()) << "an unwatched control";
+    moveOnto(1);
+    ASSERT_FALSE(PointerHeard::calls.empty());
+    EXPECT_EQ(PointerHeard::calls.front().first, dialog);
+    for (const auto& call : PointerHeard::calls) EXPECT_EQ(call.second, 1);
+    const size_t heardOnce = PointerHeard::calls.size();
+    EXPECT_LE(heardOnce, 2u) << "one watch: the entry and the move, not twice each";
+
+    ASSERT_TRUE(watchDialogItemPointer(dialog, 1, PointerHeard::other));
+    moveOnto(2);
+    moveOnto(1);
+    EXPECT_EQ(PointerHeard::second, 1);
+    EXPECT_EQ(PointerHeard::calls.size(), heardOnce) << "the hook was changed";
+
+    PointerHeard::second = 0;
+    ASSERT_TRUE(watchDialogItemPointer(dialog, 1, nullptr));
+    moveOnto(2);
+    moveOnto(1);
+    EXPECT_EQ(PointerHeard::second, 0) << "the watch was stopped";
 }
 
 TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {

@@ -14,6 +14,8 @@
 #include "analysis/options/buckling_analysis_options.h"
 #include "analysis/drivers/buckling_run.h"
 #include "analysis/solvers/eigen_extraction.h"
+#include "greenhouse/list_editing_dialog.h"
+#include "greenhouse/performance_table.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "session/tool_state.h"
@@ -985,6 +987,65 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
     }
 }
 
+// An untitled house is named before its first run: Solve > "Allowable Stress Analysis"
+// asks for a file after the solver options, proposing "untitled"; Cancel runs nothing
+// and leaves the house untitled and unmodified; a typed name saves it there and the run
+// solves it (R_A = P, M_A = PL).
+TEST_F(SolvedProjectAtLaunch, AnUntitledHouseIsNamedBeforeItsFirstRun) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    // The house as it stands before any save: no file and nothing changed.
+    modelFileName[0] = 0;
+    modelFilePath[0] = 0;
+    modelFileState.modelModifiedFlag = 0;
+    const std::string named = testSettingsFolder() + "/greenhouse-named-at-run.mtr";
+    std::remove(named.c_str());
+
+    static int fileDialogsAsked;
+    fileDialogsAsked = 0;
+    setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+        fileDialogsAsked += save ? 1 : 100;
+        answer->accept = false;
+    });
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && fileDialogsAsked == 0; ++turn) pumpOneMessage();
+        pumpFor(50);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(solverOptionsSeen.opened, 1);
+    EXPECT_EQ(fileDialogsAsked, 1) << "one Save As, after the options";
+    EXPECT_NE(analysisSetup.solutionState, statusSolved) << "Cancel runs nothing";
+    EXPECT_EQ(modelFileName[0], 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "a cancelled run changes nothing";
+
+    solverOptionsSeen = SolverOptionsSeen{};
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(named);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 60 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        EXPECT_TRUE(typing.typed());
+        EXPECT_NE(typing.offeredName().find("untitled"), std::string::npos) << typing.offeredName();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_TRUE(std::filesystem::exists(named));
+    EXPECT_EQ(std::string(modelFileName), "greenhouse-named-at-run.mtr");
+    if (lineElementCount == 1) expectTipLoadedCantileverReactions(L, P);
+    else ADD_FAILURE() << "members: " << lineElementCount;
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-untitled-named-at-run.png").c_str());
+    modelFileState.modelModifiedFlag = 0;
+}
+
 // "Dynamic Analysis" runs only with "Wind Load" and "Sudden Gust" both checked; without
 // them it says so, in the edition's text mode, and leaves the dynamic switch off.
 TEST_F(SolvedProjectAtLaunch, DynamicAnalysisWithoutTheSuddenGustIsRefused) {
@@ -1469,8 +1530,120 @@ std::vector<bool> frameModelDisplayMarks() {
 
 }  // namespace
 
-// Solve > "성능 해석", "현장 계측" and "현장 기록 재생" say plainly that they are not
-// available and run nothing. "성능 해석 결과" stays grey until a performance sweep is
+// Dialog 7036 as the user answers it: the rafter counts cut to 3, the purlins shown, a
+// purlin size typed as it stands and then another, "Constant", and the button.
+struct DesignVariablesAnswer {
+    static inline int16_t press = itemCancel;
+    static inline bool on = false;
+    static inline std::vector<std::string> faults;
+    static inline std::vector<std::string> names;
+    static inline int16_t rowsAfterCount = -1, modeAfterSame = -1, modeAfterOther = -1, constantRows = -1;
+    static inline bool countHiddenForPurlins = false, ratioGreyedWhenVariable = false;
+    static int16_t shownRows(WindowRef d) {
+        int16_t n = 0;
+        for (int16_t i = 0; i < 20; ++i) n += isWindowVisible(getDialogItem(d, itemsFirstValueEdit + i)) ? 1 : 0;
+        return n;
+    }
+    static void answer(WindowRef d, uint16_t number) {
+        if (number != designVariableTemplate) return;
+        on = true;
+        pumpFor(50);
+        WindowRef list = getDialogItem(d, itemsChoiceList);
+        names.clear();
+        char text[64];
+        for (int32_t k = 0; k < getControlStringCount(list); ++k) {
+            getControlString(list, k, text, sizeof text);
+            names.push_back(text);
+        }
+        typeIntoDialogItem(d, itemsCountEdit, "3");
+        pumpFor(50);
+        rowsAfterCount = shownRows(d);
+        chooseComboEntryByKeys(d, itemsChoiceList, "도리 단면");
+        pumpFor(50);
+        countHiddenForPurlins = !isWindowVisible(getDialogItem(d, itemsCountEdit)) &&
+                                isWindowVisible(getDialogItem(d, purlinVariationGroup)) && isCheckBoxChecked(d, purlinRatioRadio);
+        getDialogItemText(d, itemsFirstValueEdit, text);
+        typeIntoDialogItem(d, itemsFirstValueEdit, text);
+        pumpFor(50);
+        modeAfterSame = performanceCurveTable().purlinVariationMode;
+        typeIntoDialogItem(d, itemsFirstValueEdit, "60");
+        pumpFor(50);
+        modeAfterOther = performanceCurveTable().purlinVariationMode;
+        ratioGreyedWhenVariable = isCheckBoxChecked(d, purlinVariableRadio) && !isWindowEnabled(getDialogItem(d, purlinRatioEdit));
+        clickDialogItem(d, purlinConstantRadio);
+        pumpFor(50);
+        constantRows = shownRows(d);
+        saveScreenshot(d, "greenhouse-design-variables");
+        pressDialogItem(d, press);
+    }
+};
+
+// Solve > "성능 해석" opens the design variables of the sweep (dialog 7036) on a table
+// started from the menu-item lists: the rafter counts cut to 3 show three rows; the
+// purlin sections replace the count by their variation group, "Ratio to rafter section"
+// on; typing a purlin size as it stands keeps the ratio, another size makes the purlins
+// "Variable sections" with the ratio greyed; "Constant" shows row 1 alone with every
+// purlin section equal to it. Cancel puts every axis, the mode and the ratio back and
+// runs nothing; O.K. keeps the edits, sorted, and says the sweep is not available yet.
+TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisEditsItsDesignVariablesAndCancelPutsThemBack) {
+    REQUIRE_WINDOW_SYSTEM();
+    tipLoadedCantilever(4.0, 7.0);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    startPerformanceCurveTable();
+    const PerformanceCurveTable before = performanceCurveTable();
+    ASSERT_GT(before.rafterCountAxisLength, 3);
+    ASSERT_GT(before.sectionAxisLength, 1);
+    ASSERT_EQ(before.purlinVariationMode, 1);
+    for (int16_t press : {itemCancel, itemOk}) {
+        SCOPED_TRACE(press == itemOk ? "O.K." : "Cancel");
+        DesignVariablesAnswer::press = press, DesignVariablesAnswer::on = false;
+        setModalDialogObserver(DesignVariablesAnswer::answer);
+        std::vector<std::string> notices;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
+            ASSERT_TRUE(pumpUntil([] { return DesignVariablesAnswer::on; }, 5000));
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        }
+        setModalDialogObserver(nullptr);
+        using A = DesignVariablesAnswer;
+        EXPECT_EQ(A::names, (std::vector<std::string>{"서까래 개수", "서까래 단면", "도리 단면"}));
+        EXPECT_EQ(A::rowsAfterCount, 3);
+        EXPECT_TRUE(A::countHiddenForPurlins);
+        EXPECT_EQ(A::modeAfterSame, 1) << "a size typed as it stands";
+        EXPECT_EQ(A::modeAfterOther, 2);
+        EXPECT_TRUE(A::ratioGreyedWhenVariable);
+        EXPECT_EQ(A::constantRows, 1);
+        const PerformanceCurveTable& t = performanceCurveTable();
+        if (press == itemCancel) {
+            EXPECT_TRUE(notices.empty());
+            EXPECT_EQ(t.rafterCountAxisLength, before.rafterCountAxisLength);
+            EXPECT_EQ(t.purlinVariationMode, 1);
+            EXPECT_EQ(t.purlinSectionRatio, before.purlinSectionRatio);
+            for (int16_t i = 0; i < before.sectionAxisLength && i < designVariableRows; ++i) {
+                EXPECT_EQ(t.purlinSectionSizes[i], before.purlinSectionSizes[i]) << i;
+                EXPECT_EQ(t.purlinSectionWalls[i], before.purlinSectionWalls[i]) << i;
+            }
+        } else {
+            EXPECT_EQ(notices, std::vector<std::string>{"The command \"성능 해석\" is not available in this version of "
+                                                        "the program yet."});
+            EXPECT_EQ(t.rafterCountAxisLength, 3);
+            EXPECT_EQ(t.purlinVariationMode, 3);
+            for (int16_t i = 1; i < t.sectionAxisLength; ++i) {
+                EXPECT_EQ(t.purlinSectionSizes[i], t.purlinSectionSizes[0]) << i;
+                EXPECT_EQ(t.purlinSectionWalls[i], t.purlinSectionWalls[0]) << i;
+            }
+            EXPECT_TRUE(std::is_sorted(t.rafterCountAxis, t.rafterCountAxis + 3));
+        }
+    }
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    modelFileState.modelModifiedFlag = 0;
+}
+
+// Solve > "현장 계측" and "현장 기록 재생" say plainly that they are not available and
+// run nothing. "성능 해석 결과" stays grey until a performance sweep is
 // stored with the model (set here, as a project file holding one would), then says the
 // same; a new run writes the model afresh and greys it again. The run is the
 // cantilever's: R_A = P and M_A = PL.
@@ -1496,7 +1669,7 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
         EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
         return shown;
     };
-    const char* const unbuilt[] = {"성능 해석", "현장 계측", "현장 기록 재생"};
+    const char* const unbuilt[] = {"현장 계측", "현장 기록 재생"};
     for (const char* item : unbuilt) {
         SCOPED_TRACE(item);
         EXPECT_EQ(chosenItemNotices(item),
