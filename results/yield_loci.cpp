@@ -1,0 +1,142 @@
+#include "results/yield_loci.h"
+
+#include "analysis/constitutive/yield_functions.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+
+#include <cmath>
+
+double trackbarPositionToImageScale(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
+
+int32_t imageScaleToTrackbarPosition(double scale) {
+    if (!(scale > 0.0)) return 0;
+    return (int32_t)(6000.0 + 2000.0 * std::log2(scale));
+}
+
+void meridianDirection(Meridian meridian, double d[3]) {
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
+    switch (meridian) {
+    case Meridian::compression: d[0] = 1 / r6, d[1] = 1 / r6, d[2] = -2 / r6; break;
+    case Meridian::extension: d[0] = 2 / r6, d[1] = -1 / r6, d[2] = -1 / r6; break;
+    case Meridian::shear: d[0] = 1 / r2, d[1] = 0, d[2] = -1 / r2; break;
+    }
+}
+
+namespace {
+
+bool hasYieldFunction(int16_t code) {
+    switch (code) {
+    case materialVonMises: case materialTresca: case materialMohrCoulomb: case materialDruckerPrager:
+    case materialHoekBrown: case materialCamClay: case materialModifiedCamClay: return true;
+    default: return false;
+    }
+}
+
+// The strength reduction of the search, in force for one evaluation.
+struct ReductionScope {
+    uint8_t active;
+    double factor;
+    ReductionScope(double reduction) : active(strengthReductionActive), factor(strengthReductionFactor) {
+        if (reduction > 1.0) strengthReductionActive = 1, strengthReductionFactor = reduction;
+        else strengthReductionActive = 0;
+    }
+    ~ReductionScope() { strengthReductionActive = active, strengthReductionFactor = factor; }
+};
+
+}  // namespace
+
+double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[3], double p0, double reduction) {
+    PropertySet layout = *set;
+    double stress[6] = {0, 0, 0, 0, 0, 0};
+    if (set->elementType == elementSolid) {
+        stress[0] = principal[0], stress[1] = principal[1], stress[2] = principal[2];
+    } else {
+        if (layout.elementType == elementPlaneStress) layout.elementType = elementPlaneStrain;
+        stress[0] = principal[0], stress[1] = principal[1], stress[3] = principal[2];
+    }
+    ReductionScope scope(reduction);
+    YieldEvaluation evaluation;
+    evaluateYieldFunction(&layout, 0, stress, &evaluation);
+    if (isCamClayModel((MaterialModelCode)set->materialModel)) return evaluation.equivalent - p0;
+    return evaluation.equivalent - getYieldStrengthTerm(&layout, 0);
+}
+
+double solveSurfaceRadius(const PropertySet* set, double p, const double d[3], double p0, double reduction) {
+    if (!set || !hasYieldFunction(set->materialModel)) return -1.0;
+    auto f = [&](double r) {
+        const double s[3] = {p + r * d[0], p + r * d[1], p + r * d[2]};
+        return yieldFunctionOfPrincipals(set, s, p0, reduction);
+    };
+    if (f(0.0) >= 0.0) return 0.0;
+    double scale = std::fabs(p) + std::fabs(p0) + getYieldStrengthTerm(set, 0);
+    if (!(scale > 0.0) || scale > 1e28) scale = 1.0;
+    double lo = 0.0, hi = scale * 1e-3;
+    int grow = 0;
+    while (f(hi) < 0.0) {
+        lo = hi, hi *= 2.0;
+        if (++grow > 200) return -1.0;
+    }
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, double p0, double reduction) {
+    double d[3];
+    meridianDirection(meridian, d);
+    const double r = solveSurfaceRadius(set, p, d, p0, reduction);
+    // A unit deviatoric direction of length r has J2 = r^2 / 2.
+    return r < 0.0 ? -1.0 : std::sqrt(1.5) * r;
+}
+
+double evaluateCamClayLocus(const PropertySet* set, double p, double p0) {
+    if (p < 1e-6 || p >= p0) return 0.0;
+    const double M = set->parameters.criticalStateFriction[0];
+    if (set->materialModel == materialModifiedCamClay) return M * std::sqrt(std::fmax(0.0, p * (p0 - p)));
+    return M * p * std::log(p0 / p);
+}
+
+bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out) {
+    *out = EnvelopeRanges{0, 0, 0, 0, 0, 0, false};
+    if (!set) return false;
+    const int16_t code = set->materialModel;
+    if (code == materialVonMises || code == materialTresca) {
+        out->X = pLast;
+        out->Z = solveLocusDeviator(set, Meridian::compression, pLast, 0, reduction);
+        out->E = out->Z;
+        out->I = solveLocusDeviator(set, Meridian::shear, pLast, 0, reduction);
+        out->f = sign * pLast > 0 ? 0.0 : 1.0;
+        if (std::fabs(out->X) < 1e-29) out->X = out->Z > 0 ? out->Z : 1.0;
+        return out->Z > 0;
+    }
+    if (code == materialMohrCoulomb || code == materialDruckerPrager || code == materialHoekBrown) {
+        // The apex: the tension-side mean stress where the compression meridian closes.
+        double lo = 0.0, hi = 1.0;
+        auto open = [&](double p) { return solveLocusDeviator(set, Meridian::compression, p, 0, reduction) > 0; };
+        if (!open(0.0)) return false;
+        int grow = 0;
+        while (open(hi)) {
+            lo = hi, hi *= 2.0;
+            if (++grow > 100) return false;
+        }
+        for (int i = 0; i < 200 && hi - lo > 1e-14 * hi; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (open(mid) ? lo : hi) = mid;
+        }
+        out->apex = 0.5 * (lo + hi);
+        out->frictional = true;
+        out->X = std::fabs(out->apex - pLast);
+        if (out->X < 1e-29) out->X = out->apex > 0 ? out->apex : 1.0;
+        const double end = out->apex - out->X;
+        out->Z = solveLocusDeviator(set, Meridian::compression, end, 0, reduction);
+        out->E = solveLocusDeviator(set, Meridian::extension, end, 0, reduction);
+        out->I = solveLocusDeviator(set, Meridian::shear, end, 0, reduction);
+        out->f = sign > 0 ? 1.0 - out->apex / out->X : out->apex / out->X;
+        out->f = std::fmin(1.0, std::fmax(0.0, out->f));
+        return out->Z > 0;
+    }
+    return false;
+}

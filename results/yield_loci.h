@@ -1,0 +1,47 @@
+// The numbers behind the yield-surface window: its image-scale trackbar, the yield locus of
+// a material in mean-stress and deviator-stress space and the points of its failure surface
+// in principal stress space. Every locus and surface point is solved from the analysis's
+// own yield function, so that what is drawn is where the analysis yields. Stresses are
+// tension positive; p is the mean stress, q = sqrt(3 J2).
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+
+// The logarithmic image scale: 6000 is 1, every 2000 doubles or halves it (0 to 12000 is
+// 1/8 to 8).
+double trackbarPositionToImageScale(int32_t position);
+int32_t imageScaleToTrackbarPosition(double scale);
+
+// The deviatoric directions of the meridians (unit vectors of principal stress): the
+// compression meridian (two principal stresses equal, the third most compressive), the
+// extension meridian and the shear meridian (the middle stress the mean).
+enum class Meridian : uint8_t { compression, extension, shear };
+void meridianDirection(Meridian meridian, double direction[3]);
+
+// The analysis's yield function of principal stresses: the equivalent stress less the
+// strength; negative inside. Cam-clay compares with the preconsolidation pressure p0
+// (compression positive). Plane-stress sets are read in their plane-strain layout, which
+// carries the third principal stress. reduction > 1 applies a strength reduction by it.
+double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[3], double p0, double reduction);
+// The distance along the unit deviatoric direction from the hydrostatic point p at which the
+// yield function vanishes; 0 where the hydrostatic point itself has yielded, -1 when there
+// is no surface that way (a material without a yield function).
+double solveSurfaceRadius(const PropertySet* set, double p, const double direction[3], double p0, double reduction);
+// q of the locus on a meridian at mean stress p (tension positive); -1 without a surface.
+double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, double p0, double reduction);
+// The Cam-clay loci in compression-positive mean stress p: q = M p ln(p0 / p), and for the
+// modified model q = M sqrt(p (p0 - p)); 0 outside 0 < p < p0.
+double evaluateCamClayLocus(const PropertySet* set, double p, double p0);
+
+// The ranges of the envelope plot for a material, from the last step's mean stress pLast
+// (tension positive): the p extent X from the apex (a, the tension-side mean stress where a
+// frictional locus starts; 0 for the others), the compression-meridian deviator Z there,
+// the extension and shear meridian values E and I, and the place f (0 to 1) of the q axis
+// across the plot for the sign s (-1 with compression positive).
+struct EnvelopeRanges {
+    double X, Z, E, I, apex, f;
+    bool frictional;
+};
+bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out);
