@@ -46,6 +46,11 @@ struct ReductionScope {
 
 }  // namespace
 
+double inscribedDeviator(double compression, double extension) {
+    const double Z = compression, E = extension, d = Z * Z + E * E - Z * E;
+    return d > 0.0 ? 0.866025 * Z * E / std::sqrt(d) : 0.0;
+}
+
 double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[3], double p0, double reduction) {
     PropertySet layout = *set;
     double stress[6] = {0, 0, 0, 0, 0, 0};
@@ -133,7 +138,7 @@ bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, doubl
         const double end = out->apex - out->X;
         out->Z = solveLocusDeviator(set, Meridian::compression, end, 0, reduction);
         out->E = solveLocusDeviator(set, Meridian::extension, end, 0, reduction);
-        out->I = solveLocusDeviator(set, Meridian::shear, end, 0, reduction);
+        out->I = inscribedDeviator(out->Z, out->E);
         out->f = sign > 0 ? 1.0 - out->apex / out->X : out->apex / out->X;
         out->f = std::fmin(1.0, std::fmax(0.0, out->f));
         return out->Z > 0;

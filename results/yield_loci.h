@@ -35,10 +35,15 @@ double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, d
 // modified model q = M sqrt(p (p0 - p)); 0 outside 0 < p < p0.
 double evaluateCamClayLocus(const PropertySet* set, double p, double p0);
 
+// The radius of the circle inscribed in the hexagon of a frictional criterion whose
+// compression and extension meridians stand at these deviators.
+double inscribedDeviator(double compression, double extension);
+
 // The ranges of the envelope plot for a material, from the last step's mean stress pLast
 // (tension positive): the p extent X from the apex (a, the tension-side mean stress where a
 // frictional locus starts; 0 for the others), the compression-meridian deviator Z there,
-// the extension and shear meridian values E and I, and the place f (0 to 1) of the q axis
+// the extension meridian E and the inscribed circle I (the shear meridian for
+// von Mises and Tresca), and the place f (0 to 1) of the q axis
 // across the plot for the sign s (-1 with compression positive).
 struct EnvelopeRanges {
     double X, Z, E, I, apex, f;

@@ -265,7 +265,7 @@ void openYieldSurfaceWindow() {
     fill(yieldBallSizeCombo, balls, 9, ball);
     fill(yieldCubeSizeCombo, cubes, 6, cube);
     const int methodCount = modelUsesCamClay() ? 4 : 2;
-    if (view.plotKind >= methodCount) view.plotKind = 0;
+    if (view.plotKind >= methodCount) view.plotKind = plotYieldSurface;
     fill(yieldDisplayMethodCombo, methods, methodCount, view.plotKind);
     setCheck(yieldFailureEnvelopeCheck, view.showFailureEnvelope != 0);
     setCheck(yieldDataProbeCheck, view.dataProbe != 0);
@@ -346,7 +346,7 @@ void stepYieldSurfaceStep(int16_t back) {
 
 void syncYieldSurfaceDisplayItems() {
     if (!yieldSurfaceWindow) return;
-    const bool surface = view.plotKind == 0;
+    const bool surface = view.plotKind == plotYieldSurface;
     const PropertySet* set = pickedStressPoint().propertySet;
     const bool camClay = set && isCamClayModel((MaterialModelCode)set->materialModel);
     enableCheck(yieldPrincipalAxisCheck, surface, view.showPrincipalAxes != 0);
@@ -363,11 +363,21 @@ void syncYieldSurfaceDisplayItems() {
         setDialogItemText(yieldSurfaceWindow, yieldPhiPlaneField, text);
         messageSuppressionFlag = 0;
     }
-    enableCheck(yieldTransparencyCheck, view.plotKind == 0 || view.plotKind == 2, view.transparencyRendering != 0);
+    enableCheck(yieldTransparencyCheck, view.plotKind == plotYieldSurface || view.plotKind == plotStateBoundarySurface, view.transparencyRendering != 0);
+}
+
+void setPlotKind(int16_t kind) {
+    if (kind < 0 || kind > 3 || kind == view.plotKind) return;
+    std::copy(view.viewRotation, view.viewRotation + 9, view.kindRotation[view.plotKind]);
+    view.kindViewKept[view.plotKind] = 1;
+    view.plotKind = kind;
+    if (view.kindViewKept[kind]) std::copy(view.kindRotation[kind], view.kindRotation[kind] + 9, view.viewRotation);
+    else applyPresetYieldSurfaceView();
+    syncYieldSurfaceDisplayItems();
 }
 
 void applyPresetYieldSurfaceView() {
-    const double* preset = view.plotKind == 0 ? plotFrame : view.plotKind == 2 ? boundarySurfacePresetRotation : nullptr;
+    const double* preset = view.plotKind == plotYieldSurface ? plotFrame : view.plotKind == plotStateBoundarySurface ? boundarySurfacePresetRotation : nullptr;
     if (preset) {
         for (int r = 0; r < 3; ++r) {
             const double* row = preset + 3 * r;
@@ -410,11 +420,7 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         if (entry < 0) break;
         if (control == yieldBallSizeCombo && entry < 9) view.stressBallSize = ballSizes[entry];
         else if (control == yieldCubeSizeCombo && entry < 6) view.stressCubeSize = cubeSizes[entry];
-        else if (control == yieldDisplayMethodCombo && entry != view.plotKind) {
-            view.plotKind = (int16_t)entry;
-            if (entry == 2) applyPresetYieldSurfaceView();
-            syncYieldSurfaceDisplayItems();
-        }
+        else if (control == yieldDisplayMethodCombo && entry != view.plotKind) setPlotKind((int16_t)entry);
         redrawYieldSurfaceWindow();
         break;
     }
@@ -486,7 +492,7 @@ void redrawYieldSurfaceWindow() {
     if (!pickedStressPoint().element) {
         selectFontBySizeCode(12);
         drawTextAt(10, 20, clickText);
-    } else if (view.plotKind == 1) {
+    } else if (view.plotKind == plotEnvelopeCurve) {
         drawEnvelopeCurves(area);
     } else if (pickedStressPoint().propertySet) {
         // The plots in principal stress space and of the Cam-clay state: the point's values.
@@ -560,8 +566,17 @@ void drawEnvelopeCurves(const PixelRect& area) {
                     });
                 };
                 meridian(Meridian::extension, rgbColor(128, 128, 128));
-                meridian(Meridian::shear, rgbColor(0, 0, 255));
                 meridian(Meridian::compression, rgbColor(0, 0, 0));
+                // The inscribed circle's cone.
+                drawInColour(rgbColor(0, 0, 255), [&] {
+                    moveToPoint(xa, y0);
+                    for (double t : fractions) {
+                        const double p = r.apex - t * r.X;
+                        const double q = inscribedDeviator(solveLocusDeviator(set, Meridian::compression, p, 0, reduction),
+                                                           solveLocusDeviator(set, Meridian::extension, p, 0, reduction));
+                        lineToPoint((int32_t)(xA + s * p * scale), row(std::max(q, 0.0)));
+                    }
+                });
                 // The meridian through the point, when it lies above the shear meridian.
                 const double distance = std::fabs(r.apex - pTension);
                 const double R = distance > 1e-29 ? r.X / distance * qPoint : 0.0;
@@ -577,7 +592,12 @@ void drawEnvelopeCurves(const PixelRect& area) {
     BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
     PenRef oldPen = selectPen(pen);
     BrushRef oldBrush = selectBrush(brush);
+    // The fills draw with the current fill brush and edge pen.
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
     fillEllipse(px - b, py - b, px + b, py + b);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
     selectBrush(oldBrush);
     selectPen(oldPen);
     deleteGdiObject(brush);
@@ -587,7 +607,7 @@ void drawEnvelopeCurves(const PixelRect& area) {
     int32_t tw = 0, th = 0;
     measureTextExtent(text, &tw, &th);
     setTextColor(rgbColor(255, 0, 0));
-    drawTextAt((xL + xR) / 2 - tw / 2, yB - 10 + 20, text);
+    drawTextAt((xL + xR) / 2 - tw / 2, yB, text);
     setTextColorBlack();
 }
 

@@ -13,11 +13,21 @@
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
+// The plots of the "Display Method" combo, in its order.
+enum YieldPlotKind : int16_t {
+    plotYieldSurface = 0,
+    plotEnvelopeCurve = 1,
+    plotStateBoundarySurface = 2,
+    plotStressVoidRatio = 3
+};
+
 struct YieldSurfaceView {
-    int16_t plotKind;                    // 0 yield surface, 1 envelope curve, 2 state boundary surface, 3 stress-void ratio
+    int16_t plotKind;                    // YieldPlotKind
     double imageScale;
     int16_t stressBallSize, stressCubeSize;
     double viewRotation[9];
+    double kindRotation[4][9];           // the view each plot kind had when it was left
+    uint8_t kindViewKept[4];
     uint8_t dragMode;                    // 1 rotate, 0 pan
     uint8_t stressOption;
     uint8_t dataProbe;                   // "Data probe": the plots' pointer tips show only while it is on
@@ -65,6 +75,9 @@ bool pickYieldSurfacePoint(int32_t x, int32_t y);
 void redrawYieldSurfaceWindow();
 void presentYieldSurfaceWindow();
 void syncYieldSurfaceDisplayItems();
+// Another plot kind: the view of the one left is kept, the new one's comes back (the
+// preset the first time).
+void setPlotKind(int16_t kind);
 void applyPresetYieldSurfaceView();
 void applyAxisYieldSurfaceView();
 void flipYieldSurfaceView();
