@@ -145,3 +145,63 @@ bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, doubl
     }
     return false;
 }
+
+double computeStressLevel(const PropertySet* set, const double s[3], double p0, double reduction) {
+    const double p = (s[0] + s[1] + s[2]) / 3.0;
+    const double d[3] = {s[0] - p, s[1] - p, s[2] - p};
+    const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (r < 1e-300) return 0.0;
+    const double u[3] = {d[0] / r, d[1] / r, d[2] / r};
+    const double surface = solveSurfaceRadius(set, p, u, p0, reduction);
+    if (surface < 0.0) return 0.0;
+    return surface > 0.0 ? r / surface : 1e29;
+}
+
+void surfaceProbeMeasures(const double s[3], double* mean, double* deviatoric) {
+    const double m = (s[0] + s[1] + s[2]) / 3.0;
+    *mean = m;
+    *deviatoric = std::sqrt(0.5 * ((s[0] - m) * (s[0] - m) + (s[1] - m) * (s[1] - m) + (s[2] - m) * (s[2] - m)));
+}
+
+bool returnStressToYieldSurface(const PropertySet* set, double* stress, double reduction) {
+    if (!set || !hasYieldFunction(set->materialModel) || isCamClayModel((MaterialModelCode)set->materialModel)) return false;
+    const int16_t n = getPointComponentCount(set);
+    if (n <= 0 || n > 6) return false;
+    auto f = [&](double scale) {
+        double scaled[6] = {0, 0, 0, 0, 0, 0};
+        for (int16_t k = 0; k < n; ++k) scaled[k] = scale * stress[k];
+        ReductionScope scope(reduction);
+        YieldEvaluation evaluation;
+        evaluateYieldFunction(set, 0, scaled, &evaluation);
+        return evaluation.equivalent - getYieldStrengthTerm(set, 0);
+    };
+    if (f(1.0) <= 0.0) return true;
+    if (f(0.0) >= 0.0) return false;
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 200 && hi - lo > 1e-16; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) < 0.0 ? lo : hi) = mid;
+    }
+    for (int16_t k = 0; k < n; ++k) stress[k] *= 0.5 * (lo + hi);
+    return true;
+}
+
+bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
+                             double reduction, SurfaceMesh3* mesh) {
+    mesh->rings = rings, mesh->segments = segments;
+    mesh->vertices.clear();
+    if (!set || rings < 2 || segments < 3) return false;
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
+    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
+    for (int32_t i = 0; i < rings; ++i) {
+        const double p = pFrom + (pTo - pFrom) * i / (rings - 1);
+        for (int32_t j = 0; j < segments; ++j) {
+            const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
+            const double d[3] = {c * e1[0] + s * e2[0], c * e1[1] + s * e2[1], c * e1[2] + s * e2[2]};
+            double r = solveSurfaceRadius(set, p, d, 0, reduction);
+            if (r < 0.0) return false;
+            mesh->vertices.push_back({p + r * d[0], p + r * d[1], p + r * d[2]});
+        }
+    }
+    return true;
+}

@@ -5,7 +5,9 @@
 // tension positive; p is the mean stress, q = sqrt(3 J2).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 struct PropertySet;
 
@@ -50,3 +52,23 @@ struct EnvelopeRanges {
     bool frictional;
 };
 bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out);
+
+// How far a stress lies toward the surface: its distance from the hydrostatic axis over
+// the surface's at the same mean stress and Lode direction; 0 on the axis, 1 on the surface.
+double computeStressLevel(const PropertySet* set, const double principal[3], double p0, double reduction);
+// The mean and the deviatoric measure sqrt(J2) of principal stresses, as the surface probe
+// reads them.
+void surfaceProbeMeasures(const double principal[3], double* mean, double* deviatoric);
+// A stress outside the surface scaled back onto it from the stress-free state (in place,
+// in the set's point layout, getPointComponentCount); one inside is left. False, and the
+// stress left, when there is no surface or the stress-free state is not inside it.
+bool returnStressToYieldSurface(const PropertySet* set, double* stress, double reduction);
+
+// The failure surface as rings of vertices (principal stresses, tension positive) from the
+// mean stress pFrom to pTo, each ring of `segments` vertices around the hydrostatic axis.
+struct SurfaceMesh3 {
+    int32_t rings, segments;
+    std::vector<std::array<double, 3>> vertices;    // ring by ring
+};
+bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
+                             double reduction, SurfaceMesh3* mesh);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,7 @@ void takeTypedStep() {
 }
 
 void drawEnvelopeCurves(const PixelRect& area);
+void drawYieldSurfacePlot(const PixelRect& area);
 
 // The Cam-clay plots are offered only when some element's material is Cam-clay.
 bool modelUsesCamClay() {
@@ -494,8 +496,10 @@ void redrawYieldSurfaceWindow() {
         drawTextAt(10, 20, clickText);
     } else if (view.plotKind == plotEnvelopeCurve) {
         drawEnvelopeCurves(area);
+    } else if (view.plotKind == plotYieldSurface) {
+        drawYieldSurfacePlot(area);
     } else if (pickedStressPoint().propertySet) {
-        // The plots in principal stress space and of the Cam-clay state: the point's values.
+        // The plots of the Cam-clay state: the point's values.
         selectFontBySizeCode(10);
         char text[80];
         std::snprintf(text, sizeof text, "(%.4g,%.4g)", view.pointMean, view.pointDeviator);
@@ -609,6 +613,156 @@ void drawEnvelopeCurves(const PixelRect& area) {
     setTextColor(rgbColor(255, 0, 0));
     drawTextAt((xL + xR) / 2 - tw / 2, yB, text);
     setTextColorBlack();
+}
+
+}  // namespace
+
+namespace {
+
+// The principal stresses of the shown point, tension positive.
+void pointPrincipals(double out[3]) {
+    const double* s = view.pointStress;
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    double x = s[0], y = s[1], z = 0, xy = s[2];
+    if (view.componentCount == 4) z = s[3];
+    if (view.componentCount == 6) {
+        // Solids are not picked yet: their mean stands for all three.
+        const double m = (s[0] + s[1] + s[2]) / 3.0;
+        out[0] = out[1] = out[2] = sign * m;
+        return;
+    }
+    const double c = 0.5 * (x + y), r = std::sqrt(0.25 * (x - y) * (x - y) + xy * xy);
+    out[0] = sign * (c + r), out[1] = sign * (c - r), out[2] = sign * z;
+}
+
+// Principal stresses onto the panel: the rows of the view rotation give the screen axes
+// (x right, y up) and the depth; "Compression(+)" plots the negated stresses.
+struct Projection {
+    double scale, centre[2], originX, originY;
+    void toScreen(const double v[3], double out[3]) const {
+        const double* R = view.viewRotation;
+        const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+        for (int k = 0; k < 3; ++k) out[k] = sign * (v[0] * R[k] + v[1] * R[3 + k] + v[2] * R[6 + k]);
+    }
+    PixelPoint pixel(const double v[3]) const {
+        double w[3];
+        toScreen(v, w);
+        return PixelPoint{(int32_t)(originX + (w[0] - centre[0]) * scale), (int32_t)(originY - (w[1] - centre[1]) * scale)};
+    }
+};
+
+void drawYieldSurfacePlot(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    if (!set) return;
+    const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
+    double point[3];
+    pointPrincipals(point);
+    const double pPoint = (point[0] + point[1] + point[2]) / 3.0;
+    // The surface from the apex (or beyond the point) toward compression, past the point.
+    EnvelopeRanges r;
+    const int sign = pickedStressPoint().compressionPositive ? -1 : 1;
+    const bool located = computeEnvelopeRanges(set, pPoint, sign, reduction, &r);
+    double pFrom, pTo;
+    if (located && r.frictional) {
+        pFrom = r.apex, pTo = r.apex - 1.25 * r.X;
+    } else {
+        const double half = std::max(std::fabs(pPoint), located ? r.Z : 1.0);
+        pFrom = pPoint + half, pTo = pPoint - half;
+    }
+    SurfaceMesh3 mesh;
+    const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
+    Projection projection{1.0, {0, 0}, 0, 0};
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    auto extend = [&](const double v[3]) {
+        double w[3];
+        projection.toScreen(v, w);
+        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+    };
+    for (const auto& v : mesh.vertices) extend(v.data());
+    extend(point);
+    const double origin[3] = {0, 0, 0};
+    extend(origin);
+    const double width = area.right - area.left, height = area.bottom - area.top;
+    const double spanX = std::max(hi[0] - lo[0], 1e-29), spanY = std::max(hi[1] - lo[1], 1e-29);
+    projection.scale = 0.8 * std::min(width / spanX, height / spanY) * view.imageScale;
+    projection.centre[0] = 0.5 * (lo[0] + hi[0]), projection.centre[1] = 0.5 * (lo[1] + hi[1]);
+    projection.originX = width / 2, projection.originY = height / 2;
+    view.plotScale = projection.scale;
+    view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
+    if (surface) {
+        // Facets far to near, each shaded by how squarely it faces the viewer.
+        struct Facet {
+            double depth, shade;
+            PixelPoint corners[4];
+        };
+        std::vector<Facet> facets;
+        const int32_t n = mesh.segments;
+        for (int32_t i = 0; i + 1 < mesh.rings; ++i)
+            for (int32_t j = 0; j < n; ++j) {
+                const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
+                double w[4][3];
+                Facet f{0, 0, {}};
+                for (int k = 0; k < 4; ++k) {
+                    projection.toScreen(mesh.vertices[(size_t)ids[k]].data(), w[k]);
+                    f.depth += w[k][2] / 4;
+                    f.corners[k] = projection.pixel(mesh.vertices[(size_t)ids[k]].data());
+                }
+                const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
+                const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
+                const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
+                const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+                f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
+                facets.push_back(f);
+            }
+        std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
+        for (const Facet& f : facets) {
+            const int level = 96 + (int)(f.shade * 140);
+            const ColorRef fill = rgbColor(level * 3 / 4, level, level * 3 / 4);
+            PenRef pen = createSolidPen(1, rgbColor(level / 2, level * 2 / 3, level / 2));
+            BrushRef brush = createSolidBrush(fill);
+            BrushRef keptFill = currentFillBrush;
+            PenRef keptEdge = currentEdgePen;
+            currentFillBrush = brush, currentEdgePen = pen;
+            fillPolygon(f.corners, 4);
+            currentFillBrush = keptFill, currentEdgePen = keptEdge;
+            deleteGdiObject(brush);
+            deleteGdiObject(pen);
+        }
+    }
+    // The principal axes and the hydrostatic axis through the origin.
+    const double reach = 0.5 * std::max(spanX, spanY);
+    if (view.showPrincipalAxes) {
+        static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
+        for (int k = 0; k < 3; ++k) {
+            double end[3] = {0, 0, 0};
+            end[k] = reach;
+            const PixelPoint a = projection.pixel(origin), b = projection.pixel(end);
+            drawInColour(rgbColor(0, 0, 0), [&] { line(a.x, a.y, b.x, b.y); });
+            drawTextAt(b.x + 3, b.y, names[k]);
+        }
+    }
+    if (view.showHydrostaticAxis) {
+        const double far = reach / std::sqrt(3.0);
+        const double a3[3] = {-far, -far, -far}, b3[3] = {far, far, far};
+        const PixelPoint a = projection.pixel(a3), b = projection.pixel(b3);
+        drawInColour(rgbColor(0, 0, 255), [&] { line(a.x, a.y, b.x, b.y); });
+    }
+    // The point's stress ball.
+    const PixelPoint at = projection.pixel(point);
+    const int32_t ball = view.stressBallSize;
+    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
+    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
+    fillEllipse(at.x - ball, at.y - ball, at.x + ball, at.y + ball);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+    selectFontBySizeCode(10);
+    char text[96];
+    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
+    drawTextAt(10, 20, text);
 }
 
 }  // namespace

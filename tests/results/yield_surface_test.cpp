@@ -78,9 +78,16 @@ protected:
         set->elementType = GetParam();
         set->parameters.yieldStress[0] = 12;
         set->parameters.frictionAngle[0] = 30;
+        // Strengths are reduced by the search of strength reduction, not of load multiplication.
+        keptMethod = analysisSettings.factorMethod;
+        analysisSettings.factorMethod = 0;
     }
-    void TearDown() override { freePropertySet(set); }
+    void TearDown() override {
+        freePropertySet(set);
+        analysisSettings.factorMethod = keptMethod;
+    }
     PropertySet* set = nullptr;
+    uint8_t keptMethod = 0;
 };
 
 TEST_P(YieldLoci, VonMisesAndTrescaStandAtTheirStrengthsOnEveryMeridian) {
@@ -208,6 +215,69 @@ TEST_P(YieldLoci, CamClayLociMeetTheCriticalStateLineAndTheAnalysisFunction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci, ::testing::Values(elementPlaneStress, elementPlaneStrain, elementSolid));
+
+TEST_P(YieldLoci, AStressOutsideIsReturnedOntoTheSurfaceAndOneInsideIsLeft) {
+    set->parameters.yieldStress[0] = 60;
+    const int16_t n = getPointComponentCount(set);
+    auto level = [&](const double* stress) {
+        YieldEvaluation e;
+        evaluateYieldFunction(set, 0, stress, &e);
+        return e.equivalent - getYieldStrengthTerm(set, 0);
+    };
+    for (int16_t model : {int16_t(materialVonMises), int16_t(materialTresca), int16_t(materialMohrCoulomb)}) {
+        set->materialModel = model;
+        set->parameters.yieldStress[0] = model == materialMohrCoulomb ? 12 : 60;
+        double outside[6] = {150, -40, 70, 20, 0, 0};
+        ASSERT_TRUE(returnStressToYieldSurface(set, outside, 1)) << model;
+        EXPECT_NEAR(level(outside), 0, 1e-6 * 60) << model;
+        double inside[6] = {1, -1, 0.5, 0, 0, 0};
+        const std::vector<double> before(inside, inside + 6);
+        ASSERT_TRUE(returnStressToYieldSurface(set, inside, 1));
+        for (int16_t k = 0; k < n; ++k) EXPECT_EQ(inside[k], before[(size_t)k]) << model;
+    }
+    // Von Mises scales a stress by σY / q: (150, 0, 0[, 0]) of a solid or plane strain run comes to 60.
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    double axial[6] = {150, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(returnStressToYieldSurface(set, axial, 1));
+    EXPECT_NEAR(axial[0], 60, 1e-9);
+}
+
+TEST_P(YieldLoci, TheStressLevelIsZeroOnTheAxisAndOneOnTheSurface) {
+    set->materialModel = materialMohrCoulomb;
+    const double hydrostatic[3] = {-20, -20, -20};
+    EXPECT_EQ(computeStressLevel(set, hydrostatic, 0, 1), 0.0);
+    for (const auto& d : deviatoricDirections(8)) {
+        const double r = solveSurfaceRadius(set, -20, d.data(), 0, 1);
+        const double on[3] = {-20 + r * d[0], -20 + r * d[1], -20 + r * d[2]};
+        const double half[3] = {-20 + 0.5 * r * d[0], -20 + 0.5 * r * d[1], -20 + 0.5 * r * d[2]};
+        EXPECT_NEAR(computeStressLevel(set, on, 0, 1), 1.0, 1e-9);
+        EXPECT_NEAR(computeStressLevel(set, half, 0, 1), 0.5, 1e-9);
+    }
+    // The surface probe's measures: principal (3, 0, 0) has sm 1 and sd sqrt 3.
+    const double probe[3] = {3, 0, 0};
+    double sm, sd;
+    surfaceProbeMeasures(probe, &sm, &sd);
+    EXPECT_NEAR(sm, 1, 1e-15);
+    EXPECT_NEAR(sd, std::sqrt(3.0), 1e-15);
+}
+
+TEST_P(YieldLoci, FailureSurfaceVerticesSatisfyTheCriterion) {
+    set->materialModel = materialMohrCoulomb;
+    SurfaceMesh3 mesh;
+    const double apex = 12 / std::tan(pi / 6);
+    ASSERT_TRUE(buildFailureSurfaceMesh(set, apex, apex - 100, 6, 72, 1, &mesh));
+    ASSERT_EQ(mesh.vertices.size(), 6u * 72u);
+    const double sn = 0.5, rhs = 2 * 12 * std::cos(pi / 6);
+    for (const auto& v : mesh.vertices) {
+        double c[3] = {-v[0], -v[1], -v[2]};
+        std::sort(c, c + 3, [](double a, double b) { return a > b; });
+        EXPECT_NEAR((c[0] - c[2]) - (c[0] + c[2]) * sn, rhs, 1e-5 * rhs);
+    }
+    // The first ring is the apex itself.
+    for (int32_t j = 0; j < 72; ++j)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh.vertices[(size_t)j][(size_t)k], apex, 1e-6 * apex);
+}
 
 TEST(YieldSurfaceNumbers, VonMisesRangesPutTheDeviatorAxisOnTheSideAwayFromTheStress) {
     PropertySet* set = allocatePropertySet();
@@ -343,6 +413,32 @@ TEST_F(YieldSurfaceInFrame, APickedPointShowsItsStressAgainstTheVonMisesLocus) {
     EXPECT_EQ(v.axisX, xR);
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCompressionCheck));
     ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
+}
+
+// The yield surface plot: the von Mises cylinder seen down the hydrostatic axis, the
+// point's ball at its projected pixel, the stress level written.
+TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-von-mises-cylinder");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cylinder", &width);
+    ASSERT_GT(width, 0);
+    // Down the hydrostatic axis the cylinder is a circle of radius sqrt(2/3) σY about the
+    // plot's centre; the point (principal 70, -30, 0) lies at its deviatoric distance.
+    const YieldSurfaceView& v = yieldSurfaceView();
+    const double p = 40.0 / 3, d[3] = {70 - p, -30 - p, -p};
+    const double* R = v.viewRotation;
+    double screen[2];
+    for (int k = 0; k < 2; ++k) screen[k] = d[0] * R[k] + d[1] * R[3 + k] + d[2] * R[6 + k];
+    // The preset's six-digit decimals.
+    EXPECT_NEAR(std::hypot(screen[0], screen[1]), std::sqrt(7900.0 * 2 / 3), 1e-5 * 72.6);
+    // A pixel of the surface's fill lies inside the circle away from the point; the ball is red.
+    int red = 0;
+    for (uint32_t c : pixels)
+        if ((c & 0xFFFFFF) == 0x0000FFu) ++red;
+    EXPECT_GT(red, 20) << "the stress ball";
 }
 
 // Each plot kind keeps its own view: the yield surface's view turned half round, the
