@@ -25,6 +25,7 @@
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
@@ -295,6 +296,7 @@ void openYieldSurfaceWindow() {
     if (view.stepCount > 1 && StepBrowseRange.position != view.firstStep + view.stepIndex)
         showResultStep(view.firstStep + view.stepIndex, true);
     loadShownStep();
+    snapshotMainViewImage(false);
     redrawYieldSurfaceWindow();
 }
 
@@ -305,6 +307,8 @@ void closeYieldSurfaceWindow(int16_t code) {
     if (!yieldSurfaceWindow) return;
     WindowRef window = yieldSurfaceWindow;
     yieldSurfaceWindow = nullptr;
+    // The view's picture without the stress marker.
+    if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
     forgetPickedStressPoint();
     clearPickStepStresses();
     closeWindowQuietly(window);
@@ -336,6 +340,7 @@ void selectYieldSurfaceStep(int32_t entry) {
     showResultStep(view.firstStep + entry, true);
     loadShownStep();
     redrawYieldSurfaceWindow();
+    drawPickedStressMarker();
 }
 
 void stepYieldSurfaceStep(int16_t back) {
@@ -461,6 +466,7 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         setCheck(control, pickedStressPoint().compressionPositive != 0);
         refreshPickedStress();
         redrawYieldSurfaceWindow();
+        drawPickedStressMarker();
         break;
     default: break;
     }
@@ -473,6 +479,7 @@ bool pickYieldSurfacePoint(int32_t x, int32_t y) {
     syncYieldSurfaceDisplayItems();
     refreshPickedStress();
     redrawYieldSurfaceWindow();
+    drawPickedStressMarker();
     return true;
 }
 
@@ -766,3 +773,76 @@ void drawYieldSurfacePlot(const PixelRect& area) {
 }
 
 }  // namespace
+
+double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {
+    const double angle = 0.5 * std::atan2(2.0 * t[2], t[0] - t[1]);
+    first[0] = std::cos(angle), first[1] = -std::sin(angle);
+    second[0] = -std::sin(angle), second[1] = -std::cos(angle);
+    return angle;
+}
+
+namespace {
+
+// An arrow of the square's side: outward for tension, inward for compression.
+void drawSideArrow(double cx, double cy, const double e[2], double half, double value, ColorRef colour, bool label) {
+    constexpr double length = 15.0;
+    const double bx = cx + half * e[0], by = cy + half * e[1];
+    const double ox = bx + length * e[0], oy = by + length * e[1];
+    const bool tension = value >= 0.0;
+    // The head at the outer end for tension, at the side for compression.
+    const double hx = tension ? ox : bx, hy = tension ? oy : by, dir = tension ? 1.0 : -1.0;
+    drawInColour(colour, [&] {
+        line((int32_t)std::lround(bx), (int32_t)std::lround(by), (int32_t)std::lround(ox), (int32_t)std::lround(oy));
+        for (double turn : {0.5, -0.5}) {
+            const double c = std::cos(turn), s = std::sin(turn);
+            const double wx = -dir * (e[0] * c - e[1] * s), wy = -dir * (e[0] * s + e[1] * c);
+            line((int32_t)std::lround(hx), (int32_t)std::lround(hy), (int32_t)std::lround(hx + 5 * wx),
+                 (int32_t)std::lround(hy + 5 * wy));
+        }
+    });
+    if (!label) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    setTextColor(colour);
+    drawTextAt((int32_t)(ox + 4 * e[0]), (int32_t)(oy + 4 * e[1] + 5), text);
+    setTextColorBlack();
+}
+
+}  // namespace
+
+void drawPickedStressMarker() {
+    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow || view.componentCount == 6) return;
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double t[3] = {sign * view.pointStress[0], sign * view.pointStress[1], sign * view.pointStress[2]};
+    double u[2], v[2];
+    planePrincipalScreenDirections(t, u, v);
+    const double c = 0.5 * (t[0] + t[1]), r = std::sqrt(0.25 * (t[0] - t[1]) * (t[0] - t[1]) + t[2] * t[2]);
+    const double major = c + r, minor = c - r;
+    drawMainViewFromSnapshot();
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const double half = view.stressCubeSize * 0.5;
+    PixelPoint corners[5];
+    const double signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k)
+        corners[k] = PixelPoint{(int32_t)std::lround(cx + half * (signs[k][0] * u[0] + signs[k][1] * v[0])),
+                                (int32_t)std::lround(cy + half * (signs[k][0] * u[1] + signs[k][1] * v[1]))};
+    corners[4] = corners[0];
+    drawInColour(rgbColor(0, 0, 0), [&] {
+        for (int k = 0; k < 4; ++k) line(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y);
+    });
+    selectFontBySizeCode(9);
+    const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 128, 0);
+    for (double side : {1.0, -1.0}) {
+        const double a[2] = {side * u[0], side * u[1]}, b[2] = {side * v[0], side * v[1]};
+        drawSideArrow(cx, cy, a, half, sign * major, red, side > 0);
+        drawSideArrow(cx, cy, b, half, sign * minor, green, side > 0);
+    }
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void drawPickedStressMarkerOverlay() {
+    if (!yieldSurfaceWindow || !pickedStressPoint().element) return;
+    snapshotMainViewImage(false);
+    drawPickedStressMarker();
+}

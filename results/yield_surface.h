@@ -2,9 +2,10 @@
 // after a plane, axisymmetric or solid run; a click on the contoured model picks the point
 // (shared with the Mohr circle window) whose stress the window plots against its
 // material's yield locus in mean-stress and deviator-stress space.
+// The main view marks the point with its principal stress square.
 // LEAST: the shown step's stresses are held, not every step's; the principal stress space
 // plots, the state boundary surface, the stress-void ratio curve, the Cam-clay loci, the
-// tool bar, the help picture, the view drags and the probe tips are not built: those plot
+// tool bar, the help picture, the view drags, the solids' stress cube and the probe tips are not built: those plot
 // kinds draw the picked point's values only.
 #pragma once
 
@@ -83,5 +84,13 @@ void applyAxisYieldSurfaceView();
 void flipYieldSurfaceView();
 // The picked point's stress of the shown step into pointStress, pointMean, pointDeviator.
 void refreshPickedStress();
+// The picked point's principal stress square over the main view (plane models), and the
+// same from the view's overlay pass, which first keeps the view's picture without it.
+void drawPickedStressMarker();
+void drawPickedStressMarkerOverlay();
+// The screen directions (y down) of the principal stresses of a plane stress x, y, xy,
+// tension positive: sigma 1 along first, sigma 2 along second; returns the angle of sigma 1
+// from x in radians.
+double planePrincipalScreenDirections(const double* stress, double first[2], double second[2]);
 // Mean stress and q = sqrt(3 J2) of a stress vector of the layout (3, 4 or 6 components).
 double computeMeanAndDeviator(const double* stress, int32_t componentCount, double* deviator);

@@ -441,6 +441,44 @@ TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
     EXPECT_GT(red, 20) << "the stress ball";
 }
 
+// The main view marks the picked point with its principal stress square: σ1 = 70 along
+// 26.565° from x (tan 2θ = 80 / 60) in red, pointing out, σ2 = -30 across it in green,
+// pointing in; closing the window takes the marker off.
+TEST_F(YieldSurfaceInFrame, TheMainViewShowsThePickedPointsPrincipalStressSquare) {
+    const std::vector<uint32_t> unmarked = windowColours(currentViewWindow, "yield-marker-before");
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    pumpFor(60);
+    saveScreenshot(mainFrameWindow, "yield-surface-stress-square");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = windowColours(currentViewWindow, "yield-marker", &width);
+    ASSERT_GT(width, 0);
+    const double theta = 0.5 * std::atan2(80.0, 60.0);
+    EXPECT_NEAR(theta * 180 / pi, 26.565051177, 1e-8);
+    const double u[2] = {std::cos(theta), -std::sin(theta)}, w[2] = {-std::sin(theta), -std::cos(theta)};
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    auto colourNear = [&](double x, double y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t px = (int32_t)std::lround(x) + dx, py = (int32_t)std::lround(y) + dy;
+                if ((pixels[(size_t)py * width + px] & 0xFFFFFF) == colour) return true;
+            }
+        return false;
+    };
+    const double half = yieldSurfaceView().stressCubeSize * 0.5;
+    for (double side : {1.0, -1.0})
+        for (double along : {4.0, 8.0, 11.0}) {
+            const double d = side * (half + along);
+            EXPECT_TRUE(colourNear(cx + d * u[0], cy + d * u[1], 0x0000FFu)) << "σ1 shaft " << d;
+            EXPECT_TRUE(colourNear(cx + d * w[0], cy + d * w[1], 0x008000u)) << "σ2 shaft " << d;
+        }
+    // The square's corner in black.
+    EXPECT_TRUE(colourNear(cx + half * (u[0] + w[0]), cy + half * (u[1] + w[1]), 0x000000u));
+    closeYieldSurfaceWindow(0);
+    pumpFor(60);
+    const std::vector<uint32_t> after = windowColours(currentViewWindow, "yield-marker-after");
+    EXPECT_EQ(after, unmarked) << "the marker is taken off with the window";
+}
+
 // Each plot kind keeps its own view: the yield surface's view turned half round, the
 // envelope curve chosen and the yield surface again, the turned view is back.
 TEST_F(YieldSurfaceInFrame, APlotKindSwitchedAndBackRestoresItsView) {
