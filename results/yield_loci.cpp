@@ -205,3 +205,70 @@ bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, i
     }
     return true;
 }
+
+bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, double p, bool extension, double* root) {
+    const double a = 0.5 + (std::exp(-gsi / 15.0) - std::exp(-20.0 / 3.0)) / 6.0, n = 1.0 / a;
+    const double pc = -p, k = mb / sci, t = (extension ? -1.1547005383792517 : -0.5773502691896258) * k;
+    const double w = -std::pow(1.7320508075688772 / sci, n);
+    auto residual = [&](double x) { return x < 1e-10 ? k * pc + s : t * x + w * std::pow(x, n) + k * pc + s; };
+    *root = 0.0;
+    // Beyond the apex the surface has closed: no deviator is left.
+    if (k * pc + s <= 0.0) return true;
+    double x = 0.1;
+    for (int i = 0; i < 100; ++i) {
+        double f, df;
+        if (x < 1e-10) f = k * pc + s, df = t;
+        else f = t * x + w * std::pow(x, n) + k * pc + s, df = n * w * std::pow(x, n) / x + t;
+        if (df == 0.0 || !std::isfinite(df)) break;
+        double next = x - f / df;
+        // The root is positive: a step past zero halves the way there.
+        if (next <= 0.0) next = 0.5 * x;
+        const bool settled = std::fabs(next - x) <= 1e-15 * std::fmax(1.0, std::fabs(next));
+        x = next;
+        if (settled) {
+            *root = x;
+            return std::fabs(residual(x)) <= 1e-10 * std::fmax(1.0, k * pc + s);
+        }
+    }
+    *root = x;
+    return false;
+}
+
+namespace {
+
+double scanHoekBrownEnvelope(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                             int* bestIndex, double* bestMinor) {
+    double best = 1e29, shear = 0.0;
+    *bestIndex = 0, *bestMinor = low;
+    for (int i = 0; i <= 10; ++i) {
+        const double minor = low + i * (high - low) / 10.0;
+        const double o = mb * minor / sci + s;
+        if (o <= 0.0) continue;
+        const double difference = sci * std::pow(o, a), d = 1.0 + a * mb * std::pow(o, a - 1.0);
+        const double normal = minor + difference / (d + 1.0);
+        const double miss = (sigmaN - normal) * (sigmaN - normal);
+        if (miss < best) best = miss, *bestIndex = i, *bestMinor = minor, shear = (sigmaN - minor) * std::sqrt(d);
+    }
+    return shear;
+}
+
+}  // namespace
+
+double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                                     double* bestMinor) {
+    double shear = 0.0;
+    int index = 0;
+    // Enough narrowing steps for the envelope to double precision; the interval may first move up.
+    for (int scan = 0; scan < 40; ++scan) {
+        shear = scanHoekBrownEnvelope(a, mb, sci, s, sigmaN, low, high, &index, bestMinor);
+        const double width = high - low;
+        if (width <= 1e-15 * std::fmax(1.0, std::fabs(low))) break;
+        if (index == 10) {
+            low += width, high += width;
+        } else {
+            const double step = width / 10.0, from = low + (index - 1) * step;
+            low = index == 0 ? low : from, high = low + (index == 0 ? 1 : 2) * step;
+        }
+    }
+    return shear;
+}

@@ -72,3 +72,14 @@ struct SurfaceMesh3 {
 };
 bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
                              double reduction, SurfaceMesh3* mesh);
+
+// The generalised Hoek-Brown criterion in invariants: sqrt(J2) on the surface at the mean
+// stress p (tension positive), from the triaxial compression or extension form (q = sqrt 3
+// times it); Newton's iteration stops on its residual, and false tells it did not settle.
+bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, double p, bool extension, double* root);
+// The shear stress of the Hoek-Brown envelope at the normal stress sigmaN (compression
+// positive): the minor principal stress whose circle touches the envelope there is searched
+// from [low, high] (scans of eleven points, narrowed round the best or moved up past the
+// interval's end); bestMinor gets it.
+double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                                     double* bestMinor);

@@ -279,6 +279,45 @@ TEST_P(YieldLoci, FailureSurfaceVerticesSatisfyTheCriterion) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh.vertices[(size_t)j][(size_t)k], apex, 1e-6 * apex);
 }
 
+TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
+    // GSI 50, mi 10, D 0 and σci 100.
+    const double mb = 10 * std::exp((50 - 100) / 28.0), s = std::exp((50 - 100) / 9.0), sci = 100;
+    const double a = 0.5 + (std::exp(-50 / 15.0) - std::exp(-20 / 3.0)) / 6;
+    EXPECT_NEAR(mb, 1.67677, 1e-5);
+    EXPECT_NEAR(s, 0.0038659, 1e-7);
+    EXPECT_NEAR(a, 0.505734, 1e-6);
+    for (bool extension : {false, true})
+        for (double pc : {0.0, 20.0, 150.0}) {
+            double x = -1;
+            ASSERT_TRUE(solveHoekBrownMeanStress(sci, 50, s, mb, -pc, extension, &x)) << pc;
+            const double q = std::sqrt(3.0) * x;
+            // Compression: σ1 = p + 2q/3, σ3 = p - q/3; extension: σ3 = p - 2q/3, σ1 = σ3 + q.
+            const double minor = extension ? pc - 2 * q / 3 : pc - q / 3;
+            const double residual = std::pow(std::sqrt(3.0) * x / sci, 1 / a) - (s + mb / sci * minor);
+            EXPECT_LT(std::fabs(residual), 1e-10) << extension << " " << pc;
+            EXPECT_NEAR(q, sci * std::pow(mb * minor / sci + s, a), 1e-9 * sci) << extension << " " << pc;
+        }
+    // Past the apex (tension beyond s σci / mb) nothing is left.
+    double x = -1;
+    EXPECT_TRUE(solveHoekBrownMeanStress(sci, 50, s, mb, 1.0, false, &x));
+    EXPECT_EQ(x, 0.0);
+    // GSI 100 has the exponent one half.
+    EXPECT_EQ(0.5 + (std::exp(-100 / 15.0) - std::exp(-20 / 3.0)) / 6, 0.5);
+
+    // The envelope's point of the circle through σ3 = 10: the tangency of the criterion.
+    for (double minor : {10.0, 0.2}) {
+        const double o = mb * minor / sci + s, major = minor + sci * std::pow(o, a);
+        const double d = 1 + a * mb * std::pow(o, a - 1);
+        const double sigmaN = (major + minor) / 2 - (major - minor) / 2 * (d - 1) / (d + 1);
+        const double tau = (major - minor) * std::sqrt(d) / (d + 1);
+        double found = 0;
+        // The first interval lies below the point: it moves up to it.
+        const double shear = computeHoekBrownEnvelopeShear(a, mb, sci, s, sigmaN, -0.2, 1.0, &found);
+        EXPECT_NEAR(shear, tau, 1e-6 * tau) << minor;
+        EXPECT_NEAR(found, minor, 1e-6 * std::fmax(1.0, minor)) << minor;
+    }
+}
+
 TEST(YieldSurfaceNumbers, VonMisesRangesPutTheDeviatorAxisOnTheSideAwayFromTheStress) {
     PropertySet* set = allocatePropertySet();
     set->elementType = elementPlaneStrain;
