@@ -165,7 +165,6 @@ void takeTypedStep() {
 }
 
 void drawEnvelopeCurves(const PixelRect& area);
-void drawYieldSurfacePlot(const PixelRect& area);
 
 // The Cam-clay plots are offered only when some element's material is Cam-clay.
 bool modelUsesCamClay() {
@@ -658,6 +657,8 @@ struct Projection {
     }
 };
 
+}  // namespace
+
 void drawYieldSurfacePlot(const PixelRect& area) {
     const PropertySet* set = pickedStressPoint().propertySet;
     if (!set) return;
@@ -772,7 +773,6 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     drawTextAt(10, 20, text);
 }
 
-}  // namespace
 
 double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {
     const double angle = 0.5 * std::atan2(2.0 * t[2], t[0] - t[1]);

@@ -92,5 +92,7 @@ void drawPickedStressMarkerOverlay();
 // tension positive: sigma 1 along first, sigma 2 along second; returns the angle of sigma 1
 // from x in radians.
 double planePrincipalScreenDirections(const double* stress, double first[2], double second[2]);
+// The failure surface plot of the picked set and point into the current drawing target.
+void drawYieldSurfacePlot(const PixelRect& area);
 // Mean stress and q = sqrt(3 J2) of a stress vector of the layout (3, 4 or 6 components).
 double computeMeanAndDeviator(const double* stress, int32_t componentCount, double* deviator);
