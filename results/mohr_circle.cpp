@@ -66,11 +66,6 @@ const DialogTemplate mohrTemplates[] = {
 };
 DialogTemplateTable mohrTemplateTable(mohrTemplates, 1);
 
-// The stresses of the shown step at every element node, by element table index.
-struct MohrStepStresses {
-    std::vector<std::vector<std::array<double, 6>>> nodes;
-};
-MohrStepStresses stepStresses;
 OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
 PlotProbeTip hoverTip = {};
 
@@ -78,65 +73,29 @@ bool isThreeDimensional() { return mohrState.componentCount == 6; }
 
 double scaleOfDiagram() { return mohrState.diagramScale * mohrState.imageScale; }
 
-int materialFamily(int16_t code) {
-    switch (code) {
-    case materialVonMises: return 0;
-    case materialTresca: return 1;
-    case materialMohrCoulomb: return 2;
-    case materialDruckerPrager: return 3;
-    case 15: case 16: return 4;
-    case materialHoekBrown: case materialHoekBrownExtended: return 5;
-    case 13: return 6;
-    case 14: return 7;
-    default: return -1;
-    }
-}
-
 void loadStepStresses() {
-    stepStresses.nodes.assign((size_t)modelTables.elementCount, {});
     mohrState.allMaxPrincipal = -1e29, mohrState.allMinPrincipal = 1e29, mohrState.allMaxShear = -1e29;
-    const int32_t n = mohrState.componentCount;
-    int32_t count = 0;
-    if (!loadResultComponent(resultStresses, 0, n, evaluateStoredComponent, &count)) return;
-    const int32_t perComponent = count / n;
-    int32_t at = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        if (!element) continue;
-        auto& nodes = stepStresses.nodes[(size_t)e];
-        nodes.assign((size_t)element->nodeCount, {0, 0, 0, 0, 0, 0});
-        for (int16_t k = 0; k < element->nodeCount; ++k, ++at) {
-            if (at >= perComponent) continue;
-            for (int32_t c = 0; c < n; ++c) nodes[(size_t)k][(size_t)c] = getResultValue(c * perComponent + at);
+    if (!loadPickStepStresses(mohrState.componentCount)) return;
+    for (const auto& element : pickStepNodeStresses())
+        for (const auto& stress : element) {
             double hi, lo, shear;
             if (isThreeDimensional()) {
                 double p[3];
-                computeSolidPrincipalStresses(nodes[(size_t)k].data(), p);
+                computeSolidPrincipalStresses(stress.data(), p);
                 hi = p[0], lo = p[2], shear = (p[0] - p[2]) * 0.5;
             } else {
                 double centre;
-                computePlaneStressCircle(nodes[(size_t)k].data(), &centre, &hi, &lo, &shear);
+                computePlaneStressCircle(stress.data(), &centre, &hi, &lo, &shear);
             }
             mohrState.allMaxPrincipal = std::max(mohrState.allMaxPrincipal, hi);
             mohrState.allMinPrincipal = std::min(mohrState.allMinPrincipal, lo);
             mohrState.allMaxShear = std::max(mohrState.allMaxShear, shear);
         }
-    }
 }
 
 void computePointStress(double* out) {
-    for (int c = 0; c < 6; ++c) out[c] = 0.0;
-    const Element* element = mohrState.pickedElement;
-    if (!element || element->index < 0 || (size_t)element->index >= stepStresses.nodes.size()) return;
-    const auto& nodes = stepStresses.nodes[(size_t)element->index];
-    double shape[27] = {};
-    bool interpolated = !isThreeDimensional() &&
-                        planeShapeValues(element->nodeCount, mohrState.pickedNaturalPoint[0], mohrState.pickedNaturalPoint[1], shape);
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        const double w = interpolated ? shape[k] : 1.0 / (double)nodes.size();
-        for (int c = 0; c < mohrState.componentCount; ++c) out[c] += w * nodes[k][(size_t)c];
-    }
-    if (mohrState.compressionPositive)
+    computePickedPointStress(out);
+    if (pickedStressPoint().compressionPositive)
         for (int c = 0; c < 6; ++c) out[c] = -out[c];
 }
 
@@ -191,7 +150,7 @@ void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 // The straight envelopes with their band on the failure side.
 void drawEnvelope(double reduction, bool second) {
     double intercept, slope;
-    if (!mohrEnvelopeLine(mohrState.pickedPropertySet, reduction, &intercept, &slope)) return;
+    if (!mohrEnvelopeLine(pickedStressPoint().propertySet, reduction, &intercept, &slope)) return;
     const ColorRef band = second ? rgbColor(255, 223, 255) : rgbColor(255, 255, 191);
     const ColorRef pen = second ? rgbColor(191, 0, 191) : rgbColor(159, 159, 0);
     const double s = scaleOfDiagram();
@@ -214,12 +173,12 @@ void drawEnvelope(double reduction, bool second) {
 }
 
 void drawHoekBrownEnvelope() {
-    const PropertySet* set = mohrState.pickedPropertySet;
+    const PropertySet* set = pickedStressPoint().propertySet;
     if (!isHoekBrownModel(set->materialModel)) return;
     const HoekBrownConstants k = hoekBrownConstants(set, 0);
     const double sci = set->parameters.rockCompressiveStrength[0] * strengthDepthFactor(set);
     if (sci <= 0.0 || k.mb <= 0.0) return;
-    const double E = mohrState.compressionPositive ? 1.0 : -1.0;
+    const double E = pickedStressPoint().compressionPositive ? 1.0 : -1.0;
     const double tensile = -k.s * sci / k.mb;
     const double s = scaleOfDiagram();
     const double edge = E > 0 ? mohrState.plotRight - mohrState.originX : mohrState.originX - mohrState.plotLeft;
@@ -370,24 +329,13 @@ bool findSubTetrahedronAtPoint(const Element* element, const double* point, int1
     return false;
 }
 
-bool isPlaneOrSolidStressElement(const PropertySet* set) {
-    return set && (set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain ||
-                   set->elementType == elementAxisymmetric || set->elementType == elementSolid);
-}
-
-bool getMaterialCompressionPositive(const PropertySet* set) {
-    const int family = set ? materialFamily(set->materialModel) : -1;
-    return family >= 0 ? mohrState.materialCompressionPositive[family] != 0 : mohrState.compressionPositive != 0;
-}
-
 void resetMohrOptions() {
     mohrState = MohrCircleState{};
     mohrState.cubeSize = 15;
     mohrState.planeChoice = 1;
     mohrState.showComplementary = 1;
     mohrState.imageScale = 1.0;
-    const uint8_t families[8] = {0, 0, 1, 1, 1, 1, 1, 1};
-    for (int k = 0; k < 8; ++k) mohrState.materialCompressionPositive[k] = families[k];
+    resetPickedStressPoint();
     mohrState.hoverItem = -1;
 }
 
@@ -404,8 +352,7 @@ void openMohrCircleWindow() {
         return;
     }
     leaveCurrentCommand(commandMohrCircleWindow);
-    mohrState.pickedElement = nullptr;
-    mohrState.pickedPropertySet = nullptr;
+    forgetPickedStressPoint();
     mohrState.layoutValid = 0;
     mohrState.stepIndex = 0, mohrState.stepCount = 1;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
@@ -424,7 +371,7 @@ void openMohrCircleWindow() {
     messageSuppressionFlag = 1;
     setCheckBox(mohrCircleWindow, mohrEnvelopeCheck, mohrState.showFailureEnvelope != 0);
     setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
-    setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
+    setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
     messageSuppressionFlag = 0;
     setPlaneChoice(mohrState.planeChoice);
     showPlaneAngle();
@@ -444,8 +391,8 @@ void closeMohrCircleWindow(int16_t code) {
     if (!mohrCircleWindow) return;
     WindowRef window = mohrCircleWindow;
     mohrCircleWindow = nullptr;
-    mohrState.pickedElement = nullptr;
-    stepStresses.nodes.clear();
+    forgetPickedStressPoint();
+    clearPickStepStresses();
     closeWindowQuietly(window);
     if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
     // A result tool gives way without asking to drop the results it showed.
@@ -474,17 +421,9 @@ void handleMohrCommand(int16_t item, int16_t) {
         messageSuppressionFlag = 0;
         drawMohrDiagram(false);
     } else if (item == mohrCompressionCheck) {
-        if (!mohrState.pickedElement) {
-            mohrState.compressionPositive = mohrState.compressionPositive ? 0 : 1;
-            for (int family : {0, 1, 2, 3, 4, 5}) mohrState.materialCompressionPositive[family] ^= 1;
-        } else if (mohrState.pickedPropertySet) {
-            const int family = materialFamily(mohrState.pickedPropertySet->materialModel);
-            if (family >= 0) mohrState.materialCompressionPositive[family] ^= 1;
-            else mohrState.compressionPositive = mohrState.compressionPositive ? 0 : 1;
-            mohrState.compressionPositive = getMaterialCompressionPositive(mohrState.pickedPropertySet) ? 1 : 0;
-        }
+        toggleCompressionPositive();
         messageSuppressionFlag = 1;
-        setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
+        setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
         messageSuppressionFlag = 0;
         mohrState.layoutValid = 0;
         refreshMohrPoint();
@@ -494,46 +433,19 @@ void handleMohrCommand(int16_t item, int16_t) {
 bool pickMohrPoint(int32_t x, int32_t y) {
     // Solids are picked on their faces, which this window does not find yet.
     if (!mohrCircleWindow || isThreeDimensional()) return false;
-    const int32_t pixel[2] = {x, y};
-    // Plane elements are found by the pixel among their nodes as the view shows them.
-    projectAllNodesToScreen();
-    const double screenPoint[3] = {(double)x, (double)y, 0.0};
-    double point[3];
-    windowPointToModel(pixel, point);
-    point[2] = 0.0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        Element* element = modelTables.elementTable[e];
-        if (!element) continue;
-        double natural[3] = {0, 0, 0};
-        if (!locatePointInPlaneElement(element, screenPoint, natural)) continue;
-        PropertySet* set = getPropertySetInCurrentStage(element);
-        if (!isPlaneOrSolidStressElement(set)) return false;
-        double shape[8];
-        if (planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) {
-            for (int m = 0; m < 3; ++m) {
-                point[m] = 0.0;
-                for (int16_t k = 0; k < element->nodeCount; ++k) point[m] += shape[k] * element->nodes[k]->coordinates[m];
-            }
-        }
-        mohrState.pickedElement = element;
-        mohrState.pickedPropertySet = set;
-        mohrState.pickedScreenPoint[0] = x, mohrState.pickedScreenPoint[1] = y;
-        for (int k = 0; k < 3; ++k) mohrState.pickedNaturalPoint[k] = natural[k], mohrState.pickedModelPoint[k] = point[k];
-        const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
-        // A point of the other sign turns the diagram round: its scale is laid out again.
-        if (sign != mohrState.compressionPositive) mohrState.layoutValid = 0;
-        mohrState.compressionPositive = sign;
-        messageSuppressionFlag = 1;
-        setCheckBox(mohrCircleWindow, mohrCompressionCheck, mohrState.compressionPositive != 0);
-        messageSuppressionFlag = 0;
-        refreshMohrPoint();
-        return true;
-    }
-    return false;
+    bool changedSign = false;
+    if (!pickPlaneStressPoint(x, y, &changedSign)) return false;
+    // A point of the other sign turns the diagram round: its scale is laid out again.
+    if (changedSign) mohrState.layoutValid = 0;
+    messageSuppressionFlag = 1;
+    setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
+    messageSuppressionFlag = 0;
+    refreshMohrPoint();
+    return true;
 }
 
 void refreshMohrPoint() {
-    if (!mohrState.pickedElement) return;
+    if (!pickedStressPoint().element) return;
     computeMohrDiagramLayout();
     computePointStress(mohrState.pointStress);
     if (!isThreeDimensional()) {
@@ -554,18 +466,18 @@ void computeMohrDiagramLayout() {
     mohrState.plotBottom = (int16_t)(area.bottom - area.top - 10);
     double hi = mohrState.allMaxPrincipal, lo = mohrState.allMinPrincipal;
     const double t = mohrState.allMaxShear;
-    if (mohrState.compressionPositive) {
+    if (pickedStressPoint().compressionPositive) {
         const double oldLo = lo;
         lo = -hi, hi = -oldLo;
     }
     const double width = mohrState.plotRight - mohrState.plotLeft, height = mohrState.plotBottom - mohrState.plotTop;
     const double loShown = std::min(lo, 0.0), hiShown = std::max(hi, 0.0);
-    const double spanX = mohrState.compressionPositive ? hiShown - lo : hi - loShown;
+    const double spanX = pickedStressPoint().compressionPositive ? hiShown - lo : hi - loShown;
     // A zero stress state has no extent: the diagram keeps a finite scale.
     const double sx = spanX > 1e-29 ? width / spanX * 0.9 : 1.0;
     const double sy = t > 1e-29 ? height / (2 * t) * 0.9 : 1.0;
     mohrState.diagramScale = sx < sy ? sx : sy;
-    if (mohrState.compressionPositive)
+    if (pickedStressPoint().compressionPositive)
         mohrState.originX = (int16_t)(mohrState.plotRight + (-hiShown) * mohrState.diagramScale / 0.9 + mohrState.diagramOffset[0]);
     else
         mohrState.originX = (int16_t)(mohrState.plotLeft + (-loShown) * mohrState.diagramScale / 0.9 + mohrState.diagramOffset[0]);
@@ -582,7 +494,7 @@ void mohrPixelOf(double sigma, double tau, int32_t* x, int32_t* y) {
 bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercept, double* slope) {
     if (!set) return false;
     const double strength = set->parameters.yieldStress[0] * strengthDepthFactor(set) / reduction;
-    const double E = mohrState.compressionPositive ? 1.0 : -1.0;
+    const double E = pickedStressPoint().compressionPositive ? 1.0 : -1.0;
     switch (set->materialModel) {
     case materialVonMises: *intercept = strength * 0.57735, *slope = 0; return true;
     case materialTresca: *intercept = strength * 0.5, *slope = 0; return true;
@@ -613,11 +525,11 @@ void drawMohrDiagram(bool hover) {
     DcRef previous = nullptr;
     getCurrentDrawingDc(&previous);
     beginOffscreenDrawing(&diagramImage, nullptr, &area, true);
-    if (!mohrState.pickedElement) {
+    if (!pickedStressPoint().element) {
         setTextColorBlack();
         selectFontBySizeCode(12);
         drawTextAt(10, 20, clickText);
-    } else if (mohrState.pickedPropertySet) {
+    } else if (pickedStressPoint().propertySet) {
         computeMohrDiagramLayout();
         const double* st = mohrState.pointStress;
         if (mohrState.showFailureEnvelope) {
@@ -667,7 +579,7 @@ void presentMohrDiagram() {
 }
 
 bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]) {
-    if (!mohrState.pickedElement || isThreeDimensional()) return false;
+    if (!pickedStressPoint().element || isThreeDimensional()) return false;
     const double* st = mohrState.pointStress;
     double centre, major, minor, radius;
     computePlaneStressCircle(st, &centre, &major, &minor, &radius);

@@ -12,6 +12,7 @@
 
 #include "platform/device_contexts.h"
 #include "platform/window_system.h"
+#include "results/stress_point_pick.h"
 
 struct Element;
 struct PropertySet;
@@ -21,10 +22,7 @@ struct PlotProbeTip;
 struct MohrCircleState {
     int32_t stepIndex, stepCount;
     int32_t componentCount;              // 3 (plane), 4 (with the out-of-plane stress), 6 (solid)
-    Element* pickedElement;              // null while nothing is picked
-    PropertySet* pickedPropertySet;
-    int32_t pickedScreenPoint[2];
-    double pickedNaturalPoint[3], pickedModelPoint[3];
+    // The picked point and its sign are the shared pickedStressPoint (stress_point_pick.h).
     double pointStress[6];               // in the sign of compressionPositive
     double principalAngle;               // 2-D, of the major principal plane
     double planeAngle;
@@ -38,8 +36,7 @@ struct MohrCircleState {
     double allMaxPrincipal, allMinPrincipal, allMaxShear;
     int16_t hoverItem;                   // -1 none, 0 the circle, 1 to 8 a marked point
     double hoverAngle, hoverNormal, hoverShear, hoverCircleAngle;
-    uint8_t showFailureEnvelope, showComplementary, compressionPositive;
-    uint8_t materialCompressionPositive[8];
+    uint8_t showFailureEnvelope, showComplementary;
     int16_t cubeSize;
     int16_t savedTool;
 };
@@ -90,10 +87,8 @@ bool mohrEnvelopeLine(const PropertySet* set, double reduction, double* intercep
 void hoekBrownEnvelopePoint(const HoekBrownConstants& k, double sci, double minor, double* sigma, double* tau);
 // Hover: the marked point or the circle under the canvas pixel; false over nothing.
 bool findMohrHoverItem(int32_t x, int32_t y, int32_t anchor[2]);
-bool isPlaneOrSolidStressElement(const PropertySet* set);
 // The tetrahedra of a 4-, 6-, 8- or 10-node solid over its local nodes; 0 for other counts.
 int32_t solidSubTetrahedra(int16_t nodeCount, const int16_t (**tetrahedra)[4]);
 // The tetrahedron of the solid holding the model point: its four nodes and the point's
 // volume weights; false when none does.
 bool findSubTetrahedronAtPoint(const Element* element, const double* point, int16_t nodes[4], double weights[4]);
-bool getMaterialCompressionPositive(const PropertySet* set);

@@ -39,6 +39,7 @@
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
 #include "results/result_items.h"
@@ -191,6 +192,7 @@ void runPostprocessingCommand(int16_t position) {
     case 6: runVectorCommand(); break;
     case 9: openNodalValueWindow(); break;
     case 10: openMohrCircleWindow(); break;
+    case 11: openYieldSurfaceWindow(); break;
     case 12: openStepWindow(); break;
     case 13: openDynamicResponseWindow(); break;
     case 15: openModeShapeControl(); break;
@@ -339,7 +341,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
 void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
-void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 
 // The Load Combination window closed after a change: under Auto Solve, shown member
 // diagrams get the quick run again, and with more than one case the viewer of the cases

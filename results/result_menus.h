@@ -75,7 +75,6 @@ void closeDynamicMultiStepView(int16_t newCode);
 void closeStepBrowser(int16_t newCode);
 void closeFrameAnimationPanel(int16_t newCode);
 void closeFlowPathWindow(int16_t newCode);
-void closeYieldSurfaceWindow(int16_t newCode);
 
 // Registers the exit routines of the result commands with the session; run at start-up.
 void registerResultCommandExits();

@@ -2,4 +2,6 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/yield_plots.h"
 
-void initYieldSurfaceSettings() {}
+#include "results/yield_surface.h"
+
+void initYieldSurfaceSettings() { initYieldSurfaceViewState(); }

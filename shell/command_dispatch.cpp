@@ -60,6 +60,7 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "results/result_windows.h"
 #include "results/contour_probe.h"
 #include "results/clip_section_diagram.h"
@@ -835,6 +836,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleFlowPathPanelCommand(control);
     else if (window && window == mohrCircleWindow)
         handleMohrCommand(control, notification);
+    else if (window && window == yieldSurfaceWindow)
+        handleYieldSurfaceCommand(control, notification);
     else if (window && window == safetyFactorWindow)
         handleSafetyFactorWindowCommand(control, notification);
     else

@@ -19,6 +19,7 @@
 #include "graphics/views/working_planes.h"
 #include "results/clip_section_diagram.h"
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
@@ -99,6 +100,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (window == frameSectionPanel) presentFrameSectionPanel();
         else if (window && window == sectionDiagramWindow) presentClipSectionDiagram();
         else if (window && window == mohrCircleWindow) presentMohrDiagram();
+        else if (window && window == yieldSurfaceWindow) presentYieldSurfaceWindow();
         return 0;
     case msgSize:
         repaintWindowByRole(window);
@@ -130,6 +132,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgHorizontalScroll:
     case msgVerticalScroll:
         if (window && window == sectionDiagramWindow) applySectionDiagramTrackbar((WindowRef)lng);
+        else if (window && window == yieldSurfaceWindow) trackImageScaleTrackbar();
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgRightButtonUp:

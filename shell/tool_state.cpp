@@ -13,6 +13,7 @@
 #include "greenhouse/picked_member_panels.h"
 
 #include "results/mohr_circle.h"
+#include "results/yield_surface.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/analysis_menus.h"
@@ -251,6 +252,10 @@ void pressShellTool() {
     }
     if (tool == toolMarkContour && isFlowPathCommand()) {
         trackFlowPathMouse();
+        return;
+    }
+    if (tool == toolMarkContour && isYieldSurfaceCommand()) {
+        pickYieldSurfacePoint(pointerState.position.x, pointerState.position.y);
         return;
     }
     if (tool == toolMarkContour && isMohrCircleCommand()) {

@@ -30,6 +30,7 @@
 #include "results/member_diagrams.h"
 #include "results/parallel_planes.h"
 #include "results/section_cut_in_view.h"
+#include "results/yield_surface.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/view_menu.h"
@@ -72,6 +73,7 @@ void drawActiveToolOverlays() {
     if (dischargePanel) drawDischargeOverlay();
     if (flowPathPanel) drawFlowPathOverlay();
     if (frameSectionPanel) drawFrameSectionCutInView();
+    drawPickedStressMarkerOverlay();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
     if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneOverlay();

@@ -259,7 +259,7 @@ TEST_F(MohrEnvelopes, EachMaterialHasItsLineAndAStrengthReductionDividesIt) {
     };
     for (const Case& c : cases) {
         set->materialModel = c.material;
-        mohrCircleState().compressionPositive = c.compression;
+        pickedStressPoint().compressionPositive = c.compression;
         double intercept, slope;
         ASSERT_TRUE(mohrEnvelopeLine(set, c.reduction, &intercept, &slope)) << c.material;
         EXPECT_NEAR(intercept, c.intercept, 1e-12) << c.material;
@@ -317,13 +317,13 @@ protected:
             ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
             static uint8_t wanted;
             wanted = round == 0 ? 1 : 0;
-            ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == wanted; }, 3000));
+            ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == wanted; }, 3000));
             for (int k = 0; k < 8; ++k)
-                EXPECT_EQ(mohrCircleState().materialCompressionPositive[k], k < 6 && round == 0 ? before[k] ^ 1 : before[k]) << k;
+                EXPECT_EQ(pickedStressPoint().materialCompressionPositive[k], k < 6 && round == 0 ? before[k] ^ 1 : before[k]) << k;
         }
         const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
         clickInView(at.x, at.y);
-        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
         pumpFor(60);
     }
 
@@ -389,14 +389,14 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
 
     // "Compression(+)" flips every value; its circle moves with it.
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
-    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
     EXPECT_NEAR(mohrCircleState().pointStress[0], -50, 1e-9);
     EXPECT_NEAR(mohrCircleState().pointStress[1], 10, 1e-9);
     EXPECT_NEAR(mohrCircleState().pointStress[2], -40, 1e-9);
     EXPECT_TRUE(isCheckBoxChecked(mohrCircleWindow, mohrCompressionCheck));
     saveScreenshot(mohrCircleWindow, "mohr-circle-compression");
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
-    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 0; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
 }
 
@@ -458,7 +458,7 @@ TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
     ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
     const PixelPoint at = pixelOfModelPoint(2.5, 1.5);
     clickInView(at.x, at.y);
-    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().pickedElement != nullptr; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrEnvelopeCheck));
     ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showFailureEnvelope == 1; }, 3000));
     pumpFor(60);
@@ -492,7 +492,7 @@ TEST_F(MohrPatchInFrame, TheFailureEnvelopesStandAtTheirStrengths) {
     analysisSettings.safetyFactorAnalysis = 1;
     strengthReductionFactor = 1.5;
     clickInView(at.x, at.y);
-    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().compressionPositive == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
     pumpFor(100);
     pixels = dialogItemColours(mohrCircleWindow, mohrDiagramCanvas, "mohr-coulomb-reduced", &width);
     saveScreenshot(mohrCircleWindow, "mohr-envelope-mohr-coulomb-reduced");
@@ -515,7 +515,7 @@ TEST_F(MohrPatchInFrame, OpeningAModelClosesTheWindowWithItsPoint) {
     AnsweredMessageBoxes boxes(answerNo);
     ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
     ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow == nullptr; }, 5000));
-    EXPECT_EQ(mohrCircleState().pickedElement, nullptr);
+    EXPECT_EQ(pickedStressPoint().element, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The yield-surface window's failure surface plot: milliseconds per redraw of a
+// Mohr-Coulomb surface at 600 x 600, against QPainter filling the same projected quads
+// into a QImage (the anchor, same run). Run under xvfb-run.
+#include "bench/bench_support.h"
+
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/stock_pens.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "platform/window_system.h"
+#include "results/stress_point_pick.h"
+#include "results/yield_loci.h"
+#include "results/yield_surface.h"
+#include "shell/program_hooks.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+int main() {
+    installProgramHooks();
+    if (!initWindowSystem()) {
+        std::printf("no window system: run under xvfb-run\n");
+        return 1;
+    }
+    createStockPensAndBrushes();
+    initYieldSurfaceViewState();
+    PropertySet* set = allocatePropertySet();
+    set->elementType = elementPlaneStrain;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    set->parameters.frictionAngle[0] = 30;
+    pickedStressPoint().propertySet = set;
+    YieldSurfaceView& view = yieldSurfaceView();
+    view.componentCount = 4;
+    const double stress[4] = {-40, -90, 10, -60};
+    std::copy(stress, stress + 4, view.pointStress);
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    constexpr int32_t size = 600;
+    if (!createOffscreenImage(&image, nullptr, 0, 0, size - 1, size - 1)) return 1;
+    const PixelRect area = {0, 0, size, size};
+    const int rounds = 20;
+    const double ours = timed([&] {
+        for (int i = 0; i < rounds; ++i) {
+            beginOffscreenDrawing(&image, nullptr, &area, true);
+            drawYieldSurfacePlot(area);
+        }
+    }) / rounds;
+
+    // The anchor: the same 11 x 72 quads projected by the same view and filled by QPainter.
+    EnvelopeRanges r;
+    computeEnvelopeRanges(set, -(stress[0] + stress[1] + stress[3]) / 3, 1, 1, &r);
+    SurfaceMesh3 mesh;
+    buildFailureSurfaceMesh(set, r.apex, r.apex - 1.25 * r.X, 12, 72, 1, &mesh);
+    const double* R = view.viewRotation;
+    std::vector<QPointF> screen;
+    for (const auto& v : mesh.vertices)
+        screen.emplace_back(300 + 2 * (v[0] * R[0] + v[1] * R[3] + v[2] * R[6]),
+                            300 - 2 * (v[0] * R[1] + v[1] * R[4] + v[2] * R[7]));
+    QImage canvas(size, size, QImage::Format_RGB32);
+    const double anchor = timed([&] {
+        for (int i = 0; i < rounds; ++i) {
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            const int n = mesh.segments;
+            for (int a = 0; a + 1 < mesh.rings; ++a)
+                for (int j = 0; j < n; ++j) {
+                    const int ids[4] = {a * n + j, a * n + (j + 1) % n, (a + 1) * n + (j + 1) % n, (a + 1) * n + j};
+                    QPolygonF quad;
+                    for (int id : ids) quad << screen[(size_t)id];
+                    painter.setBrush(QColor(120, 160, 120));
+                    painter.setPen(QColor(60, 100, 60));
+                    painter.drawPolygon(quad);
+                }
+        }
+    }) / rounds;
+    std::printf("Mohr-Coulomb surface, %d quads, 600 x 600: %.3f ms per redraw; QPainter anchor %.3f ms (ratio %.2f)\n",
+                (mesh.rings - 1) * mesh.segments, ours * 1e3, anchor * 1e3, ours / anchor);
+    deleteOffscreenImage(&image);
+    freePropertySet(set);
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "results/stress_point_pick.h"
+
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "geometry/point_location.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+
+#include <initializer_list>
+
+namespace {
+
+PickedStressPoint picked;
+
+}  // namespace
+
+PickedStressPoint& pickedStressPoint() { return picked; }
+
+void resetPickedStressPoint() {
+    picked = PickedStressPoint{};
+    const uint8_t families[8] = {0, 0, 1, 1, 1, 1, 1, 1};
+    for (int k = 0; k < 8; ++k) picked.materialCompressionPositive[k] = families[k];
+}
+
+void forgetPickedStressPoint() {
+    picked.element = nullptr;
+    picked.propertySet = nullptr;
+}
+
+int materialFamilyOf(int16_t code) {
+    switch (code) {
+    case materialVonMises: return 0;
+    case materialTresca: return 1;
+    case materialMohrCoulomb: return 2;
+    case materialDruckerPrager: return 3;
+    case materialCamClay: case materialModifiedCamClay: return 4;
+    case materialHoekBrown: case materialHoekBrownExtended: return 5;
+    case materialDuncanChang: return 6;
+    case materialHyperelastic: return 7;
+    default: return -1;
+    }
+}
+
+bool getMaterialCompressionPositive(const PropertySet* set) {
+    const int family = set ? materialFamilyOf(set->materialModel) : -1;
+    return family >= 0 ? picked.materialCompressionPositive[family] != 0 : picked.compressionPositive != 0;
+}
+
+uint8_t toggleCompressionPositive() {
+    if (!picked.element) {
+        picked.compressionPositive = picked.compressionPositive ? 0 : 1;
+        for (int family : {0, 1, 2, 3, 4, 5}) picked.materialCompressionPositive[family] ^= 1;
+    } else if (picked.propertySet) {
+        const int family = materialFamilyOf(picked.propertySet->materialModel);
+        if (family >= 0) picked.materialCompressionPositive[family] ^= 1;
+        else picked.compressionPositive = picked.compressionPositive ? 0 : 1;
+        picked.compressionPositive = getMaterialCompressionPositive(picked.propertySet) ? 1 : 0;
+    }
+    return picked.compressionPositive;
+}
+
+bool isPlaneOrSolidStressElement(const PropertySet* set) {
+    return set && (set->elementType == elementPlaneStress || set->elementType == elementPlaneStrain ||
+                   set->elementType == elementAxisymmetric || set->elementType == elementSolid);
+}
+
+bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign) {
+    const int32_t pixel[2] = {x, y};
+    // Plane elements are found by the pixel among their nodes as the view shows them.
+    projectAllNodesToScreen();
+    const double screenPoint[3] = {(double)x, (double)y, 0.0};
+    double point[3];
+    windowPointToModel(pixel, point);
+    point[2] = 0.0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        double natural[3] = {0, 0, 0};
+        if (!locatePointInPlaneElement(element, screenPoint, natural)) continue;
+        PropertySet* set = getPropertySetInCurrentStage(element);
+        if (!isPlaneOrSolidStressElement(set)) return false;
+        double shape[8];
+        if (planeShapeValues(element->nodeCount, natural[0], natural[1], shape)) {
+            for (int m = 0; m < 3; ++m) {
+                point[m] = 0.0;
+                for (int16_t k = 0; k < element->nodeCount; ++k) point[m] += shape[k] * element->nodes[k]->coordinates[m];
+            }
+        }
+        picked.element = element;
+        picked.propertySet = set;
+        picked.screenPoint[0] = x, picked.screenPoint[1] = y;
+        for (int k = 0; k < 3; ++k) picked.naturalPoint[k] = natural[k], picked.modelPoint[k] = point[k];
+        const uint8_t sign = getMaterialCompressionPositive(set) ? 1 : 0;
+        if (changedSign) *changedSign = sign != picked.compressionPositive;
+        picked.compressionPositive = sign;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+struct PickStepStresses {
+    int32_t componentCount;
+    std::vector<std::vector<std::array<double, 6>>> nodes;
+};
+PickStepStresses stepStresses = {3, {}};
+
+}  // namespace
+
+bool loadPickStepStresses(int32_t n) {
+    stepStresses.componentCount = n;
+    stepStresses.nodes.assign((size_t)modelTables.elementCount, {});
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (Element* element = modelTables.elementTable[e]) element->index = e;
+    int32_t count = 0;
+    if (!loadResultComponent(resultStresses, 0, n, evaluateStoredComponent, &count)) return false;
+    const int32_t perComponent = count / n;
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        auto& nodes = stepStresses.nodes[(size_t)e];
+        nodes.assign((size_t)element->nodeCount, {0, 0, 0, 0, 0, 0});
+        for (int16_t k = 0; k < element->nodeCount; ++k, ++at) {
+            if (at >= perComponent) continue;
+            for (int32_t c = 0; c < n; ++c) nodes[(size_t)k][(size_t)c] = getResultValue(c * perComponent + at);
+        }
+    }
+    return true;
+}
+
+const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses() { return stepStresses.nodes; }
+
+void clearPickStepStresses() { stepStresses.nodes.clear(); }
+
+void computePickedPointStress(double out[6]) {
+    for (int c = 0; c < 6; ++c) out[c] = 0.0;
+    const Element* element = picked.element;
+    if (!element || element->index < 0 || (size_t)element->index >= stepStresses.nodes.size()) return;
+    const auto& nodes = stepStresses.nodes[(size_t)element->index];
+    double shape[27] = {};
+    const bool interpolated = stepStresses.componentCount != 6 &&
+                              planeShapeValues(element->nodeCount, picked.naturalPoint[0], picked.naturalPoint[1], shape);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const double w = interpolated ? shape[k] : 1.0 / (double)nodes.size();
+        for (int c = 0; c < stepStresses.componentCount; ++c) out[c] += w * nodes[k][(size_t)c];
+    }
+}

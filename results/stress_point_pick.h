@@ -1,0 +1,50 @@
+// The picked stress point that the Mohr circle and the yield-surface windows share: the
+// element and material under a click on the contoured model, the point inside it, and the
+// "Compression(+)" sign, which each material family remembers for itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Element;
+struct PropertySet;
+
+struct PickedStressPoint {
+    Element* element;                    // null while nothing is picked
+    PropertySet* propertySet;
+    int32_t screenPoint[2];
+    double naturalPoint[3], modelPoint[3];
+    uint8_t compressionPositive;
+    // Von Mises, Tresca, Mohr-Coulomb, Drucker-Prager, Cam-clay, Hoek-Brown, Duncan-Chang,
+    // hyperelastic.
+    uint8_t materialCompressionPositive[8];
+};
+PickedStressPoint& pickedStressPoint();
+
+// The defaults of the first start: the point forgotten, tension positive for von Mises
+// and Tresca, compression positive for the soils and rocks.
+void resetPickedStressPoint();
+void forgetPickedStressPoint();
+// The family index of a material model code into materialCompressionPositive; -1 for a
+// code without one.
+int materialFamilyOf(int16_t materialModel);
+bool getMaterialCompressionPositive(const PropertySet* set);
+// "Compression(+)" clicked: with no point every family's sign turns; with one, only the
+// sign of its family (or the common one). Returns the sign now in force.
+uint8_t toggleCompressionPositive();
+bool isPlaneOrSolidStressElement(const PropertySet* set);
+// The plane element under the model-view pixel becomes the picked point (its family's sign
+// taken up); false, the old point kept, off the model or on an element without plane or
+// solid stress. changedSign tells whether the sign in force changed with it.
+bool pickPlaneStressPoint(int32_t x, int32_t y, bool* changedSign);
+
+// The stresses of the shown step at every element node (by element table index), in the
+// layout of componentCount: 3 x, y, xy; 4 with the out-of-plane z; 6 a solid's x, y, z, xy,
+// yz, zx. Tension positive. Numbers the elements by their table index.
+bool loadPickStepStresses(int32_t componentCount);
+const std::vector<std::vector<std::array<double, 6>>>& pickStepNodeStresses();
+void clearPickStepStresses();
+// The loaded step's stress at the picked point, tension positive: plane elements weigh
+// their nodes by the shape functions at the point, solids take the mean of their nodes.
+void computePickedPointStress(double out[6]);

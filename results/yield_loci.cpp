@@ -1,0 +1,274 @@
+#include "results/yield_loci.h"
+
+#include "analysis/constitutive/yield_functions.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+
+#include <cmath>
+
+double trackbarPositionToImageScale(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
+
+int32_t imageScaleToTrackbarPosition(double scale) {
+    if (!(scale > 0.0)) return 0;
+    return (int32_t)(6000.0 + 2000.0 * std::log2(scale));
+}
+
+void meridianDirection(Meridian meridian, double d[3]) {
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
+    switch (meridian) {
+    case Meridian::compression: d[0] = 1 / r6, d[1] = 1 / r6, d[2] = -2 / r6; break;
+    case Meridian::extension: d[0] = 2 / r6, d[1] = -1 / r6, d[2] = -1 / r6; break;
+    case Meridian::shear: d[0] = 1 / r2, d[1] = 0, d[2] = -1 / r2; break;
+    }
+}
+
+namespace {
+
+bool hasYieldFunction(int16_t code) {
+    switch (code) {
+    case materialVonMises: case materialTresca: case materialMohrCoulomb: case materialDruckerPrager:
+    case materialHoekBrown: case materialCamClay: case materialModifiedCamClay: return true;
+    default: return false;
+    }
+}
+
+// The strength reduction of the search, in force for one evaluation.
+struct ReductionScope {
+    uint8_t active;
+    double factor;
+    ReductionScope(double reduction) : active(strengthReductionActive), factor(strengthReductionFactor) {
+        if (reduction > 1.0) strengthReductionActive = 1, strengthReductionFactor = reduction;
+        else strengthReductionActive = 0;
+    }
+    ~ReductionScope() { strengthReductionActive = active, strengthReductionFactor = factor; }
+};
+
+}  // namespace
+
+double inscribedDeviator(double compression, double extension) {
+    const double Z = compression, E = extension, d = Z * Z + E * E - Z * E;
+    return d > 0.0 ? 0.866025 * Z * E / std::sqrt(d) : 0.0;
+}
+
+double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[3], double p0, double reduction) {
+    PropertySet layout = *set;
+    double stress[6] = {0, 0, 0, 0, 0, 0};
+    if (set->elementType == elementSolid) {
+        stress[0] = principal[0], stress[1] = principal[1], stress[2] = principal[2];
+    } else {
+        if (layout.elementType == elementPlaneStress) layout.elementType = elementPlaneStrain;
+        stress[0] = principal[0], stress[1] = principal[1], stress[3] = principal[2];
+    }
+    ReductionScope scope(reduction);
+    YieldEvaluation evaluation;
+    evaluateYieldFunction(&layout, 0, stress, &evaluation);
+    if (isCamClayModel((MaterialModelCode)set->materialModel)) return evaluation.equivalent - p0;
+    return evaluation.equivalent - getYieldStrengthTerm(&layout, 0);
+}
+
+double solveSurfaceRadius(const PropertySet* set, double p, const double d[3], double p0, double reduction) {
+    if (!set || !hasYieldFunction(set->materialModel)) return -1.0;
+    auto f = [&](double r) {
+        const double s[3] = {p + r * d[0], p + r * d[1], p + r * d[2]};
+        return yieldFunctionOfPrincipals(set, s, p0, reduction);
+    };
+    if (f(0.0) >= 0.0) return 0.0;
+    double scale = std::fabs(p) + std::fabs(p0) + getYieldStrengthTerm(set, 0);
+    if (!(scale > 0.0) || scale > 1e28) scale = 1.0;
+    double lo = 0.0, hi = scale * 1e-3;
+    int grow = 0;
+    while (f(hi) < 0.0) {
+        lo = hi, hi *= 2.0;
+        if (++grow > 200) return -1.0;
+    }
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, double p0, double reduction) {
+    double d[3];
+    meridianDirection(meridian, d);
+    const double r = solveSurfaceRadius(set, p, d, p0, reduction);
+    // A unit deviatoric direction of length r has J2 = r^2 / 2.
+    return r < 0.0 ? -1.0 : std::sqrt(1.5) * r;
+}
+
+double evaluateCamClayLocus(const PropertySet* set, double p, double p0) {
+    if (p < 1e-6 || p >= p0) return 0.0;
+    const double M = set->parameters.criticalStateFriction[0];
+    if (set->materialModel == materialModifiedCamClay) return M * std::sqrt(std::fmax(0.0, p * (p0 - p)));
+    return M * p * std::log(p0 / p);
+}
+
+bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out) {
+    *out = EnvelopeRanges{0, 0, 0, 0, 0, 0, false};
+    if (!set) return false;
+    const int16_t code = set->materialModel;
+    if (code == materialVonMises || code == materialTresca) {
+        out->X = pLast;
+        out->Z = solveLocusDeviator(set, Meridian::compression, pLast, 0, reduction);
+        out->E = out->Z;
+        out->I = solveLocusDeviator(set, Meridian::shear, pLast, 0, reduction);
+        out->f = sign * pLast > 0 ? 0.0 : 1.0;
+        if (std::fabs(out->X) < 1e-29) out->X = out->Z > 0 ? out->Z : 1.0;
+        return out->Z > 0;
+    }
+    if (code == materialMohrCoulomb || code == materialDruckerPrager || code == materialHoekBrown) {
+        // The apex: the tension-side mean stress where the compression meridian closes.
+        double lo = 0.0, hi = 1.0;
+        auto open = [&](double p) { return solveLocusDeviator(set, Meridian::compression, p, 0, reduction) > 0; };
+        if (!open(0.0)) return false;
+        int grow = 0;
+        while (open(hi)) {
+            lo = hi, hi *= 2.0;
+            if (++grow > 100) return false;
+        }
+        for (int i = 0; i < 200 && hi - lo > 1e-14 * hi; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (open(mid) ? lo : hi) = mid;
+        }
+        out->apex = 0.5 * (lo + hi);
+        out->frictional = true;
+        out->X = std::fabs(out->apex - pLast);
+        if (out->X < 1e-29) out->X = out->apex > 0 ? out->apex : 1.0;
+        const double end = out->apex - out->X;
+        out->Z = solveLocusDeviator(set, Meridian::compression, end, 0, reduction);
+        out->E = solveLocusDeviator(set, Meridian::extension, end, 0, reduction);
+        out->I = inscribedDeviator(out->Z, out->E);
+        out->f = sign > 0 ? 1.0 - out->apex / out->X : out->apex / out->X;
+        out->f = std::fmin(1.0, std::fmax(0.0, out->f));
+        return out->Z > 0;
+    }
+    return false;
+}
+
+double computeStressLevel(const PropertySet* set, const double s[3], double p0, double reduction) {
+    const double p = (s[0] + s[1] + s[2]) / 3.0;
+    const double d[3] = {s[0] - p, s[1] - p, s[2] - p};
+    const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (r < 1e-300) return 0.0;
+    const double u[3] = {d[0] / r, d[1] / r, d[2] / r};
+    const double surface = solveSurfaceRadius(set, p, u, p0, reduction);
+    if (surface < 0.0) return 0.0;
+    return surface > 0.0 ? r / surface : 1e29;
+}
+
+void surfaceProbeMeasures(const double s[3], double* mean, double* deviatoric) {
+    const double m = (s[0] + s[1] + s[2]) / 3.0;
+    *mean = m;
+    *deviatoric = std::sqrt(0.5 * ((s[0] - m) * (s[0] - m) + (s[1] - m) * (s[1] - m) + (s[2] - m) * (s[2] - m)));
+}
+
+bool returnStressToYieldSurface(const PropertySet* set, double* stress, double reduction) {
+    if (!set || !hasYieldFunction(set->materialModel) || isCamClayModel((MaterialModelCode)set->materialModel)) return false;
+    const int16_t n = getPointComponentCount(set);
+    if (n <= 0 || n > 6) return false;
+    auto f = [&](double scale) {
+        double scaled[6] = {0, 0, 0, 0, 0, 0};
+        for (int16_t k = 0; k < n; ++k) scaled[k] = scale * stress[k];
+        ReductionScope scope(reduction);
+        YieldEvaluation evaluation;
+        evaluateYieldFunction(set, 0, scaled, &evaluation);
+        return evaluation.equivalent - getYieldStrengthTerm(set, 0);
+    };
+    if (f(1.0) <= 0.0) return true;
+    if (f(0.0) >= 0.0) return false;
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 200 && hi - lo > 1e-16; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(mid) < 0.0 ? lo : hi) = mid;
+    }
+    for (int16_t k = 0; k < n; ++k) stress[k] *= 0.5 * (lo + hi);
+    return true;
+}
+
+bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
+                             double reduction, SurfaceMesh3* mesh) {
+    mesh->rings = rings, mesh->segments = segments;
+    mesh->vertices.clear();
+    if (!set || rings < 2 || segments < 3) return false;
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
+    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
+    for (int32_t i = 0; i < rings; ++i) {
+        const double p = pFrom + (pTo - pFrom) * i / (rings - 1);
+        for (int32_t j = 0; j < segments; ++j) {
+            const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
+            const double d[3] = {c * e1[0] + s * e2[0], c * e1[1] + s * e2[1], c * e1[2] + s * e2[2]};
+            double r = solveSurfaceRadius(set, p, d, 0, reduction);
+            if (r < 0.0) return false;
+            mesh->vertices.push_back({p + r * d[0], p + r * d[1], p + r * d[2]});
+        }
+    }
+    return true;
+}
+
+bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, double p, bool extension, double* root) {
+    const double a = 0.5 + (std::exp(-gsi / 15.0) - std::exp(-20.0 / 3.0)) / 6.0, n = 1.0 / a;
+    const double pc = -p, k = mb / sci, t = (extension ? -1.1547005383792517 : -0.5773502691896258) * k;
+    const double w = -std::pow(1.7320508075688772 / sci, n);
+    auto residual = [&](double x) { return x < 1e-10 ? k * pc + s : t * x + w * std::pow(x, n) + k * pc + s; };
+    *root = 0.0;
+    // Beyond the apex the surface has closed: no deviator is left.
+    if (k * pc + s <= 0.0) return true;
+    double x = 0.1;
+    for (int i = 0; i < 100; ++i) {
+        double f, df;
+        if (x < 1e-10) f = k * pc + s, df = t;
+        else f = t * x + w * std::pow(x, n) + k * pc + s, df = n * w * std::pow(x, n) / x + t;
+        if (df == 0.0 || !std::isfinite(df)) break;
+        double next = x - f / df;
+        // The root is positive: a step past zero halves the way there.
+        if (next <= 0.0) next = 0.5 * x;
+        const bool settled = std::fabs(next - x) <= 1e-15 * std::fmax(1.0, std::fabs(next));
+        x = next;
+        if (settled) {
+            *root = x;
+            return std::fabs(residual(x)) <= 1e-10 * std::fmax(1.0, k * pc + s);
+        }
+    }
+    *root = x;
+    return false;
+}
+
+namespace {
+
+double scanHoekBrownEnvelope(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                             int* bestIndex, double* bestMinor) {
+    double best = 1e29, shear = 0.0;
+    *bestIndex = 0, *bestMinor = low;
+    for (int i = 0; i <= 10; ++i) {
+        const double minor = low + i * (high - low) / 10.0;
+        const double o = mb * minor / sci + s;
+        if (o <= 0.0) continue;
+        const double difference = sci * std::pow(o, a), d = 1.0 + a * mb * std::pow(o, a - 1.0);
+        const double normal = minor + difference / (d + 1.0);
+        const double miss = (sigmaN - normal) * (sigmaN - normal);
+        if (miss < best) best = miss, *bestIndex = i, *bestMinor = minor, shear = (sigmaN - minor) * std::sqrt(d);
+    }
+    return shear;
+}
+
+}  // namespace
+
+double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                                     double* bestMinor) {
+    double shear = 0.0;
+    int index = 0;
+    // Enough narrowing steps for the envelope to double precision; the interval may first move up.
+    for (int scan = 0; scan < 40; ++scan) {
+        shear = scanHoekBrownEnvelope(a, mb, sci, s, sigmaN, low, high, &index, bestMinor);
+        const double width = high - low;
+        if (width <= 1e-15 * std::fmax(1.0, std::fabs(low))) break;
+        if (index == 10) {
+            low += width, high += width;
+        } else {
+            const double step = width / 10.0, from = low + (index - 1) * step;
+            low = index == 0 ? low : from, high = low + (index == 0 ? 1 : 2) * step;
+        }
+    }
+    return shear;
+}

@@ -1,0 +1,85 @@
+// The numbers behind the yield-surface window: its image-scale trackbar, the yield locus of
+// a material in mean-stress and deviator-stress space and the points of its failure surface
+// in principal stress space. Every locus and surface point is solved from the analysis's
+// own yield function, so that what is drawn is where the analysis yields. Stresses are
+// tension positive; p is the mean stress, q = sqrt(3 J2).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct PropertySet;
+
+// The logarithmic image scale: 6000 is 1, every 2000 doubles or halves it (0 to 12000 is
+// 1/8 to 8).
+double trackbarPositionToImageScale(int32_t position);
+int32_t imageScaleToTrackbarPosition(double scale);
+
+// The deviatoric directions of the meridians (unit vectors of principal stress): the
+// compression meridian (two principal stresses equal, the third most compressive), the
+// extension meridian and the shear meridian (the middle stress the mean).
+enum class Meridian : uint8_t { compression, extension, shear };
+void meridianDirection(Meridian meridian, double direction[3]);
+
+// The analysis's yield function of principal stresses: the equivalent stress less the
+// strength; negative inside. Cam-clay compares with the preconsolidation pressure p0
+// (compression positive). Plane-stress sets are read in their plane-strain layout, which
+// carries the third principal stress. reduction > 1 applies a strength reduction by it.
+double yieldFunctionOfPrincipals(const PropertySet* set, const double principal[3], double p0, double reduction);
+// The distance along the unit deviatoric direction from the hydrostatic point p at which the
+// yield function vanishes; 0 where the hydrostatic point itself has yielded, -1 when there
+// is no surface that way (a material without a yield function).
+double solveSurfaceRadius(const PropertySet* set, double p, const double direction[3], double p0, double reduction);
+// q of the locus on a meridian at mean stress p (tension positive); -1 without a surface.
+double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, double p0, double reduction);
+// The Cam-clay loci in compression-positive mean stress p: q = M p ln(p0 / p), and for the
+// modified model q = M sqrt(p (p0 - p)); 0 outside 0 < p < p0.
+double evaluateCamClayLocus(const PropertySet* set, double p, double p0);
+
+// The radius of the circle inscribed in the hexagon of a frictional criterion whose
+// compression and extension meridians stand at these deviators.
+double inscribedDeviator(double compression, double extension);
+
+// The ranges of the envelope plot for a material, from the last step's mean stress pLast
+// (tension positive): the p extent X from the apex (a, the tension-side mean stress where a
+// frictional locus starts; 0 for the others), the compression-meridian deviator Z there,
+// the extension meridian E and the inscribed circle I (the shear meridian for
+// von Mises and Tresca), and the place f (0 to 1) of the q axis
+// across the plot for the sign s (-1 with compression positive).
+struct EnvelopeRanges {
+    double X, Z, E, I, apex, f;
+    bool frictional;
+};
+bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out);
+
+// How far a stress lies toward the surface: its distance from the hydrostatic axis over
+// the surface's at the same mean stress and Lode direction; 0 on the axis, 1 on the surface.
+double computeStressLevel(const PropertySet* set, const double principal[3], double p0, double reduction);
+// The mean and the deviatoric measure sqrt(J2) of principal stresses, as the surface probe
+// reads them.
+void surfaceProbeMeasures(const double principal[3], double* mean, double* deviatoric);
+// A stress outside the surface scaled back onto it from the stress-free state (in place,
+// in the set's point layout, getPointComponentCount); one inside is left. False, and the
+// stress left, when there is no surface or the stress-free state is not inside it.
+bool returnStressToYieldSurface(const PropertySet* set, double* stress, double reduction);
+
+// The failure surface as rings of vertices (principal stresses, tension positive) from the
+// mean stress pFrom to pTo, each ring of `segments` vertices around the hydrostatic axis.
+struct SurfaceMesh3 {
+    int32_t rings, segments;
+    std::vector<std::array<double, 3>> vertices;    // ring by ring
+};
+bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
+                             double reduction, SurfaceMesh3* mesh);
+
+// The generalised Hoek-Brown criterion in invariants: sqrt(J2) on the surface at the mean
+// stress p (tension positive), from the triaxial compression or extension form (q = sqrt 3
+// times it); Newton's iteration stops on its residual, and false tells it did not settle.
+bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, double p, bool extension, double* root);
+// The shear stress of the Hoek-Brown envelope at the normal stress sigmaN (compression
+// positive): the minor principal stress whose circle touches the envelope there is searched
+// from [low, high] (scans of eleven points, narrowed round the best or moved up past the
+// interval's end); bestMinor gets it.
+double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, double sigmaN, double low, double high,
+                                     double* bestMinor);

@@ -1,0 +1,848 @@
+#include "results/yield_surface.h"
+
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_item_tips.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "results/stress_point_pick.h"
+#include "results/yield_loci.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+#include "shell/dialog_procedures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+YieldSurfaceView view;
+
+constexpr uint16_t yieldTemplate = 686;
+constexpr const char* yieldTitle = "Yield Surface Representation";
+constexpr const char* clickText = "Click a point on the model.";
+
+const double plotFrame[9] = {0.707107, -0.408248, 0.57735, 0.0, 0.816497, 0.57735, -0.707107, -0.408248, 0.57735};
+const double boundarySurfacePresetRotation[9] = {-0.941495, 0.130644, -0.310676, -0.337027, -0.367084,
+                                                 0.866984,  -0.000778, 0.920968, 0.389638};
+const int16_t ballSizes[] = {2, 3, 4, 6, 8, 10, 12, 14, 16};
+const int16_t cubeSizes[] = {6, 10, 15, 20, 25, 30};
+
+const DialogItemTemplate yieldItems[] = {
+    {2, itemStaticText, "Image scale", 4, 6, 42, 10, 0},
+    {yieldScaleTrackbar, itemTrackbar, "", 46, 3, 96, 15, 0},
+    {yieldStepCombo, itemComboBox, "", 148, 4, 84, 100, 0},
+    {yieldStepField, itemEdit, "", 236, 4, 34, 12, 0},
+    {yieldStepCountText, itemStaticText, "of 1 steps", 274, 6, 72, 10, 0},
+    {-1, itemStaticText, "Stress ball display size", 4, 24, 82, 10, 0},
+    {yieldBallSizeCombo, itemComboBox, "", 88, 22, 30, 100, 0},
+    {-1, itemStaticText, "pixels", 120, 24, 24, 10, 0},
+    {-1, itemStaticText, "Stress cube display size", 150, 24, 84, 10, 0},
+    {yieldCubeSizeCombo, itemComboBox, "", 236, 22, 30, 100, 0},
+    {-1, itemStaticText, "pixels", 268, 24, 24, 10, 0},
+    {-1, itemStaticText, "Display Method", 4, 40, 54, 10, 0},
+    {yieldDisplayMethodCombo, itemComboBox, "", 60, 38, 104, 100, 0},
+    {yieldDataProbeCheck, itemCheckBox, "Data probe", 172, 40, 60, 10, 0},
+    {19, itemPushButton, "?", 330, 38, 14, 12, 0},
+    {-1, itemGroupBox, "Display Options", 2, 52, 172, 36, 0},
+    {yieldTransparencyCheck, itemCheckBox, "Transparency rendering", 6, 62, 92, 10, 0},
+    {yieldCompressionCheck, itemCheckBox, "Compression(+)", 100, 62, 72, 10, 0},
+    {yieldMultiStepCheck, itemCheckBox, "Multi-step images", 6, 74, 92, 10, 0},
+    {yieldPlaneClippingCheck, itemCheckBox, "Plane clipping", 100, 74, 72, 10, 0},
+    {-1, itemGroupBox, "Display Items", 176, 52, 172, 48, 0},
+    {yieldFailureEnvelopeCheck, itemCheckBox, "Failure envelope", 180, 62, 80, 10, 0},
+    {yieldCriticalStateCheck, itemCheckBox, "Critical state surface", 262, 62, 84, 10, 0},
+    {yieldPhiPlaneCheck, itemCheckBox, "Phi plane", 180, 74, 44, 10, 0},
+    {yieldPhiPlaneField, itemEdit, "", 224, 73, 34, 12, 0},
+    {yieldStressPathCheck, itemCheckBox, "Stress path", 262, 74, 84, 10, 0},
+    {yieldPrincipalAxisCheck, itemCheckBox, "Principal axis", 180, 86, 80, 10, 0},
+    {yieldHydrostaticAxisCheck, itemCheckBox, "Hydrostatic axis", 262, 86, 84, 10, 0},
+    {yieldDragHint, itemStaticText, "Drag the image to rotate.", 4, 90, 170, 10, 0},
+    {yieldPlotCanvas, itemCanvas, "", 0, 102, 350, 223, 0},
+};
+const DialogTemplate yieldTemplates[] = {
+    {yieldTemplate, yieldTitle, 350, 325, yieldItems, (int32_t)(sizeof yieldItems / sizeof yieldItems[0]), nullptr},
+};
+DialogTemplateTable yieldTemplateTable(yieldTemplates, 1);
+
+OffscreenImage panelImage = {nullptr, nullptr, nullptr};
+
+void setCheck(int16_t item, bool on) {
+    messageSuppressionFlag = 1;
+    setCheckBox(yieldSurfaceWindow, item, on);
+    messageSuppressionFlag = 0;
+}
+
+void enableCheck(int16_t item, bool enabled, bool checked) {
+    if (enabled) enableDialogItem(yieldSurfaceWindow, item);
+    else disableDialogItem(yieldSurfaceWindow, item);
+    setCheck(item, enabled && checked);
+}
+
+bool canvasArea(PixelRect* area) {
+    WindowRef canvas = yieldSurfaceWindow ? getDialogItem(yieldSurfaceWindow, yieldPlotCanvas) : nullptr;
+    if (!canvas) return false;
+    getClientRect(canvas, area);
+    return area->right > 0 && area->bottom > 0;
+}
+
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    moveToPoint(x0, y0);
+    lineToPoint(x1, y1);
+}
+
+void withPen(ColorRef colour, void (*draw)(const void*), const void* context) {
+    PenRef pen = createSolidPen(1, colour);
+    PenRef old = selectPen(pen);
+    draw(context);
+    selectPen(old);
+    deleteGdiObject(pen);
+}
+
+template <typename Draw>
+void drawInColour(ColorRef colour, Draw draw) {
+    withPen(colour, [](const void* c) { (*(const Draw*)c)(); }, &draw);
+}
+
+// The step's number as the user reads it: 1 upwards from the browse range's first.
+void showStepNumber() {
+    if (!yieldSurfaceWindow) return;
+    messageSuppressionFlag = 1;
+    setDialogItemInt(yieldSurfaceWindow, yieldStepField, view.stepIndex + 1);
+    char text[40];
+    std::snprintf(text, sizeof text, "of %d steps", (int)view.stepCount);
+    setDialogItemText(yieldSurfaceWindow, yieldStepCountText, text);
+    messageSuppressionFlag = 0;
+}
+
+void loadShownStep() {
+    loadPickStepStresses(view.componentCount);
+    refreshPickedStress();
+}
+
+// The step box: a whole number; out-of-range numbers are corrected with their notice.
+void takeTypedStep() {
+    int32_t typed;
+    if (!getDialogItemInt(yieldSurfaceWindow, yieldStepField, &typed)) return;
+    int32_t index = typed - 1;
+    if (typed < 1) {
+        showNotice(isStagedModel() ? "Stage No. should be greater than 0!" : "Time step should be greater than 0!");
+        index = 0;
+        showStepNumber();
+    } else if (typed > view.stepCount) {
+        char text[96];
+        std::snprintf(text, sizeof text, isStagedModel() ? "Stage No. should not be greater than %d!"
+                                                         : "Time step should not be greater than %d!",
+                      (int)view.stepCount);
+        showNotice(text);
+        index = view.stepCount - 1;
+        showStepNumber();
+    }
+    if (index == view.stepIndex) return;
+    view.stepIndex = index;
+    if (WindowRef combo = getDialogItem(yieldSurfaceWindow, yieldStepCombo)) setControlSelection(combo, index);
+    showResultStep(view.firstStep + index, true);
+    loadShownStep();
+}
+
+void drawEnvelopeCurves(const PixelRect& area);
+
+// The Cam-clay plots are offered only when some element's material is Cam-clay.
+bool modelUsesCamClay() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (const Element* element = modelTables.elementTable[e])
+            if (const PropertySet* set = getPropertySetInCurrentStage(element))
+                if (isCamClayModel((MaterialModelCode)set->materialModel)) return true;
+    return false;
+}
+
+}  // namespace
+
+YieldSurfaceView& yieldSurfaceView() { return view; }
+
+void initYieldSurfaceViewState() {
+    view = YieldSurfaceView{};
+    view.imageScale = 1.0;
+    view.stressBallSize = 4;
+    view.stressCubeSize = 15;
+    view.dragMode = 1;
+    view.showFailureEnvelope = view.showCriticalStateSurface = 1;
+    view.showStressPath = view.showPrincipalAxes = view.showHydrostaticAxis = 1;
+    view.presetViewActive = 1;
+    view.lastTrackbarPosition = -1000;
+    view.stepCount = 1;
+    view.componentCount = 3;
+    applyPresetYieldSurfaceView();
+}
+
+double computeMeanAndDeviator(const double* s, int32_t n, double* deviator) {
+    double x = s[0], y = s[1], z = 0, xy = s[2], yz = 0, zx = 0;
+    if (n == 4) z = s[3];
+    if (n == 6) z = s[2], xy = s[3], yz = s[4], zx = s[5];
+    const double p = (x + y + z) / 3.0;
+    const double j2 = 0.5 * ((x - p) * (x - p) + (y - p) * (y - p) + (z - p) * (z - p)) + xy * xy + yz * yz + zx * zx;
+    *deviator = std::sqrt(3.0 * j2);
+    return p;
+}
+
+void refreshPickedStress() {
+    double* s = view.pointStress;
+    computePickedPointStress(s);
+    if (pickedStressPoint().compressionPositive)
+        for (int c = 0; c < 6; ++c) s[c] = -s[c];
+    view.pointMean = computeMeanAndDeviator(s, view.componentCount, &view.pointDeviator);
+}
+
+bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
+
+void openYieldSurfaceWindow() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == elementPlaneStrain && modelFileState.modelFileVersion <= 200) {
+        showNotice("Old version file. Solve again to get the yield surface.");
+        return;
+    }
+    if (kind != elementPlaneStress && kind != elementPlaneStrain && kind != elementAxisymmetric && kind != elementSolid) {
+        showNotice("This function is available for plane strain, plane stress, axisymmetric or 3-D solid case only.");
+        return;
+    }
+    if (isYieldSurfaceCommand()) {
+        raiseWindow(yieldSurfaceWindow);
+        return;
+    }
+    leaveCurrentCommand(commandYieldSurfaceWindow);
+    view.strengthReduced = (analysisSettings.safetyFactorAnalysis || analysisSettings.failureFactorAnalysis) &&
+                           analysisSettings.factorMethod == 0;
+    forgetPickedStressPoint();
+    view.componentCount = kind == elementSolid ? 6 : (isMaterialNonlinearStatic() && kind != elementPlaneStress ? 4 : 3);
+    view.firstStep = 0, view.stepCount = 1, view.stepIndex = 0;
+    if (isStagedModel() || isMaterialNonlinearStatic() || isGeometricNonlinear() || isNonlinearLoadCombination()) {
+        prepareStepBrowsing();
+        if (StepBrowseRange.end > StepBrowseRange.first) {
+            view.firstStep = StepBrowseRange.first;
+            view.stepCount = StepBrowseRange.end - StepBrowseRange.first;
+            view.stepIndex = isNonlinearLoadCombination() ? 0 : view.stepCount - 1;
+            const int32_t shown = StepBrowseRange.position - view.firstStep;
+            if (isStagedModel() && shown >= 0 && shown < view.stepCount) view.stepIndex = shown;
+        }
+    }
+    yieldSurfaceWindow = createPlacedModelessDialog(yieldTemplate, yieldTitle, &anchorToolPanel);
+    if (!yieldSurfaceWindow) return;
+    WindowRef trackbar = getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar);
+    setTrackbarRange(trackbar, 0, 12000);
+    setImageScaleTrackbar(view.imageScale);
+    auto fill = [](int16_t item, const char* const* texts, int count, int selected) {
+        WindowRef combo = getDialogItem(yieldSurfaceWindow, item);
+        clearControlStrings(combo);
+        for (int k = 0; k < count; ++k) addControlString(combo, texts[k]);
+        setControlSelection(combo, selected);
+    };
+    static const char* const balls[] = {"2", "3", "4", "6", "8", "10", "12", "14", "16"};
+    static const char* const cubes[] = {"6", "10", "15", "20", "25", "30"};
+    static const char* const methods[] = {"Yield Surface", "Envelope Curve", "State Boundary Surface",
+                                          "Stress-Void Ratio Curve"};
+    int ball = 2, cube = 2;
+    for (int k = 0; k < 9; ++k)
+        if (ballSizes[k] == view.stressBallSize) ball = k;
+    for (int k = 0; k < 6; ++k)
+        if (cubeSizes[k] == view.stressCubeSize) cube = k;
+    fill(yieldBallSizeCombo, balls, 9, ball);
+    fill(yieldCubeSizeCombo, cubes, 6, cube);
+    const int methodCount = modelUsesCamClay() ? 4 : 2;
+    if (view.plotKind >= methodCount) view.plotKind = plotYieldSurface;
+    fill(yieldDisplayMethodCombo, methods, methodCount, view.plotKind);
+    setCheck(yieldFailureEnvelopeCheck, view.showFailureEnvelope != 0);
+    setCheck(yieldDataProbeCheck, view.dataProbe != 0);
+    setCheck(yieldStressPathCheck, view.showStressPath != 0);
+    setCheck(yieldCompressionCheck, pickedStressPoint().compressionPositive != 0);
+    syncYieldSurfaceDisplayItems();
+    if (view.stepCount >= 2) {
+        enableDialogItem(yieldSurfaceWindow, yieldMultiStepCheck);
+        fillStepCombo(getDialogItem(yieldSurfaceWindow, yieldStepCombo));
+        view.multiStepImages = 1;
+    } else {
+        for (int16_t item : {yieldStepCombo, yieldStepField, yieldStepCountText}) hideDialogItem(yieldSurfaceWindow, item);
+        disableDialogItem(yieldSurfaceWindow, yieldMultiStepCheck);
+        view.multiStepImages = 0;
+    }
+    setCheck(yieldMultiStepCheck, view.multiStepImages != 0);
+    setDialogItemText(yieldSurfaceWindow, yieldDragHint,
+                      view.dragMode ? "Drag the image to rotate." : "Drag the image to pan.");
+    showStepNumber();
+    view.savedTool = toolState[wordCurrentTool];
+    // The command first: the pick tool stays only while it runs.
+    setRunningCommand(commandYieldSurfaceWindow);
+    if (view.dataProbe) updateToolTipForWindow(nullptr, -1);
+    selectTool(toolMarkContour);
+    if (view.stepCount > 1 && StepBrowseRange.position != view.firstStep + view.stepIndex)
+        showResultStep(view.firstStep + view.stepIndex, true);
+    loadShownStep();
+    snapshotMainViewImage(false);
+    redrawYieldSurfaceWindow();
+}
+
+void closeYieldSurfaceWindow(int16_t code) {
+    // Its own pick tool starting again is no leave.
+    if (code == toolMarkContour && yieldSurfaceWindow) return;
+    finishCommandExit();
+    if (!yieldSurfaceWindow) return;
+    WindowRef window = yieldSurfaceWindow;
+    yieldSurfaceWindow = nullptr;
+    // The view's picture without the stress marker.
+    if (pickedStressPoint().element && currentViewWindow) drawMainViewFromSnapshot();
+    forgetPickedStressPoint();
+    clearPickStepStresses();
+    closeWindowQuietly(window);
+    if (isImageAllocated(&panelImage)) deleteOffscreenImage(&panelImage);
+    if (toolState[wordCurrentTool] == toolMarkContour && view.savedTool != toolMarkContour)
+        selectTool(isGeometryTool(view.savedTool) ? toolSelectCurve : view.savedTool);
+}
+
+void setImageScaleTrackbar(double scale) {
+    if (!yieldSurfaceWindow) return;
+    messageSuppressionFlag = 1;
+    setTrackbarPosition(getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar), imageScaleToTrackbarPosition(scale));
+    messageSuppressionFlag = 0;
+}
+
+void trackImageScaleTrackbar() {
+    if (!yieldSurfaceWindow || !isMouseButtonDown()) return;
+    const int32_t position = getTrackbarPosition(getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar));
+    view.imageScale = trackbarPositionToImageScale(position);
+    if (position == view.lastTrackbarPosition) return;
+    view.lastTrackbarPosition = position;
+    redrawYieldSurfaceWindow();
+}
+
+void selectYieldSurfaceStep(int32_t entry) {
+    if (entry < 0 || entry >= view.stepCount || !yieldSurfaceWindow) return;
+    view.stepIndex = entry;
+    showStepNumber();
+    showResultStep(view.firstStep + entry, true);
+    loadShownStep();
+    redrawYieldSurfaceWindow();
+    drawPickedStressMarker();
+}
+
+void stepYieldSurfaceStep(int16_t back) {
+    const int32_t to = back ? view.stepIndex - 1 : view.stepIndex + 1;
+    if (to < 0 || to >= view.stepCount) return;
+    if (WindowRef combo = yieldSurfaceWindow ? getDialogItem(yieldSurfaceWindow, yieldStepCombo) : nullptr)
+        setControlSelection(combo, to);
+    selectYieldSurfaceStep(to);
+}
+
+void syncYieldSurfaceDisplayItems() {
+    if (!yieldSurfaceWindow) return;
+    const bool surface = view.plotKind == plotYieldSurface;
+    const PropertySet* set = pickedStressPoint().propertySet;
+    const bool camClay = set && isCamClayModel((MaterialModelCode)set->materialModel);
+    enableCheck(yieldPrincipalAxisCheck, surface, view.showPrincipalAxes != 0);
+    enableCheck(yieldHydrostaticAxisCheck, surface, view.showHydrostaticAxis != 0);
+    enableCheck(yieldPhiPlaneCheck, surface, view.showPhiPlane != 0);
+    enableCheck(yieldPlaneClippingCheck, surface, view.planeClipping != 0);
+    enableCheck(yieldCriticalStateCheck, surface && camClay, view.showCriticalStateSurface != 0);
+    if (surface && view.showPhiPlane) enableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
+    else disableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
+    if (surface) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", view.phiPlaneValue);
+        messageSuppressionFlag = 1;
+        setDialogItemText(yieldSurfaceWindow, yieldPhiPlaneField, text);
+        messageSuppressionFlag = 0;
+    }
+    enableCheck(yieldTransparencyCheck, view.plotKind == plotYieldSurface || view.plotKind == plotStateBoundarySurface, view.transparencyRendering != 0);
+}
+
+void setPlotKind(int16_t kind) {
+    if (kind < 0 || kind > 3 || kind == view.plotKind) return;
+    std::copy(view.viewRotation, view.viewRotation + 9, view.kindRotation[view.plotKind]);
+    view.kindViewKept[view.plotKind] = 1;
+    view.plotKind = kind;
+    if (view.kindViewKept[kind]) std::copy(view.kindRotation[kind], view.kindRotation[kind] + 9, view.viewRotation);
+    else applyPresetYieldSurfaceView();
+    syncYieldSurfaceDisplayItems();
+}
+
+void applyPresetYieldSurfaceView() {
+    const double* preset = view.plotKind == plotYieldSurface ? plotFrame : view.plotKind == plotStateBoundarySurface ? boundarySurfacePresetRotation : nullptr;
+    if (preset) {
+        for (int r = 0; r < 3; ++r) {
+            const double* row = preset + 3 * r;
+            const double length = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+            for (int c = 0; c < 3; ++c) view.viewRotation[3 * r + c] = row[c] / length;
+        }
+    }
+    view.presetViewActive = 1;
+    view.axisViewActive = 0;
+}
+
+void applyAxisYieldSurfaceView() {
+    const double d = pickedStressPoint().compressionPositive ? 1.0 : -1.0;
+    for (int k = 0; k < 9; ++k) view.viewRotation[k] = k % 4 == 0 ? d : 0.0;
+}
+
+void flipYieldSurfaceView() {
+    for (int r = 0; r < 3; ++r) view.viewRotation[3 * r] *= -1, view.viewRotation[3 * r + 2] *= -1;
+    view.axisViewActive = 1;
+}
+
+void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
+    if (messageSuppressionFlag || !yieldSurfaceWindow) return;
+    auto toggle = [&](uint8_t& flag) {
+        flag = flag ? 0 : 1;
+        setCheck(control, flag != 0);
+        redrawYieldSurfaceWindow();
+    };
+    switch (control) {
+    case yieldScaleTrackbar: trackImageScaleTrackbar(); break;
+    case yieldStepCombo:
+        if (notification == notifySelectionChange)
+            selectYieldSurfaceStep(getControlSelection(getDialogItem(yieldSurfaceWindow, yieldStepCombo)));
+        break;
+    case yieldStepField: takeTypedStep(); break;
+    case 5: case 6: stepYieldSurfaceStep(control == 5 ? 1 : 0); break;
+    case yieldBallSizeCombo: case yieldCubeSizeCombo: case yieldDisplayMethodCombo: {
+        if (notification != notifySelectionChange) break;
+        const int32_t entry = getControlSelection(getDialogItem(yieldSurfaceWindow, control));
+        if (entry < 0) break;
+        if (control == yieldBallSizeCombo && entry < 9) view.stressBallSize = ballSizes[entry];
+        else if (control == yieldCubeSizeCombo && entry < 6) view.stressCubeSize = cubeSizes[entry];
+        else if (control == yieldDisplayMethodCombo && entry != view.plotKind) setPlotKind((int16_t)entry);
+        redrawYieldSurfaceWindow();
+        break;
+    }
+    case yieldDataProbeCheck:
+        view.dataProbe = view.dataProbe ? 0 : 1;
+        setCheck(control, view.dataProbe != 0);
+        if (view.dataProbe) updateToolTipForWindow(nullptr, -1);
+        break;
+    case yieldFailureEnvelopeCheck: toggle(view.showFailureEnvelope); break;
+    case yieldCriticalStateCheck: toggle(view.showCriticalStateSurface); break;
+    case yieldMultiStepCheck: toggle(view.multiStepImages); break;
+    case yieldStressPathCheck: toggle(view.showStressPath); break;
+    case yieldPrincipalAxisCheck: toggle(view.showPrincipalAxes); break;
+    case yieldHydrostaticAxisCheck: toggle(view.showHydrostaticAxis); break;
+    case yieldPlaneClippingCheck: toggle(view.planeClipping); break;
+    case yieldTransparencyCheck: {
+        uint8_t on = view.transparencyRendering ? 1 : 0;
+        toggle(on);
+        view.transparencyRendering = on;
+        break;
+    }
+    case yieldPhiPlaneCheck:
+        toggle(view.showPhiPlane);
+        if (view.showPhiPlane) enableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
+        else disableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
+        break;
+    case yieldPhiPlaneField: {
+        double typed;
+        if (getDialogItemReal(yieldSurfaceWindow, yieldPhiPlaneField, &typed) && std::fabs(typed) <= 1e29)
+            view.phiPlaneValue = typed;
+        redrawYieldSurfaceWindow();
+        break;
+    }
+    case yieldCompressionCheck:
+        toggleCompressionPositive();
+        setCheck(control, pickedStressPoint().compressionPositive != 0);
+        refreshPickedStress();
+        redrawYieldSurfaceWindow();
+        drawPickedStressMarker();
+        break;
+    default: break;
+    }
+}
+
+bool pickYieldSurfacePoint(int32_t x, int32_t y) {
+    if (!yieldSurfaceWindow || view.componentCount == 6) return false;
+    if (!pickPlaneStressPoint(x, y, nullptr)) return false;
+    setCheck(yieldCompressionCheck, pickedStressPoint().compressionPositive != 0);
+    syncYieldSurfaceDisplayItems();
+    refreshPickedStress();
+    redrawYieldSurfaceWindow();
+    drawPickedStressMarker();
+    return true;
+}
+
+void redrawYieldSurfaceWindow() {
+    PixelRect area;
+    if (!canvasArea(&area)) return;
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    if (isImageAllocated(&panelImage)) {
+        PixelRect had;
+        getBitmapRect(&had, panelImage.bitmap);
+        if (had.right - had.left != area.right || had.bottom - had.top != area.bottom) deleteOffscreenImage(&panelImage);
+    }
+    if (!isImageAllocated(&panelImage) && !createOffscreenImage(&panelImage, canvas, 0, 0, area.right - 1, area.bottom - 1))
+        return;
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&panelImage, nullptr, &area, true);
+    setTextColorBlack();
+    if (!pickedStressPoint().element) {
+        selectFontBySizeCode(12);
+        drawTextAt(10, 20, clickText);
+    } else if (view.plotKind == plotEnvelopeCurve) {
+        drawEnvelopeCurves(area);
+    } else if (view.plotKind == plotYieldSurface) {
+        drawYieldSurfacePlot(area);
+    } else if (pickedStressPoint().propertySet) {
+        // The plots of the Cam-clay state: the point's values.
+        selectFontBySizeCode(10);
+        char text[80];
+        std::snprintf(text, sizeof text, "(%.4g,%.4g)", view.pointMean, view.pointDeviator);
+        drawTextAt(10, 20, text);
+    }
+    setCurrentDrawingDc(previous);
+    presentYieldSurfaceWindow();
+}
+
+void presentYieldSurfaceWindow() {
+    if (!yieldSurfaceWindow || !isImageAllocated(&panelImage)) return;
+    if (WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas)) copyDcToWindow(panelImage.dc, canvas);
+}
+
+namespace {
+
+void drawEnvelopeCurves(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    if (!set) return;
+    const int32_t H = area.bottom - area.top;
+    const int32_t xL = 55, xR = area.right - area.left - 70, y0 = H - 50, yB = H - 10;
+    const double w = xR - xL, h = y0 - 10;
+    const int s = pickedStressPoint().compressionPositive ? -1 : 1;
+    const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
+    // The point's mean stress carries the shown sign; the loci are solved tension positive.
+    const double pShown = view.pointMean, qPoint = view.pointDeviator, pTension = s * pShown;
+    EnvelopeRanges r;
+    const bool located = computeEnvelopeRanges(set, pTension, s, reduction, &r);
+    const double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
+    const double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
+    const double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    const int32_t xA = (int32_t)(xL + f * w);
+    const double scale = 0.8 * std::min(std::fabs(w / X), h / Z) * view.imageScale;
+    view.axisX = xA, view.axisY = y0, view.plotScale = scale;
+    selectFontBySizeCode(10);
+    selectBlackPen();
+    line(xL, y0, xR, y0);
+    const bool axisLeft = xA - xL < xR - xA;
+    if (axisLeft) drawTextAt(xR - 30, y0 + 18, "(Mean Stress)");
+    else drawTextAt(xL - 30 < 0 ? 0 : xL - 30, y0 + 18, "(Mean Stress)");
+    line(xA, 37, xA, yB);
+    drawTextAt(std::max(0, xA - 50), 12, "(Deviator Stress)");
+    if (view.showFailureEnvelope && located) {
+        const int16_t code = set->materialModel;
+        auto row = [&](double q) { return (int32_t)(y0 - q * scale); };
+        if (!r.frictional) {
+            if (code == materialTresca) drawInColour(rgbColor(128, 128, 128), [&] { line(xL, row(r.I), xR, row(r.I)); });
+            drawInColour(rgbColor(0, 0, 0), [&] { line(xL, row(r.Z), xR, row(r.Z)); });
+            drawTextAt(axisLeft ? xR - 40 : xL - 40, row(r.Z) - 15, "(Yield Locus)");
+        } else {
+            // From the apex toward compression, X stress units long.
+            const int32_t xa = (int32_t)(xA + s * r.apex * scale), xe = (int32_t)(xa - s * r.X * scale);
+            const double end = r.apex - r.X;
+            if (code == materialDruckerPrager) {
+                drawInColour(rgbColor(0, 0, 0), [&] { line(xa, y0, xe, row(r.Z)); });
+            } else {
+                // Polylines along each meridian, solved point by point.
+                static const double fractions[] = {0.0, 0.005, 0.015, 0.03, 0.07, 0.13, 0.2,
+                                                   0.3, 0.4,   0.5,   0.61, 0.73, 0.86, 1.0};
+                auto meridian = [&](Meridian m, ColorRef colour) {
+                    drawInColour(colour, [&] {
+                        moveToPoint(xa, y0);
+                        for (double t : fractions) {
+                            const double p = r.apex - t * r.X;
+                            const double q = solveLocusDeviator(set, m, p, 0, reduction);
+                            lineToPoint((int32_t)(xA + s * p * scale), row(std::max(q, 0.0)));
+                        }
+                    });
+                };
+                meridian(Meridian::extension, rgbColor(128, 128, 128));
+                meridian(Meridian::compression, rgbColor(0, 0, 0));
+                // The inscribed circle's cone.
+                drawInColour(rgbColor(0, 0, 255), [&] {
+                    moveToPoint(xa, y0);
+                    for (double t : fractions) {
+                        const double p = r.apex - t * r.X;
+                        const double q = inscribedDeviator(solveLocusDeviator(set, Meridian::compression, p, 0, reduction),
+                                                           solveLocusDeviator(set, Meridian::extension, p, 0, reduction));
+                        lineToPoint((int32_t)(xA + s * p * scale), row(std::max(q, 0.0)));
+                    }
+                });
+                // The meridian through the point, when it lies above the shear meridian.
+                const double distance = std::fabs(r.apex - pTension);
+                const double R = distance > 1e-29 ? r.X / distance * qPoint : 0.0;
+                if (R >= r.I) drawInColour(rgbColor(255, 0, 0), [&] { line(xa, y0, xe, row(R)); });
+            }
+            (void)end;
+            drawTextAt(xe - 60, row(r.Z) - 5, "(Yield Locus)");
+        }
+    }
+    // The point itself.
+    const int32_t px = (int32_t)(xA + pShown * scale), py = (int32_t)(y0 - qPoint * scale), b = view.stressBallSize;
+    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
+    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
+    PenRef oldPen = selectPen(pen);
+    BrushRef oldBrush = selectBrush(brush);
+    // The fills draw with the current fill brush and edge pen.
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
+    fillEllipse(px - b, py - b, px + b, py + b);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
+    selectBrush(oldBrush);
+    selectPen(oldPen);
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+    char text[80];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g)", pShown, qPoint);
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt((xL + xR) / 2 - tw / 2, yB, text);
+    setTextColorBlack();
+}
+
+}  // namespace
+
+namespace {
+
+// The principal stresses of the shown point, tension positive.
+void pointPrincipals(double out[3]) {
+    const double* s = view.pointStress;
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    double x = s[0], y = s[1], z = 0, xy = s[2];
+    if (view.componentCount == 4) z = s[3];
+    if (view.componentCount == 6) {
+        // Solids are not picked yet: their mean stands for all three.
+        const double m = (s[0] + s[1] + s[2]) / 3.0;
+        out[0] = out[1] = out[2] = sign * m;
+        return;
+    }
+    const double c = 0.5 * (x + y), r = std::sqrt(0.25 * (x - y) * (x - y) + xy * xy);
+    out[0] = sign * (c + r), out[1] = sign * (c - r), out[2] = sign * z;
+}
+
+// Principal stresses onto the panel: the rows of the view rotation give the screen axes
+// (x right, y up) and the depth; "Compression(+)" plots the negated stresses.
+struct Projection {
+    double scale, centre[2], originX, originY;
+    void toScreen(const double v[3], double out[3]) const {
+        const double* R = view.viewRotation;
+        const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+        for (int k = 0; k < 3; ++k) out[k] = sign * (v[0] * R[k] + v[1] * R[3 + k] + v[2] * R[6 + k]);
+    }
+    PixelPoint pixel(const double v[3]) const {
+        double w[3];
+        toScreen(v, w);
+        return PixelPoint{(int32_t)(originX + (w[0] - centre[0]) * scale), (int32_t)(originY - (w[1] - centre[1]) * scale)};
+    }
+};
+
+}  // namespace
+
+void drawYieldSurfacePlot(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    if (!set) return;
+    const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
+    double point[3];
+    pointPrincipals(point);
+    const double pPoint = (point[0] + point[1] + point[2]) / 3.0;
+    // The surface from the apex (or beyond the point) toward compression, past the point.
+    EnvelopeRanges r;
+    const int sign = pickedStressPoint().compressionPositive ? -1 : 1;
+    const bool located = computeEnvelopeRanges(set, pPoint, sign, reduction, &r);
+    double pFrom, pTo;
+    if (located && r.frictional) {
+        pFrom = r.apex, pTo = r.apex - 1.25 * r.X;
+    } else {
+        const double half = std::max(std::fabs(pPoint), located ? r.Z : 1.0);
+        pFrom = pPoint + half, pTo = pPoint - half;
+    }
+    SurfaceMesh3 mesh;
+    const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
+    Projection projection{1.0, {0, 0}, 0, 0};
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    auto extend = [&](const double v[3]) {
+        double w[3];
+        projection.toScreen(v, w);
+        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+    };
+    for (const auto& v : mesh.vertices) extend(v.data());
+    extend(point);
+    const double origin[3] = {0, 0, 0};
+    extend(origin);
+    const double width = area.right - area.left, height = area.bottom - area.top;
+    const double spanX = std::max(hi[0] - lo[0], 1e-29), spanY = std::max(hi[1] - lo[1], 1e-29);
+    projection.scale = 0.8 * std::min(width / spanX, height / spanY) * view.imageScale;
+    projection.centre[0] = 0.5 * (lo[0] + hi[0]), projection.centre[1] = 0.5 * (lo[1] + hi[1]);
+    projection.originX = width / 2, projection.originY = height / 2;
+    view.plotScale = projection.scale;
+    view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
+    if (surface) {
+        // Facets far to near, each shaded by how squarely it faces the viewer.
+        struct Facet {
+            double depth, shade;
+            PixelPoint corners[4];
+        };
+        std::vector<Facet> facets;
+        const int32_t n = mesh.segments;
+        for (int32_t i = 0; i + 1 < mesh.rings; ++i)
+            for (int32_t j = 0; j < n; ++j) {
+                const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
+                double w[4][3];
+                Facet f{0, 0, {}};
+                for (int k = 0; k < 4; ++k) {
+                    projection.toScreen(mesh.vertices[(size_t)ids[k]].data(), w[k]);
+                    f.depth += w[k][2] / 4;
+                    f.corners[k] = projection.pixel(mesh.vertices[(size_t)ids[k]].data());
+                }
+                const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
+                const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
+                const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
+                const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+                f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
+                facets.push_back(f);
+            }
+        std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
+        for (const Facet& f : facets) {
+            const int level = 96 + (int)(f.shade * 140);
+            const ColorRef fill = rgbColor(level * 3 / 4, level, level * 3 / 4);
+            PenRef pen = createSolidPen(1, rgbColor(level / 2, level * 2 / 3, level / 2));
+            BrushRef brush = createSolidBrush(fill);
+            BrushRef keptFill = currentFillBrush;
+            PenRef keptEdge = currentEdgePen;
+            currentFillBrush = brush, currentEdgePen = pen;
+            fillPolygon(f.corners, 4);
+            currentFillBrush = keptFill, currentEdgePen = keptEdge;
+            deleteGdiObject(brush);
+            deleteGdiObject(pen);
+        }
+    }
+    // The principal axes and the hydrostatic axis through the origin.
+    const double reach = 0.5 * std::max(spanX, spanY);
+    if (view.showPrincipalAxes) {
+        static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
+        for (int k = 0; k < 3; ++k) {
+            double end[3] = {0, 0, 0};
+            end[k] = reach;
+            const PixelPoint a = projection.pixel(origin), b = projection.pixel(end);
+            drawInColour(rgbColor(0, 0, 0), [&] { line(a.x, a.y, b.x, b.y); });
+            drawTextAt(b.x + 3, b.y, names[k]);
+        }
+    }
+    if (view.showHydrostaticAxis) {
+        const double far = reach / std::sqrt(3.0);
+        const double a3[3] = {-far, -far, -far}, b3[3] = {far, far, far};
+        const PixelPoint a = projection.pixel(a3), b = projection.pixel(b3);
+        drawInColour(rgbColor(0, 0, 255), [&] { line(a.x, a.y, b.x, b.y); });
+    }
+    // The point's stress ball.
+    const PixelPoint at = projection.pixel(point);
+    const int32_t ball = view.stressBallSize;
+    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
+    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
+    fillEllipse(at.x - ball, at.y - ball, at.x + ball, at.y + ball);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+    selectFontBySizeCode(10);
+    char text[96];
+    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
+    drawTextAt(10, 20, text);
+}
+
+
+double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {
+    const double angle = 0.5 * std::atan2(2.0 * t[2], t[0] - t[1]);
+    first[0] = std::cos(angle), first[1] = -std::sin(angle);
+    second[0] = -std::sin(angle), second[1] = -std::cos(angle);
+    return angle;
+}
+
+namespace {
+
+// An arrow of the square's side: outward for tension, inward for compression.
+void drawSideArrow(double cx, double cy, const double e[2], double half, double value, ColorRef colour, bool label) {
+    constexpr double length = 15.0;
+    const double bx = cx + half * e[0], by = cy + half * e[1];
+    const double ox = bx + length * e[0], oy = by + length * e[1];
+    const bool tension = value >= 0.0;
+    // The head at the outer end for tension, at the side for compression.
+    const double hx = tension ? ox : bx, hy = tension ? oy : by, dir = tension ? 1.0 : -1.0;
+    drawInColour(colour, [&] {
+        line((int32_t)std::lround(bx), (int32_t)std::lround(by), (int32_t)std::lround(ox), (int32_t)std::lround(oy));
+        for (double turn : {0.5, -0.5}) {
+            const double c = std::cos(turn), s = std::sin(turn);
+            const double wx = -dir * (e[0] * c - e[1] * s), wy = -dir * (e[0] * s + e[1] * c);
+            line((int32_t)std::lround(hx), (int32_t)std::lround(hy), (int32_t)std::lround(hx + 5 * wx),
+                 (int32_t)std::lround(hy + 5 * wy));
+        }
+    });
+    if (!label) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    setTextColor(colour);
+    drawTextAt((int32_t)(ox + 4 * e[0]), (int32_t)(oy + 4 * e[1] + 5), text);
+    setTextColorBlack();
+}
+
+}  // namespace
+
+void drawPickedStressMarker() {
+    if (!yieldSurfaceWindow || !pickedStressPoint().element || !currentViewWindow || view.componentCount == 6) return;
+    const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double t[3] = {sign * view.pointStress[0], sign * view.pointStress[1], sign * view.pointStress[2]};
+    double u[2], v[2];
+    planePrincipalScreenDirections(t, u, v);
+    const double c = 0.5 * (t[0] + t[1]), r = std::sqrt(0.25 * (t[0] - t[1]) * (t[0] - t[1]) + t[2] * t[2]);
+    const double major = c + r, minor = c - r;
+    drawMainViewFromSnapshot();
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const double half = view.stressCubeSize * 0.5;
+    PixelPoint corners[5];
+    const double signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k)
+        corners[k] = PixelPoint{(int32_t)std::lround(cx + half * (signs[k][0] * u[0] + signs[k][1] * v[0])),
+                                (int32_t)std::lround(cy + half * (signs[k][0] * u[1] + signs[k][1] * v[1]))};
+    corners[4] = corners[0];
+    drawInColour(rgbColor(0, 0, 0), [&] {
+        for (int k = 0; k < 4; ++k) line(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y);
+    });
+    selectFontBySizeCode(9);
+    const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 128, 0);
+    for (double side : {1.0, -1.0}) {
+        const double a[2] = {side * u[0], side * u[1]}, b[2] = {side * v[0], side * v[1]};
+        drawSideArrow(cx, cy, a, half, sign * major, red, side > 0);
+        drawSideArrow(cx, cy, b, half, sign * minor, green, side > 0);
+    }
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void drawPickedStressMarkerOverlay() {
+    if (!yieldSurfaceWindow || !pickedStressPoint().element) return;
+    snapshotMainViewImage(false);
+    drawPickedStressMarker();
+}

@@ -1,0 +1,98 @@
+// The yield-surface window: Postpro > "Yield Surface" opens "Yield Surface Representation"
+// after a plane, axisymmetric or solid run; a click on the contoured model picks the point
+// (shared with the Mohr circle window) whose stress the window plots against its
+// material's yield locus in mean-stress and deviator-stress space.
+// The main view marks the point with its principal stress square.
+// LEAST: the shown step's stresses are held, not every step's; the principal stress space
+// plots, the state boundary surface, the stress-void ratio curve, the Cam-clay loci, the
+// tool bar, the help picture, the view drags, the solids' stress cube and the probe tips are not built: those plot
+// kinds draw the picked point's values only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/device_contexts.h"
+#include "platform/window_system.h"
+
+// The plots of the "Display Method" combo, in its order.
+enum YieldPlotKind : int16_t {
+    plotYieldSurface = 0,
+    plotEnvelopeCurve = 1,
+    plotStateBoundarySurface = 2,
+    plotStressVoidRatio = 3
+};
+
+struct YieldSurfaceView {
+    int16_t plotKind;                    // YieldPlotKind
+    double imageScale;
+    int16_t stressBallSize, stressCubeSize;
+    double viewRotation[9];
+    double kindRotation[4][9];           // the view each plot kind had when it was left
+    uint8_t kindViewKept[4];
+    uint8_t dragMode;                    // 1 rotate, 0 pan
+    uint8_t stressOption;
+    uint8_t dataProbe;                   // "Data probe": the plots' pointer tips show only while it is on
+    uint8_t showFailureEnvelope, showCriticalStateSurface, showPhiPlane;
+    double phiPlaneValue;
+    int16_t transparencyRendering;
+    uint8_t planeClipping, showStressPath, showPrincipalAxes, showHydrostaticAxis;
+    uint8_t presetViewActive, axisViewActive;
+    uint8_t strengthReduced;
+    uint8_t multiStepImages;
+    int32_t stepIndex, stepCount;        // within the browse range
+    int32_t firstStep;                   // the browse range's first record
+    int32_t componentCount;              // 3, 4 or 6: the stress layout of the run
+    int32_t lastTrackbarPosition;
+    int16_t savedTool;
+    // The envelope plot as last drawn: its q axis, p axis row and pixels per stress unit.
+    int32_t axisX, axisY;
+    double plotScale;
+    double pointStress[6];               // the picked point's stress, in the sign of "Compression(+)"
+    double pointMean, pointDeviator;
+};
+YieldSurfaceView& yieldSurfaceView();
+
+// The window's controls.
+constexpr int16_t yieldScaleTrackbar = 1, yieldStepCombo = 3, yieldStepField = 4, yieldStepCountText = 7;
+constexpr int16_t yieldBallSizeCombo = 8, yieldCubeSizeCombo = 9, yieldDisplayMethodCombo = 26;
+constexpr int16_t yieldDataProbeCheck = 12, yieldFailureEnvelopeCheck = 13, yieldCriticalStateCheck = 14;
+constexpr int16_t yieldPhiPlaneCheck = 15, yieldTransparencyCheck = 16, yieldCompressionCheck = 17;
+constexpr int16_t yieldMultiStepCheck = 18, yieldPhiPlaneField = 27, yieldStressPathCheck = 28;
+constexpr int16_t yieldPrincipalAxisCheck = 29, yieldHydrostaticAxisCheck = 30, yieldPlaneClippingCheck = 31;
+constexpr int16_t yieldDragHint = 24, yieldPlotCanvas = 100;
+
+void initYieldSurfaceViewState();
+void openYieldSurfaceWindow();
+void closeYieldSurfaceWindow(int16_t newCommand);
+bool isYieldSurfaceCommand();
+void handleYieldSurfaceCommand(int16_t control, int16_t notification);
+// The image-scale trackbar moved: read while a mouse button drags it.
+void trackImageScaleTrackbar();
+void setImageScaleTrackbar(double scale);
+void selectYieldSurfaceStep(int32_t entry);
+void stepYieldSurfaceStep(int16_t back);
+// A click on the model: the picked point; false when nothing usable is under it.
+bool pickYieldSurfacePoint(int32_t x, int32_t y);
+void redrawYieldSurfaceWindow();
+void presentYieldSurfaceWindow();
+void syncYieldSurfaceDisplayItems();
+// Another plot kind: the view of the one left is kept, the new one's comes back (the
+// preset the first time).
+void setPlotKind(int16_t kind);
+void applyPresetYieldSurfaceView();
+void applyAxisYieldSurfaceView();
+void flipYieldSurfaceView();
+// The picked point's stress of the shown step into pointStress, pointMean, pointDeviator.
+void refreshPickedStress();
+// The picked point's principal stress square over the main view (plane models), and the
+// same from the view's overlay pass, which first keeps the view's picture without it.
+void drawPickedStressMarker();
+void drawPickedStressMarkerOverlay();
+// The screen directions (y down) of the principal stresses of a plane stress x, y, xy,
+// tension positive: sigma 1 along first, sigma 2 along second; returns the angle of sigma 1
+// from x in radians.
+double planePrincipalScreenDirections(const double* stress, double first[2], double second[2]);
+// The failure surface plot of the picked set and point into the current drawing target.
+void drawYieldSurfacePlot(const PixelRect& area);
+// Mean stress and q = sqrt(3 J2) of a stress vector of the layout (3, 4 or 6 components).
+double computeMeanAndDeviator(const double* stress, int32_t componentCount, double* deviator);

@@ -1,0 +1,612 @@
+// The yield-surface window: its image-scale trackbar, the yield loci and surface points
+// solved from the analysis's own yield functions against the criteria's closed forms, the
+// mean and deviator stress of a picked stress; and in the running program the uniform
+// stress patch picked from Postpro > "Yield Surface", its von Mises locus at its row, the
+// trackbar dragged to its ends, the step box and the refusal of other analyses.
+#include <gtest/gtest.h>
+
+#include "tests/results/uniform_stress_patch.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "analysis/constitutive/yield_functions.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "results/result_windows.h"
+#include "results/stress_point_pick.h"
+#include "results/yield_loci.h"
+#include "results/yield_surface.h"
+#include "session/tool_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST(YieldSurfaceNumbers, TheImageScaleTrackbarIsLogarithmicAboutItsMiddle) {
+    struct Case {
+        int32_t position;
+        double scale;
+    };
+    const Case cases[] = {{6000, 1.0}, {0, 0.125}, {12000, 8.0}, {8000, 2.0}, {4000, 0.5}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(trackbarPositionToImageScale(c.position), c.scale) << c.position;
+        EXPECT_EQ(imageScaleToTrackbarPosition(c.scale), c.position) << c.scale;
+    }
+    // Truncated toward zero: 1.5 is 6000 + 2000 log2 1.5 = 7169.925.
+    EXPECT_EQ(imageScaleToTrackbarPosition(1.5), 7169);
+}
+
+// The principal stresses, compression positive and ordered, of the surface point solved at
+// mean stress p (tension positive) along a unit deviatoric direction.
+void surfacePoint(const PropertySet* set, double p, const double d[3], double reduction, double c[3], double p0 = 0) {
+    const double r = solveSurfaceRadius(set, p, d, p0, reduction);
+    ASSERT_GT(r, 0.0);
+    for (int k = 0; k < 3; ++k) c[k] = -(p + r * d[k]);
+    std::sort(c, c + 3, [](double a, double b) { return a > b; });
+}
+
+// Random unit deviatoric directions.
+std::vector<std::array<double, 3>> deviatoricDirections(int count) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> angle(0, 2 * pi);
+    std::vector<std::array<double, 3>> out;
+    const double e1[3] = {2 / std::sqrt(6.0), -1 / std::sqrt(6.0), -1 / std::sqrt(6.0)};
+    const double e2[3] = {0, 1 / std::sqrt(2.0), -1 / std::sqrt(2.0)};
+    for (int i = 0; i < count; ++i) {
+        const double a = angle(random);
+        out.push_back({std::cos(a) * e1[0] + std::sin(a) * e2[0], std::cos(a) * e1[1] + std::sin(a) * e2[1],
+                       std::cos(a) * e1[2] + std::sin(a) * e2[2]});
+    }
+    return out;
+}
+
+class YieldLoci : public ::testing::TestWithParam<int16_t> {
+protected:
+    void SetUp() override {
+        set = allocatePropertySet();
+        set->elementType = GetParam();
+        set->parameters.yieldStress[0] = 12;
+        set->parameters.frictionAngle[0] = 30;
+        // Strengths are reduced by the search of strength reduction, not of load multiplication.
+        keptMethod = analysisSettings.factorMethod;
+        analysisSettings.factorMethod = 0;
+    }
+    void TearDown() override {
+        freePropertySet(set);
+        analysisSettings.factorMethod = keptMethod;
+    }
+    PropertySet* set = nullptr;
+    uint8_t keptMethod = 0;
+};
+
+TEST_P(YieldLoci, VonMisesAndTrescaStandAtTheirStrengthsOnEveryMeridian) {
+    set->parameters.yieldStress[0] = 60;
+    set->materialModel = materialVonMises;
+    for (double p : {-40.0, 0.0, 25.0}) {
+        for (Meridian m : {Meridian::compression, Meridian::extension, Meridian::shear})
+            EXPECT_NEAR(solveLocusDeviator(set, m, p, 0, 1), 60, 60e-5 * 1e-3) << p;
+        // Every surface point: sqrt(3 J2) = σY.
+        for (const auto& d : deviatoricDirections(20)) {
+            double c[3];
+            ASSERT_NO_FATAL_FAILURE(surfacePoint(set, p, d.data(), 1, c));
+            const double q = std::sqrt(0.5 * ((c[0] - c[1]) * (c[0] - c[1]) + (c[1] - c[2]) * (c[1] - c[2]) +
+                                              (c[2] - c[0]) * (c[2] - c[0])));
+            EXPECT_NEAR(q, 60, 60e-5);
+        }
+    }
+    set->materialModel = materialTresca;
+    EXPECT_NEAR(solveLocusDeviator(set, Meridian::compression, -10, 0, 1), 60, 60e-5);
+    EXPECT_NEAR(solveLocusDeviator(set, Meridian::extension, -10, 0, 1), 60, 60e-5);
+    EXPECT_NEAR(solveLocusDeviator(set, Meridian::shear, -10, 0, 1), 0.866025 * 60, 60e-5);
+    for (const auto& d : deviatoricDirections(20)) {
+        double c[3];
+        ASSERT_NO_FATAL_FAILURE(surfacePoint(set, -10, d.data(), 1, c));
+        EXPECT_NEAR(c[0] - c[2], 60, 60e-5);
+    }
+    // A strength reduction by 1.5 divides the strength.
+    EXPECT_NEAR(solveLocusDeviator(set, Meridian::compression, 0, 0, 1.5), 40, 40e-5);
+}
+
+TEST_P(YieldLoci, MohrCoulombMeridiansAndSurfaceSatisfyTheCriterionAlsoReduced) {
+    set->materialModel = materialMohrCoulomb;
+    for (double F : {1.0, 1.5}) {
+        const double c = 12 / F, phi = std::atan(std::tan(pi / 6) / F), sn = std::sin(phi);
+        for (double pc : {0.0, 20.0, 75.0}) {
+            // Compression positive mean stress pc is the tension mean -pc.
+            const double compression = 6 * sn * (pc + c / std::tan(phi)) / (3 - sn);
+            const double extension = 6 * sn * (pc + c / std::tan(phi)) / (3 + sn);
+            EXPECT_NEAR(solveLocusDeviator(set, Meridian::compression, -pc, 0, F), compression, 1e-5 * compression) << F;
+            EXPECT_NEAR(solveLocusDeviator(set, Meridian::extension, -pc, 0, F), extension, 1e-5 * extension) << F;
+            for (const auto& d : deviatoricDirections(20)) {
+                double s[3];
+                ASSERT_NO_FATAL_FAILURE(surfacePoint(set, -pc, d.data(), F, s));
+                // Tension positive σ1 = -s[2], σ3 = -s[0].
+                const double lhs = (s[0] - s[2]) - (s[0] + s[2]) * sn, rhs = 2 * c * std::cos(phi);
+                EXPECT_NEAR(lhs, rhs, 1e-5 * rhs) << F << " " << pc;
+            }
+        }
+        EnvelopeRanges r;
+        ASSERT_TRUE(computeEnvelopeRanges(set, -30, -1, F, &r));
+        EXPECT_NEAR(r.apex, c / std::tan(phi), 1e-6 * r.apex) << "apex at c cot φ";
+        EXPECT_NEAR(r.X, r.apex + 30, 1e-6 * r.X);
+        const double end = 6 * sn * (30 + c / std::tan(phi)) / (3 - sn);
+        EXPECT_NEAR(r.Z, end, 1e-5 * end);
+        // The inscribed circle: the inscribed Drucker-Prager cone, q = 3 (c cos φ + p sin φ) / sqrt(3 + sin² φ).
+        const double inscribed = 3 * (c * std::cos(phi) + 30 * sn) / std::sqrt(3 + sn * sn);
+        EXPECT_NEAR(r.I, inscribed, 1e-5 * inscribed);
+        EXPECT_NEAR(r.f, r.apex / r.X, 1e-12);
+    }
+}
+
+TEST_P(YieldLoci, DruckerPragerConesAreTheAnalysisMatchingsOfMohrCoulomb) {
+    set->materialModel = materialDruckerPrager;
+    const double c = 12, phi = pi / 6, sn = std::sin(phi), t = std::tan(phi);
+    for (double pc : {0.0, 40.0}) {
+        double expected;
+        if (GetParam() == elementSolid) {
+            // The outer cone through the compression meridian.
+            expected = 6 * sn * (pc + c / t) / (3 - sn);
+        } else {
+            // The plane-strain matching: sqrt(J2) = 3 (c + pc tan φ) / sqrt(9 + 12 tan² φ).
+            expected = std::sqrt(3.0) * 3 * (c + pc * t) / std::sqrt(9 + 12 * t * t);
+        }
+        for (Meridian m : {Meridian::compression, Meridian::extension, Meridian::shear})
+            EXPECT_NEAR(solveLocusDeviator(set, m, -pc, 0, 1), expected, 1e-5 * expected) << pc;
+    }
+}
+
+TEST_P(YieldLoci, HoekBrownSurfacePointsLieOnTheGeneralisedCriterion) {
+    set->materialModel = materialHoekBrown;
+    set->parameters.geologicalStrengthIndex[0] = 50;
+    set->parameters.intactRockConstant[0] = 10;
+    set->parameters.rockDisturbance[0] = 0;
+    set->parameters.rockCompressiveStrength[0] = 100;
+    const HoekBrownConstants k = computeHoekBrownConstants(50, 10, 0);
+    EXPECT_NEAR(k.mb, 1.67677, 1e-5);
+    EXPECT_NEAR(k.s, 0.0038659, 1e-7);
+    EXPECT_NEAR(k.a, 0.505734, 1e-6);
+    // Plane runs judge the in-plane principal stresses (the first two), solids all three.
+    const bool solid = GetParam() == elementSolid;
+    for (double pc : {40.0, 90.0}) {
+        for (const auto& d : deviatoricDirections(10)) {
+            const double r = solveSurfaceRadius(set, -pc, d.data(), 0, 1);
+            ASSERT_GT(r, 0.0);
+            double c[3];
+            for (int k = 0; k < 3; ++k) c[k] = pc - r * d[k];
+            const int n = solid ? 3 : 2;
+            const double major = *std::max_element(c, c + n), minor = *std::min_element(c, c + n);
+            const double base = k.mb * minor / 100 + k.s;
+            ASSERT_GE(base, 0.0);
+            EXPECT_NEAR(major, minor + 100 * std::pow(base, k.a), 1e-5 * major) << pc;
+        }
+    }
+}
+
+TEST_P(YieldLoci, CamClayLociMeetTheCriticalStateLineAndTheAnalysisFunction) {
+    set->parameters.criticalStateFriction[0] = 1.2;
+    const double p0 = 200, M = 1.2;
+    for (int16_t model : {int16_t(materialCamClay), int16_t(materialModifiedCamClay)}) {
+        set->materialModel = model;
+        for (double p : {20.0, 73.5, 100.0, 150.0}) {
+            const double q = model == materialCamClay ? M * p * std::log(p0 / p) : M * std::sqrt(p * (p0 - p));
+            EXPECT_NEAR(evaluateCamClayLocus(set, p, p0), q, 1e-12 * q);
+            // The analysis's own function puts its surface there too.
+            EXPECT_NEAR(solveLocusDeviator(set, Meridian::compression, -p, p0, 1), q, 1e-5 * q) << model << " " << p;
+        }
+        EXPECT_EQ(evaluateCamClayLocus(set, p0, p0), 0.0);
+        EXPECT_EQ(evaluateCamClayLocus(set, 1e-7, p0), 0.0);
+    }
+    // The top of the original locus at p0 / e meets q = M p; of the modified one at p0 / 2.
+    set->materialModel = materialCamClay;
+    EXPECT_NEAR(evaluateCamClayLocus(set, p0 / std::exp(1.0), p0), M * p0 / std::exp(1.0), 1e-9);
+    set->materialModel = materialModifiedCamClay;
+    EXPECT_NEAR(evaluateCamClayLocus(set, p0 / 2, p0), M * p0 / 2, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, YieldLoci, ::testing::Values(elementPlaneStress, elementPlaneStrain, elementSolid));
+
+TEST_P(YieldLoci, AStressOutsideIsReturnedOntoTheSurfaceAndOneInsideIsLeft) {
+    set->parameters.yieldStress[0] = 60;
+    const int16_t n = getPointComponentCount(set);
+    auto level = [&](const double* stress) {
+        YieldEvaluation e;
+        evaluateYieldFunction(set, 0, stress, &e);
+        return e.equivalent - getYieldStrengthTerm(set, 0);
+    };
+    for (int16_t model : {int16_t(materialVonMises), int16_t(materialTresca), int16_t(materialMohrCoulomb)}) {
+        set->materialModel = model;
+        set->parameters.yieldStress[0] = model == materialMohrCoulomb ? 12 : 60;
+        double outside[6] = {150, -40, 70, 20, 0, 0};
+        ASSERT_TRUE(returnStressToYieldSurface(set, outside, 1)) << model;
+        EXPECT_NEAR(level(outside), 0, 1e-6 * 60) << model;
+        double inside[6] = {1, -1, 0.5, 0, 0, 0};
+        const std::vector<double> before(inside, inside + 6);
+        ASSERT_TRUE(returnStressToYieldSurface(set, inside, 1));
+        for (int16_t k = 0; k < n; ++k) EXPECT_EQ(inside[k], before[(size_t)k]) << model;
+    }
+    // Von Mises scales a stress by σY / q: (150, 0, 0[, 0]) of a solid or plane strain run comes to 60.
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    double axial[6] = {150, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(returnStressToYieldSurface(set, axial, 1));
+    EXPECT_NEAR(axial[0], 60, 1e-9);
+}
+
+TEST_P(YieldLoci, TheStressLevelIsZeroOnTheAxisAndOneOnTheSurface) {
+    set->materialModel = materialMohrCoulomb;
+    const double hydrostatic[3] = {-20, -20, -20};
+    EXPECT_EQ(computeStressLevel(set, hydrostatic, 0, 1), 0.0);
+    for (const auto& d : deviatoricDirections(8)) {
+        const double r = solveSurfaceRadius(set, -20, d.data(), 0, 1);
+        const double on[3] = {-20 + r * d[0], -20 + r * d[1], -20 + r * d[2]};
+        const double half[3] = {-20 + 0.5 * r * d[0], -20 + 0.5 * r * d[1], -20 + 0.5 * r * d[2]};
+        EXPECT_NEAR(computeStressLevel(set, on, 0, 1), 1.0, 1e-9);
+        EXPECT_NEAR(computeStressLevel(set, half, 0, 1), 0.5, 1e-9);
+    }
+    // The surface probe's measures: principal (3, 0, 0) has sm 1 and sd sqrt 3.
+    const double probe[3] = {3, 0, 0};
+    double sm, sd;
+    surfaceProbeMeasures(probe, &sm, &sd);
+    EXPECT_NEAR(sm, 1, 1e-15);
+    EXPECT_NEAR(sd, std::sqrt(3.0), 1e-15);
+}
+
+TEST_P(YieldLoci, FailureSurfaceVerticesSatisfyTheCriterion) {
+    set->materialModel = materialMohrCoulomb;
+    SurfaceMesh3 mesh;
+    const double apex = 12 / std::tan(pi / 6);
+    ASSERT_TRUE(buildFailureSurfaceMesh(set, apex, apex - 100, 6, 72, 1, &mesh));
+    ASSERT_EQ(mesh.vertices.size(), 6u * 72u);
+    const double sn = 0.5, rhs = 2 * 12 * std::cos(pi / 6);
+    for (const auto& v : mesh.vertices) {
+        double c[3] = {-v[0], -v[1], -v[2]};
+        std::sort(c, c + 3, [](double a, double b) { return a > b; });
+        EXPECT_NEAR((c[0] - c[2]) - (c[0] + c[2]) * sn, rhs, 1e-5 * rhs);
+    }
+    // The first ring is the apex itself.
+    for (int32_t j = 0; j < 72; ++j)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh.vertices[(size_t)j][(size_t)k], apex, 1e-6 * apex);
+}
+
+TEST(YieldSurfaceNumbers, HoekBrownInvariantsAndEnvelopeShearMeetTheCriterion) {
+    // GSI 50, mi 10, D 0 and σci 100.
+    const double mb = 10 * std::exp((50 - 100) / 28.0), s = std::exp((50 - 100) / 9.0), sci = 100;
+    const double a = 0.5 + (std::exp(-50 / 15.0) - std::exp(-20 / 3.0)) / 6;
+    EXPECT_NEAR(mb, 1.67677, 1e-5);
+    EXPECT_NEAR(s, 0.0038659, 1e-7);
+    EXPECT_NEAR(a, 0.505734, 1e-6);
+    for (bool extension : {false, true})
+        for (double pc : {0.0, 20.0, 150.0}) {
+            double x = -1;
+            ASSERT_TRUE(solveHoekBrownMeanStress(sci, 50, s, mb, -pc, extension, &x)) << pc;
+            const double q = std::sqrt(3.0) * x;
+            // Compression: σ1 = p + 2q/3, σ3 = p - q/3; extension: σ3 = p - 2q/3, σ1 = σ3 + q.
+            const double minor = extension ? pc - 2 * q / 3 : pc - q / 3;
+            const double residual = std::pow(std::sqrt(3.0) * x / sci, 1 / a) - (s + mb / sci * minor);
+            EXPECT_LT(std::fabs(residual), 1e-10) << extension << " " << pc;
+            EXPECT_NEAR(q, sci * std::pow(mb * minor / sci + s, a), 1e-9 * sci) << extension << " " << pc;
+        }
+    // Past the apex (tension beyond s σci / mb) nothing is left.
+    double x = -1;
+    EXPECT_TRUE(solveHoekBrownMeanStress(sci, 50, s, mb, 1.0, false, &x));
+    EXPECT_EQ(x, 0.0);
+    // GSI 100 has the exponent one half.
+    EXPECT_EQ(0.5 + (std::exp(-100 / 15.0) - std::exp(-20 / 3.0)) / 6, 0.5);
+
+    // The envelope's point of the circle through σ3 = 10: the tangency of the criterion.
+    for (double minor : {10.0, 0.2}) {
+        const double o = mb * minor / sci + s, major = minor + sci * std::pow(o, a);
+        const double d = 1 + a * mb * std::pow(o, a - 1);
+        const double sigmaN = (major + minor) / 2 - (major - minor) / 2 * (d - 1) / (d + 1);
+        const double tau = (major - minor) * std::sqrt(d) / (d + 1);
+        double found = 0;
+        // The first interval lies below the point: it moves up to it.
+        const double shear = computeHoekBrownEnvelopeShear(a, mb, sci, s, sigmaN, -0.2, 1.0, &found);
+        EXPECT_NEAR(shear, tau, 1e-6 * tau) << minor;
+        EXPECT_NEAR(found, minor, 1e-6 * std::fmax(1.0, minor)) << minor;
+    }
+}
+
+TEST(YieldSurfaceNumbers, VonMisesRangesPutTheDeviatorAxisOnTheSideAwayFromTheStress) {
+    PropertySet* set = allocatePropertySet();
+    set->elementType = elementPlaneStrain;
+    set->materialModel = materialVonMises;
+    set->parameters.yieldStress[0] = 60;
+    EnvelopeRanges r;
+    ASSERT_TRUE(computeEnvelopeRanges(set, 20, 1, 1, &r));
+    EXPECT_NEAR(r.Z, 60, 60e-5);
+    EXPECT_EQ(r.f, 0.0);
+    ASSERT_TRUE(computeEnvelopeRanges(set, -20, 1, 1, &r));
+    EXPECT_EQ(r.f, 1.0);
+    set->materialModel = materialLinearElastic;
+    EXPECT_FALSE(computeEnvelopeRanges(set, 20, 1, 1, &r));
+    freePropertySet(set);
+}
+
+TEST(YieldSurfaceNumbers, MeanAndDeviatorOfEachLayout) {
+    double q;
+    // Principal (3, 0, 0): p 1, sqrt(J2) sqrt 3, q 3.
+    const double plane[3] = {3, 0, 0}, withZ[4] = {0, 0, 0, 3}, solid[6] = {0, 0, 3, 0, 0, 0};
+    EXPECT_NEAR(computeMeanAndDeviator(plane, 3, &q), 1, 1e-15);
+    EXPECT_NEAR(q, 3, 1e-14);
+    EXPECT_NEAR(computeMeanAndDeviator(withZ, 4, &q), 1, 1e-15);
+    EXPECT_NEAR(q, 3, 1e-14);
+    EXPECT_NEAR(computeMeanAndDeviator(solid, 6, &q), 1, 1e-15);
+    EXPECT_NEAR(q, 3, 1e-14);
+    // Pure shear τ: q = sqrt 3 τ whichever component carries it.
+    const double shear[6] = {0, 0, 0, 0, 5, 0};
+    computeMeanAndDeviator(shear, 6, &q);
+    EXPECT_NEAR(q, 5 * std::sqrt(3.0), 1e-13);
+}
+
+// ----------------------------------------------------------------------------
+// In the running program.
+
+class YieldSurfaceInFrame : public UniformStressPatchInView {
+protected:
+    void TearDown() override {
+        if (yieldSurfaceWindow) closeYieldSurfaceWindow(0);
+        analysisSettings.materialNonlinear = 0;
+        UniformStressPatchInView::TearDown();
+    }
+
+    // A von Mises material of strength 100 on the solved patch, the window opened from the
+    // menu and the patch clicked.
+    void openAndPick() {
+        ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        PropertySet* set = patchElements[0]->propertySet;
+        analysisSettings.materialNonlinear = 1;
+        set->materialModel = materialVonMises;
+        set->parameters.yieldStress[0] = 100;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+        EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+        pumpFor(60);
+        saveScreenshot(yieldSurfaceWindow, "yield-surface-opened");
+        const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+    }
+};
+
+TEST_F(YieldSurfaceInFrame, APlateRunIsRefusedWithItsNotice) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    const int16_t kept = analysisSettings.activeAnalysisKind;
+    analysisSettings.activeAnalysisKind = elementPlate;
+    AnsweredMessageBoxes boxes(answerOk);
+    openYieldSurfaceWindow();
+    analysisSettings.activeAnalysisKind = kept;
+    EXPECT_EQ(yieldSurfaceWindow, nullptr);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text,
+              "This function is available for plane strain, plane stress, axisymmetric or 3-D solid case only.");
+}
+
+TEST_F(YieldSurfaceInFrame, APickedPointShowsItsStressAgainstTheVonMisesLocus) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    // The patch's plane stress (50, -10, 40): p = 40 / 3, J2 = 2633.33, q = sqrt 7900.
+    const YieldSurfaceView& v = yieldSurfaceView();
+    EXPECT_NEAR(v.pointStress[0], 50, 1e-9);
+    EXPECT_NEAR(v.pointStress[1], -10, 1e-9);
+    EXPECT_NEAR(v.pointStress[2], 40, 1e-9);
+    EXPECT_NEAR(v.pointMean, 40.0 / 3, 1e-9);
+    EXPECT_NEAR(v.pointDeviator, std::sqrt(7900.0), 1e-9);
+
+    // "Envelope Curve" chosen as a user does.
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-von-mises-locus");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-von-mises", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    // The frame: the p axis 50 above the bottom, from 55 to 70 short of the right edge; the
+    // mean stress is tensile, so the q axis is at the left; q = 100 fills 0.8 of the height
+    // or the mean stress 0.8 of the width, whichever is less.
+    const int32_t xR = width - 70, y0 = height - 50;
+    const double scale = 0.8 * std::min((xR - 55) / (40.0 / 3), (y0 - 10) / 100.0);
+    const int32_t row = (int32_t)(y0 - 100 * scale);
+    EXPECT_EQ(v.axisX, 55);
+    EXPECT_EQ(v.axisY, y0);
+    int black = 0;
+    for (int32_t x = 60; x < xR; ++x)
+        if ((pixels[(size_t)row * width + x] & 0xFFFFFF) == 0) ++black;
+    EXPECT_GE(black, xR - 60 - 2) << "the locus row " << row;
+    // Rows beside it stay white away from the axis and the texts.
+    int aboveBlack = 0;
+    for (int32_t x = 60; x < xR - 80; ++x)
+        if ((pixels[(size_t)(row - 3) * width + x] & 0xFFFFFF) == 0) ++aboveBlack;
+    EXPECT_EQ(aboveBlack, 0);
+    // The red point at (p, q).
+    const int32_t px = (int32_t)(55 + 40.0 / 3 * scale), py = (int32_t)(y0 - std::sqrt(7900.0) * scale);
+    EXPECT_EQ(pixels[(size_t)py * width + px] & 0xFFFFFF, 0x0000FFu);
+
+    // "Compression(+)" of a von Mises point turns only its family's sign and the stress.
+    const uint8_t before[8] = {pickedStressPoint().materialCompressionPositive[0],
+                               pickedStressPoint().materialCompressionPositive[1],
+                               pickedStressPoint().materialCompressionPositive[2]};
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 1; }, 3000));
+    EXPECT_EQ(pickedStressPoint().materialCompressionPositive[0], before[0] ^ 1);
+    EXPECT_EQ(pickedStressPoint().materialCompressionPositive[1], before[1]);
+    EXPECT_EQ(pickedStressPoint().materialCompressionPositive[2], before[2]);
+    EXPECT_NEAR(v.pointStress[0], -50, 1e-9);
+    EXPECT_NEAR(v.pointMean, -40.0 / 3, 1e-9);
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-compression-positive");
+    // Mirrored: the mean stress now compressive puts the q axis at the right.
+    EXPECT_EQ(v.axisX, xR);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCompressionCheck));
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
+}
+
+// The yield surface plot: the von Mises cylinder seen down the hydrostatic axis, the
+// point's ball at its projected pixel, the stress level written.
+TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-von-mises-cylinder");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cylinder", &width);
+    ASSERT_GT(width, 0);
+    // Down the hydrostatic axis the cylinder is a circle of radius sqrt(2/3) σY about the
+    // plot's centre; the point (principal 70, -30, 0) lies at its deviatoric distance.
+    const YieldSurfaceView& v = yieldSurfaceView();
+    const double p = 40.0 / 3, d[3] = {70 - p, -30 - p, -p};
+    const double* R = v.viewRotation;
+    double screen[2];
+    for (int k = 0; k < 2; ++k) screen[k] = d[0] * R[k] + d[1] * R[3 + k] + d[2] * R[6 + k];
+    // The preset's six-digit decimals.
+    EXPECT_NEAR(std::hypot(screen[0], screen[1]), std::sqrt(7900.0 * 2 / 3), 1e-5 * 72.6);
+    // A pixel of the surface's fill lies inside the circle away from the point; the ball is red.
+    int red = 0;
+    for (uint32_t c : pixels)
+        if ((c & 0xFFFFFF) == 0x0000FFu) ++red;
+    EXPECT_GT(red, 20) << "the stress ball";
+}
+
+// The main view marks the picked point with its principal stress square: σ1 = 70 along
+// 26.565° from x (tan 2θ = 80 / 60) in red, pointing out, σ2 = -30 across it in green,
+// pointing in; closing the window takes the marker off.
+TEST_F(YieldSurfaceInFrame, TheMainViewShowsThePickedPointsPrincipalStressSquare) {
+    const std::vector<uint32_t> unmarked = windowColours(currentViewWindow, "yield-marker-before");
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    pumpFor(60);
+    saveScreenshot(mainFrameWindow, "yield-surface-stress-square");
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = windowColours(currentViewWindow, "yield-marker", &width);
+    ASSERT_GT(width, 0);
+    const double theta = 0.5 * std::atan2(80.0, 60.0);
+    EXPECT_NEAR(theta * 180 / pi, 26.565051177, 1e-8);
+    const double u[2] = {std::cos(theta), -std::sin(theta)}, w[2] = {-std::sin(theta), -std::cos(theta)};
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    auto colourNear = [&](double x, double y, uint32_t colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t px = (int32_t)std::lround(x) + dx, py = (int32_t)std::lround(y) + dy;
+                if ((pixels[(size_t)py * width + px] & 0xFFFFFF) == colour) return true;
+            }
+        return false;
+    };
+    const double half = yieldSurfaceView().stressCubeSize * 0.5;
+    for (double side : {1.0, -1.0})
+        for (double along : {4.0, 8.0, 11.0}) {
+            const double d = side * (half + along);
+            EXPECT_TRUE(colourNear(cx + d * u[0], cy + d * u[1], 0x0000FFu)) << "σ1 shaft " << d;
+            EXPECT_TRUE(colourNear(cx + d * w[0], cy + d * w[1], 0x008000u)) << "σ2 shaft " << d;
+        }
+    // The square's corner in black.
+    EXPECT_TRUE(colourNear(cx + half * (u[0] + w[0]), cy + half * (u[1] + w[1]), 0x000000u));
+    closeYieldSurfaceWindow(0);
+    pumpFor(60);
+    const std::vector<uint32_t> after = windowColours(currentViewWindow, "yield-marker-after");
+    EXPECT_EQ(after, unmarked) << "the marker is taken off with the window";
+}
+
+// Each plot kind keeps its own view: the yield surface's view turned half round, the
+// envelope curve chosen and the yield surface again, the turned view is back.
+TEST_F(YieldSurfaceInFrame, APlotKindSwitchedAndBackRestoresItsView) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    // The preset looks down the hydrostatic axis: its third column is (1, 1, 1) / sqrt 3.
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(yieldSurfaceView().viewRotation[3 * r + 2], 1 / std::sqrt(3.0), 1e-6);
+    flipYieldSurfaceView();
+    double turned[9];
+    std::copy(yieldSurfaceView().viewRotation, yieldSurfaceView().viewRotation + 9, turned);
+    // A half turn about the vertical screen axis: the first and third of each row change sign.
+    EXPECT_NEAR(turned[0], -0.707107, 1e-5);
+    EXPECT_NEAR(turned[2], -0.57735, 1e-5);
+    EXPECT_NEAR(turned[4], 0.816497, 1e-5);
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(yieldSurfaceView().viewRotation[k], turned[k]) << k;
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-kind-restored");
+}
+
+TEST_F(YieldSurfaceInFrame, TheTrackbarScalesByItsEndsAndTheStepBoxRefusesZero) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    WindowRef trackbar = getDialogItem(yieldSurfaceWindow, yieldScaleTrackbar);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
+    EXPECT_EQ(yieldSurfaceView().imageScale, 1.0);
+    // Dragged past an end the thumb stops there.
+    auto dragThumb = [&](int32_t past) {
+        PixelRect r;
+        getClientRect(trackbar, &r);
+        const int32_t position = getTrackbarPosition(trackbar);
+        const int32_t x = r.left + 12 + (int32_t)((r.right - r.left - 24) * (position / 12000.0)), y = (r.top + r.bottom) / 2;
+        const int32_t to = past > 0 ? r.right + 40 : r.left - 40;
+        simulateMousePress(trackbar, x, y);
+        pumpFor(10);
+        for (int step = 1; step <= 4; ++step) {
+            simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(trackbar, to, y);
+        pumpFor(30);
+    };
+    dragThumb(+1);
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().imageScale > 7; }, 3000));
+    EXPECT_DOUBLE_EQ(yieldSurfaceView().imageScale, 8.0);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 12000);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-scale-8");
+    dragThumb(-1);
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().imageScale < 0.2; }, 3000));
+    EXPECT_DOUBLE_EQ(yieldSurfaceView().imageScale, 0.125);
+    // Back to 1: the thumb at 6000.
+    setImageScaleTrackbar(1.0);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
+    // Keys alone, without a mouse button down, leave the scale.
+    focusDialogItem(yieldSurfaceWindow, yieldScaleTrackbar);
+    simulateKeyIn(trackbar, 0x23);   // End
+    pumpFor(60);
+    EXPECT_DOUBLE_EQ(yieldSurfaceView().imageScale, 0.125);
+
+    // A step number below 1 gives the notice, and the first step is shown again. A run of one
+    // step hides the box; it is shown here to reach its check by the keys.
+    showDialogItem(yieldSurfaceWindow, yieldStepField);
+    static AnsweredMessageBoxes* answered;
+    AnsweredMessageBoxes boxes(answerOk);
+    answered = &boxes;
+    ASSERT_TRUE(replaceDialogFieldText(yieldSurfaceWindow, yieldStepField, "0"));
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 3000));
+    EXPECT_EQ(boxes.boxes().back().text, "Time step should be greater than 0!");
+    int32_t shown = 0;
+    EXPECT_TRUE(getDialogItemInt(yieldSurfaceWindow, yieldStepField, &shown));
+    EXPECT_EQ(shown, 1);
+}
+
+// The "Data probe" switch hides every tip as it goes on, and remembers its state for the
+// next opening.
+TEST_F(YieldSurfaceInFrame, TheDataProbeSwitchIsKeptForTheNextOpening) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    EXPECT_EQ(yieldSurfaceView().dataProbe, 0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    EXPECT_TRUE(isCheckBoxChecked(yieldSurfaceWindow, yieldDataProbeCheck));
+    closeYieldSurfaceWindow(0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    EXPECT_TRUE(isCheckBoxChecked(yieldSurfaceWindow, yieldDataProbeCheck));
+    EXPECT_EQ(pickedStressPoint().element, nullptr) << "no point picked on a new opening";
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+}  // namespace
