@@ -17,6 +17,7 @@
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
 #include "exchange/seepage_results.h"
+#include "exchange/stress_deck_model.h"
 #include "exchange/stress_stage_results.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -228,8 +229,23 @@ bool writeSeepageSolver3dInput(const std::string& folder) {
     return true;
 }
 
+bool writeStress3dInput(const std::string& folder) {
+    Stress3dDeckInput input;
+    std::string deck, refusal;
+    if (!stress3dDeckOfModel(input, refusal) || !formatStress3dDeck(input, deck, refusal)) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    if (!writeDeckFile((std::filesystem::path(folder) / stress3dDeckFileName).string(), deck)) {
+        reportNoticeFormat("%s cannot be written.", stress3dDeckFileName);
+        return false;
+    }
+    return true;
+}
+
 bool writeOutsideSolverInputs(const std::string& folder) {
     if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
+    if (outsideSolverKind == outsideSolidStress) return writeStress3dInput(folder);
     reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
     return false;
 }
