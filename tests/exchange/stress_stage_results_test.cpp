@@ -432,46 +432,54 @@ TEST_F(OutsideStressSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
 }
 
 // A run that fails leaves the model unsolved and its file as it was: the solver missing,
-// a solver that ends without its end mark, and Stop.
-TEST_F(OutsideStressSolve, AMissingDyingOrStoppedSolverLeavesTheModelUnsolvedAndItsFileUnchanged) {
+// a solver that ends without its end mark, and Stop in the status window.
+TEST_F(OutsideStressSolve, AMissingOrDyingSolverLeavesTheModelUnsolvedAndItsFileUnchanged) {
     const std::string before = readAll(modelFilePath);
     struct Case {
         const char* name;
         std::string program;   // empty: no solver in the folder
-        bool stop;
-        std::vector<std::string> notices;
+        const char* notice;
     };
     const Case cases[] = {
-        {"missing", "", false, {"ZEPH3D.EXE Data cannot be found.(2)"}},
-        {"no end mark", monitor(1) + "exit 0\n", false, {"Abnormal termination of ZEPH-3D"}},
-        {"stopped", monitor(1) + waitFor("never"), true,
-         {"Processing is terminated by user intervention.", "Abnormal termination of ZEPH-3D"}},
+        {"missing", "", "ZEPH3D.EXE Data cannot be found.(2)"},
+        {"no end mark", monitor(1) + "exit 0\n", "Abnormal termination of ZEPH 3D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(solverFolder / "ZEPH3D.EXE");
         if (!c.program.empty()) standIn(c.program);
-        solverPreferences.progressMessages = 1;
         ReportRecorder reports;
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseSolve());
         static ReportRecorder* seen;
         seen = &reports;
-        if (c.stop) {
-            ASSERT_TRUE(pumpProgramUntil(
-                [] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 1 of 3."; }, 10000));
-            ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
-        }
         ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning() && !seen->notices().empty(); }, 15000));
-        pumpFor(50);
-        std::vector<std::string> texts;
+        std::vector<std::string> texts = reports.notices();
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
-        for (const std::string& notice : reports.notices()) texts.push_back(notice);
-        for (const std::string& notice : c.notices)
-            EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end()) << notice;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.notice), texts.end()) << c.notice;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(readAll(modelFilePath), before);
     }
+}
+
+TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    const std::string before = readAll(modelFilePath);
+    standIn(monitor(1) + waitFor("never"));
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 1 of 3."; },
+                                 10000))
+        << getSolutionStatusItemText(3);
+    // Stop, drawn at the window's foot beside Pause.
+    ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Processing is terminated by user intervention.",
+                                               "Abnormal termination of ZEPH 3D"}));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readAll(modelFilePath), before);
 }
 
 }  // namespace
