@@ -229,15 +229,18 @@ bool writeSeepageSolver3dInput(const std::string& folder) {
     return true;
 }
 
-bool writeStress3dInput(const std::string& folder) {
-    Stress3dDeckInput input;
+bool writeStressInput(const std::string& folder, bool twoDimensional) {
+    StressDeckInput input;
     std::string deck, refusal;
-    if (!stress3dDeckOfModel(input, refusal) || !formatStress3dDeck(input, deck, refusal)) {
+    const bool made = stressDeckOfModel(input, twoDimensional, refusal) &&
+                      (twoDimensional ? formatStress2dDeck(input, deck, refusal) : formatStress3dDeck(input, deck, refusal));
+    if (!made) {
         reportNotice(refusal.c_str());
         return false;
     }
-    if (!writeDeckFile((std::filesystem::path(folder) / stress3dDeckFileName).string(), deck)) {
-        reportNoticeFormat("%s cannot be written.", stress3dDeckFileName);
+    const char* name = twoDimensional ? stress2dDeckFileName : stress3dDeckFileName;
+    if (!writeDeckFile((std::filesystem::path(folder) / name).string(), deck)) {
+        reportNoticeFormat("%s cannot be written.", name);
         return false;
     }
     return true;
@@ -245,7 +248,8 @@ bool writeStress3dInput(const std::string& folder) {
 
 bool writeOutsideSolverInputs(const std::string& folder) {
     if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
-    if (outsideSolverKind == outsideSolidStress) return writeStress3dInput(folder);
+    if (outsideSolverKind == outsideSolidStress) return writeStressInput(folder, false);
+    if (outsideSolverKind == outsidePlaneStress) return writeStressInput(folder, true);
     reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
     return false;
 }

@@ -113,7 +113,7 @@ void writePlateLines(std::string& deck, int32_t plate, const StressDeckMaterial&
     put(deck, "XYZC %35.4g%10.4g%10.4g\n", m.localAxes[0], m.localAxes[1], m.localAxes[2]);
 }
 
-void writeMaterialCards(const Stress3dDeckInput& input, std::string& deck) {
+void writeMaterialCards(const StressDeckInput& input, std::string& deck) {
     LabelMemory labels, plateLabels;
     for (int16_t k = 0; k < stressMaterialClassCount; ++k) {
         int32_t plate = 0;
@@ -133,7 +133,7 @@ void writeMaterialCards(const Stress3dDeckInput& input, std::string& deck) {
     }
 }
 
-void writeNodeCard(const Stress3dDeckInput& input, std::string& deck) {
+void writeNodeCard(const StressDeckInput& input, std::string& deck) {
     for (size_t n = 0; n < input.nodes.size(); ++n) {
         const StressDeckNode& node = input.nodes[n];
         deck += n == 0 ? "NODE" : "    ";
@@ -194,7 +194,7 @@ void writeElementLine(std::string& deck, int32_t number, const StressDeckElement
     }
 }
 
-void writeElementCards(const Stress3dDeckInput& input, std::string& deck) {
+void writeElementCards(const StressDeckInput& input, std::string& deck) {
     LabelMemory labels;
     for (int16_t k = 0; k < 10; ++k)
         for (size_t i = 0; i < input.elements.size(); ++i) {
@@ -204,37 +204,40 @@ void writeElementCards(const Stress3dDeckInput& input, std::string& deck) {
         }
 }
 
-// ADD1 and EXCA1: six numbers a line.
-void writeElementList(std::string& deck, const char* label, const std::vector<int32_t>& numbers) {
+// ADD1 and EXCA1: six numbers a line (2-D: twelve of five columns).
+void writeElementList(std::string& deck, const char* label, const std::vector<int32_t>& numbers, size_t perLine = 6,
+                      const char* numberFormat = "%10d") {
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i == 0) deck += label;
-        else if (i % 6 == 0) deck += "\n          ";
-        put(deck, "%10d", numbers[i]);
+        else if (i % perLine == 0) deck += "\n          ";
+        put(deck, numberFormat, numbers[i]);
     }
     if (!numbers.empty()) deck += "\n";
 }
 
-// CHANGE1 and BOUND1 groups: five numbers a line, the group's head at its start and
+// CHANGE1 and BOUND1 groups: `perLine` numbers a line, the group's head at its start and
 // again every `headEvery` numbers, blanks of its width on the other lines.
 template <typename Head>
 void writeGroups(std::string& deck, const char* label, const std::vector<StressDeckGroup>& groups, size_t headWidth,
-                 size_t headEvery, Head head) {
+                 size_t headEvery, size_t perLine, const char* numberFormat, Head head) {
     bool first = true;
     const std::string blanks(std::string(label).size(), ' ');
     for (const StressDeckGroup& group : groups) {
         const size_t count = group.members.size();
         for (size_t i = 0; i < count; ++i) {
-            if (i % 5 == 0) {
+            if (i % perLine == 0) {
                 deck += first ? label : blanks;
                 first = false;
                 if (i % headEvery == 0) head(deck, group, i);
                 else deck += std::string(headWidth, ' ');
             }
-            put(deck, "%10d", group.members[i]);
-            if (i % 5 == 4 || i + 1 == count) deck += "\n";
+            put(deck, numberFormat, group.members[i]);
+            if (i % perLine == perLine - 1 || i + 1 == count) deck += "\n";
         }
     }
 }
+
+void changeHead(std::string& deck, const StressDeckGroup& group, size_t) { put(deck, "%8d     ", group.setNumber); }
 
 void writeStageCards(const StressDeckStage& stage, int32_t s, std::string& deck) {
     put(deck, "STAGE     %5d%5d%5d  %1d%1d%1d%10.4f\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
@@ -257,12 +260,132 @@ void writeStageCards(const StressDeckStage& stage, int32_t s, std::string& deck)
         deck += "\n";
     }
     if (s < 1) return;
-    writeGroups(deck, "CHANGE1", stage.changes, 13, 50,
-                [](std::string& d, const StressDeckGroup& g, size_t) { put(d, "%8d     ", g.setNumber); });
-    writeGroups(deck, "BOUND1", stage.bounds, 14, 200, [](std::string& d, const StressDeckGroup& g, size_t i) {
+    writeGroups(deck, "CHANGE1", stage.changes, 13, 50, 5, "%10d", changeHead);
+    writeGroups(deck, "BOUND1", stage.bounds, 14, 200, 5, "%10d", [](std::string& d, const StressDeckGroup& g, size_t i) {
         const uint8_t* f = &g.digits[i * 6];
         put(d, "        %1d%1d%1d%1d%1d%1d", f[0], f[1], f[2], f[3], f[4], f[5]);
     });
+}
+
+
+// The 2-D solver's material labels by class; classes without one are left out.
+const char* material2dLabel(int16_t cls) {
+    static const char* const labels[] = {"MAT1 ", "MAT4 ", "", "MAT2 ", "", "MAT3 ", ""};
+    return labels[cls];
+}
+
+bool hasMaterial2dCard(int16_t cls) { return material2dLabel(cls)[0] != '\0'; }
+
+void writeMaterial2dLines(std::string& deck, int32_t set, const StressDeckMaterial& m) {
+    switch (m.materialClass) {
+    case stressMaterialSolid:
+    case stressMaterialAnisotropic:
+        switch (m.code) {
+        case stressLinearElastic:
+            put(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g\n\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
+                m.unitWeight, m.earthPressure);
+            break;
+        case stressDuncanChang:
+            put(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+                m.friction, m.unitWeight, m.earthPressure, m.failureFactor);
+            put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.janbuK, m.janbuN, m.janbuKur, m.tangentD,
+                m.tangentG, m.tangentF);
+            break;
+        case stressModifiedMohrCoulomb:
+        case stressModifiedMohrCoulombShear:
+            put(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+                m.friction, m.unitWeight, m.earthPressure, m.upperFailureFactor);
+            put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.tensileStrength, m.failureParameter,
+                m.stabilizedDeformation, m.stabilizedPoisson, m.failureDeformation, m.failurePoisson);
+            break;
+        case stressDruckerPrager:
+            put(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+                m.friction, m.unitWeight, m.earthPressure, m.hardening);
+            put(deck, "%20.4g\n", m.tensileStrength);
+            break;
+        default:
+            break;
+        }
+        break;
+    case stressMaterialBar:
+        // No page fills the frame's last two slots: they go as zeros.
+        put(deck, "%10d%15.4g%10.4g%10.4g%5.2f%5g%10.4g\n", set, m.modulus, m.inertiaZ, m.sectionArea, m.unitWeight,
+            0.0, 0.0);
+        break;
+    case stressMaterialJoint1:
+        put(deck, "%10d%15.4g%10.4g%5.1f%5.1f%10.4g%10.4g\n", set, m.shearStiffness, m.normalShearStiffness,
+            m.cohesion, m.friction, m.slippingShearStiffness, m.tensileStrength);
+        put(deck, "%20.4g%10.4g\n", m.slippingShearStiffness, m.thickness);
+        break;
+    default:
+        break;
+    }
+}
+
+void writeElement2dLine(std::string& deck, int32_t number, const StressDeckElement& e) {
+    auto nodes = [&](size_t count) {
+        for (size_t k = 0; k < count && k < e.nodes.size(); ++k) put(deck, "%5d", e.nodes[k]);
+    };
+    switch (e.elementClass) {
+    case 4:
+        put(deck, "%5d     ", number);
+        nodes(2);
+        if (e.hasReleases) deck += std::string(e.released[0] ? "    1" : "     ") + (e.released[1] ? "    1" : "     ");
+        else deck += "          ";
+        put(deck, "%5d\n", e.material);
+        break;
+    case 5:
+    case 7:
+        put(deck, "%5d     ", number);
+        nodes(4);
+        put(deck, "%5d\n", e.material);
+        break;
+    case 6:
+        put(deck, "%5d     ", number);
+        nodes(3);
+        put(deck, "     %5d\n", e.material);
+        break;
+    default:
+        break;   // no card in the 2-D deck
+    }
+}
+
+const char* element2dLabel(int16_t cls) {
+    if (cls == 4) return "BEAM      ";
+    if (cls == 5 || cls == 6) return "QUAD      ";
+    if (cls == 7) return "JOINT     ";
+    return "";
+}
+
+void writeStage2dCards(const StressDeckStage& stage, int32_t s, std::string& deck) {
+    put(deck, "STAGE     %5d%5d%5d%10.3f%10.3f%10.3f%5d%5.2f%5d\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
+        stage.stageFactorA, stage.relaxationRate, stage.stageFactorB, stage.listOption, stage.stageFactorC,
+        stage.stageCountD);
+    writeElementList(deck, "ADD1      ", stage.added, 12, "%5d");
+    if (s >= 1) writeElementList(deck, "EXCA1     ", stage.excavated, 12, "%5d");
+    for (size_t i = 0; i < stage.loads.size(); ++i) {
+        const StressDeckLoadedNode& load = stage.loads[i];
+        put(deck, "%s%10d     %10.2f%10.2f", i == 0 ? "CLOAD" : "     ", load.node, load.forces[0], load.forces[1]);
+        if (load.hasBoundary) put(deck, "%10.2f%10.2f", load.values[0], load.values[1]);
+        deck += "\n";
+    }
+    if (s < 1) return;
+    writeGroups(deck, "CHANGE1", stage.changes, 13, 50, 10, "%5d", changeHead);
+    writeGroups(deck, "BOUND1", stage.bounds, 9, 50, 10, "%5d", [](std::string& d, const StressDeckGroup& g, size_t i) {
+        const uint8_t* f = &g.digits[i * 6];
+        put(d, "      %1d%1d%1d", f[0], f[1], f[2]);
+    });
+}
+
+// The solid classes up to `lastClass` choose their card by the material model.
+bool refuseCardlessSolids(const StressDeckInput& input, int16_t lastClass, const char* solver, std::string& refusal) {
+    for (const StressDeckMaterial& m : input.materials)
+        if (m.materialClass <= lastClass && !hasStressSolidCard(m.code)) {
+            refusal = "The material model of the property set \"" + m.name + "\" has no card in the input file of " +
+                      solver + ".";
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -272,14 +395,9 @@ bool hasStressSolidCard(int16_t code) {
            code == stressModifiedMohrCoulombShear || code == stressDruckerPrager;
 }
 
-bool formatStress3dDeck(const Stress3dDeckInput& input, std::string& deck, std::string& refusal) {
+bool formatStress3dDeck(const StressDeckInput& input, std::string& deck, std::string& refusal) {
     deck.clear();
-    for (const StressDeckMaterial& m : input.materials)
-        if (m.materialClass == stressMaterialSolid && !hasStressSolidCard(m.code)) {
-            refusal = "The material model of the property set \"" + m.name + "\" has no card in the input file of " +
-                      "ZEPH-3D.";
-            return false;
-        }
+    if (refuseCardlessSolids(input, stressMaterialSolid, "ZEPH-3D", refusal)) return false;
     const std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
     put(deck, "TITLE     %-40s%10d\n", title.c_str(), input.listOutputFlag);
     put(deck, "ANALYSIS%7d%5d%10g%5d%5d\n", input.solutionStage, input.automaticConstraintOff, input.stiffnessCutoff,
@@ -289,5 +407,39 @@ bool formatStress3dDeck(const Stress3dDeckInput& input, std::string& deck, std::
     writeElementCards(input, deck);
     put(deck, "LOAD      %20.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
     for (size_t s = 0; s < input.stages.size(); ++s) writeStageCards(input.stages[s], (int32_t)s, deck);
+    return true;
+}
+
+bool formatStress2dDeck(const StressDeckInput& input, std::string& deck, std::string& refusal) {
+    deck.clear();
+    if (refuseCardlessSolids(input, stressMaterialAnisotropic, "ZEPH-2D", refusal)) return false;
+    const std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
+    put(deck, "TITLE     %-40s%15d\n", title.c_str(), input.listOutputFlag);
+    put(deck, "ANALYSIS%7d%5d    0%5d    0%5d    1000.0\n", input.modelType, input.safetyFactorFormula,
+        input.solutionStage, input.nonlinearSolution);
+    put(deck, "MATERIAL%12.1f\n", input.atmosphericPressure);
+    LabelMemory labels;
+    for (int16_t k = 0; k < stressMaterialClassCount; ++k) {
+        if (!hasMaterial2dCard(k)) continue;
+        for (size_t i = 0; i < input.materials.size(); ++i) {
+            if (input.materials[i].materialClass != k) continue;
+            labels.write(deck, k, material2dLabel(k), 5);
+            writeMaterial2dLines(deck, (int32_t)i + 1, input.materials[i]);
+        }
+    }
+    for (size_t n = 0; n < input.nodes.size(); ++n) {
+        const StressDeckNode& node = input.nodes[n];
+        put(deck, "%s%11i%15.4f%10.4f       %1d%1d%1d\n", n == 0 ? "NODE" : "    ", (int)n + 1, node.coordinates[0],
+            node.coordinates[1], node.fixity[0], node.fixity[1], node.fixity[2]);
+    }
+    LabelMemory elementLabels;
+    for (int16_t k = 0; k < 10; ++k)
+        for (size_t i = 0; i < input.elements.size(); ++i) {
+            if (input.elements[i].elementClass != k || !element2dLabel(k)[0]) continue;
+            elementLabels.write(deck, k, element2dLabel(k), 10);
+            writeElement2dLine(deck, (int32_t)i + 1, input.elements[i]);
+        }
+    put(deck, "LOAD      %25.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
+    for (size_t s = 0; s < input.stages.size(); ++s) writeStage2dCards(input.stages[s], (int32_t)s, deck);
     return true;
 }

@@ -1,6 +1,7 @@
-// The input deck of the outside 3-D stress solver, "zeph3d.dat", written from a plain
-// description of the model: fixed-column cards of the options, the materials by class,
-// the nodes, the elements by class, the water load and each stage's changes.
+// The input decks of the outside stress solvers, "zeph3d.dat" (3-D) and "zeph.dat" (2-D),
+// written from a plain description of the model: fixed-column cards of the options, the
+// materials by class, the nodes, the elements by class, the water load and each stage's
+// changes. The 2-D deck leaves out the classes its solver has no cards for.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 constexpr const char* stress3dDeckFileName = "zeph3d.dat";
+constexpr const char* stress2dDeckFileName = "zeph.dat";
 
 // The material classes of the deck, in the order their cards come.
 constexpr int16_t stressMaterialSolid = 0, stressMaterialAnisotropic = 1, stressMaterialRod = 2,
@@ -57,6 +59,7 @@ struct StressDeckLoadedNode {
     double forces[6] = {};       // three forces, three moments
     uint8_t prescribed[6] = {};  // the degree of freedom takes its prescribed value
     double values[6] = {};
+    bool hasBoundary = false;    // 2-D: the node has a boundary set in the stage
 };
 
 struct StressDeckGroup {
@@ -70,15 +73,19 @@ struct StressDeckStage {
     bool stressField = false;
     int32_t listOption = 0;   // three digits, hundreds first
     double relaxationRate = 0;
+    double stageFactorA = 0, stageFactorB = 0, stageFactorC = 1;   // 2-D
+    int32_t stageCountD = 10;                                       // 2-D
     std::vector<int32_t> added, excavated;
     std::vector<StressDeckLoadedNode> loads;
     std::vector<StressDeckGroup> changes, bounds;
 };
 
-struct Stress3dDeckInput {
+struct StressDeckInput {
     std::string title;   // the model's file name; its extension is left off
     int32_t listOutputFlag = 0, solutionStage = 0, automaticConstraintOff = 0, modelType = 0, unitSystem = 0;
     double stiffnessCutoff = 0;
+    int32_t safetyFactorFormula = 0, nonlinearSolution = 0;   // 2-D
+    double atmosphericPressure = 0;                           // 2-D
     std::vector<StressDeckMaterial> materials;
     std::vector<StressDeckNode> nodes;
     std::vector<StressDeckElement> elements;   // in the analysis element table's order
@@ -91,4 +98,7 @@ struct Stress3dDeckInput {
 bool hasStressSolidCard(int16_t code);
 // The deck text with "\n" line ends; false with the reason when a solid set's material
 // model has no card (its label alone would run into the next card).
-bool formatStress3dDeck(const Stress3dDeckInput& input, std::string& deck, std::string& refusal);
+bool formatStress3dDeck(const StressDeckInput& input, std::string& deck, std::string& refusal);
+// The 2-D deck: x and y of the nodes, beams, quadrilaterals (a triangle with a blank
+// fourth node) and joints only; the same refusal.
+bool formatStress2dDeck(const StressDeckInput& input, std::string& deck, std::string& refusal);

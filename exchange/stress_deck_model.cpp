@@ -137,13 +137,13 @@ void barOrientationVector(const Element* element, double vector[3]) {
     for (int k = 0; k < 3; ++k) vector[k] = (size > 1e-6 ? v[k] / size : v[k]) + 0.0;
 }
 
-bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
+bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string& refusal) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     // Every volume-mesh element must bear stiffness in some stage.
     std::unordered_map<const Element*, int32_t> numbers;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) numbers[modelTables.elementTable[e]] = e + 1;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+    for (int32_t v = 0; !twoDimensional && v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t k = 0; k < mesh->elementCount; ++k)
             if (!numbers.count(mesh->elements[k])) {
@@ -153,7 +153,7 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
     }
     const OutsideSolverOptionSet& options = modelFileState.outsideSolverOptions;
     const OutsideSolverOptions& o = options.options;
-    input = Stress3dDeckInput{};
+    input = StressDeckInput{};
     input.title = modelFileName;
     input.listOutputFlag = o.listOutputFlag;
     input.solutionStage = o.solutionStage;
@@ -163,6 +163,9 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
     input.unitSystem = modelFileState.modelSummarySettings.editionWords[editionWordUnitSystem];
     input.initialWaterLevel = o.initialWaterLevel;
     input.waterUnitWeight = o.waterUnitWeight;
+    input.safetyFactorFormula = o.safetyFactorFormula;
+    input.nonlinearSolution = o.nonlinearSolution;
+    input.atmosphericPressure = o.atmosphericPressure;
     std::unordered_map<const PropertySet*, int32_t> setNumbers;
     for (int16_t s = 0; s < attributeSetTables.propertySetCount; ++s) {
         const PropertySet* set = attributeSetTables.propertySetTable[s];
@@ -171,7 +174,8 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
     }
     const int16_t shownStage = stageTables.currentStageIndex;
     const int32_t stages = staged() ? stageTables.stageCount : 0;
-    if (stages > 0) makeStageCurrent(0);
+    // The 3-D deck's supports are the first stage's; the 2-D deck's the shown stage's.
+    if (stages > 0 && !twoDimensional) makeStageCurrent(0);
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         Node* node = modelTables.nodeTable[n];
         node->index = n;
@@ -186,8 +190,8 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         element->index = e;
-        const PropertySet* set = stages > 0 ? getFirstStagePropertySet(element) : element->propertySet;
-        if (!set) set = element->propertySet;
+        const PropertySet* set = stages > 0 && !twoDimensional ? getFirstStagePropertySet(element) : nullptr;
+        if (!set) set = element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
         StressDeckElement written;
         written.elementClass = stressElementClassOf(set ? set->elementType : elementNone, element->nodeCount, set);
         for (int32_t k = 0; k < element->nodeCount; ++k) written.nodes.push_back(nodeNumbers[element->nodes[k]]);
@@ -223,6 +227,10 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
         stage.stressField = stageTables.stageTable[s]->assumedInSituStress != 0;
         stage.listOption = control.listOption;
         stage.relaxationRate = control.relaxationRate;
+        stage.stageFactorA = control.stageFactorA;
+        stage.stageFactorB = control.stageFactorB;
+        stage.stageFactorC = control.stageFactorC;
+        stage.stageCountD = control.stageCountD;
         const std::vector<uint8_t>& cur = held[(size_t)s];
         std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -250,6 +258,9 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
             const BoundarySet* bound = boundaryInStage(node, s);
             StressDeckLoadedNode load;
             load.node = n + 1;
+            load.hasBoundary = bound != nullptr;
+            if (bound)
+                for (int d = 0; d < 2; ++d) load.values[d] = bound->dofValue[d];
             bool marked = false;
             for (int d = 0; d < 6; ++d) {
                 load.forces[d] = node->loadSlots[d];
@@ -270,7 +281,8 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
                 for (int32_t e = 0; e < modelTables.elementCount; ++e) {
                     const Element* element = modelTables.elementTable[e];
                     const PropertySet* before = setInStage(element, s - 1);
-                    if (cur[(size_t)e] && setInStage(element, s) == set && before && before != set)
+                    // The 2-D solver takes a set given anew as a change too.
+                    if (cur[(size_t)e] && setInStage(element, s) == set && (before || twoDimensional) && before != set)
                         group.members.push_back(e + 1);
                 }
                 if (!group.members.empty()) stage.changes.push_back(group);
@@ -283,8 +295,9 @@ bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal) {
                 boundarySetFixityDigits(set, digits);
                 for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
                     const Node* node = modelTables.nodeTable[n];
+                    const BoundarySet* before = boundaryInStage(node, s - 1);
                     if (!nodeInStage[(size_t)n] || boundaryInStage(node, s) != set ||
-                        sameFixity(boundaryInStage(node, s - 1), set))
+                        (twoDimensional ? before == set : sameFixity(before, set)))
                         continue;
                     group.members.push_back(n + 1);
                     group.digits.insert(group.digits.end(), digits, digits + 6);

@@ -19,6 +19,7 @@ void boundarySetFixityDigits(const BoundarySet* set, uint8_t digits[6]);
 // The frame's orientation vector: across the member, square to it, from the member's
 // direction x and the helper w = (-x.z, 0, x.x) normalised (along y: w = z), as w x x.
 void barOrientationVector(const Element* element, double vector[3]);
-// False with the notice text when a volume-mesh element has no stiffness in any stage.
-// The model's current stage is as it was afterwards.
-bool stress3dDeckOfModel(Stress3dDeckInput& input, std::string& refusal);
+// False with the notice text when a volume-mesh element has no stiffness in any stage
+// (3-D). The 3-D deck reads the first stage's supports and sets, the 2-D deck the shown
+// stage's. The model's current stage is as it was afterwards.
+bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string& refusal);

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string deckOf(const Stress3dDeckInput& input) {
+std::string deckOf(const StressDeckInput& input) {
     std::string deck, refusal;
     EXPECT_TRUE(formatStress3dDeck(input, deck, refusal)) << refusal;
     return deck;
@@ -38,8 +38,8 @@ StressDeckElement element(int16_t cls, std::vector<int32_t> nodes, int32_t mater
     return e;
 }
 
-Stress3dDeckInput block() {
-    Stress3dDeckInput input;
+StressDeckInput block() {
+    StressDeckInput input;
     input.title = "block.qdv";
     input.listOutputFlag = 1;
     input.solutionStage = 1;
@@ -128,7 +128,7 @@ TEST(Stress3dDeck, TheBlockIsWrittenAsTheDeckWrittenByHand) {
 }
 
 TEST(Stress3dDeck, AModelWithoutStagesEndsWithItsLoadCard) {
-    Stress3dDeckInput input = block();
+    StressDeckInput input = block();
     input.stages.clear();
     const std::string deck = deckOf(input);
     const std::string last = "LOAD                      -1.5      9.81\n";
@@ -139,7 +139,7 @@ TEST(Stress3dDeck, AModelWithoutStagesEndsWithItsLoadCard) {
 // Plates: the material pass numbers them 1, 2 under "MATP " and five blanks, the plate
 // pass again from 1 under their own labels.
 TEST(Stress3dDeck, PlatesAreNumberedInBothPasses) {
-    Stress3dDeckInput input;
+    StressDeckInput input;
     input.title = "pl";
     StressDeckMaterial isotropic;
     isotropic.materialClass = stressMaterialPlate;
@@ -173,7 +173,7 @@ TEST(Stress3dDeck, PlatesAreNumberedInBothPasses) {
 // no-tension models: a label alone would run into the next card, so the deck is refused.
 TEST(Stress3dDeck, MaterialModelsWithoutASolidCardAreRefusedNamingTheSet) {
     for (int16_t code : {6, 10, 19}) {
-        Stress3dDeckInput input = block();
+        StressDeckInput input = block();
         input.materials[3].code = code;
         input.materials[3].name = "clay";
         std::string deck, refusal;
@@ -181,6 +181,107 @@ TEST(Stress3dDeck, MaterialModelsWithoutASolidCardAreRefusedNamingTheSet) {
         EXPECT_EQ(refusal, "The material model of the property set \"clay\" has no card in the input file of ZEPH-3D.");
         EXPECT_TRUE(deck.empty());
     }
+}
+
+// The 2-D deck of a slope: a quadrilateral, a triangle (blank fourth node), a beam pinned
+// at its second end and a plain one, a joint and a rod, which the 2-D solver has no card
+// for; the linear-elastic record followed by its empty line.
+StressDeckInput slope() {
+    StressDeckInput input;
+    input.title = "slope.qdv";
+    input.modelType = 1;
+    input.safetyFactorFormula = 2;
+    input.nonlinearSolution = 1;
+    input.atmosphericPressure = 101.36673;
+    StressDeckMaterial soil;
+    soil.modulus = 2.0e4, soil.poisson = 0.3, soil.cohesion = 12.0, soil.friction = 28.0, soil.unitWeight = 18.0,
+    soil.earthPressure = 0.53;
+    StressDeckMaterial rod;
+    rod.materialClass = stressMaterialRod;
+    StressDeckMaterial beam;
+    beam.materialClass = stressMaterialBar;
+    beam.modulus = 2.1e8, beam.inertiaZ = 8e-6, beam.sectionArea = 0.01, beam.unitWeight = 78.5;
+    StressDeckMaterial joint;
+    joint.materialClass = stressMaterialJoint1;
+    joint.shearStiffness = 1000, joint.normalShearStiffness = 5000, joint.cohesion = 2.0, joint.friction = 20.0,
+    joint.slippingShearStiffness = 10, joint.tensileStrength = 1.5, joint.thickness = 0.1;
+    input.materials = {soil, rod, beam, joint};
+    const double at[8][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}, {1, 2}, {0, 2}};
+    for (int n = 0; n < 8; ++n) {
+        StressDeckNode node;
+        node.coordinates[0] = at[n][0], node.coordinates[1] = at[n][1];
+        if (n == 0) node.fixity[0] = node.fixity[1] = 1;
+        if (n == 1) node.fixity[1] = 1;
+        input.nodes.push_back(node);
+    }
+    input.elements.push_back(element(5, {1, 2, 3, 4}, 1));
+    input.elements.push_back(element(6, {2, 5, 6}, 1));
+    StressDeckElement pinned = element(4, {3, 7}, 3);
+    pinned.hasReleases = true;
+    pinned.released[1] = true;
+    input.elements.push_back(pinned);
+    input.elements.push_back(element(4, {4, 8}, 3));
+    input.elements.push_back(element(7, {3, 4, 8, 7}, 4));
+    input.elements.push_back(element(3, {1, 5}, 2));
+    input.initialWaterLevel = 0.5;
+    input.waterUnitWeight = 9.8;
+    StressDeckStage first;
+    first.loadSteps = 3;
+    first.stressField = true;
+    first.stageFactorA = 0.5, first.relaxationRate = 0.25, first.stageFactorB = 0.75, first.listOption = 11;
+    first.added = {1, 2};
+    StressDeckLoadedNode held;
+    held.node = 2;
+    held.hasBoundary = true;
+    held.values[0] = 0.05;
+    StressDeckLoadedNode pushed;
+    pushed.node = 3;
+    pushed.forces[0] = 5, pushed.forces[1] = -20;
+    first.loads = {held, pushed};
+    StressDeckStage second;
+    for (int k = 3; k <= 15; ++k) second.added.push_back(k);
+    second.excavated = {2};
+    StressDeckGroup changed;
+    changed.setNumber = 3;
+    changed.members = {4};
+    second.changes = {changed};
+    StressDeckGroup bound;
+    for (int n = 1; n <= 11; ++n) {
+        bound.members.push_back(n);
+        for (int k = 0; k < 6; ++k) bound.digits.push_back(n == 1 && k < 2 ? 1 : 0);
+    }
+    second.bounds = {bound};
+    input.stages = {first, second};
+    return input;
+}
+
+TEST(Stress2dDeck, TheSlopeIsWrittenAsTheDeckWrittenByHand) {
+    std::string deck, refusal;
+    ASSERT_TRUE(formatStress2dDeck(slope(), deck, refusal)) << refusal;
+    const std::string path = testSettingsFolder() + "/zeph.dat";
+    ASSERT_TRUE(writeDeckFile(path, deck));
+    EXPECT_EQ(readAll(path), readAll(std::string(QUADRIVEL_TEST_DATA) + "/outside-decks/zeph-slope.dat"));
+}
+
+// The 2-D solver has no solid card for the elasto-plastic Mohr-Coulomb, visco-elastic and
+// no-tension models, in either solid class; its anisotropic class is chosen by the model.
+TEST(Stress2dDeck, MaterialModelsWithoutASolidCardAreRefusedInBothSolidClasses) {
+    for (int16_t cls : {stressMaterialSolid, stressMaterialAnisotropic})
+        for (int16_t code : {6, 10, 19}) {
+            StressDeckInput input = slope();
+            input.materials[0].materialClass = cls;
+            input.materials[0].code = code;
+            input.materials[0].name = "fill";
+            std::string deck, refusal;
+            EXPECT_FALSE(formatStress2dDeck(input, deck, refusal)) << cls << " " << code;
+            EXPECT_EQ(refusal, "The material model of the property set \"fill\" has no card in the input file of ZEPH-2D.");
+        }
+    // The 3-D anisotropic card takes any model.
+    StressDeckInput input = block();
+    input.materials[0].materialClass = stressMaterialAnisotropic;
+    input.materials[0].code = 19;
+    std::string deck, refusal;
+    EXPECT_TRUE(formatStress3dDeck(input, deck, refusal)) << refusal;
 }
 
 // A frame's orientation vector is square to it: along x or z it is y, along y (where the
