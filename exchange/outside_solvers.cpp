@@ -12,6 +12,7 @@
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
+#include "exchange/consolidation_deck_model.h"
 #include "exchange/outside_solver_options_dialog.h"
 #include "exchange/outside_solver_setup.h"
 #include "exchange/outside_solver_run.h"
@@ -246,10 +247,26 @@ bool writeStressInput(const std::string& folder, bool twoDimensional) {
     return true;
 }
 
+bool writeConsolidation3dInput(const std::string& folder) {
+    ConsolidationDeckInput input;
+    std::string refusal;
+    if (!consolidation3dDeckOfModel(input, refusal)) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    if (!writeDeckFile((std::filesystem::path(folder) / consolidation3dDeckFileName).string(),
+                       formatConsolidation3dDeck(input))) {
+        reportNoticeFormat("%s cannot be written.", consolidation3dDeckFileName);
+        return false;
+    }
+    return true;
+}
+
 bool writeOutsideSolverInputs(const std::string& folder) {
     if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
     if (outsideSolverKind == outsideSolidStress) return writeStressInput(folder, false);
     if (outsideSolverKind == outsidePlaneStress) return writeStressInput(folder, true);
+    if (outsideSolverKind == outsideSolidConsolidation) return writeConsolidation3dInput(folder);
     reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
     return false;
 }

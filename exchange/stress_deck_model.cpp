@@ -109,8 +109,8 @@ int16_t stressMaterialClassOf(const PropertySet* set) {
     case elementTruss2d: case elementTruss3d: return stressMaterialRod;
     case elementFrame2d: case elementFrame3d: return stressMaterialBar;
     case elementPlate: case elementShell: return stressMaterialPlate;
-    case 16: case 25: return stressMaterialJoint1;
-    case 23: case 26: return stressMaterialJoint2;
+    case elementSurfaceInterface: case elementLineInterface: return stressMaterialJoint1;
+    case elementVolumeInterface: case elementSurfaceInterface3d: return stressMaterialJoint2;
     default: return stressMaterialSolid;
     }
 }

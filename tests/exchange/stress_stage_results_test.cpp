@@ -143,10 +143,11 @@ protected:
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
             if (ofType(e, elementFrame3d))
                 for (int k = 0; k < 12; ++k) put(frameEndValue(k) * f);
-        std::ofstream(solverFolder / stageResultFileName3d(false, stage), std::ios::binary) << bytes;
+        std::ofstream(solverFolder / stageResultFileName3d(consolidation(), stage), std::ios::binary) << bytes;
     }
     virtual bool withMembers() const { return false; }
     virtual int16_t stages() const { return 2; }
+    virtual bool consolidation() const { return false; }
     virtual void addConditions() {}
     static Curve* curveOfMembers(const std::vector<Node*>& ends, PropertySet* set) {
         Curve* curve = edge(ends);
@@ -342,7 +343,7 @@ protected:
         StressStageMemberResults::TearDown();
     }
     void standIn(const std::string& body) {
-        const fs::path program = solverFolder / "ZEPH3D.EXE";
+        const fs::path program = solverFolder / (consolidation() ? "MORVEN3D.EXE" : "ZEPH3D.EXE");
         std::ofstream(program) << "#!/bin/sh\n" << body;
         fs::permissions(program, fs::perms::owner_all);
     }
@@ -350,7 +351,7 @@ protected:
     void readyStageFiles() {
         for (int stage = 0; stage < 3; ++stage) {
             writeStageFile(stage);
-            fs::rename(solverFolder / stageResultFileName3d(false, stage),
+            fs::rename(solverFolder / stageResultFileName3d(consolidation(), stage),
                        solverFolder / ("ready" + std::to_string(stage + 1) + ".fil"));
         }
     }
@@ -480,6 +481,61 @@ TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileU
                                                "Abnormal termination of ZEPH 3D"}));
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(readAll(modelFilePath), before);
+}
+
+// The 3-D consolidation solver's road: its deck from Solve (the header, the lower layer's
+// weight as body-force records, the pushed node last with "E"), its stages read back.
+class OutsideConsolidationSolve : public OutsideStressSolve {
+protected:
+    bool consolidation() const override { return true; }
+    void addConditions() override {
+        OutsideStressSolve::addConditions();
+        LoadSet* weight = load(loadBodyForce, loadDirectionZ, -18.0, loadObjectVolumes, {modelTables.volumeMeshTable[0]});
+        weight->stageIndex = 0;
+    }
+    void SetUp() override {
+        OutsideStressSolve::SetUp();
+        outsideSolverKind = outsideSolidConsolidation;
+    }
+};
+
+TEST_F(OutsideConsolidationSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
+    standIn("[ -s morven3d.dat ] || exit 3\n" + monitor(1) + monitor(2) + waitFor("go") +
+            "mv ready1.fil morven3d_stage001.fil; mv ready2.fil morven3d_stage002.fil; mv ready3.fil morven3d_stage003.fil\n"
+            "printf '0 0 END -1 0 0 0 0 0\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    readyStageFiles();
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(started);
+    const std::string deck = readAll(solverFolder / "morven3d.dat");
+    EXPECT_EQ(deck.rfind("  T  MDAYmodel\r\n", 0), 0u) << deck;
+    EXPECT_NE(deck.find("\r\n         0    1           0.00      0.00    -18.00"
+                        "\r\n         0    2           0.00      0.00    -18.00"
+                        "\r\nE        1   18           0.00      0.00    -10.00"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("\r\nE        3"), std::string::npos) << "the last stage's header carries E";
+    EXPECT_NE(deck.substr(deck.size() - 2), "\r\n");
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 2 of 3."; },
+                                 10000))
+        << getSolutionStatusItemText(3);
+    saveScreenshot(progressPanel.window, "outside-consolidation-status");
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        const double strain = pulled * (stage + 1) / youngs;
+        for (const Node* n : nodes) {
+            const bool held = stage > 0 || n->coordinates[2] <= 1.0;
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 3)[0], held ? strain * n->coordinates[0] : 0.0, 1e-12);
+        }
+    }
 }
 
 }  // namespace
