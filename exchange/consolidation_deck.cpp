@@ -19,12 +19,14 @@ void put(std::string& text, const char* format, ...) {
 void startRecord(std::string& deck, bool last) { deck += last ? "\nE" : "\n "; }
 
 void writeMaterials(const ConsolidationDeckInput& input, std::string& deck) {
+    // The 2-D solver's material 1 is a fixed interface.
+    if (input.twoDimensional) deck += "\n    4    1 1000000.0 1000000.0    1000.0       1.0   10000.0       0.0";
     for (size_t i = 0; i < input.materials.size(); ++i) {
         const ConsolidationMaterial& m = input.materials[i];
         startRecord(deck, i + 1 == input.materials.size());
         if (m.modelCode.empty()) continue;
         deck += m.modelCode;
-        put(deck, "%5d", (int)i + 1);
+        put(deck, "%5d", (int)i + (input.twoDimensional ? 2 : 1));
         for (size_t l = 0; l < m.lines.size(); ++l) {
             if (l > 0) deck += "\n          ";
             for (double v : m.lines[l]) {
@@ -46,19 +48,22 @@ void writeNodes(const ConsolidationDeckInput& input, std::string& deck) {
 void writeStage(const ConsolidationDeckInput& input, size_t s, std::string& deck) {
     const ConsolidationStage& stage = input.stages[s];
     startRecord(deck, s + 1 == input.stages.size());
-    put(deck, "%9d%s%5d%5d%5d%5d%5d%10.3f%5d%5d%5d", (int)s + 1, s == 0 ? "    1" : "     ", stage.elementChange,
+    put(deck, "%9d%s%5d%5d%5d%5d%5d%10.3f%5d%5d", (int)s + 1, s == 0 ? "    1" : "     ", stage.elementChange,
         stage.boundaryChange, stage.drainageChange, stage.loadFlag, stage.listFlag, stage.timeIncrement,
-        stage.timeDivision, stage.consolidationStageValue, stage.stressField);
+        stage.timeDivision, stage.consolidationStageValue);
+    if (!input.twoDimensional) put(deck, "%5d", stage.stressField);
     if (s == 0) writeNodes(input, deck);
     for (size_t k = 0; k < stage.elements.size(); ++k) {
         const ConsolidationElementRecord& e = stage.elements[k];
         startRecord(deck, k + 1 == stage.elements.size());
         put(deck, "%9d", e.number);
-        for (int32_t slot : e.slots) {
-            if (slot) put(deck, "%10d", slot);
-            else deck += "          ";
+        const bool plane = input.twoDimensional;
+        for (int k = 0; k < (plane ? 4 : 8); ++k) {
+            if (e.slots[k]) put(deck, plane ? "%5d" : "%10d", e.slots[k]);
+            else deck += plane ? "     " : "          ";
         }
-        put(deck, "%10d%20.3f%10.3f", e.property, e.initialHead, e.unitWeight);
+        if (plane) put(deck, "%5d%15.3f", e.property, e.initialHead);
+        else put(deck, "%10d%20.3f%10.3f", e.property, e.initialHead, e.unitWeight);
     }
     for (size_t k = 0; k < stage.boundaries.size(); ++k) {
         const ConsolidationBoundaryRecord& b = stage.boundaries[k];
@@ -79,11 +84,28 @@ void writeStage(const ConsolidationDeckInput& input, size_t s, std::string& deck
     }
 }
 
+void writeHeader2d(const ConsolidationDeckInput& input, const std::string& title, std::string& deck) {
+    deck += (input.unitSystem == 1 ? " KN  MDAY" : "  T  MDAY") + title;
+    put(deck, "\n%5d%5d%5d%5d%5d%5d%10.3f%5d     100.0", input.analysisSpace, input.consolidationOff,
+        input.materialModel, input.totalStressOff, input.solutionStage, input.newMaterialDataForReanalysis,
+        input.creepingLengthCutoff, input.lYieldingCriterion);
+    put(deck, "\n%5d%5d%5d%5d%5d%5d", input.outputSwitchesOff[0], input.outputSwitchesOff[1], input.outputSwitchesOff[2],
+        input.outputSwitchesOff[3], input.reanalysisFileCount, input.outputFileCount);
+    put(deck, "\n%5d%5d%5d%5d%5d%5d%5d%5d%5d", 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    put(deck, "\n%10.3f%10.3f", input.waterUnitWeight, input.initialWaterLevel);
+}
+
 }  // namespace
 
-std::string formatConsolidation3dDeck(const ConsolidationDeckInput& input) {
+std::string formatConsolidationDeck(const ConsolidationDeckInput& input) {
     std::string deck;
     const std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
+    if (input.twoDimensional) {
+        writeHeader2d(input, title, deck);
+        writeMaterials(input, deck);
+        for (size_t s = 0; s < input.stages.size(); ++s) writeStage(input, s, deck);
+        return deck;
+    }
     deck += "  T  MDAY" + title;
     put(deck, "\n%5d%5d%5d%5d%5d     ", input.consolidationOff, input.materialModel, input.totalStressOff,
         input.optimizeNodeNumbers, input.youngsModulusInput);

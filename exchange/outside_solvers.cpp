@@ -255,7 +255,7 @@ bool writeConsolidation3dInput(const std::string& folder) {
         return false;
     }
     if (!writeDeckFile((std::filesystem::path(folder) / consolidation3dDeckFileName).string(),
-                       formatConsolidation3dDeck(input))) {
+                       formatConsolidationDeck(input))) {
         reportNoticeFormat("%s cannot be written.", consolidation3dDeckFileName);
         return false;
     }

@@ -91,7 +91,7 @@ ConsolidationDeckInput column() {
 
 TEST(Consolidation3dDeck, TheColumnIsWrittenAsTheDeckWrittenByHand) {
     const std::string path = testSettingsFolder() + "/morven3d.dat";
-    ASSERT_TRUE(writeDeckFile(path, formatConsolidation3dDeck(column())));
+    ASSERT_TRUE(writeDeckFile(path, formatConsolidationDeck(column())));
     EXPECT_EQ(readAll(path), readAll(std::string(QUADRIVEL_TEST_DATA) + "/outside-decks/morven3d-column.dat"));
 }
 
@@ -106,10 +106,69 @@ TEST(Consolidation3dDeck, TheCreepingLengthCutOffKeepsItsFiveColumns) {
     for (const Case& c : cases) {
         ConsolidationDeckInput input = column();
         input.creepingLengthCutoff = c.cutoff;
-        const std::string deck = formatConsolidation3dDeck(input);
+        const std::string deck = formatConsolidationDeck(input);
         const size_t start = deck.find('\n') + 1;
         EXPECT_EQ(deck.substr(start, deck.find('\n', start) - start), c.line) << c.cutoff;
     }
+}
+
+// The 2-D deck of an embankment: two quadrilaterals and a triangle (three corners and a
+// blank slot) under the fixed interface material 1 and the sets from 2; the second stage
+// removes the triangle, whose record comes back negated, and takes a drained edge off.
+ConsolidationDeckInput embankment() {
+    ConsolidationDeckInput input;
+    input.twoDimensional = true;
+    input.title = "embankment.qdv";
+    input.unitSystem = 1;
+    input.analysisSpace = 1;
+    input.materialModel = 2;
+    input.newMaterialDataForReanalysis = 1;
+    input.creepingLengthCutoff = 0.001;
+    input.outputSwitchesOff[2] = 1;
+    input.reanalysisFileCount = 10;
+    input.outputFileCount = 20;
+    input.waterUnitWeight = 9.81;
+    input.materials = {{"   1", {{5000, 3000, 20, 0.5, 1e-8, 2e-8}, {1.2, 0.3}}}, {"   4", {{100, 200, 0, 0.5, 1.0, 0.0}}}};
+    input.nodes = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}};
+    ConsolidationStage first;
+    first.elementChange = first.boundaryChange = first.drainageChange = first.loadFlag = first.listFlag = 1;
+    first.timeIncrement = 1.0;
+    first.timeDivision = 4;
+    const int32_t slots[3][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 7, 0}};
+    for (int e = 0; e < 3; ++e) {
+        ConsolidationElementRecord r;
+        r.number = e + 1;
+        for (int k = 0; k < 4; ++k) r.slots[k] = slots[e][k];
+        r.property = 2;
+        r.initialHead = e < 2 ? 3.0 : 0.0;
+        first.elements.push_back(r);
+    }
+    ConsolidationBoundaryRecord pinned{1, {1, 1, 0}, {}}, roller{3, {0, 1, 0}, {}};
+    first.boundaries = {pinned, roller};
+    first.drainage = {{1, 3, 0.0}, {2, -3, 0.0}};
+    ConsolidationLoadRecord push;
+    push.nodal = true;
+    push.number = 7;
+    push.components[1] = -12.5;
+    first.loads = {push};
+    ConsolidationStage second;
+    second.elementChange = second.drainageChange = second.listFlag = 1;
+    second.timeIncrement = 30.0;
+    second.timeDivision = 6;
+    ConsolidationElementRecord removed;
+    removed.number = -3;
+    removed.slots[0] = 4, removed.slots[1] = 5, removed.slots[2] = 7;
+    removed.property = 2;
+    second.elements = {removed};
+    second.drainage = {{1, 13, 0.0}};
+    input.stages = {first, second};
+    return input;
+}
+
+TEST(Consolidation2dDeck, TheEmbankmentIsWrittenAsTheDeckWrittenByHand) {
+    const std::string path = testSettingsFolder() + "/morven.dat";
+    ASSERT_TRUE(writeDeckFile(path, formatConsolidationDeck(embankment())));
+    EXPECT_EQ(readAll(path), readAll(std::string(QUADRIVEL_TEST_DATA) + "/outside-decks/morven-embankment.dat"));
 }
 
 }  // namespace
