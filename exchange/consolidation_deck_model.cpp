@@ -50,10 +50,15 @@ std::vector<double> values(const PropertySet* set, int from, int to) {
 constexpr int16_t consolidationElastic = 1, consolidationViscoplastic = 3, consolidationPlastic = 5;
 
 // The set's record of the material table: its model code and values line by line.
-ConsolidationMaterial materialOf(const PropertySet* set) {
-    const int16_t type = set->elementType == elementAnalysisType ? elementSolid : set->elementType;
+ConsolidationMaterial materialOf(const PropertySet* set, bool plane) {
+    const int16_t active = plane ? (modelFileState.modelSummarySettings.editionWords[editionWordAnalysisSpace] ? elementAxisymmetric : elementPlaneStrain) : elementSolid;
+    const int16_t type = set->elementType == elementAnalysisType ? active : set->elementType;
     const int16_t code = set->materialModel;
     ConsolidationMaterial m;
+    // The 2-D solver knows plane strain, axisymmetric, 2-D bars and frames and surface interfaces.
+    const bool known = type == elementPlaneStrain || type == elementAxisymmetric || type == elementTruss2d ||
+                       type == elementFrame2d || type == elementSurfaceInterface;
+    if (plane && !known) return m;
     switch (type) {
     case elementPlaneStrain:
     case elementAxisymmetric:
@@ -136,12 +141,12 @@ void clearLoadAppliedFlags() {
 
 }  // namespace
 
-bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refusal) {
+bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::string& refusal) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     std::unordered_map<const Element*, int32_t> numbers;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) numbers[modelTables.elementTable[e]] = e + 1;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+    for (int32_t v = 0; !plane && v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t k = 0; k < mesh->elementCount; ++k)
             if (!numbers.count(mesh->elements[k])) {
@@ -149,7 +154,7 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
                 return false;
             }
     }
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+    for (int32_t e = 0; !plane && e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         const PropertySet* set = element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);
         if (!set || (set->elementType != elementSolid && set->elementType != elementAnalysisType)) continue;
@@ -166,7 +171,15 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
     const OutsideSolverOptions& o = options.options;
     const int16_t* words = modelFileState.modelSummarySettings.editionWords;
     input = ConsolidationDeckInput{};
+    input.twoDimensional = plane;
     input.title = modelFileName;
+    input.unitSystem = words[editionWordUnitSystem];
+    input.analysisSpace = words[editionWordAnalysisSpace];
+    input.solutionStage = o.solutionStage;
+    input.newMaterialDataForReanalysis = o.newMaterialDataForReanalysis;
+    input.lYieldingCriterion = o.lYieldingCriterion;
+    input.reanalysisFileCount = o.reanalysisFileCount;
+    input.outputFileCount = o.outputFileCount;
     input.consolidationOff = words[editionWordConsolidationOff];
     input.materialModel = words[editionWordMaterialModel];
     input.totalStressOff = o.totalStressOff;
@@ -179,21 +192,51 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
     std::unordered_map<const PropertySet*, int32_t> setNumbers;
     for (int16_t s = 0; s < attributeSetTables.propertySetCount; ++s) {
         const PropertySet* set = attributeSetTables.propertySetTable[s];
-        setNumbers[set] = s + 1;
-        input.materials.push_back(materialOf(set));
+        setNumbers[set] = s + (plane ? 2 : 1);
+        input.materials.push_back(materialOf(set, plane));
     }
     std::unordered_map<const Node*, int32_t> nodeNumbers;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
         const Node* node = modelTables.nodeTable[n];
         nodeNumbers[node] = n + 1;
-        input.nodes.push_back({node->coordinates[0], node->coordinates[1], node->coordinates[2]});
+        if (plane) input.nodes.push_back({node->coordinates[0], node->coordinates[1]});
+        else input.nodes.push_back({node->coordinates[0], node->coordinates[1], node->coordinates[2]});
     }
-    // Each element's mesh set: its volume mesh's own set A.
+    // Each element's mesh set: its volume mesh's own set A (2-D: its surface's, the first
+    // a stage gives it when the surface has them by stage).
     std::unordered_map<const Element*, const FieldConditionSet*> meshSets;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+    for (int32_t v = 0; !plane && v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         for (int32_t k = 0; k < mesh->elementCount; ++k) meshSets[mesh->elements[k]] = mesh->fieldSetA;
     }
+    for (int32_t m = 0; plane && m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        const FieldConditionSet* set = mesh->fieldSetA;
+        if (mesh->stageFieldSetsA) {
+            set = nullptr;
+            for (int16_t s = 0; s < stageTables.stageCount && !set; ++s) set = mesh->stageFieldSetsA[s];
+        }
+        for (int32_t k = 0; k < mesh->elementCount; ++k) meshSets[mesh->elements[k]] = set;
+    }
+    // 2-D: whether an element runs anticlockwise, which side a one-face drainage takes.
+    std::vector<uint8_t> anticlockwise((size_t)modelTables.elementCount, 0);
+    for (int32_t e = 0; plane && e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element->nodeCount < 3) continue;
+        const double* p0 = element->nodes[0]->coordinates;
+        const double* p1 = element->nodes[1]->coordinates;
+        const double* p2 = element->nodes[2]->coordinates;
+        const double turn = (p1[0] - p0[0]) * (p2[1] - p1[1]) - (p1[1] - p0[1]) * (p2[0] - p1[0]);
+        anticlockwise[(size_t)e] = turn > 0.0 ? 1 : 0;
+    }
+    auto headOf = [&](const Element* element) {
+        const FieldConditionSet* head = element->fieldSetA;
+        if (!head) {
+            auto mesh = meshSets.find(element);
+            if (mesh != meshSets.end()) head = mesh->second;
+        }
+        return head ? head->values[0] : 0.0;
+    };
     const int32_t stages = stageTables.stageCount;
     std::vector<std::vector<uint8_t>> held;
     openStageModels(false);
@@ -207,7 +250,7 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
     const int16_t shownStage = stageTables.currentStageIndex;
     clearLoadAppliedFlags();
     // Per element, per face: drained since a record was written for it.
-    std::vector<std::array<uint8_t, 6>> drained((size_t)modelTables.elementCount, std::array<uint8_t, 6>{});
+    std::vector<std::array<uint8_t, 8>> drained((size_t)modelTables.elementCount, std::array<uint8_t, 8>{});
     for (int32_t s = 0; s < stages; ++s) {
         makeStageCurrent((int16_t)s);
         const StageControlOptions& control = options.stages[s < outsideStageControlCount ? s : 0];
@@ -247,14 +290,24 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
             if (!set) set = element->propertySet;
             auto found = setNumbers.find(set);
             r.property = found == setNumbers.end() ? 0 : found->second;
-            const FieldConditionSet* head = element->fieldSetA;
-            if (!head) {
-                auto mesh = meshSets.find(element);
-                if (mesh != meshSets.end()) head = mesh->second;
-            }
-            r.initialHead = head ? head->values[0] : 0.0;
+            r.initialHead = headOf(element);
             const PropertySet* own = element->propertySet ? element->propertySet : set;
             r.unitWeight = own && own->itemCount > 0 ? value(own, own->itemCount - 1) : 0.0;
+            stage.elements.push_back(r);
+        }
+        // 2-D: the elements the stage takes away or gives another set, negated, after them.
+        for (int32_t e = 0; plane && s > 0 && e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (!held[(size_t)s - 1][(size_t)e]) continue;
+            const bool changed = cur[(size_t)e] && element->stagePropertySets &&
+                                 setInStage(element, s) != setInStage(element, s - 1);
+            if (cur[(size_t)e] && !changed) continue;
+            ConsolidationElementRecord r;
+            r.number = -(e + 1);
+            for (int32_t k = 0; k < std::min<int32_t>(element->nodeCount, 8); ++k) r.slots[k] = nodeNumbers[element->nodes[k]];
+            auto found = setNumbers.find(getFirstStagePropertySet(element));
+            r.property = found == setNumbers.end() ? 0 : found->second;
+            r.initialHead = headOf(element);
             stage.elements.push_back(r);
         }
         stage.elementChange = !stage.elements.empty() || removed ? 1 : 0;
@@ -277,8 +330,48 @@ bool consolidation3dDeckOfModel(ConsolidationDeckInput& input, std::string& refu
             stage.boundaries.push_back(b);
         }
         stage.boundaryChange = stage.boundaries.empty() ? 0 : 1;
+        // 2-D drainage of the curves: the element edges whose ends lie on the curve's chain.
+        for (int32_t c = 0; plane && c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (!curve->stageFieldSetsA) continue;
+            const FieldConditionSet* now = curve->stageFieldSetsA[s];
+            const FieldConditionSet* before = s > 0 ? curve->stageFieldSetsA[s - 1] : nullptr;
+            if (s == 0 ? now != nullptr : now != before) stage.drainageChange = 1;
+            int16_t kind = 0;
+            const FieldConditionSet* set = nullptr;
+            if (now && (s == 0 || now != before)) kind = now->kind, set = now;
+            else if (!now && before) kind = drainageRemoved, set = before;
+            if (kind < drainageOneFace || kind > drainageRemoved) continue;
+            std::unordered_map<const Node*, int32_t> chain;
+            int32_t next = 0;
+            for (const Curve* piece = curve; piece; piece = piece->next)
+                for (int32_t k = 0; piece->nodes && k < piece->nodeCount; ++k) chain[piece->nodes[k]] = ++next;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                if (!cur[(size_t)e]) continue;
+                const Element* element = modelTables.elementTable[e];
+                for (int32_t l = 1; l <= element->nodeCount && l <= 8; ++l) {
+                    auto a = chain.find(element->nodes[l - 1]);
+                    auto b = chain.find(element->nodes[l % element->nodeCount]);
+                    if (a == chain.end() || b == chain.end()) continue;
+                    uint8_t& mark = drained[(size_t)e][(size_t)l - 1];
+                    if (kind == drainageRemoved) {
+                        if (!mark) continue;
+                        stage.drainage.push_back(ConsolidationDrainageRecord{e + 1, l + 10, set->values[0]});
+                        mark = 0;
+                        continue;
+                    }
+                    if (kind == drainageOneFace) {
+                        const bool same = (anticlockwise[(size_t)e] != 0) == (set->headInPressure != 0);
+                        if (same ? !(a->second > b->second) : !(a->second < b->second)) continue;
+                    }
+                    stage.drainage.push_back(
+                        ConsolidationDrainageRecord{e + 1, kind == drainageCutOff ? -l : l, set->values[0]});
+                    mark = 1;
+                }
+            }
+        }
         // Drainage of the surfaces: the faces of the solids that their elements cover.
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        for (int32_t m = 0; !plane && m < modelTables.surfaceMeshCount; ++m) {
             const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
             if (!mesh->stageFieldSetsA) continue;
             const FieldConditionSet* now = mesh->stageFieldSetsA[s];

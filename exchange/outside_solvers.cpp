@@ -247,16 +247,16 @@ bool writeStressInput(const std::string& folder, bool twoDimensional) {
     return true;
 }
 
-bool writeConsolidation3dInput(const std::string& folder) {
+bool writeConsolidationInput(const std::string& folder, bool plane) {
     ConsolidationDeckInput input;
     std::string refusal;
-    if (!consolidation3dDeckOfModel(input, refusal)) {
+    if (!consolidationDeckOfModel(input, plane, refusal)) {
         reportNotice(refusal.c_str());
         return false;
     }
-    if (!writeDeckFile((std::filesystem::path(folder) / consolidation3dDeckFileName).string(),
-                       formatConsolidationDeck(input))) {
-        reportNoticeFormat("%s cannot be written.", consolidation3dDeckFileName);
+    const char* name = plane ? consolidation2dDeckFileName : consolidation3dDeckFileName;
+    if (!writeDeckFile((std::filesystem::path(folder) / name).string(), formatConsolidationDeck(input))) {
+        reportNoticeFormat("%s cannot be written.", name);
         return false;
     }
     return true;
@@ -266,7 +266,8 @@ bool writeOutsideSolverInputs(const std::string& folder) {
     if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
     if (outsideSolverKind == outsideSolidStress) return writeStressInput(folder, false);
     if (outsideSolverKind == outsidePlaneStress) return writeStressInput(folder, true);
-    if (outsideSolverKind == outsideSolidConsolidation) return writeConsolidation3dInput(folder);
+    if (outsideSolverKind == outsideSolidConsolidation) return writeConsolidationInput(folder, false);
+    if (outsideSolverKind == outsidePlaneConsolidation) return writeConsolidationInput(folder, true);
     reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
     return false;
 }
