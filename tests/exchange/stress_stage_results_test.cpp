@@ -6,6 +6,7 @@
 // stage file missing or cut short leaves the model unsolved and its file as it was.
 #include <gtest/gtest.h>
 
+#include "exchange/consolidation_deck_model.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/stress_stage_file.h"
 #include "exchange/stress_stage_results.h"
@@ -535,6 +536,47 @@ TEST_F(OutsideConsolidationSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
             const bool held = stage > 0 || n->coordinates[2] <= 1.0;
             EXPECT_NEAR(nodeValues(resultNodalValues, n, 3)[0], held ? strain * n->coordinates[0] : 0.0, 1e-12);
         }
+    }
+}
+
+// Models the 3-D consolidation solver cannot take are refused before any deck: a
+// tetrahedron among the bricks, and a brick that bears no property in any stage.
+TEST_F(OutsideConsolidationSolve, ATetrahedronOrABrickInNoStageIsRefusedBeforeAnyDeck) {
+    Element* brick = modelTables.volumeMeshTable[1]->elements[0];
+    struct Case {
+        const char* name;
+        std::function<void()> spoil, mend;
+        const char* notice;
+    };
+    PropertySet* soil = brick->propertySet;
+    std::vector<PropertySet*> kept;
+    for (int16_t k = 0; brick->stagePropertySets && k < stageTables.stageCount; ++k)
+        kept.push_back(brick->stagePropertySets[k]);
+    const Case cases[] = {
+        {"tetrahedron", [brick] { brick->nodeCount = 4; }, [brick] { brick->nodeCount = 8; },
+         "Tetrahedron elements cannot be used for MORVEN3D."},
+        {"no property",
+         [brick] {
+             brick->propertySet = nullptr;
+             for (int16_t k = 0; brick->stagePropertySets && k < stageTables.stageCount; ++k)
+                 brick->stagePropertySets[k] = nullptr;
+         },
+         [brick, soil, kept] {
+             brick->propertySet = soil;
+             for (size_t k = 0; k < kept.size(); ++k) brick->stagePropertySets[k] = kept[k];
+         },
+         "Incomplete Stage Model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        fs::remove(solverFolder / "morven3d.dat");
+        ConsolidationDeckInput input;
+        std::string refusal;
+        EXPECT_FALSE(consolidationDeckOfModel(input, false, refusal));
+        EXPECT_EQ(refusal, c.notice);
+        c.mend();
+        EXPECT_FALSE(fs::exists(solverFolder / "morven3d.dat"));
     }
 }
 
