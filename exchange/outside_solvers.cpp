@@ -279,6 +279,7 @@ bool readOutsideSolverResults(OutsideSolverRun& run) {
                                         run.transient ? expandOutputTimes(outputTimeSteps()) : std::vector<double>{});
     if (run.solverKind == outsideSolidStress || run.solverKind == outsideSolidConsolidation)
         return readStressSolverStageResults(run.solverFolder, run.solverKind == outsideSolidConsolidation);
+    if (run.solverKind == outsidePlaneStress) return readStress2dSolverResults(run.solverFolder);
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }
