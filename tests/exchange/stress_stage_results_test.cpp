@@ -484,6 +484,27 @@ TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileU
     EXPECT_EQ(readAll(modelFilePath), before);
 }
 
+// A deck that cannot be written (a folder stands in its name) is said so, and no solver starts.
+TEST_F(OutsideStressSolve, ADeckThatCannotBeWrittenStartsNoSolver) {
+    standIn(monitor(1) + "touch started\n");
+    fs::create_directories(solverFolder / "zeph3d.dat");
+    const std::string before = readAll(modelFilePath);
+    ReportRecorder reports;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    static ReportRecorder* seen;
+    seen = &reports;
+    ASSERT_TRUE(pumpProgramUntil([] { return !seen->notices().empty(); }, 5000));
+    std::vector<std::string> texts = reports.notices();
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "zeph3d.dat cannot be written."), texts.end());
+    pumpFor(200);
+    EXPECT_FALSE(isOutsideSolverRunning());
+    EXPECT_FALSE(fs::exists(solverFolder / "started"));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readAll(modelFilePath), before);
+}
+
 // The 3-D consolidation solver's road: its deck from Solve (the header, the lower layer's
 // weight as body-force records, the pushed node last with "E"), its stages read back.
 class OutsideConsolidationSolve : public OutsideStressSolve {
