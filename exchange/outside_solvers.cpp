@@ -12,11 +12,13 @@
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_value_checks.h"
+#include "exchange/consolidation_deck_model.h"
 #include "exchange/outside_solver_options_dialog.h"
 #include "exchange/outside_solver_setup.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/seepage_deck.h"
 #include "exchange/seepage_results.h"
+#include "exchange/stress_deck_model.h"
 #include "exchange/stress_stage_results.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -228,8 +230,44 @@ bool writeSeepageSolver3dInput(const std::string& folder) {
     return true;
 }
 
+bool writeStressInput(const std::string& folder, bool twoDimensional) {
+    StressDeckInput input;
+    std::string deck, refusal;
+    const bool made = stressDeckOfModel(input, twoDimensional, refusal) &&
+                      (twoDimensional ? formatStress2dDeck(input, deck, refusal) : formatStress3dDeck(input, deck, refusal));
+    if (!made) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    const char* name = twoDimensional ? stress2dDeckFileName : stress3dDeckFileName;
+    if (!writeDeckFile((std::filesystem::path(folder) / name).string(), deck)) {
+        reportNoticeFormat("%s cannot be written.", name);
+        return false;
+    }
+    return true;
+}
+
+bool writeConsolidationInput(const std::string& folder, bool plane) {
+    ConsolidationDeckInput input;
+    std::string refusal;
+    if (!consolidationDeckOfModel(input, plane, refusal)) {
+        reportNotice(refusal.c_str());
+        return false;
+    }
+    const char* name = plane ? consolidation2dDeckFileName : consolidation3dDeckFileName;
+    if (!writeDeckFile((std::filesystem::path(folder) / name).string(), formatConsolidationDeck(input))) {
+        reportNoticeFormat("%s cannot be written.", name);
+        return false;
+    }
+    return true;
+}
+
 bool writeOutsideSolverInputs(const std::string& folder) {
     if (outsideSolverKind == outsideVolumeSeepage) return writeSeepageSolver3dInput(folder);
+    if (outsideSolverKind == outsideSolidStress) return writeStressInput(folder, false);
+    if (outsideSolverKind == outsidePlaneStress) return writeStressInput(folder, true);
+    if (outsideSolverKind == outsideSolidConsolidation) return writeConsolidationInput(folder, false);
+    if (outsideSolverKind == outsidePlaneConsolidation) return writeConsolidationInput(folder, true);
     reportNoticeFormat("The input file of %s is not written by this build yet.", outsideSolverLabel(outsideSolverKind));
     return false;
 }
@@ -241,6 +279,7 @@ bool readOutsideSolverResults(OutsideSolverRun& run) {
                                         run.transient ? expandOutputTimes(outputTimeSteps()) : std::vector<double>{});
     if (run.solverKind == outsideSolidStress || run.solverKind == outsideSolidConsolidation)
         return readStressSolverStageResults(run.solverFolder, run.solverKind == outsideSolidConsolidation);
+    if (run.solverKind == outsidePlaneStress) return readStress2dSolverResults(run.solverFolder);
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }

@@ -161,3 +161,69 @@ std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const s
         }
     return result;
 }
+
+namespace {
+
+// The header's length from its own counts; -1 when a count is negative or runs past the bytes.
+int64_t stress2dHeaderBytes(const std::string& bytes) {
+    int64_t at = 40;
+    auto count = [&](int32_t& value) {
+        if (at + 4 > (int64_t)bytes.size()) return false;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return value >= 0 && value <= (int32_t)(bytes.size() / 4);
+    };
+    int32_t k = 0, p = 0, q = 0, ignored = 0;
+    if (!count(ignored) || !count(k)) return -1;
+    at += 13LL * 8 * k + 4LL * k + 8;
+    if (!count(p)) return -1;
+    at += 5LL * 4 * p;
+    if (!count(q)) return -1;
+    at += 6LL * 4 * q + 2LL * 4 * (p + q) + 8 + 4LL * (p + q) + 3LL * 4 * p + 8 + 400 + 3200 + 800 + 3200 + 4;
+    return at <= (int64_t)bytes.size() ? at : -1;
+}
+
+}  // namespace
+
+bool parseStress2dResultFile(const std::string& bytes, int32_t nodeCount, int32_t elementCount, int32_t stageCount,
+                             std::vector<Stress2dStageValues>& out, std::string& refusal) {
+    const std::string name = stress2dResultFileName;
+    const int64_t header = stress2dHeaderBytes(bytes);
+    if (header < 0) {
+        refusal = name + " ends before its header does.";
+        return false;
+    }
+    const int64_t record = 4 + 32LL * nodeCount + 8LL * (stress2dStressRows + stress2dStrainRows + 4) * elementCount +
+                           8LL * elementCount;
+    const int64_t size = header + record * stageCount;
+    if ((int64_t)bytes.size() != size) {
+        refusal = name + ((int64_t)bytes.size() < size ? " ends before the results of the model's last stage."
+                                                         : " holds more than the results of this model.");
+        return false;
+    }
+    const char* at = bytes.data() + header;
+    bool numbers = true;
+    auto take = [&](std::vector<double>& into, int64_t count) {
+        into.resize((size_t)count);
+        for (int64_t k = 0; k < count; ++k) {
+            std::memcpy(&into[(size_t)k], at, 8);
+            at += 8;
+            if (!std::isfinite(into[(size_t)k])) numbers = false;
+        }
+    };
+    out.assign((size_t)stageCount, Stress2dStageValues{});
+    for (Stress2dStageValues& stage : out) {
+        at += 4;
+        take(stage.displacements, 2LL * nodeCount);
+        take(stage.reactions, 2LL * nodeCount);
+        take(stage.stresses, (int64_t)stress2dStressRows * elementCount);
+        take(stage.strains, (int64_t)stress2dStrainRows * elementCount);
+        // The flags and the further values are not used.
+        at += 8LL * elementCount + 32LL * elementCount;
+    }
+    if (!numbers) {
+        refusal = name + " holds a value that is no number.";
+        return false;
+    }
+    return true;
+}

@@ -68,3 +68,20 @@ struct ElementNodeSlots {
 std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                           int32_t componentCount);
+
+// The 2-D stress solver's one result file, "zeph.fil": a header of tables sized by its own
+// counts, none of it used, then one record per stage over the whole model.
+constexpr const char* stress2dResultFileName = "zeph.fil";
+constexpr int32_t stress2dStressRows = 10, stress2dStrainRows = 4;
+
+struct Stress2dStageValues {
+    std::vector<double> displacements, reactions;   // two per node
+    std::vector<double> stresses;                   // row after row, one value per element
+    std::vector<double> strains;
+};
+
+// The file's bytes read against a model of these counts and stages; false with the reason,
+// naming the file, when the header's counts do not fit, the bytes are not exactly the
+// header and the stages' records, or a value is no number.
+bool parseStress2dResultFile(const std::string& bytes, int32_t nodeCount, int32_t elementCount, int32_t stageCount,
+                             std::vector<Stress2dStageValues>& out, std::string& refusal);

@@ -40,6 +40,8 @@ struct StageStore {
     std::string refusal;
     StageFile3dValues values;
     std::vector<double> block;
+    bool plane = false;                          // the 2-D solver's stages, read from its one file
+    std::vector<Stress2dStageValues> planeStages;
 };
 
 double bufferValue(int32_t, int32_t index, bool* widens, void* context) {
@@ -103,9 +105,55 @@ void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>&
     }
 }
 
+// A 2-D stage in the 3-D layout: two values a node, the rows' values per element.
+void takePlaneStage(StageStore& store, int32_t stage) {
+    const Stress2dStageValues& from = store.planeStages[(size_t)stage];
+    const size_t nodes = (size_t)store.layout.nodeCount, elements = store.layout.elementClasses.size();
+    store.values.displacements.assign(nodes * stageNodeRecordValues, 0.0);
+    store.values.reactions.assign(nodes * stageNodeRecordValues, 0.0);
+    for (size_t n = 0; n < nodes; ++n)
+        for (size_t d = 0; d < 2; ++d) {
+            store.values.displacements[n * stageNodeRecordValues + d] = from.displacements[n * 2 + d];
+            store.values.reactions[n * stageNodeRecordValues + d] = from.reactions[n * 2 + d];
+        }
+    store.values.first.assign(elements * stressFirstValueLimit, 0.0);
+    store.values.second.assign(elements * stressSecondValueLimit, 0.0);
+    for (size_t e = 0; e < elements; ++e) {
+        for (size_t c = 0; c < (size_t)stress2dStressRows; ++c)
+            store.values.first[e * stressFirstValueLimit + c] = from.stresses[c * elements + e];
+        for (size_t c = 0; c < (size_t)stress2dStrainRows; ++c)
+            store.values.second[e * stressSecondValueLimit + c] = from.strains[c * elements + e];
+    }
+}
+
+// The 2-D stage: nodal blocks as in 3-D, the plane elements' stresses and strains averaged
+// together (the solver's other elements take part in no average).
+bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uint8_t>& nodeInStage) {
+    takePlaneStage(store, stage);
+    if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
+        !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
+        return false;
+    const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    const size_t elements = store.layout.elementClasses.size();
+    std::vector<int16_t> groups(elements, -1);
+    std::vector<int32_t> stressCounts(elements, stress2dStressRows), strainCounts(elements, stress2dStrainRows);
+    for (size_t e = 0; e < elements; ++e) {
+        const int16_t c = store.layout.elementClasses[e];
+        if (inStage[e] && (c == stressClassPlateQuad || c == stressClassPlateTria)) groups[e] = 0;
+    }
+    const int32_t slotCount = store.slots.slotStart[elements];
+    store.block = averageAtElementNodes(store.slots, groups, stressCounts, store.values.first.data(),
+                                        stressFirstValueLimit, stress2dStressRows);
+    if (!writeComponentMajorBlock(resultStresses, stress2dStressRows, slotCount, resultAtElementNodes, store.block))
+        return false;
+    store.block = averageAtElementNodes(store.slots, groups, strainCounts, store.values.second.data(),
+                                        stressSecondValueLimit, stress2dStrainRows);
+    return writeComponentMajorBlock(resultStrains, stress2dStrainRows, slotCount, resultAtElementNodes, store.block);
+}
+
 bool writeStageStep(int32_t stage, void* context) {
     StageStore& store = *static_cast<StageStore*>(context);
-    if (!readStageFile(store, stage)) return false;
+    if (!store.plane && !readStageFile(store, stage)) return false;
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
     std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
@@ -113,6 +161,11 @@ bool writeStageStep(int32_t stage, void* context) {
         if (inStage[e])
             for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s)
                 nodeInStage[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
+    if (store.plane) {
+        if (!writePlaneStageStep(store, stage, nodeInStage)) return false;
+        leaveSolverFolderPlaceholder(store.folder);
+        return true;
+    }
     if (!writeNodalBlock(store, resultReactions, store.values.reactions, nodeInStage, resultPrecisionOption != 0) ||
         !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
         return false;
@@ -159,9 +212,7 @@ bool writeStageStep(int32_t stage, void* context) {
     return true;
 }
 
-}  // namespace
-
-bool readStressSolverStageResults(const std::string& solverFolder, bool consolidation) {
+bool readStageResults(const std::string& solverFolder, bool consolidation, bool plane) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
@@ -169,6 +220,7 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
     StageStore store;
     store.folder = solverFolder;
     store.consolidation = consolidation;
+    store.plane = plane;
     store.layout.nodeCount = modelTables.nodeCount;
     std::unordered_map<const Node*, int32_t> nodeNumbers;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) nodeNumbers[modelTables.nodeTable[n]] = n;
@@ -190,8 +242,23 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
     }
     // Every file is looked at before the model is touched: one missing or of the wrong
     // size refuses the whole run.
+    if (plane) {
+        std::ifstream in(std::filesystem::path(solverFolder) / stress2dResultFileName, std::ios::binary);
+        if (!in) {
+            reportNoticeFormat("%s cannot be found.", stress2dResultFileName);
+            return false;
+        }
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string refusal;
+        if (!parseStress2dResultFile(all.str(), modelTables.nodeCount, modelTables.elementCount, stages,
+                                     store.planeStages, refusal)) {
+            reportNotice(refusal.c_str());
+            return false;
+        }
+    }
     const int64_t size = stageResultFileSize3d(store.layout);
-    for (int32_t s = 0; s < stages; ++s) {
+    for (int32_t s = 0; !plane && s < stages; ++s) {
         const std::string name = stageResultFileName3d(consolidation, s);
         std::error_code error;
         const std::filesystem::path path = std::filesystem::path(solverFolder) / name;
@@ -207,7 +274,7 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
             return false;
         }
     }
-    if (lineElementCount > 0) allocateLineElementResultArrays();
+    if (lineElementCount > 0 && !plane) allocateLineElementResultArrays();
     openStageModels(false);
     for (int32_t s = 0; s < stages; ++s) {
         std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
@@ -218,9 +285,17 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
     closeStageModels();
     if (!storeOutsideSolvedSteps(stages, nullptr, writeStageStep, &store, true)) {
         if (store.refusal.empty()) reportNoticeFormat("The results of %s cannot be stored.",
-                                                      consolidation ? "MORVEN-3D" : "ZEPH-3D");
+                                                      plane ? "ZEPH-2D" : consolidation ? "MORVEN-3D" : "ZEPH-3D");
         else reportNotice(store.refusal.c_str());
         return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool readStressSolverStageResults(const std::string& solverFolder, bool consolidation) {
+    return readStageResults(solverFolder, consolidation, false);
+}
+
+bool readStress2dSolverResults(const std::string& solverFolder) { return readStageResults(solverFolder, false, true); }

@@ -1,4 +1,4 @@
-// The staged results of the outside 3-D stress and consolidation solvers: every stage's
+// The staged results of the outside stress and consolidation solvers: every stage's
 // file checked against the model first, then each stage stored as a result step of the
 // stage catalogue with reactions, displacements, stresses, principal stresses and strains.
 #pragma once
@@ -8,3 +8,7 @@
 // At the solver's end mark: false, the model unsolved and its file as before, after
 // saying why (a stage file missing or damaged, named; the results not stored).
 bool readStressSolverStageResults(const std::string& solverFolder, bool consolidation);
+// The same for the 2-D stress solver's one file, "zeph.fil": each stage's reactions and
+// displacements, and its plane elements' ten stress and four strain rows averaged at
+// their nodes.
+bool readStress2dSolverResults(const std::string& solverFolder);

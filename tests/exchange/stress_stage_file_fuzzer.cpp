@@ -1,5 +1,6 @@
-// Fuzz target of the 3-D stress and consolidation solvers' stage file reader: the first
-// bytes choose a model (nodes, element classes), the rest is the file. Any bytes are read
+// Fuzz target of the 3-D stress and consolidation solvers' stage file reader and of the
+// 2-D stress solver's result file reader: the first bytes choose a model (nodes, element
+// classes), the rest is the file. Any bytes are read
 // or refused without reading past them; a read file gives every array at the model's size,
 // and a refusal names the file.
 #include "exchange/stress_stage_file.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -31,6 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else if (refusal.rfind(name, 0) != 0) {
         fprintf(stderr, "stage file fuzzer: a refusal that does not name the file\n");
+        abort();
+    }
+    // The same bytes as the 2-D file of one or two stages.
+    std::vector<Stress2dStageValues> stages;
+    const int32_t stageCount = 1 + data[0] / 128;
+    refusal.clear();
+    if (parseStress2dResultFile(bytes, layout.nodeCount, (int32_t)elements, stageCount, stages, refusal)) {
+        for (const Stress2dStageValues& stage : stages)
+            if (stage.displacements.size() != 2u * layout.nodeCount || stage.stresses.size() != 10 * elements ||
+                stage.strains.size() != 4 * elements) {
+                fprintf(stderr, "stage file fuzzer: 2-D arrays of the wrong size\n");
+                abort();
+            }
+    } else if (refusal.rfind(stress2dResultFileName, 0) != 0) {
+        fprintf(stderr, "stage file fuzzer: a 2-D refusal that does not name the file\n");
         abort();
     }
     return 0;

@@ -6,6 +6,7 @@
 // stage file missing or cut short leaves the model unsolved and its file as it was.
 #include <gtest/gtest.h>
 
+#include "exchange/consolidation_deck_model.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/stress_stage_file.h"
 #include "exchange/stress_stage_results.h"
@@ -15,6 +16,10 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/menus.h"
+#include "shell/menu_ids.h"
+#include "platform/progress_panel.h"
+#include "platform/input_simulation.h"
+#include "analysis/options/solution_status_window.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "shell/menu_table.h"
@@ -23,6 +28,7 @@
 #include "tests/analysis/field_models.h"
 #include "tests/support/running_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -75,8 +81,9 @@ protected:
             rod = rods->lineElements[0];
             frame = frames->lineElements[0];
         }
+        addConditions();
         analysisSettings.staged = 1;
-        for (int16_t k = 0; k < 2; ++k) {
+        for (int16_t k = 0; k < stages(); ++k) {
             ASSERT_TRUE(createStage());
             Stage* s = stageTables.stageTable[k];
             const std::vector<VolumeMesh*> held = k == 0 ? std::vector<VolumeMesh*>{lower}
@@ -137,9 +144,12 @@ protected:
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
             if (ofType(e, elementFrame3d))
                 for (int k = 0; k < 12; ++k) put(frameEndValue(k) * f);
-        std::ofstream(solverFolder / stageResultFileName3d(false, stage), std::ios::binary) << bytes;
+        std::ofstream(solverFolder / stageResultFileName3d(consolidation(), stage), std::ios::binary) << bytes;
     }
     virtual bool withMembers() const { return false; }
+    virtual int16_t stages() const { return 2; }
+    virtual bool consolidation() const { return false; }
+    virtual void addConditions() {}
     static Curve* curveOfMembers(const std::vector<Node*>& ends, PropertySet* set) {
         Curve* curve = edge(ends);
         curve->lineElements[0]->propertySet = set;
@@ -301,6 +311,294 @@ TEST_F(StressStageMemberResults, AfterTheReadTheDiagramMenuOffersTheMembersAxial
     EXPECT_EQ(rodLabels, 1) << "the rod's axial force written beside it";
     EXPECT_EQ(others, 0);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+}
+
+// Solve as the user reaches it: three stages (the lower layer, then both, then both again)
+// with the rod and the frame. The deck is written in the solver folder, a stand-in
+// ZEPH3D.EXE speaks the monitor file stage by stage, the status window follows it, and its
+// stage files come back as the model's three stages.
+class OutsideStressSolve : public StressStageMemberResults {
+protected:
+    int16_t stages() const override { return 3; }
+    // The first corner held, the upper layer's far corner pushed down.
+    void addConditions() override {
+        nodes[0]->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionZ, -10.0, loadObjectNodes, {nodes[17]});
+        for (Element* member : {rod, frame}) {
+            PropertyParameters& p = member->propertySet->parameters;
+            for (int k = 0; k < 2; ++k) {
+                p.sectionArea[k] = 0.01;
+                p.inertiaY[k] = p.inertiaZ[k] = 1e-5;
+                p.torsionalConstant[k] = 2e-5;
+                p.shearModulusXY[k] = 8e3;
+            }
+        }
+    }
+    void SetUp() override {
+        StressStageMemberResults::SetUp();
+        setOutsideSolverFolder(solverFolder.string());
+    }
+    void TearDown() override {
+        closeOutsideSolverMonitor();
+        setOutsideSolverFolder("");
+        StressStageMemberResults::TearDown();
+    }
+    void standIn(const std::string& body) {
+        const fs::path program = solverFolder / (consolidation() ? "MORVEN3D.EXE" : "ZEPH3D.EXE");
+        std::ofstream(program) << "#!/bin/sh\n" << body;
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    // The stand-in's files, made ready under other names; it gives them their own.
+    void readyStageFiles() {
+        for (int stage = 0; stage < 3; ++stage) {
+            writeStageFile(stage);
+            fs::rename(solverFolder / stageResultFileName3d(consolidation(), stage),
+                       solverFolder / ("ready" + std::to_string(stage + 1) + ".fil"));
+        }
+    }
+    bool chooseSolve() { return chooseMenuEntry(menuHandleById(menuSolve), 14 - 1); }
+    static std::string monitor(int stage) {
+        return "printf '0 0 STAGE " + std::to_string(stage) + " 0 1 0 1 0\\n' > m.tmp && mv m.tmp monitor.chk\n";
+    }
+    static std::string waitFor(const char* file) {
+        return std::string("n=0; while [ ! -e ") + file + " ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n";
+    }
+};
+
+TEST_F(OutsideStressSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
+    standIn("[ -s zeph3d.dat ] || exit 3\n" + monitor(1) + monitor(2) + waitFor("go") + monitor(3) +
+            "mv ready1.fil zeph3d_stage001.fil; mv ready2.fil zeph3d_stage002.fil; mv ready3.fil zeph3d_stage003.fil\n"
+            "printf '0 0 END -1 0 0 0 0 0\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    readyStageFiles();
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(started);
+    // The deck: the soil's card, the nodes, the lower layer added first, the upper one
+    // and the frame by the second stage, nothing by the third.
+    const std::string deck = readAll(solverFolder / "zeph3d.dat");
+    EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
+    EXPECT_NE(deck.find("MAT1          1          2e+04 0.25"), std::string::npos);
+    EXPECT_NE(deck.find("NODE               1    0.0000    0.0000    0.0000    111000\r\n"
+                        "                   2    1.0000    0.0000    0.0000    000000\r\n"),
+              std::string::npos);
+    EXPECT_NE(deck.find("STAGE         1"), std::string::npos);
+    EXPECT_NE(deck.find("CLOAD             18      0.00      0.00    -10.00       000\r\n"
+                        "                          0.00      0.00      0.00       000\r\n"),
+              std::string::npos);
+    EXPECT_EQ(deck.find("CLOAD"), deck.rfind("CLOAD")) << "the load enters once";
+    EXPECT_NE(deck.find("ADD1               1         2         5\r\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("STAGE         2    1    0  000    0.0000\r\nADD1               3         4         6\r\n"),
+              std::string::npos);
+    EXPECT_NE(deck.find("STAGE         3    1    0  000    0.0000\r\n"), std::string::npos);
+    EXPECT_EQ(deck.find("EXCA1"), std::string::npos);
+    EXPECT_EQ(deck.substr(deck.size() - 2), "\r\n");
+    // The rod along (cos 30, sin 30, 0) and the frame along x: their orientation vectors.
+    EXPECT_NE(deck.find("ROD                5         3        19                             2\r\n"),
+              std::string::npos);
+    EXPECT_NE(deck.find("BAR                6        18        20     0.000     1.000     0.000\r\n"),
+              std::string::npos) << deck;
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 2 of 3."; },
+                                 10000))
+        << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    // The bar at 3 of 5: the data conversion, the stages, the recovery.
+    EXPECT_EQ(progressTotal, 5);
+    EXPECT_NEAR(progressPanel.barPosition, 3 * progressPanel.scale, 1.0);
+    saveScreenshot(progressPanel.window, "outside-stress-status");
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].position, 3);
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        const double strain = pulled * (stage + 1) / youngs;
+        for (const Node* n : nodes) {
+            const bool held = stage > 0 || n->coordinates[2] <= 1.0;
+            const std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+            const double* x = n->coordinates;
+            const double expected[3] = {strain * x[0], -poisson * strain * x[1], -poisson * strain * x[2]};
+            for (int d = 0; d < 3; ++d) EXPECT_NEAR(u[d], held ? expected[d] : 0.0, 1e-12);
+        }
+        ASSERT_TRUE(readLineElementResults());
+        const double N = axial * (stage + 1);
+        const double* far = nodalReactionsOf(rodFar->numberedNodeIndex);
+        EXPECT_NEAR(far[0], N * std::cos(rodAngle), 1e-12);
+        EXPECT_NEAR(far[1], N * std::sin(rodAngle), 1e-12);
+    }
+    saveScreenshot(mainFrameWindow, "outside-stress-solved");
+}
+
+// A run that fails leaves the model unsolved and its file as it was: the solver missing,
+// a solver that ends without its end mark, and Stop in the status window.
+TEST_F(OutsideStressSolve, AMissingOrDyingSolverLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    const std::string before = readAll(modelFilePath);
+    struct Case {
+        const char* name;
+        std::string program;   // empty: no solver in the folder
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"missing", "", "ZEPH3D.EXE Data cannot be found.(2)"},
+        {"no end mark", monitor(1) + "exit 0\n", "Abnormal termination of ZEPH 3D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(solverFolder / "ZEPH3D.EXE");
+        if (!c.program.empty()) standIn(c.program);
+        ReportRecorder reports;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        static ReportRecorder* seen;
+        seen = &reports;
+        ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning() && !seen->notices().empty(); }, 15000));
+        std::vector<std::string> texts = reports.notices();
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.notice), texts.end()) << c.notice;
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(readAll(modelFilePath), before);
+    }
+}
+
+TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    const std::string before = readAll(modelFilePath);
+    standIn(monitor(1) + waitFor("never"));
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 1 of 3."; },
+                                 10000))
+        << getSolutionStatusItemText(3);
+    // Stop, drawn at the window's foot beside Pause.
+    ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Processing is terminated by user intervention.",
+                                               "Abnormal termination of ZEPH 3D"}));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readAll(modelFilePath), before);
+}
+
+// A deck that cannot be written (a folder stands in its name) is said so, and no solver starts.
+TEST_F(OutsideStressSolve, ADeckThatCannotBeWrittenStartsNoSolver) {
+    standIn(monitor(1) + "touch started\n");
+    fs::create_directories(solverFolder / "zeph3d.dat");
+    const std::string before = readAll(modelFilePath);
+    ReportRecorder reports;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    static ReportRecorder* seen;
+    seen = &reports;
+    ASSERT_TRUE(pumpProgramUntil([] { return !seen->notices().empty(); }, 5000));
+    std::vector<std::string> texts = reports.notices();
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "zeph3d.dat cannot be written."), texts.end());
+    pumpFor(200);
+    EXPECT_FALSE(isOutsideSolverRunning());
+    EXPECT_FALSE(fs::exists(solverFolder / "started"));
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(readAll(modelFilePath), before);
+}
+
+// The 3-D consolidation solver's road: its deck from Solve (the header, the lower layer's
+// weight as body-force records, the pushed node last with "E"), its stages read back.
+class OutsideConsolidationSolve : public OutsideStressSolve {
+protected:
+    bool consolidation() const override { return true; }
+    void addConditions() override {
+        OutsideStressSolve::addConditions();
+        LoadSet* weight = load(loadBodyForce, loadDirectionZ, -18.0, loadObjectVolumes, {modelTables.volumeMeshTable[0]});
+        weight->stageIndex = 0;
+    }
+    void SetUp() override {
+        OutsideStressSolve::SetUp();
+        outsideSolverKind = outsideSolidConsolidation;
+    }
+};
+
+TEST_F(OutsideConsolidationSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
+    standIn("[ -s morven3d.dat ] || exit 3\n" + monitor(1) + monitor(2) + waitFor("go") +
+            "mv ready1.fil morven3d_stage001.fil; mv ready2.fil morven3d_stage002.fil; mv ready3.fil morven3d_stage003.fil\n"
+            "printf '0 0 END -1 0 0 0 0 0\\n' > m.tmp && mv m.tmp monitor.chk\n");
+    readyStageFiles();
+    solverPreferences.progressMessages = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(started);
+    const std::string deck = readAll(solverFolder / "morven3d.dat");
+    EXPECT_EQ(deck.rfind("  T  MDAYmodel\r\n", 0), 0u) << deck;
+    EXPECT_NE(deck.find("\r\n         0    1           0.00      0.00    -18.00"
+                        "\r\n         0    2           0.00      0.00    -18.00"
+                        "\r\nE        1   18           0.00      0.00    -10.00"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("\r\nE        3"), std::string::npos) << "the last stage's header carries E";
+    EXPECT_NE(deck.substr(deck.size() - 2), "\r\n");
+    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 2 of 3."; },
+                                 10000))
+        << getSolutionStatusItemText(3);
+    saveScreenshot(progressPanel.window, "outside-consolidation-status");
+    std::ofstream(solverFolder / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        const double strain = pulled * (stage + 1) / youngs;
+        for (const Node* n : nodes) {
+            const bool held = stage > 0 || n->coordinates[2] <= 1.0;
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 3)[0], held ? strain * n->coordinates[0] : 0.0, 1e-12);
+        }
+    }
+}
+
+// Models the 3-D consolidation solver cannot take are refused before any deck: a
+// tetrahedron among the bricks, and a brick that bears no property in any stage.
+TEST_F(OutsideConsolidationSolve, ATetrahedronOrABrickInNoStageIsRefusedBeforeAnyDeck) {
+    Element* brick = modelTables.volumeMeshTable[1]->elements[0];
+    struct Case {
+        const char* name;
+        std::function<void()> spoil, mend;
+        const char* notice;
+    };
+    PropertySet* soil = brick->propertySet;
+    std::vector<PropertySet*> kept;
+    for (int16_t k = 0; brick->stagePropertySets && k < stageTables.stageCount; ++k)
+        kept.push_back(brick->stagePropertySets[k]);
+    const Case cases[] = {
+        {"tetrahedron", [brick] { brick->nodeCount = 4; }, [brick] { brick->nodeCount = 8; },
+         "Tetrahedron elements cannot be used for MORVEN3D."},
+        {"no property",
+         [brick] {
+             brick->propertySet = nullptr;
+             for (int16_t k = 0; brick->stagePropertySets && k < stageTables.stageCount; ++k)
+                 brick->stagePropertySets[k] = nullptr;
+         },
+         [brick, soil, kept] {
+             brick->propertySet = soil;
+             for (size_t k = 0; k < kept.size(); ++k) brick->stagePropertySets[k] = kept[k];
+         },
+         "Incomplete Stage Model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        fs::remove(solverFolder / "morven3d.dat");
+        ConsolidationDeckInput input;
+        std::string refusal;
+        EXPECT_FALSE(consolidationDeckOfModel(input, false, refusal));
+        EXPECT_EQ(refusal, c.notice);
+        c.mend();
+        EXPECT_FALSE(fs::exists(solverFolder / "morven3d.dat"));
+    }
 }
 
 }  // namespace
