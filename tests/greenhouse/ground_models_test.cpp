@@ -14,6 +14,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_springs.h"
+#include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/solid_ground_box.h"
@@ -580,6 +581,79 @@ TEST(SetColours, TheShadedColourBlendsTowardGreyInTheGreenhouseOnly) {
     EXPECT_FLOAT_EQ(c[0], 0.7f);
     productVariant = keptVariant;
     colorByPropertySet = keptByProperty;
+}
+
+// The cover of the arch of 11 frames: each outer line of rafters gets 10 bays of
+// quadrilaterals between neighbouring rafters, each gable its wall strips, its roof strips
+// and one ridge triangle, and the floor one quadrilateral on the four corner feet, at
+// x = +-baseWidth/2 and z = 0 and 10 rafter intervals.
+TEST_F(GreenhouseGround, TheCoverSurfacesSpanTheOuterRaftersTheGablesAndTheFloorOnce) {
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    buildHouseCoverSurfaces();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(houseCoverSurfaces().coverSurfaceCount, 6);
+    EXPECT_EQ(houseFloorSurface(), modelTables.surfaceMeshTable[6]);
+    Curve* const* walls = f.frameMembers[leftWallList];
+    Curve* const* roofs = f.frameMembers[leftRoofList];
+    const int w = walls[0]->nodeCount, k = roofs[0]->nodeCount;
+    ASSERT_GE(w, 2);
+    ASSERT_GE(k, 3);
+    const int lists[4] = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[g];
+        Curve* const* c = f.frameMembers[lists[g]];
+        EXPECT_EQ(s->elementCount, 10 * (c[0]->nodeCount - 1));
+        EXPECT_EQ(s->nodeCount, 11 * c[0]->nodeCount);
+        const Element* e = s->elements[0];
+        ASSERT_EQ(e->nodeCount, 4);
+        EXPECT_EQ(e->nodes[0], c[0]->nodes[0]);
+        EXPECT_EQ(e->nodes[1], c[0]->nodes[1]);
+        EXPECT_EQ(e->nodes[2], c[1]->nodes[1]);
+        EXPECT_EQ(e->nodes[3], c[1]->nodes[0]);
+        EXPECT_EQ(e->propertySet, coverPropertySet());
+        EXPECT_TRUE(s->shown && s->visible);
+    }
+    for (int g = 4; g < 6; ++g) {
+        SCOPED_TRACE(g);
+        const int r = g == 4 ? 0 : 10;
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[g];
+        ASSERT_EQ(s->elementCount, w + k - 2);
+        const Element* ridge = s->elements[s->elementCount - 1];
+        ASSERT_EQ(ridge->nodeCount, 3);
+        const Curve* left = f.frameMembers[leftRoofList][r];
+        const Curve* right = f.frameMembers[f.rightRoofList][r];
+        EXPECT_EQ(ridge->nodes[0], left->nodes[k - 2]);
+        EXPECT_EQ(ridge->nodes[1], right->nodes[k - 2]);
+        EXPECT_EQ(ridge->nodes[2], left->nodes[k - 1]);
+        const Element* foot = s->elements[0];
+        EXPECT_EQ(foot->nodes[0], f.frameMembers[leftWallList][r]->nodes[0]);
+        EXPECT_EQ(foot->nodes[3], f.frameMembers[f.rightWallList][r]->nodes[0]);
+    }
+    const SurfaceMesh* floor = modelTables.surfaceMeshTable[6];
+    ASSERT_EQ(floor->elementCount, 1);
+    const double half = greenhouseDefinition.baseWidth / 2, length = 10 * greenhouseDefinition.rafterInterval;
+    const double corners[4][2] = {{-half, 0}, {half, 0}, {half, length}, {-half, length}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(floor->elements[0]->nodes[c]->coordinates[0], corners[c][0], 1e-9) << c;
+        EXPECT_NEAR(floor->elements[0]->nodes[c]->coordinates[2], corners[c][1], 1e-9) << c;
+    }
+    // Once only; discarded, it starts again from the walls.
+    buildHouseCoverSurfaces();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7);
+    discardHouseCoverSurfaces();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(houseFloorSurface(), nullptr);
+    buildHouseCoverSurfaces();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elements[0]->nodes[0], walls[0]->nodes[0]);
+    // A rebuild of the frame takes them away with the model.
+    regenerateGreenhouseModel(4);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(houseFloorSurface(), nullptr);
 }
 
 }  // namespace
