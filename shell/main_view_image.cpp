@@ -59,7 +59,8 @@ bool presentCanvasInMainView() {
     showPrimitivePickMarkerAgain();
     drawTeachingMarksAgain();
     drawGreenhouseFloorOutline();
-    drawClampCurves();
+    // An OpenGL frame draws its own clamps; the canvas is the window-system picture.
+    if (!openGlViewFlag) drawClampCurves();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     return allocated;
