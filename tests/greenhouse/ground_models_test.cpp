@@ -523,6 +523,14 @@ TEST_F(GreenhouseGround, AClampLoopIsSizedByBothMembersAndTurnsWithTheDirection)
     Node* crossing = clamp->nodes[0];
     clamp->nodes[0] = &loose;
     EXPECT_EQ(computeClampSymbolCorners(clamp, lateral), clampOnNoMember);
+    {
+        // Told once in the run, however many such clamps are drawn.
+        AnsweredMessageBoxes boxes;
+        drawClampSymbol(clamp);
+        drawClampSymbol(clamp);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Assigned stringer curve cannot be found.");
+    }
     clamp->nodes[0] = crossing;
 }
 
