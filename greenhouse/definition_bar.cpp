@@ -9,9 +9,11 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
 #include "greenhouse/picked_member_panels.h"
+#include "greenhouse/section_transfer.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
 #include "greenhouse/truss_panels.h"
@@ -560,34 +562,22 @@ bool readReal(int16_t item, double* v) { return getDialogItemReal(definitionBar,
 
 bool editSectionOfSet(PropertySet* set, SectionSpec* section) {
     if (!set || indexOfPropertySet(set) < 0) return false;
-    // The dialog knows a pipe as a hollow circle of outer radius and wall thickness.
-    const int kept = (int)std::size(section->dimensions);
-    const bool pipe = section->shape == pipeSectionShape;
-    const SectionSpec shown = *section;
-    set->sectionMode = 0;
-    set->sectionShape = pipe ? (int16_t)shapeHollowCircle : (int16_t)section->shape;
-    for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = section->dimensions[k];
-    if (pipe) set->sectionValues[0] = shown.dimensions[0] / 2, set->sectionValues[1] = shown.dimensions[2];
-    PropertySet* current = currentPropertySet;
+    CurrentSection& current = currentSection();
+    // The record's dimensions are in the house's section unit.
+    current.lengthUnit = houseSetup.sectionUnit;
+    const double* d = section->dimensions;
+    loadCurrentSection((int16_t)section->shape, d[0], d[1], d[2], d[3]);
+    // The dialog knows a pipe as a hollow circle.
+    if (current.shape == pipeSectionShape) current.shape = shapeHollowCircle;
+    PropertySet* kept = currentPropertySet;
     currentPropertySet = set;
-    const bool written = editFrameSection();
-    currentPropertySet = current;
-    if (!written) {
-        // The set gets back the section it had.
-        set->sectionShape = (int16_t)shown.shape;
-        for (int k = 0; k < kept && k < 6; ++k) set->sectionValues[k] = shown.dimensions[k];
-        return false;
+    const bool written = editCurrentSection();
+    if (written) {
+        if (current.shape == shapeHollowCircle) current.shape = (int16_t)pipeSectionShape;
+        applyCurrentSection(section);
     }
-    if (set->sectionShape == shapeHollowCircle) {
-        const double d = 2 * set->sectionValues[0], t = set->sectionValues[1];
-        *section = {pipeSectionShape, {d, d, t, 0}};
-        set->sectionShape = (int16_t)pipeSectionShape;
-        set->sectionValues[0] = set->sectionValues[1] = d, set->sectionValues[2] = t;
-    } else {
-        section->shape = set->sectionShape;
-        for (int k = 0; k < kept && k < 6; ++k) section->dimensions[k] = set->sectionValues[k];
-    }
-    return true;
+    currentPropertySet = kept;
+    return written;
 }
 
 DefinitionBarState& definitionBarState() { return barState; }

@@ -7,6 +7,7 @@
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/clamp_symbols.h"
 #include "greenhouse/greenhouse_view_extents.h"
 #include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
@@ -58,6 +59,8 @@ bool presentCanvasInMainView() {
     showPrimitivePickMarkerAgain();
     drawTeachingMarksAgain();
     drawGreenhouseFloorOutline();
+    // An OpenGL frame draws its own clamps; the canvas is the window-system picture.
+    if (!openGlViewFlag) drawClampCurves();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     return allocated;

@@ -86,6 +86,7 @@ struct SectionEditor {
     ReinforcementList bars;   // the set's, edited; given to it on O.K.
 };
 SectionEditor editor;
+CurrentSection currentSectionRecord{shapeRectangle, 10, {0, 0, 0, 0}};
 WindowRef labelledDialog = nullptr;   // whose unit labels go when it has closed
 
 struct FillingEditor {
@@ -511,13 +512,12 @@ intptr_t editStandardSection(PropertySet* set) {
     return 1;
 }
 
-}  // namespace
-
-bool editFrameSection() {
+// The section dialog on the current set; the geometric form opens on currentSection when asked.
+bool editSection(bool fromCurrentSection) {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
     // Each form closes with 2 when the user chooses another, named by requestedSectionType.
-    int16_t type = set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
+    int16_t type = fromCurrentSection ? 0 : set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
     sectionLibrary.folderNoticeShown = false;
     // A standard section whose library cannot be listed is edited as a geometric shape.
     if (type == sectionModeStandard && !prepareStandardSectionLibrary(set)) type = 0;
@@ -537,6 +537,11 @@ bool editFrameSection() {
         editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
         if (sectioned)
             for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
+        const CurrentSection& start = currentSectionRecord;
+        if (fromCurrentSection && start.shape >= 0 && start.shape < sectionShapeCount) {
+            editor.shape = start.shape, editor.lengthUnit = start.lengthUnit;
+            for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = k < 4 ? start.dimensions[k] : 0.0;
+        }
         if (sectioned) editor.bars = copySetReinforcements(set);
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
@@ -563,7 +568,17 @@ bool editFrameSection() {
         set->sectionForceUnit = editor.forceUnit;
         set->sectionLengthUnit = editor.lengthUnit;
         writeConstants(set, editor.constants, editor.lengthUnit);
+        currentSectionRecord.shape = editor.shape, currentSectionRecord.lengthUnit = editor.lengthUnit;
+        for (int16_t k = 0; k < 4; ++k) currentSectionRecord.dimensions[k] = set->sectionValues[k];
         return true;
     }
     return false;
 }
+
+}  // namespace
+
+bool editFrameSection() { return editSection(false); }
+
+bool editCurrentSection() { return editSection(true); }
+
+CurrentSection& currentSection() { return currentSectionRecord; }

@@ -30,3 +30,14 @@ bool sectionPreviewPixel(const double point[2], int32_t* x, int32_t* y);
 
 // Edits the section of the current property set; true when a section was written back.
 bool editFrameSection();
+
+// The section the geometric form of the dialog was last left with on O.K., or is to start
+// from: shape, length unit of its fields (0-4, 10 none) and four dimensions, round shapes
+// by their radii.
+struct CurrentSection {
+    int16_t shape, lengthUnit;
+    double dimensions[4];
+};
+CurrentSection& currentSection();
+// editFrameSection in the geometric form, started from currentSection instead of the set.
+bool editCurrentSection();

@@ -666,10 +666,13 @@ TEST_F(DefinitionBar, MenuItemSettingEditsTheSizeListsAndOkWritesTheDefaultsFile
 // pipe as a hollow circle: an outer radius of 15 typed and O.K. makes a pipe of 30 the
 // bar's rafter section, which no catalogue row holds, so the list shows "Other"; Cancel
 // leaves the section and the list's entry.
+// A radius of 16 and a wall of 2 make a pipe of 32 x 2 (the house has no unit system, so
+// the fields stay in its millimetres).
 struct SectionAnswer {
     int16_t button;
     const char* diameter;
     bool shown;
+    const char* wall = nullptr;
 };
 SectionAnswer sectionAnswer;
 
@@ -677,6 +680,7 @@ void answerSectionDialog(WindowRef dialog, uint16_t number) {
     if (number != sectionPropertiesDialog) return;
     sectionAnswer.shown = true;
     if (sectionAnswer.diameter) EXPECT_TRUE(typeIntoDialogItem(dialog, sectionFirstDimension, sectionAnswer.diameter));
+    if (sectionAnswer.wall) EXPECT_TRUE(typeIntoDialogItem(dialog, sectionFirstDimension + 1, sectionAnswer.wall));
     saveScreenshot(dialog, "greenhouse-specified-rafter-section");
     pressDialogItem(dialog, sectionAnswer.button);
 }
@@ -702,6 +706,19 @@ TEST_F(DefinitionBar, SpecifiedSectionEditsTheRafterSectionInTheSectionDialog) {
     // Keys of a loaded display may still be landing on the list: wait for it to settle.
     pumpUntil([] { return listSelection(barRafterSectionList) == mainFrameSectionChoiceCount; }, 3000);
     EXPECT_EQ(listSelection(barRafterSectionList), mainFrameSectionChoiceCount);
+
+    d.rafterSection.dimensions[1] = 7;   // a pipe's second dimension is not its own: it stays
+    sectionAnswer = {itemOk, "16", false, "2"};
+    ASSERT_TRUE(chooseBarListEntry(barRafterSectionList, specified));
+    ASSERT_TRUE(pumpUntil([] { return std::fabs(greenhouseDefinition.rafterSection.dimensions[0] - 32.0) < 1e-9; }, 5000));
+    EXPECT_NEAR(d.rafterSection.dimensions[2], 2.0, 1e-9);
+    EXPECT_EQ(d.rafterSection.dimensions[1], 7);
+    EXPECT_EQ(d.rafterSection.shape, pipeSectionShape);
+    const PropertySet* rafter = memberKindSets[rafterSetEntry];
+    EXPECT_EQ(rafter->sectionShape, pipeSectionShape);
+    EXPECT_EQ(rafter->sectionLengthUnit, houseSetup.sectionUnit);
+    EXPECT_NEAR(rafter->sectionValues[0], 32.0, 1e-9);
+    EXPECT_NEAR(rafter->sectionValues[2], 2.0, 1e-9);
     setModalDialogObserver(nullptr);
 }
 

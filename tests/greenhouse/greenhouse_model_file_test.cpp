@@ -11,6 +11,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/drawing_grid.h"
 #include "graphics/views/stored_views.h"
+#include "graphics/rendering/stock_pens.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -783,6 +784,22 @@ ColorRef stripPixel(int32_t x, int32_t y) {
     return c;
 }
 
+// Pixels of the clamp symbols' olive pen within 6 pixels of the clamps' crossings.
+int32_t clampSymbolPixels() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    if (!dc) return 0;
+    const ColorRef olive = stockPenColor(penOlive1);
+    int32_t count = 0;
+    for (int32_t i = greenhouseFrames.firstClampCurve; i < modelTables.curveCount; ++i) {
+        int32_t at[2];
+        projectPointToWindow(modelTables.curveTable[i]->nodes[0]->coordinates, at);
+        for (int32_t y = at[1] - 6; y <= at[1] + 6; ++y)
+            for (int32_t x = at[0] - 6; x <= at[0] + 6; ++x) count += getPixelColor(dc, x, y) == olive;
+    }
+    releaseDc(dc);
+    return count;
+}
+
 std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity] = {};
     getDialogItemText(dialog, item, text);
@@ -1110,6 +1127,9 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     ASSERT_TRUE(pumpUntil([] { return findMemberClampEntry(pickedMemberPanels().currentMember).direction == clampLongitudinal; }, 5000));
     EXPECT_TRUE(isCheckBoxChecked(p.panel, panelLongitudinal));
     saveScreenshot(p.panel, "greenhouse-clamp-panel");
+    // The joint tool shows a loop at every clamp.
+    ASSERT_TRUE(pumpUntil([] { return clampSymbolPixels() > 0; }, 5000));
+    saveScreenshot(currentViewWindow, "greenhouse-clamp-symbols");
     // "?" shows the clamp directions over a purlin and the frames' rafters; O.K. closes it.
     static struct { bool shown, picture; std::string headline; } help;
     help = {};
@@ -1133,6 +1153,14 @@ TEST_F(GreenhouseStartup, TheEditToolsOpenTheirPanelsOverAPickedMember) {
     EXPECT_EQ(modelTables.curveCount, membersOnly);
     EXPECT_EQ(findMemberClampEntry(modelTables.curveTable[place]).clampSet, nullptr);
     EXPECT_FALSE(isWindowEnabled(getDialogItem(p.panel, panelLongitudinal)));
+    // Clamps again; another tool draws no loops.
+    ASSERT_TRUE(chooseComboEntryByKeys(p.panel, panelClampList, greenhouseKoreanTexts ? "강판" : "Steel Plate"));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveCount > greenhouseFrames.firstClampCurve && clampSymbolPixels() > 0; }, 5000));
+    ASSERT_TRUE(clickStripButton(barSectionToolButton));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolGreenhouseSections; }, 5000));
+    redrawGraphicView(-1, true, true);
+    ASSERT_TRUE(pumpUntil([] { return clampSymbolPixels() == 0; }, 5000));
+    EXPECT_GT(modelTables.curveCount, greenhouseFrames.firstClampCurve);
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {

@@ -9,7 +9,10 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/section_dialog.h"
 #include "greenhouse/section_catalogues.h"
+#include "greenhouse/section_transfer.h"
 #include "greenhouse/truss_panels.h"
 
 #include <string>
@@ -140,6 +143,58 @@ TEST(MemberKindSets, TwentySevenFixedSetsComeBeforeTheUsersSections) {
     EXPECT_EQ(greenhouseSectionSetStart(), 27);
     EXPECT_TRUE(memberKindSetsInTable());
     greenhouseDefinition = kept;
+}
+
+// A record through the dialog's current section and back: round shapes held by their
+// radius, the fields in centimetres written back into a house in millimetres (times 10).
+// The record's dimensions a shape does not use stay, 7 here.
+TEST(SectionTransfer, ARecordIsHeldByRadiiAndWrittenBackScaledIntoTheRecordAndTheSet) {
+    const int16_t keptUnit = houseSetup.sectionUnit;
+    PropertySet* keptSet = currentPropertySet;
+    static PropertySet set;
+    struct Case {
+        int16_t shape;
+        double record[4], held[4], written[4], setValues[4];
+    } cases[] = {
+        {0, {40, 7, 7, 7}, {20, 0, 0, 0}, {400, 7, 7, 7}, {400, 0, 0, 0}},
+        {2, {30, 60, 7, 7}, {30, 60, 0, 0}, {300, 600, 7, 7}, {300, 600, 0, 0}},
+        {7, {100, 200, 5, 8}, {100, 200, 5, 8}, {1000, 2000, 50, 80}, {1000, 2000, 50, 80}},
+        // A pipe: the wall into the record's third, the set the diameter twice, then the wall.
+        {10, {48, 7, 2, 7}, {24, 2, 0, 0}, {480, 7, 20, 7}, {480, 480, 20, 0}},
+        {15, {48, 7, 2, 7}, {24, 2, 0, 0}, {480, 7, 20, 7}, {480, 480, 20, 0}},
+        {12, {50, 80, 3, 9}, {50, 80, 3, 3}, {500, 800, 30, 9}, {500, 800, 30, 0}},
+        // Any other shape only takes its code.
+        {5, {11, 12, 13, 14}, {0, 0, 0, 0}, {11, 12, 13, 14}, {0, 0, 0, 0}},
+    };
+    houseSetup.sectionUnit = 2;
+    for (const Case& c : cases) {
+        set = PropertySet{};
+        currentPropertySet = &set;
+        currentSection() = CurrentSection{-1, 1, {0, 0, 0, 0}};
+        loadCurrentSection(c.shape, c.record[0], c.record[1], c.record[2], c.record[3]);
+        EXPECT_EQ(currentSection().shape, c.shape);
+        EXPECT_EQ(currentSection().lengthUnit, 1) << "the unit is left";
+        for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(currentSection().dimensions[k], c.held[k]) << c.shape << " " << k;
+        SectionSpec record{3, {c.record[0], c.record[1], c.record[2], c.record[3]}};
+        applyCurrentSection(&record);
+        EXPECT_EQ(record.shape, c.shape);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_DOUBLE_EQ(record.dimensions[k], c.written[k]) << c.shape << " " << k;
+            EXPECT_DOUBLE_EQ(set.sectionValues[k], c.setValues[k]) << c.shape << " " << k;
+        }
+    }
+    // Fields in the house's own unit: the circle of 40 is held as 20 and comes back as 40.
+    set = PropertySet{};
+    currentSection().lengthUnit = 2;
+    loadCurrentSection(0, 40, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(currentSection().dimensions[0], 20);
+    SectionSpec record{0, {0, 0, 0, 0}};
+    applyCurrentSection(&record);
+    EXPECT_DOUBLE_EQ(record.dimensions[0], 40);
+    EXPECT_DOUBLE_EQ(set.sectionValues[0], 40);
+    EXPECT_EQ(set.sectionLengthUnit, 2);
+    houseSetup.sectionUnit = keptUnit;
+    currentPropertySet = keptSet;
 }
 
 }  // namespace

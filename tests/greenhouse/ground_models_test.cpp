@@ -8,11 +8,13 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "greenhouse/box_edge_divisions.h"
+#include "greenhouse/clamp_symbols.h"
 #include "greenhouse/dxf_face_patches.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_springs.h"
+#include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/solid_ground_box.h"
@@ -20,6 +22,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/product_variants.h"
+#include "graphics/rendering/render_switches.h"
 #include "shell/fresh_model.h"
 #include "tests/support/test_support.h"
 
@@ -452,6 +456,212 @@ TEST(DxfFacePatches, CornersAndVertexNumbersMakeTheirFacesOrAreRefused) {
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[0].text, "Insufficient node ");
     EXPECT_EQ(boxes.boxes()[1].text, polyfaceVertexBeyondCountText);
+}
+
+// The loop of a clamp in the middle of a purlin crossing a rafter of the arch: the purlin
+// runs along the house (+z), so the loop spans twice the purlin's depth that way and twice
+// the rafter's across it; its offset axis is square to both members and turns over with
+// the clamp's direction while the along-house part stays.
+TEST_F(GreenhouseGround, AClampLoopIsSizedByBothMembersAndTurnsWithTheDirection) {
+    regenerateGreenhouseModel(4);
+    const int32_t curvesFixed = modelTables.curveCount;
+    Curve* purlin = greenhouseFrames.longitudinalMembers[leftRoofList][1];
+    int32_t purlinIndex = -1;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i] == purlin) purlinIndex = i;
+    setMemberClampEntry(purlin, memberKindSets[20], clampLateral);
+    regenerateGreenhouseModel(4);
+    ASSERT_EQ(modelTables.curveCount, curvesFixed + 11);
+    const Curve* clamp = modelTables.curveTable[curvesFixed + 5];
+    ASSERT_EQ(clamp->attachedElementCount, 4);
+    // Pipes in millimetres in a house in metres: the depth is the diameter.
+    const double rafterDepth = memberKindSets[rafterSetEntry]->sectionValues[0] * 0.001;
+    const double purlinDepth = memberKindSets[purlinSetEntry]->sectionValues[0] * 0.001;
+    ASSERT_GT(rafterDepth, 0.0);
+    EXPECT_DOUBLE_EQ(getSectionDepth(memberKindSets[rafterSetEntry]), rafterDepth);
+    const double s1 = 2 * rafterDepth, s2 = 2 * purlinDepth, s3 = rafterDepth + purlinDepth;
+    const double* a = clamp->nodes[0]->coordinates;
+    double lateral[8][3], longitudinal[8][3];
+    ASSERT_EQ(computeClampSymbolCorners(clamp, lateral), clampSymbolMade);
+    auto distance = [](const double* p, const double* q) {
+        return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+    };
+    EXPECT_NEAR(distance(lateral[0], lateral[1]), s1, 1e-12);
+    EXPECT_NEAR(lateral[0][2] - lateral[5][2], 2 * s2, 1e-12);
+    // The mean of the corners with f3 = +1 lies s3 along the offset axis.
+    double offset[3];
+    for (int k = 0; k < 3; ++k) offset[k] = (lateral[0][k] + lateral[1][k] + lateral[4][k] + lateral[5][k]) / 4 - a[k];
+    EXPECT_NEAR(std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]), s3, 1e-12);
+    EXPECT_NEAR(offset[2], 0.0, 1e-12);
+    // Square to the rafter: to the chord between its nodes either side of the crossing.
+    std::vector<const double*> fars;
+    for (int j = 0; j < clamp->attachedElementCount; ++j) {
+        const Element* e = clamp->attachedElements[j];
+        if (e->propertySet != memberKindSets[rafterSetEntry]) continue;
+        const double* n0 = e->nodes[0]->coordinates;
+        fars.push_back(distance(n0, a) < 1e-9 ? e->nodes[1]->coordinates : n0);
+    }
+    ASSERT_EQ(fars.size(), 2u);
+    const double chord[3] = {fars[1][0] - fars[0][0], fars[1][1] - fars[0][1], fars[1][2] - fars[0][2]};
+    EXPECT_NEAR(offset[0] * chord[0] + offset[1] * chord[1] + offset[2] * chord[2], 0.0, 1e-12);
+    setMemberClampEntry(modelTables.curveTable[purlinIndex], memberKindSets[20], clampLongitudinal);
+    ASSERT_EQ(computeClampSymbolCorners(clamp, longitudinal), clampSymbolMade);
+    const double f2[8] = {1, 1, 0.5, -0.5, -1, -1, -0.5, 0.5};
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(lateral[c][0] - a[0] + longitudinal[c][0] - a[0], 0.0, 1e-12);
+        EXPECT_NEAR(lateral[c][1] - a[1] + longitudinal[c][1] - a[1], 0.0, 1e-12);
+        EXPECT_NEAR(lateral[c][2] - a[2] + longitudinal[c][2] - a[2], 2 * f2[c] * s2, 1e-12);
+    }
+    // Not a beam interface, or a crossing on no member: no loop.
+    Element* link = clamp->lineElements[0];
+    PropertySet* kept = link->propertySet;
+    link->propertySet = memberKindSets[rafterSetEntry];
+    EXPECT_EQ(computeClampSymbolCorners(clamp, lateral), clampNotInterface);
+    link->propertySet = kept;
+    Node loose{};
+    Node* crossing = clamp->nodes[0];
+    clamp->nodes[0] = &loose;
+    EXPECT_EQ(computeClampSymbolCorners(clamp, lateral), clampOnNoMember);
+    {
+        // Told once in the run, however many such clamps are drawn.
+        AnsweredMessageBoxes boxes;
+        drawClampSymbol(clamp);
+        drawClampSymbol(clamp);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Assigned stringer curve cannot be found.");
+    }
+    clamp->nodes[0] = crossing;
+}
+
+// Depths in the frame unit by shape; other shapes add nothing to the maxima.
+TEST_F(GreenhouseGround, ASectionDepthIsTheDiameterOrTheLargerSideAndOtherShapesHaveNone) {
+    regenerateGreenhouseModel(4);
+    PropertySet set{};
+    set.sectionLengthUnit = 2;   // mm, the house in m
+    const struct {
+        int16_t shape;
+        double values[3], depth;
+    } cases[] = {{0, {40, 0, 0}, 0.04},      {15, {48.1, 48.1, 2.1}, 0.0481}, {10, {60, 60, 3}, 0.06},
+                 {2, {30, 60, 0}, 0.06},    {7, {200, 100, 5}, 0.2},         {12, {80, 50, 3}, 0.08},
+                 {5, {100, 100, 100}, 0.0}, {1, {100, 100, 0}, 0.0}};
+    for (const auto& c : cases) {
+        set.sectionShape = c.shape;
+        for (int k = 0; k < 3; ++k) set.sectionValues[k] = c.values[k];
+        EXPECT_NEAR(getSectionDepth(&set), c.depth, 1e-15) << c.shape;
+    }
+    EXPECT_EQ(getSectionDepth(nullptr), 0.0);
+    memberKindSets[rafterSetEntry]->sectionShape = 5;
+    memberKindSets[purlinSetEntry]->sectionShape = 5;
+    EXPECT_EQ(getRafterPurlinDepth(), 0.0);
+    memberKindSets[purlinSetEntry]->sectionShape = 15;
+    EXPECT_DOUBLE_EQ(getRafterPurlinDepth(), memberKindSets[purlinSetEntry]->sectionValues[0] * 0.001);
+}
+
+// The shaded colour: the set's own at weight 1 and grey 0.7 at 0 in the greenhouse; elsewhere
+// the set's own only when the views colour by set.
+TEST(SetColours, TheShadedColourBlendsTowardGreyInTheGreenhouseOnly) {
+    const ProductVariant keptVariant = productVariant;
+    const uint8_t keptByProperty = colorByPropertySet;
+    PropertySet set{};
+    set.colour[0] = 255, set.colour[1] = 51, set.colour[2] = 0;
+    float c[4];
+    setColourFractions(&set, c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[1], 0.2f);
+    EXPECT_FLOAT_EQ(c[3], 1.0f);
+    productVariant = variantGreenhouse;
+    const struct {
+        double weight;
+        float rgb[3];
+    } blends[] = {{1, {1.0f, 0.2f, 0.0f}}, {0, {0.7f, 0.7f, 0.7f}}, {0.5, {0.85f, 0.45f, 0.35f}}};
+    for (const auto& b : blends) {
+        shadedSetColourFractions(&set, b.weight, c);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], b.rgb[k], 1e-6) << b.weight << " " << k;
+        EXPECT_FLOAT_EQ(c[3], 1.0f);
+    }
+    productVariant = variantStandard;
+    colorByPropertySet = 1;
+    shadedSetColourFractions(&set, 0.0, c);
+    EXPECT_FLOAT_EQ(c[1], 0.2f);
+    colorByPropertySet = 0;
+    shadedSetColourFractions(&set, 1.0, c);
+    EXPECT_FLOAT_EQ(c[0], 0.7f);
+    productVariant = keptVariant;
+    colorByPropertySet = keptByProperty;
+}
+
+// The cover of the arch of 11 frames: each outer line of rafters gets 10 bays of
+// quadrilaterals between neighbouring rafters, each gable its wall strips, its roof strips
+// and one ridge triangle, and the floor one quadrilateral on the four corner feet, at
+// x = +-baseWidth/2 and z = 0 and 10 rafter intervals.
+TEST_F(GreenhouseGround, TheCoverSurfacesSpanTheOuterRaftersTheGablesAndTheFloorOnce) {
+    regenerateGreenhouseModel(4);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.frameCount, 11);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 0);
+    buildHouseCoverSurfaces();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(houseCoverSurfaces().coverSurfaceCount, 6);
+    EXPECT_EQ(houseFloorSurface(), modelTables.surfaceMeshTable[6]);
+    Curve* const* walls = f.frameMembers[leftWallList];
+    Curve* const* roofs = f.frameMembers[leftRoofList];
+    const int w = walls[0]->nodeCount, k = roofs[0]->nodeCount;
+    ASSERT_GE(w, 2);
+    ASSERT_GE(k, 3);
+    const int lists[4] = {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[g];
+        Curve* const* c = f.frameMembers[lists[g]];
+        EXPECT_EQ(s->elementCount, 10 * (c[0]->nodeCount - 1));
+        EXPECT_EQ(s->nodeCount, 11 * c[0]->nodeCount);
+        const Element* e = s->elements[0];
+        ASSERT_EQ(e->nodeCount, 4);
+        EXPECT_EQ(e->nodes[0], c[0]->nodes[0]);
+        EXPECT_EQ(e->nodes[1], c[0]->nodes[1]);
+        EXPECT_EQ(e->nodes[2], c[1]->nodes[1]);
+        EXPECT_EQ(e->nodes[3], c[1]->nodes[0]);
+        EXPECT_EQ(e->propertySet, coverPropertySet());
+        EXPECT_TRUE(s->shown && s->visible);
+    }
+    for (int g = 4; g < 6; ++g) {
+        SCOPED_TRACE(g);
+        const int r = g == 4 ? 0 : 10;
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[g];
+        ASSERT_EQ(s->elementCount, w + k - 2);
+        const Element* ridge = s->elements[s->elementCount - 1];
+        ASSERT_EQ(ridge->nodeCount, 3);
+        const Curve* left = f.frameMembers[leftRoofList][r];
+        const Curve* right = f.frameMembers[f.rightRoofList][r];
+        EXPECT_EQ(ridge->nodes[0], left->nodes[k - 2]);
+        EXPECT_EQ(ridge->nodes[1], right->nodes[k - 2]);
+        EXPECT_EQ(ridge->nodes[2], left->nodes[k - 1]);
+        const Element* foot = s->elements[0];
+        EXPECT_EQ(foot->nodes[0], f.frameMembers[leftWallList][r]->nodes[0]);
+        EXPECT_EQ(foot->nodes[3], f.frameMembers[f.rightWallList][r]->nodes[0]);
+    }
+    const SurfaceMesh* floor = modelTables.surfaceMeshTable[6];
+    ASSERT_EQ(floor->elementCount, 1);
+    const double half = greenhouseDefinition.baseWidth / 2, length = 10 * greenhouseDefinition.rafterInterval;
+    const double corners[4][2] = {{-half, 0}, {half, 0}, {half, length}, {-half, length}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(floor->elements[0]->nodes[c]->coordinates[0], corners[c][0], 1e-9) << c;
+        EXPECT_NEAR(floor->elements[0]->nodes[c]->coordinates[2], corners[c][1], 1e-9) << c;
+    }
+    // Once only; discarded, it starts again from the walls.
+    buildHouseCoverSurfaces();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7);
+    discardHouseCoverSurfaces();
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(houseFloorSurface(), nullptr);
+    buildHouseCoverSurfaces();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elements[0]->nodes[0], walls[0]->nodes[0]);
+    // A rebuild of the frame takes them away with the model.
+    regenerateGreenhouseModel(4);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(houseFloorSurface(), nullptr);
 }
 
 }  // namespace
