@@ -96,8 +96,8 @@ std::vector<DialogItemTemplate> frameItems(const char* loadText) {
         {reportOneFilePerStepBox, itemCheckBox, "One file for each step", 10, 156, 150, 10, 0},
         {dataFormatCaption, itemStaticText, "Data format", 10, 174, 50, 10, 0},
         {dataFormatList, itemComboBox, "", 62, 172, 98, 120, 0},
-        {itemOk, itemDefaultButton, "O.K.", 120, 196, 50, 14, 0},
-        {itemCancel, itemPushButton, "Cancel", 180, 196, 50, 14, 0},
+        {itemOk, itemDefaultButton, "O.K.", 120, 240, 50, 14, 0},
+        {itemCancel, itemPushButton, "Cancel", 186, 240, 50, 14, 0},
         {resultsAllBox, itemCheckBox, "Computed Results    (Select all)", 176, 20, 170, 10, 0},
     };
 }
@@ -251,7 +251,7 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     return 1;
 }
 
-#define TEMPLATE(id) {id, "Excel Output Items", 356, 216, itemsOf(id).data(), (int32_t)itemsOf(id).size(), itemsProc}
+#define TEMPLATE(id) {id, "Excel Output Items", 356, 262, itemsOf(id).data(), (int32_t)itemsOf(id).size(), itemsProc}
 const DialogTemplate templates[] = {TEMPLATE(lineExcelItemsDialog), TEMPLATE(continuumExcelItemsDialog),
                                     TEMPLATE(heatExcelItemsDialog), TEMPLATE(seepageExcelItemsDialog)};
 #undef TEMPLATE
@@ -269,6 +269,8 @@ uint16_t excelItemsDialogOfKind() {
 }
 
 bool exportStageWorkbooks() {
+    // Without an open model there is nothing to write.
+    if (!currentViewWindow) return false;
     spreadsheetExport.dialogActive = 1;
     openDialog = excelItemsDialogOfKind();
     const intptr_t result = runModalDialog(openDialog, currentViewWindow, itemsProc);

@@ -9,6 +9,9 @@
 #include "tests/support/workbook_reader.h"
 
 #include "attributes/records/field_conditions.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
 #include "exchange/excel_output_items.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
@@ -348,6 +351,103 @@ TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
     }
 }
 
+// A column of two blocks built in two stages, the upper block and its load added in the
+// second: stage by stage "(0)" with the model data, then "(1)" and "(2)" with each
+// stage's own sheets; one book of the range has none of them and a row a node and stage.
+class StagedColumnWorkbook : public SolvedModel {
+protected:
+    static constexpr double E = 1000.0, P1 = 3.0, P2 = 5.0;
+    std::vector<Node*> grid;
+    Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
+    void TearDown() override {
+        resetExport();
+        SolvedModel::TearDown();
+    }
+    void topLoad(int j, double P, int16_t stage) {
+        LoadSet* corners = load(loadNodalForce, loadDirectionY, -P / 6.0, loadObjectNodes, {at(0, j), at(2, j)});
+        LoadSet* middle = load(loadNodalForce, loadDirectionY, -4.0 * P / 6.0, loadObjectNodes, {at(1, j)});
+        corners->stageIndex = middle->stageIndex = stage;
+    }
+    void buildAndSolve() {
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0);
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+        std::vector<Element*> blocks[2];
+        for (int e = 0; e < 4; ++e) {
+            const int j = 2 * e;
+            blocks[e / 2].push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                               at(0, j + 2), at(0, j + 1)},
+                                              set, 2));
+        }
+        SurfaceMesh* meshes[2] = {surfaceOf(blocks[0]), surfaceOf(blocks[1])};
+        BoundarySet* base = support(3);
+        for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
+            applyStageActivation(0);
+        }
+        for (int16_t stage = 0; stage < 2; ++stage) {
+            Stage* st = stageTables.stageTable[stage];
+            ensureStageSurfaceMeshCapacity(st, stage + 1);
+            for (int k = 0; k <= stage; ++k) st->surfaceMeshes[k] = meshes[k];
+            st->surfaceMeshCount = stage + 1;
+        }
+        topLoad(4, P1, 0);
+        topLoad(8, P2, 1);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    }
+};
+
+TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
+    ASSERT_NO_FATAL_FAILURE(buildAndSolve());
+    chooseResults({&ReportOptionsRecord::reportDisplacements, &ReportOptionsRecord::reportNormalStresses});
+    ReportOptions.reportStepSelection.mode = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead data = readWorkbook(folder + "/model(0).xlsx");
+    ASSERT_TRUE(data.read) << data.error;
+    EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP"}));
+    EXPECT_EQ(data.text("INFO", 3, 8), "Sequential");
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(stage + 1) + ").xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        const std::string n = std::to_string(stage);
+        EXPECT_EQ(book.sheets,
+                  (std::vector<std::string>{"STEP_" + n, "BOUND_" + n, "PROP_" + n, "EQNL", "DSP", "NSS"}));
+        EXPECT_EQ(book.text("STEP_" + n, 2, 0), "Step " + std::to_string(stage + 1));
+        EXPECT_EQ(book.number("STEP_" + n, 6, 4), 2 * (stage + 1)) << "the stage's elements";
+        EXPECT_EQ(book.lastRow("PROP_" + n), 4 + 2 * (stage + 1));
+        // One-dimensional compression (nu = 0): the blocks carry the loads above them.
+        const double lower = stage == 0 ? -P1 : -(P1 + P2);
+        EXPECT_NEAR(book.number("NSS", 5, 3), lower, 1e-6 * (P1 + P2));
+        EXPECT_EQ(book.lastRow("NSS"), 4 + 8 * 2 * (stage + 1));
+        if (stage == 1) EXPECT_NEAR(book.number("NSS", 5 + 8 * 3, 3), -P2, 1e-6 * (P1 + P2));
+    }
+    multiStepSelection().singleFileForAllSteps = 1;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead range = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(range.read) << range.error;
+    EXPECT_EQ(range.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "DSP", "NSS"}));
+    // A node of the base is in both stages, one of the top only in the second.
+    EXPECT_EQ(range.number("DSP", 5, 0), 1);
+    EXPECT_TRUE(range.merged("DSP", 5, 0, 6, 0));
+    EXPECT_EQ(range.number("DSP", 5, 1), 1);
+    EXPECT_EQ(range.number("DSP", 6, 1), 2);
+    const int last = range.lastRow("DSP");
+    EXPECT_EQ(range.number("DSP", last, 1), 2) << "the top's last node, second stage only";
+    // The elements of the upper block have rows of the second stage only.
+    EXPECT_EQ(range.lastRow("NSS"), 4 + 8 * 2 * 2 + 8 * 2);
+}
+
 // "Save As Excel File..." in the running program: the kind's "Excel Output Items" with its
 // boxes; Cancel writes nothing, O.K. the workbook of the chosen items.
 struct ExcelDialogSeen {
@@ -380,11 +480,6 @@ void answerExcelItems(WindowRef dialog, uint16_t number) {
 
 class ExcelExportInView : public UniformStressPatchInView {
 protected:
-    void SetUp() override {
-        UniformStressPatchInView::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        setModalDialogObserver(answerExcelItems);
-    }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         resetExport();
@@ -393,8 +488,11 @@ protected:
 };
 
 TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::string target = folder + "/model.xlsx";
     std::filesystem::remove(target);
+    setModalDialogObserver(answerExcelItems);
     excelSeen = {};
     excelAnswer = itemCancel;
     {
@@ -420,7 +518,8 @@ TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
     ASSERT_EQ(excelSeen.number, continuumExcelItemsDialog);
     const WorkbookRead book = readWorkbook(target);
     ASSERT_TRUE(book.read) << book.error;
-    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "REA", "DSP"}));
+    // The patch's run stores no reactions: their box was greyed.
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "DSP"}));
     // The patch under uniform stress: u = (sx - nu sy) x / E at y = 0.
     const double ex = (patch::sx - 0.25 * patch::sy) / 1000.0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
