@@ -160,12 +160,12 @@ uint16_t openDialog = continuumExcelItemsDialog;
 
 bool anyInputOn() {
     for (const InputBox& b : inputBoxes)
-        if (spreadsheetExport.*b.field) return true;
+        if (spreadsheetExport().*b.field) return true;
     return false;
 }
 
 void showSwitches(WindowRef dialog) {
-    SpreadsheetExportRecord& x = spreadsheetExport;
+    SpreadsheetExportRecord& x = spreadsheetExport();
     for (const InputBox& b : inputBoxes) setCheckBox(dialog, b.box, x.*b.field != 0);
     for (const ResultBox& b : resultBoxesOf(openDialog)) setCheckBox(dialog, b.box, ReportOptions.*b.field != 0);
     setCheckBox(dialog, inputAllBox, x.inputData != 0);
@@ -174,7 +174,7 @@ void showSwitches(WindowRef dialog) {
 }
 
 void initDialog(WindowRef dialog) {
-    SpreadsheetExportRecord& x = spreadsheetExport;
+    SpreadsheetExportRecord& x = spreadsheetExport();
     const bool field = openDialog == heatExcelItemsDialog || openDialog == seepageExcelItemsDialog;
     for (const InputBox& b : inputBoxes) x.*b.field = 1;
     if (field) x.loadConditions = x.dynamicMotions = 0;
@@ -203,17 +203,17 @@ void initDialog(WindowRef dialog) {
     WindowRef list = getDialogItem(dialog, dataFormatList);
     clearControlStrings(list);
     for (int16_t i = 0; i < dataFormatCount; ++i) addControlString(list, dataFormatListText(i));
-    setControlSelection(list, spreadsheetBook.dataFormatChoice);
+    setControlSelection(list, spreadsheetBook().dataFormatChoice);
     showSwitches(dialog);
 }
 
 int32_t onCommand(WindowRef dialog, int16_t control) {
-    SpreadsheetExportRecord& x = spreadsheetExport;
+    SpreadsheetExportRecord& x = spreadsheetExport();
     if (control == itemOk) return 1;
     if (control == itemCancel) return -1;
     if (control == dataFormatList) {
         const int32_t chosen = getControlSelection(getDialogItem(dialog, dataFormatList));
-        if (chosen >= 0 && chosen < dataFormatCount) spreadsheetBook.dataFormatChoice = (int16_t)chosen;
+        if (chosen >= 0 && chosen < dataFormatCount) spreadsheetBook().dataFormatChoice = (int16_t)chosen;
         return 0;
     }
     if (onReportStepCommand(dialog, control)) return 0;
@@ -271,11 +271,11 @@ uint16_t excelItemsDialogOfKind() {
 bool exportStageWorkbooks() {
     // Without an open model there is nothing to write.
     if (!currentViewWindow) return false;
-    spreadsheetExport.dialogActive = 1;
+    spreadsheetExport().dialogActive = 1;
     openDialog = excelItemsDialogOfKind();
     const intptr_t result = runModalDialog(openDialog, currentViewWindow, itemsProc);
     bool written = false;
     if (result >= 1) written = generateStageWorkbooks();
-    spreadsheetExport.dialogActive = 0;
+    spreadsheetExport().dialogActive = 0;
     return written;
 }

@@ -17,7 +17,10 @@
 #include <cstring>
 #include <filesystem>
 
-SpreadsheetBookRecord spreadsheetBook;
+SpreadsheetBookRecord& spreadsheetBook() {
+    static SpreadsheetBookRecord book;
+    return book;
+}
 
 namespace {
 
@@ -51,7 +54,7 @@ void applyFont(lxw_format* f, const FontStyle& style) {
 }
 
 lxw_format* newFormat(const FontStyle& font, uint8_t align, int indent = 0) {
-    lxw_format* f = workbook_add_format(spreadsheetBook.book);
+    lxw_format* f = workbook_add_format(spreadsheetBook().book);
     applyFont(f, font);
     if (align) format_set_align(f, align);
     if (indent) format_set_indent(f, (uint8_t)indent);
@@ -61,7 +64,7 @@ lxw_format* newFormat(const FontStyle& font, uint8_t align, int indent = 0) {
 void vertical(lxw_format* f, uint8_t align) { format_set_align(f, align); }
 
 void makeFormats() {
-    SheetFormats& s = spreadsheetBook.formats;
+    SheetFormats& s = spreadsheetBook().formats;
     s.productTitle = newFormat(titleFont, LXW_ALIGN_LEFT, 2);
     vertical(s.productTitle, LXW_ALIGN_VERTICAL_CENTER);
     s.sheetTitle = newFormat(sheetTitleFont, LXW_ALIGN_LEFT, 2);
@@ -78,7 +81,7 @@ void makeFormats() {
     vertical(s.textCentreTop, LXW_ALIGN_VERTICAL_TOP);
     s.label = newFormat(textFont, LXW_ALIGN_LEFT, 1);
     s.data = newFormat(textFont, LXW_ALIGN_LEFT);
-    const char* chosen = dataFormatNumberFormat(spreadsheetBook.dataFormatChoice);
+    const char* chosen = dataFormatNumberFormat(spreadsheetBook().dataFormatChoice);
     if (chosen) format_set_num_format(s.data, chosen);
     s.integer = newFormat(textFont, 0);
     format_set_num_format(s.integer, "0");
@@ -112,7 +115,7 @@ void makeFormats() {
 }
 
 void note(lxw_error result) {
-    if (result != LXW_NO_ERROR) spreadsheetBook.failed = true;
+    if (result != LXW_NO_ERROR) spreadsheetBook().failed = true;
 }
 
 }  // namespace
@@ -125,7 +128,7 @@ const char* dataFormatNumberFormat(int16_t index) {
 }
 
 std::string composeWorkbookFileName() {
-    const SpreadsheetBookRecord& b = spreadsheetBook;
+    const SpreadsheetBookRecord& b = spreadsheetBook();
     char suffix[32] = "";
     if (b.designWorkbookActive) std::snprintf(suffix, sizeof suffix, "(Design)");
     else if (b.exportStepIndex >= 0) std::snprintf(suffix, sizeof suffix, "(%d)", (int)b.exportStepIndex + 1);
@@ -148,7 +151,7 @@ bool createWorkbook() { return createWorkbookAs(workbookFolder(), composeWorkboo
 
 bool createWorkbookAs(const std::string& folder, const std::string& name) {
     discardWorkbook();
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     b.failed = false;
     b.sheetNames = "\n";
     b.fileName = name;
@@ -174,7 +177,7 @@ bool createWorkbookAs(const std::string& folder, const std::string& name) {
 }
 
 bool addSheet(const char* name) {
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     if (!b.book) return false;
     std::string given = name;
     for (int n = 2; b.sheetNames.find("\n" + given + "\n") != std::string::npos; ++n)
@@ -189,27 +192,27 @@ bool addSheet(const char* name) {
 }
 
 void writeCellText(int32_t row, int16_t column, const char* text, lxw_format* format) {
-    if (spreadsheetBook.sheet) note(worksheet_write_string(spreadsheetBook.sheet, (lxw_row_t)row, (lxw_col_t)column, text, format));
+    if (spreadsheetBook().sheet) note(worksheet_write_string(spreadsheetBook().sheet, (lxw_row_t)row, (lxw_col_t)column, text, format));
 }
 void writeCellNumber(int32_t row, int16_t column, double value, lxw_format* format) {
-    if (!spreadsheetBook.sheet) return;
+    if (!spreadsheetBook().sheet) return;
     // A value that is no number is left blank: a workbook cell holds none.
-    lxw_error r = std::isfinite(value) ? worksheet_write_number(spreadsheetBook.sheet, (lxw_row_t)row, (lxw_col_t)column, value, format)
-                                       : worksheet_write_blank(spreadsheetBook.sheet, (lxw_row_t)row, (lxw_col_t)column, format);
+    lxw_error r = std::isfinite(value) ? worksheet_write_number(spreadsheetBook().sheet, (lxw_row_t)row, (lxw_col_t)column, value, format)
+                                       : worksheet_write_blank(spreadsheetBook().sheet, (lxw_row_t)row, (lxw_col_t)column, format);
     note(r);
 }
 void writeCellFormula(int32_t row, int16_t column, const char* formula, lxw_format* format) {
-    if (spreadsheetBook.sheet) note(worksheet_write_formula(spreadsheetBook.sheet, (lxw_row_t)row, (lxw_col_t)column, formula, format));
+    if (spreadsheetBook().sheet) note(worksheet_write_formula(spreadsheetBook().sheet, (lxw_row_t)row, (lxw_col_t)column, formula, format));
 }
 
 void mergeCells(int32_t firstRow, int32_t lastRow, int16_t firstColumn, int16_t lastColumn, lxw_format* format) {
-    if (!spreadsheetBook.sheet || (firstRow == lastRow && firstColumn == lastColumn)) return;
-    note(worksheet_merge_range(spreadsheetBook.sheet, (lxw_row_t)firstRow, (lxw_col_t)firstColumn, (lxw_row_t)lastRow,
+    if (!spreadsheetBook().sheet || (firstRow == lastRow && firstColumn == lastColumn)) return;
+    note(worksheet_merge_range(spreadsheetBook().sheet, (lxw_row_t)firstRow, (lxw_col_t)firstColumn, (lxw_row_t)lastRow,
                                (lxw_col_t)lastColumn, "", format));
 }
 
 void writeSheetHeader(const char* title, int16_t keyColumns) {
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     if (!b.sheet) return;
     const SheetFormats& f = b.formats;
     char step[64] = "";
@@ -231,17 +234,17 @@ void writeSheetHeader(const char* title, int16_t keyColumns) {
 
 void writeUnitHeading(int32_t row, int16_t column, const ResultUnit& unit) {
     if (unit.partCount == 0) {
-        writeCellText(row, column, " ", spreadsheetBook.formats.columnHeading);
+        writeCellText(row, column, " ", spreadsheetBook().formats.columnHeading);
         return;
     }
     char text[128] = "(";
     composeUnitText(unit, text, sizeof text);
     std::strncat(text, ")", sizeof text - std::strlen(text) - 1);
-    writeCellText(row, column, text, spreadsheetBook.formats.columnHeading);
+    writeCellText(row, column, text, spreadsheetBook().formats.columnHeading);
 }
 
 void discardWorkbook() {
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     if (b.book) workbook_close(b.book);
     if (!b.workPath.empty()) discardWorkFile(b.workPath, b.workMark);
     b.book = nullptr;
@@ -250,7 +253,7 @@ void discardWorkbook() {
 }
 
 bool saveWorkbook() {
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     bool saved = false;
     if (b.book && !b.failed) {
         saved = workbook_close(b.book) == LXW_NO_ERROR;

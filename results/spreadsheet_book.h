@@ -34,7 +34,7 @@ struct SpreadsheetBookRecord {
     int16_t dataFormatChoice = 7;  // index of the "Data format" list
     bool failed = false;           // a call of the library refused: the save reports it
 };
-extern SpreadsheetBookRecord spreadsheetBook;
+SpreadsheetBookRecord& spreadsheetBook();
 
 constexpr int16_t dataFormatCount = 11;
 // The "Data format" list text of an index, and the number format it gives (null for the

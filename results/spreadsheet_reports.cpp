@@ -1,7 +1,7 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, principal
-// direction, pore pressure, settlement and embedded bar sheets are not written yet;
-// the update history says so plainly.
+// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, applied load,
+// pore pressure, settlement and embedded bar sheets are not written yet; the update
+// history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -39,7 +39,10 @@
 #include <string>
 #include <vector>
 
-SpreadsheetExportRecord spreadsheetExport;
+SpreadsheetExportRecord& spreadsheetExport() {
+    static SpreadsheetExportRecord record;
+    return record;
+}
 
 namespace {
 
@@ -49,7 +52,7 @@ constexpr int16_t forceUnit = 1, lengthUnit = 2, momentUnit = 5, stressUnit = 12
                   heatFluxUnit = 29, flowVelocityUnit = 23;
 constexpr int32_t headingRow = 3, unitRow = 4, firstDataRow = 5;
 
-const SheetFormats& fmt() { return spreadsheetBook.formats; }
+const SheetFormats& fmt() { return spreadsheetBook().formats; }
 
 // A heading in row 3 that spans rows 3 and 4.
 void tallHeading(int16_t column, const char* text) {
@@ -280,7 +283,7 @@ std::vector<PropertyColumn> propertyColumns(const PropertySet* set) {
         return {};
     }
     if (among(type, {1, 2}) && !isotropic) return {Ex, Ey, nu, w, alpha};
-    if (type == 5 && !isotropic)
+    if (type == elementSolid && !isotropic)
         return {Ex, Ey, {"Elastic Modulus(Z)", modulusUnit}, {"Poisson' Ratio(X)", noUnit}, {"Poisson' Ratio(Y)", noUnit},
                 {"Poisson' Ratio(Z)", noUnit}, w, alpha};
     if (among(type, {1, 2, 5})) {
@@ -298,19 +301,19 @@ std::vector<PropertyColumn> propertyColumns(const PropertySet* set) {
                                            w, alpha, {"Principal Angle", degreeUnit}};
     if (among(type, {6, 7, 18})) return {E, area, w, alpha};
     if (among(type, {8, 22})) return Q;
-    if (type == 9) return R;
+    if (type == elementFrame3d) return R;
     if (among(type, {19, 34})) return analysisSettings.analysisDimension == 2 ? Q : R;
     if (among(type, {10, 11})) return {{"Conduction Coeff.(Kx)", conductivityUnit}, {"Conduction Coeff.(Ky)", conductivityUnit}};
-    if (type == 12)
+    if (type == elementVolumeHeat)
         return {{"Conduction Coeff.(Kx)", conductivityUnit}, {"Conduction Coeff.(Ky)", conductivityUnit},
                 {"Conduction Coeff.(Kz)", conductivityUnit}};
-    if (type == 21) return {{"Conduction Coeff. (K)", conductivityUnit}};
+    if (type == elementLineHeat) return {{"Conduction Coeff. (K)", conductivityUnit}};
     if (among(type, {13, 14, 30, 31}))
         return {{"Permiability Coe.(Kx)", permeabilityUnit}, {"Permiability Coe.(Ky)", permeabilityUnit}};
     if (among(type, {15, 32, 33}))
         return {{"Permiability Coe.(Kx)", permeabilityUnit}, {"Permiability Coe.(Ky)", permeabilityUnit},
                 {"Permiability Coe.(Kz)", permeabilityUnit}};
-    if (type == 17) return {E, {"Bonding Modulus", modulusUnit}, area, {"Bonding Perimeter", lengthUnit}};
+    if (type == elementSlipBar) return {E, {"Bonding Modulus", modulusUnit}, area, {"Bonding Perimeter", lengthUnit}};
     if (among(type, {16, 23, 25, 26})) return {E, {"Shear Modulus", modulusUnit}, {"Gap", lengthUnit}, t};
     return {};
 }
@@ -653,7 +656,11 @@ int16_t startElementResultSheet(const ElementSheet& s, int16_t kind, bool ranged
 
 // Element-node rows: valuesOf gives an element's value count, or -1 when it is not
 // listed; unlisted elements keep their slots so that later values stay in place.
-void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::function<int16_t(const Element*)>& valuesOf) {
+using SlotIndex = std::function<int32_t(int16_t value, int32_t slot, int32_t slots)>;
+int32_t componentMajor(int16_t value, int32_t slot, int32_t slots) { return value * slots + slot; }
+
+void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::function<int16_t(const Element*)>& valuesOf,
+                     const SlotIndex& indexOf = componentMajor) {
     const int32_t slots = countElementNodeSlots();
     int32_t row = firstDataRow, slot = 0;
     const std::vector<int16_t> single = {0};
@@ -687,7 +694,7 @@ void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::fu
                 writeCellNumber(row, 1, node->index + 1, fmt().keyMerged);
                 const int16_t v = counts[0][(size_t)i];
                 for (int16_t c = 0; c < v; ++c)
-                    writeCellNumber(row, (int16_t)(firstColumn + c), valueOf(source, 0, c * slots + slot), fmt().data);
+                    writeCellNumber(row, (int16_t)(firstColumn + c), valueOf(source, 0, indexOf(c, slot, slots)), fmt().data);
                 ++row;
                 continue;
             }
@@ -697,7 +704,7 @@ void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::fu
                 if (v < 0 || !nodeShown[(size_t)node->index]) continue;
                 writeCellNumber(row, 2, steps[k] + 1, fmt().keyMerged);
                 for (int16_t c = 0; c < v; ++c)
-                    writeCellNumber(row, (int16_t)(firstColumn + c), valueOf(source, k, c * slots + slot), fmt().data);
+                    writeCellNumber(row, (int16_t)(firstColumn + c), valueOf(source, k, indexOf(c, slot, slots)), fmt().data);
                 ++row;
             }
             if (row == nodeTop) continue;
@@ -718,6 +725,52 @@ void writeElementResultSheet(const ElementSheet& s, int16_t group, int16_t kind,
         if (!set || set->elementType != kind) return -1;
         return group == 0 ? getStressComponentCount(set) : getNodalComponentCount(set);
     });
+}
+
+// The unit vectors of the principal directions at the element nodes: records of d + 1
+// values a group and slot, the last of each not shown.
+void writePrincipalDirectionSheet(int16_t item, int16_t groups, const RowSource& source) {
+    addSheet(item == resultPrincipalStressDirections ? "PSD" : "PND");
+    writeSheetHeader(item == resultPrincipalStressDirections ? "Principal Stress Direction" : "Principal Strain Direction", 2);
+    tallHeading(0, "Element No.");
+    tallHeading(1, "Node No.");
+    if (source.ranged()) tallHeading(2, "Step No.");
+    const int16_t first = source.ranged() ? 3 : 2;
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    std::vector<const char*> titles;
+    if (kind <= elementPlate) titles = {"Principal 1", "Principal 2"};
+    else if (kind == elementShell) titles = {"Membrane 1", "Membrane 2", "Membrane 3", "Bending 1", "Bending 2"};
+    else if (kind == elementSolid) {
+        titles = {"Principal 1", "Principal 2", "Principal 3"};
+        if (shellsInSolidModel) titles.push_back("Bending 1"), titles.push_back("Bending 2");
+    }
+    const int16_t d = analysisSettings.analysisDimension == 3 || kind == elementShell ? 3 : 2;
+    static const char* const axes[] = {"Ux", "Uy", "Uz"};
+    for (size_t g = 0; g < titles.size(); ++g) {
+        const int16_t c = (int16_t)(first + g * d);
+        mergeCells(headingRow, headingRow, c, (int16_t)(c + d - 1), fmt().columnHeading);
+        writeCellText(headingRow, c, titles[g], fmt().columnHeading);
+        for (int16_t k = 0; k < d; ++k) writeCellText(unitRow, (int16_t)(c + k), axes[k], fmt().columnHeading);
+    }
+    const int16_t values = (int16_t)(groups * d);
+    elementNodeRows(source, first, [values](const Element*) { return values; },
+                    [d](int16_t value, int32_t slot, int32_t slots) { return ((value / d) * slots + slot) * (d + 1) + value % d; });
+}
+
+void writeFlowDirectionSheet() {
+    addSheet("FLDR");
+    writeSheetHeader(isHeatKind() ? "Heat Flux Direction" : "Flow Direction", 1);
+    const int16_t d = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    tallHeading(0, "Element No.");
+    static const char* const axes[] = {"Ux", "Uy", "Uz"};
+    for (int16_t k = 0; k < d; ++k) tallHeading((int16_t)(k + 1), axes[k]);
+    int32_t row = firstDataRow;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        if (!isElementReported(modelTables.elementTable[i])) continue;
+        writeCellNumber(row, 0, i + 1, fmt().keyCol0);
+        for (int16_t k = 0; k < d; ++k) writeCellNumber(row, (int16_t)(k + 1), getResultValue(i * d + k), fmt().data);
+        ++row;
+    }
 }
 
 // ---- Member forces ----------------------------------------------------------------
@@ -943,10 +996,16 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
     };
     pair(o.reportGradient, o.reportGradientNorm, resultGradients, resultGradientNorm, 3);
     pair(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
+    // The direction sheet has no step column: a range shows its last step.
+    if (o.reportFluxDirection) {
+        if (steps && !steps->empty()) loadExportStep(steps->back());
+        int32_t loaded = 0;
+        if (loadComponents(resultFluxDirections, 0, d, &loaded)) writeFlowDirectionSheet();
+    }
 }
 
 void writeResultSheetsOf(const std::vector<int16_t>* steps) {
-    if (!spreadsheetExport.computedResults) return;
+    if (!spreadsheetExport().computedResults) return;
     const ReportOptionsRecord& o = ReportOptions;
     const int16_t kind = analysisSettings.activeAnalysisKind;
     if (isHeatKind() || isSeepageKind()) {
@@ -1016,6 +1075,12 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
             if (shellPass && r.sheet.item <= 5) writeElementResultSheet(r.sheet, r.group, elementShell, s);
         });
     }
+    const std::pair<uint8_t, int16_t> directions[] = {{o.reportPrincipalStressDirections, resultPrincipalStressDirections},
+                                                      {o.reportPrincipalStrainDirections, resultPrincipalStrainDirections}};
+    for (const auto& [on, item] : directions) {
+        if (!on || !isStored(item)) continue;
+        withItem({item, 0, principalCount}, steps, [&, item = item](const RowSource& s) { writePrincipalDirectionSheet(item, principalCount, s); });
+    }
     writeFieldResultSheets(steps);
     if (o.reportMemberForces && (isStored(resultLineElements) || steps)) members();
 }
@@ -1037,7 +1102,7 @@ void writeAnalysisTypeBlock() {
     } else if (isGeometricNonlinear()) {
         solution = "Geometric nonlinear";
     }
-    const SheetFormats& f = spreadsheetBook.formats;
+    const SheetFormats& f = spreadsheetBook().formats;
     for (auto [a, b] : {std::pair<int16_t, int16_t>{0, 1}, {2, 5}, {6, 7}, {8, 10}}) mergeCells(headingRow, headingRow, a, b, f.label);
     writeCellText(headingRow, 0, "ANALYSIS TYPE:", f.label);
     const char* name = analysisKindName(analysisSettings.activeAnalysisKind);
@@ -1047,7 +1112,7 @@ void writeAnalysisTypeBlock() {
 }
 
 void writeModelDataSheets() {
-    const SpreadsheetExportRecord& x = spreadsheetExport;
+    const SpreadsheetExportRecord& x = spreadsheetExport();
     if (!x.inputData) return;
     const AttributeSetTables& a = attributeSetTables;
     writeInfoSheet();
@@ -1063,7 +1128,7 @@ void writeModelDataSheets() {
 }
 
 void writeStepInformationSheets(int16_t stage) {
-    if (!spreadsheetExport.inputData || !analysisSettings.staged) return;
+    if (!spreadsheetExport().inputData || !analysisSettings.staged) return;
     withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
     int32_t nodes = 0, elements = 0, loaded = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -1073,7 +1138,7 @@ void writeStepInformationSheets(int16_t stage) {
         if (node->queryFlag) ++loaded;
     }
     for (int32_t i = 0; i < modelTables.elementCount; ++i) elements += isElementReported(modelTables.elementTable[i]);
-    const SheetFormats& f = spreadsheetBook.formats;
+    const SheetFormats& f = spreadsheetBook().formats;
     char name[32];
     std::snprintf(name, sizeof name, "STEP_%d", (int)stage);
     addSheet(name);
@@ -1085,7 +1150,7 @@ void writeStepInformationSheets(int16_t stage) {
         writeCellText(firstDataRow + k, 0, rows[k].first, f.label);
         writeCellNumber(firstDataRow + k, 4, rows[k].second, f.label);
     }
-    if (spreadsheetExport.boundaryConditions && attributeSetTables.boundarySetCount > 0) {
+    if (spreadsheetExport().boundaryConditions && attributeSetTables.boundarySetCount > 0) {
         std::snprintf(name, sizeof name, "BOUND_%d", (int)stage);
         addSheet(name);
         writeSheetHeader("Boundary Condition Sets", 1);
@@ -1111,7 +1176,7 @@ void writeStepInformationSheets(int16_t stage) {
             ++row;
         }
     }
-    if (spreadsheetExport.propertyData && attributeSetTables.propertySetCount > 0) {
+    if (spreadsheetExport().propertyData && attributeSetTables.propertySetCount > 0) {
         std::snprintf(name, sizeof name, "PROP_%d", (int)stage);
         addSheet(name);
         writeSheetHeader("Element Property Sets", 1);
@@ -1154,7 +1219,7 @@ bool loadExportStep(int16_t step) {
 }
 
 bool generateStageWorkbooks() {
-    SpreadsheetBookRecord& b = spreadsheetBook;
+    SpreadsheetBookRecord& b = spreadsheetBook();
     detectLineMemberType();
     detectShellsInSolidModel();
     numberReportRecords();

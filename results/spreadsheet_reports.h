@@ -14,7 +14,7 @@ struct SpreadsheetExportRecord {
     uint8_t computedResults = 1;
     uint8_t dialogActive = 0;      // from before the export dialog until its workbooks are written
 };
-extern SpreadsheetExportRecord spreadsheetExport;
+SpreadsheetExportRecord& spreadsheetExport();
 
 // The sheets of the open workbook.
 void writeAnalysisTypeBlock();

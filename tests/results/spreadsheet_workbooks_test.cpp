@@ -36,16 +36,18 @@ void chooseResults(std::initializer_list<uint8_t ReportOptionsRecord::*> items) 
     ReportOptions = ReportOptionsRecord{};
     ReportOptions.reportStepSelection.interval = 1;
     for (auto item : items) ReportOptions.*item = 1;
-    spreadsheetExport = SpreadsheetExportRecord{};
-    spreadsheetBook.dataFormatChoice = 7;
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook().dataFormatChoice = 7;
+    // One book a step unless a test asks for one book of the range.
+    multiStepSelection().singleFileForAllSteps = 0;
 }
 
 void resetExport() {
     ReportOptions = ReportOptionsRecord{};
     ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
     ReportOptions.reportStepSelection.interval = 1;
-    spreadsheetExport = SpreadsheetExportRecord{};
-    spreadsheetBook = SpreadsheetBookRecord{};
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook() = SpreadsheetBookRecord{};
     multiStepSelection().singleFileForAllSteps = 0;
 }
 
@@ -140,7 +142,7 @@ TEST_F(StripWorkbook, APulledStripGivesTheModelDataAndResultSheetsInOrder) {
     EXPECT_EQ(book.number("PROP", 5, 3), E);
 
     // "Free format" keeps the General number format.
-    spreadsheetBook.dataFormatChoice = 10;
+    spreadsheetBook().dataFormatChoice = 10;
     ASSERT_TRUE(generateStageWorkbooks());
     const WorkbookRead free = readWorkbook(workbook());
     ASSERT_TRUE(free.read) << free.error;
@@ -162,15 +164,15 @@ TEST(WorkbookNames, TheNameStopsAtItsFirstDotAndCarriesWhatTheBookHolds) {
                           Case{"bar.mtr", 2, true, false, "bar(3).xlsx"}, Case{"bar.mtr", -1, true, false, "bar(0).xlsx"},
                           Case{"bar.mtr", 1, false, true, "bar(Design).xlsx"}}) {
         std::snprintf(modelFileName, sizeof modelFileName, "%s", c.model);
-        spreadsheetBook.exportStepIndex = c.step;
-        spreadsheetBook.designWorkbookActive = c.design;
+        spreadsheetBook().exportStepIndex = c.step;
+        spreadsheetBook().designWorkbookActive = c.design;
         analysisSettings.staged = c.staged;
         multiStepSelection().singleFileForAllSteps = 0;
         EXPECT_EQ(composeWorkbookFileName(), c.name) << c.model << " " << c.step;
     }
     analysisSettings.staged = keptStaged;
     modelFileName[0] = 0;
-    spreadsheetBook = SpreadsheetBookRecord{};
+    spreadsheetBook() = SpreadsheetBookRecord{};
 }
 
 // A workbook that cannot be written whole is reported as not saved, naming the file, and
@@ -276,7 +278,7 @@ TEST_F(HeatBarWorkbook, ATemperatureFallsLinearlyAndItsFluxIsConductivityTimesTh
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseResults({&ReportOptionsRecord::reportTemperatureOrHead, &ReportOptionsRecord::reportFluxOrVelocity,
                    &ReportOptionsRecord::reportFluxNorm});
-    spreadsheetExport.inputData = 0;
+    spreadsheetExport().inputData = 0;
     ASSERT_TRUE(generateStageWorkbooks());
     const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
     ASSERT_TRUE(book.read) << book.error;
@@ -323,7 +325,7 @@ TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
         heads.push_back(h);
     }
     multiStepSelection().singleFileForAllSteps = 1;
-    spreadsheetExport.inputData = 0;
+    spreadsheetExport().inputData = 0;
     ASSERT_TRUE(generateStageWorkbooks());
     const WorkbookRead range = readWorkbook(folder + "/model.xlsx");
     ASSERT_TRUE(range.read) << range.error;
@@ -519,7 +521,18 @@ TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
     const WorkbookRead book = readWorkbook(target);
     ASSERT_TRUE(book.read) << book.error;
     // The patch's run stores no reactions: their box was greyed.
-    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "DSP"}));
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "DSP", "PSD"}));
+    // sx 50, sy -10, txy 40: the major direction at atan(1/2) from x, (2, 1)/sqrt(5); the minor across it.
+    EXPECT_EQ(book.text("PSD", 3, 2), "Principal 1");
+    EXPECT_EQ(book.text("PSD", 4, 3), "Uy");
+    EXPECT_TRUE(book.merged("PSD", 3, 2, 3, 3));
+    ASSERT_EQ(book.lastRow("PSD"), 4 + 4 * patch::n * patch::n);
+    for (int row = 5; row <= book.lastRow("PSD"); ++row) {
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 2)), 2 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 3)), 1 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 4)), 1 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 5)), 2 / std::sqrt(5.0), 1e-6) << row;
+    }
     // The patch under uniform stress: u = (sx - nu sy) x / E at y = 0.
     const double ex = (patch::sx - 0.25 * patch::sy) / 1000.0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
