@@ -444,6 +444,16 @@ TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
     EXPECT_TRUE(range.merged("DSP", 5, 0, 6, 0));
     EXPECT_EQ(range.number("DSP", 5, 1), 1);
     EXPECT_EQ(range.number("DSP", 6, 1), 2);
+    // The top of the lower block sinks P1 / E in the first stage, (P1 + P2) / E in the second
+    // (a unit high block of unit width, nu = 0; the element library keeps seven decimals):
+    // each stage's own row.
+    const int wanted = at(0, 4)->index + 1;
+    int top = -1;
+    for (int row = 5; row <= range.lastRow("DSP"); ++row)
+        if (range.cell("DSP", row, 0).kind == 'n' && range.number("DSP", row, 0) == wanted) top = row;
+    ASSERT_GT(top, 0);
+    EXPECT_NEAR(range.number("DSP", top, 3), -P1 / E, 1e-6 * (P1 + P2) / E);
+    EXPECT_NEAR(range.number("DSP", top + 1, 3), -(P1 + P2) / E, 1e-6 * (P1 + P2) / E);
     const int last = range.lastRow("DSP");
     EXPECT_EQ(range.number("DSP", last, 1), 2) << "the top's last node, second stage only";
     // The elements of the upper block have rows of the second stage only.
