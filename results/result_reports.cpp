@@ -77,31 +77,31 @@ void writeReportText(const char* text) {
     std::fputs(text, reportStream);
 }
 
-namespace {
-
-const char* analysisTypeText(int16_t kind) {
+const char* analysisKindName(int16_t kind) {
     switch (kind) {
-    case 0: return "Structural Analysis (Plane Stress)\n";
-    case 1: return "Structural Analysis (Plane Strain)\n";
-    case 2: return "Structural Analysis (Axisymmetric)\n";
-    case 3: return "Structural Analysis (Plate Bending)\n";
-    case 4: return "Structural Analysis (Shell)\n";
-    case 5: return "Structural Analysis (3-dimensional Solid)\n";
-    case 6: return "Structural Analysis (2-dimensional Truss)\n";
-    case 7: return "Structural Analysis (3-dimensional Truss)\n";
-    case 8: return "Structural Analysis (2-dimensional Frame)\n";
-    case 9: return "Structural Analysis (3-dimensional Frame)\n";
-    case 10: return "Heat Transfer Analysis (Plane Heat Conduction)\n";
-    case 11: return "Heat Transfer Analysis (Axisymmetric Heat Conduction)\n";
-    case 12: return "Heat Transfer Analysis (3-D Volume Heat Conduction)\n";
-    case 13: return "Seepage Analysis (2-D Unconfined)\n";
-    case 14: return "Seepage Analysis (Axisymmetric Unconfined)\n";
-    case 15: return "Seepage Analysis (3-D Unconfined)\n";
-    case 21: return "Heat Transfer Analysis (Line Heat Conduction)\n";
-    case 22: return "Structural Analysis (Axisymmetric Shell)\n";
+    case 0: return "Structural Analysis (Plane Stress)";
+    case 1: return "Structural Analysis (Plane Strain)";
+    case 2: return "Structural Analysis (Axisymmetric)";
+    case 3: return "Structural Analysis (Plate Bending)";
+    case 4: return "Structural Analysis (Shell)";
+    case 5: return "Structural Analysis (3-dimensional Solid)";
+    case 6: return "Structural Analysis (2-dimensional Truss)";
+    case 7: return "Structural Analysis (3-dimensional Truss)";
+    case 8: return "Structural Analysis (2-dimensional Frame)";
+    case 9: return "Structural Analysis (3-dimensional Frame)";
+    case 10: return "Heat Transfer Analysis (Plane Heat Conduction)";
+    case 11: return "Heat Transfer Analysis (Axisymmetric Heat Conduction)";
+    case 12: return "Heat Transfer Analysis (3-D Volume Heat Conduction)";
+    case 13: return "Seepage Analysis (2-D Unconfined)";
+    case 14: return "Seepage Analysis (Axisymmetric Unconfined)";
+    case 15: return "Seepage Analysis (3-D Unconfined)";
+    case 21: return "Heat Transfer Analysis (Line Heat Conduction)";
+    case 22: return "Structural Analysis (Axisymmetric Shell)";
     default: return "";
     }
 }
+
+namespace {
 
 void data(const char* format, double value) {
     if (reportStream) std::fprintf(reportStream, format, value);
@@ -113,12 +113,15 @@ void dataText(const char* text) {
     if (reportStream) std::fputs(text, reportStream);
 }
 
-int32_t elementNodeSlotCount() {
+}  // namespace
+
+int32_t countElementNodeSlots() {
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) n += modelTables.elementTable[i]->nodeCount;
     return n;
 }
 
+namespace {
 // "Selected objects only": marks by table position, set from the selection for the one
 // report, so the user's own selection flags stay as they are.
 std::vector<uint8_t> reportedNodeMarks, reportedElementMarks;
@@ -129,6 +132,8 @@ bool reportingStages = false;
 bool isMarked(const std::vector<uint8_t>& marks, int32_t position) {
     return position >= 0 && (size_t)position < marks.size() && marks[(size_t)position];
 }
+}  // namespace
+
 bool isNodeReported(const Node* node) {
     if (reportingStages && !isMarked(stageNodeMarks, node->index)) return false;
     return !ReportOptions.reportSelectedObjectsOnly || isMarked(reportedNodeMarks, node->index);
@@ -156,6 +161,14 @@ void markObjectsOfCurrentStage() {
     forEachStageElement(stage, [](Element* e, void* m) { (*static_cast<decltype(mark)*>(m))(e); }, &mark);
 }
 
+void setReportingStages(bool on) {
+    reportingStages = on;
+    if (on) markObjectsOfCurrentStage();
+    else stageNodeMarks.clear(), stageElementMarks.clear();
+}
+
+namespace {
+
 void markReportedNode(const Node* node) {
     if (node && node->index >= 0 && (size_t)node->index < reportedNodeMarks.size()) reportedNodeMarks[(size_t)node->index] = 1;
 }
@@ -169,6 +182,8 @@ void markReportedElement(const Element* e) {
 void markMeshElements(Element* const* elements, int32_t count) {
     for (int32_t i = 0; i < count; ++i) markReportedElement(elements[i]);
 }
+
+}  // namespace
 
 // What the highlight shows decides what is selected: curves give their nodes and line
 // elements, meshes their elements and nodes, elements their nodes, nodes the elements
@@ -214,6 +229,13 @@ void markReportedObjects() {
     }
 }
 
+void clearReportedMarks() {
+    reportedNodeMarks.clear();
+    reportedElementMarks.clear();
+}
+
+namespace {
+
 // How many values the last item the report loaded put into the buffer: the buffer keeps
 // its size, so rows must not read past these.
 int32_t loadedValueCount = 0;
@@ -231,11 +253,15 @@ bool loadItemFrom(int16_t item, int32_t first, int32_t count) {
 
 bool loadItem(int16_t item, int32_t count) { return loadItemFrom(item, 0, count); }
 
+}  // namespace
+
 // Record numbers: nodes and elements are printed as their table position plus one.
 void numberReportRecords() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
 }
+
+namespace {
 
 void stepBanner(int32_t n, bool combination) {
     const char* rule = combination ? "==========================\n" : "================\n";
@@ -261,7 +287,8 @@ void writeReportTitleBlock() {
     writeReportText(" TITLE:         ");
     if (reportStream) std::fprintf(reportStream, "%s\n\n", modelFileState.modelTitle);
     writeReportText(" ANALYSIS TYPE: ");
-    writeReportText(analysisTypeText(analysisSettings.activeAnalysisKind));
+    writeReportText(analysisKindName(analysisSettings.activeAnalysisKind));
+    writeReportText("\n");
     writeReportText("\n SOLUTION TYPE: ");
     if (analysisSettings.staged) {
         writeReportText("Sequential");
@@ -367,7 +394,7 @@ namespace {
 // listed; unlisted elements keep their slots so that later values stay in place.
 template <class ComponentsOf>
 void elementNodeRows(ComponentsOf componentsOf, double sign = 1.0) {
-    int32_t slots = elementNodeSlotCount();
+    int32_t slots = countElementNodeSlots();
     int32_t slot = 0, listed = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
@@ -407,7 +434,7 @@ void writeElementNodeRows(int16_t mode, int16_t kind) {
 void writeVariantElementNodeRows(int16_t mode, int16_t kind) {
     // The edition's layout has six stress values a node, eight for shells; a run that
     // stored fewer lists those it holds.
-    const int32_t slots = elementNodeSlotCount();
+    const int32_t slots = countElementNodeSlots();
     const int16_t held = (int16_t)std::min<int32_t>(slots > 0 ? loadedValueCount / slots : 0, 8);
     const double sign = mode == 0 && kind == elementShell ? 1.0 : -1.0;
     elementNodeRows(
@@ -446,7 +473,7 @@ void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
         writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz\n");
         writeReportText(" --------   --------    ------  ------  ------    ------  ------  ------    ------  ------  ------ \n");
     }
-    int32_t slots = elementNodeSlotCount(), slot = 0;
+    int32_t slots = countElementNodeSlots(), slot = 0;
     int32_t d = analysisSettings.analysisDimension;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
@@ -579,6 +606,8 @@ void nodalRows(bool tenthLineIsData) {
     }
 }
 
+}  // namespace
+
 bool hasRestrainedDof(const Node* node) {
     const BoundarySet* set = node->boundarySet;
     if (!set) return false;
@@ -586,8 +615,6 @@ bool hasRestrainedDof(const Node* node) {
         if (!set->dofFree[k]) return true;
     return false;
 }
-
-}  // namespace
 
 void writeNodalReactionTable() {
     NodalColumns c = nodalColumns();
@@ -764,8 +791,6 @@ bool isLineSolutionKeptInMemory() {
            resultArea.resultDirectory[resultNodalValues] == 0;
 }
 
-namespace {
-
 void loadKeptNodalValues(bool reactions) {
     int32_t count = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -782,8 +807,6 @@ void loadKeptNodalValues(bool reactions) {
         for (int16_t k = 0; k < node->dofCount && k < 6; ++k) setResultValue(node->firstDof + k, values[k]);
     }
 }
-
-}  // namespace
 
 const char* getElementTypeName(const Element* element, const PropertySet* set) {
     if (!set) return "None";
@@ -1360,8 +1383,7 @@ bool writeResultsTextReport(const char* path) {
         if (kept >= 0 && kept < catalogue.count) load(kept);
         *field = (int16_t)kept;
     }
-    reportedNodeMarks.clear();
-    reportedElementMarks.clear();
+    clearReportedMarks();
     bool sound = std::ferror(reportStream) == 0;
     sound = std::fclose(reportStream) == 0 && sound;
     reportStream = nullptr;
@@ -1649,29 +1671,31 @@ void writePropertySetTables() {
 
 // ---- Input data -------------------------------------------------------------------
 
-namespace {
-
 // Set numbers as printed: table position plus one, looked up without writing into the
 // sets themselves.
+namespace {
 template <typename Set>
 int setNumberIn(Set* const* table, int32_t count, const Set* set) {
     for (int32_t i = 0; i < count; ++i)
         if (table[i] == set) return (int)i + 1;
     return 0;
 }
-int boundarySetNumber(const BoundarySet* set) {
+}  // namespace
+int printedBoundarySetNumber(const BoundarySet* set) {
     return set ? setNumberIn(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, set) : 0;
 }
-int fieldSetNumber(const FieldConditionSet* set) {
+int printedFieldSetNumber(const FieldConditionSet* set) {
     const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
     return set ? setNumberIn(t.sets, t.count, set) : 0;
 }
-int propertySetNumber(const PropertySet* set) {
+int printedPropertySetNumber(const PropertySet* set) {
     return set ? setNumberIn(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, set) : 0;
 }
-int connectivitySetNumber(const ConnectivitySet* set) {
+int printedConnectivitySetNumber(const ConnectivitySet* set) {
     return set ? setNumberIn(attributeSetTables.connectivitySetTable, attributeSetTables.connectivitySetCount, set) : 0;
 }
+
+namespace {
 
 // A set column of the node listings: a dash with headings, -1 without.
 void setColumn(int number) {
@@ -1703,11 +1727,11 @@ bool listsOneSetColumn() {
 
 void writeNodeSetColumns(const Node* node) {
     switch (analysisSettings.analysisFamily) {
-    case analysisStructural: setColumn(boundarySetNumber(node->boundarySet)); break;
-    case analysisHeat: case analysisSeepage: setColumn(fieldSetNumber(node->fieldSetA)); break;
+    case analysisStructural: setColumn(printedBoundarySetNumber(node->boundarySet)); break;
+    case analysisHeat: case analysisSeepage: setColumn(printedFieldSetNumber(node->fieldSetA)); break;
     default:
-        setColumn(boundarySetNumber(node->boundarySet));
-        setColumn(fieldSetNumber(node->fieldSetA));
+        setColumn(printedBoundarySetNumber(node->boundarySet));
+        setColumn(printedFieldSetNumber(node->fieldSetA));
         break;
     }
 }
@@ -1806,13 +1830,13 @@ void writeFiniteElements() {
         const PropertySet* set = getPropertySetOfObject(e);
         dataInt(" %5d", (int)i + 1);
         if (reportStream) std::fprintf(reportStream, "   %s", getElementTypeName(e, set));
-        const int number = propertySetNumber(set);
+        const int number = printedPropertySetNumber(set);
         if (number > 0) dataInt("  %4d", number);
         else dataText(ReportOptions.reportNoHeading ? "  -1 " : "  -  ");
         writeReportBlanks(4);
         const int32_t n = e->nodeCount;
         for (int32_t k = 0; k < std::min<int32_t>(n, 10); ++k) dataInt("%6d", e->nodes[k]->index + 1);
-        if (members && e->connectivitySet) dataInt("   %6d", connectivitySetNumber(e->connectivitySet));
+        if (members && e->connectivitySet) dataInt("   %6d", printedConnectivitySetNumber(e->connectivitySet));
         dataText("\n");
         // Nodes beyond the thirtieth are not listed.
         for (int32_t line = 1; line <= 2 && n > line * 10; ++line) {
@@ -2237,7 +2261,7 @@ void writeStepInputData() {
             if (!isElementReported(e)) continue;
             if (listed++ % 10 == 0) writeReportText("\n");
             dataInt(" %5d", (int)i + 1);
-            const int number = propertySetNumber(getPropertySetInCurrentStage(e));
+            const int number = printedPropertySetNumber(getPropertySetInCurrentStage(e));
             if (number > 0) dataInt("  %4d\n", number);
             else dataText(ReportOptions.reportNoHeading ? "  -1\n" : "  - \n");
         }

@@ -105,3 +105,34 @@ void writePorePressureTable();
 int32_t collectReportSteps(int32_t count, int32_t* steps, int32_t capacity);
 
 void resetReactionDisplay();
+
+// Shared with the workbook export, which lists the same objects the same way.
+struct Node;
+// The analysis kind's name ("Structural Analysis (Plane Stress)"); empty for a kind without one.
+const char* analysisKindName(int16_t kind);
+// Nodes and elements numbered by their table position (printed plus one).
+void numberReportRecords();
+// "Selected objects only" and, while stages are reported, the current stage's objects.
+bool isNodeReported(const Node* node);
+bool isElementReported(const Element* element);
+// Marks what the highlight shows as selected for "Selected objects only"; cleared after.
+void markReportedObjects();
+void clearReportedMarks();
+// On: only the current stage's elements and their nodes are reported (marked anew each
+// time it is turned on, after a stage is loaded); off: every object again.
+void setReportingStages(bool on);
+void markObjectsOfCurrentStage();
+bool hasRestrainedDof(const Node* node);
+// A set's number as printed (table position plus one); 0 for none.
+struct BoundarySet;
+struct FieldConditionSet;
+struct ConnectivitySet;
+int printedBoundarySetNumber(const BoundarySet* set);
+int printedFieldSetNumber(const FieldConditionSet* set);
+int printedPropertySetNumber(const PropertySet* set);
+int printedConnectivitySetNumber(const ConnectivitySet* set);
+// The node count summed over every element: the slots of element-node result items.
+int32_t countElementNodeSlots();
+// The result buffer filled from a line model's solution kept in memory: its reactions or
+// its displacements at every node's degrees of freedom.
+void loadKeptNodalValues(bool reactions);

@@ -23,6 +23,7 @@ libopenblas-dev
 liblapack-dev
 libtet1.5-dev
 libxlsxwriter-dev
+python3-openpyxl
 calculix-ccx
 googletest
 libgtest-dev

@@ -40,6 +40,7 @@
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
+#include "exchange/excel_output_items.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
@@ -271,6 +272,7 @@ void handleFileMenu(int16_t position) {
     case 5: appendSolvedDataByMenu(); break;
     case 7: saveByMenu(); break;
     case 8: saveAsByMenu(); break;
+    case 10: exportStageWorkbooks(); break;
     case 11: exportByMenu(); break;
     case 13: projectSetupByMenu(); break;
     case 15: updateFileStatus(); break;

@@ -130,11 +130,11 @@ TEST_F(FrameWindow, HundredAndUpTakeTheMenuPathNinetyNineTheToolPath) {
     sendMessage(mainFrameWindow, msgCommand, 100, 0);    // carried by no menu item
     sendMessage(mainFrameWindow, msgCommand, 117, 0);    // File, "&Close": nothing to close
     EXPECT_TRUE(boxes.boxes().empty());
+    // File, "Save As Excel File...": without a model there is nothing to write.
     sendMessage(mainFrameWindow, msgCommand, 109, 0);
     // Without a view the tool path only beeps.
     sendMessage(mainFrameWindow, msgCommand, 99, 0);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Save As Excel File\" is not available in this version of the program yet.");
+    EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(lastToolCommand, 99);
 }
 

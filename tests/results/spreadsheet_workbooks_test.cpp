@@ -1,0 +1,555 @@
+// The workbooks of "Save As Excel File...": read back by an independent reader and held
+// against the model's tables, the result arrays and closed-form solutions.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/frame_models.h"
+#include "tests/results/uniform_stress_patch.h"
+#include "tests/support/user_input.h"
+#include "tests/support/workbook_reader.h"
+
+#include "attributes/records/field_conditions.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "exchange/excel_output_items.h"
+#include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/notices.h"
+#include "results/result_reports.h"
+#include "results/result_steps.h"
+#include "results/spreadsheet_book.h"
+#include "results/spreadsheet_reports.h"
+#include "results/step_ranges.h"
+#include "results/unit_system.h"
+#include "shell/frame_window.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Only the items a test asks for are written.
+void chooseResults(std::initializer_list<uint8_t ReportOptionsRecord::*> items) {
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    for (auto item : items) ReportOptions.*item = 1;
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook().dataFormatChoice = 7;
+    // One book a step unless a test asks for one book of the range.
+    multiStepSelection().singleFileForAllSteps = 0;
+}
+
+void resetExport() {
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    spreadsheetBook() = SpreadsheetBookRecord{};
+    multiStepSelection().singleFileForAllSteps = 0;
+}
+
+// The rows from row 5 of a sheet's column, as numbers, down to the last row held.
+std::vector<double> columnOf(const WorkbookRead& book, const std::string& sheet, int column) {
+    std::vector<double> out;
+    for (int row = 5; row <= book.lastRow(sheet); ++row) out.push_back(book.number(sheet, row, column));
+    return out;
+}
+
+class StripWorkbook : public SolvedModel {
+protected:
+    static constexpr double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
+    void TearDown() override {
+        resetExport();
+        SolvedModel::TearDown();
+    }
+    std::string workbook() const { return folder + "/model.xlsx"; }
+};
+
+// A plane-stress strip pulled by P: the model data and the results in their order, the
+// values of the tables and of the closed form u = P x / E, v = -nu P y / E, sxx = P, the
+// reactions balancing the load, and the book's layout and formats.
+TEST_F(StripWorkbook, APulledStripGivesTheModelDataAndResultSheetsInOrder) {
+    buildPulledStrip(E, nu, P, L);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({&ReportOptionsRecord::reportReactions, &ReportOptionsRecord::reportDisplacements,
+                   &ReportOptionsRecord::reportNormalStresses});
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(workbook());
+    ASSERT_TRUE(book.read) << book.error;
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "REA", "DSP", "NSS"}));
+
+    EXPECT_EQ(book.text("INFO", 0, 0), "Quadrivel");
+    EXPECT_EQ(book.text("INFO", 1, 0), "Project Information");
+    EXPECT_EQ(book.text("INFO", 3, 2), "Structural Analysis (Plane Stress)");
+    EXPECT_EQ(book.text("INFO", 3, 8), "Linear static");
+    EXPECT_EQ(book.number("INFO", 5, 4), modelTables.nodeCount);
+    EXPECT_EQ(book.number("INFO", 6, 4), modelTables.elementCount);
+    for (const std::string& sheet : book.sheets)
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_TRUE(book.merged(sheet, row, 0, row, 10)) << sheet << " row " << row;
+            EXPECT_EQ(book.heights.count({sheet, row}) ? book.heights.at({sheet, row}) : 0.0, 20.0) << sheet;
+        }
+    const WorkbookCellRead& heading = book.cell("NODE", 3, 0);
+    EXPECT_EQ(heading.text, "Node No.");
+    EXPECT_EQ(heading.fill, "FFF5DE");
+    EXPECT_EQ(heading.border, "7F7F7F");
+    EXPECT_EQ(heading.font, "Century Gothic");
+    EXPECT_TRUE(book.merged("NODE", 3, 0, 4, 0));
+
+    // NODE: every node, its coordinates as the table holds them.
+    ASSERT_EQ(book.lastRow("NODE"), 4 + modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_EQ(book.number("NODE", 5 + i, 0), i + 1);
+        EXPECT_EQ(book.number("NODE", 5 + i, 1), n->coordinates[0]);
+        EXPECT_EQ(book.number("NODE", 5 + i, 2), n->coordinates[1]);
+        EXPECT_EQ(book.cell("NODE", 5 + i, 1).numberFormat, "0.000E+00");
+    }
+    // DSP: the stored displacements (the workbook keeps 16 digits) and the closed form.
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+        for (int c = 0; c < 2; ++c) EXPECT_NEAR(book.number("DSP", 5 + i, 1 + c), d[c], 1e-15 * std::fabs(d[c])) << i;
+        EXPECT_NEAR(book.number("DSP", 5 + i, 1), P * n->coordinates[0] / E, 1e-6 * P * L / E);
+        EXPECT_NEAR(book.number("DSP", 5 + i, 2), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E);
+    }
+    EXPECT_EQ(book.text("DSP", 3, 1), "U");
+    EXPECT_EQ(book.text("DSP", 3, 2), "V");
+    // REA: the restrained nodes' reactions take the pull.
+    double rx = 0, ry = 0;
+    for (int row = 5; row <= book.lastRow("REA"); ++row) rx += book.number("REA", row, 1), ry += book.number("REA", row, 2);
+    EXPECT_NEAR(rx, -P, 1e-9 * P);
+    EXPECT_NEAR(ry, 0.0, 1e-9 * P);
+    // EQNL: the applied loads, P in all.
+    double fx = 0;
+    for (int row = 5; row <= book.lastRow("EQNL"); ++row) fx += book.number("EQNL", row, 1);
+    EXPECT_NEAR(fx, P, 1e-12);
+    // NSS: four values a node of each 8-node element, sxx = P, syy = 0.
+    EXPECT_EQ(book.lastRow("NSS"), 4 + 2 * 8);
+    for (int row = 5; row <= book.lastRow("NSS"); ++row) {
+        EXPECT_NEAR(book.number("NSS", row, 2), P, 1e-6 * P) << row;
+        EXPECT_NEAR(book.number("NSS", row, 3), 0.0, 1e-6 * P) << row;
+    }
+    EXPECT_EQ(book.number("NSS", 5, 0), 1);
+    EXPECT_EQ(book.text("NSS", 3, 2), "Sigma XX");
+    EXPECT_EQ(book.text("BOUND", 5, 1), "Fixed");
+    EXPECT_EQ(book.text("BOUND", 5, 2), "Free");
+    EXPECT_EQ(book.text("PROP", 3, 3), "Elastic Modulus");
+    EXPECT_EQ(book.number("PROP", 5, 3), E);
+
+    // "Free format" keeps the General number format.
+    spreadsheetBook().dataFormatChoice = 10;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead free = readWorkbook(workbook());
+    ASSERT_TRUE(free.read) << free.error;
+    EXPECT_EQ(free.cell("NODE", 5, 1).numberFormat, "General");
+}
+
+// The file's name follows the model: up to its first dot, "untitled" without a name, with
+// the suffix of the step, of a staged model's model data and of the design book.
+TEST(WorkbookNames, TheNameStopsAtItsFirstDotAndCarriesWhatTheBookHolds) {
+    struct Case {
+        const char* model;
+        int32_t step;
+        bool staged, design;
+        const char* name;
+    };
+    const uint8_t keptStaged = analysisSettings.staged;
+    for (const Case& c : {Case{"house.mtr", -1, false, false, "house.xlsx"}, Case{"a.b.mtr", -1, false, false, "a.xlsx"},
+                          Case{"", -1, false, false, "untitled.xlsx"}, Case{"", 0, false, false, "untitled(1).xlsx"},
+                          Case{"bar.mtr", 2, true, false, "bar(3).xlsx"}, Case{"bar.mtr", -1, true, false, "bar(0).xlsx"},
+                          Case{"bar.mtr", 1, false, true, "bar(Design).xlsx"}}) {
+        std::snprintf(modelFileName, sizeof modelFileName, "%s", c.model);
+        spreadsheetBook().exportStepIndex = c.step;
+        spreadsheetBook().designWorkbookActive = c.design;
+        analysisSettings.staged = c.staged;
+        multiStepSelection().singleFileForAllSteps = 0;
+        EXPECT_EQ(composeWorkbookFileName(), c.name) << c.model << " " << c.step;
+    }
+    analysisSettings.staged = keptStaged;
+    modelFileName[0] = 0;
+    spreadsheetBook() = SpreadsheetBookRecord{};
+}
+
+// A workbook that cannot be written whole is reported as not saved, naming the file, and
+// leaves nothing: neither in a folder it cannot write into nor when the library refuses a
+// sheet.
+TEST(WorkbookSave, AFailedSaveNamesTheFileAndLeavesNoFile) {
+    const std::string folder = testSettingsFolder() + "/workbook-save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(createWorkbookAs(folder + "/no-such-folder", "lost.xlsx"));
+        addSheet("INFO");
+        EXPECT_FALSE(saveWorkbook());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The Excel file lost.xlsx could not be saved.");
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(createWorkbookAs(folder, "refused.xlsx"));
+        // A sheet name longer than 31 characters is one the library refuses.
+        EXPECT_FALSE(addSheet("A sheet name far longer than any workbook takes"));
+        EXPECT_FALSE(saveWorkbook());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The Excel file refused.xlsx could not be saved.");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no work file is left behind";
+    // A sound book replaces an older file whole.
+    ASSERT_TRUE(createWorkbookAs(folder, "kept.xlsx"));
+    addSheet("INFO");
+    addSheet("INFO");
+    writeSheetHeader("Project Information", 1);
+    EXPECT_TRUE(saveWorkbook());
+    const WorkbookRead book = readWorkbook(folder + "/kept.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "INFO (2)"}));
+    std::filesystem::remove_all(folder);
+}
+
+class FrameWorkbook : public FrameModel {
+protected:
+    void TearDown() override {
+        resetExport();
+        FrameModel::TearDown();
+    }
+};
+
+// A simply supported 2-D frame member under w: end shears wL/2, end moments 0; a truss
+// member beside it gets a member sheet of its own under a name of its own, first.
+TEST_F(FrameWorkbook, ASimplySupportedMemberGivesEndShearsOfHalfItsLoad) {
+    constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5, L = 6.0, w = 4.0;
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(L, 0), *c = node(L, -1);
+    Curve* beam = members({a, b}, section(E, A, I));
+    members({b, c}, section(E, A, 0.0, elementTruss2d));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    c->boundarySet = support(3);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    saveModel();
+    solveLineElementModel();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({&ReportOptionsRecord::reportMemberForces, &ReportOptionsRecord::reportReactions});
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "REA", "FMF", "FMF (2)"}));
+    EXPECT_EQ(book.text("FMF", 1, 0), "Truss Member Force (in local coordinates");
+    EXPECT_EQ(book.text("FMF (2)", 1, 0), "Frame Member Force (in local coordinates)");
+    EXPECT_EQ(book.text("FMF (2)", 3, 3), "Shear Force");
+    // One member, two rows: its ends, the element number over both.
+    EXPECT_TRUE(book.merged("FMF (2)", 5, 0, 6, 0));
+    EXPECT_EQ(book.number("FMF (2)", 5, 0), 1);
+    EXPECT_EQ(book.number("FMF (2)", 5, 1), a->index + 1);
+    EXPECT_EQ(book.number("FMF (2)", 6, 1), b->index + 1);
+    EXPECT_NEAR(std::fabs(book.number("FMF (2)", 5, 3)), w * L / 2, 1e-9 * w * L);
+    EXPECT_NEAR(std::fabs(book.number("FMF (2)", 6, 3)), w * L / 2, 1e-9 * w * L);
+    EXPECT_NEAR(book.number("FMF (2)", 5, 4), 0.0, 1e-10);
+    EXPECT_NEAR(book.number("FMF (2)", 6, 4), 0.0, 1e-10);
+    // The vertical reactions carry the whole load.
+    double ry = 0;
+    for (int row = 5; row <= book.lastRow("REA"); ++row) ry += book.number("REA", row, 2);
+    EXPECT_NEAR(ry, w * L, 1e-9 * w * L);
+}
+
+class HeatBarWorkbook : public FieldModel {
+protected:
+    void TearDown() override {
+        resetExport();
+        FieldModel::TearDown();
+    }
+};
+
+// A bar conducting between 100 at x = 0 and 20 at x = 4: the temperatures fall linearly and
+// every flux is -k dT/dx, 20 k.
+TEST_F(HeatBarWorkbook, ATemperatureFallsLinearlyAndItsFluxIsConductivityTimesTheFall) {
+    constexpr double k = 2.5, T0 = 100.0, T1 = 20.0, length = 4.0;
+    useFieldKind(elementPlaneHeat);
+    Grid g = grid(fieldMaterial(elementPlaneHeat, k), 4, 1, 0.0, length, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T1));
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({&ReportOptionsRecord::reportTemperatureOrHead, &ReportOptionsRecord::reportFluxOrVelocity,
+                   &ReportOptionsRecord::reportFluxNorm});
+    spreadsheetExport().inputData = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"TEMP", "FLUX && NORM"}));
+    EXPECT_EQ(book.text("TEMP", 1, 0), "Nodal Temperatures");
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double x = modelTables.nodeTable[i]->coordinates[0];
+        EXPECT_NEAR(book.number("TEMP", 5 + i, 1), T0 + (T1 - T0) * x / length, 1e-9 * T0) << i;
+    }
+    const double flux = -k * (T1 - T0) / length;
+    EXPECT_EQ(book.text("FLUX && NORM", 3, 2), "qx");
+    EXPECT_EQ(book.text("FLUX && NORM", 3, 4), "qn");
+    ASSERT_GT(book.lastRow("FLUX && NORM"), 5);
+    for (int row = 5; row <= book.lastRow("FLUX && NORM"); ++row) {
+        EXPECT_NEAR(book.number("FLUX && NORM", row, 2), flux, 1e-6 * flux) << row;
+        EXPECT_NEAR(book.number("FLUX && NORM", row, 3), 0.0, 1e-6 * flux) << row;
+        EXPECT_NEAR(book.number("FLUX && NORM", row, 4), flux, 1e-6 * flux) << row;
+    }
+}
+
+// A transient seepage strip of three steps: one book a step, the model data in the
+// first; or one book of the range whose flux sheet has a row per node and step.
+TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
+    transientSeepageStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const int32_t steps = resultArea.resultStepCatalogue[transientStepList].count;
+    ASSERT_EQ(steps, 3);
+    chooseResults({&ReportOptionsRecord::reportTemperatureOrHead, &ReportOptionsRecord::reportFluxOrVelocity});
+    ReportOptions.reportStepSelection.mode = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    for (int s = 1; s <= steps; ++s) {
+        const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(s) + ").xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        EXPECT_EQ(book.text("TEMP", 2, 0), "Step " + std::to_string(s));
+        EXPECT_EQ(book.sheets.front(), s == 1 ? "INFO" : "TEMP");
+    }
+    // Each step's heads, kept to compare with the range's rows.
+    std::vector<std::vector<double>> heads;
+    for (int s = 0; s < steps; ++s) {
+        ASSERT_TRUE(loadTransientStepResults(s));
+        std::vector<double> h;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) h.push_back(value(modelTables.nodeTable[i]));
+        heads.push_back(h);
+    }
+    multiStepSelection().singleFileForAllSteps = 1;
+    spreadsheetExport().inputData = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead range = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(range.read) << range.error;
+    ASSERT_EQ(range.sheets, (std::vector<std::string>{"TEMP", "FLUX"}));
+    EXPECT_EQ(range.text("TEMP", 3, 1), "Step No.");
+    EXPECT_EQ(range.text("FLUX", 3, 2), "Step No.");
+    int row = 5;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        EXPECT_EQ(range.number("TEMP", row, 0), i + 1);
+        if (steps > 1) EXPECT_TRUE(range.merged("TEMP", row, 0, row + steps - 1, 0));
+        for (int s = 0; s < steps; ++s, ++row) {
+            EXPECT_EQ(range.number("TEMP", row, 1), s + 1);
+            EXPECT_NEAR(range.number("TEMP", row, 2), heads[(size_t)s][(size_t)i], 1e-14 * 4) << i << " " << s;
+        }
+    }
+    // Each element node's flux of every step, not the last step's over and over.
+    const int fluxRows = range.lastRow("FLUX") - 4;
+    EXPECT_EQ(fluxRows, 8 * 4 * steps);
+    for (int s = 0; s < steps; ++s) {
+        ASSERT_TRUE(loadTransientStepResults(s));
+        const std::vector<double> qx = component(resultFluxes, 0);
+        ASSERT_FALSE(qx.empty());
+        EXPECT_EQ(range.number("FLUX", 5 + s, 2), s + 1);
+        EXPECT_NEAR(range.number("FLUX", 5 + s, 3), qx[0], 1e-15 + 1e-14 * std::fabs(qx[0])) << "step " << s;
+    }
+}
+
+// A column of two blocks built in two stages, the upper block and its load added in the
+// second: stage by stage "(0)" with the model data, then "(1)" and "(2)" with each
+// stage's own sheets; one book of the range has none of them and a row a node and stage.
+class StagedColumnWorkbook : public SolvedModel {
+protected:
+    static constexpr double E = 1000.0, P1 = 3.0, P2 = 5.0;
+    std::vector<Node*> grid;
+    Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
+    void TearDown() override {
+        resetExport();
+        SolvedModel::TearDown();
+    }
+    void topLoad(int j, double P, int16_t stage) {
+        LoadSet* corners = load(loadNodalForce, loadDirectionY, -P / 6.0, loadObjectNodes, {at(0, j), at(2, j)});
+        LoadSet* middle = load(loadNodalForce, loadDirectionY, -4.0 * P / 6.0, loadObjectNodes, {at(1, j)});
+        corners->stageIndex = middle->stageIndex = stage;
+    }
+    void buildAndSolve() {
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0);
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+        std::vector<Element*> blocks[2];
+        for (int e = 0; e < 4; ++e) {
+            const int j = 2 * e;
+            blocks[e / 2].push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                               at(0, j + 2), at(0, j + 1)},
+                                              set, 2));
+        }
+        SurfaceMesh* meshes[2] = {surfaceOf(blocks[0]), surfaceOf(blocks[1])};
+        BoundarySet* base = support(3);
+        for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
+            applyStageActivation(0);
+        }
+        for (int16_t stage = 0; stage < 2; ++stage) {
+            Stage* st = stageTables.stageTable[stage];
+            ensureStageSurfaceMeshCapacity(st, stage + 1);
+            for (int k = 0; k <= stage; ++k) st->surfaceMeshes[k] = meshes[k];
+            st->surfaceMeshCount = stage + 1;
+        }
+        topLoad(4, P1, 0);
+        topLoad(8, P2, 1);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    }
+};
+
+TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
+    ASSERT_NO_FATAL_FAILURE(buildAndSolve());
+    chooseResults({&ReportOptionsRecord::reportDisplacements, &ReportOptionsRecord::reportNormalStresses});
+    ReportOptions.reportStepSelection.mode = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead data = readWorkbook(folder + "/model(0).xlsx");
+    ASSERT_TRUE(data.read) << data.error;
+    EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP"}));
+    EXPECT_EQ(data.text("INFO", 3, 8), "Sequential");
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        const WorkbookRead book = readWorkbook(folder + "/model(" + std::to_string(stage + 1) + ").xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        const std::string n = std::to_string(stage);
+        EXPECT_EQ(book.sheets,
+                  (std::vector<std::string>{"STEP_" + n, "BOUND_" + n, "PROP_" + n, "EQNL", "DSP", "NSS"}));
+        EXPECT_EQ(book.text("STEP_" + n, 2, 0), "Step " + std::to_string(stage + 1));
+        EXPECT_EQ(book.number("STEP_" + n, 6, 4), 2 * (stage + 1)) << "the stage's elements";
+        EXPECT_EQ(book.lastRow("PROP_" + n), 4 + 2 * (stage + 1));
+        // One-dimensional compression (nu = 0): the blocks carry the loads above them.
+        const double lower = stage == 0 ? -P1 : -(P1 + P2);
+        EXPECT_NEAR(book.number("NSS", 5, 3), lower, 1e-6 * (P1 + P2));
+        EXPECT_EQ(book.lastRow("NSS"), 4 + 8 * 2 * (stage + 1));
+        if (stage == 1) EXPECT_NEAR(book.number("NSS", 5 + 8 * 3, 3), -P2, 1e-6 * (P1 + P2));
+    }
+    multiStepSelection().singleFileForAllSteps = 1;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead range = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(range.read) << range.error;
+    EXPECT_EQ(range.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "DSP", "NSS"}));
+    // A node of the base is in both stages, one of the top only in the second.
+    EXPECT_EQ(range.number("DSP", 5, 0), 1);
+    EXPECT_TRUE(range.merged("DSP", 5, 0, 6, 0));
+    EXPECT_EQ(range.number("DSP", 5, 1), 1);
+    EXPECT_EQ(range.number("DSP", 6, 1), 2);
+    // The top of the lower block sinks P1 / E in the first stage, (P1 + P2) / E in the second
+    // (a unit high block of unit width, nu = 0; the element library keeps seven decimals):
+    // each stage's own row.
+    const int wanted = at(0, 4)->index + 1;
+    int top = -1;
+    for (int row = 5; row <= range.lastRow("DSP"); ++row)
+        if (range.cell("DSP", row, 0).kind == 'n' && range.number("DSP", row, 0) == wanted) top = row;
+    ASSERT_GT(top, 0);
+    EXPECT_NEAR(range.number("DSP", top, 3), -P1 / E, 1e-6 * (P1 + P2) / E);
+    EXPECT_NEAR(range.number("DSP", top + 1, 3), -(P1 + P2) / E, 1e-6 * (P1 + P2) / E);
+    const int last = range.lastRow("DSP");
+    EXPECT_EQ(range.number("DSP", last, 1), 2) << "the top's last node, second stage only";
+    // The elements of the upper block have rows of the second stage only.
+    EXPECT_EQ(range.lastRow("NSS"), 4 + 8 * 2 * 2 + 8 * 2);
+}
+
+// "Save As Excel File..." in the running program: the kind's "Excel Output Items" with its
+// boxes; Cancel writes nothing, O.K. the workbook of the chosen items.
+struct ExcelDialogSeen {
+    uint16_t number = 0;
+    bool inputData = false, nodes = false, displacements = false, stresses = false;
+    std::string headline;
+};
+ExcelDialogSeen excelSeen;
+int16_t excelAnswer = itemCancel;
+
+void answerExcelItems(WindowRef dialog, uint16_t number) {
+    if (number < lineExcelItemsDialog || number > seepageExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    excelSeen.inputData = isCheckBoxChecked(dialog, 16);
+    excelSeen.nodes = isCheckBoxChecked(dialog, 51);
+    excelSeen.displacements = isCheckBoxChecked(dialog, 18);
+    excelSeen.stresses = isCheckBoxChecked(dialog, 19);
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, itemHeadline, text);
+    excelSeen.headline = text;
+    saveScreenshot(dialog, number == continuumExcelItemsDialog ? "excel-output-items-152" : "excel-output-items");
+    if (excelAnswer == itemOk) {
+        // Only the displacements of the results: the stresses' box is cleared by a click.
+        clickDialogItem(dialog, 19);
+        pumpProgramFor(20);
+    }
+    pressDialogItem(dialog, excelAnswer);
+}
+
+class ExcelExportInView : public UniformStressPatchInView {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetExport();
+        UniformStressPatchInView::TearDown();
+    }
+};
+
+TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerExcelItems);
+    excelSeen = {};
+    excelAnswer = itemCancel;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    EXPECT_EQ(excelSeen.number, continuumExcelItemsDialog);
+    EXPECT_EQ(excelSeen.headline, "Excel Output Items");
+    EXPECT_TRUE(excelSeen.inputData);
+    EXPECT_TRUE(excelSeen.nodes);
+    EXPECT_TRUE(excelSeen.displacements) << "the run stored its displacements";
+    EXPECT_TRUE(excelSeen.stresses);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    excelSeen = {};
+    excelAnswer = itemOk;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, continuumExcelItemsDialog);
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    // The patch's run stores no reactions: their box was greyed.
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "EQNL", "DSP", "PSD"}));
+    // sx 50, sy -10, txy 40: the major direction at atan(1/2) from x, (2, 1)/sqrt(5); the minor across it.
+    EXPECT_EQ(book.text("PSD", 3, 2), "Principal 1");
+    EXPECT_EQ(book.text("PSD", 4, 3), "Uy");
+    EXPECT_TRUE(book.merged("PSD", 3, 2, 3, 3));
+    ASSERT_EQ(book.lastRow("PSD"), 4 + 4 * patch::n * patch::n);
+    for (int row = 5; row <= book.lastRow("PSD"); ++row) {
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 2)), 2 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 3)), 1 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 4)), 1 / std::sqrt(5.0), 1e-6) << row;
+        EXPECT_NEAR(std::fabs(book.number("PSD", row, 5)), 2 / std::sqrt(5.0), 1e-6) << row;
+    }
+    // The patch under uniform stress: u = (sx - nu sy) x / E at y = 0.
+    const double ex = (patch::sx - 0.25 * patch::sy) / 1000.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (n->coordinates[1] != 0.0) continue;
+        EXPECT_NEAR(book.number("DSP", 5 + i, 1), ex * n->coordinates[0], 1e-9) << i;
+    }
+}
+
+}  // namespace
