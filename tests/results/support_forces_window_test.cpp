@@ -618,16 +618,8 @@ protected:
 // In a 3-D model the graph lies in the surface the curve bounds: across the foot, along z,
 // not along the wall's normal y (the plane models' fixed normal would give y here).
 TEST_F(ShellWallReactions, TheGraphAlongTheFootStandsInTheWallsPlane) {
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        resetSolutionState(0);
-        modelFileState.modelModifiedFlag = 1;
-        saveModel();
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // Seen askew, so that z and y draw apart.
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), "(1,1,1)"));
     pumpFor(50);
@@ -725,16 +717,8 @@ protected:
 // highlight is on volumes as the window redraws: it asks first; Cancel draws nothing, OK
 // every node of the brick, whose base carries P.
 TEST_F(VolumeReactions, ASelectedVolumeAsksBeforeDrawingItsNodes) {
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        resetSolutionState(0);
-        modelFileState.modelModifiedFlag = 1;
-        saveModel();
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     drawNodalReactions();
     ASSERT_TRUE(pumpProgramUntil(windowOpen, 3000));
     static std::vector<std::string> questions;
