@@ -10,6 +10,7 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/joint_generation.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/dynamic_motion_window.h"
 #include "platform/product_variants.h"
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/field_symbols.h"
@@ -783,10 +784,11 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind() || isDrainageWindowModel()));
     bool joints = window && activeAttributeWindow == memberJointWindow();
     bool axes = window && activeAttributeWindow == localAxisPanel;
+    bool motions = window && activeAttributeWindow == dynamicMotionWindow();
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes && !motions) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -795,6 +797,7 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     if (fields) drawFieldSymbols();
     if (joints) drawMemberJointOverlay(DisplayFlags[flagCurrentSetOnlyShown] != 0);
     if (axes) drawLocalAxisOverlay();
+    if (motions) drawDynamicMotionMarkers();
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();
