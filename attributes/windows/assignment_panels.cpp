@@ -2,7 +2,6 @@
 // LEAST: the panels arrive with their subsystems.
 #include "attributes/windows/assignment_panels.h"
 
-#include "analysis/options/results_discard.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/dynamic_motion_window.h"
 #include "platform/modeless_dialogs.h"
@@ -45,7 +44,7 @@ bool routeDoubleClickToMotionPanel() {
 
 bool assignPickToMotionPanel() {
     if (!dynamicMotionPanel || activeAttributeWindow != dynamicMotionPanel) return false;
-    if (!confirmDiscardResults(0, "Assigning a dynamic motion set", 0)) return false;
+    if (!confirmAttributeEdit("Assigning a dynamic motion set")) return false;
     applyDynamicMotionSetToSelection();
     return true;
 }

@@ -783,6 +783,7 @@ PickedObjects selectionObjectKind() {
     case highlightLineElements: return PickedObjects::lineElements;
     case highlightPlanarElements: return PickedObjects::planarElements;
     case highlightSolidElements: return PickedObjects::solidElements;
+    case highlightNodes: return PickedObjects::nodes;
     default: return PickedObjects::other;
     }
 }

@@ -2,7 +2,6 @@
 // links of the sets to nodes and curve segments (the solver reads a node's own link).
 #include "attributes/windows/dynamic_motion_window.h"
 
-#include "analysis/drivers/analysis_control.h"
 #include "analysis/options/results_discard.h"
 #include "analysis/solvers/solution_storage.h"
 #include "attributes/records/attribute_set_tables.h"
@@ -11,12 +10,8 @@
 #include "attributes/windows/attribute_menus.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/series_dialogs.h"
-#include "geometry/usage_marks.h"
-#include "graphics/rendering/render_switches.h"
-#include "graphics/rendering/stock_pens.h"
-#include "graphics/views/selection_tools.h"
-#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_tips.h"
@@ -189,6 +184,8 @@ void redrawMarkers() {
     if (currentViewWindow) requestRedraw(viewRedrawModel);
 }
 
+bool picks(PickedObjects kind) { return selectionObjectKind() == kind; }
+
 void redrawAfterLinkChange() {
     redrawMarkers();
 }
@@ -352,7 +349,7 @@ void typeTiming(int16_t item) {
 void showStep() {
     refreshDynamicMotionWindow();
     redrawMarkers();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 void setMotionStepFromField() {
@@ -400,17 +397,17 @@ void togglePerUnitArea() {
 // The objects the selection names and the set each carries.
 template <typename Visit>
 void forEachSelectedNode(Visit visit) {
-    switch (pickState.highlightKind) {
-    case highlightNodes:
+    switch (selectionObjectKind()) {
+    case PickedObjects::nodes:
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->selected) visit(modelTables.nodeTable[i]);
         break;
-    case highlightSurfaceMeshes:
+    case PickedObjects::surfaceMeshes:
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
             if (modelTables.surfaceMeshTable[s]->selected)
                 for (int32_t k = 0; k < modelTables.surfaceMeshTable[s]->nodeCount; ++k) visit(modelTables.surfaceMeshTable[s]->nodes[k]);
         break;
-    case highlightVolumeMeshes:
+    case PickedObjects::volumeMeshes:
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             if (modelTables.volumeMeshTable[v]->selected)
                 for (int32_t k = 0; k < modelTables.volumeMeshTable[v]->nodeCount; ++k) visit(modelTables.volumeMeshTable[v]->nodes[k]);
@@ -435,18 +432,16 @@ WindowRef dynamicMotionWindow() { return motions.window; }
 WindowRef motionStepSpinControl() { return motions.stepSpin; }
 
 int16_t motionValueRowsFor(int16_t kind, int16_t type) {
-    if (type == motionNodalMass || kind == 3) return 1;
-    switch (kind) {
-    case 4: case 5: case 7: case 9: return 3;
-    default: return 2;
-    }
+    if (type == motionNodalMass || kind == elementPlate) return 1;
+    const bool spatial = kind == elementShell || kind == elementSolid || kind == elementTruss3d || kind == elementFrame3d;
+    return spatial ? 3 : 2;
 }
 
 const char* motionRowSymbol(int16_t kind, int16_t type, int16_t row) {
     static const char* const symbols[6][3] = {{"Dx", "Dy", "Dz"}, {"Vx", "Vy", "Vz"}, {"Ax", "Ay", "Az"},
                                               {"Cx", "Cy", "Cz"}, {"W", "W", "W"},    {"Wx", "Wy", "Wz"}};
     if (type < motionDisplacement || type > motionDirectionalMass || row < 0 || row > 2) return "";
-    if (kind == 3) return type >= motionNodalMass ? "W" : symbols[type - 1][2];
+    if (kind == elementPlate) return type >= motionNodalMass ? "W" : symbols[type - 1][2];
     return symbols[type - 1][row];
 }
 
@@ -459,7 +454,7 @@ const char* motionRowTipText(int16_t kind, int16_t type, int16_t row) {
         {"Nodal mass (weight)", "Nodal mass (weight)", "Nodal mass (weight)"},
         {"Nodal mass (weight) in x direction", "Nodal mass (weight) in y direction", "Nodal mass (weight) in z direction"}};
     if (type < motionDisplacement || type > motionDirectionalMass || row < 0 || row > 2) return "";
-    if (kind == 3) return type >= motionNodalMass ? "Nodal mass (weight)" : texts[type - 1][2];
+    if (kind == elementPlate) return type >= motionNodalMass ? "Nodal mass (weight)" : texts[type - 1][2];
     return texts[type - 1][row];
 }
 
@@ -495,14 +490,14 @@ void openDynamicMotionWindow() {
     }
     fillSetNumberCombo(sets().dynamicMotionSetCount, indexOfDynamicMotionSet(current()));
     refreshDynamicMotionWindow();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
     enableAttributeMenuForOpenWindow();
     redrawMarkers();
 }
 
 void closeDynamicMotionWindow(int16_t newCode) {
     // The pick tools run beside the window.
-    if (newCode == commandDynamicMotionWindow || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement && newCode != 13))
+    if (newCode == commandDynamicMotionWindow || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement && newCode != toolSelectRegionBoundary))
         return;
     if (!motions.window) {
         finishCommandExit();
@@ -548,7 +543,7 @@ void selectDynamicMotionSet(int32_t position) {
     makeCurrentAt(position);
     refreshDynamicMotionWindow();
     redrawMarkers();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
     selectionState.undoAvailable = 0;
 }
 
@@ -650,7 +645,7 @@ void applyDynamicMotionSetToSelection() {
     saveDynamicMotionLinks();
     sets().motionSetCountAtAssignment = sets().dynamicMotionSetCount;
     DynamicMotionSet* set = current();
-    if (pickState.highlightKind == highlightCurves) {
+    if (picks(PickedObjects::curves)) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->editMark = 0;
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             if (!modelTables.curveTable[c]->selected) continue;
@@ -686,7 +681,7 @@ void pickUpDynamicMotionSetFromSelection() {
             uniform = false;
         }
     };
-    if (pickState.highlightKind == highlightCurves) {
+    if (picks(PickedObjects::curves)) {
         for (int32_t c = 0; c < modelTables.curveCount && uniform; ++c) {
             Curve* curve = modelTables.curveTable[c];
             if (!curve->selected) continue;
@@ -716,7 +711,7 @@ void pickUpDynamicMotionSetFromSelection() {
 void removeDynamicMotionSetsFromSelection() {
     if (!confirmDiscardResults(0, "Deleting a dynamic motion set", 0)) return;
     saveDynamicMotionLinks();
-    if (pickState.highlightKind == highlightCurves) {
+    if (picks(PickedObjects::curves)) {
         // A node another curve keeps a motion on keeps its set.
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->editMark = 0;
         forEachSegment([](Curve* chain, Curve* segment) {
@@ -738,7 +733,7 @@ void removeDynamicMotionSetsFromSelection() {
     noteAttributeChange();
     redrawAfterLinkChange();
     updateMotionSetUnassignedFlag();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 void deleteCurrentDynamicMotionSet() {
@@ -764,7 +759,7 @@ void deleteCurrentDynamicMotionSet() {
     toolState[wordLastAction] = actionAttributeSetDeleted;
     selectionState.undoAvailable = 1;
     redrawAfterLinkChange();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 void undoDynamicMotionAssignment() {
@@ -790,7 +785,7 @@ void undoDynamicMotionSetRemoval() {
     refreshDynamicMotionWindow();
     noteAttributeChange();
     redrawAfterLinkChange();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
 }
 
 void purgeUnusedDynamicMotionSets() {
@@ -819,26 +814,26 @@ int16_t handleDynamicMotionDoubleClick() {
     int32_t selected = 0;
     DynamicMotionSet* carried = nullptr;
     bool found = false;
-    switch (pickState.highlightKind) {
-    case highlightNodes: {
+    switch (selectionObjectKind()) {
+    case PickedObjects::nodes: {
         Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
         found = node != nullptr;
         carried = node ? node->dynamicMotionSet : nullptr;
         break;
     }
-    case highlightCurves: {
+    case PickedObjects::curves: {
         Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
         found = curve && curve->nodeCount > 0;
         carried = found ? curve->dynamicMotionSet : nullptr;
         break;
     }
-    case highlightSurfaceMeshes: {
+    case PickedObjects::surfaceMeshes: {
         SurfaceMesh* surface = onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
         found = surface != nullptr;
         carried = found && surface->nodeCount > 0 ? surface->nodes[0]->dynamicMotionSet : nullptr;
         break;
     }
-    case highlightVolumeMeshes: {
+    case PickedObjects::volumeMeshes: {
         VolumeMesh* volume = onlySelected(modelTables.volumeMeshTable, modelTables.volumeMeshCount, &selected);
         found = volume != nullptr;
         carried = found && volume->nodeCount > 0 ? volume->nodes[0]->dynamicMotionSet : nullptr;
@@ -856,39 +851,6 @@ int16_t handleDynamicMotionDoubleClick() {
     checkAttributeMenuForActiveWindow(false);
     if (confirmDiscardResults(0, "Assigning a dynamic motion set", 0)) applyDynamicMotionSetToSelection();
     clearPickedObjectsOfHighlightKind();
-    redrawSelectionHighlight();
+    redrawPickHighlight();
     return -1;
-}
-
-// ---------------------------------------------------------------------------
-// Markers
-
-void drawDynamicMotionMarkers() {
-    const DynamicMotionSet* set = current();
-    const bool currentOnly = DisplayFlags[flagCurrentSetOnlyShown] != 0;
-    countNodeUsage(true);
-    auto marker = [&](const Node* node) { drawPointHighlightMarker(node->coordinates); };
-    auto endMarkers = [&](const Curve* s) {
-        for (int k = 0; k < 2; ++k)
-            if (s->endPoints[k]) drawPointHighlightMarker(s->endPoints[k]->coordinates);
-    };
-    if (!currentOnly) {
-        selectPinkPenAndBrush();
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-            const Node* node = modelTables.nodeTable[i];
-            if (node->useCount != 0 && isLive(node->dynamicMotionSet) && node->dynamicMotionSet != set) marker(node);
-        }
-        forEachSegment([&](Curve*, Curve* s) {
-            if (s->nodeCount == 0 && isLive(s->dynamicMotionSet) && s->dynamicMotionSet != set) endMarkers(s);
-        });
-    }
-    if (!set) return;
-    selectPurplePenAndBrush();
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const Node* node = modelTables.nodeTable[i];
-        if (node->useCount != 0 && node->dynamicMotionSet == set) marker(node);
-    }
-    forEachSegment([&](Curve*, Curve* s) {
-        if (s->nodeCount == 0 && s->dynamicMotionSet == set) endMarkers(s);
-    });
 }
