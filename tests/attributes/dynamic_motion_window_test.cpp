@@ -119,4 +119,61 @@ TEST_F(DynamicMotionWindow, CheckClearDeleteAndUndoKeepTheSetsAndTheirLinks) {
     capture("dynamic-motion-markers.png");
 }
 
+// The step field and the state radios: a typed step past either end stops at that end and
+// shows it; "Harmonic" drops the table, keeping the values shown, and shows the harmonic
+// fields; "Transient" again gives one step at 0 of zero values. A value that does not
+// convert changes nothing.
+TEST_F(DynamicMotionWindow, TheStepFieldStopsAtTheEndsAndTheStatesSwapTheTable) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    DynamicMotionSet* set = current();
+    allocateMotionHistory(set, 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        set->times[r] = 0.5 * r;
+        for (int16_t k = 0; k < motionDirectionCount; ++k) set->rows[r * motionDirectionCount + k] = 10.0 * r + k;
+    }
+    set->currentStep = 0;
+    refreshDynamicMotionWindow();
+    auto text = [window](int16_t item) {
+        char buffer[64] = "";
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* typed;
+        int16_t step;
+        const char* shown;
+    } cases[] = {{"2", 1, "2"}, {"7", 2, "3"}, {"0", 0, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The field may show the clamped number before the typed one is seen.
+        typeIntoDialogItem(window, motionStepNumber, c.typed);
+        pumpFor(100);
+        EXPECT_EQ(set->currentStep, c.step);
+        EXPECT_EQ(text(motionStepNumber), c.shown);
+        EXPECT_EQ(set->values[1], 10.0 * c.step + 1);
+        EXPECT_EQ(text(motionStepTime), c.step == 0 ? "0" : c.step == 1 ? "0.5" : "1");
+    }
+    typeIntoDialogItem(window, motionFirstValueRow + 1, "abc");
+    pumpFor(50);
+    EXPECT_EQ(set->values[1], 1.0);
+    EXPECT_EQ(set->rows[1], 1.0);
+
+    press(window, motionHarmonicRadio);
+    EXPECT_EQ(set->motionState, motionHarmonic);
+    EXPECT_EQ(set->stepCount, 0);
+    EXPECT_EQ(set->values[1], 1.0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(window, motionStartTime)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, motionEditSteps)));
+    ASSERT_TRUE(typeIntoDialogItem(window, motionAngularFactor, "12.5"));
+    pumpFor(50);
+    EXPECT_EQ(set->harmonicFrequency, 12.5);
+    press(window, motionTransientRadio);
+    EXPECT_EQ(set->motionState, motionTable);
+    ASSERT_EQ(set->stepCount, 1);
+    EXPECT_EQ(set->times[0], 0.0);
+    EXPECT_EQ(set->values[1], 0.0);
+    EXPECT_EQ(text(motionStepNumber), "1");
+}
+
 }  // namespace
