@@ -8,6 +8,9 @@
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/dynamic_motion_window.h"
+#include "attributes/windows/series_dialogs.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
 #include "model/analysis_kind.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -154,6 +157,18 @@ TEST_F(DynamicMotionWindow, TheStepFieldStopsAtTheEndsAndTheStatesSwapTheTable) 
         EXPECT_EQ(set->values[1], 10.0 * c.step + 1);
         EXPECT_EQ(text(motionStepTime), c.step == 0 ? "0" : c.step == 1 ? "0.5" : "1");
     }
+    // "Edit" opens the set's step table: Cancel there keeps the three steps.
+    static uint16_t opened;
+    opened = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        opened = number;
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    press(window, motionEditSteps);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(opened, motionTimeSeriesDialog);
+    EXPECT_EQ(set->stepCount, 3);
     typeIntoDialogItem(window, motionFirstValueRow + 1, "abc");
     pumpFor(50);
     EXPECT_EQ(set->values[1], 1.0);
