@@ -735,7 +735,7 @@ bool writeDynamicMotionSetSection() {
                 sound = sound && writeShort(n) && writeDoubles(set->times, n) &&
                         writeDoubles(set->rows, n * motionDirectionCount);
             } else if (set->motionState == motionHarmonic) {
-                double parameters[4] = {set->harmonicStart, set->harmonicPhase, set->harmonicFrequency, 0.0};
+                double parameters[4] = {set->harmonicStart, set->harmonicPhase, set->harmonicFrequency, set->harmonicEnd};
                 sound = sound && writeDoubles(parameters, 4);
             }
         } else if (set->motionType == motionDashpot) {
@@ -791,6 +791,7 @@ bool readDynamicMotionSetSection() {
                 set->harmonicStart = parameters[0];
                 set->harmonicPhase = parameters[1];
                 set->harmonicFrequency = parameters[2];
+                set->harmonicEnd = parameters[3];
             }
         } else if (set->motionType == motionDashpot) {
             // The per-area switch came with version 117.

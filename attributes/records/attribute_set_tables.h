@@ -67,6 +67,9 @@ struct AttributeSetTables {
     DynamicMotionSet** dynamicMotionSetTable;
     int16_t dynamicMotionSetCount;
     int32_t dynamicMotionSetCapacity;
+    DynamicMotionSet* currentDynamicMotionSet;      // the set the "Dynamic Motion" window shows
+    DynamicMotionSet* rememberedDynamicMotionSet;   // the current set before a condensing
+    int16_t motionSetCountAtAssignment;             // the live count when the last assignment started
     // The first (boundary), second (initial-condition) and third (water-level) tables.
     FieldConditionTable fieldConditionTables[3];
 };

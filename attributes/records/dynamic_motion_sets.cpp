@@ -181,4 +181,7 @@ void freeDynamicMotionSetTable() {
         static_cast<DynamicMotionSet**>(releaseBlock(attributeSetTables.dynamicMotionSetTable));
     attributeSetTables.dynamicMotionSetCount = 0;
     attributeSetTables.dynamicMotionSetCapacity = 0;
+    attributeSetTables.currentDynamicMotionSet = nullptr;
+    attributeSetTables.rememberedDynamicMotionSet = nullptr;
+    attributeSetTables.motionSetCountAtAssignment = 0;
 }

@@ -20,6 +20,7 @@ struct DynamicMotionSet {
     int16_t motionState;                    // MotionTimeFunction
     double values[motionDirectionCount];    // amplitude, initial value, dashpot or mass per direction
     double harmonicStart;                   // t1
+    double harmonicEnd;                     // the end of the harmonic motion the window shows
     double harmonicPhase;                   // t0
     double harmonicFrequency;               // w, radians per time unit
     int32_t stepCount;

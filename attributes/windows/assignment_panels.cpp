@@ -2,6 +2,8 @@
 // LEAST: the panels arrive with their subsystems.
 #include "attributes/windows/assignment_panels.h"
 
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/dynamic_motion_window.h"
 #include "platform/modeless_dialogs.h"
 
 WindowRef elementPropertyWindow = nullptr;
@@ -32,4 +34,17 @@ CursorRef showPanelBucketCursor() {
     if (panel == fieldConditionPanel) return showBucketCursorForFieldCondition();
     if (panel == localAxisPanel) return showBucketCursorForLocalAxis();
     return nullptr;
+}
+
+bool routeDoubleClickToMotionPanel() {
+    if (!dynamicMotionPanel || activeAttributeWindow != dynamicMotionPanel) return false;
+    handleDynamicMotionDoubleClick();
+    return true;
+}
+
+bool assignPickToMotionPanel() {
+    if (!dynamicMotionPanel || activeAttributeWindow != dynamicMotionPanel) return false;
+    if (!confirmAttributeEdit("Assigning a dynamic motion set")) return false;
+    applyDynamicMotionSetToSelection();
+    return true;
 }

@@ -17,3 +17,8 @@ extern WindowRef localAxisPanel;
 // active panel; otherwise the shape stays and null is returned.
 CursorRef showPanelEyeDropperCursor();
 CursorRef showPanelBucketCursor();
+
+// While the "Dynamic Motion" window is in front: the view's double click after it has
+// picked, and the assignment of a pick (after the results question); false otherwise.
+bool routeDoubleClickToMotionPanel();
+bool assignPickToMotionPanel();

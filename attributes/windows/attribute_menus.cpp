@@ -1,12 +1,11 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (dynamic motions) are not built:
-// their items say so plainly.
 #include "attributes/windows/attribute_menus.h"
 
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/dynamic_motion_window.h"
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/windows/multi_load_view.h"
@@ -22,7 +21,7 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombination = 5, itemInSitu = 7, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombination = 5, itemDynamicMotion = 6, itemInSitu = 7, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -76,6 +75,10 @@ void handleAssignMenu(int16_t position) {
         if (isDynamicStructural()) reportChosenItemNotAvailable(position);
         else openLoadCombinationWindow();
         return;
+    case itemDynamicMotion:
+        if (isDynamicStructural()) openDynamicMotionWindow();
+        else reportChosenItemNotAvailable(position);
+        return;
     case itemInSitu:
         if (analysisSettings.analysisFamily != analysisStructural) {
             reportChosenItemNotAvailable(position);
@@ -99,6 +102,8 @@ void handleAssignMenu(int16_t position) {
         else if (activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel) handleMarkingCommand(position);
         else if (activeAttributeWindow && activeAttributeWindow == fieldWindow && position == 18)
             checkAttributeMenuForActiveWindow(!bucketMode);
+        else if (activeAttributeWindow && activeAttributeWindow == dynamicMotionWindow())
+            handleDynamicMotionMenuCommand(position);
         else if (isLocalAxisWindowActive() && position == 18)
             checkAttributeMenuForActiveWindow(!bucketMode);
         return;
@@ -122,7 +127,6 @@ void handleFlowAssignMenu(int16_t position) {
 void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
-void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
 
 void registerAttributeCommandExits() {
     registerCommandExit(commandPropertyLayerWindow, commandPropertyLayerWindow, closePropertyLayerWindow);

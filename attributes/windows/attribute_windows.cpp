@@ -10,6 +10,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/dynamic_motion_window.h"
 #include "attributes/records/element_faces.h"
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/load_window.h"
@@ -75,6 +76,7 @@ bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow 
 bool fieldWindowActive() { return activeAttributeWindow && activeAttributeWindow == fieldWindow; }
 bool jointWindowActive() { return activeAttributeWindow && activeAttributeWindow == memberJointWindow(); }
 bool axisWindowActive() { return isLocalAxisWindowActive(); }
+bool motionWindowActive() { return activeAttributeWindow && activeAttributeWindow == dynamicMotionWindow(); }
 constexpr int16_t fieldBucketItem = 18, axisBucketItem = 18;
 constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
@@ -91,6 +93,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
     else if (window == fieldWindow) handleFieldConditionCommand(control, notification);
     else if (window && window == memberJointWindow()) handleMemberJointCommand(control, notification);
     else if (window && window == localAxisPanel) handleLocalAxisPanelCommand(control, notification);
+    else if (window && window == dynamicMotionWindow()) handleDynamicMotionCommand(control, notification);
 }
 
 }  // namespace
@@ -136,6 +139,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         closePassingNotice();
         if (loadStepSpin && header->from == loadStepSpin) {
             stepTransientStep(up);
+            return 1;
+        }
+        if (dynamicMotionWindow() && header->from == motionStepSpinControl()) {
+            stepMotionStep(up);
             return 1;
         }
         if (fieldWindow && header->from == fieldStepArrows()) {
@@ -214,6 +221,7 @@ void closeActiveAttributeWindow() {
     else if (window == waterTableWindow) leaveWaterTableMode(commandNone);
     else if (window == memberJointWindow()) closeMemberJointWindow(commandNone);
     else if (window == localAxisPanel) closeLocalAxisWindow(commandNone);
+    else if (window == dynamicMotionWindow()) closeDynamicMotionWindow(commandNone);
     if (stageWindow && toolState[wordCurrentCommand] == commandNone) setRunningCommand(commandStageWindow);
 }
 
@@ -391,6 +399,7 @@ void checkAttributeOfSelection() {
     else if (loadWindowActive()) findLoadSetOnSelection();
     else if (jointWindowActive()) pickUpMemberJointFromSelection();
     else if (axisWindowActive()) pickLocalAxisSetOfSelection();
+    else if (motionWindowActive()) pickUpDynamicMotionSetFromSelection();
     toolState[wordLastAction] = actionAttributeChecked;
 }
 
@@ -401,6 +410,7 @@ void clearAttributeFromSelection() {
     else if (fieldWindowActive()) removeFieldSetFromSelection();
     else if (jointWindowActive()) removeMemberJointsFromSelection();
     else if (axisWindowActive()) removeLocalAxisSetFromSelection();
+    else if (motionWindowActive()) removeDynamicMotionSetsFromSelection();
     else return;
     toolState[wordLastAction] = actionAttributeCleared;
 }
@@ -412,6 +422,7 @@ void condenseAttributeSets() {
     else if (jointWindowActive()) purgeUnusedMemberJoints();
     else if (axisWindowActive()) purgeUnusedLocalAxisSets();
     else if (fieldWindowActive()) purgeUnusedFieldSets();
+    else if (motionWindowActive()) purgeUnusedDynamicMotionSets();
     else return;
     toolState[wordLastAction] = actionAttributeCondensed;
     // Condensed load sets stay parked until the next change, so Undo can restore them.
@@ -444,6 +455,9 @@ bool undoAttributeAction() {
     } else if (axisWindowActive()) {
         if (assignment) undoLocalAxisAssignment();
         else undoLocalAxisDeletion();
+    } else if (motionWindowActive()) {
+        if (assignment) undoDynamicMotionAssignment();
+        else undoDynamicMotionSetRemoval();
     } else {
         return false;
     }
@@ -461,6 +475,7 @@ bool redoAttributeAction() {
         else if (loadWindowActive()) redoLoadAssignment();
         else if (jointWindowActive()) applyMemberJointToSelection();
         else if (axisWindowActive()) assignLocalAxisSetToSelection();
+        else if (motionWindowActive()) applyDynamicMotionSetToSelection();
         else return false;
     } else if (last == actionAttributeCleared) {
         clearAttributeFromSelection();
@@ -470,6 +485,7 @@ bool redoAttributeAction() {
         else if (loadWindowActive()) deleteCurrentLoadSet();
         else if (jointWindowActive()) deleteCurrentMemberJoint();
         else if (axisWindowActive()) deleteCurrentLocalAxisSet();
+        else if (motionWindowActive()) deleteCurrentDynamicMotionSet();
         else return false;
     } else {
         return false;
@@ -515,6 +531,20 @@ bool assignFieldSetToClicked(Record* object, int16_t highlight) {
     return true;
 }
 
+// A bucket click with the motion window: the clicked object alone is the selection.
+template <typename Record>
+bool assignMotionSetToClicked(Record* object, int16_t highlight) {
+    if (!confirmBucket("Assigning a dynamic motion set")) return false;
+    clearAllSelectionFlags();
+    object->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlight;
+    applyDynamicMotionSetToSelection();
+    pickState.highlightKind = kind;
+    object->selected = 0;
+    return true;
+}
+
 // A bucket click is an assignment: Edit > Undo takes it back.
 bool assignmentTaken() {
     toolState[wordLastAction] = actionAttributeAssigned;
@@ -527,6 +557,7 @@ bool assignActiveSetToNode(Node* node) {
     if (!node || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(node, loadObjectNodes);
     if (fieldWindowActive()) return assignFieldSetToClicked(node, highlightNodes);
+    if (motionWindowActive()) return assignMotionSetToClicked(node, highlightNodes);
     if (!boundaryWindowActive()) return true;
     if (!confirmBucket("Assigning a boundary condition")) return false;
     clearNodeFlags();
@@ -543,6 +574,7 @@ bool assignActiveSetToCurve(Curve* curve) {
     if (!curve || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(curve, loadObjectCurves);
     if (fieldWindowActive()) return assignFieldSetToClicked(curve, highlightCurves);
+    if (motionWindowActive()) return assignMotionSetToClicked(curve, highlightCurves);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -573,6 +605,7 @@ bool assignActiveSetToSurface(SurfaceMesh* surface) {
     if (!surface || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(surface, loadObjectSurfaces);
     if (fieldWindowActive()) return assignFieldSetToClicked(surface, highlightSurfaceMeshes);
+    if (motionWindowActive()) return assignMotionSetToClicked(surface, highlightSurfaceMeshes);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -596,6 +629,7 @@ bool assignActiveSetToVolume(VolumeMesh* volume) {
     if (!volume || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(volume, loadObjectVolumes);
     if (fieldWindowActive()) return assignFieldSetToClicked(volume, highlightVolumeMeshes);
+    if (motionWindowActive()) return assignMotionSetToClicked(volume, highlightVolumeMeshes);
     if (!propertyWindowActive()) return true;
     if (!confirmBucket("Assigning an element property")) return false;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
@@ -749,6 +783,7 @@ PickedObjects selectionObjectKind() {
     case highlightLineElements: return PickedObjects::lineElements;
     case highlightPlanarElements: return PickedObjects::planarElements;
     case highlightSolidElements: return PickedObjects::solidElements;
+    case highlightNodes: return PickedObjects::nodes;
     default: return PickedObjects::other;
     }
 }

@@ -166,7 +166,7 @@ bool importInSituTableFile();
 // of object the view's selection holds, its highlight drawn again, every selection or
 // that of the highlight kind cleared; the results-discard question before an action and
 // the question before a set is generated.
-enum class PickedObjects : int16_t { other, curves, surfaceMeshes, volumeMeshes, lineElements, planarElements, solidElements };
+enum class PickedObjects : int16_t { other, curves, surfaceMeshes, volumeMeshes, lineElements, planarElements, solidElements, nodes };
 PickedObjects selectionObjectKind();
 void redrawPickHighlight();
 void clearEverySelection();

@@ -10,6 +10,10 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/joint_generation.h"
 #include "attributes/windows/boundary_window.h"
+#include "attributes/windows/dynamic_motion_window.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "geometry/usage_marks.h"
 #include "platform/product_variants.h"
 #include "attributes/windows/field_condition_window.h"
 #include "attributes/windows/field_symbols.h"
@@ -783,10 +787,11 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind() || isDrainageWindowModel()));
     bool joints = window && activeAttributeWindow == memberJointWindow();
     bool axes = window && activeAttributeWindow == localAxisPanel;
+    bool motions = window && activeAttributeWindow == dynamicMotionWindow();
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes && !motions) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -795,8 +800,52 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     if (fields) drawFieldSymbols();
     if (joints) drawMemberJointOverlay(DisplayFlags[flagCurrentSetOnlyShown] != 0);
     if (axes) drawLocalAxisOverlay();
+    if (motions) drawDynamicMotionMarkers();
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();
     copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+// The nodes that carry a motion set, a small square each: the current set's in purple,
+// the others' in pink unless only the current set is shown; a curve segment without
+// nodes is marked at its two end points.
+void drawDynamicMotionMarkers() {
+    const DynamicMotionSet* set = attributeSetTables.currentDynamicMotionSet;
+    const bool currentOnly = DisplayFlags[flagCurrentSetOnlyShown] != 0;
+    auto live = [](const DynamicMotionSet* s) { return indexOfDynamicMotionSet(s) >= 0; };
+    auto square = [](const double* screen) {
+        const int32_t x = (int32_t)std::lround(screen[0]), y = (int32_t)std::lround(screen[1]);
+        moveToPoint(x - 2, y - 2);
+        lineToPoint(x + 2, y - 2);
+        lineToPoint(x + 2, y + 2);
+        lineToPoint(x - 2, y + 2);
+        lineToPoint(x - 2, y - 2);
+    };
+    auto endSquares = [&](const Curve* s) {
+        for (int k = 0; k < 2; ++k)
+            if (s->endPoints[k]) {
+                double screen[3];
+                projectPointToScreen(s->endPoints[k]->coordinates, screen, 2);
+                square(screen);
+            }
+    };
+    auto each = [&](bool ofCurrent) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (node->useCount == 0 || !live(node->dynamicMotionSet)) continue;
+            if ((node->dynamicMotionSet == set) == ofCurrent) square(node->screenCoordinates);
+        }
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                if (s->nodeCount == 0 && live(s->dynamicMotionSet) && (s->dynamicMotionSet == set) == ofCurrent) endSquares(s);
+    };
+    countNodeUsage(true);
+    if (!currentOnly) {
+        selectPinkPenAndBrush();
+        each(false);
+    }
+    if (!set) return;
+    selectPurplePenAndBrush();
+    each(true);
 }

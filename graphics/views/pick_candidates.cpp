@@ -429,6 +429,7 @@ bool assignPickToActiveWindow() {
         assignLoadSetToSelection();
         return true;
     }
+    if (activeAttributeWindow == dynamicMotionPanel) return assignPickToMotionPanel();
     if (activeAttributeWindow == memberJointWindow()) {
         if (!confirmDiscardResults(0, "Assigning an element connectivity", 0)) return false;
         applyMemberJointToSelection();

@@ -635,6 +635,12 @@ bool pressSelectionTool(int16_t tool) {
         handleBoundaryDoubleClick();
         return taken;
     }
+    if (doubleClick && dynamicMotionPanel && activeAttributeWindow == dynamicMotionPanel &&
+        (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
+        bool taken = pressSelectionToolOnce(tool);
+        routeDoubleClickToMotionPanel();
+        return taken;
+    }
     if (doubleClick && isLocalAxisWindowActive() && tool >= toolSelectNode && tool <= toolSelectVolumeElement) {
         bool taken = pressSelectionToolOnce(tool);
         handleLocalAxisDoubleClick();

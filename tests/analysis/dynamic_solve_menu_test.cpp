@@ -23,6 +23,8 @@
 #include "analysis/solvers/solver_status.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/dynamic_motion_window.h"
+#include "platform/dialog_item_tips.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/windows/load_window.h"
 #include "attributes/records/loads.h"
@@ -58,6 +60,7 @@
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/view_input.h"
+#include "graphics/views/views.h"
 #include "tests/support/x11_windows.h"
 
 #include <algorithm>
@@ -696,6 +699,201 @@ TEST_F(DynamicSolveMenu, AnAcceleratedBaseMovesABarWithItsOwnMassAndRayleighDamp
         EXPECT_NEAR(w - u, exact(t), 0.01 * peak) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("base-under-bar-with-mass-solved-from-menu.png").c_str()));
+}
+
+// The "Dynamic Motion" window of the running program puts a nodal mass or a dashpot on the
+// free end of a bar of stiffness 800 by a click on the node: a mass of 2 gives the first
+// frequency sqrt(k/m)/2 pi; on the bar's own lumped mass of 2 a dashpot of 4 makes the free
+// swing about the static stretch decay by the decrement of xi = c/(2 sqrt(km)) = 0.05.
+namespace {
+Node* nodeNear(double x) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[0] - x) < 1e-9) return modelTables.nodeTable[i];
+    return nullptr;
+}
+Node* clickedNode;
+}  // namespace
+
+class DynamicMotionWindowOnTheBar : public DynamicSolveMenu {
+protected:
+    uint8_t keptAttributeEditing = editPreferences.attributeEditing;
+    void TearDown() override {
+        editPreferences.attributeEditing = keptAttributeEditing;
+        DynamicSolveMenu::TearDown();
+    }
+    // The bar from 0 to 1 held at its base, its tip held across it; no motion set.
+    void buildBar(double density) {
+        useKind(elementTruss2d);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementTruss2d, 800.0, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0;
+        set->parameters.unitWeight[0] = density;
+        Node* base = node(0, 0);
+        Node* tip = node(1, 0);
+        Curve* bar = edge({base, tip});
+        for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+        base->boundarySet = support(3);
+        tip->boundarySet = support(2);
+    }
+    static void press(WindowRef window, int16_t item) {
+        ASSERT_TRUE(clickDialogItem(window, item)) << item;
+        pumpFor(150);
+    }
+    static bool shown(int16_t item) { return isWindowVisible(getDialogItem(dynamicMotionWindow(), item)); }
+    // Assign > Dynamic Motion: the window opens on the current set.
+    static WindowRef openWindow() {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Dynamic Motion"));
+        pumpFor(200);
+        return dynamicMotionWindow();
+    }
+    // A click on the tip with the node tool, then Assign; the view zoomed out first so the
+    // tip stands clear of the window beside it.
+    static void assignToTip(WindowRef window) {
+        selectTool(toolSelectNode);
+        pumpFor(50);
+        for (int notch = 0; notch < 5; ++notch) turnWheelInView(20, 400, -120);
+        pumpFor(100);
+        redrawModelView();
+        clickedNode = nodeNear(1.0);
+        ASSERT_NE(clickedNode, nullptr);
+        clickInView((int32_t)std::lround(clickedNode->screenCoordinates[0]), (int32_t)std::lround(clickedNode->screenCoordinates[1]));
+        ASSERT_TRUE(pumpUntil([] { return clickedNode->selected != 0; }, 3000));
+        press(window, attributeAssign);
+    }
+};
+
+TEST_F(DynamicMotionWindowOnTheBar, ANodalMassClickedOntoTheTipGivesTheBarsFrequency) {
+    buildBar(0.0);
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    dynamicSettings.modeCount = 1;
+    dynamicSettings.massKind = lumpedMass;
+    storeDynamicSettingsInModel();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    editPreferences.attributeEditing = 1;
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    char title[64] = "";
+    getWindowTitle(window, title, sizeof title);
+    EXPECT_STREQ(title, "Dynamic Motion");
+    // An empty table opens M1: a transient displacement of one step at 0, values 0.
+    ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 1);
+    DynamicMotionSet* m1 = attributeSetTables.currentDynamicMotionSet;
+    ASSERT_NE(m1, nullptr);
+    EXPECT_STREQ(m1->name, "M1");
+    EXPECT_EQ(m1->motionType, motionDisplacement);
+    EXPECT_EQ(m1->motionState, motionTable);
+    ASSERT_EQ(m1->stepCount, 1);
+    EXPECT_EQ(m1->times[0], 0.0);
+    EXPECT_EQ(m1->values[0], 0.0);
+    EXPECT_TRUE(shown(motionEditSteps));
+    EXPECT_TRUE(shown(motionFirstValueRow + 1)) << "a plane truss shows x and y";
+    EXPECT_FALSE(shown(motionFirstValueRow + 2));
+    EXPECT_FALSE(shown(motionStartTime));
+
+    // "Nodal Mass": one row, no time controls; 2 typed and clicked onto the tip.
+    ASSERT_TRUE(chooseComboEntryByKeys(window, motionTypeList, "Nodal Mass"));
+    pumpFor(100);
+    EXPECT_EQ(m1->motionType, motionNodalMass);
+    EXPECT_TRUE(shown(motionFirstValueRow));
+    EXPECT_FALSE(shown(motionFirstValueRow + 1));
+    EXPECT_FALSE(shown(motionEditSteps));
+    EXPECT_FALSE(shown(motionTransientRadio));
+    char tip[128] = "";
+    ASSERT_TRUE(getDialogItemTip(window, motionFirstRowLabel, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Nodal mass (weight)");
+    ASSERT_TRUE(typeIntoDialogItem(window, motionFirstValueRow, "2"));
+    pumpFor(50);
+    EXPECT_EQ(m1->values[0], 2.0);
+    ASSERT_NO_FATAL_FAILURE(assignToTip(window));
+    Node* tipNode = nodeNear(1.0);
+    EXPECT_EQ(tipNode->dynamicMotionSet, m1);
+    EXPECT_EQ(nodeNear(0.0)->dynamicMotionSet, nullptr);
+    EXPECT_EQ(m1->unassignedFlag, 0);
+    saveScreenshot(window, "dynamic-motion-nodal-mass");
+
+    // The type of a set a node carries cannot change: Yes makes M2 of the new type.
+    static std::vector<std::string> questions;
+    questions.clear();
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        char text[256] = "";
+        getDialogItemText(dialog, 4, text);
+        questions.push_back(std::to_string(number) + " " + text);
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, 1));
+    });
+    ASSERT_TRUE(chooseComboEntryByKeys(window, motionTypeList, "Nodal Dashpot"));
+    pumpFor(100);
+    acceptRunOptionsAsTheyOpen(true);
+    EXPECT_EQ(questions, std::vector<std::string>{"392 The assigned set of dynamic motion cannot be changed!"});
+    ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 2);
+    DynamicMotionSet* m2 = attributeSetTables.currentDynamicMotionSet;
+    EXPECT_STREQ(m2->name, "M2");
+    EXPECT_EQ(m2->motionType, motionDashpot);
+    EXPECT_EQ(m1->motionType, motionNodalMass);
+    EXPECT_EQ(m1->values[0], 2.0);
+    EXPECT_EQ(tipNode->dynamicMotionSet, m1);
+    EXPECT_TRUE(shown(motionPerUnitArea));
+
+    saveModel();
+    std::vector<std::string> notices;
+    chooseSolve(false, &notices);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(dynamicMotionWindow(), nullptr) << "Solve ends the window's command";
+    double values[2];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path().c_str(), values, 2, &count));
+    ASSERT_GE(count, 1);
+    const double expected = std::sqrt(800.0 / 2.0) / (2 * M_PI);
+    EXPECT_NEAR(std::sqrt(values[0]) / (2 * M_PI), expected, 1e-6 * expected);
+}
+
+TEST_F(DynamicMotionWindowOnTheBar, ADashpotClickedOntoTheTipDampsTheFreeSwingByItsRatio) {
+    const double k = 800.0, m = 2.0, c = 4.0, F = 8.0;
+    buildBar(2.0 * m);
+    applyAtOnce(load(loadNodalForce, loadDirectionX, F, loadObjectNodes, {nodeNear(1.0)}), F);
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = lumpedMass;
+    const double w = std::sqrt(k / m);
+    dynamicSettings.timeStep = 2 * M_PI / w / 400;
+    dynamicSettings.lastStep = 1200;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 1;
+    storeDynamicSettingsInModel();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    editPreferences.attributeEditing = 1;
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, motionTypeList, "Nodal Dashpot"));
+    pumpFor(100);
+    DynamicMotionSet* dashpot = attributeSetTables.currentDynamicMotionSet;
+    EXPECT_EQ(dashpot->motionType, motionDashpot);
+    ASSERT_TRUE(typeIntoDialogItem(window, motionFirstValueRow, "4"));
+    pumpFor(50);
+    EXPECT_EQ(dashpot->values[0], c);
+    ASSERT_NO_FATAL_FAILURE(assignToTip(window));
+    EXPECT_EQ(nodeNear(1.0)->dynamicMotionSet, dashpot);
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    // The swing's peaks above the static stretch, one a period: ln(a1/a2) = 2 pi xi / sqrt(1 - xi^2).
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GT(steps.count, 1000);
+    Node* tip = nodeNear(1.0);
+    std::vector<double> u;
+    for (int32_t n = 0; n < steps.count; ++n) {
+        ASSERT_TRUE(loadResultStep(dynamicStepList, n)) << n;
+        u.push_back(nodeValues(resultNodalValues, tip, 2)[0] - F / k);
+    }
+    std::vector<double> peaks;
+    for (size_t n = 1; n + 1 < u.size(); ++n)
+        if (u[n] > 0 && u[n] >= u[n - 1] && u[n] > u[n + 1]) peaks.push_back(u[n]);
+    ASSERT_GE(peaks.size(), 2u);
+    const double delta = std::log(peaks[0] / peaks[1]);
+    const double xi = delta / std::sqrt(4 * M_PI * M_PI + delta * delta);
+    const double expected = c / (2 * std::sqrt(k * m));
+    EXPECT_NEAR(xi, expected, 0.01 * expected);
 }
 
 TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {

@@ -253,6 +253,46 @@ TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
     }
 }
 
+// The same bar whose end temperature follows a series that steps from 0 to Ts at t0:
+// nothing moves before t0, and after it the bar follows Ts erfc(x / (2 sqrt(alpha (t - t0)))).
+TEST_F(HeatAnalysis, AnEndTemperatureSeriesSteppingToTsStartsTheErrorFunctionAtItsStep) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    const double Ts = 3.0, alpha = 1.0, t0 = 0.02;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, alpha, 1.0), 100, 1, 0.0, 2.0, 0.0, 0.02);
+    FieldConditionSet* end = appendFieldConditionSet(0, heatTemperature, Ts);
+    const double times[2] = {t0, 10.0};
+    const double values[2][2] = {{Ts, 0.0}, {Ts, 0.0}};
+    setFieldConditionSeries(end, 2, times, values);
+    edgeWith(g.side(3), end);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    initialTimeStep = 0.0005;
+    timeIncrementFactor = 1.0;
+    timeStepCount = 241;
+    outputStepInterval = 20;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_GE(list.count, 10);
+    int32_t after = 0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        const double t = list.stepValues[k];
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(selectTransientStep(k));
+        for (double x : {0.02, 0.1, 0.2, 0.4}) {
+            Node* n = g.node((int)std::lround(x / 0.01), 0);
+            if (t < t0 - 1e-9) {
+                EXPECT_NEAR(value(n), 0.0, 1e-12) << "x = " << x;
+            } else if (t > t0 + 0.01) {
+                EXPECT_NEAR(value(n), Ts * std::erfc(x / (2 * std::sqrt(alpha * (t - t0)))), 0.02 * Ts) << "x = " << x;
+                ++after;
+            }
+        }
+    }
+    EXPECT_GE(after, 16);
+    resetFieldConditionSeries();
+}
+
 // The conductivity relation (layer 0, and layer 1 for the specific heat): factor 1 at
 // 0, 3 at 100, so k = k0 (1 + T / 50) between.
 void giveConductivityRelation(PropertySet* set) {

@@ -213,7 +213,7 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    // "Dynamic Motion" is not built yet: it leaves the command and says so.
+    // "Dynamic Motion" outside a dynamic model: it leaves the command and says so.
     EXPECT_EQ(click(menuAssign, 6), (Dispatched{menuAssign, 6}));
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);

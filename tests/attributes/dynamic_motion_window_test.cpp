@@ -1,0 +1,194 @@
+// The "Dynamic Motion" window of the running program on two-surfaces.mtr made dynamic:
+// sets assigned to picked nodes and curves, Check over nodes of two sets, Clear of one of
+// two curves that share a corner, and the deletion of the middle one of three sets with
+// the Undo that puts it and its links back.
+#include <gtest/gtest.h>
+
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/dynamic_motion_window.h"
+#include "attributes/windows/series_dialogs.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "model/analysis_kind.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DynamicMotionWindow : public QuietSolvesInFrame {
+protected:
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        clearAllDynamicMotionAssignments();
+        analysisSettings.dynamic = 0;
+        QuietSolvesInFrame::TearDown();
+    }
+    WindowRef openWindow() {
+        analysisSettings.dynamic = 1;
+        choose("Assign", "Dynamic Motion");
+        return dynamicMotionWindow();
+    }
+    static DynamicMotionSet* current() { return attributeSetTables.currentDynamicMotionSet; }
+    static void assignTo(double x, double y, uint32_t modifiers = 0) {
+        clickAt(x, y, modifiers);
+        pumpFor(100);
+        press(dynamicMotionWindow(), attributeAssign);
+    }
+    static std::vector<std::string> textsOf(const AnsweredMessageBoxes& boxes) {
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(DynamicMotionWindow, CheckClearDeleteAndUndoKeepTheSetsAndTheirLinks) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    DynamicMotionSet* m1 = current();
+    ASSERT_NE(m1, nullptr);
+    EXPECT_STREQ(m1->name, "M1");
+
+    // M1 on the left curve and on the bottom curve: every node of both, the corner once.
+    useTool(toolSelectCurve);
+    assignTo(0.0, 0.5);
+    assignTo(2.5, 0.0);
+    for (double y : {0.0, 1.0, 2.0}) EXPECT_EQ(nodeAt(0, y)->dynamicMotionSet, m1) << y;
+    for (double x : {1.0, 2.0, 3.0, 4.0}) EXPECT_EQ(nodeAt(x, 0)->dynamicMotionSet, m1) << x;
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, nullptr);
+
+    // Clear of the left curve: its nodes lose the set, the corner the bottom curve keeps stays.
+    clickAt(0.0, 0.5);
+    pumpFor(100);
+    choose("Assign", "Clear");
+    EXPECT_EQ(nodeAt(0, 1)->dynamicMotionSet, nullptr);
+    EXPECT_EQ(nodeAt(0, 2)->dynamicMotionSet, nullptr);
+    EXPECT_EQ(nodeAt(0, 0)->dynamicMotionSet, m1);
+    EXPECT_EQ(nodeAt(2, 0)->dynamicMotionSet, m1);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->selected, 0) << i;
+
+    // M2 on node (1, 1), M3 on node (3, 1).
+    useTool(toolSelectNode);
+    press(window, attributeNew);
+    DynamicMotionSet* m2 = current();
+    EXPECT_STREQ(m2->name, "M2");
+    assignTo(1, 1);
+    press(window, attributeNew);
+    DynamicMotionSet* m3 = current();
+    EXPECT_STREQ(m3->name, "M3");
+    assignTo(3, 1);
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, m2);
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m3);
+
+    // Check over a node of M1 and one of M2 says so and keeps M3 current; over M2's node alone
+    // M2 becomes current.
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickAt(1, 1);
+        clickAt(0, 0, simulatedShift);
+        pumpFor(100);
+        choose("Assign", "Check");
+        EXPECT_EQ(textsOf(boxes), std::vector<std::string>{"Dynamic motions of the selected objects are not uniform!"});
+    }
+    EXPECT_EQ(current(), m3);
+    clickAt(1, 1);
+    pumpFor(100);
+    choose("Assign", "Check");
+    EXPECT_EQ(current(), m2);
+
+    // Delete of set 2 of 3: M3 slides into position 2 and is current; M2's node is free.
+    press(window, attributeDelete);
+    ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 2);
+    EXPECT_EQ(current(), m3);
+    EXPECT_EQ(indexOfDynamicMotionSet(m3), 1);
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, nullptr);
+    saveScreenshot(window, "dynamic-motion-after-delete");
+    // Undo brings M2 back at position 2 with its node.
+    choose("Edit", "Undo");
+    ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 3);
+    EXPECT_EQ(indexOfDynamicMotionSet(m1), 0);
+    EXPECT_EQ(indexOfDynamicMotionSet(m2), 1);
+    EXPECT_EQ(indexOfDynamicMotionSet(m3), 2);
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, m2);
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m3);
+    capture("dynamic-motion-markers.png");
+}
+
+// The step field and the state radios: a typed step past either end stops at that end and
+// shows it; "Harmonic" drops the table, keeping the values shown, and shows the harmonic
+// fields; "Transient" again gives one step at 0 of zero values. A value that does not
+// convert changes nothing.
+TEST_F(DynamicMotionWindow, TheStepFieldStopsAtTheEndsAndTheStatesSwapTheTable) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    DynamicMotionSet* set = current();
+    allocateMotionHistory(set, 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        set->times[r] = 0.5 * r;
+        for (int16_t k = 0; k < motionDirectionCount; ++k) set->rows[r * motionDirectionCount + k] = 10.0 * r + k;
+    }
+    set->currentStep = 0;
+    refreshDynamicMotionWindow();
+    auto text = [window](int16_t item) {
+        char buffer[64] = "";
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* typed;
+        int16_t step;
+        const char* shown;
+    } cases[] = {{"2", 1, "2"}, {"7", 2, "3"}, {"0", 0, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The field may show the clamped number before the typed one is seen.
+        typeIntoDialogItem(window, motionStepNumber, c.typed);
+        pumpFor(100);
+        EXPECT_EQ(set->currentStep, c.step);
+        EXPECT_EQ(text(motionStepNumber), c.shown);
+        EXPECT_EQ(set->values[1], 10.0 * c.step + 1);
+        EXPECT_EQ(text(motionStepTime), c.step == 0 ? "0" : c.step == 1 ? "0.5" : "1");
+    }
+    // "Edit" opens the set's step table: Cancel there keeps the three steps.
+    static uint16_t opened;
+    opened = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        opened = number;
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    press(window, motionEditSteps);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(opened, motionTimeSeriesDialog);
+    EXPECT_EQ(set->stepCount, 3);
+    typeIntoDialogItem(window, motionFirstValueRow + 1, "abc");
+    pumpFor(50);
+    EXPECT_EQ(set->values[1], 1.0);
+    EXPECT_EQ(set->rows[1], 1.0);
+
+    press(window, motionHarmonicRadio);
+    EXPECT_EQ(set->motionState, motionHarmonic);
+    EXPECT_EQ(set->stepCount, 0);
+    EXPECT_EQ(set->values[1], 1.0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(window, motionStartTime)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(window, motionEditSteps)));
+    ASSERT_TRUE(typeIntoDialogItem(window, motionAngularFactor, "12.5"));
+    pumpFor(50);
+    EXPECT_EQ(set->harmonicFrequency, 12.5);
+    press(window, motionTransientRadio);
+    EXPECT_EQ(set->motionState, motionTable);
+    ASSERT_EQ(set->stepCount, 1);
+    EXPECT_EQ(set->times[0], 0.0);
+    EXPECT_EQ(set->values[1], 0.0);
+    EXPECT_EQ(text(motionStepNumber), "1");
+}
+
+}  // namespace
