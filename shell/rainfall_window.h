@@ -4,11 +4,13 @@
 // kept in the model's rainfall record, one copy per stage in staged models.
 //
 // The record's values: [0] and [1] two factors of the analysis side, [2] to [4] the
-// direction vector Vx, Vy, Vz.
+// direction vector Vx, Vy, Vz. While the window is open an arrow at every node of the
+// listed objects shows the record over the view.
 #pragma once
 
 #include <cstdint>
 
+#include "attributes/windows/rainfall_overlay.h"
 #include "platform/window_system.h"
 
 enum RainfallControl : int16_t {
@@ -16,11 +18,6 @@ enum RainfallControl : int16_t {
     rainfallVz = 7
 };
 
-struct RainfallWindowState {
-    WindowRef window;                   // null while closed
-    uint8_t filling;                    // the program is writing the edits
-};
-RainfallWindowState& rainfallWindowState();
 
 // Opens the window, or raises it when open.
 void startRainfallTool();
@@ -29,3 +26,6 @@ void updateRainfallButtons();
 // Closes the window unless the new command keeps it (its own, the stage window's and the
 // curve and surface-mesh pickers).
 void leaveRainfallWindow(int16_t newCode);
+// Assign > "Suction" of transient seepage models: the initial seepage condition's editor
+// (pore pressure or water content against depth).
+void editSuctionData();

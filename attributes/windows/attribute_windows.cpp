@@ -76,7 +76,7 @@ bool fieldWindowActive() { return activeAttributeWindow && activeAttributeWindow
 bool jointWindowActive() { return activeAttributeWindow && activeAttributeWindow == memberJointWindow(); }
 bool axisWindowActive() { return isLocalAxisWindowActive(); }
 constexpr int16_t fieldBucketItem = 18, axisBucketItem = 18;
-constexpr int16_t itemLoad = 4, loadBucketItem = 18;
+constexpr int16_t itemLoad = 4, itemInSituOrSuction = 7, loadBucketItem = 18;
 
 // The close box and Escape end the window's command; the stage window beside it stays.
 void leaveAttributeWindow() {
@@ -290,6 +290,7 @@ void relabelAttributeMenuItems() {
         setMenuItemText(menu, itemProperty, "&Element Property (Structure)");
         setMenuItemText(menu, itemBoundary, "&Boundary Condition (Structure)");
         setMenuItemText(menu, itemFieldInitial, structuralWaterItemCaption());
+        setMenuItemText(menu, itemInSituOrSuction, "&In-situ Stress");
         for (int16_t item : {2, 3, 4, 5, 6, 7, 8, 9}) enableMenuItemAt(menu, item);
         // Seepage-coupled runs take their pore pressures from the seepage pass; the
         // standard edition's stress models take a water table only as geotechnical ones.
@@ -309,6 +310,9 @@ void relabelAttributeMenuItems() {
         if (!heat && isDistributorVariant()) {
             setMenuItemText(menu, itemLoad, "Rainfall");
             enableMenuItemAt(menu, itemLoad);
+            // The initial suction of a transient run.
+            setMenuItemText(menu, itemInSituOrSuction, "Suction");
+            if (isTransientFieldAnalysis()) enableMenuItemAt(menu, itemInSituOrSuction);
         }
     }
 }

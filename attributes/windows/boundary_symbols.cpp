@@ -18,6 +18,8 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/triad_panel.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/windows/rainfall_overlay.h"
 #include "attributes/windows/water_table_overlay.h"
 #include "graphics/views/picking.h"
 #include "graphics/rendering/render_switches.h"
@@ -786,7 +788,8 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes) return;
+    bool rainfall = isRainfallOverlayShown();
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes && !rainfall) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -798,5 +801,6 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();
+    if (rainfall) drawRainfallOverlay(liveRainfall);
     copyDcToMainViewWindow(ViewCanvas.dc);
 }
