@@ -27,7 +27,7 @@
 
 namespace {
 
-RainfallWindowState& windowState = rainfallWindowState();
+RainfallWindowState windowState{nullptr, 0};
 
 intptr_t rainfallWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
@@ -171,6 +171,8 @@ intptr_t rainfallWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
 }
 
 }  // namespace
+
+RainfallWindowState& rainfallWindowState() { return windowState; }
 
 void updateRainfallButtons() {
     WindowRef w = windowState.window;

@@ -10,8 +10,13 @@
 
 #include <cstdint>
 
-#include "attributes/windows/rainfall_overlay.h"
 #include "platform/window_system.h"
+
+struct RainfallWindowState {
+    WindowRef window;                   // null while closed
+    uint8_t filling;                    // the program is writing the edits
+};
+RainfallWindowState& rainfallWindowState();
 
 enum RainfallControl : int16_t {
     rainfallNew = 1, rainfallDelete = 2, rainfallAssign = 3, rainfallIntensityButton = 4, rainfallVx = 5, rainfallVy = 6,

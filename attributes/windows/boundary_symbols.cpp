@@ -18,8 +18,6 @@
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/triad_panel.h"
-#include "analysis/drivers/seepage_slope.h"
-#include "attributes/windows/rainfall_overlay.h"
 #include "attributes/windows/water_table_overlay.h"
 #include "graphics/views/picking.h"
 #include "graphics/rendering/render_switches.h"
@@ -788,8 +786,7 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    bool rainfall = isRainfallOverlayShown();
-    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes && !rainfall) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable && !joints && !axes) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -801,6 +798,5 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fie
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();
-    if (rainfall) drawRainfallOverlay(liveRainfall);
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

@@ -12,6 +12,7 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/series_dialogs.h"
 #include "attributes/windows/soil_function_editor.h"
+#include "graphics/rendering/rainfall_overlay.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "shell/rainfall_window.h"

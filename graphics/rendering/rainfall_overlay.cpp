@@ -1,4 +1,4 @@
-#include "attributes/windows/rainfall_overlay.h"
+#include "graphics/rendering/rainfall_overlay.h"
 
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/seepage_slope.h"
@@ -8,12 +8,14 @@
 #include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/drawing_targets.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <cmath>
 
 namespace {
-
-RainfallWindowState windowState{nullptr, 0};
 
 void arrowAt(const Node* node, const double down[3]) {
     int32_t w[2];
@@ -22,10 +24,6 @@ void arrowAt(const Node* node, const double down[3]) {
 }
 
 }  // namespace
-
-RainfallWindowState& rainfallWindowState() { return windowState; }
-
-bool isRainfallOverlayShown() { return windowState.window && activeAttributeWindow == windowState.window; }
 
 void rainfallArrowDirection(const RainfallDefinition& record, double direction[3]) {
     double length = 0;
@@ -48,4 +46,12 @@ void drawRainfallOverlay(const RainfallDefinition& record) {
         for (int32_t k = 0; mesh && mesh->nodes && k < mesh->nodeCount; ++k) arrowAt(mesh->nodes[k], down);
     }
     selectForegroundPenAndBrush();
+}
+
+void drawRainfallWindowOverlay() {
+    if (!currentViewWindow || !activeAttributeWindow || toolState[wordCurrentCommand] != commandRainfallMode) return;
+    if (!liveRainfall.defined) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    drawRainfallOverlay(liveRainfall);
+    copyDcToMainViewWindow(ViewCanvas.dc);
 }
