@@ -218,6 +218,20 @@ void startRainfallTool() {
     requestRedraw(viewRedrawModel);
 }
 
+void reloadRainfallWindowForStage() {
+    if (!windowState.window || !analysisSettings.staged) return;
+    // The stage code has loaded the stage's copy when rainfall is on; a copy kept without
+    // it is taken here.
+    int32_t at = editedStage();
+    if (!waterTable.waterTableData.rainfallOn && waterTable.waterTableData.rainfalls &&
+        at < waterTable.waterTableData.rainfallCount)
+        copyRainfallDefinition(liveRainfall, waterTable.waterTableData.rainfalls[at]);
+    giveDefaultDirection(liveRainfall);
+    fillDirection();
+    updateRainfallButtons();
+    requestRedraw(viewRedrawModel);
+}
+
 void leaveRainfallWindow(int16_t newCode) {
     if (windowState.window && (newCode == commandRainfallMode || newCode == commandStageWindow ||
                                newCode == toolSelectCurve || newCode == toolSelectSurfaceMesh))

@@ -28,6 +28,8 @@ enum RainfallControl : int16_t {
 void startRainfallTool();
 void handleRainfallCommand(int16_t item);
 void updateRainfallButtons();
+// A stage chosen while the window is open: the window shows that stage's copy.
+void reloadRainfallWindowForStage();
 // Closes the window unless the new command keeps it (its own, the stage window's and the
 // curve and surface-mesh pickers).
 void leaveRainfallWindow(int16_t newCode);

@@ -202,7 +202,18 @@ WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowPr
     return dialog;
 }
 
-void refreshAttributeWindowsForStage() { reloadWaterTableWindowForStage(); }
+namespace {
+struct StageReloads {
+    void (*upper)() = nullptr;
+} stageReloads;
+}  // namespace
+
+void registerStageWindowReload(void (*reload)()) { stageReloads.upper = reload; }
+
+void refreshAttributeWindowsForStage() {
+    reloadWaterTableWindowForStage();
+    if (stageReloads.upper) stageReloads.upper();
+}
 
 void closeActiveAttributeWindow() {
     WindowRef window = activeAttributeWindow;

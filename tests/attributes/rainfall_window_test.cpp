@@ -20,6 +20,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -344,6 +345,54 @@ TEST_F(RainfallWindow, SuctionOpensTheInitialSeepageConditionOfTransientRuns) {
     analysisSettings.transient = 0;
     resolveAnalysisKind();
     relabelAttributeMenuItems();
+}
+
+// A stage chosen from the Sequential Stage list while the window is open shows that
+// stage's rainfall: its direction and whether it lists curves. Rain assigned in stage 2
+// falls in stages 2 and 3, not in stage 1.
+TEST_F(RainfallWindow, AStageChosenWhileTheWindowIsOpenShowsThatStagesRainfall) {
+    Curve* top = layCurve({nodeAt(0, 2), nodeAt(2, 2)});
+    analysisSettings.staged = 1;
+    while (stageTables.stageCount < 3) ASSERT_TRUE(createStage());
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    auto chooseStage = [](int32_t index) {
+        char name[96] = {};
+        getControlString(getDialogItem(stageWindow, 4), index, name, sizeof name);
+        chooseListEntry(stageWindow, 4, name);
+        static int32_t wanted;
+        wanted = index;
+        pumpUntil([] { return stageTables.currentStageIndex == wanted; }, 3000);
+        ASSERT_EQ(stageTables.currentStageIndex, index);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseStage(1));
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_TRUE(typeIntoDialogItem(window(), rainfallVx, "0.5"));
+    pumpFor(100);
+    pickOnly({top});
+    press(rainfallAssign);
+    pickOnly({});
+    ASSERT_EQ(waterTable.waterTableData.rainfallCount, 3);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window(), rainfallDelete)));
+
+    ASSERT_NO_FATAL_FAILURE(chooseStage(0));
+    ASSERT_NE(window(), nullptr) << "a stage chosen keeps the window";
+    EXPECT_EQ(text(rainfallVx), "0");
+    EXPECT_EQ(text(rainfallVy), "-1");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window(), rainfallDelete)));
+    EXPECT_EQ(liveRainfall.curveCount, 0);
+
+    ASSERT_NO_FATAL_FAILURE(chooseStage(2));
+    EXPECT_EQ(text(rainfallVx), "0.5");
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window(), rainfallDelete)));
+    ASSERT_EQ(liveRainfall.curveCount, 1);
+    EXPECT_EQ(liveRainfall.curves[0], top);
+    saveScreenshot(mainFrameWindow, "rainfall-stage-switch");
+    leaveCurrentCommand(commandNone);
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    resetStageTable();
 }
 
 }  // namespace
