@@ -46,6 +46,7 @@
 #include "teaching/system_equations.h"
 #include "teaching/teaching_menus.h"
 #include "shell/slip_circle_window.h"
+#include "attributes/windows/attribute_windows.h"
 #include "shell/rainfall_window.h"
 
 #include <initializer_list>
@@ -509,5 +510,6 @@ void registerAnalysisCommandExits() {
     registerCommandExit(flowPathCommand, flowPathCommand, closeSeepageFlowPathWindow);
     registerCommandExit(dischargeCommand, dischargeCommand, closeFlowDischargeWindow);
     registerCommandExit(commandRainfallMode, commandRainfallMode, leaveRainfallMode);
+    registerStageWindowReload(reloadRainfallWindowForStage);
     registerProjectCommandExit();
 }

@@ -505,8 +505,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuDivide: handleDivideMenu(position); break;
     case menuMesh: handleMeshMenu(position); break;
     case menuAssign:
-        // The distributor edition's seepage models take rainfall on item 4.
+        // The distributor edition's seepage models take rainfall on item 4 and the initial
+        // suction on item 7.
         if (position == 4 && isDistributorVariant() && analysisSettings.analysisFamily == analysisSeepage) startRainfallTool();
+        else if (position == 7 && isDistributorVariant() && analysisSettings.analysisFamily == analysisSeepage) editSuctionData();
         else handleAssignMenu(position);
         break;
     case menuFlowAssign: handleFlowAssignMenu(position); break;

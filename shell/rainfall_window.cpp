@@ -2,13 +2,14 @@
 // volume models) into the rainfall record, Delete takes them all off, the edits set the
 // direction vector. In a staged model Assign and Delete write the copies of the current
 // stage and every stage after it.
-// LEAST: the intensity curve's editor and the rainfall arrows over the view are not built.
 #include "shell/rainfall_window.h"
 
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/drivers/seepage_slope.h"
 #include "analysis/options/results_discard.h"
 #include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/series_dialogs.h"
+#include "attributes/windows/soil_function_editor.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -20,6 +21,7 @@
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <cstdio>
 
@@ -120,6 +122,7 @@ void assignRainfall() {
     r.defined = 1;
     waterTable.waterTableData.rainfallOn = 1;
     storeFromCurrentStage();
+    requestRedraw(viewRedrawModel);
 }
 
 void deleteRainfall() {
@@ -134,6 +137,7 @@ void deleteRainfall() {
         r.pairCount = 0;
     }
     storeFromCurrentStage();
+    requestRedraw(viewRedrawModel);
 }
 
 void readDirection(int16_t item) {
@@ -142,6 +146,7 @@ void readDirection(int16_t item) {
     if (!getDialogItemText(windowState.window, item, text) || !parseRealField(text, &value)) return;
     if (!confirmDiscardResults(0, "Editing rainfall direction", 0)) return;
     record().values[2 + (item - rainfallVx)] = value;
+    requestRedraw(viewRedrawModel);
 }
 
 intptr_t rainfallWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -181,7 +186,7 @@ void handleRainfallCommand(int16_t item) {
     switch (item) {
     case rainfallAssign: assignRainfall(); break;
     case rainfallDelete: deleteRainfall(); break;
-    case rainfallIntensityButton: showNotice("The rainfall intensity curve cannot be edited yet."); break;
+    case rainfallIntensityButton: editRainfallIntensitySeries(&record().pairs, &record().pairCount); break;
     case rainfallVx: case rainfallVy: case rainfallVz: readDirection(item); break;
     default: break;
     }
@@ -210,6 +215,21 @@ void startRainfallTool() {
     if (analysisSettings.analysisDimension != 3) disableDialogItem(dialog, rainfallVz);
     updateRainfallButtons();
     selectTool(onSurfaces() ? toolSelectSurfaceMesh : toolSelectCurve);
+    requestRedraw(viewRedrawModel);
+}
+
+void reloadRainfallWindowForStage() {
+    if (!windowState.window || !analysisSettings.staged) return;
+    // The stage code has loaded the stage's copy when rainfall is on; a copy kept without
+    // it is taken here.
+    int32_t at = editedStage();
+    if (!waterTable.waterTableData.rainfallOn && waterTable.waterTableData.rainfalls &&
+        at < waterTable.waterTableData.rainfallCount)
+        copyRainfallDefinition(liveRainfall, waterTable.waterTableData.rainfalls[at]);
+    giveDefaultDirection(liveRainfall);
+    fillDirection();
+    updateRainfallButtons();
+    requestRedraw(viewRedrawModel);
 }
 
 void leaveRainfallWindow(int16_t newCode) {
@@ -218,4 +238,11 @@ void leaveRainfallWindow(int16_t newCode) {
         return;
     if (windowState.window) closeAttributeWindow(windowState.window, commandRainfallMode);
     else finishCommandExit();
+}
+
+void editSuctionData() {
+    if (!confirmDiscardResults(0, "Editing seepage data", 0)) return;
+    leaveCurrentCommand(commandNone);
+    // The editor marks the condition as set on O.K.; Cancel leaves it as it was.
+    if (openSoilFunctionEditor(soilInitialSeepageCondition, nullptr)) noteAttributeChange();
 }

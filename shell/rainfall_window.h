@@ -4,17 +4,13 @@
 // kept in the model's rainfall record, one copy per stage in staged models.
 //
 // The record's values: [0] and [1] two factors of the analysis side, [2] to [4] the
-// direction vector Vx, Vy, Vz.
+// direction vector Vx, Vy, Vz. While the window is open an arrow at every node of the
+// listed objects shows the record over the view.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window_system.h"
-
-enum RainfallControl : int16_t {
-    rainfallNew = 1, rainfallDelete = 2, rainfallAssign = 3, rainfallIntensityButton = 4, rainfallVx = 5, rainfallVy = 6,
-    rainfallVz = 7
-};
 
 struct RainfallWindowState {
     WindowRef window;                   // null while closed
@@ -22,10 +18,21 @@ struct RainfallWindowState {
 };
 RainfallWindowState& rainfallWindowState();
 
+enum RainfallControl : int16_t {
+    rainfallNew = 1, rainfallDelete = 2, rainfallAssign = 3, rainfallIntensityButton = 4, rainfallVx = 5, rainfallVy = 6,
+    rainfallVz = 7
+};
+
+
 // Opens the window, or raises it when open.
 void startRainfallTool();
 void handleRainfallCommand(int16_t item);
 void updateRainfallButtons();
+// A stage chosen while the window is open: the window shows that stage's copy.
+void reloadRainfallWindowForStage();
 // Closes the window unless the new command keeps it (its own, the stage window's and the
 // curve and surface-mesh pickers).
 void leaveRainfallWindow(int16_t newCode);
+// Assign > "Suction" of transient seepage models: the initial seepage condition's editor
+// (pore pressure or water content against depth).
+void editSuctionData();

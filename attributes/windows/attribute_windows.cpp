@@ -78,7 +78,7 @@ bool jointWindowActive() { return activeAttributeWindow && activeAttributeWindow
 bool axisWindowActive() { return isLocalAxisWindowActive(); }
 bool motionWindowActive() { return activeAttributeWindow && activeAttributeWindow == dynamicMotionWindow(); }
 constexpr int16_t fieldBucketItem = 18, axisBucketItem = 18;
-constexpr int16_t itemLoad = 4, loadBucketItem = 18;
+constexpr int16_t itemLoad = 4, itemInSituOrSuction = 7, loadBucketItem = 18;
 
 // The close box and Escape end the window's command; the stage window beside it stays.
 void leaveAttributeWindow() {
@@ -209,7 +209,18 @@ WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowPr
     return dialog;
 }
 
-void refreshAttributeWindowsForStage() { reloadWaterTableWindowForStage(); }
+namespace {
+struct StageReloads {
+    void (*upper)() = nullptr;
+} stageReloads;
+}  // namespace
+
+void registerStageWindowReload(void (*reload)()) { stageReloads.upper = reload; }
+
+void refreshAttributeWindowsForStage() {
+    reloadWaterTableWindowForStage();
+    if (stageReloads.upper) stageReloads.upper();
+}
 
 void closeActiveAttributeWindow() {
     WindowRef window = activeAttributeWindow;
@@ -298,6 +309,7 @@ void relabelAttributeMenuItems() {
         setMenuItemText(menu, itemProperty, "&Element Property (Structure)");
         setMenuItemText(menu, itemBoundary, "&Boundary Condition (Structure)");
         setMenuItemText(menu, itemFieldInitial, structuralWaterItemCaption());
+        setMenuItemText(menu, itemInSituOrSuction, "&In-situ Stress");
         for (int16_t item : {2, 3, 4, 5, 6, 7, 8, 9}) enableMenuItemAt(menu, item);
         // Seepage-coupled runs take their pore pressures from the seepage pass; the
         // standard edition's stress models take a water table only as geotechnical ones.
@@ -317,6 +329,9 @@ void relabelAttributeMenuItems() {
         if (!heat && isDistributorVariant()) {
             setMenuItemText(menu, itemLoad, "Rainfall");
             enableMenuItemAt(menu, itemLoad);
+            // The initial suction of a transient run.
+            setMenuItemText(menu, itemInSituOrSuction, "Suction");
+            if (isTransientFieldAnalysis()) enableMenuItemAt(menu, itemInSituOrSuction);
         }
     }
 }

@@ -76,6 +76,8 @@ WindowRef attachAttributeSpin(WindowRef dialog, int16_t editItem);
 void closeActiveAttributeWindow();
 // After a switch of the current stage: an open window that keeps a copy per stage shows the new stage's.
 void refreshAttributeWindowsForStage();
+// A window of a layer above that shows a stage's copy registers its reload here.
+void registerStageWindowReload(void (*reload)());
 
 // Assign menu upkeep.
 void enableAttributeMenuForOpenWindow();

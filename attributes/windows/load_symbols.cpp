@@ -775,6 +775,11 @@ void drawLoadSet(LoadSet* set) {
 
 }  // namespace
 
+void drawUnitLoadArrowAtPoint(const double direction[3], PixelPoint point) {
+    PixelPoint tail;
+    drawLoadArrowAtPoint(nullptr, 1.0, direction, point, &tail, true, true);
+}
+
 double computeDistributedArrowScale(const LoadSet* set) {
     if (!limitArrowSize) return 1.0;
     double m = std::fmax(std::fabs(set->values[0]), std::fabs(set->values[1]));

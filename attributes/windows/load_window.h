@@ -161,5 +161,8 @@ bool computeLoadArrowOnScreen(const LoadSet* set, double ratio, PixelPoint* head
 // Pixels between the pointer and that arrow; -1 when far outside it.
 int32_t measurePointerToLoadArrow(const LoadSet* set, double ratio, PixelPoint pointer);
 void drawMomentLoadSymbol(const LoadSet* set, double value, int16_t axis, PixelPoint* centre, PixelPoint* end);
+// A unit arrow of no load set (15 pixels) with its head at the point, along the model
+// direction; the rainfall draws these.
+void drawUnitLoadArrowAtPoint(const double direction[3], PixelPoint point);
 // Arrow head length in pixels.
 extern int16_t arrowHeadSize;

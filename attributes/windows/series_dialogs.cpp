@@ -50,6 +50,8 @@ int16_t seriesMotionType = motionDisplacement;
 // Set while the motion or the damping table runs.
 DynamicMotionSet* seriesMotionSet = nullptr;
 bool seriesOfDamping = false;
+// Set while the rainfall intensity table runs.
+bool seriesOfRainfall = false;
 // Buffer column 1 + k holds the set's value valueOrder[k]: the columns follow the
 // window's value fields, the values no field shows come behind them.
 int16_t valueOrder[4] = {0, 1, 2, 3};
@@ -484,6 +486,10 @@ bool ensureDynamicLoadStepCapacity(int32_t rows) {
 void initSeriesDialog() {
     if (!seriesDialog) return;
     setItemHeadlineFont(seriesDialog, itemHeadline);
+    if (seriesOfRainfall) {
+        setWindowTitle(seriesDialog, "Rainfall Intensity Data");
+        setDialogItemText(seriesDialog, itemHeadline, "Rainfall Intensity Data");
+    }
     if (seriesFieldSet && !isDistributorVariant()) {
         int16_t family = analysisSettings.analysisFamily;
         if (family == analysisHeat) setDialogItemText(seriesDialog, itemHeadline, "Heat Boundary Time Series");
@@ -493,7 +499,7 @@ void initSeriesDialog() {
     {
         Quiet quiet;
         clearListView(table);
-        addListViewColumn(table, seriesOfDamping ? "Point" : "Step", 40);
+        addListViewColumn(table, seriesOfDamping ? "Point" : seriesOfRainfall ? "No." : "Step", 40);
         addListViewColumn(table, seriesOfDamping ? "Frequency" : "Time", 60);
         for (int32_t c = 2; c <= seriesEditState.columnCount; ++c) addListViewColumn(table, seriesColumnTitles[c - 2], 60);
     }
@@ -892,5 +898,41 @@ bool editModalDampingSeries(double** table, int32_t* rows) {
     *table = allocateArray<double>(2 * n);
     for (int32_t r = 0; r < n; ++r) (*table)[2 * r] = seriesRows[r][0], (*table)[2 * r + 1] = seriesRows[r][1];
     *rows = n;
+    return true;
+}
+
+bool editRainfallIntensitySeries(double (**pairs)[2], int32_t* count) {
+    const int16_t valueCountAtEntry = seriesValueCount;
+    const int32_t held = *pairs && *count > 0 ? *count : 0;
+    seriesValueCount = 1;
+    seriesEditState.columnCount = 2;
+    // A curve without pairs opens with one row to type into.
+    seriesEditState.rowCount = (int16_t)(held > 0 ? held : 1);
+    if (!ensureDynamicLoadStepCapacity(seriesEditState.rowCount)) {
+        seriesValueCount = valueCountAtEntry;
+        return false;
+    }
+    for (int32_t r = 0; r < seriesEditState.rowCount; ++r) {
+        std::memset(seriesRows[r], 0, sizeof seriesRows[r]);
+        if (r < held) seriesRows[r][0] = (*pairs)[r][0], seriesRows[r][1] = (*pairs)[r][1];
+    }
+    seriesEditState.currentRow = 0;
+    for (const char*& title : seriesColumnTitles) title = " ";
+    seriesColumnTitles[0] = "Intensity";
+    seriesColumnTitles[1] = "";
+    seriesOfRainfall = true;
+    intptr_t result = runModalDialog(fieldTimeSeriesDialog, programFrameWindow(), nullptr);
+    seriesOfRainfall = false;
+    seriesDialog = nullptr;
+    seriesValueCount = valueCountAtEntry;
+    if (result != 1) return false;
+    const int32_t n = seriesEditState.rowCount;
+    if (n > 0 && n != held) {
+        double(*grown)[2] = static_cast<double(*)[2]>(allocateZeroedBlock(n, (int32_t)sizeof(double[2])));
+        freeBlock(*pairs);
+        *pairs = grown;
+        *count = n;
+    }
+    for (int32_t r = 0; r < n && r < *count; ++r) (*pairs)[r][0] = seriesRows[r][0], (*pairs)[r][1] = seriesRows[r][1];
     return true;
 }

@@ -81,6 +81,10 @@ bool editMotionSeries(DynamicMotionSet* set);
 // Runs the "Modal Damping Ratio" table on rows of (frequency, ratio) pairs; on O.K.
 // *table (owned, replaced) and *rows hold the edited rows, at least one.
 bool editModalDampingSeries(double** table, int32_t* rows);
+// Runs the "Rainfall Intensity Data" table on (time, intensity) pairs; on O.K. a table of
+// another positive row count gives *pairs (owned, replaced) that many, and every row's
+// values go into its pair. An emptied table leaves the pairs as they were. True on O.K.
+bool editRainfallIntensitySeries(double (**pairs)[2], int32_t* count);
 // The value columns a field set's series shows: two for heat convection (coefficient and
 // ambient temperature), one otherwise.
 int16_t getFieldSeriesColumnCode(const FieldConditionSet* set);

@@ -14,6 +14,7 @@
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/gl_frame.h"
 #include "graphics/rendering/line_element_symbols.h"
+#include "graphics/rendering/rainfall_overlay.h"
 #include "graphics/views/orientation_cube.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -46,6 +47,7 @@ int32_t nextCursorTipSerial() {
 void drawActiveToolOverlays() {
     drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0,
                                 viewSwitches[viewSwitchFieldBoundary] != 0);
+    drawRainfallWindowOverlay();
     redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();
