@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -35,7 +36,10 @@ struct NodeScratch {
 
 struct MesherState {
     AdvancingFrontRun run;
-    std::unordered_map<const Node*, NodeScratch> scratch;
+    // By node table position: a hash lookup per node visit was a quarter of a run. A
+    // deque keeps the references callers hold while it grows.
+    std::deque<NodeScratch> scratch;
+    std::unordered_map<const Node*, NodeScratch> unlisted;   // the trial node and nodes outside the table
     std::vector<VolumeFrontFace*> asideFaces;
     std::vector<VolumeFrontEdge*> asideEdges;
     std::vector<Node*> asideNodes;
@@ -46,7 +50,15 @@ MesherState& state() {
     static MesherState s;
     return s;
 }
-NodeScratch& sc(const Node* n) { return state().scratch[n]; }
+NodeScratch& sc(const Node* n) {
+    MesherState& st = state();
+    int32_t at = n->index;
+    if (at < 0 || at >= modelTables.nodeCount || modelTables.nodeTable[at] != n) return st.unlisted[n];
+    if ((size_t)at >= st.scratch.size()) st.scratch.resize((size_t)modelTables.nodeCount);
+    return st.scratch[(size_t)at];
+}
+// Whether the node was moved by the smoothing of the current face; nodes never seen were not.
+bool scratchMoved(const Node* n) { return sc(n).moved != 0; }
 
 // Whether the nodes all lie beyond one plane of the box they were classed against.
 bool sameSide(const Node* const* nodes, int count) {
@@ -319,17 +331,13 @@ bool smoothNewFrontNodes(VolumeFrontFace* face) {
     for (int sweep = 0; sweep < 2; ++sweep)
         for (Element* e : st.run.elements) {
             bool has = false;
-            for (int k = 0; k < 4; ++k) {
-                auto it = st.scratch.find(e->nodes[k]);
-                has = has || (it != st.scratch.end() && it->second.moved);
-            }
+            for (int k = 0; k < 4; ++k) has = has || scratchMoved(e->nodes[k]);
             if (!has) continue;
             double mean[3] = {};
             for (int k = 0; k < 4; ++k)
                 for (int i = 0; i < 3; ++i) mean[i] += e->nodes[k]->coordinates[i] / 4;
             for (int k = 0; k < 4; ++k) {
-                auto it = st.scratch.find(e->nodes[k]);
-                if (it == st.scratch.end() || !it->second.moved) continue;
+                if (!scratchMoved(e->nodes[k])) continue;
                 for (int i = 0; i < 3; ++i) e->nodes[k]->coordinates[i] = (e->nodes[k]->coordinates[i] + mean[i]) / 2;
             }
         }
@@ -940,6 +948,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
     run.cycles = 0;
     run.meshedVolume = 0;
     st.scratch.clear();
+    st.unlisted.clear();
     st.asideFaces.clear(), st.asideEdges.clear(), st.asideNodes.clear();
     if (!buildInitialFront(surfaces, count)) {
         redrawFront();

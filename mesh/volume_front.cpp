@@ -113,11 +113,21 @@ bool removeFrontFace(int32_t index) {
 }
 
 void compactFrontLists() {
-    std::unordered_set<Node*> used;
+    // Marks by node table position; this runs after every tetrahedron.
+    auto listed = [](const Node* n) {
+        return n->index >= 0 && n->index < modelTables.nodeCount && modelTables.nodeTable[n->index] == n;
+    };
+    std::vector<uint8_t> used((size_t)modelTables.nodeCount, 0);
+    std::unordered_set<const Node*> usedUnlisted;
     for (VolumeFrontFace* face : volumeFront.frontFaces)
-        for (Node* n : face->nodes) used.insert(n);
+        for (Node* n : face->nodes) {
+            if (listed(n)) used[(size_t)n->index] = 1;
+            else usedUnlisted.insert(n);
+        }
     auto& nodes = volumeFront.frontNodes;
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](Node* n) { return !used.count(n); }), nodes.end());
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [&](Node* n) { return listed(n) ? !used[(size_t)n->index] : !usedUnlisted.count(n); }),
+                nodes.end());
     auto& edges = volumeFront.frontEdges;
     std::vector<VolumeFrontEdge*> kept;
     kept.reserve(edges.size());
