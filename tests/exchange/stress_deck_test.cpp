@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/local_axis_sets.h"
-
 #include "exchange/seepage_deck.h"
 #include "exchange/stress_deck.h"
 #include "exchange/stress_deck_model.h"
