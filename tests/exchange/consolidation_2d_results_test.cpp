@@ -9,6 +9,7 @@
 #include "analysis/options/solution_status_window.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/stress_stage_file.h"
+#include "exchange/stress_stage_results.h"
 #include "model/element_type_codes.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
@@ -363,6 +364,45 @@ TEST_F(OutsideConsolidation2dSolve, TheDeckRunsTheSolverAndEveryStageComesBack) 
         EXPECT_NEAR(tip[1], -axial * f * std::sin(strutAngle), 1e-10);
     }
     saveScreenshot(mainFrameWindow, "outside-consolidation-2d-solved");
+}
+
+// A finished run whose file is missing, cut short or names a foreign node: the notice
+// names the file, the model stays unsolved and its file byte for byte as it was.
+TEST_F(OutsideConsolidation2dSolve, AMissingOrDamagedResultFileLeavesTheModelUnsolvedAndItsFileUnchanged) {
+    readyResultFile();
+    const std::string whole = readAll(solverFolder / "ready.fil");
+    const std::string before = readAll(modelFilePath);
+    std::string foreign = whole;
+    // The first node record of the first stage: header, stage values, counts, 5 node and 2
+    // element tables, 1 bar table, 2 further rows, 1 bar table; the header holds 2 table rows.
+    const size_t firstNode = (64 + 4 + 64 + 12 + 2 * 144) + 48 + 32 + 5 * 24 + 2 * 68 + 20 + 2 * 24 + 28;
+    const int32_t eight = 8;
+    std::memcpy(&foreign[firstNode], &eight, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"missing", "", "morven.fil cannot be found."},
+        {"cut short", whole.substr(0, whole.size() - 5), "morven.fil ends before the results of the model's last stage."},
+        {"foreign node", foreign, "morven.fil names a node the model does not have."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(solverFolder / "morven.fil");
+        if (!c.bytes.empty()) std::ofstream(solverFolder / "morven.fil", std::ios::binary) << c.bytes;
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(readConsolidation2dSolverResults(solverFolder.string()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(readAll(modelFilePath), before);
+    }
+    // The untouched file is read: the offsets above are the file's own.
+    std::ofstream(solverFolder / "morven.fil", std::ios::binary) << whole;
+    AnsweredMessageBoxes boxes(answerOk);
+    EXPECT_TRUE(readConsolidation2dSolverResults(solverFolder.string()));
 }
 
 }  // namespace
