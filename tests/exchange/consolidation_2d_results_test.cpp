@@ -217,7 +217,7 @@ protected:
         InRunningFrame<FieldModel>::SetUp();
         useKind(elementPlaneStrain);
         analysisSettings.modelClass = modelPlane;
-        PropertySet* soil = material(elementPlaneStrain, youngs, poisson);
+        soil = material(elementPlaneStrain, youngs, poisson);
         soil->materialModel = 1;
         soil->itemCount = 8;
         for (int k = 0; k < 8; ++k) soil->parameters.rawValues[k] = k + 1.0;
@@ -302,6 +302,7 @@ protected:
     std::vector<Node*> nodes;
     Node* far = nullptr;
     Element* strut = nullptr;
+    PropertySet* soil = nullptr;
     fs::path solverFolder;
 };
 
