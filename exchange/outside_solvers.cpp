@@ -280,6 +280,7 @@ bool readOutsideSolverResults(OutsideSolverRun& run) {
     if (run.solverKind == outsideSolidStress || run.solverKind == outsideSolidConsolidation)
         return readStressSolverStageResults(run.solverFolder, run.solverKind == outsideSolidConsolidation);
     if (run.solverKind == outsidePlaneStress) return readStress2dSolverResults(run.solverFolder);
+    if (run.solverKind == outsidePlaneConsolidation) return readConsolidation2dSolverResults(run.solverFolder);
     reportNoticeFormat("The results of %s are not read back by this build yet.", run.solverLabel.c_str());
     return false;
 }

@@ -5,6 +5,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/connectivity_sets.h"
+#include "attributes/records/local_axis_sets.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
@@ -120,6 +121,16 @@ void boundarySetFixityDigits(const BoundarySet* set, uint8_t digits[6]) {
 }
 
 void barOrientationVector(const Element* element, double vector[3]) {
+    // A local axis set with its second axis drawn gives the vector along that axis.
+    if (const LocalAxisSet* set = element->localAxisSet; set && set->axisBDefined) {
+        double d[3];
+        for (int k = 0; k < 3; ++k) d[k] = set->axisB[1][k] - set->axisB[0][k];
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (length > 0.0) {
+            for (int k = 0; k < 3; ++k) vector[k] = d[k] / length + 0.0;
+            return;
+        }
+    }
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     double x[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};

@@ -3,6 +3,8 @@
 // another model or one cut short is refused whole.
 #include "exchange/stress_stage_file.h"
 
+#include "model/element_type_codes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -220,6 +222,123 @@ bool parseStress2dResultFile(const std::string& bytes, int32_t nodeCount, int32_
         take(stage.strains, (int64_t)stress2dStrainRows * elementCount);
         // The flags and the further values are not used.
         at += 8LL * elementCount + 32LL * elementCount;
+    }
+    if (!numbers) {
+        refusal = name + " holds a value that is no number.";
+        return false;
+    }
+    return true;
+}
+
+bool isConsolidation2dContinuum(int16_t elementType) {
+    return elementType == elementPlaneStrain || elementType == elementAxisymmetric;
+}
+
+bool isConsolidation2dBar(int16_t elementType) {
+    return elementType == elementTruss2d || elementType == elementFrame2d ||
+           elementType == elementAxisymmetricShell;
+}
+
+bool parseConsolidation2dResultFile(const std::string& bytes, int32_t nodeCount,
+                                    const std::vector<int16_t>& elementTypes,
+                                    const std::vector<Consolidation2dStage>& stages,
+                                    std::vector<Consolidation2dStageValues>& out, std::string& refusal) {
+    const std::string name = consolidation2dResultFileName;
+    const int64_t size = (int64_t)bytes.size();
+    int64_t at = 0;
+    bool numbers = true;
+    auto skip = [&](int64_t count) {
+        if (count < 0 || count > size - at) return false;
+        at += count;
+        return true;
+    };
+    auto count = [&](int32_t& value) {
+        if (size - at < 4) return false;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return true;
+    };
+    auto number = [&]() {
+        double value;
+        std::memcpy(&value, bytes.data() + at, 8);
+        at += 8;
+        if (!std::isfinite(value)) numbers = false;
+        return value;
+    };
+    int32_t a = 0, b = 0, c = 0;
+    if (!skip(64 + 4 + 64) || !count(a) || !count(b) || !count(c) || a < 0 || b < 0 || c < 0 ||
+        !skip(144LL * ((int64_t)a + b + c))) {
+        refusal = name + " ends before its header does.";
+        return false;
+    }
+    const std::string cut = name + " ends before the results of the model's last stage.";
+    std::vector<double> displacements((size_t)nodeCount * 2, 0.0);
+    out.clear();
+    for (const Consolidation2dStage& stage : stages) {
+        Consolidation2dStageValues values;
+        int64_t bars = 0, continua = 0, interfaces = 0;
+        for (int32_t e : stage.elements) {
+            const int16_t type = elementTypes[(size_t)e];
+            bars += isConsolidation2dBar(type);
+            continua += isConsolidation2dContinuum(type);
+            interfaces += type == elementSurfaceInterface;
+        }
+        int32_t counts[8];
+        if (!skip(48)) break;
+        bool whole = true;
+        for (int32_t& k : counts) whole = whole && count(k);
+        if (!whole || counts[0] < 0 || counts[2] < 0) break;
+        values.recordNodes = counts[0];
+        values.recordElements = counts[1];
+        const int64_t nodes = counts[0], elements = (int64_t)stage.elements.size();
+        if (!skip(24 * nodes + 68 * elements + 20 * bars + 24LL * counts[2] + 28 * bars)) break;
+        if (36 * nodes + 128 * continua + 68 * interfaces + 60 * bars > size - at) break;
+        for (int64_t n = 0; n < nodes; ++n) {
+            int32_t number1 = 0;
+            count(number1);
+            if (number1 < 1 || number1 > nodeCount) {
+                refusal = name + " names a node the model does not have.";
+                return false;
+            }
+            displacements[(size_t)(number1 - 1) * 2] = number();
+            displacements[(size_t)(number1 - 1) * 2 + 1] = number();
+            at += 16;
+        }
+        values.displacements = displacements;
+        values.elementValues.assign(elementTypes.size() * consolidation2dElementValues, 0.0);
+        values.strains.assign(elementTypes.size() * consolidation2dStrainValues, 0.0);
+        for (int32_t e : stage.elements) {
+            if (!isConsolidation2dContinuum(elementTypes[(size_t)e])) continue;
+            double* into = &values.elementValues[(size_t)e * consolidation2dElementValues];
+            at += 4;
+            for (int k = 0; k < 4; ++k) into[k] = number();
+            at += 8 + 4;
+            for (int k = 0; k < 3; ++k) values.strains[(size_t)e * consolidation2dStrainValues + k] = number();
+            at += 24 + 32;
+        }
+        for (int32_t e : stage.elements) {
+            if (elementTypes[(size_t)e] != elementSurfaceInterface) continue;
+            at += 4;
+            for (int k = 0; k < 5; ++k) values.elementValues[(size_t)e * consolidation2dElementValues + k] = number();
+            at += 24;
+        }
+        for (int32_t e : stage.elements) {
+            if (!isConsolidation2dBar(elementTypes[(size_t)e])) continue;
+            double* into = &values.elementValues[(size_t)e * consolidation2dElementValues];
+            at += 8;
+            for (int k = 0; k < 3; ++k) into[k] = number();
+            at += 4;
+            for (int k = 3; k < 6; ++k) into[k] = number();
+        }
+        out.push_back(std::move(values));
+    }
+    if (out.size() < stages.size()) {
+        refusal = cut;
+        return false;
+    }
+    if (at != size) {
+        refusal = name + " holds more than the results of this model.";
+        return false;
     }
     if (!numbers) {
         refusal = name + " holds a value that is no number.";

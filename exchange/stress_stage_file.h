@@ -85,3 +85,39 @@ struct Stress2dStageValues {
 // header and the stages' records, or a value is no number.
 bool parseStress2dResultFile(const std::string& bytes, int32_t nodeCount, int32_t elementCount, int32_t stageCount,
                              std::vector<Stress2dStageValues>& out, std::string& refusal);
+
+// The 2-D consolidation solver's one result file, "morven.fil": a header, then one record
+// per stage over the stage's elements, each record sized by its own node counts and by
+// the stage's elements of each kind.
+constexpr const char* consolidation2dResultFileName = "morven.fil";
+constexpr int32_t consolidation2dElementValues = 6, consolidation2dStrainValues = 3;
+
+struct Consolidation2dStage {
+    std::vector<int32_t> elements;   // model element positions, in the stage's order
+    int32_t nodeCount = 0;           // nodes of those elements
+};
+
+struct Consolidation2dStageValues {
+    // Two per model node: what the record gives, else what an earlier stage left.
+    std::vector<double> displacements;
+    // Per model element, zeros where the stage's record holds none: six element values
+    // (a continuum's four stresses, an interface's five values, a bar's three per end)
+    // and three strains.
+    std::vector<double> elementValues, strains;
+    int32_t recordNodes = 0, recordElements = 0;   // the counts the record states
+};
+
+// The solver's element kinds as the file groups them: a continuum (plane strain or
+// axisymmetric, the set standing for the analysis type taken as the analysis kind
+// before), a surface interface, a bar (2-D truss, 2-D frame, axisymmetric shell).
+bool isConsolidation2dContinuum(int16_t elementType);
+bool isConsolidation2dBar(int16_t elementType);
+
+// The file's bytes read against the model: its node count, every element's type (-1
+// without a set) and each stage's elements. False with the reason, naming the file, when
+// they are cut short, longer than the stages' records, hold a value that is no number or
+// name a node the model does not have.
+bool parseConsolidation2dResultFile(const std::string& bytes, int32_t nodeCount,
+                                    const std::vector<int16_t>& elementTypes,
+                                    const std::vector<Consolidation2dStage>& stages,
+                                    std::vector<Consolidation2dStageValues>& out, std::string& refusal);

@@ -42,6 +42,10 @@ struct StageStore {
     std::vector<double> block;
     bool plane = false;                          // the 2-D solver's stages, read from its one file
     std::vector<Stress2dStageValues> planeStages;
+    bool planeConsolidation = false;             // the 2-D consolidation solver's, from its one file
+    std::vector<int16_t> planeTypes;             // per element, as that solver groups its records
+    std::vector<Consolidation2dStageValues> consolidationStages;
+    std::vector<int32_t> stageNodeCounts;
 };
 
 double bufferValue(int32_t, int32_t index, bool* widens, void* context) {
@@ -105,6 +109,66 @@ void collectMemberEndForces(const StageStore& store, const std::vector<uint8_t>&
     }
 }
 
+// A 2-D member's end values, three an end in member axes as the 2-D solvers give them
+// (from values[e * stride]): a truss keeps the axial force of each end, a frame all three.
+// Their nodes sum them in global axes; nodal loads are not taken off, as in 3-D.
+void collectPlaneMemberEndForces(const std::vector<uint8_t>& inStage, const double* values, int32_t stride) {
+    clearLineElementResultArrays();
+    for (size_t e = 0; e < inStage.size(); ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!inStage[e] || !isNumberedLineElement(element)) continue;
+        const PropertySet* set = elementSet(element);
+        double axes[3][3], length;
+        if (!set || !computeLineElementGeometry(element, axes, &length)) continue;
+        int16_t local, global, localBlock, globalBlock;
+        getMemberDofLayout(set->elementType, &local, &global, &localBlock, &globalBlock);
+        const double* row = values + e * stride;
+        double* ends = memberEndForcesOf(element->lineElementNumber);
+        for (int16_t k = 0; k < std::min<int16_t>(local, 3); ++k) {
+            ends[k] = row[k];
+            ends[6 + k] = row[3 + k];
+        }
+        addEndForcesToNodalReactions(element, set->elementType, axes, ends);
+    }
+}
+
+// The 2-D consolidation stage: its displacements (further degrees of freedom, a frame
+// node's rotation, are not in the file and stay 0), the members, then the continua's
+// four stresses and three strains averaged together and the interfaces' five values
+// among themselves. The solver writes no reactions.
+bool writePlaneConsolidationStageStep(StageStore& store, int32_t stage, const std::vector<uint8_t>& nodeInStage) {
+    const Consolidation2dStageValues& from = store.consolidationStages[(size_t)stage];
+    if (from.recordNodes != store.stageNodeCounts[(size_t)stage])
+        reportLog("Mismatching node n=%d,  nnp=%d\n", (int)store.stageNodeCounts[(size_t)stage], (int)from.recordNodes);
+    const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    const int32_t held = (int32_t)std::count(inStage.begin(), inStage.end(), 1);
+    if (from.recordElements != held)
+        reportLog("Mismatching element, numModelElem=%d,  nel=%d\n", (int)held, (int)from.recordElements);
+    const size_t nodes = (size_t)store.layout.nodeCount, elements = inStage.size();
+    store.values.displacements.assign(nodes * stageNodeRecordValues, 0.0);
+    for (size_t n = 0; n < nodes; ++n)
+        for (size_t d = 0; d < 2; ++d) store.values.displacements[n * stageNodeRecordValues + d] = from.displacements[n * 2 + d];
+    if (!writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true)) return false;
+    if (lineElementCount > 0) {
+        collectPlaneMemberEndForces(inStage, from.elementValues.data(), consolidation2dElementValues);
+        if (!writeLineElementResults()) return false;
+    }
+    std::vector<int16_t> groups(elements, -1);
+    std::vector<int32_t> stressCounts(elements, 0), strainCounts(elements, 0);
+    for (size_t e = 0; e < elements; ++e) {
+        if (!inStage[e]) continue;
+        if (isConsolidation2dContinuum(store.planeTypes[e])) groups[e] = 0, stressCounts[e] = 4, strainCounts[e] = 3;
+        if (store.planeTypes[e] == elementSurfaceInterface) groups[e] = 1, stressCounts[e] = 4;
+    }
+    const int32_t slotCount = store.slots.slotStart[elements];
+    store.block = averageAtElementNodes(store.slots, groups, stressCounts, from.elementValues.data(),
+                                        consolidation2dElementValues, 4);
+    if (!writeComponentMajorBlock(resultStresses, 4, slotCount, resultAtElementNodes, store.block)) return false;
+    store.block = averageAtElementNodes(store.slots, groups, strainCounts, from.strains.data(),
+                                        consolidation2dStrainValues, 3);
+    return writeComponentMajorBlock(resultStrains, 3, slotCount, resultAtElementNodes, store.block);
+}
+
 // A 2-D stage in the 3-D layout: two values a node, the rows' values per element.
 void takePlaneStage(StageStore& store, int32_t stage) {
     const Stress2dStageValues& from = store.planeStages[(size_t)stage];
@@ -134,6 +198,12 @@ bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uin
         !writeNodalBlock(store, resultNodalValues, store.values.displacements, nodeInStage, true))
         return false;
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
+    // The file holds no member records of its own: a member's first six stress rows are
+    // taken as its end values, three an end, as the 2-D consolidation solver writes them.
+    if (lineElementCount > 0) {
+        collectPlaneMemberEndForces(inStage, store.values.first.data(), stressFirstValueLimit);
+        if (!writeLineElementResults()) return false;
+    }
     const size_t elements = store.layout.elementClasses.size();
     std::vector<int16_t> groups(elements, -1);
     std::vector<int32_t> stressCounts(elements, stress2dStressRows), strainCounts(elements, stress2dStrainRows);
@@ -153,7 +223,7 @@ bool writePlaneStageStep(StageStore& store, int32_t stage, const std::vector<uin
 
 bool writeStageStep(int32_t stage, void* context) {
     StageStore& store = *static_cast<StageStore*>(context);
-    if (!store.plane && !readStageFile(store, stage)) return false;
+    if (!store.plane && !store.planeConsolidation && !readStageFile(store, stage)) return false;
     const std::vector<uint8_t>& inStage = store.stageElements[(size_t)stage];
     const size_t elements = store.layout.elementClasses.size();
     std::vector<uint8_t> nodeInStage((size_t)modelTables.nodeCount, 0);
@@ -161,8 +231,10 @@ bool writeStageStep(int32_t stage, void* context) {
         if (inStage[e])
             for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s)
                 nodeInStage[(size_t)store.slots.slotNodes[(size_t)s]] = 1;
-    if (store.plane) {
-        if (!writePlaneStageStep(store, stage, nodeInStage)) return false;
+    if (store.plane || store.planeConsolidation) {
+        if (!(store.plane ? writePlaneStageStep(store, stage, nodeInStage)
+                          : writePlaneConsolidationStageStep(store, stage, nodeInStage)))
+            return false;
         leaveSolverFolderPlaceholder(store.folder);
         return true;
     }
@@ -212,7 +284,7 @@ bool writeStageStep(int32_t stage, void* context) {
     return true;
 }
 
-bool readStageResults(const std::string& solverFolder, bool consolidation, bool plane) {
+bool readStageResults(const std::string& solverFolder, bool consolidation, bool plane, bool planeConsolidation = false) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
@@ -221,6 +293,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
     store.folder = solverFolder;
     store.consolidation = consolidation;
     store.plane = plane;
+    store.planeConsolidation = planeConsolidation;
     store.layout.nodeCount = modelTables.nodeCount;
     std::unordered_map<const Node*, int32_t> nodeNumbers;
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) nodeNumbers[modelTables.nodeTable[n]] = n;
@@ -232,6 +305,8 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         store.layout.elementClasses.push_back(
             stressElementClassOf(set ? set->elementType : elementNone, element->nodeCount, set != nullptr));
         store.solid.push_back(set && set->elementType == elementSolid);
+        const int16_t type = set ? set->elementType : elementNone;
+        store.planeTypes.push_back(type == elementAnalysisType ? analysisSettings.activeAnalysisKind : type);
         for (int32_t k = 0; k < element->nodeCount; ++k) store.slots.slotNodes.push_back(nodeNumbers[element->nodes[k]]);
         store.slots.slotStart.push_back((int32_t)store.slots.slotNodes.size());
     }
@@ -258,7 +333,7 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
         }
     }
     const int64_t size = stageResultFileSize3d(store.layout);
-    for (int32_t s = 0; !plane && s < stages; ++s) {
+    for (int32_t s = 0; !plane && !planeConsolidation && s < stages; ++s) {
         const std::string name = stageResultFileName3d(consolidation, s);
         std::error_code error;
         const std::filesystem::path path = std::filesystem::path(solverFolder) / name;
@@ -274,18 +349,41 @@ bool readStageResults(const std::string& solverFolder, bool consolidation, bool 
             return false;
         }
     }
-    if (lineElementCount > 0 && !plane) allocateLineElementResultArrays();
     openStageModels(false);
+    std::vector<Consolidation2dStage> planeStages((size_t)stages);
     for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
-        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0), used((size_t)modelTables.nodeCount, 0);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
             in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
+            if (!in[(size_t)e]) continue;
+            planeStages[(size_t)s].elements.push_back(e);
+            for (int32_t k = store.slots.slotStart[(size_t)e]; k < store.slots.slotStart[(size_t)e + 1]; ++k)
+                used[(size_t)store.slots.slotNodes[(size_t)k]] = 1;
+        }
+        planeStages[(size_t)s].nodeCount = (int32_t)std::count(used.begin(), used.end(), 1);
+        store.stageNodeCounts.push_back(planeStages[(size_t)s].nodeCount);
         store.stageElements.push_back(std::move(in));
     }
     closeStageModels();
+    if (planeConsolidation) {
+        std::ifstream in(std::filesystem::path(solverFolder) / consolidation2dResultFileName, std::ios::binary);
+        if (!in) {
+            reportNoticeFormat("%s cannot be found.", consolidation2dResultFileName);
+            return false;
+        }
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string refusal;
+        if (!parseConsolidation2dResultFile(all.str(), modelTables.nodeCount, store.planeTypes, planeStages,
+                                            store.consolidationStages, refusal)) {
+            reportNotice(refusal.c_str());
+            return false;
+        }
+    }
+    if (lineElementCount > 0) allocateLineElementResultArrays();
     if (!storeOutsideSolvedSteps(stages, nullptr, writeStageStep, &store, true)) {
         if (store.refusal.empty()) reportNoticeFormat("The results of %s cannot be stored.",
-                                                      plane ? "ZEPH-2D" : consolidation ? "MORVEN-3D" : "ZEPH-3D");
+                                                      planeConsolidation ? "MORVEN-2D" : plane ? "ZEPH-2D" : consolidation ? "MORVEN-3D" : "ZEPH-3D");
         else reportNotice(store.refusal.c_str());
         return false;
     }
@@ -299,3 +397,7 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
 }
 
 bool readStress2dSolverResults(const std::string& solverFolder) { return readStageResults(solverFolder, false, true); }
+
+bool readConsolidation2dSolverResults(const std::string& solverFolder) {
+    return readStageResults(solverFolder, true, false, true);
+}

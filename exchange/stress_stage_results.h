@@ -12,3 +12,7 @@ bool readStressSolverStageResults(const std::string& solverFolder, bool consolid
 // displacements, and its plane elements' ten stress and four strain rows averaged at
 // their nodes.
 bool readStress2dSolverResults(const std::string& solverFolder);
+// The 2-D consolidation solver's one file, "morven.fil": each stage's displacements, its
+// members' end forces, and its continua's four stresses and three strains averaged at
+// their nodes.
+bool readConsolidation2dSolverResults(const std::string& solverFolder);

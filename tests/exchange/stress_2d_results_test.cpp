@@ -4,9 +4,11 @@
 // -nu y) and each element's ten stress rows, every stage read back as the model's.
 #include <gtest/gtest.h>
 
+#include "analysis/elements/line_elements.h"
 #include "analysis/options/solution_status_window.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/stress_stage_file.h"
+#include "exchange/stress_stage_results.h"
 #include "model/element_type_codes.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
@@ -20,6 +22,7 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +127,15 @@ protected:
         SurfaceMesh* second = surfaceOf({right});
         nodes[0]->boundarySet = support(3);
         load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {nodes[2]});
+        Curve* struts = nullptr;
+        if (withStrut()) {
+            far = node(1.0 + 2.0 * std::cos(strutAngle), -2.0 * std::sin(strutAngle));
+            struts = edge({nodes[1], far});
+            strut = struts->lineElements[0];
+            PropertySet* steel = material(elementTruss2d, 2.0e8, 0.3);
+            steel->parameters.sectionArea[0] = steel->parameters.sectionArea[1] = 0.01;
+            strut->propertySet = steel;
+        }
         analysisSettings.staged = 1;
         for (int16_t k = 0; k < 2; ++k) {
             ASSERT_TRUE(createStage());
@@ -133,6 +145,11 @@ protected:
             ensureStageSurfaceMeshCapacity(s, (int32_t)held.size());
             for (size_t m = 0; m < held.size(); ++m) s->surfaceMeshes[m] = held[m];
             s->surfaceMeshCount = (int32_t)held.size();
+            if (struts) {
+                ensureStageCurveCapacity(s, 1);
+                s->curves[0] = struts;
+                s->curveCount = 1;
+            }
             stageTables.currentStageIndex = k;
             stageTables.currentStage = s;
             applyStageActivation(0);
@@ -176,8 +193,19 @@ protected:
         std::ofstream(program) << "#!/bin/sh\n" << body;
         fs::permissions(program, fs::perms::owner_all);
     }
+    virtual bool withStrut() const { return false; }
     std::vector<Node*> nodes;
     fs::path solverFolder;
+    static constexpr double strutAngle = 3.14159265358979323846 / 6.0, axial = 40.0;
+    Node* far = nullptr;
+    Element* strut = nullptr;
+};
+
+// A strut at 30 degrees off the shared bottom node, in both stages: the file has no member
+// records, so its first six stress rows are its end values, three an end.
+class Stress2dMemberResults : public OutsideStress2dSolve {
+protected:
+    bool withStrut() const override { return true; }
 };
 
 std::string readAll(const fs::path& path) {
@@ -232,6 +260,44 @@ TEST_F(OutsideStress2dSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
         for (int32_t s = 0; s < 8; ++s) EXPECT_NEAR(tenth[(size_t)s], stage == 1 || s < 4 ? 10.0 * (stage + 1) : 0.0, 1e-12) << s;
     }
     saveScreenshot(mainFrameWindow, "outside-stress-2d-solved");
+}
+
+TEST_F(Stress2dMemberResults, TheStrutsEndForcesComeFromItsFirstStressRowsAndItsNodeGetsThemInGlobalAxes) {
+    // Stage s: the soil's rows as the stand-in's, the strut's rows -N, 0, 0, N, 0, 0 scaled.
+    std::string bytes = header(1, 1, 1);
+    const int32_t elements = 3;
+    for (int s = 0; s < 2; ++s) {
+        const double f = s + 1.0;
+        putInt(bytes, 0);
+        for (size_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
+        for (size_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
+        const double strutRows[10] = {-axial * f, 0, 0, axial * f, 0, 0, 0, 0, 0, 0};
+        for (int c = 0; c < 10; ++c)
+            for (int e = 0; e < elements; ++e) putDouble(bytes, e == 2 ? strutRows[c] : f * (c + 1));
+        for (int i = 0; i < 4 * elements; ++i) putDouble(bytes, 0.0);
+        for (int i = 0; i < 2 * elements; ++i) putInt(bytes, 0);
+        for (int i = 0; i < 4 * elements; ++i) putDouble(bytes, 0.0);
+    }
+    std::ofstream(solverFolder / "zeph.fil", std::ios::binary) << bytes;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(readStress2dSolverResults(solverFolder.string()));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(loadResultStep(stageStepList, stage));
+        ASSERT_TRUE(readLineElementResults());
+        const double f = stage + 1.0;
+        const double* ends = memberEndForcesOf(strut->lineElementNumber);
+        EXPECT_NEAR(ends[0], -axial * f, 1e-12);
+        EXPECT_NEAR(ends[6], axial * f, 1e-12);
+        const double* tip = nodalReactionsOf(far->numberedNodeIndex);
+        EXPECT_NEAR(tip[0], axial * f * std::cos(strutAngle), 1e-10);
+        EXPECT_NEAR(tip[1], -axial * f * std::sin(strutAngle), 1e-10);
+        // The strut takes part in no average: the soil's slots hold the soil's rows alone.
+        const std::vector<double> first = component(resultStresses, 0);
+        ASSERT_EQ(first.size(), 10u);
+        for (int32_t s = 0; s < 4; ++s) EXPECT_NEAR(first[(size_t)s], f, 1e-12) << s;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // passes with their own numbering.
 #include <gtest/gtest.h>
 
+#include "attributes/records/local_axis_sets.h"
 #include "exchange/seepage_deck.h"
 #include "exchange/stress_deck.h"
 #include "exchange/stress_deck_model.h"
@@ -302,6 +303,34 @@ TEST(Stress3dDeck, TheFramesOrientationVectorStandsSquareToIt) {
         double v[3];
         barOrientationVector(&member, v);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], c.vector[k], 1e-15) << c.direction[0] << c.direction[1] << c.direction[2];
+    }
+}
+
+// A member with a local axis set whose second axis is drawn takes the unit vector along
+// that axis; one whose second axis is not drawn, or drawn as a point, keeps the default.
+TEST(Stress3dDeck, ALocalAxisSetsSecondAxisGivesTheFramesOrientationVector) {
+    struct Case {
+        bool drawn;
+        double from[3], to[3], vector[3];
+    };
+    const Case cases[] = {{true, {1, 1, 1}, {1, 1, 4}, {0, 0, 1}},
+                          {true, {0, 0, 0}, {3, 0, 4}, {0.6, 0, 0.8}},
+                          {false, {0, 0, 0}, {0, 0, 5}, {0, 1, 0}},
+                          {true, {2, 2, 2}, {2, 2, 2}, {0, 1, 0}}};
+    for (const Case& c : cases) {
+        Node start{}, end{};
+        end.coordinates[0] = 2.0;
+        Node* ends[2] = {&start, &end};
+        LocalAxisSet axes{};
+        axes.axisBDefined = c.drawn ? 1 : 0;
+        for (int k = 0; k < 3; ++k) axes.axisB[0][k] = c.from[k], axes.axisB[1][k] = c.to[k];
+        Element member{};
+        member.nodes = ends;
+        member.nodeCount = 2;
+        member.localAxisSet = &axes;
+        double v[3];
+        barOrientationVector(&member, v);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], c.vector[k], 1e-15) << c.to[0] << c.to[2];
     }
 }
 
