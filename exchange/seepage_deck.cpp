@@ -1,8 +1,9 @@
 #include "exchange/seepage_deck.h"
 
+#include "exchange/deck_text.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 
@@ -20,16 +21,6 @@ std::vector<double> expandOutputTimes(const std::vector<TimeStepRow>& rows) {
 
 namespace {
 
-void put(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void put(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
-
 const char* permeabilityUnitText(int16_t unit) {
     static const char* const units[] = {" M/S ", " M/H ", " M/D ", " CM/S", " CM/H", " CM/D"};
     return unit >= 0 && unit < 6 ? units[unit] : "";
@@ -37,13 +28,13 @@ const char* permeabilityUnitText(int16_t unit) {
 
 void writeControlCards(const SeepageDeckInput& input, std::string& deck) {
     std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
-    put(deck, "TITLE     %-40s%15d\n", title.c_str(), 1);
-    put(deck, "CONTR     %5d%5d%10.5g%5d%s%s%5d%5d\n", input.nonlinearSolution, input.maxIterations,
+    putDeckText(deck, "TITLE     %-40s%15d\n", title.c_str(), 1);
+    putDeckText(deck, "CONTR     %5d%5d%10.5g%5d%s%s%5d%5d\n", input.nonlinearSolution, input.maxIterations,
         input.errorTolerance, input.iterationsOverrideTolerance, permeabilityUnitText(input.permeabilityUnit),
         input.solutionStage != 0 ? "    1" : "    0", input.listOutputFlag, input.outputDimensions);
     if (!input.transient) return;
     deck += "TPICH            0.0\n";
-    for (const TimeStepRow& row : input.solutionSteps) put(deck, "          %10.3f%5d\n", row.endTime, row.divisions);
+    for (const TimeStepRow& row : input.solutionSteps) putDeckText(deck, "          %10.3f%5d\n", row.endTime, row.divisions);
 }
 
 void writeCurveCard(const SeepageDeckInput& input, const char* keyword, bool secondCurve, std::string& deck) {
@@ -52,13 +43,13 @@ void writeCurveCard(const SeepageDeckInput& input, const char* keyword, bool sec
         const SeepageCurve& curve = secondCurve ? input.materials[i].curve2 : input.materials[i].curve1;
         if (!curve.present) continue;
         size_t count = std::min(curve.x.size(), curve.y.size());
-        put(deck, "%s%5d%5d     ", first ? keyword : "     ", (int)(i + 1), (int)count);
+        putDeckText(deck, "%s%5d%5d     ", first ? keyword : "     ", (int)(i + 1), (int)count);
         first = false;
         for (size_t start = 0; start < count; start += 5) {
             size_t end = std::min(count, start + 5);
-            for (size_t k = start; k < end; ++k) put(deck, "%10g", curve.x[k]);
+            for (size_t k = start; k < end; ++k) putDeckText(deck, "%10g", curve.x[k]);
             deck += "\n" + std::string(20, ' ');
-            for (size_t k = start; k < end; ++k) put(deck, "%10g", curve.y[k]);
+            for (size_t k = start; k < end; ++k) putDeckText(deck, "%10g", curve.y[k]);
             if (end < count) deck += "\n" + std::string(20, ' ');
         }
         deck += "\n";
@@ -68,11 +59,11 @@ void writeCurveCard(const SeepageDeckInput& input, const char* keyword, bool sec
 void writeMaterialCards(const SeepageDeckInput& input, std::string& deck) {
     for (size_t i = 0; i < input.materials.size(); ++i) {
         const SeepageMaterial& set = input.materials[i];
-        put(deck, "KXY  %5d%-10.10s%10g%10g%10g", (int)(i + 1), set.name.c_str(), set.permeability[0],
+        putDeckText(deck, "KXY  %5d%-10.10s%10g%10g%10g", (int)(i + 1), set.name.c_str(), set.permeability[0],
             set.permeability[1], set.permeability[2]);
-        if (input.transient) put(deck, "%10g%10g\n", set.voidRatio, set.specificStorage);
-        else put(deck, "%10g       0.0\n", set.voidRatio);
-        put(deck, "          %10g%10g%10g%10g%s", set.suctionHead, set.unitDryWeight, set.specificWeight,
+        if (input.transient) putDeckText(deck, "%10g%10g\n", set.voidRatio, set.specificStorage);
+        else putDeckText(deck, "%10g       0.0\n", set.voidRatio);
+        putDeckText(deck, "          %10g%10g%10g%10g%s", set.suctionHead, set.unitDryWeight, set.specificWeight,
             set.moistureContent, set.curve1.present ? "    0\n" : "    1\n");
     }
     if (std::any_of(input.materials.begin(), input.materials.end(), [](const SeepageMaterial& m) { return m.curve2.present; }))
@@ -85,9 +76,9 @@ void writeNodeCard(const SeepageDeckInput& input, std::string& deck) {
     deck += "NODE\n";
     size_t count = input.nodeCoordinates.size() / 3;
     for (size_t n = 0; n < count; ++n) {
-        put(deck, "%15d     %10g%10g%10g", (int)(n + 1), input.nodeCoordinates[3 * n], input.nodeCoordinates[3 * n + 1],
+        putDeckText(deck, "%15d     %10g%10g%10g", (int)(n + 1), input.nodeCoordinates[3 * n], input.nodeCoordinates[3 * n + 1],
             input.nodeCoordinates[3 * n + 2]);
-        if (n < input.nodeFlows.size() && !std::isnan(input.nodeFlows[n])) put(deck, "%10g", input.nodeFlows[n]);
+        if (n < input.nodeFlows.size() && !std::isnan(input.nodeFlows[n])) putDeckText(deck, "%10g", input.nodeFlows[n]);
         deck += "\n";
     }
 }
@@ -113,8 +104,8 @@ bool writeElementCard(const SeepageDeckInput& input, std::string& deck, std::str
             return false;
         }
         auto node = [&](int k) { return (int)element.nodes[(size_t)order[k] - 1]; };
-        put(deck, "%20d%10d%10d%10d%10d%10d\n", (int)(e + 1), node(0), node(1), node(2), node(3), (int)element.material);
-        put(deck, "%20d%10d%10d%10d\n", node(4), node(5), node(6), node(7));
+        putDeckText(deck, "%20d%10d%10d%10d%10d%10d\n", (int)(e + 1), node(0), node(1), node(2), node(3), (int)element.material);
+        putDeckText(deck, "%20d%10d%10d%10d\n", node(4), node(5), node(6), node(7));
     }
     return true;
 }
@@ -130,9 +121,9 @@ void writeHeadCard(const SeepageDeckInput& input, const char* keyword, bool pres
         if (!inUse(set) || set.kind != seepageTotalHead || set.prescribedAsPressure != pressure) continue;
         if (!any) deck += keyword;
         for (size_t k = 0; k < set.nodes.size(); ++k) {
-            if (k % 10 == 0) put(deck, any ? "\n         0%10.3f" : "    0%10.3f", set.value);
+            if (k % 10 == 0) putDeckText(deck, any ? "\n         0%10.3f" : "    0%10.3f", set.value);
             any = true;
-            put(deck, "%5d", (int)set.nodes[k]);
+            putDeckText(deck, "%5d", (int)set.nodes[k]);
         }
     }
     if (any) deck += "\n";
@@ -145,15 +136,15 @@ void writeFluctuatingHeadCard(const SeepageDeckInput& input, std::string& deck) 
         if (!any) deck += "HNODE";
         int count = (int)set.nodes.size();
         for (size_t k = 0; k < set.nodes.size(); ++k) {
-            if (k == 0) put(deck, any ? "\n     %5d" : "%5d", count);
+            if (k == 0) putDeckText(deck, any ? "\n     %5d" : "%5d", count);
             else if (k % 10 == 0) deck += "\n          ";
             any = true;
-            put(deck, "%5d", (int)set.nodes[k]);
+            putDeckText(deck, "%5d", (int)set.nodes[k]);
         }
         deck += "\n";
         size_t rows = std::min(set.seriesTimes.size(), set.seriesValues.size());
         for (size_t r = 0; r < rows; ++r)
-            put(deck, "%s%10.1f%10.3f\n", r > 0 ? "          " : set.prescribedAsPressure ? "TPRES     " : "THEAD     ",
+            putDeckText(deck, "%s%10.1f%10.3f\n", r > 0 ? "          " : set.prescribedAsPressure ? "TPRES     " : "THEAD     ",
                 set.seriesTimes[r], set.seriesValues[r]);
     }
 }
@@ -191,11 +182,11 @@ bool writePumpingCard(const SeepageDeckInput& input, std::string& deck, std::str
         }
     }
     deck += "TPUMP               ";
-    for (int32_t node : nodes) put(deck, "%10d", (int)node);
+    for (int32_t node : nodes) putDeckText(deck, "%10d", (int)node);
     deck += "\n";
     for (size_t t = 0; t < times.size(); ++t) {
-        put(deck, "%20.3f", times[t]);
-        for (size_t c = 0; c < nodes.size(); ++c) put(deck, "%10.3f", rates[t * nodes.size() + c]);
+        putDeckText(deck, "%20.3f", times[t]);
+        for (size_t c = 0; c < nodes.size(); ++c) putDeckText(deck, "%10.3f", rates[t * nodes.size() + c]);
         deck += "\n";
     }
     return true;
@@ -205,12 +196,12 @@ void writeSeepageFaceCard(const SeepageDeckInput& input, std::string& deck) {
     bool any = false;
     for (const SeepageCondition& set : input.conditions) {
         if (!inUse(set) || set.kind != seepageFace) continue;
-        if (!any) put(deck, "SEEP %5d", (int)set.nodes.size());
-        else put(deck, "\n%10d", (int)set.nodes.size());
+        if (!any) putDeckText(deck, "SEEP %5d", (int)set.nodes.size());
+        else putDeckText(deck, "\n%10d", (int)set.nodes.size());
         any = true;
         for (size_t k = 0; k < set.nodes.size(); ++k) {
             if (k > 0 && k % 12 == 0) deck += "\n          ";
-            put(deck, "%5d", (int)set.nodes[k]);
+            putDeckText(deck, "%5d", (int)set.nodes[k]);
         }
     }
     if (any) deck += "\n";
@@ -236,7 +227,7 @@ bool formatSeepageDeck(const SeepageDeckInput& input, std::string& deck, std::st
     double head1 = 0.0;
     for (const SeepageCondition& set : input.conditions)
         if (inUse(set) && set.kind == seepageTotalHead && !set.prescribedAsPressure) head1 = std::max(head1, set.value);
-    put(deck, "HEAD1    1%10.3f    1%5d\n", head1, (int)(input.nodeCoordinates.size() / 3));
+    putDeckText(deck, "HEAD1    1%10.3f    1%5d\n", head1, (int)(input.nodeCoordinates.size() / 3));
     writeHeadCard(input, "HEAD ", false, deck);
     writeHeadCard(input, "INIT ", true, deck);
     writeFluctuatingHeadCard(input, deck);
@@ -246,7 +237,7 @@ bool formatSeepageDeck(const SeepageDeckInput& input, std::string& deck, std::st
         deck += "PRINT     ";
         for (size_t k = 0; k < outputTimes.size(); ++k) {
             if (k > 0 && k % 6 == 0) deck += "\n          ";
-            put(deck, "%10.3f", outputTimes[k]);
+            putDeckText(deck, "%10.3f", outputTimes[k]);
         }
         deck += "\n";
     }

@@ -1,19 +1,10 @@
 #include "exchange/stress_deck.h"
 
-#include <cstdarg>
+#include "exchange/deck_text.h"
+
 #include <cstdio>
 
 namespace {
-
-void put(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void put(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
 
 // A label is written for a class other than the one before it, blanks of its width for
 // the same class again.
@@ -39,27 +30,27 @@ const char* elementLabel(int16_t cls) {
 void writeSolidLines(std::string& deck, int32_t set, const StressDeckMaterial& m) {
     switch (m.code) {
     case stressLinearElastic:
-        put(deck, "%10d%15.4g%5.2f%5.2f%5.2f%5.3f%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
+        putDeckText(deck, "%10d%15.4g%5.2f%5.2f%5.2f%5.3f%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
             m.unitWeight, m.earthPressure);
         break;
     case stressDuncanChang:
-        put(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.3f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
+        putDeckText(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.3f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
             m.unitWeight, m.earthPressure, m.failureFactor);
-        put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.janbuK, m.janbuN, m.janbuKur, m.tangentD, m.tangentG,
+        putDeckText(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.janbuK, m.janbuN, m.janbuKur, m.tangentD, m.tangentG,
             m.tangentF);
         break;
     case stressModifiedMohrCoulomb:
     case stressModifiedMohrCoulombShear:
-        put(deck, m.code == stressModifiedMohrCoulomb ? "%10d    1%10.4g%5.2f%5.2f%5.2f%5.3f%10.4g%10.4g\n"
+        putDeckText(deck, m.code == stressModifiedMohrCoulomb ? "%10d    1%10.4g%5.2f%5.2f%5.2f%5.3f%10.4g%10.4g\n"
                                                       : "%10d    0%10.4f%5.2f%5.2f%5.2f%5.3f%10.4g%10.4g\n",
             set, m.modulus, m.poisson, m.cohesion, m.friction, m.unitWeight, m.earthPressure, m.upperFailureFactor);
-        put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.tensileStrength, m.failureParameter,
+        putDeckText(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.tensileStrength, m.failureParameter,
             m.stabilizedDeformation, m.stabilizedPoisson, m.failureDeformation, m.failurePoisson);
         break;
     case stressDruckerPrager:
-        put(deck, "%10d%15.4g%5.2f%5.2f%5.2f%5.3f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
+        putDeckText(deck, "%10d%15.4g%5.2f%5.2f%5.2f%5.3f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
             m.unitWeight, m.earthPressure, m.hardening);
-        put(deck, "%20.4g\n", m.tensileStrength);
+        putDeckText(deck, "%20.4g\n", m.tensileStrength);
         break;
     default:
         break;   // refused before any card is written
@@ -72,30 +63,30 @@ void writeMaterialLines(std::string& deck, int32_t set, int32_t plate, const Str
         writeSolidLines(deck, set, m);
         break;
     case stressMaterialAnisotropic:
-        put(deck, "%10d%15.4g%10.3f%10.1g%10.3f%10.1g\n", set, m.modulusX, m.poissonXY, m.modulusY, m.poissonYZ,
+        putDeckText(deck, "%10d%15.4g%10.3f%10.1g%10.3f%10.1g\n", set, m.modulusX, m.poissonXY, m.modulusY, m.poissonYZ,
             m.shearModulusYX);
-        put(deck, "%60.3f%10.3f\n", m.earthPressure, m.unitWeight);
-        put(deck, "XYZC      %10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", m.localAxes[0], m.localAxes[1], m.localAxes[2],
+        putDeckText(deck, "%60.3f%10.3f\n", m.earthPressure, m.unitWeight);
+        putDeckText(deck, "XYZC      %10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", m.localAxes[0], m.localAxes[1], m.localAxes[2],
             m.localAxes[3], m.localAxes[4], m.localAxes[5]);
         break;
     case stressMaterialRod:
-        put(deck, "%10d%15.4g%10.4g%30.4g\n", set, m.modulus, m.sectionArea, m.unitWeight);
+        putDeckText(deck, "%10d%15.4g%10.4g%30.4g\n", set, m.modulus, m.sectionArea, m.unitWeight);
         break;
     case stressMaterialBar:
-        put(deck, "%10d%15.4g%10.4g%10.4g%20.4g\n", set, m.modulus, m.sectionArea, m.shearModulus, m.unitWeight);
-        put(deck, "%30.4g%10.4g%10.4g\n", m.inertiaZ, m.inertiaY, m.torsionalConstant);
+        putDeckText(deck, "%10d%15.4g%10.4g%10.4g%20.4g\n", set, m.modulus, m.sectionArea, m.shearModulus, m.unitWeight);
+        putDeckText(deck, "%30.4g%10.4g%10.4g\n", m.inertiaZ, m.inertiaY, m.torsionalConstant);
         break;
     case stressMaterialPlate:
-        put(deck, "%10d%15d%10.4g%10d%10.4g%10.4g\n", set, plate, m.thickness, plate, m.bendingStiffness,
+        putDeckText(deck, "%10d%15d%10.4g%10d%10.4g%10.4g\n", set, plate, m.thickness, plate, m.bendingStiffness,
             m.neutralAxisDistance);
-        put(deck, "%30d%10.4g%30.4g\n", plate, m.outOfPlaneShear, m.unitWeight);
+        putDeckText(deck, "%30d%10.4g%30.4g\n", plate, m.outOfPlaneShear, m.unitWeight);
         break;
     case stressMaterialJoint1:
-        put(deck, "%10d%15.4g%10.4g%10.4g%10.4g\n", set, m.shearStiffness, m.thickness, m.shearStrength,
+        putDeckText(deck, "%10d%15.4g%10.4g%10.4g%10.4g\n", set, m.shearStiffness, m.thickness, m.shearStrength,
             m.slippingShearStiffness);
         break;
     case stressMaterialJoint2:
-        put(deck, "%10d%15.4g%10.4g%10.4g%10.4g%10.4g\n", set, m.shearStiffness, m.normalShearStiffness,
+        putDeckText(deck, "%10d%15.4g%10.4g%10.4g%10.4g%10.4g\n", set, m.shearStiffness, m.normalShearStiffness,
             m.shearStrength, m.slippingShearStiffness, m.tensileStrength);
         break;
     default:
@@ -105,12 +96,12 @@ void writeMaterialLines(std::string& deck, int32_t set, int32_t plate, const Str
 
 void writePlateLines(std::string& deck, int32_t plate, const StressDeckMaterial& m) {
     if (m.isotropic) {
-        put(deck, "%10d%15.4g%10.4g\n", plate, m.modulus, m.poisson);
+        putDeckText(deck, "%10d%15.4g%10.4g\n", plate, m.modulus, m.poisson);
         return;
     }
-    put(deck, "%10d%15.4g%10.4g%10.4g%10.4g\n", plate, m.modulusX, m.modulusY, m.modulusZ, m.shearModulusYX);
-    put(deck, "%30.4g%10.4g%10.4g\n", m.poissonXY, m.poissonYZ, m.poissonZX);
-    put(deck, "XYZC %35.4g%10.4g%10.4g\n", m.localAxes[0], m.localAxes[1], m.localAxes[2]);
+    putDeckText(deck, "%10d%15.4g%10.4g%10.4g%10.4g\n", plate, m.modulusX, m.modulusY, m.modulusZ, m.shearModulusYX);
+    putDeckText(deck, "%30.4g%10.4g%10.4g\n", m.poissonXY, m.poissonYZ, m.poissonZX);
+    putDeckText(deck, "XYZC %35.4g%10.4g%10.4g\n", m.localAxes[0], m.localAxes[1], m.localAxes[2]);
 }
 
 void writeMaterialCards(const StressDeckInput& input, std::string& deck) {
@@ -137,18 +128,18 @@ void writeNodeCard(const StressDeckInput& input, std::string& deck) {
     for (size_t n = 0; n < input.nodes.size(); ++n) {
         const StressDeckNode& node = input.nodes[n];
         deck += n == 0 ? "NODE" : "    ";
-        put(deck, "%16i%10.4f%10.4f%10.4f    %1d%1d%1d%1d%1d%1d\n", (int)n + 1, node.coordinates[0],
+        putDeckText(deck, "%16i%10.4f%10.4f%10.4f    %1d%1d%1d%1d%1d%1d\n", (int)n + 1, node.coordinates[0],
             node.coordinates[1], node.coordinates[2], node.fixity[0], node.fixity[1], node.fixity[2], node.fixity[3],
             node.fixity[4], node.fixity[5]);
     }
 }
 
 void writeNodes(std::string& deck, const StressDeckElement& e, size_t from, size_t to) {
-    for (size_t k = from; k < to && k < e.nodes.size(); ++k) put(deck, "%10d", e.nodes[k]);
+    for (size_t k = from; k < to && k < e.nodes.size(); ++k) putDeckText(deck, "%10d", e.nodes[k]);
 }
 
 void writeElementLine(std::string& deck, int32_t number, const StressDeckElement& e) {
-    put(deck, "%10d", number);
+    putDeckText(deck, "%10d", number);
     const char* const secondLine = "\n                    ";
     switch (e.elementClass) {
     case 0:
@@ -156,38 +147,38 @@ void writeElementLine(std::string& deck, int32_t number, const StressDeckElement
         writeNodes(deck, e, 0, 4);
         deck += secondLine;
         writeNodes(deck, e, 4, 8);
-        put(deck, "%10d\n", e.material);
+        putDeckText(deck, "%10d\n", e.material);
         break;
     case 1:
     case 8:
         writeNodes(deck, e, 0, 3);
         deck += secondLine;
         writeNodes(deck, e, 3, 6);
-        put(deck, "%20d\n", e.material);
+        putDeckText(deck, "%20d\n", e.material);
         break;
     case 2:
     case 5:
     case 7:
         writeNodes(deck, e, 0, 4);
-        put(deck, "%10d\n", e.material);
+        putDeckText(deck, "%10d\n", e.material);
         break;
     case 3:
         writeNodes(deck, e, 0, 2);
-        put(deck, "%30d\n", e.material);
+        putDeckText(deck, "%30d\n", e.material);
         break;
     case 4:
         writeNodes(deck, e, 0, 2);
-        put(deck, "%10.3f%10.3f%10.3f\n", e.orientation[0], e.orientation[1], e.orientation[2]);
+        putDeckText(deck, "%10.3f%10.3f%10.3f\n", e.orientation[0], e.orientation[1], e.orientation[2]);
         if (!e.hasReleases) {
-            put(deck, "%70d\n", e.material);
+            putDeckText(deck, "%70d\n", e.material);
             break;
         }
-        put(deck, "%28d%1d%1d%8d%1d%1d%30d\n", (int)e.released[0], (int)e.released[0], (int)e.released[0],
+        putDeckText(deck, "%28d%1d%1d%8d%1d%1d%30d\n", (int)e.released[0], (int)e.released[0], (int)e.released[0],
             (int)e.released[1], (int)e.released[1], (int)e.released[1], e.material);
         break;
     case 6:
         writeNodes(deck, e, 0, 3);
-        put(deck, "%20d\n", e.material);
+        putDeckText(deck, "%20d\n", e.material);
         break;
     default:
         break;
@@ -210,7 +201,7 @@ void writeElementList(std::string& deck, const char* label, const std::vector<in
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i == 0) deck += label;
         else if (i % perLine == 0) deck += "\n          ";
-        put(deck, numberFormat, numbers[i]);
+        putDeckText(deck, numberFormat, numbers[i]);
     }
     if (!numbers.empty()) deck += "\n";
 }
@@ -231,30 +222,30 @@ void writeGroups(std::string& deck, const char* label, const std::vector<StressD
                 if (i % headEvery == 0) head(deck, group, i);
                 else deck += std::string(headWidth, ' ');
             }
-            put(deck, numberFormat, group.members[i]);
+            putDeckText(deck, numberFormat, group.members[i]);
             if (i % perLine == perLine - 1 || i + 1 == count) deck += "\n";
         }
     }
 }
 
-void changeHead(std::string& deck, const StressDeckGroup& group, size_t) { put(deck, "%8d     ", group.setNumber); }
+void changeHead(std::string& deck, const StressDeckGroup& group, size_t) { putDeckText(deck, "%8d     ", group.setNumber); }
 
 void writeStageCards(const StressDeckStage& stage, int32_t s, std::string& deck) {
-    put(deck, "STAGE     %5d%5d%5d  %1d%1d%1d%10.4f\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
+    putDeckText(deck, "STAGE     %5d%5d%5d  %1d%1d%1d%10.4f\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
         stage.listOption / 100 % 10, stage.listOption / 10 % 10, stage.listOption % 10, stage.relaxationRate);
     writeElementList(deck, "ADD1      ", stage.added);
     if (s >= 1) writeElementList(deck, "EXCA1     ", stage.excavated);
     for (size_t i = 0; i < stage.loads.size(); ++i) {
         const StressDeckLoadedNode& load = stage.loads[i];
         deck += i == 0 ? "CLOAD     " : "          ";
-        put(deck, "%10d", load.node);
+        putDeckText(deck, "%10d", load.node);
         for (int half = 0; half < 2; ++half) {
             if (half == 1) deck += "\n                    ";
             for (int k = 3 * half; k < 3 * half + 3; ++k) {
-                if (load.prescribed[k]) put(deck, "%10.3g", load.values[k]);
-                else put(deck, "%10.2f", load.forces[k]);
+                if (load.prescribed[k]) putDeckText(deck, "%10.3g", load.values[k]);
+                else putDeckText(deck, "%10.2f", load.forces[k]);
             }
-            put(deck, "       %1d%1d%1d", load.prescribed[3 * half], load.prescribed[3 * half + 1],
+            putDeckText(deck, "       %1d%1d%1d", load.prescribed[3 * half], load.prescribed[3 * half + 1],
                 load.prescribed[3 * half + 2]);
         }
         deck += "\n";
@@ -263,7 +254,7 @@ void writeStageCards(const StressDeckStage& stage, int32_t s, std::string& deck)
     writeGroups(deck, "CHANGE1", stage.changes, 13, 50, 5, "%10d", changeHead);
     writeGroups(deck, "BOUND1", stage.bounds, 14, 200, 5, "%10d", [](std::string& d, const StressDeckGroup& g, size_t i) {
         const uint8_t* f = &g.digits[i * 6];
-        put(d, "        %1d%1d%1d%1d%1d%1d", f[0], f[1], f[2], f[3], f[4], f[5]);
+        putDeckText(d, "        %1d%1d%1d%1d%1d%1d", f[0], f[1], f[2], f[3], f[4], f[5]);
     });
 }
 
@@ -282,26 +273,26 @@ void writeMaterial2dLines(std::string& deck, int32_t set, const StressDeckMateri
     case stressMaterialAnisotropic:
         switch (m.code) {
         case stressLinearElastic:
-            put(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g\n\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
+            putDeckText(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g\n\n", set, m.modulus, m.poisson, m.cohesion, m.friction,
                 m.unitWeight, m.earthPressure);
             break;
         case stressDuncanChang:
-            put(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+            putDeckText(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
                 m.friction, m.unitWeight, m.earthPressure, m.failureFactor);
-            put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.janbuK, m.janbuN, m.janbuKur, m.tangentD,
+            putDeckText(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.janbuK, m.janbuN, m.janbuKur, m.tangentD,
                 m.tangentG, m.tangentF);
             break;
         case stressModifiedMohrCoulomb:
         case stressModifiedMohrCoulombShear:
-            put(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+            putDeckText(deck, "%10d%15.4g%5.2f%5.1f%5.2f%5.2f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
                 m.friction, m.unitWeight, m.earthPressure, m.upperFailureFactor);
-            put(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.tensileStrength, m.failureParameter,
+            putDeckText(deck, "%20.4g%10.4g%10.4g%10.4g%10.4g%10.4g\n", m.tensileStrength, m.failureParameter,
                 m.stabilizedDeformation, m.stabilizedPoisson, m.failureDeformation, m.failurePoisson);
             break;
         case stressDruckerPrager:
-            put(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
+            putDeckText(deck, "%10d%15.4g%5.2f%5.1f%5.1f%5.1f%10.4g%10.4g\n", set, m.modulus, m.poisson, m.cohesion,
                 m.friction, m.unitWeight, m.earthPressure, m.hardening);
-            put(deck, "%20.4g\n", m.tensileStrength);
+            putDeckText(deck, "%20.4g\n", m.tensileStrength);
             break;
         default:
             break;
@@ -309,13 +300,13 @@ void writeMaterial2dLines(std::string& deck, int32_t set, const StressDeckMateri
         break;
     case stressMaterialBar:
         // No page fills the frame's last two slots: they go as zeros.
-        put(deck, "%10d%15.4g%10.4g%10.4g%5.2f%5g%10.4g\n", set, m.modulus, m.inertiaZ, m.sectionArea, m.unitWeight,
+        putDeckText(deck, "%10d%15.4g%10.4g%10.4g%5.2f%5g%10.4g\n", set, m.modulus, m.inertiaZ, m.sectionArea, m.unitWeight,
             0.0, 0.0);
         break;
     case stressMaterialJoint1:
-        put(deck, "%10d%15.4g%10.4g%5.1f%5.1f%10.4g%10.4g\n", set, m.shearStiffness, m.normalShearStiffness,
+        putDeckText(deck, "%10d%15.4g%10.4g%5.1f%5.1f%10.4g%10.4g\n", set, m.shearStiffness, m.normalShearStiffness,
             m.cohesion, m.friction, m.slippingShearStiffness, m.tensileStrength);
-        put(deck, "%20.4g%10.4g\n", m.slippingShearStiffness, m.thickness);
+        putDeckText(deck, "%20.4g%10.4g\n", m.slippingShearStiffness, m.thickness);
         break;
     default:
         break;
@@ -324,26 +315,26 @@ void writeMaterial2dLines(std::string& deck, int32_t set, const StressDeckMateri
 
 void writeElement2dLine(std::string& deck, int32_t number, const StressDeckElement& e) {
     auto nodes = [&](size_t count) {
-        for (size_t k = 0; k < count && k < e.nodes.size(); ++k) put(deck, "%5d", e.nodes[k]);
+        for (size_t k = 0; k < count && k < e.nodes.size(); ++k) putDeckText(deck, "%5d", e.nodes[k]);
     };
     switch (e.elementClass) {
     case 4:
-        put(deck, "%5d     ", number);
+        putDeckText(deck, "%5d     ", number);
         nodes(2);
         if (e.hasReleases) deck += std::string(e.released[0] ? "    1" : "     ") + (e.released[1] ? "    1" : "     ");
         else deck += "          ";
-        put(deck, "%5d\n", e.material);
+        putDeckText(deck, "%5d\n", e.material);
         break;
     case 5:
     case 7:
-        put(deck, "%5d     ", number);
+        putDeckText(deck, "%5d     ", number);
         nodes(4);
-        put(deck, "%5d\n", e.material);
+        putDeckText(deck, "%5d\n", e.material);
         break;
     case 6:
-        put(deck, "%5d     ", number);
+        putDeckText(deck, "%5d     ", number);
         nodes(3);
-        put(deck, "     %5d\n", e.material);
+        putDeckText(deck, "     %5d\n", e.material);
         break;
     default:
         break;   // no card in the 2-D deck
@@ -358,22 +349,22 @@ const char* element2dLabel(int16_t cls) {
 }
 
 void writeStage2dCards(const StressDeckStage& stage, int32_t s, std::string& deck) {
-    put(deck, "STAGE     %5d%5d%5d%10.3f%10.3f%10.3f%5d%5.2f%5d\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
+    putDeckText(deck, "STAGE     %5d%5d%5d%10.3f%10.3f%10.3f%5d%5.2f%5d\n", s + 1, stage.loadSteps, stage.stressField ? 1 : 0,
         stage.stageFactorA, stage.relaxationRate, stage.stageFactorB, stage.listOption, stage.stageFactorC,
         stage.stageCountD);
     writeElementList(deck, "ADD1      ", stage.added, 12, "%5d");
     if (s >= 1) writeElementList(deck, "EXCA1     ", stage.excavated, 12, "%5d");
     for (size_t i = 0; i < stage.loads.size(); ++i) {
         const StressDeckLoadedNode& load = stage.loads[i];
-        put(deck, "%s%10d     %10.2f%10.2f", i == 0 ? "CLOAD" : "     ", load.node, load.forces[0], load.forces[1]);
-        if (load.hasBoundary) put(deck, "%10.2f%10.2f", load.values[0], load.values[1]);
+        putDeckText(deck, "%s%10d     %10.2f%10.2f", i == 0 ? "CLOAD" : "     ", load.node, load.forces[0], load.forces[1]);
+        if (load.hasBoundary) putDeckText(deck, "%10.2f%10.2f", load.values[0], load.values[1]);
         deck += "\n";
     }
     if (s < 1) return;
     writeGroups(deck, "CHANGE1", stage.changes, 13, 50, 10, "%5d", changeHead);
     writeGroups(deck, "BOUND1", stage.bounds, 9, 50, 10, "%5d", [](std::string& d, const StressDeckGroup& g, size_t i) {
         const uint8_t* f = &g.digits[i * 6];
-        put(d, "      %1d%1d%1d", f[0], f[1], f[2]);
+        putDeckText(d, "      %1d%1d%1d", f[0], f[1], f[2]);
     });
 }
 
@@ -399,13 +390,13 @@ bool formatStress3dDeck(const StressDeckInput& input, std::string& deck, std::st
     deck.clear();
     if (refuseCardlessSolids(input, stressMaterialSolid, "ZEPH-3D", refusal)) return false;
     const std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
-    put(deck, "TITLE     %-40s%10d\n", title.c_str(), input.listOutputFlag);
-    put(deck, "ANALYSIS%7d%5d%10g%5d%5d\n", input.solutionStage, input.automaticConstraintOff, input.stiffnessCutoff,
+    putDeckText(deck, "TITLE     %-40s%10d\n", title.c_str(), input.listOutputFlag);
+    putDeckText(deck, "ANALYSIS%7d%5d%10g%5d%5d\n", input.solutionStage, input.automaticConstraintOff, input.stiffnessCutoff,
         input.modelType, input.unitSystem);
     writeMaterialCards(input, deck);
     writeNodeCard(input, deck);
     writeElementCards(input, deck);
-    put(deck, "LOAD      %20.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
+    putDeckText(deck, "LOAD      %20.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
     for (size_t s = 0; s < input.stages.size(); ++s) writeStageCards(input.stages[s], (int32_t)s, deck);
     return true;
 }
@@ -414,10 +405,10 @@ bool formatStress2dDeck(const StressDeckInput& input, std::string& deck, std::st
     deck.clear();
     if (refuseCardlessSolids(input, stressMaterialAnisotropic, "ZEPH-2D", refusal)) return false;
     const std::string title = input.title.size() > 4 ? input.title.substr(0, input.title.size() - 4) : input.title;
-    put(deck, "TITLE     %-40s%15d\n", title.c_str(), input.listOutputFlag);
-    put(deck, "ANALYSIS%7d%5d    0%5d    0%5d    1000.0\n", input.modelType, input.safetyFactorFormula,
+    putDeckText(deck, "TITLE     %-40s%15d\n", title.c_str(), input.listOutputFlag);
+    putDeckText(deck, "ANALYSIS%7d%5d    0%5d    0%5d    1000.0\n", input.modelType, input.safetyFactorFormula,
         input.solutionStage, input.nonlinearSolution);
-    put(deck, "MATERIAL%12.1f\n", input.atmosphericPressure);
+    putDeckText(deck, "MATERIAL%12.1f\n", input.atmosphericPressure);
     LabelMemory labels;
     for (int16_t k = 0; k < stressMaterialClassCount; ++k) {
         if (!hasMaterial2dCard(k)) continue;
@@ -429,7 +420,7 @@ bool formatStress2dDeck(const StressDeckInput& input, std::string& deck, std::st
     }
     for (size_t n = 0; n < input.nodes.size(); ++n) {
         const StressDeckNode& node = input.nodes[n];
-        put(deck, "%s%11i%15.4f%10.4f       %1d%1d%1d\n", n == 0 ? "NODE" : "    ", (int)n + 1, node.coordinates[0],
+        putDeckText(deck, "%s%11i%15.4f%10.4f       %1d%1d%1d\n", n == 0 ? "NODE" : "    ", (int)n + 1, node.coordinates[0],
             node.coordinates[1], node.fixity[0], node.fixity[1], node.fixity[2]);
     }
     LabelMemory elementLabels;
@@ -439,7 +430,7 @@ bool formatStress2dDeck(const StressDeckInput& input, std::string& deck, std::st
             elementLabels.write(deck, k, element2dLabel(k), 10);
             writeElement2dLine(deck, (int32_t)i + 1, input.elements[i]);
         }
-    put(deck, "LOAD      %25.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
+    putDeckText(deck, "LOAD      %25.4g%10.4g\n", input.initialWaterLevel, input.waterUnitWeight);
     for (size_t s = 0; s < input.stages.size(); ++s) writeStage2dCards(input.stages[s], (int32_t)s, deck);
     return true;
 }
