@@ -1,6 +1,5 @@
 #include "model/traveling_load_section.h"
 
-#include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/traveling_loads.h"
 #include "model/analysis_kind.h"
 #include "model/geometry_section_reader.h"
@@ -113,7 +112,7 @@ bool readTravelingLoadBlock(int32_t pointLoadCount) {
     resizeTravelingPath(0);
     for (int16_t i = 0; i < c; i++) appendTravelingPathElement(elements[(size_t)i], directions[(size_t)i]);
     t.applyTravelingLoad = c > 0 && apply >= 1 ? 1 : 0;
+    // The new path revision makes the run compute its positions again.
     t.loadDisplayFactor = 1.0;
-    travelingLoadRun.positions.valid = 0;
     return true;
 }

@@ -363,7 +363,6 @@ TEST_F(TravelingLoad, TheTrainAndItsPathTravelWithTheModelFile) {
         if (k.uniformKept) EXPECT_EQ(r.uniformIntensity, -0.75);
         EXPECT_EQ(r.applyTravelingLoad, 1);
         EXPECT_EQ(r.loadDisplayFactor, 1.0);
-        EXPECT_EQ(travelingLoadRun.positions.valid, 0);
         ASSERT_EQ(p.elementCount, 3);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(p.direction[(size_t)i], -1);
