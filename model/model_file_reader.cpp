@@ -40,6 +40,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/traveling_load_section.h"
 #include "model/water_table_sections.h"
 #include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
@@ -112,6 +113,25 @@ static bool endsWhereTheDirectorySays(int16_t slot) {
 }
 
 static bool position(int16_t slot);
+
+// The load section ends where the field-condition section begins, which may hold the
+// same offset when the load section is empty; files without that slot end it at the next.
+static int32_t loadSectionEnd() {
+    const int32_t* d = modelFileState.modelSectionDirectory;
+    return d[slotFieldConditionSets] > 0 && d[slotFieldConditionSets] >= d[slotLoadSets] ? d[slotFieldConditionSets]
+                                                                                          : sectionEndOf(slotLoadSets);
+}
+
+static bool loadSectionHoldsBytes() {
+    const int32_t start = modelFileState.modelSectionDirectory[slotLoadSets];
+    return start > 0 && loadSectionEnd() > start;
+}
+
+static bool bytesLeftInLoadSection() {
+    int32_t here = 0;
+    getBufferedPosition(&here);
+    return modelFileState.modelSectionDirectory[slotLoadSets] > 0 && here < loadSectionEnd();
+}
 
 // Reads the section of a slot from its offset, and checks where it ended.
 template <typename Read>
@@ -275,7 +295,6 @@ static const char* editionRefusal(int32_t fileEdition) {
 // What the model holds that this reader has no records for; null when nothing.
 static const char* unreadableData(const int32_t* w) {
     if (w[21] != 0) return "embedded bars";
-    if (w[62] != 0) return "moving loads";
     return nullptr;
 }
 
@@ -987,7 +1006,12 @@ bool readModelSections() {
     if (w[17] > 0 && !readSection(slotSurfaceMeshes, [&] { return readSurfaceMeshSection(); })) return false;
     if (w[18] > 0 && !readSection(slotVolumeMeshes, [&] { return readVolumeMeshSection(w[18]); })) return false;
     settleReadFaceMarks();
-    if (loads && (w[7] > 0 || w[13] > 0) && !readSection(slotLoadSets, [&] { return readLoadSection(w[7], w[13]); }))
+    // Saves of earlier builds end the load section before the traveling-load block.
+    if (loads && (w[7] > 0 || w[13] > 0 || loadSectionHoldsBytes()) &&
+        !readSection(slotLoadSets, [&] {
+            return readLoadSection(w[7], w[13]) &&
+                   (!travelingLoadBlockKept() || !bytesLeftInLoadSection() || readTravelingLoadBlock(w[62]));
+        }))
         return false;
     if (base && w[10] + w[29] + w[70] > 0 &&
         !readSection(slotFieldConditionSets, [&] { return readFieldConditionSetSection(); }))

@@ -8,7 +8,6 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/line_elements.h"
-#include "analysis/elements/traveling_loads.h"
 #include "analysis/elements/member_loads.h"
 #include "analysis/drivers/seepage_driver.h"
 #include "analysis/drivers/seepage_slope.h"
@@ -45,6 +44,7 @@
 #include "model/water_table_sections.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/traveling_load_section.h"
 #include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
@@ -294,6 +294,7 @@ static void composeModelSummary(int32_t* w) {
     w[59] = attributeSetTables.propertyLayerCount;
     w[60] = a.heatNonlinear != 0;
     w[61] = m.resultsAsDoubles ? 1 : 0;
+    w[62] = travelingPointLoadCountWord();
     w[63] = a.destructive != 0;
     w[64] = m.coupledStructuralOption ? 1 : 0;
     w[65] = m.destructiveCriterion;
@@ -759,7 +760,6 @@ static bool writeLoadSymbolSettings() {
 // ---- Save sequence -----------------------------------------------------------------
 
 const char* unwritableModelData() {
-    if (travelingLoad.path.elementCount > 0) return "moving loads";
     for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
         const PropertySet* set = attributeSetTables.propertySetTable[i];
         if (set->sectionMode == 2 && set->freeformGeometry) return "freeform sections";
@@ -851,7 +851,7 @@ bool writeModelSections(bool collectElements) {
     recordSectionOffset(slotVolumeMeshes);
     sound = sound && writeVolumeMeshSection();
     recordSectionOffset(slotLoadSets);
-    sound = sound && writeLoadSetSection();
+    sound = sound && writeLoadSetSection() && (!travelingLoadBlockWritten() || writeTravelingLoadBlock());
     recordSectionOffset(slotFieldConditionSets);
     sound = sound && writeFieldConditionSetSection();
     if (needsFieldSettings()) {

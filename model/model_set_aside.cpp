@@ -6,6 +6,7 @@
 #include "model/model_set_aside.h"
 
 #include "analysis/drivers/seepage_slope.h"
+#include "analysis/elements/traveling_loads.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/property_layer_table.h"
@@ -42,6 +43,8 @@ struct ModelImage {
     WaterTable waterTable;
     WorkingPlanes workingPlanes;
     EmbeddedBarImage embeddedBars;
+    TravelingLoadPattern travelingPattern;
+    TravelingPath travelingPath;
     int16_t unitCodes[6];
 };
 
@@ -69,6 +72,8 @@ void exchangeWithImage(ModelImage& m = image) {
     std::swap(m.waterTable, waterTable);
     std::swap(m.workingPlanes, workingPlanes);
     exchangeEmbeddedBarsWithImage(m.embeddedBars);
+    std::swap(m.travelingPattern, travelingLoad.pattern);
+    std::swap(m.travelingPath, travelingLoad.path);
     // The units go with the model: a refused file or a part read beside it leaves the
     // open model in its own.
     int16_t open[6];
@@ -119,6 +124,7 @@ void setAsideOpenModel() {
     resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
     resetStageTables();
     resetModelTables();
+    setNewModelTravelingLoad();
     growPropertySetTable();
     growSecondFieldPropertySetTable();
 }

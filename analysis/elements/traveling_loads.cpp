@@ -143,6 +143,11 @@ bool assignTravelingPath() {
 }
 
 void initTravelingLoads() {
+    travelingLoad.library = TravelingLoadLibrary{};
+    setNewModelTravelingLoad();
+}
+
+void setNewModelTravelingLoad() {
     TravelingLoadPattern& p = travelingLoad.pattern;
     p = TravelingLoadPattern{};
     p.pointLoadCount = 2;
@@ -152,7 +157,6 @@ void initTravelingLoads() {
     p.speed = 1.0;
     p.loadDisplayFactor = 1.0;
     p.symbolScaleRatio = 1.0;
-    travelingLoad.library = TravelingLoadLibrary{};
     resizeTravelingPath(-1);
     travelingLoad.path.savedCount = 0;
     travelingLoad.path.savedStart = travelingLoad.path.savedEnd = nullptr;

@@ -74,6 +74,8 @@ extern TravelingLoad travelingLoad;
 // Start-up and new model: two loads of -1 at 0 and 1 along Y, no uniform load, the
 // path empty and freed, the switch off.
 void initTravelingLoads();
+// The same without touching the library: what a model read from a file starts from.
+void setNewModelTravelingLoad();
 // n > 0: the tables take n entries, keeping theirs; 0: the path empty, tables kept;
 // -1: the tables freed, then the path empty.
 void resizeTravelingPath(int32_t n);

@@ -82,11 +82,15 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     buildBar();
     saveModel();
     const std::string before = bytesOf(path());
-    resizeTravelingPath(1);
-    travelingLoad.path.elementCount = 1;
+    // The editor's drawing of a freeform section has no place in the file yet.
+    PropertySet* set = attributeSetTables.propertySetTable[0];
+    const int16_t keptMode = set->sectionMode;
+    char drawing = 0;
+    set->sectionMode = 2;
+    set->freeformGeometry = &drawing;
     modelFileState.modelModifiedFlag = 1;
     const std::string message =
-        "The model holds moving loads, which this version of the program cannot save yet. The model file is left as "
+        "The model holds freeform sections, which this version of the program cannot save yet. The model file is left as "
         "it was.";
     {
         AnsweredMessageBoxes boxes;
@@ -102,7 +106,8 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(bytesOf(path()), before);
     EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
-    resizeTravelingPath(-1);
+    set->freeformGeometry = nullptr;
+    set->sectionMode = keptMode;
 }
 
 class ResultsOfAnotherRun : public InRunningFrame<SavedLoads> {

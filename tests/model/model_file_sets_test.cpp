@@ -502,8 +502,7 @@ TEST_F(ModelFileSets, DamagedSetSectionsAreRefusedAndTheOpenModelStays) {
         {"property value count past the list", (size_t)properties + 4 + 9, 31, true, damagedHeaderMessage},
         {"embedded bars", 920 + 4 * 21, 1, false,
          "The model holds embedded bars, which this version of the program cannot read yet."},
-        {"moving loads", 920 + 4 * 62, 2, false,
-         "The model holds moving loads, which this version of the program cannot read yet."},
+        {"traveling point loads past the pattern", 920 + 4 * 62, 31, false, damagedHeaderMessage},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);

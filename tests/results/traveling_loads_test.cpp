@@ -14,9 +14,16 @@
 #include "results/traveling_envelopes.h"
 #include "model/model_tables.h"
 #include "tests/support/test_support.h"
+#include "tests/model/saved_bytes.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_file_writer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +58,10 @@ protected:
         for (size_t i = 0; i < positions.size(); ++i) p.position[i] = positions[i], p.magnitude[i] = magnitudes[i];
         p.applyTravelingLoad = 1;
         travelingLoadRun.positions.valid = 0;
+    }
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The envelope's extreme among its points at ratio r.
     static double envelopeAt(const EnvelopeCurve& curve, double r, bool upper) {
@@ -319,6 +330,70 @@ TEST_F(TravelingLoad, AUniformLoadLongerThanTheSpanReachesTheFullSpanMoment) {
     EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[1], 0.0, true), w * L * L / 8, 1e-9);
     // At the quarter point the full cover gives w x (L - x) / 2 too: the largest.
     EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[0], 0.5, true), w * 1.5 * 4.5 / 2, 1e-9);
+}
+
+// The train, its uniform load and a reversed path go into the model file and come back
+// whole; saving the read model again gives the same bytes. Files before the uniform
+// switch have none; a damaged path entry refuses the file and keeps the open model.
+TEST_F(TravelingLoad, TheTrainAndItsPathTravelWithTheModelFile) {
+    Curve* beam = simpleBeam(9.0, 3);
+    resizeTravelingPath(0);
+    for (int k = 2; k >= 0; --k) appendTravelingPathElement(memberOf(beam, k), -1);
+    axles({0.0, 1.5, 3.25}, {-4.0, -2.5, 1.0 / 3.0});
+    TravelingLoadPattern& t = travelingLoad.pattern;
+    t.uniformLoadOn = 1, t.uniformIntensity = -0.75, t.uniformStart = 0.5, t.uniformLength = 2.0;
+    t.loadDisplayFactor = 3.0;
+    struct Case {
+        int16_t version;
+        bool uniformKept;
+    };
+    for (const Case& k : {Case{currentModelFileVersion, true}, Case{226, false}}) {
+        SCOPED_TRACE(k.version);
+        writtenModelFileVersion = k.version;
+        const std::string first = folder + "/first.mtr", second = folder + "/second.mtr";
+        ASSERT_TRUE(saveModelToPath(first.c_str()));
+        ASSERT_TRUE(readModelFile(first.c_str()));
+        const TravelingLoadPattern& r = travelingLoad.pattern;
+        const TravelingPath& p = travelingLoad.path;
+        ASSERT_EQ(r.pointLoadCount, 3);
+        EXPECT_EQ(r.position[1], 1.5);
+        EXPECT_EQ(r.position[2], 3.25);
+        EXPECT_EQ(r.magnitude[2], 1.0 / 3.0);
+        EXPECT_EQ(r.uniformLoadOn, k.uniformKept ? 1 : 0);
+        if (k.uniformKept) EXPECT_EQ(r.uniformIntensity, -0.75);
+        EXPECT_EQ(r.applyTravelingLoad, 1);
+        EXPECT_EQ(r.loadDisplayFactor, 1.0);
+        ASSERT_EQ(p.elementCount, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.direction[(size_t)i], -1);
+            EXPECT_NEAR(p.length[(size_t)i], 3.0, 1e-12);
+            // The path runs from x = 9 back to x = 0, the last member first.
+            EXPECT_NEAR(p.element[(size_t)i]->nodes[1]->coordinates[0], 9.0 - 3.0 * i, 1e-12);
+        }
+        EXPECT_EQ(p.startNode->coordinates[0], 9.0);
+        EXPECT_EQ(p.endNode->coordinates[0], 0.0);
+        ASSERT_TRUE(saveModelToPath(second.c_str()));
+        EXPECT_EQ(withoutSaveTime(bytesOf(first)), withoutSaveTime(bytesOf(second)));
+    }
+    writtenModelFileVersion = currentModelFileVersion;
+    // The load section ends with the directions: a direction of 0 is no direction.
+    const std::string file = folder + "/damaged.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    std::string bytes = bytesOf(file);
+    int64_t next = 0;
+    std::memcpy(&next, bytes.data() + 120 + 8 * slotFieldConditionSets, 8);
+    ASSERT_GT(next, 12);
+    const int32_t none = 0;
+    std::memcpy(&bytes[(size_t)next - 12], &none, 4);
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+    }
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    ASSERT_EQ(travelingLoad.path.elementCount, 3);
+    EXPECT_EQ(travelingLoad.path.direction[0], -1);
+    EXPECT_EQ(travelingLoad.pattern.pointLoadCount, 3);
 }
 
 }  // namespace
