@@ -139,6 +139,23 @@ void clearLoadAppliedFlags() {
     }
 }
 
+// What stage s does to a curve's or surface's drainage: the kind and set it takes there, or
+// the removal of the set it had; changed when the stage's set differs from the last one.
+struct DrainageStep {
+    int16_t kind = 0;
+    const FieldConditionSet* set = nullptr;
+    bool changed = false;
+};
+DrainageStep drainageStepOf(FieldConditionSet* const* stageSets, int32_t s) {
+    const FieldConditionSet* now = stageSets[s];
+    const FieldConditionSet* before = s > 0 ? stageSets[s - 1] : nullptr;
+    DrainageStep step;
+    step.changed = s == 0 ? now != nullptr : now != before;
+    if (now && (s == 0 || now != before)) step.kind = now->kind, step.set = now;
+    else if (!now && before) step.kind = drainageRemoved, step.set = before;
+    return step;
+}
+
 }  // namespace
 
 bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::string& refusal) {
@@ -334,13 +351,10 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
         for (int32_t c = 0; plane && c < modelTables.curveCount; ++c) {
             const Curve* curve = modelTables.curveTable[c];
             if (!curve->stageFieldSetsA) continue;
-            const FieldConditionSet* now = curve->stageFieldSetsA[s];
-            const FieldConditionSet* before = s > 0 ? curve->stageFieldSetsA[s - 1] : nullptr;
-            if (s == 0 ? now != nullptr : now != before) stage.drainageChange = 1;
-            int16_t kind = 0;
-            const FieldConditionSet* set = nullptr;
-            if (now && (s == 0 || now != before)) kind = now->kind, set = now;
-            else if (!now && before) kind = drainageRemoved, set = before;
+            const DrainageStep step = drainageStepOf(curve->stageFieldSetsA, s);
+            if (step.changed) stage.drainageChange = 1;
+            const int16_t kind = step.kind;
+            const FieldConditionSet* set = step.set;
             if (kind < drainageOneFace || kind > drainageRemoved) continue;
             std::unordered_map<const Node*, int32_t> chain;
             int32_t next = 0;
@@ -374,13 +388,10 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
         for (int32_t m = 0; !plane && m < modelTables.surfaceMeshCount; ++m) {
             const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
             if (!mesh->stageFieldSetsA) continue;
-            const FieldConditionSet* now = mesh->stageFieldSetsA[s];
-            const FieldConditionSet* before = s > 0 ? mesh->stageFieldSetsA[s - 1] : nullptr;
-            if (s == 0 ? now != nullptr : now != before) stage.drainageChange = 1;
-            int16_t kind = 0;
-            const FieldConditionSet* set = nullptr;
-            if (now && (s == 0 || now != before)) kind = now->kind, set = now;
-            else if (!now && before) kind = drainageRemoved, set = before;
+            const DrainageStep step = drainageStepOf(mesh->stageFieldSetsA, s);
+            if (step.changed) stage.drainageChange = 1;
+            const int16_t kind = step.kind;
+            const FieldConditionSet* set = step.set;
             if (kind < drainageOneFace || kind > drainageRemoved) continue;
             std::unordered_set<const Node*> marked(mesh->nodes, mesh->nodes + mesh->nodeCount);
             for (int32_t e = 0; e < modelTables.elementCount; ++e) {
