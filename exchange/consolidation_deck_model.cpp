@@ -1,5 +1,7 @@
 #include "exchange/consolidation_deck_model.h"
 
+#include "exchange/stress_deck_model.h"
+
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/drivers/staged_construction.h"
 #include "attributes/records/attribute_set_tables.h"
@@ -159,18 +161,8 @@ DrainageStep drainageStepOf(FieldConditionSet* const* stageSets, int32_t s) {
 }  // namespace
 
 bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::string& refusal) {
-    collectAnalysisElements();
-    assignNodeDofCountsAllStages();
     std::unordered_map<const Element*, int32_t> numbers;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) numbers[modelTables.elementTable[e]] = e + 1;
-    for (int32_t v = 0; !plane && v < modelTables.volumeMeshCount; ++v) {
-        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
-        for (int32_t k = 0; k < mesh->elementCount; ++k)
-            if (!numbers.count(mesh->elements[k])) {
-                refusal = "Incomplete Stage Model";
-                return false;
-            }
-    }
+    if (!numberDeckElements(plane, numbers, refusal)) return false;
     for (int32_t e = 0; !plane && e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         const PropertySet* set = element->propertySet ? element->propertySet : getPropertySetInCurrentStage(element);

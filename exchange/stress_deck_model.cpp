@@ -148,11 +148,11 @@ void barOrientationVector(const Element* element, double vector[3]) {
     for (int k = 0; k < 3; ++k) vector[k] = (size > 1e-6 ? v[k] / size : v[k]) + 0.0;
 }
 
-bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string& refusal) {
+bool numberDeckElements(bool twoDimensional, std::unordered_map<const Element*, int32_t>& numbers,
+                        std::string& refusal) {
     collectAnalysisElements();
     assignNodeDofCountsAllStages();
-    // Every volume-mesh element must bear stiffness in some stage.
-    std::unordered_map<const Element*, int32_t> numbers;
+    numbers.clear();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) numbers[modelTables.elementTable[e]] = e + 1;
     for (int32_t v = 0; !twoDimensional && v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
@@ -162,6 +162,12 @@ bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string&
                 return false;
             }
     }
+    return true;
+}
+
+bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string& refusal) {
+    std::unordered_map<const Element*, int32_t> numbers;
+    if (!numberDeckElements(twoDimensional, numbers, refusal)) return false;
     const OutsideSolverOptionSet& options = modelFileState.outsideSolverOptions;
     const OutsideSolverOptions& o = options.options;
     input = StressDeckInput{};

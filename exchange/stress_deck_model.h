@@ -6,6 +6,7 @@
 #include "exchange/stress_deck.h"
 
 #include <string>
+#include <unordered_map>
 
 struct BoundarySet;
 struct Element;
@@ -19,6 +20,11 @@ void boundarySetFixityDigits(const BoundarySet* set, uint8_t digits[6]);
 // The frame's orientation vector: across the member, square to it, from the member's
 // direction x and the helper w = (-x.z, 0, x.x) normalised (along y: w = z), as w x x.
 void barOrientationVector(const Element* element, double vector[3]);
+// The run's element list is built and every element numbered by its table position from 1;
+// in 3-D every volume-mesh element must bear stiffness in some stage, else false with
+// "Incomplete Stage Model".
+bool numberDeckElements(bool twoDimensional, std::unordered_map<const Element*, int32_t>& numbers,
+                        std::string& refusal);
 // False with the notice text when a volume-mesh element has no stiffness in any stage
 // (3-D). The 3-D deck reads the first stage's supports and sets, the 2-D deck the shown
 // stage's. The model's current stage is as it was afterwards.
