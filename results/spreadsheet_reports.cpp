@@ -1,7 +1,6 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, applied load,
-// pore pressure, settlement and embedded bar sheets are not written yet; the update
-// history says so plainly.
+// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, applied load and
+// embedded bar sheets are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -49,7 +48,7 @@ namespace {
 // Unit records of the result unit table.
 constexpr int16_t forceUnit = 1, lengthUnit = 2, momentUnit = 5, stressUnit = 12, velocityUnit = 20, accelerationUnit = 21,
                   rotationUnit = 38, angularVelocityUnit = 39, angularAccelerationUnit = 40, temperatureUnit = 31,
-                  heatFluxUnit = 29, flowVelocityUnit = 23;
+                  heatFluxUnit = 29, flowVelocityUnit = 23, porePressureUnit = 10;
 constexpr int32_t headingRow = 3, unitRow = 4, firstDataRow = 5;
 
 const SheetFormats& fmt() { return spreadsheetBook().formats; }
@@ -660,7 +659,7 @@ using SlotIndex = std::function<int32_t(int16_t value, int32_t slot, int32_t slo
 int32_t componentMajor(int16_t value, int32_t slot, int32_t slots) { return value * slots + slot; }
 
 void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::function<int16_t(const Element*)>& valuesOf,
-                     const SlotIndex& indexOf = componentMajor) {
+                     const SlotIndex& indexOf = componentMajor, bool mergeSingleStep = true) {
     const int32_t slots = countElementNodeSlots();
     int32_t row = firstDataRow, slot = 0;
     const std::vector<int16_t> single = {0};
@@ -712,7 +711,7 @@ void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::fu
             writeCellNumber(nodeTop, 1, node->index + 1, fmt().keyMerged);
         }
         if (row == elementTop) continue;
-        if (row - elementTop > 1) mergeCells(elementTop, row - 1, 0, 0, fmt().keyMerged);
+        if (row - elementTop > 1 && (source.ranged() || mergeSingleStep)) mergeCells(elementTop, row - 1, 0, 0, fmt().keyMerged);
         writeCellNumber(elementTop, 0, i + 1, source.ranged() ? fmt().keyMerged : fmt().keyCol0);
     }
 }
@@ -901,6 +900,72 @@ void writeFluxGradientSheet(int16_t mode, const RowSource& source) {
     elementNodeRows(source, first, [n](const Element*) { return n; });
 }
 
+// The pore pressure at every element node; in one step the element number stands once,
+// unmerged, above its nodes.
+void writePorePressureSheet(const RowSource& source) {
+    addSheet("PORE");
+    writeSheetHeader("Pore Pressure", 1);
+    tallHeading(0, "Element No.");
+    tallHeading(1, "Node No.");
+    if (source.ranged()) tallHeading(2, "Step No.");
+    const int16_t first = source.ranged() ? 3 : 2;
+    valueHeadings(first, {"Pore Pressure"}, {porePressureUnit});
+    elementNodeRows(source, first, [](const Element*) -> int16_t { return 1; }, componentMajor, false);
+}
+
+// The settlement components of every node, under one group heading that carries the unit.
+void writeNodalSettlementSheet(const RowSource& source) {
+    addSheet("SETTL");
+    writeSheetHeader("Nodal Settlements", 1);
+    tallHeading(0, "Node No.");
+    if (source.ranged()) tallHeading(1, "Step No.");
+    const int16_t first = source.ranged() ? 2 : 1;
+    const int16_t components = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    std::string group = "Nodal Settlements";
+    if (currentUnitSystem.unitsOn) {
+        char unit[64] = "";
+        composeUnitText(resultUnitTable[lengthUnit], unit, sizeof unit);
+        group += std::string(" (") + unit + ")";
+    }
+    mergeCells(headingRow, headingRow, first, (int16_t)(first + components), fmt().columnHeading);
+    writeCellText(headingRow, first, group.c_str(), fmt().columnHeading);
+    static const char* const labels[] = {"X", "Y", "Z"};
+    for (int16_t c = 0; c < components; ++c) writeCellText(unitRow, (int16_t)(first + c), labels[c], fmt().columnHeading);
+    int32_t row = firstDataRow;
+    if (!source.ranged()) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (!isNodeReported(node)) continue;
+            writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+            for (int16_t k = 0; k < node->dofCount; ++k) writeCellNumber(row, (int16_t)(k + 1), getResultValue(node->firstDof + k), fmt().data);
+            ++row;
+        }
+        return;
+    }
+    // A range gives each step as many values as the plane or space has directions.
+    const std::vector<int16_t>& steps = source.range->steps;
+    std::vector<std::vector<uint8_t>> present(steps.size());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        enterRangeStep(steps[k]);
+        present[k].resize((size_t)modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) present[k][(size_t)i] = isNodeReported(modelTables.nodeTable[i]);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const int32_t top = row;
+        for (size_t k = 0; k < steps.size(); ++k) {
+            if (!present[k][(size_t)i]) continue;
+            writeCellNumber(row, 1, steps[k] + 1, fmt().keyCol1);
+            for (int16_t c = 0; c < components; ++c)
+                writeCellNumber(row, (int16_t)(c + 2), valueOf(source, k, node->firstDof + c), fmt().data);
+            ++row;
+        }
+        if (row == top) continue;
+        if (row - top > 1) mergeCells(top, row - 1, 0, 0, fmt().keyMerged);
+        writeCellNumber(top, 0, i + 1, fmt().keyMerged);
+    }
+}
+
 // ---- Loading ----------------------------------------------------------------------
 
 // The values of the loaded item, read from the buffer.
@@ -1002,6 +1067,9 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
         int32_t loaded = 0;
         if (loadComponents(resultFluxDirections, 0, d, &loaded)) writeFlowDirectionSheet();
     }
+    if (o.reportFieldPorePressure && isStored(resultSeepagePorePressures))
+        withItem({resultSeepagePorePressures, 0, 1}, steps, writePorePressureSheet);
+    if (o.reportSettlement && isStored(resultSettlement)) withItem({resultSettlement, 0, 1}, steps, writeNodalSettlementSheet);
 }
 
 void writeResultSheetsOf(const std::vector<int16_t>* steps) {

@@ -299,6 +299,41 @@ TEST_F(HeatBarWorkbook, ATemperatureFallsLinearlyAndItsFluxIsConductivityTimesTh
     }
 }
 
+// Still water standing at level 5 over a 3 x 4 block: PORE holds 9.81 (5 - y) at every
+// element node, each element's number once above its rows, unmerged.
+TEST_F(HeatBarWorkbook, StillWaterGivesPorePressuresOfUnitWeightTimesDepth) {
+    constexpr double level = 5.0, gammaW = 9.81;
+    useFieldKind(elementPlaneSeepage);
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-3), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({&ReportOptionsRecord::reportFieldPorePressure});
+    spreadsheetExport().inputData = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"PORE"}));
+    EXPECT_EQ(book.text("PORE", 1, 0), "Pore Pressure");
+    EXPECT_EQ(book.text("PORE", 3, 0), "Element No.");
+    EXPECT_EQ(book.text("PORE", 3, 1), "Node No.");
+    EXPECT_EQ(book.text("PORE", 3, 2), "Pore Pressure");
+    int row = 5;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        EXPECT_EQ(book.number("PORE", row, 0), i + 1);
+        EXPECT_FALSE(book.merged("PORE", row, 0, row + e->nodeCount - 1, 0)) << i;
+        for (int k = 0; k < e->nodeCount; ++k, ++row) {
+            if (k > 0) EXPECT_EQ(book.cell("PORE", row, 0).kind, 0) << row;
+            EXPECT_EQ(book.number("PORE", row, 1), e->nodes[k]->index + 1) << row;
+            EXPECT_NEAR(book.number("PORE", row, 2), gammaW * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
+        }
+    }
+    EXPECT_EQ(book.lastRow("PORE"), row - 1);
+}
+
 // A transient seepage strip of three steps: one book a step, the model data in the
 // first; or one book of the range whose flux sheet has a row per node and step.
 TEST_F(HeatBarWorkbook, ATransientRunGivesABookAStepOrOneBookOfTheRange) {
