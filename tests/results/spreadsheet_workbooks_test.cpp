@@ -5,6 +5,7 @@
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/workbook_reader.h"
 
@@ -585,6 +586,68 @@ TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
         if (n->coordinates[1] != 0.0) continue;
         EXPECT_NEAR(book.number("DSP", 5 + i, 1), ex * n->coordinates[0], 1e-9) << i;
     }
+}
+
+
+// A seepage run in the running program: the seepage "Excel Output Items" with "Pore
+// pressure" ticked by a click gives PORE, still water's 9.81 (5 - y) at every element node.
+bool seepagePoreBoxWasOff = false;
+void answerSeepageItems(WindowRef dialog, uint16_t number) {
+    if (number != seepageExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    seepagePoreBoxWasOff = !isCheckBoxChecked(dialog, 23);
+    if (seepagePoreBoxWasOff) clickDialogItem(dialog, 23);
+    pumpProgramFor(20);
+    excelSeen.stresses = isCheckBoxChecked(dialog, 23);
+    saveScreenshot(dialog, "excel-output-items-154");
+    pressDialogItem(dialog, itemOk);
+}
+
+class SeepageExcelInView : public InRunningFrame<FieldModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementPlaneSeepage);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetExport();
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(SeepageExcelInView, SaveAsExcelFileWithPorePressureTickedWritesThePoreSheet) {
+    constexpr double level = 5.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-3), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerSeepageItems);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, seepageExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.stresses) << "the box of the stored pore pressures takes a click";
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_FALSE(book.sheets.empty());
+    EXPECT_EQ(book.sheets.back(), "PORE");
+    int row = 5;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int k = 0; k < e->nodeCount; ++k, ++row)
+            EXPECT_NEAR(book.number("PORE", row, 2), 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
+    }
+    EXPECT_EQ(book.lastRow("PORE"), row - 1);
 }
 
 }  // namespace
