@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct Element;
 struct PropertySet;
@@ -89,7 +90,14 @@ void writeAddedRemovedElements(int16_t stage);
 // element, then its equivalent nodal loads.
 void writeStepInputData();
 // The rows of the convection table: one per element side on a convective boundary
-// curve (per face of a convective bounding surface in volume models).
+// curve (per face of a convective bounding surface in volume models), with the side's
+// node numbers.
+struct ConvectionBoundaryRow {
+    double h;
+    int element;
+    std::vector<int> nodes;
+};
+std::vector<ConvectionBoundaryRow> convectionBoundaryRows();
 void writeConvectionBoundaryRows();
 void writeNodalDisplacementTable();
 void writeNodalVelocityTable();

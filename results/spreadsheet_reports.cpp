@@ -1,9 +1,9 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, applied load and
-// embedded bar sheets are not written yet; the update history says so plainly.
+// LEAST: the in-situ stress, dynamic motion, applied load and embedded bar sheets are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_loads.h"
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
@@ -48,7 +48,7 @@ namespace {
 // Unit records of the result unit table.
 constexpr int16_t forceUnit = 1, lengthUnit = 2, momentUnit = 5, stressUnit = 12, velocityUnit = 20, accelerationUnit = 21,
                   rotationUnit = 38, angularVelocityUnit = 39, angularAccelerationUnit = 40, temperatureUnit = 31,
-                  heatFluxUnit = 29, flowVelocityUnit = 23, porePressureUnit = 10;
+                  heatFluxUnit = 29, flowVelocityUnit = 23, porePressureUnit = 10, convectionUnit = 26;
 constexpr int32_t headingRow = 3, unitRow = 4, firstDataRow = 5;
 
 const SheetFormats& fmt() { return spreadsheetBook().formats; }
@@ -579,6 +579,59 @@ void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     startNodalSheet(s, source.ranged());
     const bool reactions = s.headingSet == 1;
     nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
+}
+
+// The equivalent nodal heat or flow of the field conditions: nodes of more than a trace.
+void writeEquivalentNodalFieldSheet(const char* name, const char* title, const char* heading, bool mergeKey,
+                                    const std::vector<double>& loads) {
+    addSheet(name);
+    writeSheetHeader(title, 1);
+    if (mergeKey) tallHeading(0, "Node No.");
+    else writeCellText(headingRow, 0, "Node No.", fmt().columnHeading);
+    valueHeadings(1, {heading}, {heatFluxUnit});
+    int32_t row = firstDataRow;
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i < loads.size(); ++i) {
+        const double q = loads[(size_t)i];
+        if (!(std::fabs(q) > 1e-6) || !isNodeReported(modelTables.nodeTable[i])) continue;
+        writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+        writeCellNumber(row, 1, q, fmt().data);
+        ++row;
+    }
+}
+
+void writeConvectionSheet() {
+    addSheet("CONV");
+    writeSheetHeader("Convection Boundary Conditions", 1);
+    writeCellText(headingRow, 0, "Convection No.", fmt().columnHeading);
+    writeCellText(headingRow, 2, "Element No.", fmt().columnHeading);
+    valueHeadings(1, {"Convection Coeff."}, {convectionUnit});
+    mergeCells(headingRow, unitRow, 0, 0, fmt().columnHeading);
+    mergeCells(headingRow, unitRow, 2, 2, fmt().columnHeading);
+    mergeCells(headingRow, unitRow, 3, 10, fmt().data);
+    writeCellText(headingRow, 3, "Boundary Node No.", fmt().data);
+    int32_t row = firstDataRow;
+    for (const ConvectionBoundaryRow& r : convectionBoundaryRows()) {
+        writeCellNumber(row, 0, row - firstDataRow + 1, fmt().keyCol0);
+        writeCellNumber(row, 1, r.h, fmt().data);
+        writeCellNumber(row, 2, r.element, fmt().keyCol1);
+        for (size_t k = 0; k < r.nodes.size(); ++k) writeCellNumber(row, (int16_t)(3 + k), r.nodes[k], fmt().keyCol1);
+        ++row;
+    }
+}
+
+void writeFieldBoundarySheets() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    if (analysisSettings.analysisFamily == analysisHeat) {
+        std::vector<double> loads;
+        if (kind == elementAxisymmetricHeat) loads = computeEquivalentNodalHeatLoadsAxisymmetric();
+        else if (kind == elementPlaneHeat || kind == elementVolumeHeat || kind == elementLineHeat) loads = computeEquivalentNodalHeatLoads();
+        writeEquivalentNodalFieldSheet("HEAT BOUND", "Equivalent Nodal Heat Conditions", "Heat Flux", false, loads);
+        writeConvectionSheet();
+    } else if (analysisSettings.analysisFamily == analysisSeepage) {
+        writeEquivalentNodalFieldSheet("SEEP BOUND", "Equivalent Nodal Flow Conditions", "Seepage Flux", true,
+                                       kind == elementAxisymmetricSeepage ? computeEquivalentNodalFlowLoadsAxisymmetric()
+                                                                          : computeEquivalentNodalFlowLoads());
+    }
 }
 
 // ---- Element results --------------------------------------------------------------
@@ -1193,6 +1246,7 @@ void writeModelDataSheets() {
         withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
         writeEquivalentNodalForceSheet();
     }
+    if (a.fieldConditionTables[0].count > 0) withNodesAtTheirOwnPlaces(writeFieldBoundarySheets);
 }
 
 void writeStepInformationSheets(int16_t stage) {

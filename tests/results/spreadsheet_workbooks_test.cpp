@@ -25,7 +25,9 @@
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -333,6 +335,74 @@ TEST_F(HeatBarWorkbook, StillWaterGivesPorePressuresOfUnitWeightTimesDepth) {
         }
     }
     EXPECT_EQ(book.lastRow("PORE"), row - 1);
+}
+
+// The field conditions as the model data shows them: a heat flux of 3 along the bottom of a
+// strip 2 long gives 1.5, 3, 1.5 at its nodes (qL/2 at each end of a unit edge) and the
+// convection of 7 on the right edge a CONV row; a seepage flux of -0.5 on the right edge,
+// 1 high, gives -0.25 at each end.
+TEST_F(HeatBarWorkbook, EquivalentNodalHeatAndFlowAreTheIntegralsOfTheirSets) {
+    struct Case {
+        const char* name;
+        int16_t kind, held, fluxKind;
+        int fluxSide;
+        double q;
+        const char* sheet;
+        std::map<std::pair<int, int>, double> expected;
+    };
+    const Case cases[] = {
+        {"heat", elementPlaneHeat, heatTemperature, heatFlux, 0, 3.0, "HEAT BOUND", {{{0, 0}, 1.5}, {{2, 0}, 3.0}, {{4, 0}, 1.5}}},
+        {"seepage", elementPlaneSeepage, seepageConfinedHead, seepageFlux, 1, -0.5, "SEEP BOUND", {{{4, 0}, -0.25}, {{4, 2}, -0.25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        clearFieldConditionTables();
+        useFieldKind(c.kind);
+        Grid g = grid(fieldMaterial(c.kind, 1.0), 2, 1, 0.0, 2.0, 0.0, 1.0);
+        edgeWith(g.side(3), appendFieldConditionSet(0, c.held, 4.0));
+        edgeWith(g.side(c.fluxSide), appendFieldConditionSet(0, c.fluxKind, c.q));
+        if (c.kind == elementPlaneHeat) {
+            // The convective edge as the mesh's boundary chain, where the table finds it.
+            g.mesh->curveCount = 1;
+            g.mesh->curves = allocateArray<Curve*>(1);
+            g.mesh->curves[0] = edgeWith(g.side(1), appendFieldConditionSet(0, heatConvection, 7.0));
+            analysisSettings.modelClass = modelPlane;
+        }
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        chooseResults({});
+        spreadsheetExport().computedResults = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        const bool heat = c.kind == elementPlaneHeat;
+        std::vector<std::string> tail(book.sheets.end() - (heat ? 2 : 1), book.sheets.end());
+        const std::vector<std::string> wanted = heat ? std::vector<std::string>{"HEAT BOUND", "CONV"} : std::vector<std::string>{"SEEP BOUND"};
+        EXPECT_EQ(tail, wanted);
+        EXPECT_EQ(book.text(c.sheet, 3, 0), "Node No.");
+        EXPECT_EQ(book.merged(c.sheet, 3, 0, 4, 0), !heat) << "the seepage sheet alone merges its key heading";
+        std::map<int, double> listed;
+        for (int row = 5; row <= book.lastRow(c.sheet); ++row) listed[(int)book.number(c.sheet, row, 0)] = book.number(c.sheet, row, 1);
+        ASSERT_EQ(listed.size(), c.expected.size());
+        for (const auto& [place, q] : c.expected) {
+            const int number = g.node(place.first, place.second)->index + 1;
+            ASSERT_TRUE(listed.count(number)) << place.first << ", " << place.second;
+            EXPECT_NEAR(listed[number], q, 5e-4 * std::fabs(q));
+        }
+        if (!heat) continue;
+        EXPECT_EQ(book.text("CONV", 3, 3), "Boundary Node No.");
+        EXPECT_TRUE(book.merged("CONV", 3, 3, 4, 10));
+        ASSERT_EQ(book.lastRow("CONV"), 5);
+        EXPECT_EQ(book.number("CONV", 5, 0), 1);
+        EXPECT_EQ(book.number("CONV", 5, 1), 7.0);
+        const Element* right = modelTables.elementTable[(int32_t)book.number("CONV", 5, 2) - 1];
+        for (int column = 3; book.cell("CONV", 5, column).kind == 'n'; ++column) {
+            const Node* n = modelTables.nodeTable[(int32_t)book.number("CONV", 5, column) - 1];
+            EXPECT_EQ(n->coordinates[0], 2.0) << column;
+            EXPECT_TRUE(std::find(right->nodes, right->nodes + right->nodeCount, n) != right->nodes + right->nodeCount);
+        }
+    }
 }
 
 // A transient seepage strip of three steps: one book a step, the model data in the
