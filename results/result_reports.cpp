@@ -44,6 +44,7 @@
 #include "results/unit_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -1173,9 +1174,13 @@ void writeLoadConditionList() {
     writeReportText(" Dist. fr L               ratio\n");
     writeReportText(" -------------   ------   ------   ------   ------   ----------  ----------");
     writeReportText("   ---------   ---------   ---------   ---------\n");
-    auto elementRow = [](const LoadSet* set, int32_t curve, const Element* e) {
+    forEachLoadConditionRow(writeLoadConditionRow);
+}
+
+void forEachLoadConditionRow(const std::function<void(const LoadSet*, int32_t, int32_t, int32_t, int32_t)>& row) {
+    auto elementRow = [&row](const LoadSet* set, int32_t curve, const Element* e) {
         int32_t n1 = e->nodeCount > 0 ? e->nodes[0]->index + 1 : 0, n2 = e->nodeCount > 1 ? e->nodes[1]->index + 1 : 0;
-        writeLoadConditionRow(set, curve, e->index + 1, n1, n2);
+        row(set, curve, e->index + 1, n1, n2);
     };
     for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
@@ -1190,7 +1195,7 @@ void writeLoadConditionList() {
             case loadObjectLineElements: case loadObjectSurfaceElements: case loadObjectVolumeElements:
                 elementRow(set, 0, static_cast<const Element*>(object));
                 break;
-            case loadObjectNodes: writeLoadConditionRow(set, 0, 0, static_cast<const Node*>(object)->index + 1, 0); break;
+            case loadObjectNodes: row(set, 0, 0, static_cast<const Node*>(object)->index + 1, 0); break;
             default: break;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 struct Element;
@@ -72,6 +73,10 @@ void writeEquivalentNodalLoads();
 void writeLoadConditionList();
 // The 18-character kind label and the direction label that ends a load row (32 bytes).
 void getLoadKindReportLabel(int16_t kind, char* text);
+// Each load set's targets in table and list order, one call a listed row: the set, the
+// curve and element numbers (0 for none) and the first and second node numbers.
+struct LoadSet;
+void forEachLoadConditionRow(const std::function<void(const LoadSet*, int32_t curve, int32_t element, int32_t node1, int32_t node2)>& row);
 void getLoadDirectionReportLabel(int16_t kind, int16_t direction, char* text);
 // "Input data": the model the results came from, once, after the title block: counts,
 // nodes, elements, boundary, property and connectivity sets, the loads (unstaged

@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion, applied load and embedded bar sheets are not written yet; the update history says so plainly.
+// LEAST: the in-situ stress, dynamic motion and embedded bar sheets are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -9,6 +9,7 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_values.h"
 #include "model/analysis_kind.h"
@@ -579,6 +580,68 @@ void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     startNodalSheet(s, source.ranged());
     const bool reactions = s.headingSet == 1;
     nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
+}
+
+// The load sets as assigned, a row a loaded node, element or line element.
+void writeAppliedLoadRow(int32_t row, const LoadSet* set, int32_t curve, int32_t element, int32_t node1, int32_t node2) {
+    char text[32];
+    getLoadKindReportLabel(set->loadKind, text);
+    writeCellText(row, 0, text, fmt().text);
+    auto key = [&](int16_t column, int32_t number, lxw_format* format) {
+        if (number >= 1) writeCellNumber(row, column, number, format);
+        else writeCellText(row, column, " ", fmt().text);
+    };
+    key(1, curve, fmt().keyCol0);
+    key(2, element, fmt().keyCol0);
+    writeCellNumber(row, 3, node1, fmt().keyCol1);
+    key(4, node2, fmt().keyCol1);
+    const double* v = set->values;
+    auto number = [&](int16_t column, double value) { writeCellNumber(row, column, value, fmt().data); };
+    auto words = [&](int16_t column, const char* t) { writeCellText(row, column, t, fmt().text); };
+    switch (set->loadKind) {
+    case loadNodalForce: case loadNodalMoment: number(5, v[0]); break;
+    case loadPointForce: case loadPointMoment:
+        number(5, v[0]), number(7, v[1]), words(9, set->locationMode != 0 ? "ratio" : "d/L");
+        break;
+    case loadUniform: case loadUniformMoment: case loadBodyForce: case loadCentrifugal: number(5, v[0]), words(9, "(uniform)"); break;
+    case loadLinear: number(5, v[0]), number(6, v[1]); break;
+    case loadParabolic: number(5, v[0]), number(6, v[1]), number(7, v[2]); break;
+    case loadBilinear: case loadLinearPart: case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ:
+        for (int16_t k = 0; k < 4; ++k) number((int16_t)(5 + k), v[k]);
+        break;
+    case loadUniformPart: number(5, v[0]), number(7, v[2]), number(8, v[3]); break;
+    case loadSelfStraining: {
+        static const char* const forms[3] = {"(force)", "(stress)", "(strain)"};
+        number(5, v[0]);
+        if (set->locationMode >= 0 && set->locationMode <= 2) words(9, forms[set->locationMode]);
+        break;
+    }
+    case loadThermal: number(5, v[0]), words(6, "(average)"), number(7, v[1]), words(8, "(gradient)"); break;
+    default: break;
+    }
+    getLoadDirectionReportLabel(set->loadKind, set->direction, text);
+    words(10, text);
+    mergeCells(headingRow, unitRow, 10, 10, fmt().columnHeading);
+}
+
+void writeAppliedLoadSheet() {
+    if (attributeSetTables.loadSetCount <= 0) return;
+    addSheet("LOAD");
+    writeSheetHeader("Applied Load Conditions", 1);
+    const std::pair<int16_t, const char*> top[] = {{0, "Load Type"}, {1, "Curve No."}, {2, "Elem No."}, {3, "Node No."},
+                                                   {5, "Force Magnitude"}, {7, "Position"}, {8, "Position 2"},
+                                                   {9, "Measure"}, {10, "Direction"}};
+    for (int16_t c : {0, 1, 2}) mergeCells(headingRow, unitRow, c, c, fmt().columnHeading);
+    mergeCells(headingRow, headingRow, 3, 4, fmt().columnHeading);
+    mergeCells(headingRow, headingRow, 5, 6, fmt().columnHeading);
+    for (const auto& [c, t] : top) writeCellText(headingRow, c, t, fmt().columnHeading);
+    const std::pair<int16_t, const char*> under[] = {{3, "Left Node"}, {4, "Right Node"}, {5, "Left Node"}, {6, "Right Node"},
+                                                     {7, "(dist. from Left)"}, {8, " "}, {9, "(d/L or ratio)"}};
+    for (const auto& [c, t] : under) writeCellText(unitRow, c, t, fmt().columnHeading);
+    int32_t row = firstDataRow;
+    forEachLoadConditionRow([&row](const LoadSet* set, int32_t curve, int32_t element, int32_t node1, int32_t node2) {
+        writeAppliedLoadRow(row++, set, curve, element, node1, node2);
+    });
 }
 
 // The equivalent nodal heat or flow of the field conditions: nodes of more than a trace.
@@ -1242,6 +1305,7 @@ void writeModelDataSheets() {
     if (x.boundaryConditions && a.boundarySetCount > 0) writeBoundarySheet();
     if (x.propertyData && a.propertySetCount > 0) writePropertySheet();
     if (x.elementData && a.connectivitySetCount > 0) writeConnectivitySheet();
+    if (x.loadConditions && !analysisSettings.staged && isLineKind()) writeAppliedLoadSheet();
     if (x.loadConditions && !analysisSettings.staged && !isLineKind()) {
         withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
         writeEquivalentNodalForceSheet();

@@ -242,7 +242,26 @@ TEST_F(FrameWorkbook, ASimplySupportedMemberGivesEndShearsOfHalfItsLoad) {
     ASSERT_TRUE(generateStageWorkbooks());
     const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
     ASSERT_TRUE(book.read) << book.error;
-    ASSERT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "REA", "FMF", "FMF (2)"}));
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "LOAD", "REA", "FMF", "FMF (2)"}));
+    // The load as assigned: a row per line element of the loaded curve, its ends' nodes.
+    EXPECT_EQ(book.text("LOAD", 1, 0), "Applied Load Conditions");
+    EXPECT_EQ(book.text("LOAD", 3, 5), "Force Magnitude");
+    EXPECT_EQ(book.text("LOAD", 4, 7), "(dist. from Left)");
+    EXPECT_TRUE(book.merged("LOAD", 3, 3, 3, 4));
+    EXPECT_TRUE(book.merged("LOAD", 3, 10, 4, 10));
+    ASSERT_EQ(book.lastRow("LOAD"), 4 + beam->lineElementCount);
+    for (int16_t k = 0; k < beam->lineElementCount; ++k) {
+        const int row = 5 + k;
+        const Element* e = beam->lineElements[k];
+        EXPECT_EQ(book.text("LOAD", row, 0), " Unif. Force      ");
+        EXPECT_EQ(book.number("LOAD", row, 1), beam->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 2), e->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 3), e->nodes[0]->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 4), e->nodes[1]->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 5), -w);
+        EXPECT_EQ(book.text("LOAD", row, 9), "(uniform)");
+        EXPECT_EQ(book.text("LOAD", row, 10), "Y Dir.\n");
+    }
     EXPECT_EQ(book.text("FMF", 1, 0), "Truss Member Force (in local coordinates");
     EXPECT_EQ(book.text("FMF (2)", 1, 0), "Frame Member Force (in local coordinates)");
     EXPECT_EQ(book.text("FMF (2)", 3, 3), "Shear Force");
