@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion and embedded bar sheets are not written yet; the update history says so plainly.
+// LEAST: the in-situ stress and embedded bar sheets are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -8,6 +8,7 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
@@ -580,6 +581,29 @@ void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     startNodalSheet(s, source.ranged());
     const bool reactions = s.headingSet == 1;
     nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
+}
+
+// The nodes that carry a dynamic motion, with its kind and components.
+void writeDynamicMotionSheet() {
+    addSheet("DYNA");
+    writeSheetHeader("Dynamic Motions", 2);
+    std::vector<const char*> headings = {"Node No.", "Type", "X Component", "Y Component"};
+    if (analysisSettings.analysisDimension == 2) headings.push_back("Rotation");
+    else headings.insert(headings.end(), {"Z Component", "Rotation-X", "Rotation-Y", "Rotation-Z"});
+    for (size_t c = 0; c < headings.size(); ++c) writeCellText(headingRow, (int16_t)c, headings[c], fmt().columnHeading);
+    static const char* const types[] = {"Displacement", "Velocity", "Acceleration", "Nodal Dashpot", "Nodal Mass",
+                                        "Nodal Mass(directional)"};
+    const int16_t values = std::min<int16_t>(analysisSetup.maxNodeDofCount, motionDirectionCount);
+    int32_t row = firstDataRow;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const DynamicMotionSet* set = node->dynamicMotionSet;
+        if (!set || !isNodeReported(node)) continue;
+        writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+        if (set->motionType >= 1 && set->motionType <= 6) writeCellText(row, 1, types[set->motionType - 1], fmt().data);
+        for (int16_t k = 0; k < values; ++k) writeCellNumber(row, (int16_t)(2 + k), set->values[k], fmt().data);
+        ++row;
+    }
 }
 
 // The load sets as assigned, a row a loaded node, element or line element.
@@ -1310,6 +1334,7 @@ void writeModelDataSheets() {
         withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
         writeEquivalentNodalForceSheet();
     }
+    if (x.dynamicMotions && a.dynamicMotionSetCount > 0) writeDynamicMotionSheet();
     if (a.fieldConditionTables[0].count > 0) withNodesAtTheirOwnPlaces(writeFieldBoundarySheets);
 }
 

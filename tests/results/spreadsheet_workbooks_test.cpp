@@ -9,6 +9,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/workbook_reader.h"
 
+#include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/field_conditions.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
@@ -278,6 +279,45 @@ TEST_F(FrameWorkbook, ASimplySupportedMemberGivesEndShearsOfHalfItsLoad) {
     double ry = 0;
     for (int row = 5; row <= book.lastRow("REA"); ++row) ry += book.number("REA", row, 2);
     EXPECT_NEAR(ry, w * L, 1e-9 * w * L);
+}
+
+// A 2-D frame with motions at two of its three nodes: one DYNA row each, the node without
+// a motion skipped, and a motion code the program does not know leaves its type empty.
+TEST_F(FrameWorkbook, DynamicMotionsListTheNodesThatCarryThem) {
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(3, 0), *c = node(6, 0);
+    members({a, b, c}, section(2.0e5, 0.01, 3.0e-5));
+    a->boundarySet = support(7);
+    DynamicMotionSet* shaking = appendDynamicMotionSet();
+    shaking->motionType = motionAcceleration;
+    DynamicMotionSet* odd = appendDynamicMotionSet();
+    odd->motionType = 9;
+    for (int k = 0; k < motionDirectionCount; ++k) shaking->values[k] = 0.5 * (k + 1), odd->values[k] = -(k + 1);
+    a->dynamicMotionSet = shaking;
+    c->dynamicMotionSet = odd;
+    saveModel();
+    solveLineElementModel();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({});
+    spreadsheetExport().computedResults = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets.back(), "DYNA");
+    EXPECT_EQ(book.text("DYNA", 1, 0), "Dynamic Motions");
+    EXPECT_EQ(book.text("DYNA", 3, 1), "Type");
+    EXPECT_EQ(book.text("DYNA", 3, 4), "Rotation");
+    EXPECT_EQ(book.cell("DYNA", 3, 5).kind, 0);
+    ASSERT_EQ(book.lastRow("DYNA"), 6);
+    EXPECT_EQ(book.number("DYNA", 5, 0), a->index + 1);
+    EXPECT_EQ(book.text("DYNA", 5, 1), "Acceleration");
+    EXPECT_EQ(book.number("DYNA", 6, 0), c->index + 1);
+    EXPECT_EQ(book.cell("DYNA", 6, 1).kind, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(book.number("DYNA", 5, 2 + k), 0.5 * (k + 1));
+        EXPECT_EQ(book.number("DYNA", 6, 2 + k), -(k + 1));
+    }
+    EXPECT_EQ(book.cell("DYNA", 5, 5).kind, 0) << "a plane frame node has three values";
 }
 
 class HeatBarWorkbook : public FieldModel {
