@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress and embedded bar sheets are not written yet; the update history says so plainly.
+// LEAST: the embedded bar sheet are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -10,6 +10,7 @@
 #include "attributes/records/connectivity_sets.h"
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_values.h"
@@ -24,6 +25,7 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "results/deformed_shape.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -581,6 +583,37 @@ void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     startNodalSheet(s, source.ranged());
     const bool reactions = s.headingSet == 1;
     nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
+}
+
+// The in-situ stresses given as a table by elevation or by depth, one row an entry.
+void writeInSituStressSheet() {
+    const InSituStressField& f = inSituStress.inSituStressField;
+    const bool byElevation = f.method == elevationTable;
+    if (!byElevation && f.method != depthTable) return;
+    addSheet("INSITU");
+    writeSheetHeader("In-situ Stresses", 1);
+    std::vector<const char*> stresses;
+    bool headed = true;
+    if (isOutsideSolverVariant()) stresses = {"Sigma XX", "Sigma YY", "Sigma ZZ", "Tau XY", "Tau YZ", "Tau ZX", "u", "Pc"};
+    else switch (analysisSettings.activeAnalysisKind) {
+        case elementPlaneStress: case elementPlate: case elementShell: stresses = {"Sigma XX", "Sigma YY", "Tau XY"}; break;
+        case elementPlaneStrain: case elementAxisymmetric: stresses = {"Sigma XX", "Sigma YY", "Tau XY", "Sigma ZZ"}; break;
+        case elementSolid: stresses = {"Sigma XX", "Sigma YY", "Sigma ZZ", "Tau XY", "Tau YZ", "Tau ZX"}; break;
+        default: headed = false; break;
+        }
+    if (headed) {
+        tallHeading(0, "Set No.");
+        std::vector<const char*> texts = {byElevation ? "Elevation" : "Depth"};
+        texts.insert(texts.end(), stresses.begin(), stresses.end());
+        std::vector<int16_t> units(texts.size(), stressUnit);
+        units[0] = lengthUnit;
+        valueHeadings(1, texts, units);
+    }
+    const int16_t values = std::min<int16_t>(f.valuesPerRow, inSituValueLimit);
+    for (int16_t r = 0; r < std::min<int16_t>(f.rowCount, inSituRowLimit); ++r) {
+        writeCellNumber(firstDataRow + r, 0, r + 1, fmt().keyCol1);
+        for (int16_t k = 0; k < values; ++k) writeCellNumber(firstDataRow + r, (int16_t)(1 + k), f.stressTable[r][k], fmt().data);
+    }
 }
 
 // The nodes that carry a dynamic motion, with its kind and components.
@@ -1328,6 +1361,7 @@ void writeModelDataSheets() {
     if (x.elementData) writeElementSheet();
     if (x.boundaryConditions && a.boundarySetCount > 0) writeBoundarySheet();
     if (x.propertyData && a.propertySetCount > 0) writePropertySheet();
+    if (analysisSettings.staged && x.insituStresses) writeInSituStressSheet();
     if (x.elementData && a.connectivitySetCount > 0) writeConnectivitySheet();
     if (x.loadConditions && !analysisSettings.staged && isLineKind()) writeAppliedLoadSheet();
     if (x.loadConditions && !analysisSettings.staged && !isLineKind()) {

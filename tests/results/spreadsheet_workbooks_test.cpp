@@ -11,6 +11,7 @@
 
 #include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -573,6 +574,45 @@ protected:
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
 };
+
+// In-situ stresses tabulated by depth in the staged column: INSITU after PROP, a row an
+// entry under "Depth" and the kind's stress names; only with the item on.
+TEST_F(StagedColumnWorkbook, InSituStressesByDepthStandAfterThePropertySets) {
+    ASSERT_NO_FATAL_FAILURE(buildAndSolve());
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    InSituStressField& f = inSituStress.inSituStressField;
+    const InSituStressField kept = f;
+    f.method = depthTable;
+    f.rowCount = 2;
+    f.valuesPerRow = 4;
+    const double rows[2][4] = {{0.0, -1.0, -2.0, 0.0}, {10.0, -11.0, -22.0, 0.5}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 4; ++k) f.stressTable[r][k] = rows[r][k];
+    for (uint8_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        chooseResults({});
+        spreadsheetExport().computedResults = 0;
+        spreadsheetExport().insituStresses = on;
+        ReportOptions.reportStepSelection.mode = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const WorkbookRead data = readWorkbook(folder + "/model(0).xlsx");
+        ASSERT_TRUE(data.read) << data.error;
+        if (!on) {
+            EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP"}));
+            continue;
+        }
+        EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "INSITU"}));
+        const char* headings[] = {"Set No.", "Depth", "Sigma XX", "Sigma YY", "Tau XY"};
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(data.text("INSITU", 3, c), headings[c]);
+        EXPECT_TRUE(data.merged("INSITU", 3, 0, 4, 0));
+        ASSERT_EQ(data.lastRow("INSITU"), 6);
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(data.number("INSITU", 5 + r, 0), r + 1);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(data.number("INSITU", 5 + r, 1 + k), rows[r][k]);
+        }
+    }
+    f = kept;
+}
 
 TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
     ASSERT_NO_FATAL_FAILURE(buildAndSolve());
