@@ -44,6 +44,7 @@
 #include "results/unit_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -1173,9 +1174,13 @@ void writeLoadConditionList() {
     writeReportText(" Dist. fr L               ratio\n");
     writeReportText(" -------------   ------   ------   ------   ------   ----------  ----------");
     writeReportText("   ---------   ---------   ---------   ---------\n");
-    auto elementRow = [](const LoadSet* set, int32_t curve, const Element* e) {
+    forEachLoadConditionRow(writeLoadConditionRow);
+}
+
+void forEachLoadConditionRow(const std::function<void(const LoadSet*, int32_t, int32_t, int32_t, int32_t)>& row) {
+    auto elementRow = [&row](const LoadSet* set, int32_t curve, const Element* e) {
         int32_t n1 = e->nodeCount > 0 ? e->nodes[0]->index + 1 : 0, n2 = e->nodeCount > 1 ? e->nodes[1]->index + 1 : 0;
-        writeLoadConditionRow(set, curve, e->index + 1, n1, n2);
+        row(set, curve, e->index + 1, n1, n2);
     };
     for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
         const LoadSet* set = attributeSetTables.loadSetTable[s];
@@ -1190,7 +1195,7 @@ void writeLoadConditionList() {
             case loadObjectLineElements: case loadObjectSurfaceElements: case loadObjectVolumeElements:
                 elementRow(set, 0, static_cast<const Element*>(object));
                 break;
-            case loadObjectNodes: writeLoadConditionRow(set, 0, 0, static_cast<const Node*>(object)->index + 1, 0); break;
+            case loadObjectNodes: row(set, 0, 0, static_cast<const Node*>(object)->index + 1, 0); break;
             default: break;
             }
         }
@@ -1989,15 +1994,10 @@ int tableElementNumber(const Element* e) {
 
 }  // namespace
 
-void writeConvectionBoundaryRows() {
-    if (analysisSettings.modelClass == modelLineElements) return;
-    int32_t running = 0;
+std::vector<ConvectionBoundaryRow> convectionBoundaryRows() {
+    std::vector<ConvectionBoundaryRow> rows;
+    if (analysisSettings.modelClass == modelLineElements) return rows;
     std::unordered_set<const Node*> marked;
-    auto row = [&](double h, int element, const char* elementFormat) {
-        dataInt(" %6d  ", ++running);
-        data("%11.3e", h);
-        dataInt(elementFormat, element);
-    };
     if (analysisSettings.modelClass == modelVolume) {
         for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) {
             const VolumeMesh* volume = modelTables.volumeMeshTable[m];
@@ -2018,14 +2018,14 @@ void writeConvectionBoundaryRows() {
                         bool inside = face->nodeCount > 0;
                         for (int32_t k = 0; k < face->nodeCount && inside; ++k) inside = own.count(face->nodes[k]) > 0;
                         if (!inside) continue;
-                        row(surface->fieldSetA->values[0], number, "   %6d  ");
-                        for (int32_t k = 0; k < face->nodeCount; ++k) dataInt("   %6d  ", face->nodes[k]->index + 1);
-                        dataText("\n");
+                        ConvectionBoundaryRow r{surface->fieldSetA->values[0], number, {}};
+                        for (int32_t k = 0; k < face->nodeCount; ++k) r.nodes.push_back(face->nodes[k]->index + 1);
+                        rows.push_back(r);
                     }
                 }
             }
         }
-        return;
+        return rows;
     }
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
@@ -2042,13 +2042,26 @@ void writeConvectionBoundaryRows() {
                     for (int32_t k = 0; k < e->nodeCount; ++k) on += marked.count(e->nodes[k]) ? 1 : 0;
                     const int number = tableElementNumber(e);
                     if (on < 2 || number == 0) continue;
-                    row(h, number, "   %6d ");
+                    ConvectionBoundaryRow r{h, number, {}};
                     for (int32_t k = 0; k < e->nodeCount; ++k)
-                        if (marked.count(e->nodes[k])) dataInt("   %6d  ", e->nodes[k]->index + 1);
-                    dataText("\n");
+                        if (marked.count(e->nodes[k])) r.nodes.push_back(e->nodes[k]->index + 1);
+                    rows.push_back(r);
                 }
             }
         }
+    }
+    return rows;
+}
+
+void writeConvectionBoundaryRows() {
+    const bool volume = analysisSettings.modelClass == modelVolume;
+    int32_t running = 0;
+    for (const ConvectionBoundaryRow& r : convectionBoundaryRows()) {
+        dataInt(" %6d  ", ++running);
+        data("%11.3e", r.h);
+        dataInt(volume ? "   %6d  " : "   %6d ", r.element);
+        for (int node : r.nodes) dataInt("   %6d  ", node);
+        dataText("\n");
     }
 }
 

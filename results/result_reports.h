@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 struct Element;
 struct PropertySet;
@@ -71,6 +73,10 @@ void writeEquivalentNodalLoads();
 void writeLoadConditionList();
 // The 18-character kind label and the direction label that ends a load row (32 bytes).
 void getLoadKindReportLabel(int16_t kind, char* text);
+// Each load set's targets in table and list order, one call a listed row: the set, the
+// curve and element numbers (0 for none) and the first and second node numbers.
+struct LoadSet;
+void forEachLoadConditionRow(const std::function<void(const LoadSet*, int32_t curve, int32_t element, int32_t node1, int32_t node2)>& row);
 void getLoadDirectionReportLabel(int16_t kind, int16_t direction, char* text);
 // "Input data": the model the results came from, once, after the title block: counts,
 // nodes, elements, boundary, property and connectivity sets, the loads (unstaged
@@ -89,7 +95,14 @@ void writeAddedRemovedElements(int16_t stage);
 // element, then its equivalent nodal loads.
 void writeStepInputData();
 // The rows of the convection table: one per element side on a convective boundary
-// curve (per face of a convective bounding surface in volume models).
+// curve (per face of a convective bounding surface in volume models), with the side's
+// node numbers.
+struct ConvectionBoundaryRow {
+    double h;
+    int element;
+    std::vector<int> nodes;
+};
+std::vector<ConvectionBoundaryRow> convectionBoundaryRows();
 void writeConvectionBoundaryRows();
 void writeNodalDisplacementTable();
 void writeNodalVelocityTable();

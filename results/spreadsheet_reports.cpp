@@ -1,15 +1,17 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the in-situ stress, dynamic motion, heat and seepage boundary, applied load,
-// pore pressure, settlement and embedded bar sheets are not written yet; the update
-// history says so plainly.
+// LEAST: the embedded bar sheet are not written yet; the update history says so plainly.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_loads.h"
 #include "analysis/elements/line_elements.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_values.h"
 #include "model/analysis_kind.h"
@@ -23,6 +25,7 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 #include "results/deformed_shape.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -49,7 +52,7 @@ namespace {
 // Unit records of the result unit table.
 constexpr int16_t forceUnit = 1, lengthUnit = 2, momentUnit = 5, stressUnit = 12, velocityUnit = 20, accelerationUnit = 21,
                   rotationUnit = 38, angularVelocityUnit = 39, angularAccelerationUnit = 40, temperatureUnit = 31,
-                  heatFluxUnit = 29, flowVelocityUnit = 23;
+                  heatFluxUnit = 29, flowVelocityUnit = 23, porePressureUnit = 10, convectionUnit = 26;
 constexpr int32_t headingRow = 3, unitRow = 4, firstDataRow = 5;
 
 const SheetFormats& fmt() { return spreadsheetBook().formats; }
@@ -582,6 +585,175 @@ void writeNodalSheet(const NodalSheet& s, const RowSource& source) {
     nodalRows(source, [reactions](const Node* node) { return !reactions || hasRestrainedDof(node); });
 }
 
+// The in-situ stresses given as a table by elevation or by depth, one row an entry.
+void writeInSituStressSheet() {
+    const InSituStressField& f = inSituStress.inSituStressField;
+    const bool byElevation = f.method == elevationTable;
+    if (!byElevation && f.method != depthTable) return;
+    addSheet("INSITU");
+    writeSheetHeader("In-situ Stresses", 1);
+    std::vector<const char*> stresses;
+    bool headed = true;
+    if (isOutsideSolverVariant()) stresses = {"Sigma XX", "Sigma YY", "Sigma ZZ", "Tau XY", "Tau YZ", "Tau ZX", "u", "Pc"};
+    else switch (analysisSettings.activeAnalysisKind) {
+        case elementPlaneStress: case elementPlate: case elementShell: stresses = {"Sigma XX", "Sigma YY", "Tau XY"}; break;
+        case elementPlaneStrain: case elementAxisymmetric: stresses = {"Sigma XX", "Sigma YY", "Tau XY", "Sigma ZZ"}; break;
+        case elementSolid: stresses = {"Sigma XX", "Sigma YY", "Sigma ZZ", "Tau XY", "Tau YZ", "Tau ZX"}; break;
+        default: headed = false; break;
+        }
+    if (headed) {
+        tallHeading(0, "Set No.");
+        std::vector<const char*> texts = {byElevation ? "Elevation" : "Depth"};
+        texts.insert(texts.end(), stresses.begin(), stresses.end());
+        std::vector<int16_t> units(texts.size(), stressUnit);
+        units[0] = lengthUnit;
+        valueHeadings(1, texts, units);
+    }
+    const int16_t values = std::min<int16_t>(f.valuesPerRow, inSituValueLimit);
+    for (int16_t r = 0; r < std::min<int16_t>(f.rowCount, inSituRowLimit); ++r) {
+        writeCellNumber(firstDataRow + r, 0, r + 1, fmt().keyCol1);
+        for (int16_t k = 0; k < values; ++k) writeCellNumber(firstDataRow + r, (int16_t)(1 + k), f.stressTable[r][k], fmt().data);
+    }
+}
+
+// The nodes that carry a dynamic motion, with its kind and components.
+void writeDynamicMotionSheet() {
+    addSheet("DYNA");
+    writeSheetHeader("Dynamic Motions", 2);
+    std::vector<const char*> headings = {"Node No.", "Type", "X Component", "Y Component"};
+    if (analysisSettings.analysisDimension == 2) headings.push_back("Rotation");
+    else headings.insert(headings.end(), {"Z Component", "Rotation-X", "Rotation-Y", "Rotation-Z"});
+    for (size_t c = 0; c < headings.size(); ++c) writeCellText(headingRow, (int16_t)c, headings[c], fmt().columnHeading);
+    static const char* const types[] = {"Displacement", "Velocity", "Acceleration", "Nodal Dashpot", "Nodal Mass",
+                                        "Nodal Mass(directional)"};
+    const int16_t values = std::min<int16_t>(analysisSetup.maxNodeDofCount, motionDirectionCount);
+    int32_t row = firstDataRow;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const DynamicMotionSet* set = node->dynamicMotionSet;
+        if (!set || !isNodeReported(node)) continue;
+        writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+        if (set->motionType >= 1 && set->motionType <= 6) writeCellText(row, 1, types[set->motionType - 1], fmt().data);
+        for (int16_t k = 0; k < values; ++k) writeCellNumber(row, (int16_t)(2 + k), set->values[k], fmt().data);
+        ++row;
+    }
+}
+
+// The load sets as assigned, a row a loaded node, element or line element.
+void writeAppliedLoadRow(int32_t row, const LoadSet* set, int32_t curve, int32_t element, int32_t node1, int32_t node2) {
+    char text[32];
+    getLoadKindReportLabel(set->loadKind, text);
+    writeCellText(row, 0, text, fmt().text);
+    auto key = [&](int16_t column, int32_t number, lxw_format* format) {
+        if (number >= 1) writeCellNumber(row, column, number, format);
+        else writeCellText(row, column, " ", fmt().text);
+    };
+    key(1, curve, fmt().keyCol0);
+    key(2, element, fmt().keyCol0);
+    writeCellNumber(row, 3, node1, fmt().keyCol1);
+    key(4, node2, fmt().keyCol1);
+    const double* v = set->values;
+    auto number = [&](int16_t column, double value) { writeCellNumber(row, column, value, fmt().data); };
+    auto words = [&](int16_t column, const char* t) { writeCellText(row, column, t, fmt().text); };
+    switch (set->loadKind) {
+    case loadNodalForce: case loadNodalMoment: number(5, v[0]); break;
+    case loadPointForce: case loadPointMoment:
+        number(5, v[0]), number(7, v[1]), words(9, set->locationMode != 0 ? "ratio" : "d/L");
+        break;
+    case loadUniform: case loadUniformMoment: case loadBodyForce: case loadCentrifugal: number(5, v[0]), words(9, "(uniform)"); break;
+    case loadLinear: number(5, v[0]), number(6, v[1]); break;
+    case loadParabolic: number(5, v[0]), number(6, v[1]), number(7, v[2]); break;
+    case loadBilinear: case loadLinearPart: case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ:
+        for (int16_t k = 0; k < 4; ++k) number((int16_t)(5 + k), v[k]);
+        break;
+    case loadUniformPart: number(5, v[0]), number(7, v[2]), number(8, v[3]); break;
+    case loadSelfStraining: {
+        static const char* const forms[3] = {"(force)", "(stress)", "(strain)"};
+        number(5, v[0]);
+        if (set->locationMode >= 0 && set->locationMode <= 2) words(9, forms[set->locationMode]);
+        break;
+    }
+    case loadThermal: number(5, v[0]), words(6, "(average)"), number(7, v[1]), words(8, "(gradient)"); break;
+    default: break;
+    }
+    getLoadDirectionReportLabel(set->loadKind, set->direction, text);
+    words(10, text);
+    mergeCells(headingRow, unitRow, 10, 10, fmt().columnHeading);
+}
+
+void writeAppliedLoadSheet() {
+    if (attributeSetTables.loadSetCount <= 0) return;
+    addSheet("LOAD");
+    writeSheetHeader("Applied Load Conditions", 1);
+    const std::pair<int16_t, const char*> top[] = {{0, "Load Type"}, {1, "Curve No."}, {2, "Elem No."}, {3, "Node No."},
+                                                   {5, "Force Magnitude"}, {7, "Position"}, {8, "Position 2"},
+                                                   {9, "Measure"}, {10, "Direction"}};
+    for (int16_t c : {0, 1, 2}) mergeCells(headingRow, unitRow, c, c, fmt().columnHeading);
+    mergeCells(headingRow, headingRow, 3, 4, fmt().columnHeading);
+    mergeCells(headingRow, headingRow, 5, 6, fmt().columnHeading);
+    for (const auto& [c, t] : top) writeCellText(headingRow, c, t, fmt().columnHeading);
+    const std::pair<int16_t, const char*> under[] = {{3, "Left Node"}, {4, "Right Node"}, {5, "Left Node"}, {6, "Right Node"},
+                                                     {7, "(dist. from Left)"}, {8, " "}, {9, "(d/L or ratio)"}};
+    for (const auto& [c, t] : under) writeCellText(unitRow, c, t, fmt().columnHeading);
+    int32_t row = firstDataRow;
+    forEachLoadConditionRow([&row](const LoadSet* set, int32_t curve, int32_t element, int32_t node1, int32_t node2) {
+        writeAppliedLoadRow(row++, set, curve, element, node1, node2);
+    });
+}
+
+// The equivalent nodal heat or flow of the field conditions: nodes of more than a trace.
+void writeEquivalentNodalFieldSheet(const char* name, const char* title, const char* heading, bool mergeKey,
+                                    const std::vector<double>& loads) {
+    addSheet(name);
+    writeSheetHeader(title, 1);
+    if (mergeKey) tallHeading(0, "Node No.");
+    else writeCellText(headingRow, 0, "Node No.", fmt().columnHeading);
+    valueHeadings(1, {heading}, {heatFluxUnit});
+    int32_t row = firstDataRow;
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i < loads.size(); ++i) {
+        const double q = loads[(size_t)i];
+        if (!(std::fabs(q) > 1e-6) || !isNodeReported(modelTables.nodeTable[i])) continue;
+        writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+        writeCellNumber(row, 1, q, fmt().data);
+        ++row;
+    }
+}
+
+void writeConvectionSheet() {
+    addSheet("CONV");
+    writeSheetHeader("Convection Boundary Conditions", 1);
+    writeCellText(headingRow, 0, "Convection No.", fmt().columnHeading);
+    writeCellText(headingRow, 2, "Element No.", fmt().columnHeading);
+    valueHeadings(1, {"Convection Coeff."}, {convectionUnit});
+    mergeCells(headingRow, unitRow, 0, 0, fmt().columnHeading);
+    mergeCells(headingRow, unitRow, 2, 2, fmt().columnHeading);
+    mergeCells(headingRow, unitRow, 3, 10, fmt().data);
+    writeCellText(headingRow, 3, "Boundary Node No.", fmt().data);
+    int32_t row = firstDataRow;
+    for (const ConvectionBoundaryRow& r : convectionBoundaryRows()) {
+        writeCellNumber(row, 0, row - firstDataRow + 1, fmt().keyCol0);
+        writeCellNumber(row, 1, r.h, fmt().data);
+        writeCellNumber(row, 2, r.element, fmt().keyCol1);
+        for (size_t k = 0; k < r.nodes.size(); ++k) writeCellNumber(row, (int16_t)(3 + k), r.nodes[k], fmt().keyCol1);
+        ++row;
+    }
+}
+
+void writeFieldBoundarySheets() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    if (analysisSettings.analysisFamily == analysisHeat) {
+        std::vector<double> loads;
+        if (kind == elementAxisymmetricHeat) loads = computeEquivalentNodalHeatLoadsAxisymmetric();
+        else if (kind == elementPlaneHeat || kind == elementVolumeHeat || kind == elementLineHeat) loads = computeEquivalentNodalHeatLoads();
+        writeEquivalentNodalFieldSheet("HEAT BOUND", "Equivalent Nodal Heat Conditions", "Heat Flux", false, loads);
+        writeConvectionSheet();
+    } else if (analysisSettings.analysisFamily == analysisSeepage) {
+        writeEquivalentNodalFieldSheet("SEEP BOUND", "Equivalent Nodal Flow Conditions", "Seepage Flux", true,
+                                       kind == elementAxisymmetricSeepage ? computeEquivalentNodalFlowLoadsAxisymmetric()
+                                                                          : computeEquivalentNodalFlowLoads());
+    }
+}
+
 // ---- Element results --------------------------------------------------------------
 
 struct ElementSheet {
@@ -660,7 +832,7 @@ using SlotIndex = std::function<int32_t(int16_t value, int32_t slot, int32_t slo
 int32_t componentMajor(int16_t value, int32_t slot, int32_t slots) { return value * slots + slot; }
 
 void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::function<int16_t(const Element*)>& valuesOf,
-                     const SlotIndex& indexOf = componentMajor) {
+                     const SlotIndex& indexOf = componentMajor, bool mergeSingleStep = true) {
     const int32_t slots = countElementNodeSlots();
     int32_t row = firstDataRow, slot = 0;
     const std::vector<int16_t> single = {0};
@@ -712,7 +884,7 @@ void elementNodeRows(const RowSource& source, int16_t firstColumn, const std::fu
             writeCellNumber(nodeTop, 1, node->index + 1, fmt().keyMerged);
         }
         if (row == elementTop) continue;
-        if (row - elementTop > 1) mergeCells(elementTop, row - 1, 0, 0, fmt().keyMerged);
+        if (row - elementTop > 1 && (source.ranged() || mergeSingleStep)) mergeCells(elementTop, row - 1, 0, 0, fmt().keyMerged);
         writeCellNumber(elementTop, 0, i + 1, source.ranged() ? fmt().keyMerged : fmt().keyCol0);
     }
 }
@@ -901,6 +1073,72 @@ void writeFluxGradientSheet(int16_t mode, const RowSource& source) {
     elementNodeRows(source, first, [n](const Element*) { return n; });
 }
 
+// The pore pressure at every element node; in one step the element number stands once,
+// unmerged, above its nodes.
+void writePorePressureSheet(const RowSource& source) {
+    addSheet("PORE");
+    writeSheetHeader("Pore Pressure", 1);
+    tallHeading(0, "Element No.");
+    tallHeading(1, "Node No.");
+    if (source.ranged()) tallHeading(2, "Step No.");
+    const int16_t first = source.ranged() ? 3 : 2;
+    valueHeadings(first, {"Pore Pressure"}, {porePressureUnit});
+    elementNodeRows(source, first, [](const Element*) -> int16_t { return 1; }, componentMajor, false);
+}
+
+// The settlement components of every node, under one group heading that carries the unit.
+void writeNodalSettlementSheet(const RowSource& source) {
+    addSheet("SETTL");
+    writeSheetHeader("Nodal Settlements", 1);
+    tallHeading(0, "Node No.");
+    if (source.ranged()) tallHeading(1, "Step No.");
+    const int16_t first = source.ranged() ? 2 : 1;
+    const int16_t components = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    std::string group = "Nodal Settlements";
+    if (currentUnitSystem.unitsOn) {
+        char unit[64] = "";
+        composeUnitText(resultUnitTable[lengthUnit], unit, sizeof unit);
+        group += std::string(" (") + unit + ")";
+    }
+    mergeCells(headingRow, headingRow, first, (int16_t)(first + components), fmt().columnHeading);
+    writeCellText(headingRow, first, group.c_str(), fmt().columnHeading);
+    static const char* const labels[] = {"X", "Y", "Z"};
+    for (int16_t c = 0; c < components; ++c) writeCellText(unitRow, (int16_t)(first + c), labels[c], fmt().columnHeading);
+    int32_t row = firstDataRow;
+    if (!source.ranged()) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (!isNodeReported(node)) continue;
+            writeCellNumber(row, 0, i + 1, fmt().keyCol1);
+            for (int16_t k = 0; k < node->dofCount; ++k) writeCellNumber(row, (int16_t)(k + 1), getResultValue(node->firstDof + k), fmt().data);
+            ++row;
+        }
+        return;
+    }
+    // A range gives each step as many values as the plane or space has directions.
+    const std::vector<int16_t>& steps = source.range->steps;
+    std::vector<std::vector<uint8_t>> present(steps.size());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        enterRangeStep(steps[k]);
+        present[k].resize((size_t)modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) present[k][(size_t)i] = isNodeReported(modelTables.nodeTable[i]);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const int32_t top = row;
+        for (size_t k = 0; k < steps.size(); ++k) {
+            if (!present[k][(size_t)i]) continue;
+            writeCellNumber(row, 1, steps[k] + 1, fmt().keyCol1);
+            for (int16_t c = 0; c < components; ++c)
+                writeCellNumber(row, (int16_t)(c + 2), valueOf(source, k, node->firstDof + c), fmt().data);
+            ++row;
+        }
+        if (row == top) continue;
+        if (row - top > 1) mergeCells(top, row - 1, 0, 0, fmt().keyMerged);
+        writeCellNumber(top, 0, i + 1, fmt().keyMerged);
+    }
+}
+
 // ---- Loading ----------------------------------------------------------------------
 
 // The values of the loaded item, read from the buffer.
@@ -1002,6 +1240,9 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
         int32_t loaded = 0;
         if (loadComponents(resultFluxDirections, 0, d, &loaded)) writeFlowDirectionSheet();
     }
+    if (o.reportFieldPorePressure && isStored(resultSeepagePorePressures))
+        withItem({resultSeepagePorePressures, 0, 1}, steps, writePorePressureSheet);
+    if (o.reportSettlement && isStored(resultSettlement)) withItem({resultSettlement, 0, 1}, steps, writeNodalSettlementSheet);
 }
 
 void writeResultSheetsOf(const std::vector<int16_t>* steps) {
@@ -1120,11 +1361,15 @@ void writeModelDataSheets() {
     if (x.elementData) writeElementSheet();
     if (x.boundaryConditions && a.boundarySetCount > 0) writeBoundarySheet();
     if (x.propertyData && a.propertySetCount > 0) writePropertySheet();
+    if (analysisSettings.staged && x.insituStresses) writeInSituStressSheet();
     if (x.elementData && a.connectivitySetCount > 0) writeConnectivitySheet();
+    if (x.loadConditions && !analysisSettings.staged && isLineKind()) writeAppliedLoadSheet();
     if (x.loadConditions && !analysisSettings.staged && !isLineKind()) {
         withNodesAtTheirOwnPlaces(prepareReportNodalLoads);
         writeEquivalentNodalForceSheet();
     }
+    if (x.dynamicMotions && a.dynamicMotionSetCount > 0) writeDynamicMotionSheet();
+    if (a.fieldConditionTables[0].count > 0) withNodesAtTheirOwnPlaces(writeFieldBoundarySheets);
 }
 
 void writeStepInformationSheets(int16_t stage) {

@@ -5,10 +5,13 @@
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/workbook_reader.h"
 
+#include "attributes/records/dynamic_motion_sets.h"
 #include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -24,7 +27,9 @@
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -239,7 +244,26 @@ TEST_F(FrameWorkbook, ASimplySupportedMemberGivesEndShearsOfHalfItsLoad) {
     ASSERT_TRUE(generateStageWorkbooks());
     const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
     ASSERT_TRUE(book.read) << book.error;
-    ASSERT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "REA", "FMF", "FMF (2)"}));
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "LOAD", "REA", "FMF", "FMF (2)"}));
+    // The load as assigned: a row per line element of the loaded curve, its ends' nodes.
+    EXPECT_EQ(book.text("LOAD", 1, 0), "Applied Load Conditions");
+    EXPECT_EQ(book.text("LOAD", 3, 5), "Force Magnitude");
+    EXPECT_EQ(book.text("LOAD", 4, 7), "(dist. from Left)");
+    EXPECT_TRUE(book.merged("LOAD", 3, 3, 3, 4));
+    EXPECT_TRUE(book.merged("LOAD", 3, 10, 4, 10));
+    ASSERT_EQ(book.lastRow("LOAD"), 4 + beam->lineElementCount);
+    for (int16_t k = 0; k < beam->lineElementCount; ++k) {
+        const int row = 5 + k;
+        const Element* e = beam->lineElements[k];
+        EXPECT_EQ(book.text("LOAD", row, 0), " Unif. Force      ");
+        EXPECT_EQ(book.number("LOAD", row, 1), beam->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 2), e->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 3), e->nodes[0]->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 4), e->nodes[1]->index + 1);
+        EXPECT_EQ(book.number("LOAD", row, 5), -w);
+        EXPECT_EQ(book.text("LOAD", row, 9), "(uniform)");
+        EXPECT_EQ(book.text("LOAD", row, 10), "Y Dir.\n");
+    }
     EXPECT_EQ(book.text("FMF", 1, 0), "Truss Member Force (in local coordinates");
     EXPECT_EQ(book.text("FMF (2)", 1, 0), "Frame Member Force (in local coordinates)");
     EXPECT_EQ(book.text("FMF (2)", 3, 3), "Shear Force");
@@ -256,6 +280,45 @@ TEST_F(FrameWorkbook, ASimplySupportedMemberGivesEndShearsOfHalfItsLoad) {
     double ry = 0;
     for (int row = 5; row <= book.lastRow("REA"); ++row) ry += book.number("REA", row, 2);
     EXPECT_NEAR(ry, w * L, 1e-9 * w * L);
+}
+
+// A 2-D frame with motions at two of its three nodes: one DYNA row each, the node without
+// a motion skipped, and a motion code the program does not know leaves its type empty.
+TEST_F(FrameWorkbook, DynamicMotionsListTheNodesThatCarryThem) {
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(3, 0), *c = node(6, 0);
+    members({a, b, c}, section(2.0e5, 0.01, 3.0e-5));
+    a->boundarySet = support(7);
+    DynamicMotionSet* shaking = appendDynamicMotionSet();
+    shaking->motionType = motionAcceleration;
+    DynamicMotionSet* odd = appendDynamicMotionSet();
+    odd->motionType = 9;
+    for (int k = 0; k < motionDirectionCount; ++k) shaking->values[k] = 0.5 * (k + 1), odd->values[k] = -(k + 1);
+    a->dynamicMotionSet = shaking;
+    c->dynamicMotionSet = odd;
+    saveModel();
+    solveLineElementModel();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({});
+    spreadsheetExport().computedResults = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets.back(), "DYNA");
+    EXPECT_EQ(book.text("DYNA", 1, 0), "Dynamic Motions");
+    EXPECT_EQ(book.text("DYNA", 3, 1), "Type");
+    EXPECT_EQ(book.text("DYNA", 3, 4), "Rotation");
+    EXPECT_EQ(book.cell("DYNA", 3, 5).kind, 0);
+    ASSERT_EQ(book.lastRow("DYNA"), 6);
+    EXPECT_EQ(book.number("DYNA", 5, 0), a->index + 1);
+    EXPECT_EQ(book.text("DYNA", 5, 1), "Acceleration");
+    EXPECT_EQ(book.number("DYNA", 6, 0), c->index + 1);
+    EXPECT_EQ(book.cell("DYNA", 6, 1).kind, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(book.number("DYNA", 5, 2 + k), 0.5 * (k + 1));
+        EXPECT_EQ(book.number("DYNA", 6, 2 + k), -(k + 1));
+    }
+    EXPECT_EQ(book.cell("DYNA", 5, 5).kind, 0) << "a plane frame node has three values";
 }
 
 class HeatBarWorkbook : public FieldModel {
@@ -296,6 +359,109 @@ TEST_F(HeatBarWorkbook, ATemperatureFallsLinearlyAndItsFluxIsConductivityTimesTh
         EXPECT_NEAR(book.number("FLUX && NORM", row, 2), flux, 1e-6 * flux) << row;
         EXPECT_NEAR(book.number("FLUX && NORM", row, 3), 0.0, 1e-6 * flux) << row;
         EXPECT_NEAR(book.number("FLUX && NORM", row, 4), flux, 1e-6 * flux) << row;
+    }
+}
+
+// Still water standing at level 5 over a 3 x 4 block: PORE holds 9.81 (5 - y) at every
+// element node, each element's number once above its rows, unmerged.
+TEST_F(HeatBarWorkbook, StillWaterGivesPorePressuresOfUnitWeightTimesDepth) {
+    constexpr double level = 5.0, gammaW = 9.81;
+    useFieldKind(elementPlaneSeepage);
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-3), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseResults({&ReportOptionsRecord::reportFieldPorePressure});
+    spreadsheetExport().inputData = 0;
+    ASSERT_TRUE(generateStageWorkbooks());
+    const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.sheets, (std::vector<std::string>{"PORE"}));
+    EXPECT_EQ(book.text("PORE", 1, 0), "Pore Pressure");
+    EXPECT_EQ(book.text("PORE", 3, 0), "Element No.");
+    EXPECT_EQ(book.text("PORE", 3, 1), "Node No.");
+    EXPECT_EQ(book.text("PORE", 3, 2), "Pore Pressure");
+    int row = 5;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        EXPECT_EQ(book.number("PORE", row, 0), i + 1);
+        EXPECT_FALSE(book.merged("PORE", row, 0, row + e->nodeCount - 1, 0)) << i;
+        for (int k = 0; k < e->nodeCount; ++k, ++row) {
+            if (k > 0) EXPECT_EQ(book.cell("PORE", row, 0).kind, 0) << row;
+            EXPECT_EQ(book.number("PORE", row, 1), e->nodes[k]->index + 1) << row;
+            EXPECT_NEAR(book.number("PORE", row, 2), gammaW * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
+        }
+    }
+    EXPECT_EQ(book.lastRow("PORE"), row - 1);
+}
+
+// The field conditions as the model data shows them: a heat flux of 3 along the bottom of a
+// strip 2 long gives 1.5, 3, 1.5 at its nodes (qL/2 at each end of a unit edge) and the
+// convection of 7 on the right edge a CONV row; a seepage flux of -0.5 on the right edge,
+// 1 high, gives -0.25 at each end.
+TEST_F(HeatBarWorkbook, EquivalentNodalHeatAndFlowAreTheIntegralsOfTheirSets) {
+    struct Case {
+        const char* name;
+        int16_t kind, held, fluxKind;
+        int fluxSide;
+        double q;
+        const char* sheet;
+        std::map<std::pair<int, int>, double> expected;
+    };
+    const Case cases[] = {
+        {"heat", elementPlaneHeat, heatTemperature, heatFlux, 0, 3.0, "HEAT BOUND", {{{0, 0}, 1.5}, {{2, 0}, 3.0}, {{4, 0}, 1.5}}},
+        {"seepage", elementPlaneSeepage, seepageConfinedHead, seepageFlux, 1, -0.5, "SEEP BOUND", {{{4, 0}, -0.25}, {{4, 2}, -0.25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        clearFieldConditionTables();
+        useFieldKind(c.kind);
+        Grid g = grid(fieldMaterial(c.kind, 1.0), 2, 1, 0.0, 2.0, 0.0, 1.0);
+        edgeWith(g.side(3), appendFieldConditionSet(0, c.held, 4.0));
+        edgeWith(g.side(c.fluxSide), appendFieldConditionSet(0, c.fluxKind, c.q));
+        if (c.kind == elementPlaneHeat) {
+            // The convective edge as the mesh's boundary chain, where the table finds it.
+            g.mesh->curveCount = 1;
+            g.mesh->curves = allocateArray<Curve*>(1);
+            g.mesh->curves[0] = edgeWith(g.side(1), appendFieldConditionSet(0, heatConvection, 7.0));
+            analysisSettings.modelClass = modelPlane;
+        }
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        chooseResults({});
+        spreadsheetExport().computedResults = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        const bool heat = c.kind == elementPlaneHeat;
+        std::vector<std::string> tail(book.sheets.end() - (heat ? 2 : 1), book.sheets.end());
+        const std::vector<std::string> wanted = heat ? std::vector<std::string>{"HEAT BOUND", "CONV"} : std::vector<std::string>{"SEEP BOUND"};
+        EXPECT_EQ(tail, wanted);
+        EXPECT_EQ(book.text(c.sheet, 3, 0), "Node No.");
+        EXPECT_EQ(book.merged(c.sheet, 3, 0, 4, 0), !heat) << "the seepage sheet alone merges its key heading";
+        std::map<int, double> listed;
+        for (int row = 5; row <= book.lastRow(c.sheet); ++row) listed[(int)book.number(c.sheet, row, 0)] = book.number(c.sheet, row, 1);
+        ASSERT_EQ(listed.size(), c.expected.size());
+        for (const auto& [place, q] : c.expected) {
+            const int number = g.node(place.first, place.second)->index + 1;
+            ASSERT_TRUE(listed.count(number)) << place.first << ", " << place.second;
+            EXPECT_NEAR(listed[number], q, 5e-4 * std::fabs(q));
+        }
+        if (!heat) continue;
+        EXPECT_EQ(book.text("CONV", 3, 3), "Boundary Node No.");
+        EXPECT_TRUE(book.merged("CONV", 3, 3, 4, 10));
+        ASSERT_EQ(book.lastRow("CONV"), 5);
+        EXPECT_EQ(book.number("CONV", 5, 0), 1);
+        EXPECT_EQ(book.number("CONV", 5, 1), 7.0);
+        const Element* right = modelTables.elementTable[(int32_t)book.number("CONV", 5, 2) - 1];
+        for (int column = 3; book.cell("CONV", 5, column).kind == 'n'; ++column) {
+            const Node* n = modelTables.nodeTable[(int32_t)book.number("CONV", 5, column) - 1];
+            EXPECT_EQ(n->coordinates[0], 2.0) << column;
+            EXPECT_TRUE(std::find(right->nodes, right->nodes + right->nodeCount, n) != right->nodes + right->nodeCount);
+        }
     }
 }
 
@@ -408,6 +574,45 @@ protected:
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
 };
+
+// In-situ stresses tabulated by depth in the staged column: INSITU after PROP, a row an
+// entry under "Depth" and the kind's stress names; only with the item on.
+TEST_F(StagedColumnWorkbook, InSituStressesByDepthStandAfterThePropertySets) {
+    ASSERT_NO_FATAL_FAILURE(buildAndSolve());
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    InSituStressField& f = inSituStress.inSituStressField;
+    const InSituStressField kept = f;
+    f.method = depthTable;
+    f.rowCount = 2;
+    f.valuesPerRow = 4;
+    const double rows[2][4] = {{0.0, -1.0, -2.0, 0.0}, {10.0, -11.0, -22.0, 0.5}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 4; ++k) f.stressTable[r][k] = rows[r][k];
+    for (uint8_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        chooseResults({});
+        spreadsheetExport().computedResults = 0;
+        spreadsheetExport().insituStresses = on;
+        ReportOptions.reportStepSelection.mode = 0;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const WorkbookRead data = readWorkbook(folder + "/model(0).xlsx");
+        ASSERT_TRUE(data.read) << data.error;
+        if (!on) {
+            EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP"}));
+            continue;
+        }
+        EXPECT_EQ(data.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "INSITU"}));
+        const char* headings[] = {"Set No.", "Depth", "Sigma XX", "Sigma YY", "Tau XY"};
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(data.text("INSITU", 3, c), headings[c]);
+        EXPECT_TRUE(data.merged("INSITU", 3, 0, 4, 0));
+        ASSERT_EQ(data.lastRow("INSITU"), 6);
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(data.number("INSITU", 5 + r, 0), r + 1);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(data.number("INSITU", 5 + r, 1 + k), rows[r][k]);
+        }
+    }
+    f = kept;
+}
 
 TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
     ASSERT_NO_FATAL_FAILURE(buildAndSolve());
@@ -550,6 +755,68 @@ TEST_F(ExcelExportInView, SaveAsExcelFileOpensTheItemsAndCancelWritesNothing) {
         if (n->coordinates[1] != 0.0) continue;
         EXPECT_NEAR(book.number("DSP", 5 + i, 1), ex * n->coordinates[0], 1e-9) << i;
     }
+}
+
+
+// A seepage run in the running program: the seepage "Excel Output Items" with "Pore
+// pressure" ticked by a click gives PORE, still water's 9.81 (5 - y) at every element node.
+bool seepagePoreBoxWasOff = false;
+void answerSeepageItems(WindowRef dialog, uint16_t number) {
+    if (number != seepageExcelItemsDialog) return;
+    pumpProgramFor(20);
+    excelSeen.number = number;
+    seepagePoreBoxWasOff = !isCheckBoxChecked(dialog, 23);
+    if (seepagePoreBoxWasOff) clickDialogItem(dialog, 23);
+    pumpProgramFor(20);
+    excelSeen.stresses = isCheckBoxChecked(dialog, 23);
+    saveScreenshot(dialog, "excel-output-items-154");
+    pressDialogItem(dialog, itemOk);
+}
+
+class SeepageExcelInView : public InRunningFrame<FieldModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementPlaneSeepage);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        resetExport();
+        InRunningFrame<FieldModel>::TearDown();
+    }
+};
+
+TEST_F(SeepageExcelInView, SaveAsExcelFileWithPorePressureTickedWritesThePoreSheet) {
+    constexpr double level = 5.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-3), 3, 4, 0.0, 3.0, 0.0, 4.0);
+    FieldConditionSet* water = appendFieldConditionSet(0, seepageConfinedHead, level);
+    edgeWith(g.side(3), water);
+    edgeWith(g.side(1), water);
+    openSavedModelInView();
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::string target = folder + "/model.xlsx";
+    std::filesystem::remove(target);
+    setModalDialogObserver(answerSeepageItems);
+    excelSeen = {};
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    ASSERT_EQ(excelSeen.number, seepageExcelItemsDialog);
+    EXPECT_TRUE(excelSeen.stresses) << "the box of the stored pore pressures takes a click";
+    const WorkbookRead book = readWorkbook(target);
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_FALSE(book.sheets.empty());
+    EXPECT_EQ(book.sheets.back(), "PORE");
+    int row = 5;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int k = 0; k < e->nodeCount; ++k, ++row)
+            EXPECT_NEAR(book.number("PORE", row, 2), 9.81 * (level - e->nodes[k]->coordinates[1]), 1e-9) << row;
+    }
+    EXPECT_EQ(book.lastRow("PORE"), row - 1);
 }
 
 }  // namespace
