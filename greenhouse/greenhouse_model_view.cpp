@@ -2,6 +2,10 @@
 
 #include "geometry/usage_marks.h"
 #include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/gl_model_redraw.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/greenhouse_covers.h"
+#include "graphics/rendering/scene_rendering.h"
 #include "graphics/rendering/face_shading.h"
 #include "graphics/rendering/hidden_lines.h"
 #include "graphics/rendering/model_drawing.h"
@@ -104,7 +108,28 @@ void redrawGreenhouseModelView(uint8_t depthFlag) {
     DisplayMode = displayHiddenLines;
 }
 
+void renderGreenhouseModelShaded(OffscreenImage* canvas) {
+    DisplayFlags[flagFrameMembersShaded] = 1;
+    if (isOpenGlDrawing()) {
+        renderSceneWithOpenGl(canvas, 1);
+        return;
+    }
+    if (coverSurfacesShown) {
+        translucentOn = 1;
+        buildHouseCoverSurfaces(1);
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            surface->renderFlag = 1;
+            for (int32_t e = 0; e < surface->elementCount; ++e)
+                surface->elements[e]->renderMark = surface->elements[e]->exteriorMark = 1;
+        }
+    } else {
+        discardHouseCoverSurfaces();
+    }
+    buildAndRenderShadedScene(canvas);
+}
+
 void installGreenhouseModelView() {
-    static const GreenhouseViewHooks hooks = {redrawGreenhouseModelView};
+    static const GreenhouseViewHooks hooks = {redrawGreenhouseModelView, renderGreenhouseModelShaded};
     installGreenhouseViewHooks(&hooks);
 }

@@ -354,6 +354,8 @@ const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks*
     return before;
 }
 
+const GreenhouseViewHooks* greenhouseViewHooks() { return modelDrawingUnit().greenhouse; }
+
 void redrawPlainModel() {
     if (!depthCuedOn) {
         route("redrawModelView");

@@ -25,7 +25,9 @@ extern void (*redrawWrapper)(int16_t kind, bool updateScrollRange, bool rebuild)
 // drawing serves it.
 struct GreenhouseViewHooks {
     void (*modelView)(uint8_t depthFlag);
+    void (*shadedModel)(OffscreenImage* canvas);   // the shaded picture, in every engine
 };
+const GreenhouseViewHooks* greenhouseViewHooks();
 // Installs the hooks (null for none); answers the ones installed before.
 const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks* hooks);
 void redrawPlainModel();

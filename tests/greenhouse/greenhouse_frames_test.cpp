@@ -1500,6 +1500,46 @@ TEST_F(GreenhouseProject, WithoutOpenGlTheHiddenPictureHidesTheMembersBehindTheC
     redrawRouteObserver = nullptr;
 }
 
+// Without OpenGL "Shaded Image(Surface)" lays the house's cover over the shaded members,
+// translucent: the middle of the near roof, between members, is no longer the background;
+// "Shaded Image(Frame)" takes the cover away and the same pixel is the background again.
+TEST_F(GreenhouseProject, WithoutOpenGlTheShadedSurfaceImageLaysTheCoverOverTheMembers) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    // The centre of the first roof panel of the middle bay, away from every member.
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const Curve* a = f.frameMembers[leftRoofList][5];
+    const Curve* b = f.frameMembers[leftRoofList][6];
+    ASSERT_GE(a->nodeCount, 2);
+    double centre[3];
+    for (int k = 0; k < 3; ++k)
+        centre[k] = (a->nodes[0]->coordinates[k] + a->nodes[1]->coordinates[k] + b->nodes[0]->coordinates[k] +
+                     b->nodes[1]->coordinates[k]) / 4;
+    auto panelPixel = [&] {
+        double s[3];
+        projectPointToScreen(centre, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1]));
+    };
+    auto shade = [&](const char* english, const char* korean, const char* shot) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text(english, korean).c_str()));
+        pumpFor(100);
+        saveViewImage(shot);
+    };
+    ASSERT_NO_FATAL_FAILURE(shade("Shaded Image(Surface)", "음영 이미지(면)", "greenhouse-shaded-cover-software.png"));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    EXPECT_NE(panelPixel(), background) << "the cover lies over the panel";
+    ASSERT_NO_FATAL_FAILURE(shade("Shaded Image(Frame)", "음영 이미지(프레임)(S)", "greenhouse-shaded-frame-software.png"));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(panelPixel(), background) << "without the cover the panel is open";
+}
+
 TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
