@@ -4,6 +4,7 @@
 #include "shell/main_view_image.h"
 
 #include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
@@ -59,8 +60,9 @@ bool presentCanvasInMainView() {
     showPrimitivePickMarkerAgain();
     drawTeachingMarksAgain();
     drawGreenhouseFloorOutline();
-    // An OpenGL frame draws its own clamps; the canvas is the window-system picture.
-    if (!openGlViewFlag) drawClampCurves();
+    // The window-system picture of the greenhouse draws its clamps itself; over a picture
+    // OpenGL made they are drawn here.
+    if (!openGlViewFlag && isOpenGlDrawing()) drawClampCurves();
     drawGreenhouseViewHint();
     drawGreenhouseClipLegend();
     return allocated;

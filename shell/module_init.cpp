@@ -43,6 +43,7 @@
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_model_view.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/member_colours.h"
 #include "mesh/auto_meshing.h"
@@ -231,6 +232,8 @@ void initAllModules() {
                                                        restoreRegenerationStart, forgetRegenerationStart,
                                                        keepsNodeInReshaping};
     installMeshRegenerationHooks(&regeneration);
+    // The greenhouse draws its own model picture without OpenGL.
+    installGreenhouseModelView();
     RUN(initElementStiffnessDispatch());
     RUN(resetCustomViewsAndNumbers());
     RUN(initCurveDivisionDefaults());

@@ -407,6 +407,8 @@ void drawFreeCurvesHiddenLine(RenderFace** faces, int32_t count, int16_t kind, b
     }
 }
 
+}  // namespace
+
 void negateDepths(RenderFace** faces, int32_t count) {
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) modelTables.nodeTable[n]->screenCoordinates[2] *= -1;
     for (int32_t n = 0; n < renderFaceList.centreNodeCount; ++n) renderFaceList.centreNodes[n]->screenCoordinates[2] *= -1;
@@ -419,8 +421,6 @@ void clearNodeLinks() {
         modelTables.nodeTable[n]->workLink2 = nullptr;
     }
 }
-
-}  // namespace
 
 bool isFreeCurveForHiddenLines(const Curve* curve) {
     if (!curve || curve->inUse || (curve->primitiveEdgeMark == 255 && !curve->selected)) return false;

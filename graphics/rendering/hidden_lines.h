@@ -39,6 +39,11 @@ void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const do
 // of it; the faces it lies on do not hide it.
 void drawSegmentAgainstFaces(RenderFace** faces, int32_t count, const double a[3], const double b[3]);
 
+// Every node's screen depth (and the centre nodes'), and the faces' view normals, turned
+// round: a pass drawn from behind.
+void negateDepths(RenderFace** faces, int32_t count);
+// The two work links of every node, null again after a pass that used them.
+void clearNodeLinks();
 void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild);
 void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface);
 // The silhouette edges inside elements (folds of curved faces), drawn against the faces;

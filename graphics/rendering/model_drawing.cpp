@@ -56,6 +56,14 @@ namespace {
 
 constexpr int32_t snapshotNodeLimit = 9999;
 
+struct ModelDrawingUnit {
+    const GreenhouseViewHooks* greenhouse = nullptr;
+};
+ModelDrawingUnit& modelDrawingUnit() {
+    static ModelDrawingUnit unit;
+    return unit;
+}
+
 void route(const char* renderer) {
     if (redrawRouteObserver) redrawRouteObserver(renderer);
 }
@@ -67,6 +75,20 @@ bool glDrawing() {
 }
 
 void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
+
+// The greenhouse's line pictures (the wireframe and hidden-line modes) without OpenGL
+// are its own: true when it drew.
+bool greenhouseModelView(int16_t kind) {
+    const GreenhouseViewHooks* hooks = modelDrawingUnit().greenhouse;
+    if (!hooks || !hooks->modelView || !isGreenhouseVariant() || glDrawing() || stereoOn) return false;
+    if (kind == 0 && renderStyle != styleWireframe && renderStyle != styleHiddenRemoved && renderStyle != styleHiddenWithBack)
+        return false;
+    if (kind != 0 && DisplayMode != displayWireframe && DisplayMode != displayHiddenLines && DisplayMode != displayHiddenWithBack)
+        return false;
+    route("redrawGreenhouseModelView");
+    hooks->modelView(1);
+    return true;
+}
 
 // The hidden-line pictures: window-system and OpenGL forms.
 void hiddenLines(bool rebuild) {
@@ -316,6 +338,7 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     if (!deformedShapeOpened) deformedShapeShown = 0;
     clearDrawnMarks();
     if (updateScrollRange && !isSectionEditorViewActive()) resetProjectedBounds();
+    if (greenhouseModelView(kind)) return 0;
     switch (kind) {
     case 0: byRenderStyle(rebuild); break;
     case 2: case 3: afterViewChange(); break;
@@ -324,6 +347,14 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     }
     return 0;
 }
+
+const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks* hooks) {
+    const GreenhouseViewHooks* before = modelDrawingUnit().greenhouse;
+    modelDrawingUnit().greenhouse = hooks;
+    return before;
+}
+
+const GreenhouseViewHooks* greenhouseViewHooks() { return modelDrawingUnit().greenhouse; }
 
 void redrawPlainModel() {
     if (!depthCuedOn) {

@@ -20,6 +20,16 @@ extern void (*redrawRouteObserver)(const char* renderer);
 // A view that draws the model its own way (a teaching view) takes every redraw while it is
 // set; the redraws it makes inside go through as usual.
 extern void (*redrawWrapper)(int16_t kind, bool updateScrollRange, bool rebuild);
+// The greenhouse draws its model picture its own way: its module installs the routine at
+// start-up (depthFlag false draws the pass from behind); with none the general model
+// drawing serves it.
+struct GreenhouseViewHooks {
+    void (*modelView)(uint8_t depthFlag);
+    void (*shadedModel)(OffscreenImage* canvas);   // the shaded picture, in every engine
+};
+const GreenhouseViewHooks* greenhouseViewHooks();
+// Installs the hooks (null for none); answers the ones installed before.
+const GreenhouseViewHooks* installGreenhouseViewHooks(const GreenhouseViewHooks* hooks);
 void redrawPlainModel();
 void redrawModelView();
 void drawModelViewGdi();

@@ -236,6 +236,13 @@ void showGreenhouseLineRendering(int16_t position) {
     memberSectionContourShown = 0;
     hideContourScale();
     checkGraphicMenuRenderItems(position);
+    // Without OpenGL the greenhouse draws its line pictures itself, through the redraw.
+    if (!isOpenGlDrawing()) {
+        if (position != greenhouseWireframeItem)
+            DisplayMode = position == greenhouseHiddenItem ? displayHiddenLines : displayHiddenWithBack;
+        redrawGraphicView(0, false, true);
+        return;
+    }
     if (position == greenhouseWireframeItem) {
         redrawModelView();
         return;

@@ -14,6 +14,7 @@
 #include "graphics/rendering/gl_model_redraw.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/model_drawing.h"
+#include "platform/product_variants.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/shading_options.h"
 #include "graphics/rendering/thick_shell_surfaces.h"
@@ -186,6 +187,8 @@ void rerenderShadedView() { renderInto(DisplayMode == displayTranslucent ? displ
 void rerenderShadedViewWithLineOverlay() { renderInto(displayShadedWithLines, false); }
 
 void renderShadedScene(OffscreenImage* canvas) {
+    const GreenhouseViewHooks* greenhouse = greenhouseViewHooks();
+    if (isGreenhouseVariant() && greenhouse && greenhouse->shadedModel) return greenhouse->shadedModel(canvas);
     if (isLineElementModel()) DisplayFlags[flagFrameMembersShaded] = 1;
     if (isOpenGlDrawing()) renderSceneWithOpenGl(canvas, 1);
     else buildAndRenderShadedScene(canvas);

@@ -6,6 +6,7 @@
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/gl_model_redraw.h"
+#include "graphics/rendering/hidden_lines.h"
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/greenhouse_scene.h"
@@ -20,6 +21,8 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
+#include "greenhouse/greenhouse_model_view.h"
+#include "greenhouse/house_cover_surfaces.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -1439,6 +1442,104 @@ TEST_F(GreenhouseProject, AHouseOfThreeSpansShadesEachSpanAlike) {
 // arrow on: each line rendering greys "Light Source", "Light Source Direction" and
 // "Sunshine Analysis", puts the arrow away and closes the window; each shaded one enables
 // them again. The check mark follows the chosen rendering alone.
+// Without OpenGL "Hidden Removed" draws the members as lines hidden where the house's cover
+// lies in front of them: seen turned, the far wall, roof and gable drop out, so the picture
+// holds clearly fewer member pixels than every member drawn whole, and still the near ones.
+// The covers are made once and stay for the next redraw; a pass drawn from behind leaves
+// the nodes' depths as they were.
+TEST_F(GreenhouseProject, WithoutOpenGlTheHiddenPictureHidesTheMembersBehindTheCover) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    // The window-system drawing, as the engine preference chooses it.
+    openGlOn = 0;
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Hidden Removed", "은선 제거(H)").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return std::find(routes.begin(), routes.end(), "redrawGreenhouseModelView") != routes.end(); },
+                          3000));
+    EXPECT_EQ(DisplayMode, displayHiddenLines);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(houseCoverSurfaces().coverSurfaceCount, 6);
+    saveViewImage("greenhouse-hidden-members.png");
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    auto drawnPixels = [&] {
+        int32_t n = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) n += getPixelColor(ViewCanvas.dc, x, y) != background;
+        return n;
+    };
+    const int32_t hidden = drawnPixels();
+    const SurfaceMesh* firstCover = modelTables.surfaceMeshTable[0];
+    redrawGraphicView(-1, false, true);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], firstCover) << "the covers are not made again";
+    EXPECT_EQ(drawnPixels(), hidden);
+    // Every member whole, by the general model drawing.
+    drawModelViewGdi();
+    saveViewImage("greenhouse-all-members.png");
+    const int32_t whole = drawnPixels();
+    EXPECT_GT(hidden, whole / 4) << "the near members are drawn";
+    EXPECT_LT(hidden, whole * 4 / 5) << "the far members are hidden";
+    // From behind: the depths turn for the pass and back.
+    projectAllNodesToScreen();
+    std::vector<double> depths;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n) depths.push_back(modelTables.nodeTable[n]->screenCoordinates[2]);
+    beginViewDrawing(&ViewCanvas, true);
+    drawGreenhouseMembersHiddenLine(0, hiddenKindPlain);
+    endViewDrawing(&ViewCanvas);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        ASSERT_DOUBLE_EQ(modelTables.nodeTable[n]->screenCoordinates[2], depths[(size_t)n]) << "node " << n;
+    redrawRouteObserver = nullptr;
+}
+
+// Without OpenGL "Shaded Image(Surface)" lays the house's cover over the shaded members,
+// translucent: the middle of the near roof, between members, is no longer the background;
+// "Shaded Image(Frame)" takes the cover away and the same pixel is the background again.
+TEST_F(GreenhouseProject, WithoutOpenGlTheShadedSurfaceImageLaysTheCoverOverTheMembers) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    openGlOn = 0;
+    const double angles[3] = {25, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    // The centre of the first roof panel of the middle bay, away from every member.
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const Curve* a = f.frameMembers[leftRoofList][5];
+    const Curve* b = f.frameMembers[leftRoofList][6];
+    ASSERT_GE(a->nodeCount, 2);
+    double centre[3];
+    for (int k = 0; k < 3; ++k)
+        centre[k] = (a->nodes[0]->coordinates[k] + a->nodes[1]->coordinates[k] + b->nodes[0]->coordinates[k] +
+                     b->nodes[1]->coordinates[k]) / 4;
+    auto panelPixel = [&] {
+        double s[3];
+        projectPointToScreen(centre, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1]));
+    };
+    auto shade = [&](const char* english, const char* korean, const char* shot) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text(english, korean).c_str()));
+        pumpFor(100);
+        saveViewImage(shot);
+    };
+    ASSERT_NO_FATAL_FAILURE(shade("Shaded Image(Surface)", "음영 이미지(면)", "greenhouse-shaded-cover-software.png"));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 7);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    EXPECT_NE(panelPixel(), background) << "the cover lies over the panel";
+    ASSERT_NO_FATAL_FAILURE(shade("Shaded Image(Frame)", "음영 이미지(프레임)(S)", "greenhouse-shaded-frame-software.png"));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(panelPixel(), background) << "without the cover the panel is open";
+}
+
 TEST_F(GreenhouseProject, TheLineRenderingsGreyTheSunsItemsAndTheShadedOnesEnableThem) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);

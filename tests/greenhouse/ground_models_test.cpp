@@ -15,6 +15,9 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/ground_springs.h"
 #include "greenhouse/house_cover_surfaces.h"
+#include "greenhouse/greenhouse_model_view.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/ground_supports.h"
 #include "greenhouse/member_clamps.h"
 #include "greenhouse/solid_ground_box.h"
@@ -662,6 +665,46 @@ TEST_F(GreenhouseGround, TheCoverSurfacesSpanTheOuterRaftersTheGablesAndTheFloor
     regenerateGreenhouseModel(4);
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(houseFloorSurface(), nullptr);
+}
+
+// Only the floor's faces take the floor's shading class 32730: a cover's face, a face of no
+// surface and any face while no floor is built take 0, and the second code is always 0.
+// The floor's projection places its four corner feet and leaves the other nodes alone.
+TEST_F(GreenhouseGround, OnlyTheFloorFacesTakeTheFloorShadingCodeAndTheFloorNodesAreProjected) {
+    regenerateGreenhouseModel(4);
+    RenderFace face{};
+    int16_t code = -1, second = -1;
+    getFloorFaceShadingCode(&face, &code, &second);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(second, 0);
+    buildHouseCoverSurfaces();
+    ASSERT_EQ(modelTables.surfaceMeshCount, 7);
+    const struct {
+        int32_t surface;
+        int16_t code;
+    } cases[] = {{-1, 0}, {0, 0}, {3, 0}, {5, 0}, {6, 32730}};
+    for (const auto& c : cases) {
+        face.surface = c.surface < 0 ? nullptr : modelTables.surfaceMeshTable[c.surface];
+        code = second = -1;
+        getFloorFaceShadingCode(&face, &code, &second);
+        EXPECT_EQ(code, c.code) << "surface " << c.surface;
+        EXPECT_EQ(second, 0) << "surface " << c.surface;
+    }
+    const SurfaceMesh* floor = modelTables.surfaceMeshTable[6];
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        for (double& s : modelTables.nodeTable[n]->screenCoordinates) s = -12345;
+    projectFloorSurfaceNodes();
+    for (int32_t n = 0; n < floor->nodeCount; ++n) {
+        double want[3];
+        projectPointToScreen(floor->nodes[n]->coordinates, want, 3);
+        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(floor->nodes[n]->screenCoordinates[k], want[k]) << n << " " << k;
+    }
+    const Node* eaveNode = greenhouseFrames.frameMembers[leftRoofList][0]->nodes[1];
+    EXPECT_EQ(eaveNode->screenCoordinates[0], -12345) << "a roof node is not the floor's";
+    discardHouseCoverSurfaces();
+    face.surface = nullptr;
+    getFloorFaceShadingCode(&face, &code, &second);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
