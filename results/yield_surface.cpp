@@ -123,6 +123,32 @@ void drawInColour(ColorRef colour, Draw draw) {
     withPen(colour, [](const void* c) { (*(const Draw*)c)(); }, &draw);
 }
 
+// A filled ball of the stress ball size; the fills draw with the current fill brush and
+// edge pen.
+void drawStressBall(int32_t x, int32_t y, ColorRef colour) {
+    const int32_t b = view.stressBallSize;
+    PenRef pen = createSolidPen(1, colour);
+    BrushRef brush = createSolidBrush(colour);
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
+    fillEllipse(x - b, y - b, x + b, y + b);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+}
+
+// The red values of the shown point, centred at x on the row y.
+void drawPointValues(int32_t x, int32_t y, double a, double b) {
+    char text[80];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g)", a, b);
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt(x - tw / 2, y, text);
+    setTextColorBlack();
+}
+
 // The step's number as the user reads it: 1 upwards from the browse range's first.
 void showStepNumber() {
     if (!yieldSurfaceWindow) return;
@@ -210,6 +236,17 @@ void refreshPickedStress() {
     if (pickedStressPoint().compressionPositive)
         for (int c = 0; c < 6; ++c) s[c] = -s[c];
     view.pointMean = computeMeanAndDeviator(s, view.componentCount, &view.pointDeviator);
+    CamClayLines lines;
+    const double pCompression = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
+    view.pointCamClay = camClayLinesOf(pickedStressPoint().propertySet, &lines) &&
+                        camClayStateOfStress(lines, pCompression, view.pointDeviator, &view.pointPreconsolidation,
+                                             &view.pointVoidRatio);
+    if (!view.pointCamClay) return;
+    // From the normal consolidation line at twice p0 up to where it stands at a quarter of it,
+    // so that the lines and the point fill the plot.
+    const double p0 = view.pointPreconsolidation;
+    view.voidRatioMin = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
+    view.voidRatioMax = std::max(view.pointVoidRatio, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
 }
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
@@ -504,8 +541,10 @@ void redrawYieldSurfaceWindow() {
         drawEnvelopeCurves(area);
     } else if (view.plotKind == plotYieldSurface) {
         drawYieldSurfacePlot(area);
+    } else if (view.plotKind == plotStressVoidRatio) {
+        drawStressVoidRatioCurve(area);
     } else if (pickedStressPoint().propertySet) {
-        // The plots of the Cam-clay state: the point's values.
+        // The state boundary surface is not drawn yet: the point's values.
         selectFontBySizeCode(10);
         char text[80];
         std::snprintf(text, sizeof text, "(%.4g,%.4g)", view.pointMean, view.pointDeviator);
@@ -522,6 +561,78 @@ void presentYieldSurfaceWindow() {
 
 namespace {
 
+// One Cam-clay locus from the plot origin (axisX, axisY), p compression positive along
+// -sign, with the current pen.
+void drawCamClayYieldLocus(const PropertySet* set, int32_t axisX, int32_t axisY, double p0, double scale, int sign) {
+    static const double camClayFractions[] = {0.0,  0.005, 0.01, 0.02, 0.03, 0.04, 0.06, 0.08, 0.1,  0.12,
+                                              0.15, 0.18,  0.21, 0.24, 0.28, 0.32, 0.36, 0.4,  0.45, 0.5,
+                                              0.55, 0.6,   0.65, 0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 1.0};
+    static const double modifiedFractions[] = {0.0,  0.005, 0.02, 0.03, 0.04, 0.06, 0.09, 0.12, 0.16, 0.19,
+                                               0.24, 0.29,  0.34, 0.4,  0.46, 0.54, 0.6,  0.66, 0.71, 0.76,
+                                               0.81, 0.84,  0.88, 0.91, 0.94, 0.96, 0.97, 0.98, 0.995, 1.0};
+    const double* t = set->materialModel == materialModifiedCamClay ? modifiedFractions : camClayFractions;
+    moveToPoint(axisX, axisY);
+    for (int i = 0; i < 30; ++i) {
+        const double p = p0 * t[i], q = evaluateCamClayLocus(set, p, p0);
+        lineToPoint(axisX - sign * (int32_t)(p * scale), axisY - (int32_t)(q * scale));
+    }
+}
+
+}  // namespace
+
+void drawStressVoidRatioCurve(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    CamClayLines lines;
+    if (!set) return;
+    selectFontBySizeCode(12);
+    if (!camClayLinesOf(set, &lines) || !view.pointCamClay) {
+        drawTextAt(10, 20, "Stress-void ratio curve is applicable only for CamClay models.");
+        return;
+    }
+    const int32_t left = 55, right = area.right - area.left - 70, top = 10, bottom = area.bottom - area.top - 10;
+    const int32_t axisY = bottom - 40;
+    const double xExtent = right - left, yExtent = axisY - 10;
+    const int s = pickedStressPoint().compressionPositive ? -1 : 1;
+    const int32_t originX = s > 0 ? right : left;
+    const double eMin = view.voidRatioMin, eSpan = view.voidRatioMax - view.voidRatioMin;
+    const double pMax = normalConsolidationMeanStress(lines, eMin);
+    const double t = xExtent / pMax * view.imageScale;
+    view.voidRatioScale = eSpan > 1e-6 ? yExtent / eSpan / t * 0.95 : 0.0;
+    view.axisX = originX, view.axisY = axisY, view.plotScale = t;
+    selectFontBySizeCode(10);
+    selectBlackPen();
+    line(left, axisY, right, axisY);
+    if (originX - left < right - originX) drawTextAt(right - 30, axisY + 18, "(Mean Stress)");
+    else drawTextAt(0, axisY + 18, "(Mean Stress)");
+    line(originX, top + 15, originX, bottom);
+    drawTextAt(std::max(0, originX - 50), top, "(Void Ratio)");
+    auto at = [&](double p, double e) {
+        return PixelPoint{(int32_t)(originX - p * t * s), (int32_t)(axisY - (e - eMin) * view.voidRatioScale * t)};
+    };
+    auto polyline = [&](double (*meanStress)(const CamClayLines&, double), int labelAt, const char* label, int32_t dx,
+                        int32_t dy) {
+        PixelPoint labelPoint{0, 0};
+        drawInColour(rgbColor(0, 0, 0), [&] {
+            for (int j = 0; j <= 30; ++j) {
+                const double e = eMin + j * eSpan / 30.0;
+                const PixelPoint pt = at(meanStress(lines, e), e);
+                if (j == 0) moveToPoint(pt.x, pt.y);
+                else lineToPoint(pt.x, pt.y);
+                if (j == labelAt) labelPoint = pt;
+            }
+        });
+        drawTextAt(std::max(0, labelPoint.x + dx), labelPoint.y + dy, label);
+    };
+    if (view.showFailureEnvelope)
+        polyline(normalConsolidationMeanStress, 10, "(Normal Consolidation Line)", s > 0 ? -160 : 0, -8);
+    if (view.showCriticalStateSurface) polyline(criticalStateMeanStress, 3, "(Critical State Line)", s > 0 ? 30 : -150, 0);
+    const PixelPoint point = at(view.pointPreconsolidation > 0 ? -s * view.pointMean : 0.0, view.pointVoidRatio);
+    drawStressBall(point.x, point.y, rgbColor(255, 0, 0));
+    drawPointValues((left + right) / 2, bottom - 10, view.pointMean, view.pointVoidRatio);
+}
+
+namespace {
+
 void drawEnvelopeCurves(const PixelRect& area) {
     const PropertySet* set = pickedStressPoint().propertySet;
     if (!set) return;
@@ -534,9 +645,13 @@ void drawEnvelopeCurves(const PixelRect& area) {
     const double pShown = view.pointMean, qPoint = view.pointDeviator, pTension = s * pShown;
     EnvelopeRanges r;
     const bool located = computeEnvelopeRanges(set, pTension, s, reduction, &r);
-    const double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
-    const double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
-    const double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    CamClayLines lines;
+    const bool camClay = view.pointCamClay && camClayLinesOf(set, &lines);
+    const double p0 = view.pointPreconsolidation;
+    double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
+    double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
+    double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    if (camClay) X = p0, Z = computeCamClayCriticalDeviator(lines, p0), f = s > 0 ? 1.0 : 0.0;
     const int32_t xA = (int32_t)(xL + f * w);
     const double scale = 0.8 * std::min(std::fabs(w / X), h / Z) * view.imageScale;
     view.axisX = xA, view.axisY = y0, view.plotScale = scale;
@@ -548,6 +663,22 @@ void drawEnvelopeCurves(const PixelRect& area) {
     else drawTextAt(xL - 30 < 0 ? 0 : xL - 30, y0 + 18, "(Mean Stress)");
     line(xA, 37, xA, yB);
     drawTextAt(std::max(0, xA - 50), 12, "(Deviator Stress)");
+    if (camClay) {
+        // The Cam-clay loci and critical state line run compression positive.
+        if (view.showFailureEnvelope) {
+            drawInColour(rgbColor(0, 0, 0), [&] { drawCamClayYieldLocus(set, xA, y0, p0, scale, s); });
+            const double pLabel = 0.7 * p0;
+            const int32_t x = (int32_t)(xA - s * pLabel * scale), y = (int32_t)(y0 - camClayLocusDeviator(lines, pLabel, p0) * scale);
+            if (s < 1) drawTextAt(x, y - 10, "(Yield Locus)");
+            else drawTextAt(x - 65, y - 15, "(Yield Locus)");
+        }
+        if (view.showCriticalStateSurface && p0 * lines.M * scale > 0.0) {
+            const double k = (y0 - 20) / (p0 * lines.M * scale);
+            const int32_t xe = (int32_t)(xA - s * p0 * scale * k), ye = (int32_t)(y0 - p0 * lines.M * scale * k);
+            drawInColour(rgbColor(0, 0, 0), [&] { line(xA, y0, xe, ye); });
+            drawTextAt(xe - 30, ye - 5, "(Critical State Line)");
+        }
+    }
     if (view.showFailureEnvelope && located) {
         const int16_t code = set->materialModel;
         auto row = [&](double q) { return (int32_t)(y0 - q * scale); };
@@ -597,28 +728,8 @@ void drawEnvelopeCurves(const PixelRect& area) {
         }
     }
     // The point itself.
-    const int32_t px = (int32_t)(xA + pShown * scale), py = (int32_t)(y0 - qPoint * scale), b = view.stressBallSize;
-    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
-    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
-    PenRef oldPen = selectPen(pen);
-    BrushRef oldBrush = selectBrush(brush);
-    // The fills draw with the current fill brush and edge pen.
-    BrushRef keptFill = currentFillBrush;
-    PenRef keptEdge = currentEdgePen;
-    currentFillBrush = brush, currentEdgePen = pen;
-    fillEllipse(px - b, py - b, px + b, py + b);
-    currentFillBrush = keptFill, currentEdgePen = keptEdge;
-    selectBrush(oldBrush);
-    selectPen(oldPen);
-    deleteGdiObject(brush);
-    deleteGdiObject(pen);
-    char text[80];
-    std::snprintf(text, sizeof text, "(%.4g,%.4g)", pShown, qPoint);
-    int32_t tw = 0, th = 0;
-    measureTextExtent(text, &tw, &th);
-    setTextColor(rgbColor(255, 0, 0));
-    drawTextAt((xL + xR) / 2 - tw / 2, yB, text);
-    setTextColorBlack();
+    drawStressBall((int32_t)(xA + pShown * scale), (int32_t)(y0 - qPoint * scale), rgbColor(255, 0, 0));
+    drawPointValues((xL + xR) / 2, yB, pShown, qPoint);
 }
 
 }  // namespace
@@ -757,16 +868,7 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     }
     // The point's stress ball.
     const PixelPoint at = projection.pixel(point);
-    const int32_t ball = view.stressBallSize;
-    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
-    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
-    BrushRef keptFill = currentFillBrush;
-    PenRef keptEdge = currentEdgePen;
-    currentFillBrush = brush, currentEdgePen = pen;
-    fillEllipse(at.x - ball, at.y - ball, at.x + ball, at.y + ball);
-    currentFillBrush = keptFill, currentEdgePen = keptEdge;
-    deleteGdiObject(brush);
-    deleteGdiObject(pen);
+    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
     selectFontBySizeCode(10);
     char text[96];
     std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
