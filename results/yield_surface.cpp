@@ -29,6 +29,7 @@
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -543,12 +544,8 @@ void redrawYieldSurfaceWindow() {
         drawYieldSurfacePlot(area);
     } else if (view.plotKind == plotStressVoidRatio) {
         drawStressVoidRatioCurve(area);
-    } else if (pickedStressPoint().propertySet) {
-        // The state boundary surface is not drawn yet: the point's values.
-        selectFontBySizeCode(10);
-        char text[80];
-        std::snprintf(text, sizeof text, "(%.4g,%.4g)", view.pointMean, view.pointDeviator);
-        drawTextAt(10, 20, text);
+    } else {
+        drawStateBoundarySurface(area);
     }
     setCurrentDrawingDc(previous);
     presentYieldSurfaceWindow();
@@ -756,9 +753,9 @@ void pointPrincipals(double out[3]) {
 // (x right, y up) and the depth; "Compression(+)" plots the negated stresses.
 struct Projection {
     double scale, centre[2], originX, originY;
+    double sign;
     void toScreen(const double v[3], double out[3]) const {
         const double* R = view.viewRotation;
-        const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
         for (int k = 0; k < 3; ++k) out[k] = sign * (v[0] * R[k] + v[1] * R[3 + k] + v[2] * R[6 + k]);
     }
     PixelPoint pixel(const double v[3]) const {
@@ -766,7 +763,67 @@ struct Projection {
         toScreen(v, w);
         return PixelPoint{(int32_t)(originX + (w[0] - centre[0]) * scale), (int32_t)(originY - (w[1] - centre[1]) * scale)};
     }
+    // Scaled and centred so that the points fill 0.8 of the area (times the image scale).
+    void fit(const std::vector<std::array<double, 3>>& points, const PixelRect& area) {
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const auto& v : points) {
+            double w[3];
+            toScreen(v.data(), w);
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+        }
+        const double width = area.right - area.left, height = area.bottom - area.top;
+        span[0] = std::max(hi[0] - lo[0], 1e-29), span[1] = std::max(hi[1] - lo[1], 1e-29);
+        scale = 0.8 * std::min(width / span[0], height / span[1]) * view.imageScale;
+        centre[0] = 0.5 * (lo[0] + hi[0]), centre[1] = 0.5 * (lo[1] + hi[1]);
+        originX = width / 2, originY = height / 2;
+    }
+    double span[2];
 };
+
+using Quad = std::array<std::array<double, 3>, 4>;
+
+// Quads far to near, each shaded by how squarely it faces the viewer; green, and grey
+// from greyFrom on (the critical-state wall).
+void paintShadedQuads(const std::vector<Quad>& quads, const Projection& projection, size_t greyFrom) {
+    struct Facet {
+        double depth, shade;
+        PixelPoint corners[4];
+        bool grey;
+    };
+    std::vector<Facet> facets;
+    facets.reserve(quads.size());
+    for (const Quad& quad : quads) {
+        double w[4][3];
+        Facet f{0, 0, {}, facets.size() >= greyFrom};
+        for (int k = 0; k < 4; ++k) {
+            projection.toScreen(quad[(size_t)k].data(), w[k]);
+            f.depth += w[k][2] / 4;
+            f.corners[k] = projection.pixel(quad[(size_t)k].data());
+        }
+        const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
+        const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
+        const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
+        facets.push_back(f);
+    }
+    std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
+    for (const Facet& f : facets) {
+        const int level = 96 + (int)(f.shade * 140);
+        const bool grey = f.grey;
+        const ColorRef fill = grey ? rgbColor(level, level, level) : rgbColor(level * 3 / 4, level, level * 3 / 4);
+        PenRef pen = createSolidPen(1, grey ? rgbColor(level * 2 / 3, level * 2 / 3, level * 2 / 3)
+                                            : rgbColor(level / 2, level * 2 / 3, level / 2));
+        BrushRef brush = createSolidBrush(fill);
+        BrushRef keptFill = currentFillBrush;
+        PenRef keptEdge = currentEdgePen;
+        currentFillBrush = brush, currentEdgePen = pen;
+        fillPolygon(f.corners, 4);
+        currentFillBrush = keptFill, currentEdgePen = keptEdge;
+        deleteGdiObject(brush);
+        deleteGdiObject(pen);
+    }
+}
 
 }  // namespace
 
@@ -790,63 +847,26 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     }
     SurfaceMesh3 mesh;
     const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
-    Projection projection{1.0, {0, 0}, 0, 0};
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    auto extend = [&](const double v[3]) {
-        double w[3];
-        projection.toScreen(v, w);
-        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
-    };
-    for (const auto& v : mesh.vertices) extend(v.data());
-    extend(point);
+    Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
+    std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
+    extent.push_back({point[0], point[1], point[2]});
+    extent.push_back({0, 0, 0});
+    projection.fit(extent, area);
     const double origin[3] = {0, 0, 0};
-    extend(origin);
-    const double width = area.right - area.left, height = area.bottom - area.top;
-    const double spanX = std::max(hi[0] - lo[0], 1e-29), spanY = std::max(hi[1] - lo[1], 1e-29);
-    projection.scale = 0.8 * std::min(width / spanX, height / spanY) * view.imageScale;
-    projection.centre[0] = 0.5 * (lo[0] + hi[0]), projection.centre[1] = 0.5 * (lo[1] + hi[1]);
-    projection.originX = width / 2, projection.originY = height / 2;
+    const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     if (surface) {
-        // Facets far to near, each shaded by how squarely it faces the viewer.
-        struct Facet {
-            double depth, shade;
-            PixelPoint corners[4];
-        };
-        std::vector<Facet> facets;
+        std::vector<Quad> quads;
         const int32_t n = mesh.segments;
         for (int32_t i = 0; i + 1 < mesh.rings; ++i)
             for (int32_t j = 0; j < n; ++j) {
                 const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
-                double w[4][3];
-                Facet f{0, 0, {}};
-                for (int k = 0; k < 4; ++k) {
-                    projection.toScreen(mesh.vertices[(size_t)ids[k]].data(), w[k]);
-                    f.depth += w[k][2] / 4;
-                    f.corners[k] = projection.pixel(mesh.vertices[(size_t)ids[k]].data());
-                }
-                const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
-                const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
-                const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
-                const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-                f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
-                facets.push_back(f);
+                Quad quad;
+                for (int k = 0; k < 4; ++k) quad[(size_t)k] = mesh.vertices[(size_t)ids[k]];
+                quads.push_back(quad);
             }
-        std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
-        for (const Facet& f : facets) {
-            const int level = 96 + (int)(f.shade * 140);
-            const ColorRef fill = rgbColor(level * 3 / 4, level, level * 3 / 4);
-            PenRef pen = createSolidPen(1, rgbColor(level / 2, level * 2 / 3, level / 2));
-            BrushRef brush = createSolidBrush(fill);
-            BrushRef keptFill = currentFillBrush;
-            PenRef keptEdge = currentEdgePen;
-            currentFillBrush = brush, currentEdgePen = pen;
-            fillPolygon(f.corners, 4);
-            currentFillBrush = keptFill, currentEdgePen = keptEdge;
-            deleteGdiObject(brush);
-            deleteGdiObject(pen);
-        }
+        paintShadedQuads(quads, projection, quads.size());
     }
     // The principal axes and the hydrostatic axis through the origin.
     const double reach = 0.5 * std::max(spanX, spanY);
@@ -875,6 +895,63 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     drawTextAt(10, 20, text);
 }
 
+
+void drawStateBoundarySurface(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    CamClayLines lines;
+    if (!set) return;
+    if (!camClayLinesOf(set, &lines) || !view.pointCamClay) {
+        selectFontBySizeCode(12);
+        drawTextAt(10, 20, "Stable state boundary surface is applicable only for CamClay models.");
+        return;
+    }
+    // Plot space: p compression positive, the void ratio scaled onto the mean-stress range,
+    // q; the void-ratio axis rises with e.
+    const double eMin = view.voidRatioMin, eSpan = view.voidRatioMax - view.voidRatioMin;
+    const double pX = normalConsolidationMeanStress(lines, eMin);
+    view.voidRatioScale = eSpan > 1e-6 ? pX / eSpan : 0.0;
+    auto y = [&](double e) { return (e - eMin) * view.voidRatioScale; };
+    std::vector<std::array<double, 3>> surface, wall;
+    for (int i = 0; i <= 16; ++i) {
+        const double e = eMin + i * eSpan / 16, pRow = normalConsolidationMeanStress(lines, e);
+        for (int j = 0; j <= 16; ++j) {
+            const double p = j * pRow / 16;
+            surface.push_back({p, y(e), stateBoundaryDeviator(lines, p, e)});
+        }
+        const double pCs = criticalStateMeanStress(lines, e);
+        wall.push_back({pCs, y(e), 0.0});
+        wall.push_back({pCs, y(e), lines.M * pCs});
+    }
+    const double pPoint = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
+    const std::array<double, 3> point = {pPoint, y(view.pointVoidRatio), view.pointDeviator};
+    Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
+    std::vector<std::array<double, 3>> extent = surface;
+    extent.push_back(point);
+    projection.fit(extent, area);
+    view.plotScale = projection.scale;
+    view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
+    std::vector<Quad> quads;
+    if (view.showFailureEnvelope)
+        for (int i = 1; i <= 16; ++i)
+            for (int j = 0; j < 16; ++j) {
+                const size_t a = (size_t)(i - 1) * 17 + j, b = (size_t)i * 17 + j;
+                quads.push_back({surface[a], surface[a + 1], surface[b + 1], surface[b]});
+            }
+    const size_t greyFrom = quads.size();
+    if (view.showCriticalStateSurface)
+        for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
+    paintShadedQuads(quads, projection, greyFrom);
+    const PixelPoint at = projection.pixel(point.data());
+    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
+    selectFontBySizeCode(10);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", view.pointMean, view.pointVoidRatio, view.pointDeviator);
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt((area.right - area.left) / 2 - tw / 2, area.bottom - area.top - 20, text);
+    setTextColorBlack();
+}
 
 double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {
     const double angle = 0.5 * std::atan2(2.0 * t[2], t[0] - t[1]);

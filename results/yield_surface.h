@@ -5,7 +5,7 @@
 // The main view marks the point with its principal stress square.
 // LEAST: the shown step's stresses are held, not every step's; the Cam-clay state is the
 // one of a point on its yield locus (the result file holds no preconsolidation or void
-// ratio); the state boundary surface, the tool bar, the help picture, the view drags, the
+// ratio); the tool bar, the help picture, the view drags, the
 // solids' stress cube and the probe tips are not built.
 #pragma once
 
@@ -92,6 +92,9 @@ void flipYieldSurfaceView();
 void refreshPickedStress();
 // The stress-void ratio curve of the picked Cam-clay point into the current drawing target.
 void drawStressVoidRatioCurve(const PixelRect& area);
+// The state boundary surface (p, e, q) of the picked Cam-clay point with its critical-state
+// wall and the point's ball.
+void drawStateBoundarySurface(const PixelRect& area);
 // The picked point's principal stress square over the main view (plane models), and the
 // same from the view's overlay pass, which first keeps the view's picture without it.
 void drawPickedStressMarker();

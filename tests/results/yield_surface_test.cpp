@@ -25,6 +25,7 @@
 #include "session/tool_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -754,4 +755,36 @@ TEST_F(YieldSurfaceCamClayInFrame, TheVoidRatioCurveAndTheLocusShowThePointsStat
         EXPECT_TRUE(blackNear(pixels, width, x(0.25 * p0), y(M * 0.25 * p0))) << "the critical state line";
         EXPECT_EQ(pixels[(size_t)y(q) * width + x(p)] & 0xFFFFFF, 0x0000FFu) << "the point on its locus";
     }
+}
+
+// The state boundary surface: shaded green with the point's red ball; "Failure envelope"
+// off takes the surface away and leaves the grey critical-state wall it hid.
+TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThePoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-state-boundary");
+    auto count = [](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        std::array<int, 3> n{0, 0, 0};    // green, grey, red
+        for (uint32_t c : pixels) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > r + 10 && g > b + 10) ++n[0];
+            else if (r == g && g == b && r > 40 && r < 240) ++n[1];
+            else if (r == 255 && g == 0 && b == 0) ++n[2];
+        }
+        return n;
+    };
+    const std::array<int, 3> shown = count("yield-state-boundary");
+    EXPECT_GT(shown[0], 2000);
+    EXPECT_GT(shown[2], 10);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showFailureEnvelope == 0; }, 3000));
+    pumpFor(60);
+    const std::array<int, 3> wallOnly = count("yield-state-boundary-wall");
+    EXPECT_EQ(wallOnly[0], 0);
+    EXPECT_GT(wallOnly[1], 50);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
 }
