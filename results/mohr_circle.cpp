@@ -26,6 +26,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/result_windows.h"
+#include "results/yield_surface.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/dialog_procedures.h"
@@ -637,7 +638,8 @@ void trackMohrHover(int32_t x, int32_t y) {
     if (!mohrCircleWindow) return;
     int32_t anchor[2];
     PixelRect area;
-    if (!canvasArea(&area) || !findMohrHoverItem(x, y, anchor)) {
+    // The plot windows share the yield-surface window's "Data probe" switch for their tips.
+    if (!yieldSurfaceView().dataProbe || !canvasArea(&area) || !findMohrHoverItem(x, y, anchor)) {
         hideMohrHoverTip();
         return;
     }

@@ -98,10 +98,9 @@ double solveLocusDeviator(const PropertySet* set, Meridian meridian, double p, d
 }
 
 double evaluateCamClayLocus(const PropertySet* set, double p, double p0) {
-    if (p < 1e-6 || p >= p0) return 0.0;
-    const double M = set->parameters.criticalStateFriction[0];
-    if (set->materialModel == materialModifiedCamClay) return M * std::sqrt(std::fmax(0.0, p * (p0 - p)));
-    return M * p * std::log(p0 / p);
+    CamClayLines lines{};
+    camClayLinesOf(set, &lines);
+    return camClayLocusDeviator(lines, p, p0);
 }
 
 bool computeEnvelopeRanges(const PropertySet* set, double pLast, int sign, double reduction, EnvelopeRanges* out) {
@@ -271,4 +270,41 @@ double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, 
         }
     }
     return shear;
+}
+
+bool camClayLinesOf(const PropertySet* set, CamClayLines* out) {
+    if (!set || !isCamClayModel((MaterialModelCode)set->materialModel)) return false;
+    const PropertyParameters& par = set->parameters;
+    CamClayLines& l = *out;
+    l.lambda = par.normalCompressionSlope[0], l.kappa = par.swellingSlope[0], l.M = par.criticalStateFriction[0];
+    l.Gamma = 1.0 + par.criticalStateVoidRatio[0];
+    l.modified = set->materialModel == materialModifiedCamClay;
+    l.N = l.Gamma + (l.lambda - l.kappa) * (l.modified ? std::log(2.0) : 1.0);
+    return l.lambda > 0.0 && l.lambda > l.kappa && l.M > 0.0;
+}
+
+double normalConsolidationMeanStress(const CamClayLines& l, double e) { return std::exp((l.N - 1.0 - e) / l.lambda); }
+
+double criticalStateMeanStress(const CamClayLines& l, double e) { return std::exp((l.Gamma - 1.0 - e) / l.lambda); }
+
+double camClayLocusDeviator(const CamClayLines& l, double p, double p0) {
+    if (p < 1e-6 || p >= p0) return 0.0;
+    return l.modified ? l.M * std::sqrt(p * (p0 - p)) : l.M * p * std::log(p0 / p);
+}
+
+double stateBoundaryDeviator(const CamClayLines& l, double p, double e) {
+    if (p < 1e-6) return 0.0;
+    const double p0 = std::exp((l.N - 1.0 - e - l.kappa * std::log(p)) / (l.lambda - l.kappa));
+    return camClayLocusDeviator(l, p, p0);
+}
+
+double computeCamClayCriticalDeviator(const CamClayLines& l, double p0) {
+    return l.modified ? 0.5 * l.M * p0 : l.M * p0 / std::exp(1.0);
+}
+
+bool camClayStateOfStress(const CamClayLines& l, double p, double q, double* p0, double* e) {
+    if (!(p > 0.0)) return false;
+    *p0 = l.modified ? p + q * q / (p * l.M * l.M) : p * std::exp(q / (l.M * p));
+    *e = l.N - 1.0 - l.lambda * std::log(*p0) + l.kappa * std::log(*p0 / p);
+    return true;
 }

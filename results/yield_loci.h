@@ -83,3 +83,25 @@ bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, doubl
 // interval's end); bestMinor gets it.
 double computeHoekBrownEnvelopeShear(double a, double mb, double sci, double s, double sigmaN, double low, double high,
                                      double* bestMinor);
+
+// The critical-state lines of a Cam-clay set in void ratio e and compression-positive mean
+// stress p: the critical state line v = Gamma - lambda ln p (Gamma = 1 + the critical state
+// void ratio) and the normal consolidation line v = N - lambda ln p, which lies lambda - kappa
+// above it for Cam-clay and (lambda - kappa) ln 2 for modified Cam-clay (v = 1 + e).
+struct CamClayLines {
+    double lambda, kappa, M, Gamma, N;
+    bool modified;
+};
+bool camClayLinesOf(const PropertySet* set, CamClayLines* out);
+double normalConsolidationMeanStress(const CamClayLines& lines, double e);
+double camClayLocusDeviator(const CamClayLines& lines, double p, double p0);
+double criticalStateMeanStress(const CamClayLines& lines, double e);
+// q on the state boundary surface at mean stress p and void ratio e: the locus whose
+// preconsolidation pressure p0 satisfies v = N - lambda ln p0 + kappa ln(p0 / p).
+double stateBoundaryDeviator(const CamClayLines& lines, double p, double e);
+// The top of a Cam-clay locus: q = M p0 / e at p0 / e, modified M p0 / 2 at p0 / 2.
+double computeCamClayCriticalDeviator(const CamClayLines& lines, double p0);
+// The state of a point standing on its yield locus at p, q (p compression positive): the
+// locus's p0 (the analysis's surface through the stress) and the void ratio on the state
+// boundary surface there. False without a compressive mean stress.
+bool camClayStateOfStress(const CamClayLines& lines, double p, double q, double* p0, double* e);

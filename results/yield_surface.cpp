@@ -29,6 +29,7 @@
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -123,6 +124,32 @@ void drawInColour(ColorRef colour, Draw draw) {
     withPen(colour, [](const void* c) { (*(const Draw*)c)(); }, &draw);
 }
 
+// A filled ball of the stress ball size; the fills draw with the current fill brush and
+// edge pen.
+void drawStressBall(int32_t x, int32_t y, ColorRef colour) {
+    const int32_t b = view.stressBallSize;
+    PenRef pen = createSolidPen(1, colour);
+    BrushRef brush = createSolidBrush(colour);
+    BrushRef keptFill = currentFillBrush;
+    PenRef keptEdge = currentEdgePen;
+    currentFillBrush = brush, currentEdgePen = pen;
+    fillEllipse(x - b, y - b, x + b, y + b);
+    currentFillBrush = keptFill, currentEdgePen = keptEdge;
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+}
+
+// The red values of the shown point, centred at x on the row y.
+void drawPointValues(int32_t x, int32_t y, double a, double b) {
+    char text[80];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g)", a, b);
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt(x - tw / 2, y, text);
+    setTextColorBlack();
+}
+
 // The step's number as the user reads it: 1 upwards from the browse range's first.
 void showStepNumber() {
     if (!yieldSurfaceWindow) return;
@@ -210,6 +237,17 @@ void refreshPickedStress() {
     if (pickedStressPoint().compressionPositive)
         for (int c = 0; c < 6; ++c) s[c] = -s[c];
     view.pointMean = computeMeanAndDeviator(s, view.componentCount, &view.pointDeviator);
+    CamClayLines lines;
+    const double pCompression = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
+    view.pointCamClay = camClayLinesOf(pickedStressPoint().propertySet, &lines) &&
+                        camClayStateOfStress(lines, pCompression, view.pointDeviator, &view.pointPreconsolidation,
+                                             &view.pointVoidRatio);
+    if (!view.pointCamClay) return;
+    // From the normal consolidation line at twice p0 up to where it stands at a quarter of it,
+    // so that the lines and the point fill the plot.
+    const double p0 = view.pointPreconsolidation;
+    view.voidRatioMin = lines.N - 1.0 - lines.lambda * std::log(2.0 * p0);
+    view.voidRatioMax = std::max(view.pointVoidRatio, lines.N - 1.0 - lines.lambda * std::log(0.25 * p0));
 }
 
 bool isYieldSurfaceCommand() { return yieldSurfaceWindow && toolState[wordCurrentCommand] == commandYieldSurfaceWindow; }
@@ -504,12 +542,10 @@ void redrawYieldSurfaceWindow() {
         drawEnvelopeCurves(area);
     } else if (view.plotKind == plotYieldSurface) {
         drawYieldSurfacePlot(area);
-    } else if (pickedStressPoint().propertySet) {
-        // The plots of the Cam-clay state: the point's values.
-        selectFontBySizeCode(10);
-        char text[80];
-        std::snprintf(text, sizeof text, "(%.4g,%.4g)", view.pointMean, view.pointDeviator);
-        drawTextAt(10, 20, text);
+    } else if (view.plotKind == plotStressVoidRatio) {
+        drawStressVoidRatioCurve(area);
+    } else {
+        drawStateBoundarySurface(area);
     }
     setCurrentDrawingDc(previous);
     presentYieldSurfaceWindow();
@@ -518,6 +554,78 @@ void redrawYieldSurfaceWindow() {
 void presentYieldSurfaceWindow() {
     if (!yieldSurfaceWindow || !isImageAllocated(&panelImage)) return;
     if (WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas)) copyDcToWindow(panelImage.dc, canvas);
+}
+
+namespace {
+
+// One Cam-clay locus from the plot origin (axisX, axisY), p compression positive along
+// -sign, with the current pen.
+void drawCamClayYieldLocus(const PropertySet* set, int32_t axisX, int32_t axisY, double p0, double scale, int sign) {
+    static const double camClayFractions[] = {0.0,  0.005, 0.01, 0.02, 0.03, 0.04, 0.06, 0.08, 0.1,  0.12,
+                                              0.15, 0.18,  0.21, 0.24, 0.28, 0.32, 0.36, 0.4,  0.45, 0.5,
+                                              0.55, 0.6,   0.65, 0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 1.0};
+    static const double modifiedFractions[] = {0.0,  0.005, 0.02, 0.03, 0.04, 0.06, 0.09, 0.12, 0.16, 0.19,
+                                               0.24, 0.29,  0.34, 0.4,  0.46, 0.54, 0.6,  0.66, 0.71, 0.76,
+                                               0.81, 0.84,  0.88, 0.91, 0.94, 0.96, 0.97, 0.98, 0.995, 1.0};
+    const double* t = set->materialModel == materialModifiedCamClay ? modifiedFractions : camClayFractions;
+    moveToPoint(axisX, axisY);
+    for (int i = 0; i < 30; ++i) {
+        const double p = p0 * t[i], q = evaluateCamClayLocus(set, p, p0);
+        lineToPoint(axisX - sign * (int32_t)(p * scale), axisY - (int32_t)(q * scale));
+    }
+}
+
+}  // namespace
+
+void drawStressVoidRatioCurve(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    CamClayLines lines;
+    if (!set) return;
+    selectFontBySizeCode(12);
+    if (!camClayLinesOf(set, &lines) || !view.pointCamClay) {
+        drawTextAt(10, 20, "Stress-void ratio curve is applicable only for CamClay models.");
+        return;
+    }
+    const int32_t left = 55, right = area.right - area.left - 70, top = 10, bottom = area.bottom - area.top - 10;
+    const int32_t axisY = bottom - 40;
+    const double xExtent = right - left, yExtent = axisY - 10;
+    const int s = pickedStressPoint().compressionPositive ? -1 : 1;
+    const int32_t originX = s > 0 ? right : left;
+    const double eMin = view.voidRatioMin, eSpan = view.voidRatioMax - view.voidRatioMin;
+    const double pMax = normalConsolidationMeanStress(lines, eMin);
+    const double t = xExtent / pMax * view.imageScale;
+    view.voidRatioScale = eSpan > 1e-6 ? yExtent / eSpan / t * 0.95 : 0.0;
+    view.axisX = originX, view.axisY = axisY, view.plotScale = t;
+    selectFontBySizeCode(10);
+    selectBlackPen();
+    line(left, axisY, right, axisY);
+    if (originX - left < right - originX) drawTextAt(right - 30, axisY + 18, "(Mean Stress)");
+    else drawTextAt(0, axisY + 18, "(Mean Stress)");
+    line(originX, top + 15, originX, bottom);
+    drawTextAt(std::max(0, originX - 50), top, "(Void Ratio)");
+    auto at = [&](double p, double e) {
+        return PixelPoint{(int32_t)(originX - p * t * s), (int32_t)(axisY - (e - eMin) * view.voidRatioScale * t)};
+    };
+    auto polyline = [&](double (*meanStress)(const CamClayLines&, double), int labelAt, const char* label, int32_t dx,
+                        int32_t dy) {
+        PixelPoint labelPoint{0, 0};
+        drawInColour(rgbColor(0, 0, 0), [&] {
+            for (int j = 0; j <= 30; ++j) {
+                const double e = eMin + j * eSpan / 30.0;
+                const PixelPoint pt = at(meanStress(lines, e), e);
+                if (j == 0) moveToPoint(pt.x, pt.y);
+                else lineToPoint(pt.x, pt.y);
+                if (j == labelAt) labelPoint = pt;
+            }
+        });
+        drawTextAt(std::max(0, labelPoint.x + dx), labelPoint.y + dy, label);
+    };
+    if (view.showFailureEnvelope)
+        polyline(normalConsolidationMeanStress, 10, "(Normal Consolidation Line)", s > 0 ? -160 : 0, -8);
+    if (view.showCriticalStateSurface) polyline(criticalStateMeanStress, 3, "(Critical State Line)", s > 0 ? 30 : -150, 0);
+    const PixelPoint point = at(view.pointPreconsolidation > 0 ? -s * view.pointMean : 0.0, view.pointVoidRatio);
+    drawStressBall(point.x, point.y, rgbColor(255, 0, 0));
+    drawPointValues((left + right) / 2, bottom - 10, view.pointMean, view.pointVoidRatio);
 }
 
 namespace {
@@ -534,9 +642,13 @@ void drawEnvelopeCurves(const PixelRect& area) {
     const double pShown = view.pointMean, qPoint = view.pointDeviator, pTension = s * pShown;
     EnvelopeRanges r;
     const bool located = computeEnvelopeRanges(set, pTension, s, reduction, &r);
-    const double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
-    const double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
-    const double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    CamClayLines lines;
+    const bool camClay = view.pointCamClay && camClayLinesOf(set, &lines);
+    const double p0 = view.pointPreconsolidation;
+    double X = located ? r.X : (std::fabs(pShown) > 1e-29 ? std::fabs(pShown) : 1.0);
+    double Z = located ? r.Z : (qPoint > 1e-29 ? qPoint : 1.0);
+    double f = located ? r.f : (pShown > 0 ? 0.0 : 1.0);
+    if (camClay) X = p0, Z = computeCamClayCriticalDeviator(lines, p0), f = s > 0 ? 1.0 : 0.0;
     const int32_t xA = (int32_t)(xL + f * w);
     const double scale = 0.8 * std::min(std::fabs(w / X), h / Z) * view.imageScale;
     view.axisX = xA, view.axisY = y0, view.plotScale = scale;
@@ -548,6 +660,22 @@ void drawEnvelopeCurves(const PixelRect& area) {
     else drawTextAt(xL - 30 < 0 ? 0 : xL - 30, y0 + 18, "(Mean Stress)");
     line(xA, 37, xA, yB);
     drawTextAt(std::max(0, xA - 50), 12, "(Deviator Stress)");
+    if (camClay) {
+        // The Cam-clay loci and critical state line run compression positive.
+        if (view.showFailureEnvelope) {
+            drawInColour(rgbColor(0, 0, 0), [&] { drawCamClayYieldLocus(set, xA, y0, p0, scale, s); });
+            const double pLabel = 0.7 * p0;
+            const int32_t x = (int32_t)(xA - s * pLabel * scale), y = (int32_t)(y0 - camClayLocusDeviator(lines, pLabel, p0) * scale);
+            if (s < 1) drawTextAt(x, y - 10, "(Yield Locus)");
+            else drawTextAt(x - 65, y - 15, "(Yield Locus)");
+        }
+        if (view.showCriticalStateSurface && p0 * lines.M * scale > 0.0) {
+            const double k = (y0 - 20) / (p0 * lines.M * scale);
+            const int32_t xe = (int32_t)(xA - s * p0 * scale * k), ye = (int32_t)(y0 - p0 * lines.M * scale * k);
+            drawInColour(rgbColor(0, 0, 0), [&] { line(xA, y0, xe, ye); });
+            drawTextAt(xe - 30, ye - 5, "(Critical State Line)");
+        }
+    }
     if (view.showFailureEnvelope && located) {
         const int16_t code = set->materialModel;
         auto row = [&](double q) { return (int32_t)(y0 - q * scale); };
@@ -597,28 +725,8 @@ void drawEnvelopeCurves(const PixelRect& area) {
         }
     }
     // The point itself.
-    const int32_t px = (int32_t)(xA + pShown * scale), py = (int32_t)(y0 - qPoint * scale), b = view.stressBallSize;
-    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
-    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
-    PenRef oldPen = selectPen(pen);
-    BrushRef oldBrush = selectBrush(brush);
-    // The fills draw with the current fill brush and edge pen.
-    BrushRef keptFill = currentFillBrush;
-    PenRef keptEdge = currentEdgePen;
-    currentFillBrush = brush, currentEdgePen = pen;
-    fillEllipse(px - b, py - b, px + b, py + b);
-    currentFillBrush = keptFill, currentEdgePen = keptEdge;
-    selectBrush(oldBrush);
-    selectPen(oldPen);
-    deleteGdiObject(brush);
-    deleteGdiObject(pen);
-    char text[80];
-    std::snprintf(text, sizeof text, "(%.4g,%.4g)", pShown, qPoint);
-    int32_t tw = 0, th = 0;
-    measureTextExtent(text, &tw, &th);
-    setTextColor(rgbColor(255, 0, 0));
-    drawTextAt((xL + xR) / 2 - tw / 2, yB, text);
-    setTextColorBlack();
+    drawStressBall((int32_t)(xA + pShown * scale), (int32_t)(y0 - qPoint * scale), rgbColor(255, 0, 0));
+    drawPointValues((xL + xR) / 2, yB, pShown, qPoint);
 }
 
 }  // namespace
@@ -645,9 +753,9 @@ void pointPrincipals(double out[3]) {
 // (x right, y up) and the depth; "Compression(+)" plots the negated stresses.
 struct Projection {
     double scale, centre[2], originX, originY;
+    double sign;
     void toScreen(const double v[3], double out[3]) const {
         const double* R = view.viewRotation;
-        const double sign = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
         for (int k = 0; k < 3; ++k) out[k] = sign * (v[0] * R[k] + v[1] * R[3 + k] + v[2] * R[6 + k]);
     }
     PixelPoint pixel(const double v[3]) const {
@@ -655,7 +763,67 @@ struct Projection {
         toScreen(v, w);
         return PixelPoint{(int32_t)(originX + (w[0] - centre[0]) * scale), (int32_t)(originY - (w[1] - centre[1]) * scale)};
     }
+    // Scaled and centred so that the points fill 0.8 of the area (times the image scale).
+    void fit(const std::vector<std::array<double, 3>>& points, const PixelRect& area) {
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const auto& v : points) {
+            double w[3];
+            toScreen(v.data(), w);
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+        }
+        const double width = area.right - area.left, height = area.bottom - area.top;
+        span[0] = std::max(hi[0] - lo[0], 1e-29), span[1] = std::max(hi[1] - lo[1], 1e-29);
+        scale = 0.8 * std::min(width / span[0], height / span[1]) * view.imageScale;
+        centre[0] = 0.5 * (lo[0] + hi[0]), centre[1] = 0.5 * (lo[1] + hi[1]);
+        originX = width / 2, originY = height / 2;
+    }
+    double span[2];
 };
+
+using Quad = std::array<std::array<double, 3>, 4>;
+
+// Quads far to near, each shaded by how squarely it faces the viewer; green, and grey
+// from greyFrom on (the critical-state wall).
+void paintShadedQuads(const std::vector<Quad>& quads, const Projection& projection, size_t greyFrom) {
+    struct Facet {
+        double depth, shade;
+        PixelPoint corners[4];
+        bool grey;
+    };
+    std::vector<Facet> facets;
+    facets.reserve(quads.size());
+    for (const Quad& quad : quads) {
+        double w[4][3];
+        Facet f{0, 0, {}, facets.size() >= greyFrom};
+        for (int k = 0; k < 4; ++k) {
+            projection.toScreen(quad[(size_t)k].data(), w[k]);
+            f.depth += w[k][2] / 4;
+            f.corners[k] = projection.pixel(quad[(size_t)k].data());
+        }
+        const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
+        const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
+        const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
+        facets.push_back(f);
+    }
+    std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
+    for (const Facet& f : facets) {
+        const int level = 96 + (int)(f.shade * 140);
+        const bool grey = f.grey;
+        const ColorRef fill = grey ? rgbColor(level, level, level) : rgbColor(level * 3 / 4, level, level * 3 / 4);
+        PenRef pen = createSolidPen(1, grey ? rgbColor(level * 2 / 3, level * 2 / 3, level * 2 / 3)
+                                            : rgbColor(level / 2, level * 2 / 3, level / 2));
+        BrushRef brush = createSolidBrush(fill);
+        BrushRef keptFill = currentFillBrush;
+        PenRef keptEdge = currentEdgePen;
+        currentFillBrush = brush, currentEdgePen = pen;
+        fillPolygon(f.corners, 4);
+        currentFillBrush = keptFill, currentEdgePen = keptEdge;
+        deleteGdiObject(brush);
+        deleteGdiObject(pen);
+    }
+}
 
 }  // namespace
 
@@ -679,63 +847,26 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     }
     SurfaceMesh3 mesh;
     const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
-    Projection projection{1.0, {0, 0}, 0, 0};
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    auto extend = [&](const double v[3]) {
-        double w[3];
-        projection.toScreen(v, w);
-        for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
-    };
-    for (const auto& v : mesh.vertices) extend(v.data());
-    extend(point);
+    Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
+    std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
+    extent.push_back({point[0], point[1], point[2]});
+    extent.push_back({0, 0, 0});
+    projection.fit(extent, area);
     const double origin[3] = {0, 0, 0};
-    extend(origin);
-    const double width = area.right - area.left, height = area.bottom - area.top;
-    const double spanX = std::max(hi[0] - lo[0], 1e-29), spanY = std::max(hi[1] - lo[1], 1e-29);
-    projection.scale = 0.8 * std::min(width / spanX, height / spanY) * view.imageScale;
-    projection.centre[0] = 0.5 * (lo[0] + hi[0]), projection.centre[1] = 0.5 * (lo[1] + hi[1]);
-    projection.originX = width / 2, projection.originY = height / 2;
+    const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     if (surface) {
-        // Facets far to near, each shaded by how squarely it faces the viewer.
-        struct Facet {
-            double depth, shade;
-            PixelPoint corners[4];
-        };
-        std::vector<Facet> facets;
+        std::vector<Quad> quads;
         const int32_t n = mesh.segments;
         for (int32_t i = 0; i + 1 < mesh.rings; ++i)
             for (int32_t j = 0; j < n; ++j) {
                 const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
-                double w[4][3];
-                Facet f{0, 0, {}};
-                for (int k = 0; k < 4; ++k) {
-                    projection.toScreen(mesh.vertices[(size_t)ids[k]].data(), w[k]);
-                    f.depth += w[k][2] / 4;
-                    f.corners[k] = projection.pixel(mesh.vertices[(size_t)ids[k]].data());
-                }
-                const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
-                const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
-                const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
-                const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-                f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
-                facets.push_back(f);
+                Quad quad;
+                for (int k = 0; k < 4; ++k) quad[(size_t)k] = mesh.vertices[(size_t)ids[k]];
+                quads.push_back(quad);
             }
-        std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
-        for (const Facet& f : facets) {
-            const int level = 96 + (int)(f.shade * 140);
-            const ColorRef fill = rgbColor(level * 3 / 4, level, level * 3 / 4);
-            PenRef pen = createSolidPen(1, rgbColor(level / 2, level * 2 / 3, level / 2));
-            BrushRef brush = createSolidBrush(fill);
-            BrushRef keptFill = currentFillBrush;
-            PenRef keptEdge = currentEdgePen;
-            currentFillBrush = brush, currentEdgePen = pen;
-            fillPolygon(f.corners, 4);
-            currentFillBrush = keptFill, currentEdgePen = keptEdge;
-            deleteGdiObject(brush);
-            deleteGdiObject(pen);
-        }
+        paintShadedQuads(quads, projection, quads.size());
     }
     // The principal axes and the hydrostatic axis through the origin.
     const double reach = 0.5 * std::max(spanX, spanY);
@@ -757,22 +888,70 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     }
     // The point's stress ball.
     const PixelPoint at = projection.pixel(point);
-    const int32_t ball = view.stressBallSize;
-    PenRef pen = createSolidPen(1, rgbColor(255, 0, 0));
-    BrushRef brush = createSolidBrush(rgbColor(255, 0, 0));
-    BrushRef keptFill = currentFillBrush;
-    PenRef keptEdge = currentEdgePen;
-    currentFillBrush = brush, currentEdgePen = pen;
-    fillEllipse(at.x - ball, at.y - ball, at.x + ball, at.y + ball);
-    currentFillBrush = keptFill, currentEdgePen = keptEdge;
-    deleteGdiObject(brush);
-    deleteGdiObject(pen);
+    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
     selectFontBySizeCode(10);
     char text[96];
     std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
     drawTextAt(10, 20, text);
 }
 
+
+void drawStateBoundarySurface(const PixelRect& area) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    CamClayLines lines;
+    if (!set) return;
+    if (!camClayLinesOf(set, &lines) || !view.pointCamClay) {
+        selectFontBySizeCode(12);
+        drawTextAt(10, 20, "Stable state boundary surface is applicable only for CamClay models.");
+        return;
+    }
+    // Plot space: p compression positive, the void ratio scaled onto the mean-stress range,
+    // q; the void-ratio axis rises with e.
+    const double eMin = view.voidRatioMin, eSpan = view.voidRatioMax - view.voidRatioMin;
+    const double pX = normalConsolidationMeanStress(lines, eMin);
+    view.voidRatioScale = eSpan > 1e-6 ? pX / eSpan : 0.0;
+    auto y = [&](double e) { return (e - eMin) * view.voidRatioScale; };
+    std::vector<std::array<double, 3>> surface, wall;
+    for (int i = 0; i <= 16; ++i) {
+        const double e = eMin + i * eSpan / 16, pRow = normalConsolidationMeanStress(lines, e);
+        for (int j = 0; j <= 16; ++j) {
+            const double p = j * pRow / 16;
+            surface.push_back({p, y(e), stateBoundaryDeviator(lines, p, e)});
+        }
+        const double pCs = criticalStateMeanStress(lines, e);
+        wall.push_back({pCs, y(e), 0.0});
+        wall.push_back({pCs, y(e), lines.M * pCs});
+    }
+    const double pPoint = (pickedStressPoint().compressionPositive ? 1.0 : -1.0) * view.pointMean;
+    const std::array<double, 3> point = {pPoint, y(view.pointVoidRatio), view.pointDeviator};
+    Projection projection{1.0, {0, 0}, 0, 0, 1.0, {0, 0}};
+    std::vector<std::array<double, 3>> extent = surface;
+    extent.push_back(point);
+    projection.fit(extent, area);
+    view.plotScale = projection.scale;
+    view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
+    std::vector<Quad> quads;
+    if (view.showFailureEnvelope)
+        for (int i = 1; i <= 16; ++i)
+            for (int j = 0; j < 16; ++j) {
+                const size_t a = (size_t)(i - 1) * 17 + j, b = (size_t)i * 17 + j;
+                quads.push_back({surface[a], surface[a + 1], surface[b + 1], surface[b]});
+            }
+    const size_t greyFrom = quads.size();
+    if (view.showCriticalStateSurface)
+        for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
+    paintShadedQuads(quads, projection, greyFrom);
+    const PixelPoint at = projection.pixel(point.data());
+    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
+    selectFontBySizeCode(10);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", view.pointMean, view.pointVoidRatio, view.pointDeviator);
+    int32_t tw = 0, th = 0;
+    measureTextExtent(text, &tw, &th);
+    setTextColor(rgbColor(255, 0, 0));
+    drawTextAt((area.right - area.left) / 2 - tw / 2, area.bottom - area.top - 20, text);
+    setTextColorBlack();
+}
 
 double planePrincipalScreenDirections(const double* t, double first[2], double second[2]) {
     const double angle = 0.5 * std::atan2(2.0 * t[2], t[0] - t[1]);

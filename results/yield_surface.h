@@ -3,10 +3,10 @@
 // (shared with the Mohr circle window) whose stress the window plots against its
 // material's yield locus in mean-stress and deviator-stress space.
 // The main view marks the point with its principal stress square.
-// LEAST: the shown step's stresses are held, not every step's; the principal stress space
-// plots, the state boundary surface, the stress-void ratio curve, the Cam-clay loci, the
-// tool bar, the help picture, the view drags, the solids' stress cube and the probe tips are not built: those plot
-// kinds draw the picked point's values only.
+// LEAST: the shown step's stresses are held, not every step's; the Cam-clay state is the
+// one of a point on its yield locus (the result file holds no preconsolidation or void
+// ratio); the tool bar, the help picture, the view drags, the
+// solids' stress cube and the probe tips are not built.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,11 @@ struct YieldSurfaceView {
     double plotScale;
     double pointStress[6];               // the picked point's stress, in the sign of "Compression(+)"
     double pointMean, pointDeviator;
+    // Cam-clay: the point's preconsolidation pressure and void ratio, the void-ratio range of
+    // the plots and the mean-stress units per void-ratio unit.
+    uint8_t pointCamClay;
+    double pointPreconsolidation, pointVoidRatio;
+    double voidRatioMin, voidRatioMax, voidRatioScale;
 };
 YieldSurfaceView& yieldSurfaceView();
 
@@ -82,8 +87,14 @@ void setPlotKind(int16_t kind);
 void applyPresetYieldSurfaceView();
 void applyAxisYieldSurfaceView();
 void flipYieldSurfaceView();
-// The picked point's stress of the shown step into pointStress, pointMean, pointDeviator.
+// The picked point's stress of the shown step into pointStress, pointMean, pointDeviator,
+// and for Cam-clay its state and the void-ratio range.
 void refreshPickedStress();
+// The stress-void ratio curve of the picked Cam-clay point into the current drawing target.
+void drawStressVoidRatioCurve(const PixelRect& area);
+// The state boundary surface (p, e, q) of the picked Cam-clay point with its critical-state
+// wall and the point's ball.
+void drawStateBoundarySurface(const PixelRect& area);
 // The picked point's principal stress square over the main view (plane models), and the
 // same from the view's overlay pass, which first keeps the view's picture without it.
 void drawPickedStressMarker();

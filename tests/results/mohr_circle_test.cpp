@@ -26,6 +26,7 @@
 #include "platform/input_simulation.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
+#include "results/yield_surface.h"
 #include "session/tool_state.h"
 
 #include <array>
@@ -298,6 +299,9 @@ class MohrPatchInFrame : public UniformStressPatchInView {
 protected:
     void TearDown() override {
         if (mohrCircleWindow) closeMohrCircleWindow(0);
+        if (yieldSurfaceWindow) closeYieldSurfaceWindow(0);
+        yieldSurfaceView().dataProbe = 0;
+        analysisSettings.materialNonlinear = 0;
         UniformStressPatchInView::TearDown();
     }
 
@@ -401,6 +405,8 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
 }
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
+    // The tips show only with "Data probe", switched on in the yield-surface window.
+    ASSERT_EQ(yieldSurfaceView().dataProbe, 0);
     ASSERT_NO_FATAL_FAILURE(openAndPick());
     const std::vector<ColorRef> before = canvasSurface();
     ASSERT_FALSE(before.empty());
@@ -412,6 +418,27 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     getClientRectOnScreen(mohrCircleWindow, &window);
     getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
     const int32_t dx = canvas.left - window.left, dy = canvas.top - window.top;
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
+    pumpFor(200);
+    EXPECT_EQ(mohrHoverTip().window, nullptr) << "no tip while \"Data probe\" is off";
+    EXPECT_TRUE(canvasSurface() == before);
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + 3, dy + 3));
+    pumpFor(60);
+    // The menu offers the window after a material-nonlinear run.
+    analysisSettings.materialNonlinear = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+    analysisSettings.materialNonlinear = 0;
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
+    const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+    pumpFor(60);
+    getClientRectOnScreen(mohrCircleWindow, &window);
+    getClientRectOnScreen(getDialogItem(mohrCircleWindow, mohrDiagramCanvas), &canvas);
     ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x - 1, dy + y + 1));
     ASSERT_TRUE(pumpUntil([] { return mohrCircleState().hoverItem == 1; }, 3000));
     pumpFor(60);

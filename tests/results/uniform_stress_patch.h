@@ -12,7 +12,7 @@
 #include <vector>
 
 // A 4 x 4 patch of four-node plane-stress elements under the edge tractions of the
-// uniform stress sx 50, sy -10, txy 40, held only against rigid motion.
+// uniform stress sx 50, sy -10, txy 40 (times loadSign), held only against rigid motion.
 namespace patch {
 constexpr double sx = 50, sy = -10, txy = 40;
 constexpr int n = 4;
@@ -51,10 +51,10 @@ protected:
                     force[node][0] += fx / 2;
                     force[node][1] += fy / 2;
                 };
-                add(at(n, k + end), sx, txy);
-                add(at(0, k + end), -sx, -txy);
-                add(at(k + end, n), txy, sy);
-                add(at(k + end, 0), -txy, -sy);
+                add(at(n, k + end), loadSign * sx, loadSign * txy);
+                add(at(0, k + end), -loadSign * sx, -loadSign * txy);
+                add(at(k + end, n), loadSign * txy, loadSign * sy);
+                add(at(k + end, 0), -loadSign * txy, -loadSign * sy);
             }
         for (auto& [node, f] : force)
             for (int c = 0; c < 2; ++c)
@@ -68,6 +68,7 @@ protected:
         patchElements = elements;
     }
     std::vector<Element*> patchElements;
+    double loadSign = 1.0;   // -1: the same stress in compression
 };
 
 // The patch opened in the running program's view, drawn without OpenGL.

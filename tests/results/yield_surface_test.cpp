@@ -25,6 +25,7 @@
 #include "session/tool_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -350,6 +351,61 @@ TEST(YieldSurfaceNumbers, MeanAndDeviatorOfEachLayout) {
     EXPECT_NEAR(q, 5 * std::sqrt(3.0), 1e-13);
 }
 
+
+// Critical-state soil mechanics (Wood 1990): the normal consolidation line lies lambda - kappa
+// above the critical state line in v for Cam-clay and (lambda - kappa) ln 2 for the modified
+// model; the state boundary surface meets the critical state line at q = M p and the normal
+// consolidation line at q = 0.
+TEST(YieldSurfaceNumbers, CamClayLinesAndStateBoundarySurface) {
+    PropertySet set{};
+    set.elementType = elementPlaneStrain;
+    const double lambda = 0.2, kappa = 0.05, M = 1.2, ecs = 1.0;
+    set.parameters.normalCompressionSlope[0] = lambda, set.parameters.swellingSlope[0] = kappa;
+    set.parameters.criticalStateFriction[0] = M, set.parameters.criticalStateVoidRatio[0] = ecs;
+    struct Case {
+        int16_t model;
+        double gap;    // N - Gamma
+        double pcsOverP0;
+    };
+    for (const Case& c : {Case{materialCamClay, lambda - kappa, 1 / std::exp(1.0)},
+                          Case{materialModifiedCamClay, (lambda - kappa) * std::log(2.0), 0.5}}) {
+        SCOPED_TRACE(c.model);
+        set.materialModel = c.model;
+        CamClayLines lines;
+        ASSERT_TRUE(camClayLinesOf(&set, &lines));
+        for (double e : {0.6, 0.9, 1.3}) {
+            const double v = 1 + e;
+            EXPECT_NEAR(criticalStateMeanStress(lines, e), std::exp((1 + ecs - v) / lambda), 1e-12);
+            EXPECT_NEAR(normalConsolidationMeanStress(lines, e), std::exp((1 + ecs + c.gap - v) / lambda), 1e-12);
+        }
+        for (double p : {5.0, 40.0, 300.0}) {
+            const double eCs = ecs - lambda * std::log(p), eNc = ecs + c.gap - lambda * std::log(p);
+            EXPECT_NEAR(stateBoundaryDeviator(lines, p, eCs), M * p, 1e-9 * p);
+            EXPECT_NEAR(stateBoundaryDeviator(lines, p, eNc), 0.0, 1e-6 * p);
+            // A point on its locus: p0 from the locus through it, its void ratio the analysis's
+            // e_cs - kappa ln p - (lambda - kappa) ln pcs, and it lies on the boundary surface.
+            for (double eta : {0.3, 1.0, 1.5}) {
+                const double q = eta * p;
+                double p0 = 0, e = 0;
+                ASSERT_TRUE(camClayStateOfStress(lines, p, q, &p0, &e));
+                EXPECT_NEAR(evaluateCamClayLocus(&set, p, p0), q, 1e-9 * q);
+                EXPECT_NEAR(e, ecs - kappa * std::log(p) - (lambda - kappa) * std::log(c.pcsOverP0 * p0), 1e-12);
+                EXPECT_NEAR(stateBoundaryDeviator(lines, p, e), q, 1e-9 * q);
+            }
+        }
+        // The locus top: on the critical state line, the largest q of the locus.
+        const double p0 = 100, top = computeCamClayCriticalDeviator(lines, p0);
+        EXPECT_NEAR(top, M * c.pcsOverP0 * p0, 1e-9);
+        for (double t = 0.01; t < 1; t += 0.01) EXPECT_LE(evaluateCamClayLocus(&set, t * p0, p0), top * (1 + 1e-12));
+    }
+    double p0, e;
+    CamClayLines lines;
+    ASSERT_TRUE(camClayLinesOf(&set, &lines));
+    EXPECT_FALSE(camClayStateOfStress(lines, -1.0, 1.0, &p0, &e));
+    set.materialModel = materialVonMises;
+    EXPECT_FALSE(camClayLinesOf(&set, &lines));
+}
+
 // ----------------------------------------------------------------------------
 // In the running program.
 
@@ -610,3 +666,125 @@ TEST_F(YieldSurfaceInFrame, TheDataProbeSwitchIsKeptForTheNextOpening) {
 }
 
 }  // namespace
+
+// A modified Cam-clay patch in compression: the stress (-50, 10, -40), p = 40 / 3 and
+// q = sqrt 7900 compression positive, standing on its locus.
+class YieldSurfaceCamClayInFrame : public YieldSurfaceInFrame {
+protected:
+    YieldSurfaceCamClayInFrame() { loadSign = -1.0; }
+    static constexpr double lambda = 0.2, kappa = 0.05, M = 1.2, ecs = 1.0;
+    void openAndPickCamClay() {
+        ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        PropertySet* set = patchElements[0]->propertySet;
+        analysisSettings.materialNonlinear = 1;
+        set->materialModel = materialModifiedCamClay;
+        set->parameters.normalCompressionSlope[0] = lambda, set->parameters.swellingSlope[0] = kappa;
+        set->parameters.criticalStateFriction[0] = M, set->parameters.criticalStateVoidRatio[0] = ecs;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Yield Surface"));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
+        const PixelPoint at = pixelOfModelPoint(1.3, 2.6);
+        clickInView(at.x, at.y);
+        ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().element != nullptr; }, 5000));
+        pumpFor(60);
+    }
+    static bool blackNear(const std::vector<uint32_t>& pixels, int32_t width, int32_t x, int32_t y) {
+        const int32_t height = (int32_t)(pixels.size() / (size_t)width);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t u = x + dx, w = y + dy;
+                if (u >= 0 && u < width && w >= 0 && w < height && (pixels[(size_t)w * width + u] & 0xFFFFFF) == 0) return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(YieldSurfaceCamClayInFrame, TheVoidRatioCurveAndTheLocusShowThePointsState) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    const YieldSurfaceView& v = yieldSurfaceView();
+    const double p = 40.0 / 3, q = std::sqrt(7900.0);
+    ASSERT_EQ(pickedStressPoint().compressionPositive, 1);
+    EXPECT_NEAR(v.pointMean, p, 1e-9);
+    // Modified Cam-clay: p0 = p + q^2 / (M^2 p); N = Gamma + (lambda - kappa) ln 2.
+    const double p0 = p + q * q / (M * M * p), N = 1 + ecs + (lambda - kappa) * std::log(2.0);
+    const double e = N - 1 - lambda * std::log(p0) + kappa * std::log(p0 / p);
+    ASSERT_TRUE(v.pointCamClay);
+    EXPECT_NEAR(v.pointPreconsolidation, p0, 1e-9 * p0);
+    EXPECT_NEAR(v.pointVoidRatio, e, 1e-9);
+
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Stress-Void Ratio Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStressVoidRatio; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-void-ratio-curve");
+    int32_t width = 0;
+    std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-void-ratio", &width);
+    ASSERT_GT(width, 0);
+    int32_t height = (int32_t)(pixels.size() / (size_t)width);
+    {
+        // Compression positive puts the origin at the left; the plot spans the normal
+        // consolidation line from 2 p0 (bottom) up to where it stands at p0 / 4.
+        const int32_t left = 55, right = width - 70, axisY = height - 10 - 40;
+        const double yExtent = axisY - 10;
+        const double eMin = N - 1 - lambda * std::log(2 * p0), eMax = std::max(e, N - 1 - lambda * std::log(p0 / 4));
+        auto x = [&](double pm) { return (int32_t)(left + pm / (2 * p0) * (right - left)); };
+        auto y = [&](double ev) { return (int32_t)(axisY - (ev - eMin) / (eMax - eMin) * yExtent * 0.95); };
+        EXPECT_EQ(pixels[(size_t)y(e) * width + x(p)] & 0xFFFFFF, 0x0000FFu) << "the point";
+        // The lines at the top void ratio: the normal consolidation line at p0 / 4, the
+        // critical state line 2^((lambda - kappa) / lambda) nearer the origin.
+        const double pTop = std::exp((N - 1 - eMax) / lambda);
+        EXPECT_TRUE(blackNear(pixels, width, x(pTop), y(eMax)));
+        EXPECT_TRUE(blackNear(pixels, width, x(pTop / std::pow(2.0, (lambda - kappa) / lambda)), y(eMax)));
+        EXPECT_FALSE(blackNear(pixels, width, x(pTop / std::exp((lambda - kappa) / lambda)), y(eMax)));
+    }
+
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-cam-clay-locus");
+    pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-cam-clay-locus", &width);
+    height = (int32_t)(pixels.size() / (size_t)width);
+    {
+        // The q axis at the left; the plot holds p0 across and the locus top M p0 / 2 up.
+        const int32_t xR = width - 70, y0 = height - 50;
+        const double scale = 0.8 * std::min((xR - 55) / p0, (y0 - 10) / (M * p0 / 2));
+        EXPECT_EQ(v.axisX, 55);
+        auto x = [&](double pm) { return (int32_t)(55 + pm * scale); };
+        auto y = [&](double qv) { return (int32_t)(y0 - qv * scale); };
+        EXPECT_TRUE(blackNear(pixels, width, x(p0 / 2), y(M * p0 / 2))) << "the locus top on the critical state line";
+        EXPECT_TRUE(blackNear(pixels, width, x(0.25 * p0), y(M * std::sqrt(0.25 * 0.75) * p0))) << "the locus";
+        EXPECT_TRUE(blackNear(pixels, width, x(0.25 * p0), y(M * 0.25 * p0))) << "the critical state line";
+        EXPECT_EQ(pixels[(size_t)y(q) * width + x(p)] & 0xFFFFFF, 0x0000FFu) << "the point on its locus";
+    }
+}
+
+// The state boundary surface: shaded green with the point's red ball; "Failure envelope"
+// off takes the surface away and leaves the grey critical-state wall it hid.
+TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThePoint) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotStateBoundarySurface; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-state-boundary");
+    auto count = [](const char* name) {
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
+        std::array<int, 3> n{0, 0, 0};    // green, grey, red
+        for (uint32_t c : pixels) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > r + 10 && g > b + 10) ++n[0];
+            else if (r == g && g == b && r > 40 && r < 240) ++n[1];
+            else if (r == 255 && g == 0 && b == 0) ++n[2];
+        }
+        return n;
+    };
+    const std::array<int, 3> shown = count("yield-state-boundary");
+    EXPECT_GT(shown[0], 2000);
+    EXPECT_GT(shown[2], 10);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showFailureEnvelope == 0; }, 3000));
+    pumpFor(60);
+    const std::array<int, 3> wallOnly = count("yield-state-boundary-wall");
+    EXPECT_EQ(wallOnly[0], 0);
+    EXPECT_GT(wallOnly[1], 50);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+}
