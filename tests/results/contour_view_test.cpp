@@ -7476,21 +7476,7 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     const double fitted = diagramPixelScale;
     // The thumb stands in the middle; dragged past an end it stops there.
-    auto dragThumb = [&](int16_t item, int32_t past) {
-        WindowRef trackbar = getDialogItem(window, item);
-        PixelRect r;
-        getClientRect(trackbar, &r);
-        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2, to = past > 0 ? r.right + 40 : r.left - 40;
-        simulateMousePress(trackbar, x, y);
-        pumpFor(10);
-        for (int step = 1; step <= 4; ++step) {
-            simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
-            pumpFor(10);
-        }
-        simulateMouseRelease(trackbar, to, y);
-        pumpFor(30);
-    };
-    dragThumb(3, +1);
+    dragTrackbarThumbPastItsEnd(getDialogItem(window, 3), +1);
     ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.scaleFactor > 60; }, 3000));
     saveScreenshot(window, "section-controls-scaled");
     EXPECT_DOUBLE_EQ(SectionDiagramSettings.scaleFactor, 64.0);
@@ -7503,7 +7489,7 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
         // Base and tip are each truncated toward zero, and a tip may lie past the window's edge.
         EXPECT_NEAR(std::hypot(p.tip[0] - p.base[0], p.tip[1] - p.base[1]), offset, 3.0) << i;
     }
-    dragThumb(1, -1);
+    dragTrackbarThumbPastItsEnd(getDialogItem(window, 1), -1);
     ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.sizeFactor < 0.02; }, 3000));
     EXPECT_DOUBLE_EQ(SectionDiagramSettings.sizeFactor, 1.0 / 64);
     EXPECT_NEAR(diagramPixelScale, fitted / 64, 1e-9 * fitted);

@@ -602,27 +602,12 @@ TEST_F(YieldSurfaceInFrame, TheTrackbarScalesByItsEndsAndTheStepBoxRefusesZero) 
     EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
     EXPECT_EQ(yieldSurfaceView().imageScale, 1.0);
     // Dragged past an end the thumb stops there.
-    auto dragThumb = [&](int32_t past) {
-        PixelRect r;
-        getClientRect(trackbar, &r);
-        const int32_t position = getTrackbarPosition(trackbar);
-        const int32_t x = r.left + 12 + (int32_t)((r.right - r.left - 24) * (position / 12000.0)), y = (r.top + r.bottom) / 2;
-        const int32_t to = past > 0 ? r.right + 40 : r.left - 40;
-        simulateMousePress(trackbar, x, y);
-        pumpFor(10);
-        for (int step = 1; step <= 4; ++step) {
-            simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
-            pumpFor(10);
-        }
-        simulateMouseRelease(trackbar, to, y);
-        pumpFor(30);
-    };
-    dragThumb(+1);
+    dragTrackbarThumbPastItsEnd(trackbar, +1);
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().imageScale > 7; }, 3000));
     EXPECT_DOUBLE_EQ(yieldSurfaceView().imageScale, 8.0);
     EXPECT_EQ(getTrackbarPosition(trackbar), 12000);
     saveScreenshot(yieldSurfaceWindow, "yield-surface-scale-8");
-    dragThumb(-1);
+    dragTrackbarThumbPastItsEnd(trackbar, -1);
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().imageScale < 0.2; }, 3000));
     EXPECT_DOUBLE_EQ(yieldSurfaceView().imageScale, 0.125);
     // Back to 1: the thumb at 6000.

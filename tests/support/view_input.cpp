@@ -296,3 +296,19 @@ std::string chooseFromPickListOverResults(PixelPoint at, int16_t button) {
     solveState.silentSolveFlag = silent;
     return texts;
 }
+
+void dragTrackbarThumbPastItsEnd(WindowRef trackbar, int32_t past, int32_t maximum) {
+    PixelRect r;
+    getClientRect(trackbar, &r);
+    const double at = maximum > 0 ? (double)getTrackbarPosition(trackbar) / maximum : 0.5;
+    const int32_t x = r.left + 12 + (int32_t)((r.right - r.left - 24) * at), y = (r.top + r.bottom) / 2;
+    const int32_t to = past > 0 ? r.right + 40 : r.left - 40;
+    simulateMousePress(trackbar, x, y);
+    pumpFor(10);
+    for (int step = 1; step <= 4; ++step) {
+        simulateMouseMove(trackbar, x + (to - x) * step / 4, y, simulatedLeft);
+        pumpFor(10);
+    }
+    simulateMouseRelease(trackbar, to, y);
+    pumpFor(30);
+}

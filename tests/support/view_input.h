@@ -52,6 +52,11 @@ bool enterInCoordinateBarField(int16_t field, const char* text, uint32_t modifie
 // Whether the control (a button, check box or radio button) is wide enough for its whole label.
 bool controlHoldsItsLabel(WindowRef control);
 
+// Presses a trackbar's thumb where its position (of a range 0 to `maximum`) puts it, drags
+// it in four moves to 40 pixels past the control's end on the side `past` gives (+1 right,
+// -1 left) and lets go there, as a user throws it to an end.
+void dragTrackbarThumbPastItsEnd(WindowRef trackbar, int32_t past, int32_t maximum = 12000);
+
 // Grey levels (the darkest of red, green and blue) of a dialog item as its window shows
 // it, the face it stands on included, row by row; the picture is also saved as
 // build/test-artifacts/<name>.png. Empty when the item is missing.
