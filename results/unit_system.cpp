@@ -91,6 +91,7 @@ void buildTable() {
     setRecord(43, {{F, 1, 0, 0}, {T, 1, '-', 0}, {L, -1, '/', 0}});
     setRecord(44, {{F, 1, '(', 0}, {T, 1, '-', 0}, {L, -1, '/', ')'}, {L, -2, '/', 0}});
     setRecord(45, {{L, 2, 0, '/'}, {T, -1, 0, 0}});
+    setRecord(unitRecordMass, {{F, 1, 0, 0}, {T, 2, '-', 0}, {L, -1, '/', 0}});
 }
 
 void appendText(char* text, size_t capacity, const char* more) {

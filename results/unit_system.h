@@ -28,7 +28,16 @@ struct ResultUnit {
     uint16_t leading[10];       // 0 or one of ( ) - / @ ^
     uint16_t trailing[10];
 };
-constexpr int16_t resultUnitCount = 46;
+constexpr int16_t resultUnitCount = 47;
+// Records the attribute windows name.
+enum ResultUnitRecord : int16_t {
+    unitRecordLength = 2,
+    unitRecordVelocity = 20,
+    unitRecordAcceleration = 21,
+    unitRecordDashpot = 43,         // force-time/length
+    unitRecordAreaDashpot = 44,     // the dashpot coefficient per unit area
+    unitRecordMass = 46             // force-time^2/length
+};
 extern ResultUnit resultUnitTable[resultUnitCount];
 // The name of a unit code of a kind (0 force, 1 length, 2 time, 3 temperature); empty
 // for a code outside its list.

@@ -21,6 +21,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/window_wrappers.h"
+#include "results/unit_system.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,8 +77,13 @@ const DialogItemTemplate items538[] = {
 const DialogTemplate motionTemplates[] = {{538, "Dynamic Motion", 156, 204, items538, COUNT_OF(items538), attributeWindowProc}};
 DialogTemplateTable motionTemplateTable(motionTemplates, 1);
 
-const char* const motionTypeNames[] = {"Displacement", "Velocity", "Acceleration", "Nodal Dashpot", "Nodal Mass",
-                                       "Nodal Mass (Directional)"};
+// The entries of the type list, English and Chinese.
+const char* const motionTypeNames[6][2] = {{"Displacement", "\u4f4d\u79fb"},
+                                           {"Velocity", "\u901f\u5ea6"},
+                                           {"Acceleration", "\u52a0\u901f\u5ea6"},
+                                           {"Nodal Dashpot", "\u8282\u70b9\u963b\u5c3c\u5668"},
+                                           {"Nodal Mass", "\u8282\u70b9\u8d28\u91cf"},
+                                           {"Nodal Mass (Directional)", "\u8282\u70b9\u8d28\u91cf\uff08\u65b9\u5411\uff09"}};
 
 // The window's unit: its controls, the rows it shows and every link before the last change.
 struct MotionWindow {
@@ -248,7 +255,8 @@ void showMotionValueRows() {
         if (shown) {
             setDialogItemReal(w, box, set->values[r]);
             setDialogItemText(w, label, motionRowSymbol(kind, set->motionType, r));
-            setDialogItemTip(w, label, r < analysisSettings.analysisDimension ? motionRowTipText(kind, set->motionType, r) : "");
+            const std::string tip = motionRowTip(kind, set->motionType, r, set->valuesPerUnitArea != 0);
+            setDialogItemTip(w, label, r < analysisSettings.analysisDimension ? tip.c_str() : "");
             showDialogItem(w, box);
             showDialogItem(w, label);
         } else {
@@ -458,6 +466,31 @@ const char* motionRowTipText(int16_t kind, int16_t type, int16_t row) {
     return texts[type - 1][row];
 }
 
+const char* motionTypeEntry(int16_t type) {
+    if (type < motionDisplacement || type > motionDirectionalMass) return "";
+    const char* const* names = motionTypeNames[type - motionDisplacement];
+    const char* chosen = chooseLocalizedText(names[0], nullptr, names[1], nullptr);
+    return chosen ? chosen : names[0];
+}
+
+std::string motionRowTip(int16_t kind, int16_t type, int16_t row, bool perUnitArea) {
+    std::string tip = motionRowTipText(kind, type, row);
+    if (!currentUnitSystem.unitsOn || tip.empty()) return tip;
+    int16_t record = unitRecordLength;
+    switch (type) {
+    case motionVelocity: record = unitRecordVelocity; break;
+    case motionAcceleration: record = unitRecordAcceleration; break;
+    case motionDashpot: record = perUnitArea ? unitRecordAreaDashpot : unitRecordDashpot; break;
+    case motionNodalMass:
+    case motionDirectionalMass: record = unitRecordMass; break;
+    default: break;
+    }
+    initResultUnits(false);
+    char unit[64] = "";
+    getUnitText(resultUnitTable[record], unit, sizeof unit);
+    return tip + " (" + unit + ")";
+}
+
 void openDynamicMotionWindow() {
     if (toolState[wordCurrentCommand] == commandDynamicMotionWindow || (motions.window && motions.window == activeAttributeWindow)) {
         raiseWindow(motions.window);
@@ -486,7 +519,7 @@ void openDynamicMotionWindow() {
     {
         FillingControls filling;
         WindowRef list = getDialogItem(dialog, motionTypeList);
-        for (const char* name : motionTypeNames) addControlString(list, name);
+        for (int16_t type = motionDisplacement; type <= motionDirectionalMass; ++type) addControlString(list, motionTypeEntry(type));
     }
     fillSetNumberCombo(sets().dynamicMotionSetCount, indexOfDynamicMotionSet(current()));
     refreshDynamicMotionWindow();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_system.h"
 
@@ -43,8 +44,12 @@ void addNewDynamicMotionSet();
 // symbol of row r.
 int16_t motionValueRowsFor(int16_t analysisKind, int16_t motionType);
 const char* motionRowSymbol(int16_t analysisKind, int16_t motionType, int16_t row);
-// The text of the tip of value row r.
+// The text of the tip of value row r; with units on, motionRowTip adds the row's unit in
+// brackets (the dashpot per unit area with perUnitArea).
 const char* motionRowTipText(int16_t analysisKind, int16_t motionType, int16_t row);
+std::string motionRowTip(int16_t analysisKind, int16_t motionType, int16_t row, bool perUnitArea);
+// The type list's entry in the interface language.
+const char* motionTypeEntry(int16_t motionType);
 
 // Assignment and the set operations.
 void applyDynamicMotionSetToSelection();

@@ -9,11 +9,18 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/dynamic_motion_window.h"
 #include "attributes/windows/series_dialogs.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "model/analysis_kind.h"
 #include "session/running_command.h"
+#include "results/unit_system.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -42,6 +49,23 @@ protected:
         clickAt(x, y, modifiers);
         pumpFor(100);
         press(dynamicMotionWindow(), attributeAssign);
+    }
+    static void doubleClickAt(double x, double y) {
+        PixelPoint at = pixelOf(x, y);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        pumpFor(200);
+    }
+    // Whether the view shows the colour within 3 pixels of the node's marker.
+    static bool markerColourAt(double x, double y, ColorRef colour) {
+        redrawModelView();
+        pumpFor(100);
+        PixelPoint at = pixelOf(x, y);
+        return capture("dynamic-motion-marker-check.png").near(at.x, at.y, 3, colour);
+    }
+    static std::string tipOf(WindowRef window, int16_t item) {
+        char text[160] = "?";
+        EXPECT_TRUE(getDialogItemTip(window, item, text, sizeof text)) << item;
+        return text;
     }
     static std::vector<std::string> textsOf(const AnsweredMessageBoxes& boxes) {
         std::vector<std::string> texts;
@@ -189,6 +213,136 @@ TEST_F(DynamicMotionWindow, TheStepFieldStopsAtTheEndsAndTheStatesSwapTheTable) 
     EXPECT_EQ(set->times[0], 0.0);
     EXPECT_EQ(set->values[1], 0.0);
     EXPECT_EQ(text(motionStepNumber), "1");
+}
+
+// The double click, bucket clicks, Undo and Redo of an assignment, Condense Set, and the
+// markers as pixels: a double click on a bare node gives it the current set, on a node
+// that carries one makes that set current and turns the bucket on; a bucket click then
+// pours the current set on the clicked node.
+TEST_F(DynamicMotionWindow, DoubleClickBucketRedoCondenseAndTheMarkerColours) {
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    DynamicMotionSet* m1 = current();
+    useTool(toolSelectNode);
+    doubleClickAt(1, 1);
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, m1);
+    EXPECT_EQ(nodeAt(1, 1)->selected, 0);
+    EXPECT_EQ(bucketMode, 0);
+
+    press(window, attributeNew);
+    DynamicMotionSet* m2 = current();
+    ASSERT_NE(m2, m1);
+    assignTo(3, 1);
+    ASSERT_EQ(nodeAt(3, 1)->dynamicMotionSet, m2);
+    // The current set's node in purple, the other set's in pink; with "Show Current Set
+    // Only" the pink one goes.
+    EXPECT_TRUE(markerColourAt(3, 1, attributePurple));
+    EXPECT_FALSE(markerColourAt(3, 1, stockPenColor(penPink1)));
+    EXPECT_TRUE(markerColourAt(1, 1, stockPenColor(penPink1)));
+    EXPECT_FALSE(markerColourAt(1, 1, attributePurple));
+    EXPECT_FALSE(markerColourAt(2, 1, attributePurple));
+    choose("Assign", "Show Current Set Only");
+    const bool currentOnly = DisplayFlags[flagCurrentSetOnlyShown] != 0;
+    EXPECT_EQ(markerColourAt(1, 1, stockPenColor(penPink1)), !currentOnly);
+    if (currentOnly) choose("Assign", "Show Current Set Only");
+
+    // Undo takes M2 off node (3, 1); Redo puts it back.
+    choose("Edit", "Undo");
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, nullptr);
+    choose("Edit", "Redo");
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m2);
+
+    doubleClickAt(1, 1);
+    EXPECT_EQ(current(), m1);
+    EXPECT_EQ(nodeAt(1, 1)->dynamicMotionSet, m1);
+    EXPECT_EQ(bucketMode, 1);
+    clickAt(2, 1);
+    pumpFor(200);
+    EXPECT_EQ(nodeAt(2, 1)->dynamicMotionSet, m1);
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m2);
+    choose("Assign", "Bucket Mode");
+    EXPECT_EQ(bucketMode, 0);
+    clickAt(2, 0);
+    pumpFor(200);
+    EXPECT_EQ(nodeAt(2, 0)->dynamicMotionSet, nullptr);
+
+    // Condense Set: the current last set that no node carries stays; one that is neither
+    // current nor carried goes, and the current set keeps its place.
+    press(window, attributeNew);
+    DynamicMotionSet* m3 = current();
+    ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 3);
+    choose("Assign", "Condense Set");
+    EXPECT_EQ(attributeSetTables.dynamicMotionSetCount, 3);
+    EXPECT_EQ(current(), m3);
+    press(window, attributePrevious);
+    press(window, attributePrevious);
+    ASSERT_EQ(current(), m1);
+    choose("Assign", "Condense Set");
+    EXPECT_EQ(attributeSetTables.dynamicMotionSetCount, 2);
+    EXPECT_EQ(indexOfDynamicMotionSet(m3), -1);
+    EXPECT_EQ(current(), m1);
+    EXPECT_EQ(nodeAt(3, 1)->dynamicMotionSet, m2);
+    saveScreenshot(window, "dynamic-motion-after-condense");
+}
+
+// The row tips carry the row's unit when units are on; the dashpot's "Values per unit
+// area" box, shown for dashpots only, turns its unit into the one per unit area; the type
+// list reads in Chinese under the Chinese interface.
+TEST_F(DynamicMotionWindow, TheRowTipsShowUnitsAndTheDashpotBoxMakesThemPerArea) {
+    const UnitSystem kept = currentUnitSystem;
+    currentUnitSystem = UnitSystem{1, 1, 0, 0, 0};   // kN, m, sec
+    initResultUnits(false);
+    WindowRef window = openWindow();
+    ASSERT_NE(window, nullptr);
+    const int16_t row = motionFirstRowLabel;
+    EXPECT_EQ(tipOf(window, row), "Displacement in x direction (m)");
+    struct Case {
+        const char* entry;
+        const char* tip;
+    } cases[] = {{"Velocity", "Velocity in x direction (m/sec)"},
+                 {"Acceleration", "Acceleration in x direction (m/sec2)"},
+                 {"Nodal Mass", "Nodal mass (weight) (kN-sec2/m)"},
+                 {"Nodal Dashpot", "Dashpot in x direction (kN-sec/m)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        chooseListEntry(window, motionTypeList, c.entry);
+        pumpFor(100);
+        EXPECT_EQ(tipOf(window, row), c.tip);
+        EXPECT_EQ(isWindowVisible(getDialogItem(window, motionPerUnitArea)), std::string(c.entry) == "Nodal Dashpot");
+    }
+    ASSERT_EQ(current()->motionType, motionDashpot);
+    EXPECT_EQ(current()->valuesPerUnitArea, 0);
+    press(window, motionPerUnitArea);
+    EXPECT_EQ(current()->valuesPerUnitArea, 1);
+    EXPECT_EQ(getButtonCheckState(getDialogItem(window, motionPerUnitArea)), 1);
+    EXPECT_EQ(tipOf(window, row), "Dashpot in x direction ((kN-sec/m)/m2)");
+    EXPECT_EQ(tipOf(window, row + 1), "Dashpot in y direction ((kN-sec/m)/m2)");
+    saveScreenshot(window, "dynamic-motion-dashpot-per-area");
+    press(window, motionPerUnitArea);
+    EXPECT_EQ(current()->valuesPerUnitArea, 0);
+    EXPECT_EQ(tipOf(window, row), "Dashpot in x direction (kN-sec/m)");
+    currentUnitSystem.unitsOn = 0;
+    chooseListEntry(window, motionTypeList, "Velocity");
+    pumpFor(100);
+    EXPECT_EQ(tipOf(window, row), "Velocity in x direction");
+    currentUnitSystem = kept;
+    initResultUnits(false);
+
+    leaveCurrentCommand(commandNone);
+    interfaceLanguage = 3;
+    window = openWindow();
+    interfaceLanguage = 0;
+    ASSERT_NE(window, nullptr);
+    char entry[64] = "";
+    WindowRef list = getDialogItem(window, motionTypeList);
+    ASSERT_EQ(getControlStringCount(list), 6);
+    getControlString(list, 4, entry, sizeof entry);
+    EXPECT_STREQ(entry, "\u8282\u70b9\u8d28\u91cf");
+    getControlString(list, 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "\u4f4d\u79fb");
+    EXPECT_STREQ(motionTypeEntry(motionNodalMass), "Nodal Mass");
+    saveScreenshot(window, "dynamic-motion-chinese-types");
 }
 
 }  // namespace

@@ -1162,6 +1162,70 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     }
 }
 
+// Heat convection in a transient run: the coefficient and the ambient temperature typed
+// become the kind's defaults, so a new set and a set that takes the kind get both; the
+// series exchanges both columns with the table, titled "h" and "T"; another kind takes its
+// own slot and starts its series again.
+TEST_F(FieldConditionWindow, ConvectionDefaultsFillBothValuesAndTheTableShowsHAndT) {
+    analysisSettings.fieldKind = elementPlaneHeat;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    choose("Assign", "Boundary Condition (Heat)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_NE(getDialogItem(fieldWindow, fieldSeriesEdit), nullptr);
+    FieldConditionSet* first = currentFieldSet;
+    ASSERT_NE(first, nullptr);
+    typeInto(fieldWindow, fieldFirstValue, "40");
+    chooseListEntry(fieldWindow, fieldKindCombo, "Convection");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == heatConvection; }, 3000);
+    ASSERT_EQ(currentFieldSet, first);
+    typeInto(fieldWindow, fieldFirstValue, "25");
+    typeInto(fieldWindow, fieldSecondValue, "300");
+    EXPECT_EQ(first->values[0], 25.0);
+    EXPECT_EQ(first->values[1], 300.0);
+    ASSERT_NE(first->series, nullptr);
+    EXPECT_EQ(first->series->values[0][0], 25.0);
+    EXPECT_EQ(first->series->values[0][1], 300.0);
+
+    press(fieldWindow, attributeNew);
+    FieldConditionSet* second = currentFieldSet;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->kind, heatConvection);
+    EXPECT_EQ(second->values[0], 25.0);
+    EXPECT_EQ(second->values[1], 300.0);
+
+    seriesVisits.clear();
+    static std::string titles, cells;
+    titles.clear();
+    cells.clear();
+    seriesScript = [](WindowRef dialog) {
+        titles = std::string(seriesColumnTitles[0]) + " " + seriesColumnTitles[1];
+        char cell[64] = {};
+        getListViewCell(getDialogItem(dialog, seriesList), 0, 3, cell, sizeof cell);
+        cells = cell;
+        saveScreenshot(dialog, "field-series-convection");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
+    ASSERT_EQ(seriesVisits.size(), 1u);
+    EXPECT_EQ(seriesVisits[0].firstRow, "1 0 25");
+    EXPECT_EQ(titles, "h T");
+    EXPECT_EQ(cells, "300");
+
+    // Temperature takes its own slot, the 40 typed first, and a one-row series of it.
+    chooseListEntry(fieldWindow, fieldKindCombo, "Temperature");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == heatTemperature; }, 3000);
+    ASSERT_EQ(currentFieldSet, second);
+    EXPECT_EQ(second->values[0], 40.0);
+    ASSERT_EQ(second->series->pointCount, 1);
+    EXPECT_EQ(second->series->times[0], 0.0);
+    EXPECT_EQ(second->series->values[0][0], 40.0);
+    closeWindowByEscape();
+}
+
 // The series table's Export writes the type code, the kind, the row and item counts and
 // each row's time and head, to the last digit; Import reads such a file back, but a file of
 // another type, a count out of range, a row that does not read, a value that is not finite
