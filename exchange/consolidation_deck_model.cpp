@@ -28,18 +28,6 @@
 
 namespace {
 
-void makeStageCurrent(int16_t stage) {
-    if (stageTables.currentStage) applyStageActivation(0);
-    stageTables.currentStageIndex = stage;
-    stageTables.currentStage = stage >= 0 ? stageTables.stageTable[stage] : nullptr;
-    if (stageTables.currentStage) applyStageActivation(1);
-}
-
-const PropertySet* setInStage(const Element* element, int32_t stage) {
-    const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[stage] : element->propertySet;
-    return set == stageRemovedMarkerSet ? nullptr : set;
-}
-
 double value(const PropertySet* set, int k) { return k < 30 ? set->parameters.rawValues[k] : 0.0; }
 
 std::vector<double> values(const PropertySet* set, int from, int to) {
@@ -286,7 +274,7 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
             const bool before = s > 0 && held[(size_t)s - 1][(size_t)e];
             if (before && !cur[(size_t)e]) removed = true;
             if (!cur[(size_t)e]) continue;
-            const bool changed = before && element->stagePropertySets && setInStage(element, s) != setInStage(element, s - 1);
+            const bool changed = before && element->stagePropertySets && deckSetInStage(element, s) != deckSetInStage(element, s - 1);
             if (before && !changed) continue;
             ConsolidationElementRecord r;
             r.number = e + 1;
@@ -295,7 +283,7 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
                 const int32_t slot = count == 6 ? (k < 3 ? k : k + 1) : k;
                 r.slots[slot] = nodeNumbers[element->nodes[k]];
             }
-            const PropertySet* set = setInStage(element, s);
+            const PropertySet* set = deckSetInStage(element, s);
             if (!set) set = element->propertySet;
             auto found = setNumbers.find(set);
             r.property = found == setNumbers.end() ? 0 : found->second;
@@ -309,7 +297,7 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
             const Element* element = modelTables.elementTable[e];
             if (!held[(size_t)s - 1][(size_t)e]) continue;
             const bool changed = cur[(size_t)e] && element->stagePropertySets &&
-                                 setInStage(element, s) != setInStage(element, s - 1);
+                                 deckSetInStage(element, s) != deckSetInStage(element, s - 1);
             if (cur[(size_t)e] && !changed) continue;
             ConsolidationElementRecord r;
             r.number = -(e + 1);

@@ -27,19 +27,6 @@ namespace {
 
 bool staged() { return analysisSettings.staged && stageTables.stageCount > 0; }
 
-// The live attributes go into the current stage's slots, the stage's come out of its own.
-void makeStageCurrent(int16_t stage) {
-    if (stageTables.currentStage) applyStageActivation(0);
-    stageTables.currentStageIndex = stage;
-    stageTables.currentStage = stage >= 0 ? stageTables.stageTable[stage] : nullptr;
-    if (stageTables.currentStage) applyStageActivation(1);
-}
-
-const PropertySet* setInStage(const Element* element, int32_t stage) {
-    const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[stage] : element->propertySet;
-    return set == stageRemovedMarkerSet ? nullptr : set;
-}
-
 const BoundarySet* boundaryInStage(const Node* node, int32_t stage) {
     return node->stageBoundarySets ? node->stageBoundarySets[stage] : node->boundarySet;
 }
@@ -102,6 +89,11 @@ StressDeckMaterial materialOf(const PropertySet* set) {
 }
 
 }  // namespace
+
+const PropertySet* deckSetInStage(const Element* element, int32_t stage) {
+    const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[stage] : element->propertySet;
+    return set == stageRemovedMarkerSet ? nullptr : set;
+}
 
 int16_t stressMaterialClassOf(const PropertySet* set) {
     switch (set->elementType) {
@@ -261,8 +253,8 @@ bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string&
             }
             const bool before = held[(size_t)s - 1][(size_t)e] != 0;
             const bool listed = element->stagePropertySets != nullptr;
-            const bool gains = listed && setInStage(element, s) && !setInStage(element, s - 1);
-            const bool loses = listed && setInStage(element, s - 1) && !setInStage(element, s);
+            const bool gains = listed && deckSetInStage(element, s) && !deckSetInStage(element, s - 1);
+            const bool loses = listed && deckSetInStage(element, s - 1) && !deckSetInStage(element, s);
             if (cur[(size_t)e] && (!before || gains)) stage.added.push_back(e + 1);
             if (before && (!cur[(size_t)e] || loses)) stage.excavated.push_back(e + 1);
         }
@@ -297,9 +289,9 @@ bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string&
                 group.setNumber = q + 1;
                 for (int32_t e = 0; e < modelTables.elementCount; ++e) {
                     const Element* element = modelTables.elementTable[e];
-                    const PropertySet* before = setInStage(element, s - 1);
+                    const PropertySet* before = deckSetInStage(element, s - 1);
                     // The 2-D solver takes a set given anew as a change too.
-                    if (cur[(size_t)e] && setInStage(element, s) == set && (before || twoDimensional) && before != set)
+                    if (cur[(size_t)e] && deckSetInStage(element, s) == set && (before || twoDimensional) && before != set)
                         group.members.push_back(e + 1);
                 }
                 if (!group.members.empty()) stage.changes.push_back(group);

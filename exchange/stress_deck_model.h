@@ -12,6 +12,8 @@ struct BoundarySet;
 struct Element;
 struct PropertySet;
 
+// An element's property set in a stage, none where the stage removes it.
+const PropertySet* deckSetInStage(const Element* element, int32_t stage);
 // The material class of a property set: by its element type and isotropy.
 int16_t stressMaterialClassOf(const PropertySet* set);
 // The six restraint digits of a boundary set (none: all 0): 1 where the set holds the

@@ -297,3 +297,10 @@ void swapElementPropertyFields() {
     if (stageTables.stageCount <= 0) return;
     forEachMeshElement([](Element* e) { std::swap(e->stagePropertySets, e->stageSecondFieldPropertySets); });
 }
+
+void makeStageCurrent(int16_t index) {
+    if (stageTables.currentStage) applyStageActivation(0);
+    stageTables.currentStageIndex = index;
+    stageTables.currentStage = index >= 0 ? stageTables.stageTable[index] : nullptr;
+    if (stageTables.currentStage) applyStageActivation(1);
+}

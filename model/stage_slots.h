@@ -11,6 +11,9 @@ struct Element;
 // 0 stores the live attributes into the current stage's slots, 1 loads them.
 void applyStageActivation(int16_t mode);
 void applyStageActivationToElements(int16_t mode);
+// Makes the stage at `index` current (-1: none): the live attributes go into the current
+// stage's slots, the new stage's come out of its own.
+void makeStageCurrent(int16_t index);
 // After a stage was added: every slot array is lengthened to stageCount, last entry empty.
 void growStageSlots();
 // Entry `from` moves to `to` (to < from), the entries between shift up.
