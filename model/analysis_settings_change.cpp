@@ -268,6 +268,7 @@ void applyProjectSetupChanges() {
         if (c.waterTables) clearWaterTableRecords();
         if (c.linearMaterials) resetAllMaterialModelsToLinear();
         if (c.stages) clearStageTable();
+        initStageWaterTableRecords();
     }
     // 9. The pass to run. The main property table holds the current pass's sets: a
     // coupled model entering its field pass takes the field sets in, and the structural

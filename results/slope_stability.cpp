@@ -784,20 +784,30 @@ bool searchSlipCircleAtCentre(SlipSurfaceSet& set, int32_t centreIndex) {
         break;
     }
     int32_t n = std::max<int16_t>(set.trialRadiusCount, 2);
-    double best = noFactorYet;
+    // The radii grow with the trial, so the first of equal factors has the smaller radius.
+    std::vector<double> factors((size_t)n, undefinedSafetyFactor), radii((size_t)n), entries((size_t)n), exits((size_t)n);
     for (int32_t i = 0; i < n; ++i) {
         set.trialRadius = rmin + i * (rmax - rmin) / (n - 1);
         if (!traceSlipSurface(set, centreIndex)) continue;
-        if (set.minimumFactor > 0 && set.minimumFactor < best) {
-            best = set.minimumFactor;
-            set.bestRadius[(size_t)centreIndex] = set.trialRadius;
-            set.bestEntryKey[(size_t)centreIndex] = set.entryKey;
-            set.bestExitKey[(size_t)centreIndex] = set.exitKey;
-            set.computed = 1;
-        }
+        factors[(size_t)i] = set.minimumFactor;
+        radii[(size_t)i] = set.trialRadius, entries[(size_t)i] = set.entryKey, exits[(size_t)i] = set.exitKey;
     }
-    set.centreFactor[(size_t)centreIndex] = best < noFactorYet ? best : undefinedSafetyFactor;
+    const int32_t best = leastSafetyFactorIndex(factors.data(), n);
+    if (best >= 0) {
+        set.centreFactor[(size_t)centreIndex] = factors[(size_t)best];
+        set.bestRadius[(size_t)centreIndex] = radii[(size_t)best];
+        set.bestEntryKey[(size_t)centreIndex] = entries[(size_t)best];
+        set.bestExitKey[(size_t)centreIndex] = exits[(size_t)best];
+        set.computed = 1;
+    }
     return true;
+}
+
+int32_t leastSafetyFactorIndex(const double* factors, int32_t count) {
+    int32_t least = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (factors[i] > 0 && factors[i] < noFactorYet && (least < 0 || factors[i] < factors[least])) least = i;
+    return least;
 }
 
 bool computeSlipCurveFactor(SlipSurfaceSet& set) {
@@ -838,17 +848,15 @@ void computeSafetyFactor() {
     if (ownProgress) reportProgressText("Computing safety factor...");
     reportProgressRange(count);
     reportProgressPosition(0);
-    double minimum = noFactorYet, maximum = -noFactorYet;
-    int32_t minimumCentre = -1;
+    double maximum = -noFactorYet;
     for (int32_t c = 0; c < count; ++c) {
         searchSlipCircleAtCentre(set, c);
         double f = set.centreFactor[(size_t)c];
-        if (f >= 0) {
-            if (f < minimum) minimum = f, minimumCentre = c;
-            if (f > maximum) maximum = f;
-        }
+        if (f >= 0 && f > maximum) maximum = f;
         reportProgressPosition(c);
     }
+    const int32_t minimumCentre = leastSafetyFactorIndex(set.centreFactor.data(), count);
+    const double minimum = minimumCentre >= 0 ? set.centreFactor[(size_t)minimumCentre] : noFactorYet;
     set.minimumFactor = minimum;
     set.maximumFactor = maximum;
     set.minimumCentre = (int16_t)minimumCentre;

@@ -123,6 +123,9 @@ void setUpSlipGrid(SlipSurfaceSet& set);
 // or its curve; false when the surface yields no factor.
 bool traceSlipSurface(SlipSurfaceSet& set, int32_t centreIndex);
 bool searchSlipCircleAtCentre(SlipSurfaceSet& set, int32_t centreIndex);
+// The position of the least defined (positive) factor, the first of equal ones; -1 when
+// none is defined.
+int32_t leastSafetyFactorIndex(const double* factors, int32_t count);
 bool computeSlipCurveFactor(SlipSurfaceSet& set);
 // The Compute command for the current set, with its notices.
 void computeSafetyFactor();

@@ -3,6 +3,7 @@
 #include "analysis/drivers/seepage_slope.h"
 
 #include "analysis/recovery/pore_pressures.h"
+#include "model/analysis_kind.h"
 #include "platform/memory_blocks.h"
 
 WindowRef safetyFactorWindow = nullptr;
@@ -130,4 +131,17 @@ void clearWaterTableDefinition(WaterTableDefinition& definition) {
 void clearRainfallDefinition(RainfallDefinition& definition) {
     freeBlock(definition.pairs);
     definition = RainfallDefinition{};
+}
+
+void initStageWaterTableRecords() {
+    WaterTableData& d = waterTable.waterTableData;
+    liveWaterTable.flagA = 0;
+    waterTable.waterTableDefined = 0;
+    d.rainfallOn = 0;
+    liveRainfall.defined = 0;
+    // A staged model's copies keep their count; each becomes the empty record a new stage
+    // gets. Without stages the one copy is the model's own record and stays.
+    if (!analysisSettings.staged) return;
+    for (int32_t i = 0; d.waterTables && i < d.waterTableCount; i++) clearWaterTableDefinition(d.waterTables[i]);
+    for (int32_t i = 0; d.rainfalls && i < d.rainfallCount; i++) clearRainfallDefinition(d.rainfalls[i]);
 }

@@ -105,3 +105,6 @@ void releaseImportedWaterTableValues(WaterTableDefinition& definition);
 // Frees the owned arrays and empties the definition.
 void clearWaterTableDefinition(WaterTableDefinition& definition);
 void clearRainfallDefinition(RainfallDefinition& definition);
+// A changed analysis set-up: both switches and the edited records' apply and defined
+// flags go off, and in a staged model every stage's copies start again empty.
+void initStageWaterTableRecords();

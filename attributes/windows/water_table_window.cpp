@@ -42,6 +42,9 @@ double typedElevation = 0.0;
 int32_t curveCountAtToolStart = 0;
 // While on, the window's controls are set by the program, not the user.
 bool fillingControls = false;
+// The window edits its own copy: a kind clicked or an elevation typed reaches the model's
+// record only through Assign, Delete or the apply box, so closing without them keeps it.
+WaterTableDefinition workingCopy = {};
 
 intptr_t waterTableWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
@@ -74,7 +77,7 @@ const DialogTemplate waterTableTemplates[] = {
 };
 DialogTemplateTable waterTableTemplateTable(waterTableTemplates, 2);
 
-WaterTableDefinition& record() { return liveWaterTable; }
+WaterTableDefinition& record() { return workingCopy; }
 bool solidModel() { return analysisSettings.activeAnalysisKind == elementSolid; }
 int16_t radioOfKind(int16_t kind) {
     switch (kind) {
@@ -99,6 +102,7 @@ bool ensureStageCopies() {
     return d.waterTables != nullptr;
 }
 void storeIntoStages(int32_t first, int32_t last) {
+    copyWaterTableDefinition(liveWaterTable, record());
     if (!ensureStageCopies()) return;
     for (int32_t i = first; i <= last && i < waterTable.waterTableData.waterTableCount; ++i)
         copyWaterTableDefinition(waterTable.waterTableData.waterTables[i], record());
@@ -222,6 +226,8 @@ void deleteWaterTable() {
                         stageTables.stageCount - 1);
     else if (waterTable.waterTableData.waterTables)
         storeIntoStages(0, 0);
+    else
+        copyWaterTableDefinition(liveWaterTable, r);
     setCheckBox(waterTableWindow, waterTableApplyBox, r.flagA != 0);
     redrawWaterTableWindow(2);
 }
@@ -278,6 +284,7 @@ void reloadWaterTableWindowForStage() {
     const int32_t at = editedStage();
     if (waterTable.waterTableData.waterTables && at < waterTable.waterTableData.waterTableCount)
         copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[at]);
+    copyWaterTableDefinition(workingCopy, liveWaterTable);
     initWaterTableWindow();
     redrawWaterTableWindow(2);
 }
@@ -318,6 +325,7 @@ void handleWaterTableCommand(int16_t item) {
         if (confirmEditing()) record().flagA = record().flagA ? 0 : 1;
         setCheckBox(waterTableWindow, waterTableApplyBox, record().flagA != 0);
         if (waterTable.waterTableDefined) storeIntoStages(editedStage(), editedStage());
+        else liveWaterTable.flagA = record().flagA;
         break;
     case waterTableListingButton: savePorePressureListing(&record()); break;
     default: break;
@@ -338,6 +346,7 @@ void startWaterTableTool() {
     int32_t at = editedStage();
     if (waterTable.waterTableData.waterTables && at < waterTable.waterTableData.waterTableCount)
         copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[at]);
+    copyWaterTableDefinition(workingCopy, liveWaterTable);
     WindowRef dialog = createAttributeWindowWith(isDistributorVariant() ? 539 : 509, "Water Table", waterTableWindowProc);
     if (!dialog) {
         setRunningCommand(commandNone);
@@ -360,8 +369,6 @@ void leaveWaterTableMode(int16_t newCode) {
     // "Create new curves" draws them with the curve tools it shows.
     if (waterTableWindow && record().kind == waterTableByNewCurves && newCode >= toolStraightLine && newCode <= toolCurve)
         return;
-    // The record the analysis reads is the edited stage's copy.
-    if (waterTableWindow && waterTable.waterTableDefined) storeIntoStages(editedStage(), editedStage());
     if (waterTableWindow) closeAttributeWindow(waterTableWindow, commandWaterTableWindow);
     else finishCommandExit();
 }

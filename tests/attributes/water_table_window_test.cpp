@@ -428,7 +428,7 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_STREQ(title, "Water Table");
     EXPECT_EQ(text(waterTableAssign), "Assign");
     press(waterTableWindow, waterTableImportRadio);
-    EXPECT_EQ(liveWaterTable.kind, waterTableImported);
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableImportRadio)), 1);
     EXPECT_EQ(text(waterTableAssign), "Import");
     EXPECT_TRUE(enabled(waterTableAssign));
     EXPECT_FALSE(enabled(waterTableDelete));
@@ -884,7 +884,7 @@ TEST_F(WaterTableWindow, PickedAndDrawnCurvesMakeTheWaterTable) {
 
     press(waterTableWindow, waterTableCreateRadio);
     ASSERT_NE(waterTableWindow, nullptr) << "the line tool keeps the window";
-    EXPECT_EQ(liveWaterTable.kind, waterTableByNewCurves);
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableCreateRadio)), 1);
     EXPECT_FALSE(enabled(waterTableAssign)) << "no curve drawn yet";
     Curve* top = layCurve({nodeAt(0, 2), nodeAt(4, 2)});
     updateWaterTableButtons();
@@ -1066,6 +1066,50 @@ TEST_F(WaterTableWindow, AStageSwitchWhileTheWindowIsOpenShowsTheNewStagesWaterT
     if (stageWindow) closeStageWindowUnlessKept(0);
     resetStageTable();
     analysisSettings.staged = 0;
+}
+
+// The window edits a copy of the water table: a kind clicked and an elevation typed, then
+// the window closed with Escape, leave the assigned elevation of 9 as it was (the click on
+// "Select existing curves" used to clear it); Assign is what hands the edit on.
+TEST_F(WaterTableWindow, EditsLeftUnassignedLeaveTheWaterTableAsItWas) {
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "9");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_EQ(liveWaterTable.level, 9.0);
+    ASSERT_TRUE(waterTable.waterTableDefined);
+
+    auto expectNine = [] {
+        for (const WaterTableDefinition* r : {&liveWaterTable, &waterTable.waterTableData.waterTables[0]}) {
+            EXPECT_EQ(r->kind, waterTableByLevel);
+            EXPECT_EQ(r->flagB, 1);
+            EXPECT_EQ(r->level, 9.0);
+        }
+    };
+    press(waterTableWindow, waterTableSelectRadio);
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableSelectRadio)), 1);
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "3");
+    pumpFor(100);
+    press(waterTableWindow, waterTableSelectRadio);
+    saveScreenshot(waterTableWindow, "water-table-unassigned-edit");
+    ASSERT_TRUE(simulateKeyIn(waterTableWindow, vkEscape));
+    pumpUntil([] { return waterTableWindow == nullptr; }, 3000);
+    ASSERT_EQ(waterTableWindow, nullptr);
+    expectNine();
+
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableElevationRadio)), 1);
+    EXPECT_EQ(text(waterTableElevationEdit), "9");
+    typeInto(waterTableWindow, waterTableElevationEdit, "3");
+    pumpFor(100);
+    expectNine();
+    press(waterTableWindow, waterTableAssign);
+    EXPECT_EQ(liveWaterTable.level, 3.0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].level, 3.0);
+    leaveCurrentCommand(commandNone);
 }
 
 // An elevation of 1.5 assigned in the window is drawn in the blue pen along the pixel row

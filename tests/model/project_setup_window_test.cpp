@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "analysis/elements/shape_functions.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/dynamic_motion_sets.h"
@@ -750,6 +751,53 @@ TEST_F(ProjectSetupWindow, DestructiveMethodOptionsEnableByMethodAndCancelRestor
     EXPECT_EQ(m.destructiveMode, destructionByRegeneration);
     EXPECT_EQ(m.destructiveCriterion, 2);
     EXPECT_EQ(m.destructiveChoice, packRegenerationChoice(false, false));
+}
+
+// Stages' water tables and rainfall given in one analysis set-up do not carry into another:
+// O.K. with a change turns both off and empties a staged model's copies, which keep their
+// count; without stages the one record stays for the user to apply again.
+TEST_F(ProjectSetupChanges, AChangedSetupEmptiesTheStagesWaterTablesAndRainfall) {
+    openStrip();
+    for (bool staged : {true, false}) {
+        SCOPED_TRACE(staged ? "staged" : "not staged");
+        analysisSettings.staged = staged ? 1 : 0;
+        analysisSettings.materialNonlinear = 0;
+        const int32_t copies = staged ? 3 : 1;
+        ASSERT_TRUE(sizeWaterTableData(copies, copies));
+        WaterTableData& d = waterTable.waterTableData;
+        for (int32_t i = 0; i < copies; i++) {
+            d.waterTables[i].kind = waterTableByLevel;
+            d.waterTables[i].flagB = 1;
+            d.waterTables[i].level = 10.0 + i;
+            d.rainfalls[i].defined = 1;
+            d.rainfalls[i].values[1] = -1.0;
+        }
+        copyWaterTableDefinition(liveWaterTable, d.waterTables[0]);
+        copyRainfallDefinition(liveRainfall, d.rainfalls[0]);
+        waterTable.waterTableDefined = 1;
+        d.rainfallOn = 1;
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef dialog) {
+            press(dialog, setupMaterialNonlinear);
+            saveScreenshot(dialog, "project-setup-water-table-reset");
+            press(dialog, itemOk);
+        });
+        ASSERT_EQ(analysisSettings.materialNonlinear, 1);
+        EXPECT_EQ(waterTable.waterTableDefined, 0);
+        EXPECT_EQ(d.rainfallOn, 0);
+        EXPECT_EQ(liveWaterTable.flagA, 0);
+        EXPECT_EQ(liveRainfall.defined, 0);
+        ASSERT_EQ(d.waterTableCount, copies);
+        ASSERT_EQ(d.rainfallCount, copies);
+        for (int32_t i = 0; i < copies; i++) {
+            EXPECT_EQ(d.waterTables[i].flagB, staged ? 0 : 1) << "stage " << i;
+            EXPECT_EQ(d.waterTables[i].level, staged ? 0.0 : 10.0) << "stage " << i;
+            EXPECT_EQ(d.rainfalls[i].defined, staged ? 0 : 1) << "stage " << i;
+        }
+        freeWaterTableData();
+        clearWaterTableDefinition(liveWaterTable);
+        clearRainfallDefinition(liveRainfall);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,32 @@ TEST_F(RefereeSlopeStability, TheGridSearchFindsTheLeastCircleAndFelleniusStaysB
     for (size_t c = 0; c < bishopFactors.size(); ++c) {
         if (bishopFactors[c] < 0 || fellenius.centreFactor[c] < 0) continue;
         EXPECT_LT(fellenius.centreFactor[c], bishopFactors[c]) << "centre " << c;
+    }
+}
+
+// The search keeps the least factor over its trials (radii in growing order, centres in
+// grid order): an equal factor later on never displaces the first, so a tie keeps the
+// lower index and the smaller radius; undefined, zero and NaN factors are never chosen.
+TEST(LeastSafetyFactor, TiesKeepTheFirstAndUndefinedFactorsAreSkipped) {
+    const double u = undefinedSafetyFactor, nan = std::nan("");
+    const double justBelow = std::nextafter(0.9, 0.0);
+    const struct {
+        std::vector<double> factors;
+        int32_t expected;
+    } rows[] = {
+        {{1.2, 0.9, 0.9, 1.0}, 1},
+        {{0.9, 0.9}, 0},
+        {{u, 0.7, 0.7}, 1},
+        {{0.9, justBelow}, 1},
+        {{0.0, 0.5, 0.5}, 1},
+        {{nan, 2.0, 2.0}, 1},
+        {{u, u}, -1},
+        {{}, -1},
+    };
+    for (const auto& row : rows) {
+        std::string text;
+        for (double f : row.factors) text += std::to_string(f) + " ";
+        EXPECT_EQ(leastSafetyFactorIndex(row.factors.data(), (int32_t)row.factors.size()), row.expected) << text;
     }
 }
 
