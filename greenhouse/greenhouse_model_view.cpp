@@ -98,6 +98,8 @@ void redrawGreenhouseModelView(uint8_t depthFlag) {
     drawViewLogo(backgroundTitleShown);
     selectForegroundPen();
     drawGreenhouseMembersHiddenLine(depthFlag, hiddenKindPlain);
+    // The members' diagrams stand over the picture, as in the edition's plain scene.
+    drawMemberDiagramsInScene();
     drawAllSurfacePrimitives();
     if (toolState[wordCurrentTool] == clampTool) drawClampCurves();
     else drawShownAttributeOverlays();
