@@ -235,15 +235,7 @@ bool consolidationDeckOfModel(ConsolidationDeckInput& input, bool plane, std::st
         return head ? head->values[0] : 0.0;
     };
     const int32_t stages = stageTables.stageCount;
-    std::vector<std::vector<uint8_t>> held;
-    openStageModels(false);
-    for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
-        for (int32_t e = 0; e < modelTables.elementCount; ++e)
-            in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
-        held.push_back(std::move(in));
-    }
-    closeStageModels();
+    const std::vector<std::vector<uint8_t>> held = deckElementsHeldByStage();
     const int16_t shownStage = stageTables.currentStageIndex;
     clearLoadAppliedFlags();
     // Per element, per face: drained since a record was written for it.

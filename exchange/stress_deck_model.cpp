@@ -90,6 +90,19 @@ StressDeckMaterial materialOf(const PropertySet* set) {
 
 }  // namespace
 
+std::vector<std::vector<uint8_t>> deckElementsHeldByStage() {
+    std::vector<std::vector<uint8_t>> held;
+    openStageModels(false);
+    for (int32_t s = 0; s < stageTables.stageCount; ++s) {
+        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
+        held.push_back(std::move(in));
+    }
+    closeStageModels();
+    return held;
+}
+
 const PropertySet* deckSetInStage(const Element* element, int32_t stage) {
     const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[stage] : element->propertySet;
     return set == stageRemovedMarkerSet ? nullptr : set;
@@ -218,15 +231,7 @@ bool stressDeckOfModel(StressDeckInput& input, bool twoDimensional, std::string&
     }
     if (stages == 0) return true;
     // Each stage's elements, then its cards.
-    std::vector<std::vector<uint8_t>> held;
-    openStageModels(false);
-    for (int32_t s = 0; s < stages; ++s) {
-        std::vector<uint8_t> in((size_t)modelTables.elementCount, 0);
-        for (int32_t e = 0; e < modelTables.elementCount; ++e)
-            in[(size_t)e] = stageHoldsElement((int16_t)s, modelTables.elementTable[e]) ? 1 : 0;
-        held.push_back(std::move(in));
-    }
-    closeStageModels();
+    const std::vector<std::vector<uint8_t>> held = deckElementsHeldByStage();
     clearLoadAppliedFlags();
     for (int32_t s = 0; s < stages; ++s) {
         makeStageCurrent((int16_t)s);

@@ -7,11 +7,14 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct BoundarySet;
 struct Element;
 struct PropertySet;
 
+// Per stage, per element in table order: 1 where the stage holds the element.
+std::vector<std::vector<uint8_t>> deckElementsHeldByStage();
 // An element's property set in a stage, none where the stage removes it.
 const PropertySet* deckSetInStage(const Element* element, int32_t stage);
 // The material class of a property set: by its element type and isotropy.
