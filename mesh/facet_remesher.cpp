@@ -5,10 +5,12 @@
 // of the edge, projected onto the old facets, or a front node already there.
 #include "mesh/facet_remesher.h"
 
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/mesh_edges.h"
+#include "mesh/mesh_improvement.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
@@ -192,6 +194,7 @@ void releaseRun() {
     theRun.nodes.clear();
     theRun.front.clear();
     theRun.triangles.clear();
+    theRun.quads.clear();
 }
 
 bool failRun(const char* notice) {
@@ -605,6 +608,59 @@ std::vector<std::array<RemeshNode*, 4>> combineRemeshTriangles(std::vector<std::
     return quads;
 }
 
+void adjustQuadBoundaryNodes(const std::vector<RemeshNode*>& boundaryNodes) {
+    SurfaceRemeshRun& run = theRun;
+    if (run.quads.empty()) return;
+    // The 2-D mesher's valence clean-up works on its own lists: the run's cells are lent
+    // to them, and whatever those held is put back after.
+    RegionMeshLists saved;
+    std::swap(saved, regionMeshLists);
+    const bool noRegionRun = saved.nodeTable.empty() && saved.elements.empty();
+    SurfacePrimitive* primitive = currentSurfacePrimitive;
+    currentSurfacePrimitive = nullptr;      // angles in space, not in a primitive's parameters
+    std::unordered_map<const RemeshNode*, RegionNode*> lent;
+    std::unordered_map<const RegionNode*, RemeshNode*> back;
+    for (RemeshNode* r : run.nodes) {
+        RegionNode* n = addRegionNode(r->coordinates);
+        lent[r] = n, back[n] = r;
+        regionMeshLists.usedNodes.push_back(n);
+    }
+    auto lend = [&](RemeshNode* const* corners, int32_t count) {
+        RegionElement* e = createRegionElement(count);
+        for (int32_t k = 0; k < count; ++k) e->nodes[k] = lent[corners[k]];
+        appendRegionElement(e);
+    };
+    for (const auto& t : run.triangles) lend(t.data(), 3);
+    for (const auto& q : run.quads) lend(q.data(), 4);
+    buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+    std::vector<RegionNode*> kept;
+    for (RemeshNode* b : boundaryNodes)
+        if (lent.count(b)) kept.push_back(lent[b]);
+    cleanUpQuadValences(kept.data(), static_cast<int32_t>(kept.size()));
+    run.triangles.clear();
+    run.quads.clear();
+    for (const RegionElement* e : regionMeshLists.elements) {
+        if (e->nodeCount == 3) run.triangles.push_back({back[e->nodes[0]], back[e->nodes[1]], back[e->nodes[2]]});
+        else run.quads.push_back({back[e->nodes[0]], back[e->nodes[1]], back[e->nodes[2]], back[e->nodes[3]]});
+    }
+    // A node two opposite corners merged into sits at their midpoint; removed nodes go.
+    std::unordered_set<const RemeshNode*> left;
+    for (const RegionNode* n : regionMeshLists.usedNodes) {
+        RemeshNode* r = back[n];
+        left.insert(r);
+        std::copy(n->coordinates, n->coordinates + 3, r->coordinates);
+    }
+    std::vector<RemeshNode*> nodes;
+    for (RemeshNode* r : run.nodes) {
+        if (left.count(r)) nodes.push_back(r);
+        else delete r;
+    }
+    run.nodes.swap(nodes);
+    currentSurfacePrimitive = primitive;
+    std::swap(saved, regionMeshLists);
+    if (noRegionRun) releaseRegionMeshRecords();
+}
+
 double boundaryNodeDensity(double segmentBefore, double segmentAfter, int16_t order) {
     double factor = order == 1 ? 1 : 2;
     return factor * (segmentBefore + segmentAfter) / 2;
@@ -916,7 +972,7 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     std::set<std::pair<const RemeshNode*, const RemeshNode*>> fixedSides;
     for (const auto& [a, b] : seededSides) fixedSides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
     // Quadrilaterals, when asked for, from pairs of the triangles; the rest stay triangles.
-    std::vector<std::array<RemeshNode*, 4>> quads;
+    std::vector<std::array<RemeshNode*, 4>>& quads = run.quads;
     auto cellsOf = [&]() {
         std::vector<std::vector<RemeshNode*>> cells;
         for (const auto& t : run.triangles) cells.push_back({t.begin(), t.end()});
@@ -957,7 +1013,10 @@ bool remeshSurfaceRegion(SurfaceMesh* surface, const RemeshRequest& request) {
     };
     if (smoothingLevel >= 2) smoothPasses(1);
     if (smoothingLevel >= 3 && swapRemeshDiagonals(run.triangles, fixedSides)) swapRemeshDiagonals(run.triangles, fixedSides);
-    if (autoMeshElementShape == autoShapeQuadrilaterals) quads = combineRemeshTriangles(run.triangles, fixedSides);
+    if (autoMeshElementShape == autoShapeQuadrilaterals) {
+        quads = combineRemeshTriangles(run.triangles, fixedSides);
+        adjustQuadBoundaryNodes(boundary);
+    }
     smoothPasses(10);
     // The commit: new nodes and elements in place of the old ones.
     std::unordered_map<RemeshNode*, Node*> made;

@@ -64,6 +64,7 @@ struct SurfaceRemeshRun {
     std::vector<RemeshNode*> nodes;         // every front node, the new ones after the old
     std::vector<RemeshEdge> front;
     std::vector<std::array<RemeshNode*, 3>> triangles;
+    std::vector<std::array<RemeshNode*, 4>> quads;     // pairs of the triangles, when asked for
     double patchSearchRadius = 0;
     uint8_t skipPatchProjection = 0;
     int32_t steps = 0, stepLimit = 0;
@@ -96,6 +97,13 @@ RemeshNode* chooseFallbackNode(const RemeshEdge& e, double density, double* best
 // between 30 and 150 degrees; the paired triangles leave the list.
 std::vector<std::array<RemeshNode*, 4>> combineRemeshTriangles(std::vector<std::array<RemeshNode*, 3>>& triangles,
                                                                const std::set<std::pair<const RemeshNode*, const RemeshNode*>>& fixedSides);
+
+// The follow-up of the pairing on the run's triangles and quadrilaterals: the
+// quadrilateral clean-up by node valence of the automatic 2-D mesher, the given boundary
+// nodes kept. A node of two quadrilaterals goes with one of them, one of three where two
+// quadrilaterals shape its hexagon better, two opposite corners of three quadrilaterals
+// each meet at their midpoint; the nodes removed leave the run (and are freed).
+void adjustQuadBoundaryNodes(const std::vector<RemeshNode*>& boundaryNodes);
 
 // The point on the facets nearest above or below it (the point itself while projection
 // is off); false when no facet lies under it.

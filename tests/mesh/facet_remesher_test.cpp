@@ -14,6 +14,7 @@
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -734,6 +735,68 @@ TEST_F(FacetRemesher, AQuadraticRunRefusesACurveOfAnOddSegmentCount) {
     EXPECT_EQ(modelTables.nodeCount, nodes);
     ASSERT_EQ(g.surface->elementCount, static_cast<int32_t>(g.elements.size()));
     for (size_t e = 0; e < g.elements.size(); ++e) EXPECT_EQ(g.surface->elements[e], g.elements[e]);
+}
+
+}  // namespace
+
+namespace {
+
+// The clean-up after the pairing: a node inside the region that only two quadrilaterals
+// share goes and the two become one (the unit square, its shoelace area 1); the same
+// node on a curve, and a node of four quadrilaterals, stay.
+TEST(FacetRemesherQuadrilaterals, ANodeOfTwoQuadrilateralsInsideTheRegionGoesWithOneOfThem) {
+    struct Case {
+        const char* name;
+        bool middleKept;
+        bool fourAround;
+        size_t quads, nodes;
+    } cases[] = {{"a doublet inside", false, false, 1, 4},
+                 {"a doublet whose middle lies on a curve", true, false, 2, 5},
+                 {"a node of four quadrilaterals", false, true, 4, 9}};
+    for (const Case& c : cases) {
+        SurfaceRemeshRun& run = surfaceRemeshRun();
+        auto node = [&](double x, double y) {
+            RemeshNode* n = new RemeshNode{{x, y, 0}, 1, nullptr};
+            run.nodes.push_back(n);
+            return n;
+        };
+        run.triangles.clear();
+        run.quads.clear();
+        std::vector<RemeshNode*> kept;
+        if (!c.fourAround) {
+            RemeshNode *a = node(0, 0), *b = node(1, 0), *d = node(1, 1), *e = node(0, 1), *v = node(0.6, 0.4);
+            kept = {a, b, d, e};
+            if (c.middleKept) kept.push_back(v);
+            run.quads = {{a, b, d, v}, {a, v, d, e}};
+        } else {
+            RemeshNode* g[3][3];
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) g[j][i] = node(0.5 * i, 0.5 * j);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    if (i != 1 || j != 1) kept.push_back(g[j][i]);
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) run.quads.push_back({g[j][i], g[j][i + 1], g[j + 1][i + 1], g[j + 1][i]});
+        }
+        adjustQuadBoundaryNodes(kept);
+        EXPECT_EQ(run.quads.size(), c.quads) << c.name;
+        EXPECT_TRUE(run.triangles.empty()) << c.name;
+        EXPECT_EQ(run.nodes.size(), c.nodes) << c.name;
+        double area = 0;
+        for (const auto& q : run.quads)
+            for (size_t k = 0; k < 4; ++k) {
+                const double* p = q[k]->coordinates;
+                const double* r = q[(k + 1) % 4]->coordinates;
+                area += 0.5 * (p[0] * r[1] - r[0] * p[1]);
+            }
+        EXPECT_NEAR(area, 1, 1e-15) << c.name;
+        for (RemeshNode* n : kept) EXPECT_NE(std::find(run.nodes.begin(), run.nodes.end(), n), run.nodes.end()) << c.name;
+        for (RemeshNode* n : run.nodes) delete n;
+        run.nodes.clear();
+        run.quads.clear();
+    }
+    EXPECT_TRUE(regionMeshLists.nodeTable.empty());
+    EXPECT_TRUE(regionMeshLists.elements.empty());
 }
 
 }  // namespace
