@@ -487,10 +487,10 @@ void hoverFrameSectionPanel(PixelPoint point) {
     }
     // The point and the value of the evaluation just made; in a bar the section's value,
     // the bar's being n times it.
-    std::snprintf(frameSectionTipTexts[0], sizeof frameSectionTipTexts[0], "x =%-10.3f", lastSectionPoint[0]);
-    std::snprintf(frameSectionTipTexts[1], sizeof frameSectionTipTexts[1], "y =%-10.3f", -lastSectionPoint[1]);
+    std::snprintf(frameSectionTipTexts[0], sizeof frameSectionTipTexts[0], "x =%-10.3f", sectionReadings.lastSectionPoint[0]);
+    std::snprintf(frameSectionTipTexts[1], sizeof frameSectionTipTexts[1], "y =%-10.3f", -sectionReadings.lastSectionPoint[1]);
     std::snprintf(frameSectionTipTexts[2], sizeof frameSectionTipTexts[2], "n =%-g", lastReinforcementRatio);
-    std::snprintf(frameSectionTipTexts[3], sizeof frameSectionTipTexts[3], "=%-10.3g", lastSectionValue);
+    std::snprintf(frameSectionTipTexts[3], sizeof frameSectionTipTexts[3], "=%-10.3g", sectionReadings.lastSectionValue);
     FontRef font = createFontObject("arial", 14, 400, false);
     const PixelRect bounds = drawingBounds;
     DcRef previous = nullptr;

@@ -1076,6 +1076,8 @@ double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool ri
     }
 }
 
+double computeDiagramSampleStep() { return ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0; }
+
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity) {
     double axes[3][3], L;
     if (!memberAxes(e, axes, &L) || capacity < 2) return 0;
@@ -1118,7 +1120,7 @@ double computeAutomaticDiagramScale(int16_t category) {
         if (d.category == category && d.component >= 0) components[count++] = d.component;
     }
     double largest = 0.0;
-    double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
+    double step = computeDiagramSampleStep();
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount && count > 0; ++e) {
         if (!countsForScale(e)) continue;
@@ -1295,7 +1297,7 @@ bool computeMemberElasticLine(int32_t e, const double d[2][3], const double rho[
 }
 
 double computeMemberDeformationScale() {
-    double largest = 0.0, step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
+    double largest = 0.0, step = computeDiagramSampleStep();
     std::vector<double> xs(maxSamples + 64);
     for (int32_t e = 0; e < lineElementCount; ++e) {
         if (!countsForScale(e)) continue;
@@ -1688,7 +1690,7 @@ void drawMemberDiagramPass() {
     if (!members && !anchors && !bonds && !embedded) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
-    double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
+    double step = computeDiagramSampleStep();
     std::vector<double> xs(maxSamples + 64);
     std::vector<TintPoint> axisPoints, diagramPoints;
     struct LabelCandidate {

@@ -120,6 +120,8 @@ double computeMemberDiagramValue(int32_t e, int16_t component, double x, bool ri
 // cases marked shown, each times its view factor (the current combination alone when
 // none is marked), and their member loads with the same factors.
 void loadMemberForcesForStep();
+// The diagrams' sample step: four pixels of the view in model lengths; 0 without a view scale.
+double computeDiagramSampleStep();
 // Sample positions along a member: every step, the ends, concentrated loads and the
 // zero-shear points (moment extremes). Returns the count written (at most capacity).
 int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t capacity);

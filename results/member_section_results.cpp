@@ -33,6 +33,7 @@
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_shading.h"
+#include "results/member_value_curves.h"
 #include "results/section_cut_in_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
@@ -56,10 +57,7 @@ int16_t memberComponentChoice = 1;
 uint8_t sectionSelectedMembers = 0;
 MemberSectionProbe memberSectionProbe = {nullptr, 0.0, 0.0};
 double memberComponentRangeMax = 0.0, memberComponentRangeMin = 0.0;
-double sectionValueMax = -1e29, sectionValueMin = 1e29;
-uint8_t sectionExtremesValid = 0;
-double lastSectionValue = 0.0;
-double lastSectionPoint[2] = {0.0, 0.0};
+SectionReadings sectionReadings{-1e29, 1e29, 0, 0.0, {0.0, 0.0}};
 
 namespace {
 
@@ -126,11 +124,15 @@ int16_t diagramComponentOf(int16_t code) {
     }
 }
 
-double diagramValueAt(const Element* element, int16_t code, double s) {
-    int16_t component = diagramComponentOf(code);
-    double axes[3][3], L = 0;
-    if (component < 0 || !computeLineElementGeometry(element, axes, &L)) return 0.0;
-    return computeMemberDiagramValue(element->lineElementNumber, component, s * L);
+// The force or moment the part c of the shown component reads from the member's curves:
+// the combined stresses take their moments from the other two slots.
+double curveValueAt(const Element* element, int16_t c, double s) {
+    int slot = 0;
+    if (currentMemberComponent == componentCombinedStress && c == componentBendingStress) slot = 1;
+    if (currentMemberComponent == componentSpaceCombinedStress)
+        slot = c == componentBendingStressY ? 1 : c == componentBendingStressZ ? 2 : 0;
+    const MemberValueCurve* curve = memberCurveOf(element, slot);
+    return curve ? interpolateValueCurve(*curve, s) : 0.0;
 }
 
 double displacementAt(const Element* element, int16_t code, double s) {
@@ -199,23 +201,26 @@ double untaperedSectionValue(const Element* element, const PropertySet* set, int
     case componentBendingMoment:
     case componentTorsionMoment:
     case componentMomentY:
-    case componentMomentZ: return diagramValueAt(element, code, s);
+    case componentMomentZ: return curveValueAt(element, code, s);
     case componentAxialStress: {
         double A = p.sectionArea[0];
-        return A != 0 ? diagramValueAt(element, code, s) / A : 0.0;
+        return A != 0 ? curveValueAt(element, code, s) / A : 0.0;
     }
     case componentBendingStress:
     case componentTorsionStress:
     case componentBendingStressY:
-    case componentBendingStressZ: return bendingStress(p, code, diagramValueAt(element, code, s), u, v);
+    case componentBendingStressZ: return bendingStress(p, code, curveValueAt(element, code, s), u, v);
     case componentShearStressXY:
     case componentShearStressXZ: {
-        // V Q / (I b) with the section's Q / b.
+        // V Q / (I b) on the centroidal axis, falling linearly to 0 at the outline.
         double factors[6];
         if (!computeMemberSectionFactors(set, factors)) return 0.0;
         const bool xy = code == componentShearStressXY;
         const double I = xy ? p.inertiaZ[0] : p.inertiaY[0];
-        return I != 0 ? diagramValueAt(element, code, s) * factors[xy ? 0 : 1] / I : 0.0;
+        const double c = xy ? v : u;
+        const double e = xy ? (c > 0 ? factors[5] : factors[3]) : (c > 0 ? factors[4] : factors[2]);
+        if (I == 0 || e == 0) return 0.0;
+        return curveValueAt(element, code, s) * factors[xy ? 0 : 1] / I * (1.0 - c / e);
     }
     default:
         if (code >= componentDisplacementX && code <= componentDisplacementNorm) return displacementAt(element, code, s);
@@ -272,23 +277,23 @@ double sectionValueWithoutExtremes(const Element* element, const double point[3]
 }  // namespace
 
 void resetSectionExtremes() {
-    sectionValueMax = -1e29, sectionValueMin = 1e29;
-    sectionExtremesValid = 0;
+    sectionReadings.sectionValueMax = -1e29, sectionReadings.sectionValueMin = 1e29;
+    sectionReadings.sectionExtremesValid = 0;
 }
 
 double evaluateMemberSectionValue(const Element* element, const double point[3]) {
     // A member without results has nothing to enter into the extremes.
     const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
-    if (!set) return 0.0;
+    if (!set || !memberCurveOf(element, 0)) return 0.0;
     double scaled[2];
     const double value = sectionValueAt(element, set, point, scaled);
-    sectionValueMax = std::max(sectionValueMax, value);
-    sectionValueMin = std::min(sectionValueMin, value);
-    sectionExtremesValid = 1;
-    lastSectionValue = value;
+    sectionReadings.sectionValueMax = std::max(sectionReadings.sectionValueMax, value);
+    sectionReadings.sectionValueMin = std::min(sectionReadings.sectionValueMin, value);
+    sectionReadings.sectionExtremesValid = 1;
+    sectionReadings.lastSectionValue = value;
     // A displacement is read on the member's axis: it leaves the last point alone.
     if (currentMemberComponent < componentDisplacementX || currentMemberComponent > componentDisplacementNorm)
-        lastSectionPoint[0] = scaled[0], lastSectionPoint[1] = scaled[1];
+        sectionReadings.lastSectionPoint[0] = scaled[0], sectionReadings.lastSectionPoint[1] = scaled[1];
     return value;
 }
 
@@ -501,6 +506,7 @@ void computeMemberComponentRange(double* max, double* min) {
 
 bool openMemberSectionResults(bool withLevels) {
     if (!memberSectionMode) return false;
+    computeMemberComponentValues();
     computeMemberComponentRange(&memberComponentRangeMax, &memberComponentRangeMin);
     // The scale dialog and the last saved scale read the range here.
     ContourLevels.valueMax = memberComponentRangeMax;
@@ -605,7 +611,7 @@ void openFrameSectionPanelInTriangle(const RenderFace* face, const double weight
 }
 
 void keepSectionExtremesOfDrawing() {
-    if (!sectionExtremesValid) sectionValueMax = sectionValueMin = 0.0;
+    if (!sectionReadings.sectionExtremesValid) sectionReadings.sectionValueMax = sectionReadings.sectionValueMin = 0.0;
 }
 
 void drawMemberSectionContourView(bool freshExtremes) {

@@ -2,11 +2,9 @@
 // displacement) known all along the truss and frame members, the list of components
 // offered per analysis kind, and the probe of the "Mark contour" tool that reads the
 // component at the member section under the pointer.
-// LEAST: the values come from the diagram values along a member, not from sampled
-// value curves; shear stresses (V Q / (I b), from the section factors of a freeform
-// outline) are refused when no member has a freeform section, and read 0 on the others;
-// freeform sections are open tubes without their end faces;
-// a probe in the view reads the section at its centroid.
+// The forces and moments come from the members' sampled value curves; shear stresses
+// (V Q / (I b), falling to 0 at the outline) need the first moments of a section shape
+// and read 0 on members without one.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +49,13 @@ double evaluateMemberSectionValue(const Element* element, const double point[3])
 // The largest and smallest value evaluated since the last reset (-1e29 and 1e29 then),
 // whether any was, the last value and its section point (u, v). The member contour's
 // caption shows the extremes.
-extern double sectionValueMax, sectionValueMin;
-extern uint8_t sectionExtremesValid;
-extern double lastSectionValue;
-extern double lastSectionPoint[2];
+struct SectionReadings {
+    double sectionValueMax, sectionValueMin;
+    uint8_t sectionExtremesValid;
+    double lastSectionValue;
+    double lastSectionPoint[2];
+};
+extern SectionReadings sectionReadings;
 void resetSectionExtremes();
 // After a drawing that reset them: extremes that nothing entered read 0.
 void keepSectionExtremesOfDrawing();

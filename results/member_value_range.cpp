@@ -6,6 +6,7 @@
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
+#include "results/member_value_curves.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "graphics/rendering/stock_pens.h"
@@ -58,6 +59,7 @@ void fillRangeTable(WindowRef dialog) {
     loadMemberForcesForStep();
     for (int16_t r = 0; r < count; ++r) {
         currentMemberComponent = components[r];
+        computeMemberComponentValues();
         double max = 0.0, min = 0.0;
         computeMemberComponentRange(&max, &min);
         char text[64];

@@ -363,9 +363,9 @@ void drawResultCaptions() {
     const int32_t besideX = f.captionX + labelCharWidth * (int32_t)firstLength + 10;
     if (memberSectionMode) {
         // The extremes of the member component drawn and probed, beside the item and under it.
-        std::snprintf(text, sizeof text, "Max.=%-12.4g", sectionValueMax);
+        std::snprintf(text, sizeof text, "Max.=%-12.4g", sectionReadings.sectionValueMax);
         writeLegendText(besideX, f.captionY, text, true, setForegroundTextColor);
-        std::snprintf(text, sizeof text, "Min.=%-12.4g", sectionValueMin);
+        std::snprintf(text, sizeof text, "Min.=%-12.4g", sectionReadings.sectionValueMin);
         writeLegendText(besideX, f.captionY + labelCharHeight, text, true, setForegroundTextColor);
     } else if (formatFactorCaption(text, sizeof text, &red))
         writeLegendText(besideX, f.captionY, text, true, red ? setRedCaptionTextColor : setForegroundTextColor);

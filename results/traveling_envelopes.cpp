@@ -26,14 +26,14 @@ bool dominates(double a, double b, bool upper) { return upper ? a >= b - tieTole
 // A polyline walked point by point; at() interpolates it at a ratio from the segment
 // ending at its current point.
 struct Walk {
-    const EnvelopeCurve& curve;
+    const MemberValueCurve& curve;
     size_t at;
     bool finished() const { return at >= curve.size(); }
-    const EnvelopePoint& current() const { return curve[std::min(at, curve.size() - 1)]; }
+    const MemberValuePoint& current() const { return curve[std::min(at, curve.size() - 1)]; }
     double valueAt(double r) const {
         size_t i = std::min(at, curve.size() - 1);
         if (i == 0) return curve[0].value;
-        const EnvelopePoint &p = curve[i - 1], &q = curve[i];
+        const MemberValuePoint &p = curve[i - 1], &q = curve[i];
         if (q.ratio - p.ratio <= 0.0) return q.value;
         double t = std::clamp((r - p.ratio) / (q.ratio - p.ratio), 0.0, 1.0);
         return p.value + t * (q.value - p.value);
@@ -44,10 +44,10 @@ int32_t lineMemberCount() { return std::max<int32_t>(0, lineElementResults.eleme
 
 }  // namespace
 
-EnvelopeCurve mergeEnvelopeCurve(const EnvelopeCurve& a, const EnvelopeCurve& b, bool upper) {
+MemberValueCurve mergeEnvelopeCurve(const MemberValueCurve& a, const MemberValueCurve& b, bool upper) {
     if (a.empty()) return b;
     if (b.empty()) return a;
-    EnvelopeCurve out;
+    MemberValueCurve out;
     out.reserve(a.size() + b.size() + 10);
     out.push_back(dominates(a[0].value, b[0].value, upper) ? a[0] : b[0]);
     Walk A{a, 1}, B{b, 1};
@@ -82,8 +82,8 @@ EnvelopeCurve mergeEnvelopeCurve(const EnvelopeCurve& a, const EnvelopeCurve& b,
         }
         previousRatio = r, previousDifference = va - vb;
     }
-    const EnvelopePoint &lastA = a.back(), &lastB = b.back();
-    const EnvelopePoint& last = dominates(lastA.value, lastB.value, upper) ? lastA : lastB;
+    const MemberValuePoint &lastA = a.back(), &lastB = b.back();
+    const MemberValuePoint& last = dominates(lastA.value, lastB.value, upper) ? lastA : lastB;
     if (std::fabs(last.value - out.back().value) > 1e-6 || out.back().ratio < 1.0 - 1e-4)
         out.push_back({1.0, last.value, last.tag});
     if (out.back().ratio < 1.0) out.back().ratio = 1.0;
@@ -93,45 +93,22 @@ EnvelopeCurve mergeEnvelopeCurve(const EnvelopeCurve& a, const EnvelopeCurve& b,
 void resetMemberEnvelopes() {
     TravelingEnvelopes& t = travelingEnvelopes;
     int32_t n = lineMemberCount();
-    t.maxEnvelope.assign((size_t)n, EnvelopeCurve{{0.0, -unreached, -1}, {1.0, -unreached, -1}});
-    t.minEnvelope.assign((size_t)n, EnvelopeCurve{{0.0, unreached, -1}, {1.0, unreached, -1}});
+    t.maxEnvelope.assign((size_t)n, MemberValueCurve{{0.0, -unreached, -1}, {1.0, -unreached, -1}});
+    t.minEnvelope.assign((size_t)n, MemberValueCurve{{0.0, unreached, -1}, {1.0, unreached, -1}});
     t.envelopesValid = 0;
-}
-
-EnvelopeCurve sampleMemberComponentCurve(int32_t e, int16_t component, int32_t position) {
-    EnvelopeCurve curve;
-    double axes[3][3], L = 0.0;
-    if (e < 0 || e >= lineElementCount || !computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0)
-        return curve;
-    int32_t segments = std::max<int32_t>(1, travelingLoadRun.positions.segmentsPerElement);
-    std::vector<double> xs((size_t)segments + 2 * (size_t)memberLoadPieceCount + 64);
-    int32_t n = sampleMemberPositions(e, L / segments, xs.data(), (int32_t)xs.size());
-    // Diagrams step only under concentrated loads: elsewhere one value is both sides'.
-    std::vector<double> steps;
-    for (int32_t k = 0; k < memberLoadPieceCount; ++k)
-        if (memberLoadPieces[k].member == e && memberLoadPieces[k].shape != memberLoadDistributed)
-            steps.push_back(memberLoadPieces[k].x0);
-    curve.reserve((size_t)n + steps.size());
-    for (int32_t k = 0; k < n; ++k) {
-        double x = xs[(size_t)k];
-        double right = computeMemberDiagramValue(e, component, x, true);
-        if (std::find(steps.begin(), steps.end(), x) != steps.end()) {
-            double left = computeMemberDiagramValue(e, component, x, false);
-            if (left != right) curve.push_back({x / L, left, position});
-        }
-        curve.push_back({x / L, right, position});
-    }
-    return curve;
 }
 
 bool buildMemberEnvelopes(int16_t component) {
     TravelingEnvelopes& t = travelingEnvelopes;
     t.component = component;
     bool started = false;
+    const int32_t segments = std::max<int32_t>(1, travelingLoadRun.positions.segmentsPerElement);
     bool solved = solveTravelingLoadCases([&](int32_t c) {
         if (!started) resetMemberEnvelopes(), started = true;
         for (int32_t e = 0; e < lineMemberCount(); ++e) {
-            EnvelopeCurve curve = sampleMemberComponentCurve(e, component, c);
+            double axes[3][3], L = 0.0;
+            if (!computeLineElementGeometry(numberedLineElements[e], axes, &L) || L <= 0.0) continue;
+            MemberValueCurve curve = sampleMemberComponentCurve(e, component, L / segments, c);
             if (curve.empty()) continue;
             t.maxEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.maxEnvelope[(size_t)e], true);
             t.minEnvelope[(size_t)e] = mergeEnvelopeCurve(curve, t.minEnvelope[(size_t)e], false);
@@ -142,11 +119,11 @@ bool buildMemberEnvelopes(int16_t component) {
 }
 
 int32_t findExtremePosition(bool maximum, double* extreme) {
-    const std::vector<EnvelopeCurve>& curves = maximum ? travelingEnvelopes.maxEnvelope : travelingEnvelopes.minEnvelope;
+    const std::vector<MemberValueCurve>& curves = maximum ? travelingEnvelopes.maxEnvelope : travelingEnvelopes.minEnvelope;
     int32_t tag = -1;
     double best = maximum ? -unreached : unreached;
-    for (const EnvelopeCurve& curve : curves)
-        for (const EnvelopePoint& p : curve)
+    for (const MemberValueCurve& curve : curves)
+        for (const MemberValuePoint& p : curve)
             if (p.tag >= 0 && (maximum ? p.value > best : p.value < best)) best = p.value, tag = p.tag;
     if (extreme) *extreme = best;
     return tag;

@@ -6,30 +6,22 @@
 #include <cstdint>
 #include <vector>
 
-struct EnvelopePoint {
-    double ratio;    // along the member, 0 at its first node
-    double value;
-    int32_t tag;     // the load position
-};
-using EnvelopeCurve = std::vector<EnvelopePoint>;
+#include "results/member_value_curves.h"
 
 struct TravelingEnvelopes {
     uint8_t envelopesValid;
     int16_t component;                        // as computeMemberDiagramValue counts them
-    std::vector<EnvelopeCurve> maxEnvelope;   // per numbered line element
-    std::vector<EnvelopeCurve> minEnvelope;
+    std::vector<MemberValueCurve> maxEnvelope;   // per numbered line element
+    std::vector<MemberValueCurve> minEnvelope;
 };
 extern TravelingEnvelopes travelingEnvelopes;
 
 // The upper (or lower) envelope of a member's current diagram a and the envelope so
 // far b, both running from ratio 0 to 1: crossings get a point of their own, a point
 // takes the tag of the curve it came from, a tie goes to a.
-EnvelopeCurve mergeEnvelopeCurve(const EnvelopeCurve& a, const EnvelopeCurve& b, bool upper);
+MemberValueCurve mergeEnvelopeCurve(const MemberValueCurve& a, const MemberValueCurve& b, bool upper);
 // Every member's envelopes at their start: two points of -1e29 (maximum) and +1e29.
 void resetMemberEnvelopes();
-// The diagram of member e (numbered) for the current results: its sample points, two
-// values where the diagram steps, tagged with position.
-EnvelopeCurve sampleMemberComponentCurve(int32_t e, int16_t component, int32_t position);
 // Solves every load position and merges each member's diagram of the component into
 // the envelopes; false when the model did not solve.
 bool buildMemberEnvelopes(int16_t component);

@@ -35,6 +35,7 @@
 #include "platform/settings_folder.h"
 #include "platform/input_simulation.h"
 #include "results/member_section_results.h"
+#include "results/member_value_curves.h"
 #include "results/member_shading.h"
 
 #include <array>
@@ -444,6 +445,7 @@ TEST_F(SectionedCantilever, ATeeDrawnInTheFreeformFormCarriesTheCantileverAndIts
     // centroid and its foot ybar below, of opposite signs.
     const Element* member = numberedLineElements[0];
     currentMemberComponent = componentBendingStress;
+    computeMemberComponentValues();
     double topFibre = 0, foot = 0;
     for (double s : {0.0, 1.0}) {
         const double top[3] = {0.0, 0.6 - teeBar, s}, bottom[3] = {0.0, -teeBar, s};
@@ -825,6 +827,7 @@ TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndI
     const double expected = P * Q / (r.Iz * r.tw);
     const Element* member = numberedLineElements[0];
     currentMemberComponent = componentShearStressXY;
+    computeMemberComponentValues();
     for (double s : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(testing::Message() << "s = " << s);
         const double centre[3] = {0.0, 0.0, s};

@@ -61,6 +61,7 @@
 #include "results/member_diagrams.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
+#include "results/member_value_curves.h"
 #include "results/member_shading.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
@@ -172,30 +173,34 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
     ASSERT_NO_FATAL_FAILURE(solveBeamAndBar());
     const double fibre = 0.15;
     auto moment = [](double s) { return w * s * L * (L - s * L) / 2; };
+    // Between its samples the moment curve is the parabola's chord: w h^2 / 8 off at most.
+    const double chord = w * std::pow(memberCurveSampleStep(L), 2) / 8;
     const struct {
         const char* what;
         const Curve* member;
         int16_t code;
         double u, v, s, expected;
+        double perMoment;   // how much of the chord's error the value carries
     } cases[] = {
-        {"moment anywhere in the section", beam, componentBendingMoment, 0.1, fibre, 0.3, moment(0.3)},
-        {"shear at the quarter", beam, componentShearY, 0.0, 0.0, 0.25, w * (L / 2 - L / 4)},
-        {"axial stress", beam, componentAxialStress, 0.0, fibre, 0.7, P / A},
+        {"moment anywhere in the section", beam, componentBendingMoment, 0.1, fibre, 0.3, moment(0.3), 1.0},
+        {"shear at the quarter", beam, componentShearY, 0.0, 0.0, 0.25, w * (L / 2 - L / 4), 0.0},
+        {"axial stress", beam, componentAxialStress, 0.0, fibre, 0.7, P / A, 0.0},
         {"bending stress above the centroid is compressive", beam, componentBendingStress, 0.0, fibre, 0.5,
-         -fibre * moment(0.5) / I},
-        {"bending stress below it", beam, componentBendingStress, 0.0, -fibre, 0.5, fibre * moment(0.5) / I},
+         -fibre * moment(0.5) / I, 0.0},
+        {"bending stress below it", beam, componentBendingStress, 0.0, -fibre, 0.5, fibre * moment(0.5) / I, 0.0},
         {"combined at the lower fibre", beam, componentCombinedStress, 0.0, -fibre, 0.4,
-         P / A + fibre * moment(0.4) / I},
-        {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I)},
-        {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P},
-        {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0},
+         P / A + fibre * moment(0.4) / I, fibre / I},
+        {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I), 0.0},
+        {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P, 0.0},
+        {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0, 0.0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         currentMemberComponent = k.code;
+        computeMemberComponentValues();
         const double point[3] = {k.u, k.v, k.s};
         double value = evaluateMemberSectionValue(memberOf(const_cast<Curve*>(k.member)), point);
-        EXPECT_NEAR(value, k.expected, 1e-9 * std::max(1.0, std::fabs(k.expected)));
+        EXPECT_NEAR(value, k.expected, 1e-9 * std::max(1.0, std::fabs(k.expected)) + k.perMoment * chord);
     }
     currentMemberComponent = componentAxialForce;
 }
@@ -208,8 +213,10 @@ TEST_F(SectionPoints, TheRunningExtremesAreThoseOfThePointsEvaluatedSinceTheRese
     ASSERT_NO_FATAL_FAILURE(solveBeamAndBar());
     auto stress = [](double v, double s) { return P / A - v * (w * s * L * (L - s * L) / 2) / I; };
     currentMemberComponent = componentCombinedStress;
+    computeMemberComponentValues();
+    const double chord = w * std::pow(memberCurveSampleStep(L), 2) / 8;
     resetSectionExtremes();
-    EXPECT_EQ(sectionExtremesValid, 0);
+    EXPECT_EQ(sectionReadings.sectionExtremesValid, 0);
     const struct {
         double u, v, s;
     } points[] = {{0.0, 0.1, 0.5}, {0.05, -0.15, 0.3}, {0.0, 0.02, 0.9}};
@@ -217,45 +224,48 @@ TEST_F(SectionPoints, TheRunningExtremesAreThoseOfThePointsEvaluatedSinceTheRese
     for (const auto& p : points) {
         const double point[3] = {p.u, p.v, p.s};
         const double value = evaluateMemberSectionValue(memberOf(beam), point);
-        EXPECT_NEAR(value, stress(p.v, p.s), 1e-9 * std::fabs(stress(p.v, p.s)));
-        hi = std::max(hi, stress(p.v, p.s)), lo = std::min(lo, stress(p.v, p.s));
+        EXPECT_NEAR(value, stress(p.v, p.s), 1e-9 * std::fabs(stress(p.v, p.s)) + std::fabs(p.v) * chord / I);
+        hi = std::max(hi, value), lo = std::min(lo, value);
         SCOPED_TRACE(testing::Message() << "after (" << p.u << ", " << p.v << ", " << p.s << ")");
-        EXPECT_EQ(sectionExtremesValid, 1);
-        EXPECT_NEAR(sectionValueMax, hi, 1e-9 * std::fabs(hi));
-        EXPECT_NEAR(sectionValueMin, lo, 1e-9 * std::fabs(lo));
-        EXPECT_EQ(lastSectionValue, value);
-        EXPECT_EQ(lastSectionPoint[0], p.u);
-        EXPECT_EQ(lastSectionPoint[1], p.v);
+        EXPECT_EQ(sectionReadings.sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionReadings.sectionValueMax, hi, 1e-9 * std::fabs(hi));
+        EXPECT_NEAR(sectionReadings.sectionValueMin, lo, 1e-9 * std::fabs(lo));
+        EXPECT_EQ(sectionReadings.lastSectionValue, value);
+        EXPECT_EQ(sectionReadings.lastSectionPoint[0], p.u);
+        EXPECT_EQ(sectionReadings.lastSectionPoint[1], p.v);
     }
     const double outside[3] = {0.0, 0.1, 0.5};
     EXPECT_EQ(evaluateMemberSectionValue(nullptr, outside), 0.0);
-    EXPECT_NEAR(sectionValueMax, hi, 1e-9 * std::fabs(hi));
-    EXPECT_NEAR(sectionValueMin, lo, 1e-9 * std::fabs(lo));
-    EXPECT_NEAR(lastSectionValue, stress(0.02, 0.9), 1e-9 * std::fabs(stress(0.02, 0.9)));
+    EXPECT_NEAR(sectionReadings.sectionValueMax, hi, 1e-9 * std::fabs(hi));
+    EXPECT_NEAR(sectionReadings.sectionValueMin, lo, 1e-9 * std::fabs(lo));
+    EXPECT_NEAR(sectionReadings.lastSectionValue, stress(0.02, 0.9), 1e-9 * std::fabs(stress(0.02, 0.9)) + 0.02 * chord / I);
     // The range of the moment runs up to w L^2 / 8 at mid-span, past the one point read.
     currentMemberComponent = componentBendingMoment;
+    computeMemberComponentValues();
     resetSectionExtremes();
     const double nearEnd[3] = {0.0, 0.0, 0.1};
-    const double m = w * 0.1 * L * 0.9 * L / 2;
-    EXPECT_NEAR(evaluateMemberSectionValue(memberOf(beam), nearEnd), m, 1e-9 * m);
+    const double m = evaluateMemberSectionValue(memberOf(beam), nearEnd);
+    EXPECT_NEAR(m, w * 0.1 * L * 0.9 * L / 2, 1e-9 * w * L * L + chord);
     double rangeMax = 0, rangeMin = 0;
     computeMemberComponentRange(&rangeMax, &rangeMin);
     EXPECT_NEAR(rangeMax, w * L * L / 8, 1e-9 * w * L * L);
-    EXPECT_NEAR(sectionValueMax, m, 1e-9 * m);
-    EXPECT_NEAR(sectionValueMin, m, 1e-9 * m);
+    EXPECT_NEAR(sectionReadings.sectionValueMax, m, 1e-9 * m);
+    EXPECT_NEAR(sectionReadings.sectionValueMin, m, 1e-9 * m);
     // Both values of the beam are positive here: the bar's 0 becomes the minimum.
     resetSectionExtremes();
     const double inTension[3] = {0.0, -0.1, 0.5};
     currentMemberComponent = componentCombinedStress;
+    computeMemberComponentValues();
     evaluateMemberSectionValue(memberOf(beam), inTension);
     currentMemberComponent = componentBendingMoment;
+    computeMemberComponentValues();
     EXPECT_EQ(evaluateMemberSectionValue(memberOf(bar), inTension), 0.0);
-    EXPECT_NEAR(sectionValueMax, stress(-0.1, 0.5), 1e-9 * stress(-0.1, 0.5));
-    EXPECT_EQ(sectionValueMin, 0.0);
+    EXPECT_NEAR(sectionReadings.sectionValueMax, stress(-0.1, 0.5), 1e-9 * stress(-0.1, 0.5));
+    EXPECT_EQ(sectionReadings.sectionValueMin, 0.0);
     resetSectionExtremes();
     keepSectionExtremesOfDrawing();
-    EXPECT_EQ(sectionValueMax, 0.0);
-    EXPECT_EQ(sectionValueMin, 0.0);
+    EXPECT_EQ(sectionReadings.sectionValueMax, 0.0);
+    EXPECT_EQ(sectionReadings.sectionValueMin, 0.0);
     currentMemberComponent = componentAxialForce;
 }
 
@@ -323,15 +333,23 @@ TEST_F(SectionPoints, AFreeformRectangleCarriesOneAndAHalfTimesTheMeanShear) {
     load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
     solveLineElementModel();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    const double V = w * L / 4, M = w * 0.25 * L * 0.75 * L / 2;
+    const double V = w * L / 4, M = w * L * L / 8;
     currentMemberComponent = componentShearStressXY;
+    computeMemberComponentValues();
     const double centre[3] = {0.0, 0.0, 0.25};
     EXPECT_NEAR(std::fabs(evaluateMemberSectionValue(memberOf(beam), centre)), 1.5 * V / area, 1e-9 * V / area);
+    // Linear to nothing at the top and bottom.
+    for (double v : {h / 2, -h / 2, -h / 4}) {
+        const double point[3] = {0.0, v, 0.25};
+        EXPECT_NEAR(std::fabs(evaluateMemberSectionValue(memberOf(beam), point)), 1.5 * V / area * (1 - 2 * std::fabs(v) / h),
+                    1e-9 * V / area) << "v = " << v;
+    }
     double top = 0, bottom = 0;
     computeMemberComponentRange(&top, &bottom);
     EXPECT_NEAR(std::max(std::fabs(top), std::fabs(bottom)), 1.5 * (w * L / 2) / area, 1e-6 * w * L / area);
     currentMemberComponent = componentBendingStress;
-    const double fibre[3] = {0.0, h / 2, 0.25};
+    computeMemberComponentValues();
+    const double fibre[3] = {0.0, h / 2, 0.5};
     EXPECT_NEAR(evaluateMemberSectionValue(memberOf(beam), fibre), -M * (h / 2) / inertia, 1e-9 * M * h / inertia);
     currentMemberComponent = componentAxialForce;
 }
@@ -380,6 +398,7 @@ TEST_F(SectionPoints, GeometricSectionsCarryTheirTextbookShearStressesAtTheCentr
     solveLineElementModel();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     currentMemberComponent = componentShearStressXY;
+    computeMemberComponentValues();
     const double centre[3] = {0.0, 0.0, 0.25};
     for (size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
@@ -764,7 +783,9 @@ TEST_F(MemberSectionView, ClickedSectionsOfTheBeamReadTheMomentShearAndAxialForc
             SCOPED_TRACE(testing::Message() << "x = " << x);
             probeAt(x);
             double X = memberSectionProbe.position * L, expectedValue = c.closedForm(X);
-            EXPECT_NEAR(memberSectionProbe.value, expectedValue, 1e-9 * std::max(1.0, w * L * L));
+            // The moment curve is the parabola's chord between its samples.
+            const double chord = c.code == componentBendingMoment ? w * std::pow(memberCurveSampleStep(L), 2) / 8 : 0.0;
+            EXPECT_NEAR(memberSectionProbe.value, expectedValue, 1e-9 * std::max(1.0, w * L * L) + chord);
             EXPECT_EQ(contourLevelValue, memberSectionProbe.value);
             char text[64] = "";
             ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
@@ -828,10 +849,12 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
     EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    // The moment curve is the parabola's chord between its samples.
+    const double chord = w * std::pow(memberCurveSampleStep(L), 2) / 8;
     for (double x : {0.3 * L, 0.5 * L}) {
         probeAt(x);
         double X = memberSectionProbe.position * L;
-        EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L);
+        EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L + chord);
     }
 
     // Cancel with another component chosen: the moment stays and so does the view.
@@ -843,7 +866,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     EXPECT_EQ(memberSectionMode, 1);
     probeAt(0.5 * L);
     double X = memberSectionProbe.position * L;
-    EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L);
+    EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L + chord);
 
     // A shear stress chosen in the dialog is refused as from the button's menu.
     answer().component = "Shear Stress";
@@ -1446,16 +1469,16 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     // The drawing's extremes are the outer fibres at mid-span, P/A -/+ (w L^2 / 8)(h / 2) / I,
     // and the caption shows them beside the item.
     const double peak = (w * L * L / 8) * (sectionDepth / 2) / I;
-    EXPECT_EQ(sectionExtremesValid, 1);
-    EXPECT_NEAR(sectionValueMax, P / A + peak, 1e-9 * peak);
-    EXPECT_NEAR(sectionValueMin, P / A - peak, 1e-9 * peak);
+    EXPECT_EQ(sectionReadings.sectionExtremesValid, 1);
+    EXPECT_NEAR(sectionReadings.sectionValueMax, P / A + peak, 1e-9 * peak);
+    EXPECT_NEAR(sectionReadings.sectionValueMin, P / A - peak, 1e-9 * peak);
     const LegendText* maxText = legendText("Max.=");
     const LegendText* minText = legendText("Min.=");
     ASSERT_NE(maxText, nullptr);
     ASSERT_NE(minText, nullptr);
     EXPECT_NEAR(std::atof(maxText->text + 5), P / A + peak, 1e-3 * peak) << maxText->text;
     EXPECT_NEAR(std::atof(minText->text + 5), P / A - peak, 1e-3 * peak) << minText->text;
-    const double drawnMax = sectionValueMax, drawnMin = sectionValueMin;
+    const double drawnMax = sectionReadings.sectionValueMax, drawnMin = sectionReadings.sectionValueMin;
 
     const Element* e = modelTables.curveTable[0]->lineElements[0];
     const double pixelsPerLength =
@@ -1471,11 +1494,11 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
         ASSERT_TRUE(simulateClick(currentViewWindow, pixel[0], pixel[1]));
         ASSERT_TRUE(pumpUntil([] { return contourLevelValue != 1e30; }, 5000));
         pumpFor(200);
-        EXPECT_EQ(lastSectionValue, contourLevelValue);
+        EXPECT_EQ(sectionReadings.lastSectionValue, contourLevelValue);
         const double slope = std::fabs(0.2 * w * (L - 0.5 * L) / 2 / I) + w * 0.25 * L * 0.75 * L / 2 / I;
-        EXPECT_NEAR(lastSectionValue, stress(0.25 * L, -0.2), 1.5 * slope / pixelsPerLength);
-        EXPECT_EQ(sectionValueMax, drawnMax);
-        EXPECT_EQ(sectionValueMin, drawnMin);
+        EXPECT_NEAR(sectionReadings.lastSectionValue, stress(0.25 * L, -0.2), 1.5 * slope / pixelsPerLength);
+        EXPECT_EQ(sectionReadings.sectionValueMax, drawnMax);
+        EXPECT_EQ(sectionReadings.sectionValueMin, drawnMin);
     }
     // A double click on the member shows its section there; later clicks move it.
     const double mid[3] = {L / 2, 0.1, 0.0};
@@ -1512,8 +1535,8 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
         ASSERT_TRUE(evaluatePlotValueAtPoint(p16, &value));
         EXPECT_EQ(value, contourLevelValue);
         // The click and the panel's section lie inside the drawn extremes, which stay.
-        EXPECT_EQ(sectionValueMax, drawnMax);
-        EXPECT_EQ(sectionValueMin, drawnMin);
+        EXPECT_EQ(sectionReadings.sectionValueMax, drawnMax);
+        EXPECT_EQ(sectionReadings.sectionValueMin, drawnMin);
     }
     // Beside the member the plot has no face.
     const double off[3] = {L / 2, 2 * sectionDepth, 0.0};
@@ -1551,9 +1574,9 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
         std::string taken = saveScreenshot(mainFrameWindow, shot);
         ASSERT_GT(surfacePlotFaceList.faceCount, 0);
         const double top = f * high, bottom = f * low;
-        EXPECT_EQ(sectionExtremesValid, 1);
-        EXPECT_NEAR(sectionValueMax, top, 1e-9 * peak) << taken;
-        EXPECT_NEAR(sectionValueMin, bottom, 1e-9 * peak) << taken;
+        EXPECT_EQ(sectionReadings.sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionReadings.sectionValueMax, top, 1e-9 * peak) << taken;
+        EXPECT_NEAR(sectionReadings.sectionValueMin, bottom, 1e-9 * peak) << taken;
         EXPECT_NEAR(memberComponentRangeMax, top, 1e-9 * peak);
         EXPECT_NEAR(memberComponentRangeMin, bottom, 1e-9 * peak);
     };
@@ -1647,9 +1670,9 @@ TEST_F(MemberColourField, TheMemberContourShowsTheCaseTheMultiLoadViewChooses) {
     auto expectContourOf = [&](double f, const char* shot) {
         std::string taken = saveScreenshot(mainFrameWindow, shot);
         ASSERT_EQ(DisplayMode, displayContours) << taken;
-        EXPECT_EQ(sectionExtremesValid, 1);
-        EXPECT_NEAR(sectionValueMax, f * high, 1e-9 * peak) << taken;
-        EXPECT_NEAR(sectionValueMin, f * low, 1e-9 * peak) << taken;
+        EXPECT_EQ(sectionReadings.sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionReadings.sectionValueMax, f * high, 1e-9 * peak) << taken;
+        EXPECT_NEAR(sectionReadings.sectionValueMin, f * low, 1e-9 * peak) << taken;
         EXPECT_NEAR(memberComponentRangeMax, f * high, 1e-9 * peak);
         EXPECT_NEAR(memberComponentRangeMin, f * low, 1e-9 * peak);
         EXPECT_NEAR(ContourLevels.levels[0], f * low, 1e-9 * peak);
@@ -2274,7 +2297,7 @@ TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsT
 
 // The shear stress of the cantilever's rectangle, picked from the frame result contour and
 // read by presses in the panel: V Q / (I b) with Q / b = h^2 / 8 of the rectangle and
-// V = P all along, the same at every point of the section.
+// V = P all along on the centroidal axis, falling linearly to 0 at the top and bottom.
 TEST_F(FrameSectionPanelView, ARectangleReadsItsShearStressFromTheFirstMomentOfItsHalf) {
     panelComponent = "Shear Stress";
     openAtMidSpan();
@@ -2283,7 +2306,10 @@ TEST_F(FrameSectionPanelView, ARectangleReadsItsShearStressFromTheFirstMomentOfI
     for (double fraction : {0.0, 0.6, -0.8}) {
         SCOPED_TRACE(testing::Message() << "v = " << fraction << " c");
         const std::string text = pressInDrawing(pixelAt(0.5, -fraction * c * frameSectionScale));
-        EXPECT_NEAR(std::fabs(std::atof(text.c_str())), expected, 1e-4 * expected) << text;
+        // The pressed pixel's own point, as the tip names it.
+        const double here = expected * (1 - std::fabs(sectionReadings.lastSectionPoint[1]) / c);
+        EXPECT_NEAR(std::fabs(sectionReadings.lastSectionPoint[1]), std::fabs(fraction) * c, 0.05 * c);
+        EXPECT_NEAR(std::fabs(std::atof(text.c_str())), here, 1e-4 * expected) << text;
     }
     saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-shear.png").c_str());
     sendMessage(frameSectionPanel, msgClose, 0, 0);

@@ -64,10 +64,10 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The envelope's extreme among its points at ratio r.
-    static double envelopeAt(const EnvelopeCurve& curve, double r, bool upper) {
+    static double envelopeAt(const MemberValueCurve& curve, double r, bool upper) {
         double best = upper ? -1e300 : 1e300;
         bool found = false;
-        for (const EnvelopePoint& p : curve)
+        for (const MemberValuePoint& p : curve)
             if (std::fabs(p.ratio - r) < 1e-12) best = upper ? std::max(best, p.value) : std::min(best, p.value), found = true;
         EXPECT_TRUE(found) << "no envelope point at " << r;
         return best;
@@ -245,26 +245,26 @@ TEST_F(TravelingLoad, TheResultantStandsAtTheLoadsCentre) {
 // Two crossing diagrams: the envelope has a point at the crossing, each side tagged
 // with its own position; equal diagrams take the later position's tags.
 TEST_F(TravelingLoad, MergedEnvelopesCrossWhereTheirDiagramsDoAndKeepTheirTags) {
-    EnvelopeCurve earlier{{0.0, 1.0, 0}, {1.0, 1.0, 0}}, later{{0.0, 0.0, 1}, {0.5, 1.0, 1}, {1.0, 2.0, 1}};
-    EnvelopeCurve upper = mergeEnvelopeCurve(later, earlier, true);
+    MemberValueCurve earlier{{0.0, 1.0, 0}, {1.0, 1.0, 0}}, later{{0.0, 0.0, 1}, {0.5, 1.0, 1}, {1.0, 2.0, 1}};
+    MemberValueCurve upper = mergeEnvelopeCurve(later, earlier, true);
     ASSERT_GE(upper.size(), 3u);
     EXPECT_EQ(upper.front().tag, 0);
     EXPECT_DOUBLE_EQ(upper.back().value, 2.0);
     EXPECT_EQ(upper.back().tag, 1);
-    for (const EnvelopePoint& p : upper) {
+    for (const MemberValuePoint& p : upper) {
         EXPECT_GE(p.value, std::max(1.0, 2.0 * p.ratio) - 1e-12) << "at " << p.ratio;
         if (p.ratio < 0.5) EXPECT_EQ(p.tag, 0) << p.ratio;
         if (p.ratio > 0.5) EXPECT_EQ(p.tag, 1) << p.ratio;
     }
-    EnvelopeCurve crossing{{0.0, 2.0, 4}, {1.0, 0.0, 4}};
-    EnvelopeCurve lower = mergeEnvelopeCurve(crossing, earlier, false);
+    MemberValueCurve crossing{{0.0, 2.0, 4}, {1.0, 0.0, 4}};
+    MemberValueCurve lower = mergeEnvelopeCurve(crossing, earlier, false);
     ASSERT_EQ(lower.size(), 3u) << "start, crossing, end";
     EXPECT_NEAR(lower[1].ratio, 0.5, 1e-15);
     EXPECT_NEAR(lower[1].value, 1.0, 1e-15);
     EXPECT_EQ(lower[0].tag, 0);
     EXPECT_EQ(lower[2].tag, 4);
-    EnvelopeCurve same{{0.0, 1.0, 7}, {1.0, 1.0, 7}};
-    for (const EnvelopePoint& p : mergeEnvelopeCurve(same, earlier, true)) EXPECT_EQ(p.tag, 7);
+    MemberValueCurve same{{0.0, 1.0, 7}, {1.0, 1.0, 7}};
+    for (const MemberValuePoint& p : mergeEnvelopeCurve(same, earlier, true)) EXPECT_EQ(p.tag, 7);
 }
 
 // Simple beam L = 10, two axles P at d = 2, 100 segments: at every step point the
@@ -276,7 +276,7 @@ TEST_F(TravelingLoad, TwoAxlesOnASimpleBeamGiveTheClosedFormEnvelopes) {
     simpleBeam(L);
     axles({0.0, d}, {-P, -P});
     ASSERT_TRUE(buildMemberEnvelopes(2));
-    const EnvelopeCurve& moment = travelingEnvelopes.maxEnvelope[0];
+    const MemberValueCurve& moment = travelingEnvelopes.maxEnvelope[0];
     auto closedMoment = [&](double x) {
         double m = P * x * (L - x) / L;
         if (x + d <= L + 1e-12) m = std::max(m, P * x * (2 * L - 2 * x - d) / L);
@@ -309,7 +309,7 @@ TEST_F(TravelingLoad, TwoAxlesOnASimpleBeamGiveTheClosedFormEnvelopes) {
     for (int k = 0; k <= 100; ++k) EXPECT_NEAR(envelopeAt(moment, k / 100.0, true), largest[k], 1e-9) << k;
 
     ASSERT_TRUE(buildMemberEnvelopes(1));
-    const EnvelopeCurve& shear = travelingEnvelopes.maxEnvelope[0];
+    const MemberValueCurve& shear = travelingEnvelopes.maxEnvelope[0];
     for (int k = 0; k <= 80; ++k) {
         double x = k * L / 100;
         EXPECT_NEAR(envelopeAt(shear, x / L, true), P * (2 * L - 2 * x - d) / L, 1e-9) << "x " << x;

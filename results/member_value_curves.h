@@ -1,0 +1,61 @@
+// One member component known all along the truss and frame members: its force or moment
+// sampled at a run of positions from the members' end forces and member loads, a value
+// on each side where it jumps. The member-section stresses are read from these curves;
+// the traveling load's envelopes merge them position by position.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Element;
+
+struct MemberValuePoint {
+    double ratio;    // along the member, 0 at its first node, 1 at its second
+    double value;
+    int32_t tag;     // the traveling load's position that gave the point; -1 otherwise
+};
+// Ratios never decrease; a ratio occurs twice where the value jumps.
+using MemberValueCurve = std::vector<MemberValuePoint>;
+
+// The curves of the chosen member component, per numbered line element. The combined
+// normal stresses read their moments from the two other slots: the plane bending moment,
+// or the moments about y and about z.
+struct MemberComponentCurves {
+    std::vector<MemberValueCurve> componentCurve;
+    std::vector<MemberValueCurve> maxEnvelope;
+    std::vector<MemberValueCurve> minEnvelope;
+    std::vector<uint8_t> hasCurve;             // 1 once a curve was made for the element
+    std::vector<uint8_t> drawingSideFlipped;   // the sides pass's flips, by element
+};
+extern MemberComponentCurves memberComponentCurves;
+
+// Member e's diagram of the component (as computeMemberDiagramValue counts them): its
+// sample positions every step (one run from end to end for step 0), the load pieces'
+// ends and the zero-shear points, and two values where a concentrated load steps it.
+MemberValueCurve sampleMemberComponentCurve(int32_t e, int16_t component, double step, int32_t tag);
+// The value at the ratio: linear between the points about it (their mean where they
+// stand closer than 1e-5), the value after the jump exactly at a jump, the end values
+// beyond the ends; 0 for an empty curve.
+double interpolateValueCurve(const MemberValueCurve& curve, double ratio);
+// The step the curves sample a member of length L at where they are not straight: four
+// pixels of the member on screen; a sixty-fourth of it without a view.
+double memberCurveSampleStep(double L);
+// The force curve of component c (0 axial, tension positive; 1 and 2 the shears along
+// local y and z): points at the loads alone where it runs straight (no load, or a
+// uniform one), otherwise every four pixels of the member on screen. A truss member
+// keeps its curve under a shear.
+void buildMemberForceCurve(const Element* element, MemberValueCurve* curve, int16_t c);
+// The moment curve of end-force component m (2 plane bending, 3 torsion, 4 about y,
+// 5 about z) with its extremes at the points of zero shear; the opposite sign on a
+// member whose diagram the sides pass turned over. Nothing for an element without a
+// property set in the current stage.
+void buildMemberMomentCurve(const Element* element, MemberValueCurve* curve, int16_t m);
+// The curves of every counted member for currentMemberComponent (line elements of the
+// current stage; with the diagrams and their optimum both on the selected members, the
+// selected ones), after the shown step's member forces are in place. Displacements are
+// read from the elastic line where asked, and kinds without a component list (heat,
+// flow) leave everything as it was.
+void computeMemberComponentValues();
+// The element's curve of the slot (0 componentCurve, 1 maxEnvelope, 2 minEnvelope); null
+// when none was made for it.
+const MemberValueCurve* memberCurveOf(const Element* element, int slot);
