@@ -633,7 +633,8 @@ double worstRightAngleDeviation(const std::vector<RegionElement*>& quads, const 
             double u[2] = {before[0] - at[0], before[1] - at[1]}, v[2] = {after[0] - at[0], after[1] - at[1]};
             double turn = v[0] * u[1] - v[1] * u[0];
             if (turn * senses[e] <= 0) return 10.0;
-            double lengths = std::hypot(u[0], u[1]) * std::hypot(v[0], v[1]);
+            // One root of the product of squares: this runs for every trial of every node.
+            double lengths = std::sqrt((u[0] * u[0] + u[1] * u[1]) * (v[0] * v[0] + v[1] * v[1]));
             worstCosine = std::max(worstCosine, std::fabs(u[0] * v[0] + u[1] * v[1]) / lengths);
         }
     }
@@ -642,18 +643,19 @@ double worstRightAngleDeviation(const std::vector<RegionElement*>& quads, const 
 
 // The largest longest-to-shortest side ratio of the quads.
 double worstSideRatio(const std::vector<RegionElement*>& quads) {
+    // Squared sides, one root at the end.
     double worst = 1;
     for (const RegionElement* quad : quads) {
         double longest = 0, shortest = 1e300;
         for (int32_t k = 0; k < 4; ++k) {
             const double* p = quad->nodes[k]->coordinates;
             const double* q = quad->nodes[(k + 1) % 4]->coordinates;
-            double side = std::hypot(q[0] - p[0], q[1] - p[1]);
+            double side = (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]);
             longest = std::max(longest, side), shortest = std::min(shortest, side);
         }
         worst = std::max(worst, shortest > 0 ? longest / shortest : 1e300);
     }
-    return worst;
+    return worst < 1e300 ? std::sqrt(worst) : worst;
 }
 
 }  // namespace

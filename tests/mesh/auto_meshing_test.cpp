@@ -144,7 +144,9 @@ TEST_F(AutoMeshing, AnOddQuadraticDivisionIsMadeCompatibleAndThenMeshes) {
 // The 10 x 4 plate with two round holes at about 100,000 quadrilaterals: straight edges
 // long enough that the subdivision leaves quadrilaterals with three corners on one of
 // them. No committed element has a corner at 175 degrees or more (a zero Jacobian at a
-// straight corner) or at 5 degrees or less, and the elements still cover the plate.
+// straight corner) or at 5 degrees or less, under 1 % have one past 135 degrees (15 %
+// while the subdivision's corners were left where the smoothing put them), and the
+// elements still cover the plate.
 TEST_F(AutoMeshing, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
     using regionmodel::circle;
     using regionmodel::line;
@@ -169,10 +171,11 @@ TEST_F(AutoMeshing, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
     EXPECT_GT(surface->elementCount, 100000);
     const double largest = 175 * piValue / 180, smallest = 5 * piValue / 180;
     double area = 0;
-    int32_t quads = 0, bad = 0;
+    int32_t quads = 0, bad = 0, obtuse = 0;
     for (int32_t e = 0; e < surface->elementCount; ++e) {
         const Element* element = surface->elements[e];
         int n = element->nodeCount;
+        bool past135 = false;
         ASSERT_TRUE(n == 3 || n == 4) << e;
         quads += n == 4;
         double signedArea = 0;
@@ -190,12 +193,15 @@ TEST_F(AutoMeshing, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
             // The interior angle in the element's own sense: a reflex corner reads above 180.
             double angle = std::atan2((signedArea < 0 ? -1 : 1) * (u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]);
             if (angle < 0) angle += 2 * piValue;
+            past135 = past135 || angle > 135 * piValue / 180;
             if (angle >= largest || angle <= smallest) {
                 if (++bad <= 5) ADD_FAILURE() << "element " << e << " corner " << k << ": " << angle * 180 / piValue;
             }
         }
+        obtuse += past135;
     }
     EXPECT_EQ(bad, 0);
+    EXPECT_LT(obtuse, surface->elementCount / 100) << obtuse << " elements with a corner past 135 degrees";
     EXPECT_GT(quads, surface->elementCount - 10);
     // The plate less the two holes' polygons.
     double hole = 0.5 * holeDivisions * std::sin(2 * piValue / holeDivisions);

@@ -203,7 +203,9 @@ TEST_F(RegionMesher, EveryRegionMeshesInEveryShapeWithoutGapsOrFolds) {
 // The 10 x 4 plate with two round holes at about 100,000 quadrilaterals: the subdivision
 // leaves two quadrilaterals with three corners on the straight bottom edge (180 degrees at
 // the middle one, a zero Jacobian there). No element may keep a corner at 175 degrees or
-// more, or at 5 degrees or less, and the mesh still closes on the outline.
+// more, or at 5 degrees or less, and the mesh still closes on the outline. The quads the
+// subdivision makes from triangles keep their obtuse corners (15 % of them past 135
+// degrees) unless the corners are moved after the smoothing: under 1 % may stay.
 TEST_F(RegionMesher, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
     autoMeshElementShape = autoShapeQuadrilaterals;
     const double h = std::sqrt((40 - 2 * pi) / 100000.0);
@@ -214,7 +216,9 @@ TEST_F(RegionMesher, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) 
     ASSERT_TRUE(meshRegionBySubdivision());
     EXPECT_GT(regionMeshLists.elements.size(), 100000u);
     int bad = 0;
+    size_t obtuse = 0;
     for (const RegionElement* e : regionMeshLists.elements) {
+        bool past135 = false;
         double sense = 0;
         for (int k = 0; k < e->nodeCount; ++k) sense += signedCornerArea(e, k);
         for (int k = 0; k < e->nodeCount; ++k) {
@@ -224,12 +228,15 @@ TEST_F(RegionMesher, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) 
             double u[2] = {after[0] - o[0], after[1] - o[1]}, v[2] = {before[0] - o[0], before[1] - o[1]};
             double angle = std::atan2((sense < 0 ? -1 : 1) * (u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]);
             if (angle < 0) angle += 2 * pi;
+            past135 = past135 || angle > 135 * pi / 180;
             if (angle >= 175 * pi / 180 || angle <= 5 * pi / 180) {
                 if (++bad <= 5) ADD_FAILURE() << "a corner of " << angle * 180 / pi << " degrees";
             }
         }
+        obtuse += past135;
     }
     EXPECT_EQ(bad, 0);
+    EXPECT_LT(obtuse, regionMeshLists.elements.size() / 100) << obtuse << " elements with a corner past 135 degrees";
     expectClosedMesh(outline, "plate at 100,000 quadrilaterals");
 }
 

@@ -1,12 +1,14 @@
 // Mesh > "Auto Mesh (Surface)" in the running program over plane regions with holes,
 // concave corners and curved sides, in each element shape: a click picks the region and a
-// double click meshes it, and the mesh must close on the region's curves exactly. Then
+// double click meshes it, and the mesh must close on the region's curves exactly; no more
+// than 1 % of the quadrilaterals, by either algorithm, keep a corner past 135 degrees. Then
 // what the command refuses from picked curves in a 3-D model, the model left as it was.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "graphics/views/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
@@ -76,6 +78,13 @@ DrawnRegion plateWithTwoHoles(int odd) {
     return {{polygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {20, 12, 20, 12 + odd}), {circle(3, 3, 1, 16)}, {circle(7, 3, 1.2, 20)}},
             1,
             1};
+}
+// Finer, as engineers mesh it: the subdivision's quads then keep obtuse corners of the
+// triangles they come from unless the corners are moved after the smoothing.
+DrawnRegion finePlate(int odd) {
+    return {{polygon({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {172, 68, 172, 68 + odd}), {circle(3, 2, 1, 108)}, {circle(7, 2, 1, 108)}},
+            0.5,
+            0.5};
 }
 // A circle of radius 2 about (0, 3) over a slot 2 wide: two concave corners where they meet.
 DrawnRegion keyhole(int odd) {
@@ -196,9 +205,37 @@ struct ShapeCase {
     DrawnRegion (*draw)(int odd);
     Shape shape;
     size_t regions;   // the tool offers: each hole bounds one of its own
+    bool bySubdivision = false;   // quadrilaterals by "Recursive subdivision", not by paving
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
+// The quadrilaterals with a corner past 135 degrees, in each one's own turning sense.
+int32_t quadsPast135Degrees(const SurfaceMesh* surface) {
+    int32_t count = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* quad = surface->elements[e];
+        if (quad->nodeCount != 4) continue;
+        double sense = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = quad->nodes[k]->coordinates;
+            const double* b = quad->nodes[(k + 1) % 4]->coordinates;
+            sense += a[0] * b[1] - b[0] * a[1];
+        }
+        bool past = false;
+        for (int k = 0; k < 4; ++k) {
+            const double* o = quad->nodes[k]->coordinates;
+            const double* before = quad->nodes[(k + 3) % 4]->coordinates;
+            const double* after = quad->nodes[(k + 1) % 4]->coordinates;
+            double u[2] = {after[0] - o[0], after[1] - o[1]}, v[2] = {before[0] - o[0], before[1] - o[1]};
+            double angle = std::atan2((sense < 0 ? -1 : 1) * (u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]);
+            if (angle < 0) angle += 2 * piValue;
+            past = past || angle > 135 * piValue / 180;
+        }
+        count += past;
+    }
+    return count;
+}
 
 DrawnRegion drawn;
 const ShapeCase* drawing = nullptr;
@@ -216,7 +253,7 @@ TEST_P(RegionShapes, TheDoubleClickedRegionMeshesClosedOnItsCurves) {
     const int16_t item = c.shape == Shape::tria3 ? 2 : 3;
     ASSERT_TRUE(clickDialogItem(panel, item));
     // Mixing triangles in is the subdivision's answer to an odd boundary; paving refuses it.
-    if (c.shape == Shape::mixed) ASSERT_TRUE(clickDialogItem(panel, 14));
+    if (c.shape == Shape::mixed || c.bySubdivision) ASSERT_TRUE(clickDialogItem(panel, 14));
     pumpFor(50);
     // An odd boundary for quadrilaterals asks first; O.K. mixes triangles in for this run.
     dialogAnswers[401] = 1;
@@ -241,6 +278,7 @@ TEST_P(RegionShapes, TheDoubleClickedRegionMeshesClosedOnItsCurves) {
     }
     if (c.shape == Shape::quad4) {
         EXPECT_EQ(triangles, 0);
+        EXPECT_LE(quadsPast135Degrees(surface), quads / 100);
     }
     if (c.shape == Shape::mixed) {
         EXPECT_GT(triangles, 0);
@@ -262,6 +300,7 @@ const ShapeCase shapeCases[] = {
     {"plate_with_two_holes_tria3", plateWithTwoHoles, Shape::tria3, 3},
     {"plate_with_two_holes_quad4", plateWithTwoHoles, Shape::quad4, 3},
     {"plate_with_two_holes_mixed", plateWithTwoHoles, Shape::mixed, 3},
+    {"fine_plate_quad4_by_subdivision", finePlate, Shape::quad4, 3, true},
     {"keyhole_tria3", keyhole, Shape::tria3, 1},
     {"keyhole_quad4", keyhole, Shape::quad4, 1},
     {"keyhole_mixed", keyhole, Shape::mixed, 1},
