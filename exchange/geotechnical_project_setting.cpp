@@ -2,6 +2,7 @@
 #include "exchange/geotechnical_project_setting.h"
 
 #include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/field_conditions.h"
@@ -398,14 +399,18 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
         keepProjectSetting(1);
         return -1;
     }
+    const bool dimensionChanged = analysisSettings.structuralKind != GeotechnicalProjectSetting.keptDimension;
     analysisSettings.activeAnalysisKind = analysisSettings.structuralKind;
     // The property sets and results of one analysis type do not fit the other.
-    if (keepProjectSetting(2)) {
+    const bool typeChanged = keepProjectSetting(2);
+    if (typeChanged) {
         resetAllSolutionStates();
         clearAllPropertySets();
         for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
         relabelAttributeMenuItems();
     }
+    // Water tables and rainfall given for one analysis are not carried into another.
+    if (typeChanged || dimensionChanged) initStageWaterTableRecords();
     sizeInSituTableForKind(analysisSettings.activeAnalysisKind);
     return 1;
 }

@@ -445,6 +445,8 @@ int32_t showOutsideSolverProjectSetup(WindowRef owner) {
         if (a.transient != before.transient) clearFieldConditionSets();
     }
     a.materialNonlinear = modelType() >= outsideModelDuncanChang ? 1 : 0;
+    // Water tables and rainfall given for one analysis are not carried into another.
+    initStageWaterTableRecords();
     releaseKeptSolution();
     relabelAttributeMenuItems();
     return 1;

@@ -136,9 +136,17 @@ bool parseStageResultFile3d(const std::string& bytes, const StageFile3dLayout& l
 std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                           int32_t componentCount) {
+    std::vector<double> result;
+    averageAtElementNodesInto(slots, groups, counts, values, stride, componentCount, result);
+    return result;
+}
+
+void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                               const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                               int32_t componentCount, std::vector<double>& result) {
     const size_t elements = groups.size();
     const int32_t slotCount = slots.slotStart.empty() ? 0 : slots.slotStart[elements];
-    std::vector<double> result((size_t)componentCount * slotCount, 0.0);
+    result.assign((size_t)componentCount * slotCount, 0.0);
     std::vector<double> sums((size_t)slots.nodeCount), tallies((size_t)slots.nodeCount);
     int16_t lastGroup = -1;
     for (int16_t g : groups) lastGroup = std::max(lastGroup, g);
@@ -161,7 +169,6 @@ std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const s
                 }
             }
         }
-    return result;
 }
 
 namespace {

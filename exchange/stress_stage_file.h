@@ -68,6 +68,10 @@ struct ElementNodeSlots {
 std::vector<double> averageAtElementNodes(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
                                           const std::vector<int32_t>& counts, const double* values, int32_t stride,
                                           int32_t componentCount);
+// The same into result, whose room is kept from one call to the next.
+void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<int16_t>& groups,
+                               const std::vector<int32_t>& counts, const double* values, int32_t stride,
+                               int32_t componentCount, std::vector<double>& result);
 
 // The 2-D stress solver's one result file, "zeph.fil": a header of tables sized by its own
 // counts, none of it used, then one record per stage over the whole model.

@@ -40,6 +40,8 @@ struct StageStore {
     std::string refusal;
     StageFile3dValues values;
     std::vector<double> block;
+    std::vector<double> principals;              // kept between stages: one size for all
+    std::string fileBytes;                       // the stage file read, kept between stages
     bool plane = false;                          // the 2-D solver's stages, read from its one file
     std::vector<Stress2dStageValues> planeStages;
     bool planeConsolidation = false;             // the 2-D consolidation solver's, from its one file
@@ -64,9 +66,13 @@ bool readStageFile(StageStore& store, int32_t stage) {
         store.refusal = name + " cannot be found.";
         return false;
     }
-    std::stringstream all;
-    all << in.rdbuf();
-    return parseStageResultFile3d(all.str(), store.layout, name, store.values, store.refusal);
+    // Read into the room the stages before left.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    store.fileBytes.resize(size > 0 ? (size_t)size : 0);
+    if (size > 0 && !in.read(store.fileBytes.data(), size)) store.fileBytes.clear();
+    return parseStageResultFile3d(store.fileBytes, store.layout, name, store.values, store.refusal);
 }
 
 // A nodal block: each node of the stage its degree-of-freedom count of values from the
@@ -257,13 +263,14 @@ bool writeStageStep(int32_t stage, void* context) {
     }
     constexpr int32_t components = 8;
     const int32_t slotCount = store.slots.slotStart[elements];
-    store.block = averageAtElementNodes(store.slots, groups, firstCounts, store.values.first.data(),
-                                        stressFirstValueLimit, components);
+    averageAtElementNodesInto(store.slots, groups, firstCounts, store.values.first.data(), stressFirstValueLimit,
+                              components, store.block);
     if (!writeComponentMajorBlock(resultStresses, components, slotCount, resultAtElementNodes, store.block))
         return false;
     // Principal stresses of the solids' averaged tensors; the fifth component stays 0.
     constexpr int32_t principal = 5;
-    std::vector<double> principals((size_t)principal * slotCount, 0.0);
+    std::vector<double>& principals = store.principals;
+    principals.assign((size_t)principal * slotCount, 0.0);
     for (size_t e = 0; e < elements; ++e) {
         if (!inStage[e] || !store.solid[e]) continue;
         for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
@@ -276,8 +283,8 @@ bool writeStageStep(int32_t stage, void* context) {
     }
     if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
         return false;
-    store.block = averageAtElementNodes(store.slots, groups, secondCounts, store.values.second.data(),
-                                        stressSecondValueLimit, components);
+    averageAtElementNodesInto(store.slots, groups, secondCounts, store.values.second.data(), stressSecondValueLimit,
+                              components, store.block);
     if (!writeComponentMajorBlock(resultStrains, components, slotCount, resultAtElementNodes, store.block))
         return false;
     leaveSolverFolderPlaceholder(store.folder);

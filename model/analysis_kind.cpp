@@ -228,6 +228,7 @@ int16_t getDofPerNodeOfType(const PropertySet* set) {
     if (!set) return 0;
     int16_t type = set->elementType;
     if (isGeotechnicalVariant()) return geotechnicalDofPerNode(type);
+    type = getEffectiveElementType(set);
     switch (type) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementTruss2d: case elementSpring:
     case elementHertzSpring: case elementPlaneFluid:
@@ -258,7 +259,7 @@ int16_t getDofPerNodeOfType(const PropertySet* set) {
 
 int16_t getHostDofPerNodeOfType(const PropertySet* set) {
     if (!set) return 0;
-    switch (set->elementType) {
+    switch (getEffectiveElementType(set)) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: return 3;
     case elementSolid: return 6;
     default: return 0;
@@ -277,7 +278,7 @@ int16_t getStressComponentCount(const PropertySet* set) {
         default: return 0;
         }
     }
-    switch (type) {
+    switch (getEffectiveElementType(set)) {
     case elementPlaneStress: case elementPlaneStrain: return 3;
     case elementAxisymmetric: return 4;
     case elementPlate: return isPlateShellOddMaterialVariant(set) ? 3 : 5;
@@ -297,7 +298,7 @@ int16_t getStressComponentCount(const PropertySet* set) {
 
 int16_t getNodalComponentCount(const PropertySet* set) {
     if (!set) return 0;
-    switch (set->elementType) {
+    switch (getEffectiveElementType(set)) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate: return 2;
     case elementShell: return 5;
     case elementSolid: return 3;
@@ -349,7 +350,7 @@ int16_t getElementDofPerNodeExtra(const Element* element, int16_t* withPorePress
 int16_t getTranslationDofCount(const Element* element) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set) return 0;
-    switch (set->elementType) {
+    switch (getEffectiveElementType(set)) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementTruss2d:
     case elementFrame2d: case elementAxisymmetricShell: case elementSpring: case elementHertzSpring:
         return 2;

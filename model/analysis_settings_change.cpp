@@ -390,6 +390,7 @@ void switchToGeotechnicalEdition(bool clearSets) {
     AnalysisSettings& s = analysisSettings;
     resetAllSolutionStates();
     if (clearSets) resetEverything();
+    initStageWaterTableRecords();
     const int16_t kind = geotechnicalKindFor(s.activeAnalysisKind);
     if (!clearSets && kind == elementPlaneStrain)
         for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)

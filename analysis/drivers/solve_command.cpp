@@ -504,6 +504,8 @@ bool storeOutsideSolvedSteps(int32_t stepCount, const double* stepTimes, bool (*
         } else if (sound && stepTimes) recordOutputStepAt(transientStepList, s, s, stepTimes[s]);
         else resultWritePosition = resultStepEndPosition;
     }
+    // The steps kept the value buffer between them.
+    reserveResultBuffer(0);
     if (sound) finishRunResultOutput();
     if (!sound) restoreResultStepCatalogue();
     const int16_t kept = analysisSetup.solutionState;

@@ -185,7 +185,7 @@ bool writeOutsideSolvedStep(bool (*writeBlocks)(void* context), void* context) {
     fflush(openResultFile);
     if (resultStepEndPosition > 0 && ftruncate(fileno(openResultFile), resultStepEndPosition) != 0) writesAborted = true;
     closeResultFileOfStep();
-    reserveResultBuffer(0);
+    // The buffer stays for the run's next step, which writes blocks of the same sizes.
     return !writesAborted;
 }
 
@@ -235,8 +235,35 @@ void fillResultBlock(int32_t components, int64_t perComponent, bool unitRange, R
         }
 }
 
+// Values laid out component by component, taken in one pass: the buffer and the ranges are
+// those the serial loop over a source would give.
+void fillResultBlockFrom(const double* values, int32_t components, int64_t perComponent) {
+    for (int32_t c = 0; c < components; ++c) {
+        const double* run = values + c * perComponent;
+        if (resultArea.resultValuesAsDoubles) {
+            std::memcpy(resultValueBuffer.doubles + c * perComponent, run, (size_t)perComponent * sizeof(double));
+        } else {
+            for (int64_t i = 0; i < perComponent; ++i) resultValueBuffer.floats[c * perComponent + i] = (float)run[i];
+        }
+        double highest = -1e29, lowest = 1e29;
+        bool widened = false;
+        for (int64_t i = 0; i < perComponent; ++i) {
+            const double value = run[i];
+            if (std::isnan(value)) continue;
+            widened = true;
+            if (value > highest) highest = value;
+            if (value < lowest) lowest = value;
+        }
+        if (widened) {
+            updateResultRange(c, highest);
+            updateResultRange(c, lowest);
+        }
+    }
+}
+
 bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
-                bool doubles, bool unitRange, ResultValueSource source, void* context, int32_t threads) {
+                bool doubles, bool unitRange, ResultValueSource source, void* context, int32_t threads,
+                const double* laidOut = nullptr) {
     if (!writesResults()) return !writesAborted;
     resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
@@ -252,7 +279,8 @@ bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t values
     reserveResultBuffer((int32_t)count);
     bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
                  writeResultRangeTable(file, components, false);
-    if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
+    if (sound && laidOut) fillResultBlockFrom(laidOut, components, perComponent);
+    else if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
     sound = sound && writeResultValues(file, (int32_t)count) && writeResultRangeTable(file, components, true);
     if (!sound) {
         writesAborted = true;
@@ -289,8 +317,8 @@ bool writeComponentMajorBlock(int16_t group, int32_t componentCount, int32_t ite
                               const std::vector<double>& values) {
     if (values.size() < (size_t)componentCount * itemCount) return false;
     ComponentMajorValues block{&values, itemCount};
-    return writeResultGroupBlock(group, componentCount, itemCount, 1, location, true, false, componentMajorValue,
-                                 &block);
+    return writeBlock(group, componentCount, itemCount, 1, location, true, false, componentMajorValue, &block, 1,
+                      values.data());
 }
 
 bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,

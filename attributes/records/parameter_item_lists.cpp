@@ -318,10 +318,6 @@ void buildDistributorList(ItemListBuilder& list, const PropertySet* set, int16_t
 
 }  // namespace
 
-int16_t getEffectiveElementType(const PropertySet* set) {
-    return set->elementType == elementAnalysisType ? analysisSettings.activeAnalysisKind : set->elementType;
-}
-
 int16_t buildPropertyItemList(const PropertySet* set, PropertyItemCode* codes, int16_t capacity) {
     if (!set || set->materialModel == 30) return 0;
     if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage) {

@@ -29,5 +29,3 @@ void setPropertyValueCount(PropertySet* set);
 void countPropertyItems(PropertySet* set);
 void countAllPropertyItems();
 void countStandardPropertyItems(PropertySet* set);
-// The element type the rule reads for a set: its own, or the analysis type for code 80.
-int16_t getEffectiveElementType(const PropertySet* set);

@@ -565,6 +565,10 @@ bool isPlateShellOddMaterialVariant(const PropertySet* set) {
     return set && isPlateOrShellType(set->elementType) && !isThickPlateShellMaterial(set->materialModel);
 }
 
+int16_t getEffectiveElementType(const PropertySet* set) {
+    return set->elementType == elementAnalysisType ? analysisSettings.activeAnalysisKind : set->elementType;
+}
+
 bool isThinPlateOrShellProperty(const PropertySet* set) { return isPlateShellOddMaterialVariant(set); }
 
 EmbeddedMemberRecord* addEmbeddedMember(PropertySet* set, Element* const* hosts, int32_t hostCount,

@@ -165,6 +165,8 @@ bool isThickPlateShellMaterial(int16_t material);
 // Plate or shell sets whose material code is not a ":Thick" one: the thin plates and shells.
 bool isPlateShellOddMaterialVariant(const PropertySet* set);
 bool isThinPlateOrShellProperty(const PropertySet* set);
+// The element type a set stands for: its own, or the analysis type for code 80.
+int16_t getEffectiveElementType(const PropertySet* set);
 
 // Embedded bars and frames: a property set and the host elements it runs through.
 struct EmbeddedMemberRecord {

@@ -299,6 +299,66 @@ protected:
         std::ofstream(program) << "#!/bin/sh\n" << body;
         fs::permissions(program, fs::perms::owner_all);
     }
+    void solveAndCheckEveryStage(const char* screenshot) {
+        standIn("[ -s morven.dat ] || exit 3\n"
+                "printf '1 LOADING 1 1\\n' > m.tmp && mv m.tmp monitor.chk\n"
+                "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+                "mv ready.fil morven.fil\n"
+                "printf '1 END -1 0\\n' > m.tmp && mv m.tmp monitor.chk\n");
+        readyResultFile();
+        solverPreferences.progressMessages = 1;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 1 of 2."; },
+                                     10000))
+            << getSolutionStatusItemText(3);
+        saveScreenshot(progressPanel.window, "outside-consolidation-2d-status");
+        EXPECT_NE(readAll(solverFolder / "morven.dat").find("E        3    2    7"), std::string::npos) << "the strut's record";
+        // From here the log is the recorder's: the results are read in a later tick.
+        ReportRecorder reports;
+        std::ofstream(solverFolder / "go") << "";
+        ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+        for (const std::string& notice : reports.notices()) ADD_FAILURE() << "notice: " << notice;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(reports.logText().find("Mismatching node"), std::string::npos) << reports.logText();
+        EXPECT_NE(reports.logText().find("Mismatching element, numModelElem=3,  nel=4\n"), std::string::npos)
+            << reports.logText();
+        for (int stage = 0; stage < 2; ++stage) {
+            SCOPED_TRACE(stage);
+            ASSERT_TRUE(loadResultStep(stageStepList, stage));
+            const double f = stage + 1.0, strain = pulled * f / youngs;
+            for (const Node* n : nodes) {
+                const bool held = stage == 1 || n->coordinates[0] <= 1.0;
+                const std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+                EXPECT_NEAR(u[0], held ? strain * n->coordinates[0] : 0.0, 1e-12);
+                EXPECT_NEAR(u[1], held ? -poisson * strain * n->coordinates[1] : 0.0, 1e-12);
+            }
+            // The soil's slots (the strut's two come last) average the soil alone.
+            const std::vector<double> sx = component(resultStresses, 0), sz = component(resultStresses, 3),
+                                      ey = component(resultStrains, 1);
+            ASSERT_EQ(sx.size(), 10u);
+            for (int32_t s = 0; s < 8; ++s) {
+                const double k = stage == 1 || s < 4 ? f : 0.0;
+                EXPECT_NEAR(sx[(size_t)s], pulled * k, 1e-12) << s;
+                EXPECT_NEAR(sz[(size_t)s], poisson * pulled * k, 1e-12) << s;
+                EXPECT_NEAR(ey[(size_t)s], -poisson * pulled * k / youngs, 1e-15) << s;
+            }
+            EXPECT_EQ(sx[8], 0.0) << "the strut takes part in no average";
+            // The strut's far end carries N along it: (N cos 30, -N sin 30) at its node.
+            ASSERT_TRUE(readLineElementResults());
+            const double* ends = memberEndForcesOf(strut->lineElementNumber);
+            EXPECT_NEAR(ends[0], -axial * f, 1e-12);
+            EXPECT_NEAR(ends[6], axial * f, 1e-12);
+            const double* tip = nodalReactionsOf(far->numberedNodeIndex);
+            EXPECT_NEAR(tip[0], axial * f * std::cos(strutAngle), 1e-10);
+            EXPECT_NEAR(tip[1], -axial * f * std::sin(strutAngle), 1e-10);
+        }
+    saveScreenshot(mainFrameWindow, screenshot);
+    }
     std::vector<Node*> nodes;
     Node* far = nullptr;
     Element* strut = nullptr;
@@ -307,64 +367,14 @@ protected:
 };
 
 TEST_F(OutsideConsolidation2dSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
-    standIn("[ -s morven.dat ] || exit 3\n"
-            "printf '1 LOADING 1 1\\n' > m.tmp && mv m.tmp monitor.chk\n"
-            "n=0; while [ ! -e go ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
-            "mv ready.fil morven.fil\n"
-            "printf '1 END -1 0\\n' > m.tmp && mv m.tmp monitor.chk\n");
-    readyResultFile();
-    solverPreferences.progressMessages = 1;
-    AnsweredMessageBoxes boxes(answerOk);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
-    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(pumpProgramUntil([] { return std::string(getSolutionStatusItemText(3)) == "Solving stage 1 of 2."; },
-                                 10000))
-        << getSolutionStatusItemText(3);
-    saveScreenshot(progressPanel.window, "outside-consolidation-2d-status");
-    EXPECT_NE(readAll(solverFolder / "morven.dat").find("E        3    2    7"), std::string::npos) << "the strut's record";
-    // From here the log is the recorder's: the results are read in a later tick.
-    ReportRecorder reports;
-    std::ofstream(solverFolder / "go") << "";
-    ASSERT_TRUE(pumpProgramUntil([] { return !isOutsideSolverRunning(); }, 15000));
-    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
-    for (const std::string& notice : reports.notices()) ADD_FAILURE() << "notice: " << notice;
-    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    EXPECT_EQ(reports.logText().find("Mismatching node"), std::string::npos) << reports.logText();
-    EXPECT_NE(reports.logText().find("Mismatching element, numModelElem=3,  nel=4\n"), std::string::npos)
-        << reports.logText();
-    for (int stage = 0; stage < 2; ++stage) {
-        SCOPED_TRACE(stage);
-        ASSERT_TRUE(loadResultStep(stageStepList, stage));
-        const double f = stage + 1.0, strain = pulled * f / youngs;
-        for (const Node* n : nodes) {
-            const bool held = stage == 1 || n->coordinates[0] <= 1.0;
-            const std::vector<double> u = nodeValues(resultNodalValues, n, 2);
-            EXPECT_NEAR(u[0], held ? strain * n->coordinates[0] : 0.0, 1e-12);
-            EXPECT_NEAR(u[1], held ? -poisson * strain * n->coordinates[1] : 0.0, 1e-12);
-        }
-        // The soil's slots (the strut's two come last) average the soil alone.
-        const std::vector<double> sx = component(resultStresses, 0), sz = component(resultStresses, 3),
-                                  ey = component(resultStrains, 1);
-        ASSERT_EQ(sx.size(), 10u);
-        for (int32_t s = 0; s < 8; ++s) {
-            const double k = stage == 1 || s < 4 ? f : 0.0;
-            EXPECT_NEAR(sx[(size_t)s], pulled * k, 1e-12) << s;
-            EXPECT_NEAR(sz[(size_t)s], poisson * pulled * k, 1e-12) << s;
-            EXPECT_NEAR(ey[(size_t)s], -poisson * pulled * k / youngs, 1e-15) << s;
-        }
-        EXPECT_EQ(sx[8], 0.0) << "the strut takes part in no average";
-        // The strut's far end carries N along it: (N cos 30, -N sin 30) at its node.
-        ASSERT_TRUE(readLineElementResults());
-        const double* ends = memberEndForcesOf(strut->lineElementNumber);
-        EXPECT_NEAR(ends[0], -axial * f, 1e-12);
-        EXPECT_NEAR(ends[6], axial * f, 1e-12);
-        const double* tip = nodalReactionsOf(far->numberedNodeIndex);
-        EXPECT_NEAR(tip[0], axial * f * std::cos(strutAngle), 1e-10);
-        EXPECT_NEAR(tip[1], -axial * f * std::sin(strutAngle), 1e-10);
-    }
-    saveScreenshot(mainFrameWindow, "outside-consolidation-2d-solved");
+    solveAndCheckEveryStage("outside-consolidation-2d-solved");
+}
+
+// A soil set standing for the project's analysis type is the plane strain soil to the
+// deck, the run and the read: every stage comes back as with a plane strain set.
+TEST_F(OutsideConsolidation2dSolve, ASoilSetStandingForTheAnalysisTypeComesBackAsThePlaneStrainSoil) {
+    soil->elementType = elementAnalysisType;
+    solveAndCheckEveryStage("outside-consolidation-2d-analysis-type-solved");
 }
 
 // A finished run whose file is missing, cut short or names a foreign node: the notice

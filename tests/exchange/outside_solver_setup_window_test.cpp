@@ -16,6 +16,7 @@
 #include "platform/dialog_templates.h"
 #include "shell/frame_window.h"
 #include "tests/support/running_frame.h"
+#include "tests/support/stage_water_tables.h"
 
 #include <array>
 #include <functional>
@@ -150,6 +151,27 @@ TEST_F(OutsideSolverSetupWindow, OkWithoutAChangeLeavesTheOptionsAlone) {
     EXPECT_EQ(showOutsideSolverProjectSetup(mainFrameWindow), -1);
     EXPECT_TRUE(seen.opened);
     EXPECT_EQ(options.waterUnitWeight, 9.81);
+}
+
+// The stages' water tables and rainfall of one solver's set-up are not carried to another:
+// O.K. after a change of solver empties every stage's copy; O.K. without one keeps them.
+TEST_F(OutsideSolverSetupWindow, AnotherSolverEmptiesTheStagesWaterTablesAndRainfall) {
+    ASSERT_EQ(analysisSettings.staged, 1);
+    giveStagesWaterTablesAndRainfall(3);
+    seen.answer = [](WindowRef dialog) { pressDialogItem(dialog, itemOk); };
+    projectSetupByMenu();
+    expectStagesWaterTablesAndRainfall(3, false);
+    seen = Seen{};
+    seen.answer = [](WindowRef dialog) {
+        pressDialogItem(dialog, outsideSetupFirstSolver + outsideSolidConsolidation - 1);
+        saveScreenshot(dialog, "outside-setup-water-table-reset");
+        pressDialogItem(dialog, itemOk);
+    };
+    projectSetupByMenu();
+    ASSERT_EQ(outsideSolverKind, outsideSolidConsolidation);
+    ASSERT_EQ(analysisSettings.staged, 1);
+    expectStagesWaterTablesAndRainfall(3, true);
+    dropStagesWaterTablesAndRainfall();
 }
 
 TEST_F(OutsideSolverSetupWindow, EitherConsolidationSolverTakesDruckerPragerAndThe3dSeepageOneItsOwnGroups) {

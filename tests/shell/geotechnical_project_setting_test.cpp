@@ -32,6 +32,7 @@
 #include "shell/units_setting_dialog.h"
 #include "shell/view_windows.h"
 #include "tests/graphics/model_builders.h"
+#include "tests/support/stage_water_tables.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -231,6 +232,36 @@ TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySet
     EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
     EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 0);
+}
+
+// The stages' water tables and rainfall are given for one analysis: another analysis type
+// or dimension empties every stage's copy; O.K. with the same setting keeps them.
+TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeOrDimensionEmptiesTheStagesWaterTables) {
+    startEdition("3");
+    analysisSettings.staged = 1;
+    struct Case {
+        const char *what, *combo;
+        int16_t item;
+        bool emptied;
+    };
+    const Case cases[] = {{"the same setting", nullptr, 0, false},
+                          {"another analysis type", "Drained/Undrained", settingAnalysisType, true},
+                          {"another dimension", "3-dimensional", settingDimension, true}};
+    static const Case* chosen = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chosen = &c;
+        giveStagesWaterTablesAndRainfall(3);
+        seen.clear();
+        settingSteps = [](WindowRef dialog) {
+            if (chosen->combo) EXPECT_TRUE(chooseComboEntryByKeys(dialog, chosen->item, chosen->combo));
+            if (chosen->emptied) saveScreenshot(dialog, "geotechnical-setting-water-table-reset");
+            EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+        };
+        runProjectSetup();
+        expectStagesWaterTablesAndRainfall(3, c.emptied);
+    }
+    dropStagesWaterTablesAndRainfall();
 }
 
 // The 3-dimensional setting turns the plane sets into solid ones (the plane elements lose

@@ -21,6 +21,7 @@
 #include "platform/property_sheets.h"
 #include "platform/input_simulation.h"
 #include "shell/preferences_sheet.h"
+#include "tests/support/stage_water_tables.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -183,6 +184,21 @@ TEST_F(GeotechnicalSolverSwitch, AModelWithoutSetsIsNotAsked) {
     ASSERT_TRUE(isGeotechnicalVariant());
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementAxisymmetric);
+}
+
+// The stages' water tables and rainfall were given for the structural solver's analysis:
+// the turn empties every stage's copy, whether the sets are kept or not.
+TEST_F(GeotechnicalSolverSwitch, TheTurnEmptiesTheStagesWaterTablesAndRainfall) {
+    useKind(elementPlaneStrain);
+    analysisSettings.staged = 1;
+    giveStagesWaterTablesAndRainfall(3);
+    AnsweredMessageBoxes boxes(answerNo);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+    pumpProgramUntil([] { return sheetDone && isGeotechnicalVariant(); }, 20000);
+    ASSERT_TRUE(isGeotechnicalVariant());
+    ASSERT_EQ(analysisSettings.staged, 1);
+    expectStagesWaterTablesAndRainfall(3, true);
+    dropStagesWaterTablesAndRainfall();
 }
 
 // The kinds of the structural solver and the geotechnical kinds they become.
