@@ -10,6 +10,7 @@
 #include "tests/support/view_input.h"
 
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/freeform_sections.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/section_constants.h"
 #include "graphics/rendering/face_rasteriser.h"
@@ -640,6 +641,162 @@ TEST_F(UnassignedMemberSolids, OpenGlSolidsTakeTheDeformedSegmentCount) {
         EXPECT_EQ(shadedMemberSegments(true), 10) << "a deformed shape keeps its own count";
     }
     productVariant = keptVariant, diagramOpenGlOn = 1;
+}
+
+
+// Four free-standing members along x, each of length 2, seen from the front: a rectangle
+// b x h at y = 0, a solid circle of radius 0.2 at y = 1.5, a hollow one (radius 0.2, wall
+// 0.05) at y = 3, and at y = 4.5 a freeform rectangle of two elements meeting in line at
+// x = 1.
+class FreeStandingMembers : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        minRenderSegments = 1;
+        frameSectionMagnification = 1.0;
+        path = testSettingsFolder() + "/free-members.mtr";
+        PropertySet* rectangle = startMemberModel(elementFrame2d, 2.0e8, 0.3, b * h, b * h * h * h / 12);
+        giveRectangle(rectangle);
+        PropertySet* circle = createPropertySet(elementFrame2d, 2);
+        PropertySet* tube = createPropertySet(elementFrame2d, 3);
+        PropertySet* freeform = createPropertySet(elementFrame2d, 4);
+        for (PropertySet* set : {circle, tube, freeform}) {
+            set->materialModel = 1, set->choiceFlag = 1;
+            for (int s = 0; s < 2; ++s) set->parameters.modulusX[s] = 2.0e8, set->parameters.sectionArea[s] = 0.1;
+            set->parameters.inertiaZ[0] = set->parameters.inertiaZ[1] = 1e-3;
+        }
+        circle->sectionMode = 0, circle->sectionShape = shapeCircle, circle->sectionValues[0] = 0.2;
+        tube->sectionMode = 0, tube->sectionShape = shapeHollowCircle;
+        tube->sectionValues[0] = 0.2, tube->sectionValues[1] = 0.05;
+        static const double loop[] = {0, 0, b, 0, b, h, 0, h};
+        const int16_t count = 4;
+        freeform->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(freeform, 1, &count, loop, nullptr);
+        PropertySet* sets[3] = {rectangle, circle, tube};
+        for (int k = 0; k < 3; ++k) {
+            const double y = 1.5 * k, p[3] = {0, y, 0}, q[3] = {2, y, 0};
+            addMember(addNodeAt(p), addNodeAt(q), sets[k]);
+        }
+        const double f[3][3] = {{0, 4.5, 0}, {1, 4.5, 0}, {2, 4.5, 0}};
+        Node* middle = addNodeAt(f[1]);
+        addMember(addNodeAt(f[0]), middle, freeform);
+        addMember(middle, addNodeAt(f[2]), freeform);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "free-members.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        ASSERT_EQ(modelTables.curveCount, 5);
+        for (int k = 0; k < 5; ++k) member[k] = modelTables.curveTable[k]->lineElements[0];
+    }
+    static Picture shadedByMenu(const char* name) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        EXPECT_EQ(renderStyle, styleShaded);
+        return capture(name);
+    }
+    // The solid's faces of one member: its stations, and the cross-section triangles lying
+    // wholly at parameter 0 and wholly at 1.
+    struct Solid {
+        std::vector<double> stations;
+        int32_t startFaces = 0, endFaces = 0, startMarked = 0;
+    };
+    static Solid solidOf(const Element* element) {
+        const MemberSolidFace* faces = nullptr;
+        const int32_t count = shownMemberSolidFaces(&faces);
+        Solid solid;
+        for (int32_t f = 0; f < count; ++f) {
+            const MemberSolidFace& face = faces[f];
+            if (face.corners[0].owner != element) continue;
+            int32_t atStart = 0, atEnd = 0;
+            for (const MemberSectionPoint& corner : face.corners) {
+                solid.stations.push_back(corner.point[2]);
+                atStart += corner.point[2] == 0.0, atEnd += corner.point[2] == 1.0;
+            }
+            solid.startFaces += atStart == 3, solid.endFaces += atEnd == 3, solid.startMarked += face.startCap;
+        }
+        std::sort(solid.stations.begin(), solid.stations.end());
+        solid.stations.erase(std::unique(solid.stations.begin(), solid.stations.end()), solid.stations.end());
+        return solid;
+    }
+    // The rows the column through the rectangle's middle draws, against the screen span of
+    // its depth h m.
+    static void expectRectangleDepth(const Picture& picture, double m) {
+        const ColorRef background = picture.at(2, picture.height() - 2);
+        const double top[3] = {1.0, m * h / 2, 0}, bottom[3] = {1.0, -m * h / 2, 0};
+        double t[3], u[3];
+        projectPointToScreen(top, t, 3);
+        projectPointToScreen(bottom, u, 3);
+        const double span = std::fabs(t[1] - u[1]);
+        ASSERT_GT(span, 10.0);
+        const int32_t column = (int32_t)std::lround(t[0]);
+        // From the first to the last row drawn (lit face-on through OpenGL the wall is as
+        // white as the background between its outline's rows).
+        int32_t first = -1, last = -1;
+        for (int32_t row = 0; row < picture.height(); ++row) {
+            if (std::fabs(row + 0.5 - 0.5 * (t[1] + u[1])) > span) continue;   // the rectangle's neighbourhood only
+            if (picture.at(column, row) == background) continue;
+            if (first < 0) first = row;
+            last = row;
+        }
+        ASSERT_GE(first, 0);
+        // Each edge within a pixel of its projection.
+        const double lo = std::min(t[1], u[1]), hi = std::max(t[1], u[1]);
+        EXPECT_NEAR((double)first, lo, 1.0) << "magnification " << m;
+        EXPECT_NEAR((double)(last + 1), hi, 1.0) << "magnification " << m;
+    }
+    RenderOptionsKept kept;
+    std::string path;
+    const Element* member[5] = {};
+};
+
+// In software and through OpenGL the rectangle's solid covers its depth h times the
+// magnification times the view's scale, to a pixel, at magnifications 1 and 2.
+TEST_F(FreeStandingMembers, ARectangleCoversItsDepthTimesTheMagnificationOnScreen) {
+    for (const bool gl : {false, true}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        for (const double m : {1.0, 2.0}) {
+            frameSectionMagnification = m;
+            const std::string name = std::string("member-rectangle-depth-") + (gl ? "opengl-" : "software-") +
+                                     (m == 1.0 ? "1" : "2") + ".png";
+            expectRectangleDepth(shadedByMenu(name.c_str()), m);
+        }
+    }
+}
+
+// With one rendering segment each free-standing member is one prism, stations 0 and 1 only;
+// the solid circle is closed by a fan of 20 triangles at each end and the hollow one by 40
+// (the ring between its two 20-gons), the start's marked as start caps. The freeform member's
+// end faces stand at its two free ends only: none where its elements meet in line.
+TEST_F(FreeStandingMembers, EachMemberIsOnePrismClosedByItsSectionsCapsAndFreeformFacesOnlyAtFreeEnds) {
+    shadedByMenu("free-members-shaded.png");
+    const struct {
+        const char* name;
+        int k;
+        int32_t caps;
+    } cases[] = {{"solid circle", 1, 20}, {"hollow circle", 2, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Solid solid = solidOf(member[c.k]);
+        EXPECT_EQ(solid.stations, (std::vector<double>{0.0, 1.0}));
+        EXPECT_EQ(solid.startFaces, c.caps);
+        EXPECT_EQ(solid.endFaces, c.caps);
+        EXPECT_EQ(solid.startMarked, c.caps);
+    }
+    EXPECT_EQ(solidOf(member[0]).stations, (std::vector<double>{0.0, 1.0})) << "the rectangle";
+    const Solid first = solidOf(member[3]), second = solidOf(member[4]);
+    EXPECT_EQ(first.stations, (std::vector<double>{0.0, 1.0}));
+    EXPECT_GT(first.startFaces, 0) << "the free end at x = 0";
+    EXPECT_EQ(first.endFaces, 0) << "the inner node";
+    EXPECT_EQ(second.startFaces, 0) << "the inner node";
+    EXPECT_GT(second.endFaces, 0) << "the free end at x = 2";
 }
 
 }  // namespace
