@@ -5,6 +5,7 @@
 // triangle count (the outside of a flat block of bricks) rendered by the same path.
 // The target is building the solids within half the anchor's frame.
 #include "bench/bench_support.h"
+#include "bench/brick_block.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/section_constants.h"
 #include "graphics/rendering/render_faces.h"
@@ -104,82 +105,13 @@ void buildSpaceFrame() {
     std::printf("space frame: %d I-section members, %d nodes\n", made, modelTables.nodeCount);
 }
 
-// A surface over grid quadrilaterals, each node and edge listed once.
-SurfaceMesh* surfaceOf(const std::vector<std::array<Node*, 4>>& quads) {
-    SurfaceMesh* surface = createSurfaceMeshRecord();
-    std::map<Node*, int> seen;
-    std::map<std::pair<Node*, Node*>, int> edges;
-    std::vector<Node*> nodes;
-    std::vector<SurfaceEdge*> edgeRecords;
-    surface->elementCount = (int32_t)quads.size();
-    surface->elements = allocateArray<Element*>((int32_t)quads.size());
-    for (size_t q = 0; q < quads.size(); ++q) {
-        Element* e = createElementRecord(4, 2);
-        for (int k = 0; k < 4; ++k) {
-            Node* a = quads[q][k];
-            Node* b = quads[q][(k + 1) % 4];
-            e->nodes[k] = a;
-            if (seen.emplace(a, 1).second) nodes.push_back(a);
-            auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-            if (edges.emplace(key, 1).second) edgeRecords.push_back(createSurfaceEdgeRecord(a, b));
-        }
-        surface->elements[q] = e;
-    }
-    surface->nodeCount = (int32_t)nodes.size();
-    surface->nodes = allocateArray<Node*>((int32_t)nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) surface->nodes[i] = nodes[i];
-    surface->edgeCount = (int32_t)edgeRecords.size();
-    surface->edges = allocateArray<SurfaceEdge*>((int32_t)edgeRecords.size());
-    for (size_t i = 0; i < edgeRecords.size(); ++i) surface->edges[i] = edgeRecords[i];
-    appendSurfaceMesh(surface);
-    return surface;
-}
-
 // A block of n x n x 1 bricks: its outside 2 n^2 + 4 n quadrilaterals, two triangles each.
 void buildFlatBlock(int n, double extent[3]) {
     startFreshModel();
     analysisSettings.modelClass = modelVolume;
     analysisSetup.CoordinateCount = 3;
     DisplayFlags[flagSkipInvisibleSurfaces] = 1;
-    std::vector<Node*> grid((size_t)(n + 1) * (n + 1) * 2);
-    auto at = [&](int i, int j, int k) -> Node*& { return grid[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
-    for (int k = 0; k <= 1; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                const double p[3] = {(double)i, (double)j, (double)k};
-                at(i, j, k) = addNodeAt(p);
-            }
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = n * n;
-    volume->elements = allocateArray<Element*>(volume->elementCount);
-    int32_t e = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            Element* brick = createElementRecord(8, 3);
-            Node* corners[8] = {at(i, j, 0), at(i + 1, j, 0), at(i + 1, j + 1, 0), at(i, j + 1, 0),
-                                at(i, j, 1), at(i + 1, j, 1), at(i + 1, j + 1, 1), at(i, j + 1, 1)};
-            for (int c = 0; c < 8; ++c) brick->nodes[c] = corners[c];
-            volume->elements[e++] = brick;
-        }
-    std::vector<std::array<Node*, 4>> sides[6];
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            sides[0].push_back({at(i, j, 0), at(i, j + 1, 0), at(i + 1, j + 1, 0), at(i + 1, j, 0)});
-            sides[1].push_back({at(i, j, 1), at(i + 1, j, 1), at(i + 1, j + 1, 1), at(i, j + 1, 1)});
-        }
-    for (int i = 0; i < n; ++i) {
-        sides[2].push_back({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 0, 1), at(i, 0, 1)});
-        sides[3].push_back({at(i, n, 0), at(i, n, 1), at(i + 1, n, 1), at(i + 1, n, 0)});
-        sides[4].push_back({at(0, i, 0), at(0, i, 1), at(0, i + 1, 1), at(0, i + 1, 0)});
-        sides[5].push_back({at(n, i, 0), at(n, i + 1, 0), at(n, i + 1, 1), at(n, i, 1)});
-    }
-    volume->surfaceCount = 6;
-    volume->surfaces = allocateArray<SurfaceMesh*>(6);
-    for (int s = 0; s < 6; ++s) volume->surfaces[s] = surfaceOf(sides[s]);
-    volume->nodeCount = (int32_t)grid.size();
-    volume->nodes = allocateArray<Node*>(volume->nodeCount);
-    for (size_t i = 0; i < grid.size(); ++i) volume->nodes[i] = grid[i];
-    appendVolumeMesh(volume);
+    buildBrickBlock(n, n, 1);
     extent[0] = extent[1] = n, extent[2] = 1;
 }
 

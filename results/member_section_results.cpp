@@ -108,22 +108,6 @@ bool isSpaceKind() {
 
 bool isShearStress(int16_t code) { return code == componentShearStressXY || code == componentShearStressXZ; }
 
-// The diagram component of a force or moment code (plane: 0 N, 1 V, 2 M; space: 0 N,
-// 1 Vy, 2 Vz, 3 T, 4 My, 5 Mz); -1 where the model has no such component.
-int16_t diagramComponentOf(int16_t code) {
-    bool space = isSpaceKind();
-    switch (code) {
-    case componentAxialForce: case componentAxialStress: return 0;
-    case componentShearY: case componentShearStressXY: return 1;
-    case componentShearZ: case componentShearStressXZ: return space ? 2 : -1;
-    case componentBendingMoment: case componentBendingStress: return space ? 5 : 2;
-    case componentTorsionMoment: case componentTorsionStress: return space ? 3 : -1;
-    case componentMomentY: case componentBendingStressY: return space ? 4 : -1;
-    case componentMomentZ: case componentBendingStressZ: return space ? 5 : 2;
-    default: return -1;
-    }
-}
-
 // The force or moment the part c of the shown component reads from the member's curves:
 // the combined stresses take their moments from the other two slots.
 double curveValueAt(const Element* element, int16_t c, double s) {

@@ -35,6 +35,7 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
+#include "tests/support/stage_water_tables.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -763,19 +764,8 @@ TEST_F(ProjectSetupChanges, AChangedSetupEmptiesTheStagesWaterTablesAndRainfall)
         analysisSettings.staged = staged ? 1 : 0;
         analysisSettings.materialNonlinear = 0;
         const int32_t copies = staged ? 3 : 1;
-        ASSERT_TRUE(sizeWaterTableData(copies, copies));
-        WaterTableData& d = waterTable.waterTableData;
-        for (int32_t i = 0; i < copies; i++) {
-            d.waterTables[i].kind = waterTableByLevel;
-            d.waterTables[i].flagB = 1;
-            d.waterTables[i].level = 10.0 + i;
-            d.rainfalls[i].defined = 1;
-            d.rainfalls[i].values[1] = -1.0;
-        }
-        copyWaterTableDefinition(liveWaterTable, d.waterTables[0]);
-        copyRainfallDefinition(liveRainfall, d.rainfalls[0]);
-        waterTable.waterTableDefined = 1;
-        d.rainfallOn = 1;
+        ASSERT_NO_FATAL_FAILURE(giveStagesWaterTablesAndRainfall(copies));
+        const WaterTableData& d = waterTable.waterTableData;
         MessageBoxClick yes("Yes");
         projectSetup([](WindowRef dialog) {
             press(dialog, setupMaterialNonlinear);
@@ -794,9 +784,7 @@ TEST_F(ProjectSetupChanges, AChangedSetupEmptiesTheStagesWaterTablesAndRainfall)
             EXPECT_EQ(d.waterTables[i].level, staged ? 0.0 : 10.0) << "stage " << i;
             EXPECT_EQ(d.rainfalls[i].defined, staged ? 0 : 1) << "stage " << i;
         }
-        freeWaterTableData();
-        clearWaterTableDefinition(liveWaterTable);
-        clearRainfallDefinition(liveRainfall);
+        dropStagesWaterTablesAndRainfall();
     }
 }
 

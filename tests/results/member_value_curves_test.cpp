@@ -20,6 +20,14 @@ namespace {
 
 constexpr double L = 6.0, E = 2e8, A = 0.01, I = 1e-4, w = 4.0, P = 10.0, C = 12.0;
 
+// The values of the curve's points standing exactly at the ratio, in order.
+std::vector<double> valuesAt(const MemberValueCurve& curve, double ratio) {
+    std::vector<double> values;
+    for (const MemberValuePoint& p : curve)
+        if (p.ratio == ratio) values.push_back(p.value);
+    return values;
+}
+
 class MemberValueCurves : public FrameModel {
 protected:
     Curve* beam = nullptr;
@@ -87,9 +95,7 @@ TEST_F(MemberValueCurves, AUniformLoadGivesAStraightShearAndAMomentPeakAtMidSpan
 TEST_F(MemberValueCurves, APointForceJumpsTheShearAndTheJumpReadsAsTheValueAfterIt) {
     ASSERT_NO_FATAL_FAILURE(solveSpan([](Curve* c) { pointLoad(-P, 0.5, loadObjectLineElements, memberOf(c)); }));
     const MemberValueCurve shear = curveFor(componentShearY);
-    std::vector<double> atHalf;
-    for (const MemberValuePoint& p : shear)
-        if (p.ratio == 0.5) atHalf.push_back(p.value);
+    const std::vector<double> atHalf = valuesAt(shear, 0.5);
     ASSERT_EQ(atHalf.size(), 2u);
     EXPECT_NEAR(atHalf[0], P / 2, 1e-9 * P);
     EXPECT_NEAR(atHalf[1], -P / 2, 1e-9 * P);
@@ -106,9 +112,7 @@ TEST_F(MemberValueCurves, APointMomentJumpsTheMomentByItsValueAndLeavesTheShear)
     ASSERT_NO_FATAL_FAILURE(solveSpan(
         [](Curve* c) { pointLoad(C, 0.5, loadObjectLineElements, memberOf(c), loadPointMoment, loadDirectionZ); }));
     const MemberValueCurve moment = curveFor(componentBendingMoment);
-    std::vector<double> atHalf;
-    for (const MemberValuePoint& p : moment)
-        if (p.ratio == 0.5) atHalf.push_back(p.value);
+    const std::vector<double> atHalf = valuesAt(moment, 0.5);
     ASSERT_EQ(atHalf.size(), 2u);
     EXPECT_NEAR(atHalf[0], C / 2, 1e-9 * C);
     EXPECT_NEAR(atHalf[1], -C / 2, 1e-9 * C);
