@@ -34,6 +34,12 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// A pixel of the lit current-step ball (255, 63, 63) at any shade (pixels read as 0xBBGGRR).
+bool isBallRed(uint32_t c) {
+    const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+    return r > 60 && g < r * 6 / 10 && std::abs(g - b) <= 2;
+}
+
 TEST(YieldSurfaceNumbers, TheImageScaleTrackbarIsLogarithmicAboutItsMiddle) {
     struct Case {
         int32_t position;
@@ -529,10 +535,10 @@ TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
     for (int k = 0; k < 2; ++k) screen[k] = d[0] * R[k] + d[1] * R[3 + k] + d[2] * R[6 + k];
     // The preset's six-digit decimals.
     EXPECT_NEAR(std::hypot(screen[0], screen[1]), std::sqrt(7900.0 * 2 / 3), 1e-5 * 72.6);
-    // A pixel of the surface's fill lies inside the circle away from the point; the ball is red.
+    // The ball is lit red.
     int red = 0;
     for (uint32_t c : pixels)
-        if ((c & 0xFFFFFF) == 0x0000FFu) ++red;
+        if (isBallRed(c)) ++red;
     EXPECT_GT(red, 20) << "the stress ball";
 }
 
@@ -742,8 +748,8 @@ TEST_F(YieldSurfaceCamClayInFrame, TheVoidRatioCurveAndTheLocusShowThePointsStat
     }
 }
 
-// The state boundary surface: shaded green with the point's red ball; "Failure envelope"
-// off takes the surface away and leaves the grey critical-state wall it hid.
+// The state boundary surface: shaded white with the point's red ball; "Failure envelope"
+// off takes the surface away and leaves the yellow critical-state wall it hid.
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThePoint) {
     ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
     ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
@@ -753,12 +759,12 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     auto count = [](const char* name) {
         int32_t width = 0;
         const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
-        std::array<int, 3> n{0, 0, 0};    // green, grey, red
+        std::array<int, 3> n{0, 0, 0};    // grey (the lit white surface), yellow, red
         for (uint32_t c : pixels) {
             const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
-            if (g > r + 10 && g > b + 10) ++n[0];
-            else if (r == g && g == b && r > 40 && r < 240) ++n[1];
-            else if (r == 255 && g == 0 && b == 0) ++n[2];
+            if (r == g && g == b && r > 40 && r < 250) ++n[0];
+            else if (std::abs(r - g) <= 1 && r > 40 && b < r - 30 && std::abs(2 * b - r) <= 3) ++n[1];
+            else if (isBallRed(c)) ++n[2];
         }
         return n;
     };
@@ -771,5 +777,6 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     const std::array<int, 3> wallOnly = count("yield-state-boundary-wall");
     EXPECT_EQ(wallOnly[0], 0);
     EXPECT_GT(wallOnly[1], 50);
+    EXPECT_GT(wallOnly[1], shown[1]) << "the wall the surface hid";
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
 }
