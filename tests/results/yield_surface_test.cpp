@@ -18,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "graphics/views/plot_probe_tip.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
 #include "results/yield_loci.h"
@@ -652,6 +653,110 @@ TEST_F(YieldSurfaceInFrame, TheDataProbeSwitchIsKeptForTheNextOpening) {
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceWindow != nullptr; }, 5000));
     EXPECT_TRUE(isCheckBoxChecked(yieldSurfaceWindow, yieldDataProbeCheck));
     EXPECT_EQ(pickedStressPoint().element, nullptr) << "no point picked on a new opening";
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+// The pointer over a pixel of the plot canvas.
+void moveOverCanvas(int32_t x, int32_t y) {
+    PixelRect window, canvas;
+    getClientRectOnScreen(yieldSurfaceWindow, &window);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    ASSERT_TRUE(simulateMouseMove(yieldSurfaceWindow, canvas.left - window.left + x, canvas.top - window.top + y));
+}
+
+// The centre of the lit red ball on the canvas.
+bool ballCentre(int32_t* x, int32_t* y) {
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-probe-ball", &width);
+    long sx = 0, sy = 0, n = 0;
+    for (size_t i = 0; width > 0 && i < pixels.size(); ++i)
+        if (isBallRed(pixels[i])) sx += (long)(i % (size_t)width), sy += (long)(i / (size_t)width), ++n;
+    if (n == 0) return false;
+    *x = (int32_t)(sx / n), *y = (int32_t)(sy / n);
+    return true;
+}
+
+// With "Data probe" on, the ball of the shown step tips its step, stresses and stress
+// level; off, nothing shows.
+TEST_F(YieldSurfaceInFrame, TheStressBallTipsItsStepStressesAndStressLevel) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    pumpFor(60);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ballCentre(&x, &y));
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(x, y));
+    pumpFor(200);
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr) << "no tip while \"Data probe\" is off";
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(3, 3));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    pumpFor(60);
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(x, y));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-ball-tip");
+    const PlotProbeTip& tip = yieldSurfaceProbeTip();
+    ASSERT_NE(tip.window, nullptr);
+    EXPECT_STREQ(tip.title, "Step No.=1");
+    // σ = (50, -10, 40): principal 70 and -30; von Mises' stress level q / σY.
+    EXPECT_STREQ(tip.lines[0], "sx =        50   s1 =        70");
+    EXPECT_STREQ(tip.lines[1], "sy =       -10   s2 =       -30");
+    EXPECT_NEAR(yieldSurfaceView().probeStressLevel, std::sqrt(7900.0) / 100, 1e-9);
+    EXPECT_STREQ(tip.lines[2], "sxy=        40   f  =    0.8888");
+    // Off the plot's items the tip goes.
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == -1; }, 3000));
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+// A pixel of a Mohr-Coulomb cone tips the principal stresses of its surface point, which
+// satisfy the criterion.
+TEST_F(YieldSurfaceInFrame, ASurfacePixelTipsAPointOnTheMohrCoulombSurface) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    const double c = 12, phi = pi / 6;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = c;
+    set->parameters.frictionAngle[0] = 30;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-mohr-coulomb");
+    PixelRect area;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &area);
+    // Surface pixels well inside the surface's picture, a few of them across the plot.
+    std::vector<std::array<int32_t, 2>> picked;
+    for (int32_t y = 10; y < area.bottom - 10 && picked.size() < 3; y += 37)
+        for (int32_t x = 10; x < area.right - 10 && picked.size() < 3; x += 41) {
+            bool all = true;
+            for (int32_t d = -3; d <= 3 && all; ++d) all = probeIndexAtPoint(x + d, y) >= 20000 && probeIndexAtPoint(x, y + d) >= 20000;
+            if (all) picked.push_back({x, y});
+        }
+    ASSERT_FALSE(picked.empty());
+    for (const auto& at : picked) {
+        ASSERT_NO_FATAL_FAILURE(moveOverCanvas(at[0], at[1]));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex >= 20000; }, 3000));
+        pumpFor(30);
+        const PlotProbeTip& tip = yieldSurfaceProbeTip();
+        ASSERT_NE(tip.window, nullptr);
+        EXPECT_EQ(std::string(tip.lines[0]).substr(0, 4), "s1 =");
+        std::array<double, 3> s = {yieldSurfaceView().probePrincipal[0], yieldSurfaceView().probePrincipal[1],
+                                   yieldSurfaceView().probePrincipal[2]};
+        std::sort(s.begin(), s.end());
+        const double s1 = s[2], s3 = s[0];
+        // (σ1 - σ3) + (σ1 + σ3) sin φ = 2 c cos φ, to the facets' chord of the surface.
+        EXPECT_NEAR((s1 - s3) + (s1 + s3) * std::sin(phi), 2 * c * std::cos(phi), 3e-3 * (s1 - s3))
+            << at[0] << "," << at[1];
+        ASSERT_NO_FATAL_FAILURE(moveOverCanvas(2, 2));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == -1; }, 3000));
+    }
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
 }
