@@ -224,62 +224,83 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = std::clamp(out[k], 0.0, 255.0);
 }
 
-void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
-    const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
-    transparencyRange[0] = 30, transparencyRange[1] = 90;
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
     layers = std::clamp(layers, 0, depthSlotCount);
     struct Entry {
         double depth, shade, second;
         int16_t kind;
     };
+    Entry entries[depthSlotCount];
+    int32_t count = 0;
+    for (int32_t k = 0; k < layers; ++k) {
+        if (!cell.occupancy[k]) continue;
+        int16_t kind;
+        if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? 2 : 3) : 1;
+        else if (k <= 2) kind = transparent ? 7 : 4;
+        else if (k <= 4) kind = transparent ? 8 : 5;
+        else kind = transparent ? 9 : 6;
+        entries[count++] = Entry{cell.depth[k], cell.shade[k], cell.second[k], kind};
+    }
+    if (count == 0) return false;
+    // Nearest first, by selection; lines and balls end what shows through.
+    int32_t used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t best = i;
+        for (int32_t j = i + 1; j < count; ++j)
+            if (entries[j].depth > entries[best].depth) best = j;
+        std::swap(entries[i], entries[best]);
+        used = i + 1;
+        if (!transparent || entries[i].kind <= 3) break;
+    }
+    if (!transparent) {
+        colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
+        return true;
+    }
+    double T = 1, W = 0, sum[3] = {0, 0, 0};
+    for (int32_t i = 0; i < used; ++i) {
+        double colour[3];
+        colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
+        const double tau = entries[i].kind <= 3 ? 0.0 : transparencyFromFacing(entries[i].second);
+        const double weight = (1 - tau) * std::pow(T, 1.3);
+        for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
+        W += weight;
+        T *= tau;
+    }
+    W += T;
+    if (W > 1e-6) {
+        for (double& c : sum) c /= W;
+        T /= W;
+    }
+    // The white background shows through what is left.
+    for (int k = 0; k < 3; ++k) rgb[k] = std::clamp(sum[k] + 255 * T, 0.0, 255.0);
+    return true;
+}
+
+void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
+    const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
     for (int32_t x = 0; x < buffer.width; ++x)
         for (int32_t y = 0; y < buffer.height; ++y) {
-            const DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
-            Entry entries[depthSlotCount];
-            int32_t count = 0;
-            for (int32_t k = 0; k < layers; ++k) {
-                if (!cell.occupancy[k]) continue;
-                int16_t kind;
-                if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? 2 : 3) : 1;
-                else if (k <= 2) kind = transparent ? 7 : 4;
-                else if (k <= 4) kind = transparent ? 8 : 5;
-                else kind = transparent ? 9 : 6;
-                entries[count++] = Entry{cell.depth[k], cell.shade[k], cell.second[k], kind};
-            }
-            if (count == 0) continue;
-            // Nearest first, by selection; lines and balls end what shows through.
-            int32_t used = 0;
-            for (int32_t i = 0; i < count; ++i) {
-                int32_t best = i;
-                for (int32_t j = i + 1; j < count; ++j)
-                    if (entries[j].depth > entries[best].depth) best = j;
-                std::swap(entries[i], entries[best]);
-                used = i + 1;
-                if (!transparent || entries[i].kind <= 3) break;
-            }
             double rgb[3];
-            if (!transparent) {
-                colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
-            } else {
-                double T = 1, W = 0, sum[3] = {0, 0, 0};
-                for (int32_t i = 0; i < used; ++i) {
-                    double colour[3];
-                    colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
-                    const double tau = entries[i].kind <= 3 ? 0.0 : transparencyFromFacing(entries[i].second);
-                    const double weight = (1 - tau) * std::pow(T, 1.3);
-                    for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
-                    W += weight;
-                    T *= tau;
-                }
-                W += T;
-                if (W > 1e-6)
-                    for (int k = 0; k < 3; ++k) sum[k] /= W;
-                if (W > 1e-6) T /= W;
-                for (int k = 0; k < 3; ++k) rgb[k] = std::clamp(sum[k] + 255 * T, 0.0, 255.0);
-            }
-            setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+            if (composeDepthCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb))
+                setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
         }
     transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];
+}
+
+bool intersectTriangleWithPlane(const double P[3][3], double c, double segment[2][3]) {
+    int found = 0;
+    for (int i = 0; i < 3 && found < 2; ++i) {
+        const double* a = P[i];
+        const double* b = P[(i + 1) % 3];
+        if ((a[2] - c) * (b[2] - c) > 0 || std::fabs(a[2] - b[2]) <= 1e-6) continue;
+        const double t = (a[2] - c) / (a[2] - b[2]);
+        segment[found][0] = (1 - t) * a[0] + t * b[0];
+        segment[found][1] = (1 - t) * a[1] + t * b[1];
+        segment[found][2] = c;
+        ++found;
+    }
+    return found == 2;
 }
 
 int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y) {

@@ -60,9 +60,15 @@ void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const
 // The colour of one entry: kind 1 lines, 2 current ball, 3 other ball, 4 to 6 opaque
 // failure, critical-state and phi-plane surfaces, 7 to 9 the same transparent.
 void colourOfDepthEntry(int16_t kind, double shade, double out[3]);
+// The colour of one cell from its entries nearest first; false when it holds nothing.
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]);
 // Every cell into the current drawing target (the buffer's pixel (x, y) at the same
 // pixel); cells with nothing keep the background.
 void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent);
+
+// The cut of a triangle (three points) by the plane where the third coordinate is c: the
+// crossings of its edges that are not parallel to the plane (within 1e-6); true with two.
+bool intersectTriangleWithPlane(const double triangle[3][3], double c, double segment[2][3]);
 
 // What the pointer is over in the plot: a ball's step number (1 for the first step), a
 // surface pixel as probeSurfaceBase + probeRowStride x + y, or -1.

@@ -488,12 +488,12 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
     case yieldPrincipalAxisCheck: toggle(view.showPrincipalAxes); break;
     case yieldHydrostaticAxisCheck: toggle(view.showHydrostaticAxis); break;
     case yieldPlaneClippingCheck: toggle(view.planeClipping); break;
-    case yieldTransparencyCheck: {
-        uint8_t on = view.transparencyRendering ? 1 : 0;
-        toggle(on);
-        view.transparencyRendering = on;
+    case yieldTransparencyCheck:
+        // Set before the redraw the toggle makes.
+        view.transparencyRendering = view.transparencyRendering ? 0 : 1;
+        setCheck(control, view.transparencyRendering != 0);
+        redrawYieldSurfaceWindow();
         break;
-    }
     case yieldPhiPlaneCheck:
         toggle(view.showPhiPlane);
         if (view.showPhiPlane) enableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
@@ -817,7 +817,11 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
         const int32_t first = (int32_t)vertices.size();
         for (int k = 0; k < 4; ++k) {
             projection.toScreen(quad[(size_t)k].data(), w[k]);
-            vertices.push_back(projection.vertex(quad[(size_t)k].data()));
+            SurfaceVertex v = projection.vertex(quad[(size_t)k].data());
+            // The clipping plane is across the hydrostatic axis through the origin.
+            const double* q = quad[(size_t)k].data();
+            v.fourth = kind == surfaceFailure ? (q[0] + q[1] + q[2]) * 0.57735026918962576 : 0.0;
+            vertices.push_back(v);
         }
         const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
         const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
@@ -838,6 +842,16 @@ void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, cons
         }
     }
     rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
+}
+
+// Plot-frame coordinates (across, across, along the hydrostatic axis) and principal
+// stresses, both ways.
+void plotFrameToPrincipal(const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = plotFrame[3 * i] * v[0] + plotFrame[3 * i + 1] * v[1] + plotFrame[3 * i + 2] * v[2];
+}
+
+void principalToPlotFrame(const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = plotFrame[i] * v[0] + plotFrame[3 + i] * v[1] + plotFrame[6 + i] * v[2];
 }
 
 void drawSegment(const Projection& projection, const double a[3], const double b[3], double shadeCode) {
@@ -872,40 +886,112 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         const double half = std::max(std::fabs(pPoint), located ? r.Z : 1.0);
         pFrom = pPoint + half, pTo = pPoint - half;
     }
+    // A Cam-clay surface closes between the origin and its preconsolidation pressure.
+    const bool camClay = isCamClayModel((MaterialModelCode)set->materialModel) && view.pointCamClay;
+    const double p0 = camClay ? view.pointPreconsolidation : 0.0;
+    if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
     SurfaceMesh3 mesh;
-    const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
+    const bool surface = view.showFailureEnvelope && (located || camClay) &&
+                         buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh, p0);
     Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
     std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
     extent.push_back({0, 0, 0});
+    if (camClay) extent.push_back({-p0, -p0, -p0});
     projection.fit(extent, area);
     const double origin[3] = {0, 0, 0};
     const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
     lastProjection = projection, lastProjectionValid = true;
-    const int32_t layers = view.showPhiPlane ? 6 : 3;
+    const bool cone = camClay && view.showCriticalStateSurface;
+    const int32_t layers = view.showPhiPlane ? 6 : cone ? 5 : 3;
     manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
-    if (surface) {
+    const bool clipping = view.planeClipping != 0;
+    auto quadsOf = [](const SurfaceMesh3& m) {
         std::vector<Quad> quads;
-        const int32_t n = mesh.segments;
-        for (int32_t i = 0; i + 1 < mesh.rings; ++i)
+        const int32_t n = m.segments;
+        for (int32_t i = 0; i + 1 < m.rings; ++i)
             for (int32_t j = 0; j < n; ++j) {
                 const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
                 Quad quad;
-                for (int k = 0; k < 4; ++k) quad[(size_t)k] = mesh.vertices[(size_t)ids[k]];
+                for (int k = 0; k < 4; ++k) quad[(size_t)k] = m.vertices[(size_t)ids[k]];
                 quads.push_back(quad);
             }
+        return quads;
+    };
+    auto hydrostatic = [](const double* v) { return (v[0] + v[1] + v[2]) * 0.57735026918962576; };
+    if (surface) {
+        const std::vector<Quad> quads = quadsOf(mesh);
+        const int32_t n = mesh.segments;
         rasteriseQuads(quads, 0, quads.size(), projection, surfaceFailure, sign > 0);
         // Outlines: the end rings and every sixth meridian, so that a surface seen along its
-        // axis still shows.
+        // axis still shows; with clipping, only what is left of them.
         auto at = [&](int32_t ring, int32_t segment) { return mesh.vertices[(size_t)(ring * n + segment % n)].data(); };
+        auto outline = [&](const double* a, const double* b) {
+            const double ha = hydrostatic(a), hb = hydrostatic(b);
+            if (!clipping || (ha <= 0 && hb <= 0)) {
+                drawSegment(projection, a, b, -1.0);
+            } else if (ha <= 0 || hb <= 0) {
+                const double t = ha / (ha - hb);
+                const double cut[3] = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+                drawSegment(projection, ha <= 0 ? a : b, cut, -1.0);
+            }
+        };
         for (int32_t j = 0; j < n; ++j) {
-            drawSegment(projection, at(0, j), at(0, j + 1), -1.0);
-            drawSegment(projection, at(mesh.rings - 1, j), at(mesh.rings - 1, j + 1), -1.0);
+            outline(at(0, j), at(0, j + 1));
+            outline(at(mesh.rings - 1, j), at(mesh.rings - 1, j + 1));
             if (j % 6 == 0)
-                for (int32_t i = 0; i + 1 < mesh.rings; ++i) drawSegment(projection, at(i, j), at(i + 1, j), -1.0);
+                for (int32_t i = 0; i + 1 < mesh.rings; ++i) outline(at(i, j), at(i + 1, j));
         }
+        // The cut line of the clipping plane over every facet.
+        if (clipping)
+            for (const Quad& quad : quads)
+                for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{2, 3, 0}}) {
+                    double P[3][3], cut[2][3];
+                    for (int k = 0; k < 3; ++k) principalToPlotFrame(quad[(size_t)t[(size_t)k]].data(), P[k]);
+                    if (!intersectTriangleWithPlane(P, 0.0, cut)) continue;
+                    double a[3], b[3];
+                    plotFrameToPrincipal(cut[0], a);
+                    plotFrameToPrincipal(cut[1], b);
+                    drawSegment(projection, a, b, -1.0);
+                }
+    }
+    // The critical-state cone of a Cam-clay point out to its preconsolidation pressure.
+    if (cone) {
+        CamClayLines lines;
+        SurfaceMesh3 coneMesh;
+        if (camClayLinesOf(set, &lines)) {
+            buildCriticalStateCone(lines.M, view.pointPreconsolidation, 40, &coneMesh);
+            const std::vector<Quad> quads = quadsOf(coneMesh);
+            rasteriseQuads(quads, 0, quads.size(), projection, surfaceCriticalState, sign > 0);
+        }
+    }
+    // The phi plane across the hydrostatic axis, where the principal stresses sum to the
+    // typed value, of a size beyond the surface's there.
+    if (view.showPhiPlane) {
+        const double pPlane = view.phiPlaneValue / 3.0;
+        double h = 0;
+        if (camClay) {
+            h = 0.816497 * view.pointPreconsolidation;
+        } else {
+            static const double compression[3] = {-0.40824829046386301, -0.40824829046386301, 0.81649658092772603};
+            const double radius = solveSurfaceRadius(set, pPlane, compression, 0, reduction);
+            const double base = located ? std::sqrt(2.0 / 3.0) * r.Z : 1.0;
+            h = (located && r.frictional ? 1.5 : 2.5) * std::max(radius, 0.5 * base);
+        }
+        double corners[4][3];
+        buildPhiPlaneCorners(view.phiPlaneValue, h, corners);
+        const double centre[3] = {pPlane, pPlane, pPlane};
+        std::vector<Quad> quads;
+        for (int i = 0; i < 4; ++i) {
+            const double* a = corners[i];
+            const double* b = corners[(i + 1) % 4];
+            quads.push_back({std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]},
+                             std::array<double, 3>{centre[0], centre[1], centre[2]},
+                             std::array<double, 3>{centre[0], centre[1], centre[2]}});
+        }
+        rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0);
     }
     // The principal axes and the hydrostatic axis through the origin.
     const double reach = 0.5 * std::max(spanX, spanY);
@@ -932,7 +1018,7 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         for (int k = 0; k < 3; ++k) drawTextAt(nameAt[k].x + 3, nameAt[k].y, names[k]);
     selectFontBySizeCode(10);
     char text[96];
-    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
+    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, p0, reduction));
     drawTextAt(10, 20, text);
 }
 
@@ -1111,21 +1197,7 @@ void showStressPointProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& 
 
 void showSurfaceProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& area, int32_t index) {
     int32_t x, y;
-    if (!probeIndexSurfacePixel(index, &x, &y) || !lastProjectionValid) return;
-    const DepthCell& cell = depthBuffer.columns[(size_t)x][(size_t)y];
-    // The nearest surface layer there, back into principal stresses.
-    double depth = -1e300;
-    for (int k = 1; k <= 4; ++k)
-        if (cell.occupancy[k] && cell.depth[k] > depth) depth = cell.depth[k];
-    if (depth <= -1e300) return;
-    const Projection& pr = lastProjection;
-    const double w[3] = {(x - pr.originX) / pr.scale + pr.centre[0], -(y - pr.originY) / pr.scale + pr.centre[1],
-                         depth / pr.scale};
-    const double* R = view.viewRotation;
-    const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
-    double principal[3];
-    for (int i = 0; i < 3; ++i) principal[i] = pr.sign * (R[3 * i] * w[0] + R[3 * i + 1] * w[1] + R[3 * i + 2] * w[2]);
-    for (int i = 0; i < 3; ++i) view.probePrincipal[i] = shown * principal[i];
+    if (!probeIndexSurfacePixel(index, &x, &y) || !surfacePointAtPixel(x, y, view.probePrincipal)) return;
     double mean, deviatoric;
     surfaceProbeMeasures(view.probePrincipal, &mean, &deviatoric);
     char text[3][probeTipTextLength];
@@ -1137,6 +1209,26 @@ void showSurfaceProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& area
 }
 
 }  // namespace
+
+bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
+    if (!lastProjectionValid || view.plotKind != plotYieldSurface || x < 0 || y < 0 || x >= depthBuffer.width ||
+        y >= depthBuffer.height)
+        return false;
+    const DepthCell& cell = depthBuffer.columns[(size_t)x][(size_t)y];
+    // The nearest surface layer there, back into principal stresses.
+    double depth = -1e300;
+    for (int k = 1; k <= 4; ++k)
+        if (cell.occupancy[k] && cell.depth[k] > depth) depth = cell.depth[k];
+    if (depth <= -1e300) return false;
+    const Projection& pr = lastProjection;
+    const double w[3] = {(x - pr.originX) / pr.scale + pr.centre[0], -(y - pr.originY) / pr.scale + pr.centre[1],
+                         depth / pr.scale};
+    const double* R = view.viewRotation;
+    const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    for (int i = 0; i < 3; ++i)
+        principal[i] = shown * pr.sign * (R[3 * i] * w[0] + R[3 * i + 1] * w[1] + R[3 * i + 2] * w[2]);
+    return true;
+}
 
 int32_t probeIndexAtPoint(int32_t x, int32_t y) {
     if (!yieldSurfaceWindow || !pickedStressPoint().element || !lastProjectionValid) return -1;

@@ -114,6 +114,9 @@ void drawYieldSurfacePlot(const PixelRect& area);
 // principal stresses there.
 int32_t probeIndexAtPoint(int32_t x, int32_t y);
 void trackYieldSurfaceHover(int32_t x, int32_t y);
+// The principal stresses (in the shown sign) of the nearest surface point drawn at a canvas
+// pixel of the yield surface plot; false where none is.
+bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]);
 void hideYieldSurfaceProbeTip();
 struct PlotProbeTip;
 const PlotProbeTip& yieldSurfaceProbeTip();

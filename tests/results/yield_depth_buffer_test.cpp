@@ -6,6 +6,8 @@
 
 #include "results/yield_depth_buffer.h"
 
+#include "graphics/rendering/render_switches.h"
+
 #include <cmath>
 #include <vector>
 
@@ -177,6 +179,61 @@ TEST(DepthBufferProbe, BallsGiveTheirStepAndSurfacePixelsDoNotCollidePastTwoThou
     EXPECT_EQ(x, 2);
     EXPECT_EQ(y, 0);
     EXPECT_FALSE(probeIndexSurfacePixel(7, &x, &y));
+}
+
+TEST(DepthBufferComposition, OnlyTheNearestShowsUnlessSurfacesAreTransparent) {
+    DepthCell cell{};
+    // A lit failure surface in front (depth 5, facing 0.5) of the current step's ball.
+    cell.occupancy[1] = 1, cell.depth[1] = 5, cell.shade[1] = 1.0, cell.second[1] = 0.5;
+    cell.occupancy[0] = 1, cell.occupancy[6] = 1, cell.depth[0] = 1, cell.shade[0] = 0.5, cell.second[0] = 2;
+    double rgb[3];
+    ASSERT_TRUE(composeDepthCell(cell, 3, false, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0], 255);
+    EXPECT_DOUBLE_EQ(rgb[1], 255) << "the ball behind is hidden";
+    // Transparent: the ball shows through, reddening the pixel.
+    const int16_t keptRange[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
+    ASSERT_TRUE(composeDepthCell(cell, 3, true, rgb));
+    EXPECT_GT(rgb[0], rgb[1] + 20);
+    EXPECT_DOUBLE_EQ(rgb[1], rgb[2]);
+    // A black line nearest of all: nothing behind it shows.
+    cell.shade[0] = -1.0, cell.depth[0] = 9;
+    ASSERT_TRUE(composeDepthCell(cell, 3, true, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0] + rgb[1] + rgb[2], 0.0);
+    // Layers beyond those in use are not read; an empty cell keeps the background.
+    DepthCell phi{};
+    phi.occupancy[5] = 1, phi.depth[5] = 1, phi.shade[5] = 1;
+    EXPECT_FALSE(composeDepthCell(phi, 5, false, rgb));
+    ASSERT_TRUE(composeDepthCell(phi, 6, false, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0], 127);
+    transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+}
+
+TEST(DepthBufferClipping, ATriangleIsCutWhereItCrossesThePlane) {
+    struct Case {
+        const char* what;
+        double P[3][3];
+        bool cut;
+        double a[2], b[2];    // the ends' first two coordinates, in the order found
+    };
+    const Case cases[] = {
+        {"across", {{0, 0, -1}, {2, 0, 1}, {0, 2, 1}}, true, {1, 0}, {0, 1}},
+        {"through a vertex", {{0, 0, 0}, {2, 0, 1}, {2, 2, -1}}, true, {0, 0}, {2, 1}},
+        {"touching at a vertex", {{1, 1, 0}, {2, 0, 1}, {0, 2, 1}}, true, {1, 1}, {1, 1}},
+        {"an edge in the plane", {{0, 0, 0}, {2, 0, 0}, {0, 2, 1}}, true, {2, 0}, {0, 0}},
+        {"one side", {{0, 0, 1}, {2, 0, 2}, {0, 2, 3}}, false, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        double segment[2][3];
+        ASSERT_EQ(intersectTriangleWithPlane(c.P, 0.0, segment), c.cut) << c.what;
+        if (!c.cut) continue;
+        EXPECT_DOUBLE_EQ(segment[0][2], 0.0);
+        EXPECT_DOUBLE_EQ(segment[1][2], 0.0);
+        EXPECT_NEAR(segment[0][0], c.a[0], 1e-12) << c.what;
+        EXPECT_NEAR(segment[0][1], c.a[1], 1e-12) << c.what;
+        EXPECT_NEAR(segment[1][0], c.b[0], 1e-12) << c.what;
+        EXPECT_NEAR(segment[1][1], c.b[1], 1e-12) << c.what;
+    }
 }
 
 }  // namespace

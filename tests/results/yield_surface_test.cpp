@@ -413,6 +413,36 @@ TEST(YieldSurfaceNumbers, CamClayLinesAndStateBoundarySurface) {
     EXPECT_FALSE(camClayLinesOf(&set, &lines));
 }
 
+TEST(YieldSurfaceNumbers, TheCriticalStateConeAndThePhiPlane) {
+    // The cone's rim stands on q = M p, p0 along the hydrostatic axis; its apex is the origin.
+    const double M = 1.2, p0 = 80;
+    SurfaceMesh3 cone;
+    buildCriticalStateCone(M, p0, 40, &cone);
+    ASSERT_EQ(cone.vertices.size(), 80u);
+    for (size_t i = 0; i < 40; ++i) EXPECT_EQ(cone.vertices[i], (std::array<double, 3>{0, 0, 0}));
+    for (size_t i = 40; i < 80; ++i) {
+        const auto& v = cone.vertices[i];
+        double q = 0;
+        const double p = computeMeanAndDeviator(std::array<double, 6>{v[0], v[1], v[2], 0, 0, 0}.data(), 6, &q);
+        EXPECT_NEAR(p, -p0 / std::sqrt(3.0), 1e-9);
+        EXPECT_NEAR(q, M * p0 / std::sqrt(3.0), 1e-9);
+    }
+    // The phi plane: principal stresses summing to the value, h from the axis, square.
+    double corners[4][3];
+    buildPhiPlaneCorners(-90, 25, corners);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[i][0] + corners[i][1] + corners[i][2], -90, 1e-12);
+        double d2 = 0, side2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            d2 += (corners[i][k] + 30) * (corners[i][k] + 30);
+            const double e = corners[i][k] - corners[(i + 1) % 4][k];
+            side2 += e * e;
+        }
+        EXPECT_NEAR(std::sqrt(d2), 25, 1e-12);
+        EXPECT_NEAR(std::sqrt(side2), 25 * std::sqrt(2.0), 1e-12);
+    }
+}
+
 // ----------------------------------------------------------------------------
 // In the running program.
 
@@ -761,6 +791,92 @@ TEST_F(YieldSurfaceInFrame, ASurfacePixelTipsAPointOnTheMohrCoulombSurface) {
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
 }
 
+// "Plane clipping" cuts the Mohr-Coulomb cone at the hydrostatic plane through the origin:
+// no surface point with a tensile mean stress is left; "Phi plane" with a value typed adds
+// its square where the principal stresses sum to it.
+// The patch's stress in compression (-50, 10, -40), so that the cone reaches past the plane.
+class YieldSurfaceCompressedInFrame : public YieldSurfaceInFrame {
+protected:
+    YieldSurfaceCompressedInFrame() { loadSign = -1.0; }
+};
+
+TEST_F(YieldSurfaceCompressedInFrame, PlaneClippingAndThePhiPlane) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    set->parameters.frictionAngle[0] = 30;
+    // Seen along σ3 (a turned view), so that the cone's sides face the viewer.
+    applyAxisYieldSurfaceView();
+    redrawYieldSurfaceWindow();
+    pumpFor(60);
+    PixelRect area;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &area);
+    auto means = [&](double* highest, int* count) {
+        *highest = -1e300, *count = 0;
+        for (int32_t y = 0; y < area.bottom; ++y)
+            for (int32_t x = 0; x < area.right; ++x) {
+                double s[3];
+                if (!surfacePointAtPixel(x, y, s)) continue;
+                *highest = std::max(*highest, (s[0] + s[1] + s[2]) / 3), ++*count;
+            }
+    };
+    double highest = 0;
+    int count = 0;
+    means(&highest, &count);
+    ASSERT_GT(count, 200);
+    // The apex lies at c cot φ = 20.8 in tension.
+    EXPECT_GT(highest, 5.0);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-unclipped");
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPlaneClippingCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().planeClipping == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-clipped");
+    means(&highest, &count);
+    ASSERT_GT(count, 100);
+    EXPECT_LE(highest, 1e-6 * 20.8);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPlaneClippingCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().planeClipping == 0; }, 3000));
+
+    // The phi plane's colour (127, 255, 255) at its shade: none before, some after.
+    auto cyan = [&](const char* name) {
+        int32_t width = 0;
+        int n = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > 40 && b == g && std::abs(2 * r - g) <= 3) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(cyan("yield-no-phi-plane"), 0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 1; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(yieldSurfaceWindow, yieldPhiPlaneField, "-90"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().phiPlaneValue == -90; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-phi-plane");
+    EXPECT_GT(cyan("yield-phi-plane"), 100);
+    // Transparent, the plane turns its light green (223, 255, 223) over what lies behind.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldTransparencyCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().transparencyRendering == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-phi-plane-transparent");
+    EXPECT_EQ(cyan("yield-phi-plane-transparent"), 0);
+    {
+        int32_t width = 0;
+        int green = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-phi-plane-green", &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > r + 5 && std::abs(r - b) <= 1) ++green;
+        }
+        EXPECT_GT(green, 100);
+    }
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldTransparencyCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().transparencyRendering == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 0; }, 3000));
+}
+
 }  // namespace
 
 // A modified Cam-clay patch in compression: the stress (-50, 10, -40), p = 40 / 3 and
@@ -884,4 +1000,29 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     EXPECT_GT(wallOnly[1], 50);
     EXPECT_GT(wallOnly[1], shown[1]) << "the wall the surface hid";
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+}
+
+// The yield surface plot of a Cam-clay point carries the critical-state cone (yellow);
+// "Critical state surface" off takes it away.
+TEST_F(YieldSurfaceCamClayInFrame, TheYieldSurfacePlotShowsTheCriticalStateCone) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    EXPECT_TRUE(isCheckBoxChecked(yieldSurfaceWindow, yieldCriticalStateCheck));
+    auto yellow = [](const char* name) {
+        int32_t width = 0;
+        int n = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (std::abs(r - g) <= 1 && r > 40 && std::abs(2 * b - r) <= 3) ++n;
+        }
+        return n;
+    };
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-cam-clay-cone");
+    EXPECT_GT(yellow("yield-cam-clay-cone"), 200);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showCriticalStateSurface == 0; }, 3000));
+    pumpFor(60);
+    EXPECT_EQ(yellow("yield-cam-clay-no-cone"), 0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
 }
