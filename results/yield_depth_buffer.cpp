@@ -14,7 +14,16 @@ namespace {
 // The balls' highlight: shades above 1 - 0.005 h go toward white.
 constexpr double ballHighlight = 20.0;
 
-DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) { return buffer.columns[(size_t)x][(size_t)y]; }
+DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
+    int32_t* w = buffer.written;
+    if (w[0] > w[2]) {
+        w[0] = w[2] = x, w[1] = w[3] = y;
+    } else {
+        w[0] = std::min(w[0], x), w[2] = std::max(w[2], x);
+        w[1] = std::min(w[1], y), w[3] = std::max(w[3], y);
+    }
+    return buffer.columns[(size_t)x][(size_t)y];
+}
 
 bool insideBuffer(const DepthBuffer& buffer, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < buffer.width && y < buffer.height;
@@ -49,25 +58,26 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
     if (mode == 0 || width != buffer.width || height != buffer.height) {
         buffer.columns.assign((size_t)width, std::vector<DepthCell>((size_t)height, DepthCell{}));
         buffer.width = width, buffer.height = height;
+        buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
     }
     if (mode != 1) return;
-    layers = std::clamp(layers, 0, depthSlotCount);
-    for (auto& column : buffer.columns)
-        for (DepthCell& cell : column) {
-            for (int32_t k = 0; k < layers; ++k) cell.occupancy[k] = 0;
+    // Cells outside what was written hold nothing already.
+    int32_t* w = buffer.written;
+    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], width - 1); ++x)
+        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y) {
+            DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
+            for (int32_t k = 0; k < depthSlotCount; ++k) cell.occupancy[k] = 0;
             cell.occupancy[6] = cell.occupancy[7] = 0;
         }
+    (void)layers;
+    w[0] = w[1] = 0, w[2] = w[3] = -1;
 }
 
-bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet,
-                     const SurfaceVertex* vertices, int16_t kind, bool clipping) {
-    if (!facet.active || x < facet.xMin || x > facet.xMax || y < facet.yMin || y > facet.yMax) return false;
-    if (!insideBuffer(buffer, x, y)) return false;
-    const SurfaceVertex* v[3] = {&vertices[facet.vertices[0]], &vertices[facet.vertices[1]], &vertices[facet.vertices[2]]};
-    const double a[2] = {v[0]->x, v[0]->y}, b[2] = {v[1]->x, v[1]->y}, c[2] = {v[2]->x, v[2]->y};
-    const double p[2] = {(double)x, (double)y};
-    double l[3];
-    if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return false;
+namespace {
+
+// The facet's pixel from its area coordinates l there.
+bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet, const SurfaceVertex* const v[3],
+                     const double l[3], int16_t kind, bool clipping) {
     if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
     const double depth = l[0] * v[0]->depth + l[1] * v[1]->depth + l[2] * v[2]->depth;
     const int16_t slot = slotOfFacet(facet, kind);
@@ -82,6 +92,20 @@ bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
     cell.depth[slot] = depth;
     cell.second[slot] = second;
     return true;
+}
+
+}  // namespace
+
+bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet,
+                     const SurfaceVertex* vertices, int16_t kind, bool clipping) {
+    if (!facet.active || x < facet.xMin || x > facet.xMax || y < facet.yMin || y > facet.yMax) return false;
+    if (!insideBuffer(buffer, x, y)) return false;
+    const SurfaceVertex* v[3] = {&vertices[facet.vertices[0]], &vertices[facet.vertices[1]], &vertices[facet.vertices[2]]};
+    const double a[2] = {v[0]->x, v[0]->y}, b[2] = {v[1]->x, v[1]->y}, c[2] = {v[2]->x, v[2]->y};
+    const double p[2] = {(double)x, (double)y};
+    double l[3];
+    if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return false;
+    return storeFacetPixel(buffer, x, y, facet, v, l, kind, clipping);
 }
 
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
@@ -110,33 +134,33 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
     }
     box[0] = std::max(box[0], 0), box[1] = std::max(box[1], 0);
     box[2] = std::min(box[2], buffer.width - 1), box[3] = std::min(box[3], buffer.height - 1);
-    const size_t n = facets.size();
-    size_t remembered[2] = {n, n};
-    for (int32_t x = box[0]; x <= box[2]; ++x)
-        for (int32_t y = box[1]; y <= box[3]; ++y) {
-            int stored = 0;
-            size_t found[2] = {n, n};
-            auto tryFacet = [&](size_t i) {
-                if (i >= n || found[0] == i || found[1] == i) return;
-                if (x < facets[i].xMin || x > facets[i].xMax || y < facets[i].yMin || y > facets[i].yMax) return;
-                const SurfaceFacet& f = facets[i];
-                const SurfaceVertex* v = vertices.data();
-                const double a[2] = {v[f.vertices[0]].x, v[f.vertices[0]].y}, b[2] = {v[f.vertices[1]].x, v[f.vertices[1]].y},
-                             c[2] = {v[f.vertices[2]].x, v[f.vertices[2]].y}, p[2] = {(double)x, (double)y};
+    if (box[0] > box[2] || box[1] > box[3]) return;
+    // Facet by facet over its own box; a pixel's count of covering facets keeps the first
+    // two found and drops the rest.
+    const int32_t boxWidth = box[2] - box[0] + 1;
+    std::vector<uint8_t> covering((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
+    const SurfaceVertex* v = vertices.data();
+    for (const SurfaceFacet& f : facets) {
+        const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
+        // Area coordinates as affine functions of the pixel's offset from vertex 0.
+        const double det = (t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) - (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y);
+        if (std::fabs(det) < 1e-12) continue;    // seen edge-on
+        const double e1 = (t[2]->y - t[0]->y) / det, f1 = -(t[2]->x - t[0]->x) / det;
+        const double e2 = -(t[1]->y - t[0]->y) / det, f2 = (t[1]->x - t[0]->x) / det;
+        const int32_t x0 = std::max<int32_t>(f.xMin, box[0]), x1 = std::min<int32_t>(f.xMax, box[2]);
+        const int32_t y0 = std::max<int32_t>(f.yMin, box[1]), y1 = std::min<int32_t>(f.yMax, box[3]);
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t y = y0; y <= y1; ++y) {
+                const double dx = x - t[0]->x, dy = y - t[0]->y;
                 double l[3];
-                if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return;
-                if (stored >= 2) {
-                    ++stored;
-                    return;
-                }
-                found[stored++] = i;
-                coverFacetPixel(buffer, x, y, f, v, kind, clipping);
-            };
-            for (size_t r : remembered) tryFacet(r);
-            for (size_t i = 0; i < n && stored < 3; ++i)
-                if (i != remembered[0] && i != remembered[1]) tryFacet(i);
-            if (stored > 0) remembered[0] = found[0], remembered[1] = found[1];
-        }
+                l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
+                if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
+                uint8_t& count = covering[(size_t)(y - box[1]) * (size_t)boxWidth + (size_t)(x - box[0])];
+                if (count >= 2) continue;
+                ++count;
+                storeFacetPixel(buffer, x, y, f, t, l, kind, clipping);
+            }
+    }
 }
 
 void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent) {
@@ -261,7 +285,7 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
         double colour[3];
         colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
         const double tau = entries[i].kind <= 3 ? 0.0 : transparencyFromFacing(entries[i].second);
-        const double weight = (1 - tau) * std::pow(T, 1.3);
+        const double weight = (1 - tau) * (T == 1.0 ? 1.0 : std::pow(T, 1.3));
         for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
         W += weight;
         T *= tau;
@@ -279,8 +303,9 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
 void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
-    for (int32_t x = 0; x < buffer.width; ++x)
-        for (int32_t y = 0; y < buffer.height; ++y) {
+    const int32_t* w = buffer.written;
+    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x)
+        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
             double rgb[3];
             if (composeDepthCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb))
                 setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);

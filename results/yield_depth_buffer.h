@@ -19,6 +19,9 @@ struct DepthCell {
 struct DepthBuffer {
     int32_t width = 0, height = 0;
     std::vector<std::vector<DepthCell>> columns;
+    // The cells written since the last clear (left, top, right, bottom; empty when left > right):
+    // only they are cleared and composed.
+    int32_t written[4] = {0, 0, -1, -1};
 };
 bool isOpaqueDepthSlot(int32_t slot);
 
@@ -38,7 +41,7 @@ struct SurfaceFacet {
 enum SurfaceKind : int16_t { surfaceFailure = 0, surfacePhiPlane = 1, surfaceCriticalState = 2 };
 
 // Mode -1 frees, 0 allocates for the size, 1 reallocates when the size differs and clears
-// the first `layers` slots of every cell.
+// every cell written since the last clear (the layers in use and the rest).
 void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t height, int32_t layers);
 
 // The pixel (x, y) of the facet: its depth and values into the facet's slot when it is
@@ -47,7 +50,7 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
 bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet,
                      const SurfaceVertex* vertices, int16_t kind, bool clipping);
 // The facets' boxes and sides, then their pixels; positiveSign tells the facing of the
-// plot's sign. At most two failure-surface facets keep a pixel: a third stops its search.
+// plot's sign. At most two facets of a kind are stored at a pixel, the first two in order.
 void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
                             const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping);
 // A stress ball of radius r about the window point centre (x, y, depth), lit as a sphere.
