@@ -187,7 +187,11 @@ void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], 
         }
 }
 
-void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const double to[3], double shadeCode) {
+namespace {
+
+// The line's pixels with the shade code of each pixel's depth.
+template <typename ShadeOf>
+void walkSegment(DepthBuffer& buffer, const double from[3], const double to[3], ShadeOf shadeOf) {
     const double n = std::max(std::fabs(to[0] - from[0]), std::fabs(to[1] - from[1]));
     // A segment thrown far off by a huge zoom is walked only across the buffer's reach.
     if (!(n < 1e6)) return;
@@ -203,15 +207,30 @@ void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const
         cell.occupancy[0] = 1;
         cell.occupancy[7] = 0;
         cell.depth[0] = depth;
-        cell.shade[0] = shadeCode;
+        cell.shade[0] = shadeOf(depth);
         cell.second[0] = -1.0;
     }
+}
+
+}  // namespace
+
+void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const double to[3], double shadeCode) {
+    walkSegment(buffer, from, to, [&](double) { return shadeCode; });
+}
+
+void drawDepthCuedSegment(DepthBuffer& buffer, const double from[3], const double to[3], double band, double far,
+                          double near) {
+    const double span = near - far;
+    walkSegment(buffer, from, to, [&](double depth) {
+        const double c = span > 1e-12 ? std::clamp((depth - far) / span, 0.0, 1.0) * 0.8 + 0.2 : 1.0;
+        return -(c + band);
+    });
 }
 
 void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
     auto set = [&](double r, double g, double b) { out[0] = r, out[1] = g, out[2] = b; };
     switch (kind) {
-    case 1: {
+    case entryLine: {
         double base[3] = {0, 0, 0}, band = -1.0;
         if (shade < -30) base[2] = 255, band = shade + 30;
         else if (shade < -20) base[1] = 255, band = shade + 20;
@@ -220,8 +239,9 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
         for (int k = 0; k < 3; ++k) out[k] = x > 0.2 ? base[k] + (255 - base[k]) * (x - 0.2) / 0.8 : base[k] * (x + 0.8);
         break;
     }
-    case 2: case 3: {
-        const double base[3] = {kind == 2 ? 255.0 : 0.0, kind == 2 ? 63.0 : 255.0, kind == 2 ? 63.0 : 255.0};
+    case entryCurrentBall: case entryOtherBall: {
+        const bool current = kind == entryCurrentBall;
+        const double base[3] = {current ? 255.0 : 0.0, current ? 63.0 : 255.0, current ? 63.0 : 255.0};
         const double g = 1 - 0.005 * ballHighlight;
         for (int k = 0; k < 3; ++k) {
             const double r = 2 * (shade - g);
@@ -229,17 +249,17 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
         }
         break;
     }
-    case 4: case 5: case 6: {
+    case entryFailureOpaque: case entryCriticalOpaque: case entryPhiOpaque: {
         const double f = 0.8 * shade + 0.2;
-        if (kind == 4) set(255 * f, 255 * f, 255 * f);
-        else if (kind == 5) set(255 * f, 255 * f, 127 * f);
+        if (kind == entryFailureOpaque) set(255 * f, 255 * f, 255 * f);
+        else if (kind == entryCriticalOpaque) set(255 * f, 255 * f, 127 * f);
         else set(127 * f, 255 * f, 255 * f);
         break;
     }
-    case 7: case 8: case 9: {
+    case entryFailureTransparent: case entryCriticalTransparent: case entryPhiTransparent: {
         const double f = std::clamp(shade, 0.01, 0.99);
-        if (kind == 7) set(255 * f, 255 * f, 255 * f);
-        else if (kind == 8) set(255 * f, 255 * f, 127 * f);
+        if (kind == entryFailureTransparent) set(255 * f, 255 * f, 255 * f);
+        else if (kind == entryCriticalTransparent) set(255 * f, 255 * f, 127 * f);
         else set(223 * f, 255 * f, 223 * f);
         break;
     }
@@ -259,10 +279,10 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     for (int32_t k = 0; k < layers; ++k) {
         if (!cell.occupancy[k]) continue;
         int16_t kind;
-        if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? 2 : 3) : 1;
-        else if (k <= 2) kind = transparent ? 7 : 4;
-        else if (k <= 4) kind = transparent ? 8 : 5;
-        else kind = transparent ? 9 : 6;
+        if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? entryCurrentBall : entryOtherBall) : entryLine;
+        else if (k <= 2) kind = transparent ? entryFailureTransparent : entryFailureOpaque;
+        else if (k <= 4) kind = transparent ? entryCriticalTransparent : entryCriticalOpaque;
+        else kind = transparent ? entryPhiTransparent : entryPhiOpaque;
         entries[count++] = Entry{cell.depth[k], cell.shade[k], cell.second[k], kind};
     }
     if (count == 0) return false;
@@ -274,7 +294,7 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
             if (entries[j].depth > entries[best].depth) best = j;
         std::swap(entries[i], entries[best]);
         used = i + 1;
-        if (!transparent || entries[i].kind <= 3) break;
+        if (!transparent || entries[i].kind <= entryOtherBall) break;
     }
     if (!transparent) {
         colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
@@ -284,7 +304,7 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     for (int32_t i = 0; i < used; ++i) {
         double colour[3];
         colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
-        const double tau = entries[i].kind <= 3 ? 0.0 : transparencyFromFacing(entries[i].second);
+        const double tau = entries[i].kind <= entryOtherBall ? 0.0 : transparencyFromFacing(entries[i].second);
         const double weight = (1 - tau) * (T == 1.0 ? 1.0 : std::pow(T, 1.3));
         for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
         W += weight;

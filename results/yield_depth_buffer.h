@@ -60,8 +60,18 @@ void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], 
 // holds.
 void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const double to[3], double shadeCode);
 
-// The colour of one entry: kind 1 lines, 2 current ball, 3 other ball, 4 to 6 opaque
-// failure, critical-state and phi-plane surfaces, 7 to 9 the same transparent.
+// An axis line depth cued in its colour band (10 red, 20 green, 30 blue, 40 black): the
+// shade code -(c + band) with c from 0.2 at the depth far to 1.0 at near.
+void drawDepthCuedSegment(DepthBuffer& buffer, const double from[3], const double to[3], double band, double far,
+                          double near);
+
+// The colour kinds of the composition's entries.
+enum DepthEntryKind : int16_t {
+    entryLine = 1, entryCurrentBall = 2, entryOtherBall = 3,
+    entryFailureOpaque = 4, entryCriticalOpaque = 5, entryPhiOpaque = 6,
+    entryFailureTransparent = 7, entryCriticalTransparent = 8, entryPhiTransparent = 9
+};
+// The colour of one entry of a kind (DepthEntryKind).
 void colourOfDepthEntry(int16_t kind, double shade, double out[3]);
 // The colour of one cell from its entries nearest first; false when it holds nothing.
 bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]);

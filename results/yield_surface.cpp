@@ -997,18 +997,29 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     const double reach = 0.5 * std::max(spanX, spanY);
     static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
     PixelPoint nameAt[3];
+    // The axes depth cued between their nearest and farthest ends: σ1 red, σ2 green, σ3 blue,
+    // the hydrostatic axis black.
+    const double far = reach / std::sqrt(3.0);
+    double ends[4][2][3] = {};
+    for (int k = 0; k < 3; ++k) ends[k][1][k] = reach;
+    for (int c = 0; c < 3; ++c) ends[3][0][c] = -far, ends[3][1][c] = far;
+    double depthFar = 1e300, depthNear = -1e300;
+    for (int k = 0; k < 4; ++k)
+        for (int e = 0; e < 2; ++e) {
+            const double d = projection.vertex(ends[k][e]).depth;
+            depthFar = std::min(depthFar, d), depthNear = std::max(depthNear, d);
+        }
+    auto axis = [&](int k) {
+        const SurfaceVertex u = projection.vertex(ends[k][0]), v = projection.vertex(ends[k][1]);
+        const double from[3] = {u.x, u.y, u.depth}, to[3] = {v.x, v.y, v.depth};
+        drawDepthCuedSegment(depthBuffer, from, to, 10.0 * (k + 1), depthFar, depthNear);
+    };
     if (view.showPrincipalAxes)
         for (int k = 0; k < 3; ++k) {
-            double end[3] = {0, 0, 0};
-            end[k] = reach;
-            drawSegment(projection, origin, end, -1.0);
-            nameAt[k] = projection.pixel(end);
+            axis(k);
+            nameAt[k] = projection.pixel(ends[k][1]);
         }
-    if (view.showHydrostaticAxis) {
-        const double far = reach / std::sqrt(3.0);
-        const double a3[3] = {-far, -far, -far}, b3[3] = {far, far, far};
-        drawSegment(projection, a3, b3, -30.8);
-    }
+    if (view.showHydrostaticAxis) axis(3);
     // The point's stress ball.
     if (view.showStressPath) drawBall(projection, point);
     composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);

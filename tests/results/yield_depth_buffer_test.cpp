@@ -122,6 +122,28 @@ TEST_F(DepthBufferCells, BallsAreClippedAndLinesWinJustBehind) {
     for (int32_t j = 0; j <= 10; ++j) EXPECT_TRUE(cell(10 + j, (int32_t)std::floor(20 + 0.5 * j + 0.5)).occupancy[0]) << j;
 }
 
+TEST_F(DepthBufferCells, AxesAreDepthCuedInTheirBands) {
+    // σ1's band: dark red (204, 0, 0) at the nearest depth, three quarters toward white at
+    // the farthest.
+    const double from[3] = {5, 10, -4}, to[3] = {25, 10, 6};
+    drawDepthCuedSegment(buffer, from, to, 10, -4, 6);
+    double near[3], far[3];
+    colourOfDepthEntry(1, cell(25, 10).shade[0], near);
+    colourOfDepthEntry(1, cell(5, 10).shade[0], far);
+    EXPECT_NEAR(near[0], 204, 1e-9);
+    EXPECT_NEAR(near[1], 0, 1e-9);
+    EXPECT_NEAR(far[0], 255, 1e-9);
+    EXPECT_NEAR(far[1], 191.25, 1e-9);
+    // The hydrostatic axis's band is black at every depth.
+    const double a[3] = {5, 20, -4}, b[3] = {25, 20, 6};
+    drawDepthCuedSegment(buffer, a, b, 40, -4, 6);
+    for (int32_t x : {5, 15, 25}) {
+        double rgb[3];
+        colourOfDepthEntry(1, cell(x, 20).shade[0], rgb);
+        EXPECT_DOUBLE_EQ(rgb[0] + rgb[1] + rgb[2], 0.0) << x;
+    }
+}
+
 TEST(DepthBufferColours, EachEntryKindHasItsColour) {
     struct Case {
         int16_t kind;

@@ -566,10 +566,10 @@ TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
     for (int k = 0; k < 2; ++k) screen[k] = d[0] * R[k] + d[1] * R[3 + k] + d[2] * R[6 + k];
     // The preset's six-digit decimals.
     EXPECT_NEAR(std::hypot(screen[0], screen[1]), std::sqrt(7900.0 * 2 / 3), 1e-5 * 72.6);
-    // The ball is lit red.
+    // The ball is lit red where the plot finds the first step's ball.
     int red = 0;
-    for (uint32_t c : pixels)
-        if (isBallRed(c)) ++red;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (isBallRed(pixels[i]) && probeIndexAtPoint((int32_t)(i % (size_t)width), (int32_t)(i / (size_t)width)) == 1) ++red;
     EXPECT_GT(red, 20) << "the stress ball";
 }
 
@@ -695,14 +695,16 @@ void moveOverCanvas(int32_t x, int32_t y) {
     ASSERT_TRUE(simulateMouseMove(yieldSurfaceWindow, canvas.left - window.left + x, canvas.top - window.top + y));
 }
 
-// The centre of the lit red ball on the canvas.
+// The centre of the first step's ball on the canvas: its red pixels where the plot finds it.
 bool ballCentre(int32_t* x, int32_t* y) {
     int32_t width = 0;
     const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-probe-ball", &width);
     long sx = 0, sy = 0, n = 0;
-    for (size_t i = 0; width > 0 && i < pixels.size(); ++i)
-        if (isBallRed(pixels[i])) sx += (long)(i % (size_t)width), sy += (long)(i / (size_t)width), ++n;
-    if (n == 0) return false;
+    for (size_t i = 0; width > 0 && i < pixels.size(); ++i) {
+        const int32_t px = (int32_t)(i % (size_t)width), py = (int32_t)(i / (size_t)width);
+        if (isBallRed(pixels[i]) && probeIndexAtPoint(px, py) == 1) sx += px, sy += py, ++n;
+    }
+    if (n < 10) return false;
     *x = (int32_t)(sx / n), *y = (int32_t)(sy / n);
     return true;
 }
