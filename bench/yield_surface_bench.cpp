@@ -1,6 +1,7 @@
 // The yield-surface window's failure surface plot: milliseconds per redraw of a
-// Mohr-Coulomb surface at 600 x 600, against QPainter filling the same projected quads
-// into a QImage (the anchor, same run). Run under xvfb-run.
+// Mohr-Coulomb surface with its phi plane, transparent, at 600 x 600, through the plot's
+// depth buffer, against QPainter filling the same projected triangles into a QImage (the
+// anchor, same run). Run under xvfb-run.
 #include "bench/bench_support.h"
 
 #include "attributes/records/element_types.h"
@@ -42,6 +43,7 @@ int main() {
     view.componentCount = 4;
     const double stress[4] = {-40, -90, 10, -60};
     std::copy(stress, stress + 4, view.pointStress);
+    view.showPhiPlane = 1, view.phiPlaneValue = -150, view.transparencyRendering = 1;
     OffscreenImage image = {nullptr, nullptr, nullptr};
     constexpr int32_t size = 600;
     if (!createOffscreenImage(&image, nullptr, 0, 0, size - 1, size - 1)) return 1;
@@ -54,7 +56,8 @@ int main() {
         }
     }) / rounds;
 
-    // The anchor: the same 11 x 72 quads projected by the same view and filled by QPainter.
+    // The anchor: the same 11 x 72 quads as two triangles each (and the phi plane's four),
+    // projected by the same view and filled by QPainter.
     EnvelopeRanges r;
     computeEnvelopeRanges(set, -(stress[0] + stress[1] + stress[3]) / 3, 1, 1, &r);
     SurfaceMesh3 mesh;
@@ -73,16 +76,26 @@ int main() {
             for (int a = 0; a + 1 < mesh.rings; ++a)
                 for (int j = 0; j < n; ++j) {
                     const int ids[4] = {a * n + j, a * n + (j + 1) % n, (a + 1) * n + (j + 1) % n, (a + 1) * n + j};
-                    QPolygonF quad;
-                    for (int id : ids) quad << screen[(size_t)id];
                     painter.setBrush(QColor(120, 160, 120));
-                    painter.setPen(QColor(60, 100, 60));
-                    painter.drawPolygon(quad);
+                    painter.setPen(Qt::NoPen);
+                    for (int t = 0; t < 2; ++t) {
+                        QPolygonF triangle;
+                        triangle << screen[(size_t)ids[0]] << screen[(size_t)ids[1 + t]] << screen[(size_t)ids[2 + t]];
+                        painter.drawPolygon(triangle);
+                    }
                 }
+            painter.setBrush(QColor(127, 255, 255, 128));
+            for (int t = 0; t < 4; ++t) {
+                QPolygonF triangle;
+                triangle << QPointF(300, 300) << QPointF(300 + 150 * std::cos(t * 1.5708), 300 + 150 * std::sin(t * 1.5708))
+                         << QPointF(300 + 150 * std::cos((t + 1) * 1.5708), 300 + 150 * std::sin((t + 1) * 1.5708));
+                painter.drawPolygon(triangle);
+            }
         }
     }) / rounds;
-    std::printf("Mohr-Coulomb surface, %d quads, 600 x 600: %.3f ms per redraw; QPainter anchor %.3f ms (ratio %.2f)\n",
-                (mesh.rings - 1) * mesh.segments, ours * 1e3, anchor * 1e3, ours / anchor);
+    std::printf("Mohr-Coulomb surface, %d triangles, phi plane, transparent, 600 x 600: %.3f ms per redraw; "
+                "QPainter anchor %.3f ms (ratio %.2f)\n",
+                2 * (mesh.rings - 1) * mesh.segments + 4, ours * 1e3, anchor * 1e3, ours / anchor);
     deleteOffscreenImage(&image);
     freePropertySet(set);
     return 0;

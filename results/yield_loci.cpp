@@ -186,7 +186,7 @@ bool returnStressToYieldSurface(const PropertySet* set, double* stress, double r
 }
 
 bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
-                             double reduction, SurfaceMesh3* mesh) {
+                             double reduction, SurfaceMesh3* mesh, double p0) {
     mesh->rings = rings, mesh->segments = segments;
     mesh->vertices.clear();
     if (!set || rings < 2 || segments < 3) return false;
@@ -197,12 +197,35 @@ bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, i
         for (int32_t j = 0; j < segments; ++j) {
             const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
             const double d[3] = {c * e1[0] + s * e2[0], c * e1[1] + s * e2[1], c * e1[2] + s * e2[2]};
-            double r = solveSurfaceRadius(set, p, d, 0, reduction);
+            double r = solveSurfaceRadius(set, p, d, p0, reduction);
             if (r < 0.0) return false;
             mesh->vertices.push_back({p + r * d[0], p + r * d[1], p + r * d[2]});
         }
     }
     return true;
+}
+
+void buildCriticalStateCone(double M, double p0, int32_t segments, SurfaceMesh3* mesh) {
+    mesh->rings = 2, mesh->segments = segments;
+    mesh->vertices.assign((size_t)segments, {0.0, 0.0, 0.0});
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0);
+    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
+    // The rim p0 along the hydrostatic axis, at the mean stress p0 / sqrt 3, just past the
+    // locus tops; q = sqrt(3 J2) = M p there lies sqrt(2/3) q from the axis.
+    const double p = -p0 / std::sqrt(3.0), r = std::sqrt(2.0 / 3.0) * M * p0 / std::sqrt(3.0);
+    for (int32_t j = 0; j < segments; ++j) {
+        const double a = 2.0 * M_PI * j / segments, c = std::cos(a), s = std::sin(a);
+        mesh->vertices.push_back({p + r * (c * e1[0] + s * e2[0]), p + r * (c * e1[1] + s * e2[1]), p + r * (c * e1[2] + s * e2[2])});
+    }
+}
+
+void buildPhiPlaneCorners(double sum, double h, double corners[4][3]) {
+    const double r6 = std::sqrt(6.0), r2 = std::sqrt(2.0), p = sum / 3.0;
+    const double e1[3] = {2 / r6, -1 / r6, -1 / r6}, e2[3] = {0, 1 / r2, -1 / r2};
+    for (int i = 0; i < 4; ++i) {
+        const double a = M_PI / 4 + i * M_PI / 2, c = std::cos(a), s = std::sin(a);
+        for (int k = 0; k < 3; ++k) corners[i][k] = p + h * (c * e1[k] + s * e2[k]);
+    }
 }
 
 bool solveHoekBrownMeanStress(double sci, double gsi, double s, double mb, double p, bool extension, double* root) {

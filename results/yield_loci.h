@@ -70,8 +70,17 @@ struct SurfaceMesh3 {
     int32_t rings, segments;
     std::vector<std::array<double, 3>> vertices;    // ring by ring
 };
+// Cam-clay sets close their surface at the preconsolidation pressure p0.
 bool buildFailureSurfaceMesh(const PropertySet* set, double pFrom, double pTo, int32_t rings, int32_t segments,
-                             double reduction, SurfaceMesh3* mesh);
+                             double reduction, SurfaceMesh3* mesh, double p0 = 0.0);
+
+// The critical-state cone q = M p of a Cam-clay set from its apex at the origin out to
+// p0 along the hydrostatic axis, the compressive mean stress p0 / sqrt 3 (tension positive
+// principal stresses): ring 0 the apex, ring 1 the rim.
+void buildCriticalStateCone(double M, double p0, int32_t segments, SurfaceMesh3* mesh);
+// The corners of the phi plane, the square across the hydrostatic axis where the
+// principal stresses sum to sum, with half size h from the axis.
+void buildPhiPlaneCorners(double sum, double h, double corners[4][3]);
 
 // The generalised Hoek-Brown criterion in invariants: sqrt(J2) on the surface at the mean
 // stress p (tension positive), from the triaxial compression or extension form (q = sqrt 3

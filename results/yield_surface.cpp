@@ -4,6 +4,7 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -21,6 +22,8 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
+#include "graphics/views/plot_probe_tip.h"
+#include "results/yield_depth_buffer.h"
 #include "results/yield_loci.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
@@ -86,6 +89,9 @@ const DialogTemplate yieldTemplates[] = {
 DialogTemplateTable yieldTemplateTable(yieldTemplates, 1);
 
 OffscreenImage panelImage = {nullptr, nullptr, nullptr};
+DepthBuffer depthBuffer;
+// The plot's pointer tip, over the canvas.
+PlotProbeTip probeTip = {};
 
 void setCheck(int16_t item, bool on) {
     messageSuppressionFlag = 1;
@@ -216,6 +222,7 @@ void initYieldSurfaceViewState() {
     view.showStressPath = view.showPrincipalAxes = view.showHydrostaticAxis = 1;
     view.presetViewActive = 1;
     view.lastTrackbarPosition = -1000;
+    view.probeIndex = -1;
     view.stepCount = 1;
     view.componentCount = 3;
     applyPresetYieldSurfaceView();
@@ -342,6 +349,7 @@ void closeYieldSurfaceWindow(int16_t code) {
     if (code == toolMarkContour && yieldSurfaceWindow) return;
     finishCommandExit();
     if (!yieldSurfaceWindow) return;
+    hideYieldSurfaceProbeTip();
     WindowRef window = yieldSurfaceWindow;
     yieldSurfaceWindow = nullptr;
     // The view's picture without the stress marker.
@@ -480,12 +488,12 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
     case yieldPrincipalAxisCheck: toggle(view.showPrincipalAxes); break;
     case yieldHydrostaticAxisCheck: toggle(view.showHydrostaticAxis); break;
     case yieldPlaneClippingCheck: toggle(view.planeClipping); break;
-    case yieldTransparencyCheck: {
-        uint8_t on = view.transparencyRendering ? 1 : 0;
-        toggle(on);
-        view.transparencyRendering = on;
+    case yieldTransparencyCheck:
+        // Set before the redraw the toggle makes.
+        view.transparencyRendering = view.transparencyRendering ? 0 : 1;
+        setCheck(control, view.transparencyRendering != 0);
+        redrawYieldSurfaceWindow();
         break;
-    }
     case yieldPhiPlaneCheck:
         toggle(view.showPhiPlane);
         if (view.showPhiPlane) enableDialogItem(yieldSurfaceWindow, yieldPhiPlaneField);
@@ -531,6 +539,7 @@ void redrawYieldSurfaceWindow() {
     }
     if (!isImageAllocated(&panelImage) && !createOffscreenImage(&panelImage, canvas, 0, 0, area.right - 1, area.bottom - 1))
         return;
+    hideYieldSurfaceProbeTip();
     DcRef previous = nullptr;
     getCurrentDrawingDc(&previous);
     beginOffscreenDrawing(&panelImage, nullptr, &area, true);
@@ -554,6 +563,7 @@ void redrawYieldSurfaceWindow() {
 void presentYieldSurfaceWindow() {
     if (!yieldSurfaceWindow || !isImageAllocated(&panelImage)) return;
     if (WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas)) copyDcToWindow(panelImage.dc, canvas);
+    repaintPlotProbeTip(&probeTip);
 }
 
 namespace {
@@ -763,6 +773,12 @@ struct Projection {
         toScreen(v, w);
         return PixelPoint{(int32_t)(originX + (w[0] - centre[0]) * scale), (int32_t)(originY - (w[1] - centre[1]) * scale)};
     }
+    // The window point with its depth (larger nearer), in pixels.
+    SurfaceVertex vertex(const double v[3]) const {
+        double w[3];
+        toScreen(v, w);
+        return SurfaceVertex{originX + (w[0] - centre[0]) * scale, originY - (w[1] - centre[1]) * scale, w[2] * scale, 0.0};
+    }
     // Scaled and centred so that the points fill 0.8 of the area (times the image scale).
     void fit(const std::vector<std::array<double, 3>>& points, const PixelRect& area) {
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -780,49 +796,74 @@ struct Projection {
     double span[2];
 };
 
+// The projection of the three-dimensional plot last drawn, for the probe tips.
+Projection lastProjection{};
+bool lastProjectionValid = false;
+
 using Quad = std::array<std::array<double, 3>, 4>;
 
-// Quads far to near, each shaded by how squarely it faces the viewer; green, and grey
-// from greyFrom on (the critical-state wall).
-void paintShadedQuads(const std::vector<Quad>& quads, const Projection& projection, size_t greyFrom) {
-    struct Facet {
-        double depth, shade;
-        PixelPoint corners[4];
-        bool grey;
-    };
-    std::vector<Facet> facets;
-    facets.reserve(quads.size());
-    for (const Quad& quad : quads) {
+// The quads [from, to) as pairs of triangles of a surface kind in the depth buffer, each lit
+// by the light table on its normal and as transparent as it faces away from the viewer.
+void rasteriseQuads(const std::vector<Quad>& quads, size_t from, size_t to, const Projection& projection, int16_t kind,
+                    bool positiveSign) {
+    std::vector<SurfaceVertex> vertices;
+    std::vector<SurfaceFacet> facets;
+    vertices.reserve(4 * (to - from));
+    facets.reserve(2 * (to - from));
+    const double maximum = computeMaximumLightIntensity(32, LightSourceTable);
+    for (size_t q = from; q < to; ++q) {
+        const Quad& quad = quads[q];
         double w[4][3];
-        Facet f{0, 0, {}, facets.size() >= greyFrom};
+        const int32_t first = (int32_t)vertices.size();
         for (int k = 0; k < 4; ++k) {
             projection.toScreen(quad[(size_t)k].data(), w[k]);
-            f.depth += w[k][2] / 4;
-            f.corners[k] = projection.pixel(quad[(size_t)k].data());
+            SurfaceVertex v = projection.vertex(quad[(size_t)k].data());
+            // The clipping plane is across the hydrostatic axis through the origin.
+            const double* q = quad[(size_t)k].data();
+            v.fourth = kind == surfaceFailure ? (q[0] + q[1] + q[2]) * 0.57735026918962576 : 0.0;
+            vertices.push_back(v);
         }
         const double a[3] = {w[2][0] - w[0][0], w[2][1] - w[0][1], w[2][2] - w[0][2]};
         const double b[3] = {w[3][0] - w[1][0], w[3][1] - w[1][1], w[3][2] - w[1][2]};
-        const double nx = a[1] * b[2] - a[2] * b[1], ny = a[2] * b[0] - a[0] * b[2], nz = a[0] * b[1] - a[1] * b[0];
-        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        f.shade = length > 0 ? std::fabs(nz) / length : 0.0;
-        facets.push_back(f);
+        double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length <= 0) continue;
+        // The side toward the viewer is the lit one.
+        const double toward = n[2] < 0 ? -1.0 : 1.0;
+        for (double& c : n) c *= toward / length;
+        const double shade = maximum > 1e-12 ? std::clamp(computeLightIntensityAtPoint(n, LightSourceTable) / maximum, 0.001, 1.0)
+                                             : std::max(n[2], 0.001);
+        const int32_t triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& t : triangles) {
+            SurfaceFacet f{};
+            f.vertexCount = 3;
+            for (int k = 0; k < 3; ++k) f.vertices[k] = first + t[k], f.a[k] = shade, f.b[k] = n[2];
+            facets.push_back(f);
+        }
     }
-    std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth < b.depth; });
-    for (const Facet& f : facets) {
-        const int level = 96 + (int)(f.shade * 140);
-        const bool grey = f.grey;
-        const ColorRef fill = grey ? rgbColor(level, level, level) : rgbColor(level * 3 / 4, level, level * 3 / 4);
-        PenRef pen = createSolidPen(1, grey ? rgbColor(level * 2 / 3, level * 2 / 3, level * 2 / 3)
-                                            : rgbColor(level / 2, level * 2 / 3, level / 2));
-        BrushRef brush = createSolidBrush(fill);
-        BrushRef keptFill = currentFillBrush;
-        PenRef keptEdge = currentEdgePen;
-        currentFillBrush = brush, currentEdgePen = pen;
-        fillPolygon(f.corners, 4);
-        currentFillBrush = keptFill, currentEdgePen = keptEdge;
-        deleteGdiObject(brush);
-        deleteGdiObject(pen);
-    }
+    rasteriseSurfaceFacets(depthBuffer, facets, vertices, kind, positiveSign, view.planeClipping != 0);
+}
+
+// Plot-frame coordinates (across, across, along the hydrostatic axis) and principal
+// stresses, both ways.
+void plotFrameToPrincipal(const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = plotFrame[3 * i] * v[0] + plotFrame[3 * i + 1] * v[1] + plotFrame[3 * i + 2] * v[2];
+}
+
+void principalToPlotFrame(const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = plotFrame[i] * v[0] + plotFrame[3 + i] * v[1] + plotFrame[6 + i] * v[2];
+}
+
+void drawSegment(const Projection& projection, const double a[3], const double b[3], double shadeCode) {
+    const SurfaceVertex u = projection.vertex(a), v = projection.vertex(b);
+    const double from[3] = {u.x, u.y, u.depth}, to[3] = {v.x, v.y, v.depth};
+    drawSegmentIntoDepthBuffer(depthBuffer, from, to, shadeCode);
+}
+
+void drawBall(const Projection& projection, const double point[3]) {
+    const SurfaceVertex c = projection.vertex(point);
+    const double centre[3] = {c.x, c.y, c.depth};
+    drawStressBallIntoDepthBuffer(depthBuffer, centre, view.stressBallSize, view.stepIndex, true);
 }
 
 }  // namespace
@@ -845,53 +886,150 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         const double half = std::max(std::fabs(pPoint), located ? r.Z : 1.0);
         pFrom = pPoint + half, pTo = pPoint - half;
     }
+    // A Cam-clay surface closes between the origin and its preconsolidation pressure.
+    const bool camClay = isCamClayModel((MaterialModelCode)set->materialModel) && view.pointCamClay;
+    const double p0 = camClay ? view.pointPreconsolidation : 0.0;
+    if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
     SurfaceMesh3 mesh;
-    const bool surface = view.showFailureEnvelope && located && buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh);
+    const bool surface = view.showFailureEnvelope && (located || camClay) &&
+                         buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh, p0);
     Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
     std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
     extent.push_back({0, 0, 0});
+    if (camClay) extent.push_back({-p0, -p0, -p0});
     projection.fit(extent, area);
     const double origin[3] = {0, 0, 0};
     const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
-    if (surface) {
+    lastProjection = projection, lastProjectionValid = true;
+    const bool cone = camClay && view.showCriticalStateSurface;
+    const int32_t layers = view.showPhiPlane ? 6 : cone ? 5 : 3;
+    manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
+    const bool clipping = view.planeClipping != 0;
+    auto quadsOf = [](const SurfaceMesh3& m) {
         std::vector<Quad> quads;
-        const int32_t n = mesh.segments;
-        for (int32_t i = 0; i + 1 < mesh.rings; ++i)
+        const int32_t n = m.segments;
+        for (int32_t i = 0; i + 1 < m.rings; ++i)
             for (int32_t j = 0; j < n; ++j) {
                 const int32_t ids[4] = {i * n + j, i * n + (j + 1) % n, (i + 1) * n + (j + 1) % n, (i + 1) * n + j};
                 Quad quad;
-                for (int k = 0; k < 4; ++k) quad[(size_t)k] = mesh.vertices[(size_t)ids[k]];
+                for (int k = 0; k < 4; ++k) quad[(size_t)k] = m.vertices[(size_t)ids[k]];
                 quads.push_back(quad);
             }
-        paintShadedQuads(quads, projection, quads.size());
+        return quads;
+    };
+    auto hydrostatic = [](const double* v) { return (v[0] + v[1] + v[2]) * 0.57735026918962576; };
+    if (surface) {
+        const std::vector<Quad> quads = quadsOf(mesh);
+        const int32_t n = mesh.segments;
+        rasteriseQuads(quads, 0, quads.size(), projection, surfaceFailure, sign > 0);
+        // Outlines: the end rings and every sixth meridian, so that a surface seen along its
+        // axis still shows; with clipping, only what is left of them.
+        auto at = [&](int32_t ring, int32_t segment) { return mesh.vertices[(size_t)(ring * n + segment % n)].data(); };
+        auto outline = [&](const double* a, const double* b) {
+            const double ha = hydrostatic(a), hb = hydrostatic(b);
+            if (!clipping || (ha <= 0 && hb <= 0)) {
+                drawSegment(projection, a, b, -1.0);
+            } else if (ha <= 0 || hb <= 0) {
+                const double t = ha / (ha - hb);
+                const double cut[3] = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+                drawSegment(projection, ha <= 0 ? a : b, cut, -1.0);
+            }
+        };
+        for (int32_t j = 0; j < n; ++j) {
+            outline(at(0, j), at(0, j + 1));
+            outline(at(mesh.rings - 1, j), at(mesh.rings - 1, j + 1));
+            if (j % 6 == 0)
+                for (int32_t i = 0; i + 1 < mesh.rings; ++i) outline(at(i, j), at(i + 1, j));
+        }
+        // The cut line of the clipping plane over every facet.
+        if (clipping)
+            for (const Quad& quad : quads)
+                for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{2, 3, 0}}) {
+                    double P[3][3], cut[2][3];
+                    for (int k = 0; k < 3; ++k) principalToPlotFrame(quad[(size_t)t[(size_t)k]].data(), P[k]);
+                    if (!intersectTriangleWithPlane(P, 0.0, cut)) continue;
+                    double a[3], b[3];
+                    plotFrameToPrincipal(cut[0], a);
+                    plotFrameToPrincipal(cut[1], b);
+                    drawSegment(projection, a, b, -1.0);
+                }
+    }
+    // The critical-state cone of a Cam-clay point out to its preconsolidation pressure.
+    if (cone) {
+        CamClayLines lines;
+        SurfaceMesh3 coneMesh;
+        if (camClayLinesOf(set, &lines)) {
+            buildCriticalStateCone(lines.M, view.pointPreconsolidation, 40, &coneMesh);
+            const std::vector<Quad> quads = quadsOf(coneMesh);
+            rasteriseQuads(quads, 0, quads.size(), projection, surfaceCriticalState, sign > 0);
+        }
+    }
+    // The phi plane across the hydrostatic axis, where the principal stresses sum to the
+    // typed value, of a size beyond the surface's there.
+    if (view.showPhiPlane) {
+        const double pPlane = view.phiPlaneValue / 3.0;
+        double h = 0;
+        if (camClay) {
+            h = 0.816497 * view.pointPreconsolidation;
+        } else {
+            static const double compression[3] = {-0.40824829046386301, -0.40824829046386301, 0.81649658092772603};
+            const double radius = solveSurfaceRadius(set, pPlane, compression, 0, reduction);
+            const double base = located ? std::sqrt(2.0 / 3.0) * r.Z : 1.0;
+            h = (located && r.frictional ? 1.5 : 2.5) * std::max(radius, 0.5 * base);
+        }
+        double corners[4][3];
+        buildPhiPlaneCorners(view.phiPlaneValue, h, corners);
+        const double centre[3] = {pPlane, pPlane, pPlane};
+        std::vector<Quad> quads;
+        for (int i = 0; i < 4; ++i) {
+            const double* a = corners[i];
+            const double* b = corners[(i + 1) % 4];
+            quads.push_back({std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]},
+                             std::array<double, 3>{centre[0], centre[1], centre[2]},
+                             std::array<double, 3>{centre[0], centre[1], centre[2]}});
+        }
+        rasteriseQuads(quads, 0, quads.size(), projection, surfacePhiPlane, sign > 0);
     }
     // The principal axes and the hydrostatic axis through the origin.
     const double reach = 0.5 * std::max(spanX, spanY);
-    if (view.showPrincipalAxes) {
-        static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
-        for (int k = 0; k < 3; ++k) {
-            double end[3] = {0, 0, 0};
-            end[k] = reach;
-            const PixelPoint a = projection.pixel(origin), b = projection.pixel(end);
-            drawInColour(rgbColor(0, 0, 0), [&] { line(a.x, a.y, b.x, b.y); });
-            drawTextAt(b.x + 3, b.y, names[k]);
+    static const char* const names[3] = {"\xcf\x83" "1", "\xcf\x83" "2", "\xcf\x83" "3"};
+    PixelPoint nameAt[3];
+    // The axes depth cued between their nearest and farthest ends: σ1 red, σ2 green, σ3 blue,
+    // the hydrostatic axis black.
+    const double far = reach / std::sqrt(3.0);
+    double ends[4][2][3] = {};
+    for (int k = 0; k < 3; ++k) ends[k][1][k] = reach;
+    for (int c = 0; c < 3; ++c) ends[3][0][c] = -far, ends[3][1][c] = far;
+    double depthFar = 1e300, depthNear = -1e300;
+    for (int k = 0; k < 4; ++k)
+        for (int e = 0; e < 2; ++e) {
+            const double d = projection.vertex(ends[k][e]).depth;
+            depthFar = std::min(depthFar, d), depthNear = std::max(depthNear, d);
         }
-    }
-    if (view.showHydrostaticAxis) {
-        const double far = reach / std::sqrt(3.0);
-        const double a3[3] = {-far, -far, -far}, b3[3] = {far, far, far};
-        const PixelPoint a = projection.pixel(a3), b = projection.pixel(b3);
-        drawInColour(rgbColor(0, 0, 255), [&] { line(a.x, a.y, b.x, b.y); });
-    }
+    auto axis = [&](int k) {
+        const SurfaceVertex u = projection.vertex(ends[k][0]), v = projection.vertex(ends[k][1]);
+        const double from[3] = {u.x, u.y, u.depth}, to[3] = {v.x, v.y, v.depth};
+        drawDepthCuedSegment(depthBuffer, from, to, 10.0 * (k + 1), depthFar, depthNear);
+    };
+    if (view.showPrincipalAxes)
+        for (int k = 0; k < 3; ++k) {
+            axis(k);
+            nameAt[k] = projection.pixel(ends[k][1]);
+        }
+    if (view.showHydrostaticAxis) axis(3);
     // The point's stress ball.
-    const PixelPoint at = projection.pixel(point);
-    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
+    if (view.showStressPath) drawBall(projection, point);
+    composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
+    selectFontBySizeCode(10);
+    setTextColorBlack();
+    if (view.showPrincipalAxes)
+        for (int k = 0; k < 3; ++k) drawTextAt(nameAt[k].x + 3, nameAt[k].y, names[k]);
     selectFontBySizeCode(10);
     char text[96];
-    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, 0, reduction));
+    std::snprintf(text, sizeof text, "f = %.4g", computeStressLevel(set, point, p0, reduction));
     drawTextAt(10, 20, text);
 }
 
@@ -930,6 +1068,7 @@ void drawStateBoundarySurface(const PixelRect& area) {
     projection.fit(extent, area);
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;
+    lastProjection = projection, lastProjectionValid = true;
     std::vector<Quad> quads;
     if (view.showFailureEnvelope)
         for (int i = 1; i <= 16; ++i)
@@ -940,9 +1079,12 @@ void drawStateBoundarySurface(const PixelRect& area) {
     const size_t greyFrom = quads.size();
     if (view.showCriticalStateSurface)
         for (size_t i = 1; i <= 16; ++i) quads.push_back({wall[2 * i - 2], wall[2 * i - 1], wall[2 * i + 1], wall[2 * i]});
-    paintShadedQuads(quads, projection, greyFrom);
-    const PixelPoint at = projection.pixel(point.data());
-    drawStressBall(at.x, at.y, rgbColor(255, 0, 0));
+    const int32_t layers = view.showCriticalStateSurface ? 5 : 3;
+    manageDepthBuffer(depthBuffer, 1, area.right - area.left, area.bottom - area.top, layers);
+    rasteriseQuads(quads, 0, greyFrom, projection, surfaceFailure, true);
+    rasteriseQuads(quads, greyFrom, quads.size(), projection, surfaceCriticalState, true);
+    if (view.showStressPath) drawBall(projection, point.data());
+    composeDepthBuffer(depthBuffer, layers, view.transparencyRendering != 0);
     selectFontBySizeCode(10);
     char text[96];
     std::snprintf(text, sizeof text, "(%.4g,%.4g,%.4g)", view.pointMean, view.pointVoidRatio, view.pointDeviator);
@@ -1025,3 +1167,105 @@ void drawPickedStressMarkerOverlay() {
     snapshotMainViewImage(false);
     drawPickedStressMarker();
 }
+
+namespace {
+
+// "%10.4g" of a value as the tips write it.
+void tipRow(char* out, size_t size, const char* left, double a, const char* right, double b, bool withRight) {
+    if (withRight) std::snprintf(out, size, "%s%10.4g   %s%10.4g", left, a, right, b);
+    else std::snprintf(out, size, "%s%10.4g", left, a);
+}
+
+void showStressPointProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& area, int32_t stepNumber) {
+    const PropertySet* set = pickedStressPoint().propertySet;
+    if (!set) return;
+    const double reduction = view.strengthReduced && strengthReductionFactor > 1.0 ? strengthReductionFactor : 1.0;
+    double principal[3];
+    pointPrincipals(principal);
+    const double f = computeStressLevel(set, principal, view.pointCamClay ? view.pointPreconsolidation : 0.0, reduction);
+    const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double* s = view.pointStress;
+    const double s1 = shown * principal[0], s2 = shown * principal[1];
+    char title[probeTipTextLength], text[5][probeTipTextLength];
+    std::snprintf(title, sizeof title, "Step No.=%d", (int)stepNumber);
+    int32_t rows = 0;
+    if (view.componentCount == 4) {
+        tipRow(text[0], sizeof text[0], "sx =", s[0], "s1 =", s1, true);
+        tipRow(text[1], sizeof text[1], "sy =", s[1], "s2 =", s2, true);
+        tipRow(text[2], sizeof text[2], "sz =", s[3], "", 0, false);
+        tipRow(text[3], sizeof text[3], "sxy=", s[2], "f  =", f, true);
+        rows = 4;
+    } else {
+        tipRow(text[0], sizeof text[0], "sx =", s[0], "s1 =", s1, true);
+        tipRow(text[1], sizeof text[1], "sy =", s[1], "s2 =", s2, true);
+        tipRow(text[2], sizeof text[2], "sxy=", s[2], "f  =", f, true);
+        rows = 3;
+    }
+    const char* lines[5] = {text[0], text[1], text[2], text[3], text[4]};
+    showPlotProbeTip(&probeTip, canvas, anchor, tipRightBelow, area, title, lines, rows);
+    view.probeStressLevel = f;
+}
+
+void showSurfaceProbe(WindowRef canvas, PixelPoint anchor, const PixelRect& area, int32_t index) {
+    int32_t x, y;
+    if (!probeIndexSurfacePixel(index, &x, &y) || !surfacePointAtPixel(x, y, view.probePrincipal)) return;
+    double mean, deviatoric;
+    surfaceProbeMeasures(view.probePrincipal, &mean, &deviatoric);
+    char text[3][probeTipTextLength];
+    tipRow(text[0], sizeof text[0], "s1 =", view.probePrincipal[0], "sm =", mean, true);
+    tipRow(text[1], sizeof text[1], "s2 =", view.probePrincipal[1], "sd =", deviatoric, true);
+    tipRow(text[2], sizeof text[2], "s3 =", view.probePrincipal[2], "", 0, false);
+    const char* lines[3] = {text[0], text[1], text[2]};
+    showPlotProbeTip(&probeTip, canvas, anchor, tipRightBelow, area, nullptr, lines, 3);
+}
+
+}  // namespace
+
+bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]) {
+    if (!lastProjectionValid || view.plotKind != plotYieldSurface || x < 0 || y < 0 || x >= depthBuffer.width ||
+        y >= depthBuffer.height)
+        return false;
+    const DepthCell& cell = depthBuffer.columns[(size_t)x][(size_t)y];
+    // The nearest surface layer there, back into principal stresses.
+    double depth = -1e300;
+    for (int k = 1; k <= 4; ++k)
+        if (cell.occupancy[k] && cell.depth[k] > depth) depth = cell.depth[k];
+    if (depth <= -1e300) return false;
+    const Projection& pr = lastProjection;
+    const double w[3] = {(x - pr.originX) / pr.scale + pr.centre[0], -(y - pr.originY) / pr.scale + pr.centre[1],
+                         depth / pr.scale};
+    const double* R = view.viewRotation;
+    const double shown = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    for (int i = 0; i < 3; ++i)
+        principal[i] = shown * pr.sign * (R[3 * i] * w[0] + R[3 * i + 1] * w[1] + R[3 * i + 2] * w[2]);
+    return true;
+}
+
+int32_t probeIndexAtPoint(int32_t x, int32_t y) {
+    if (!yieldSurfaceWindow || !pickedStressPoint().element || !lastProjectionValid) return -1;
+    if (view.plotKind != plotYieldSurface && view.plotKind != plotStateBoundarySurface) return -1;
+    const int32_t index = probeIndexAtPixel(depthBuffer, x, y);
+    // The state boundary surface's plot space is not principal stress: its facets tip nothing.
+    if (index >= probeSurfaceBase && view.plotKind != plotYieldSurface) return -1;
+    return index;
+}
+
+void trackYieldSurfaceHover(int32_t x, int32_t y) {
+    PixelRect area;
+    const int32_t index = view.dataProbe && canvasArea(&area) ? probeIndexAtPoint(x, y) : -1;
+    if (index == view.probeIndex && probeTip.window) return;
+    hideYieldSurfaceProbeTip();
+    if (index < 0) return;
+    WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+    const PixelPoint anchor{x - 5, y};
+    if (index < probeSurfaceBase) showStressPointProbe(canvas, anchor, area, index);
+    else showSurfaceProbe(canvas, anchor, area, index);
+    view.probeIndex = probeTip.window ? index : -1;
+}
+
+void hideYieldSurfaceProbeTip() {
+    hidePlotProbeTip(&probeTip);
+    view.probeIndex = -1;
+}
+
+const PlotProbeTip& yieldSurfaceProbeTip() { return probeTip; }

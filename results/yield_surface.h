@@ -6,7 +6,7 @@
 // LEAST: the shown step's stresses are held, not every step's; the Cam-clay state is the
 // one of a point on its yield locus (the result file holds no preconsolidation or void
 // ratio); the tool bar, the help picture, the view drags, the
-// solids' stress cube and the probe tips are not built.
+// solids' stress cube are not built.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,10 @@ struct YieldSurfaceView {
     uint8_t pointCamClay;
     double pointPreconsolidation, pointVoidRatio;
     double voidRatioMin, voidRatioMax, voidRatioScale;
+    // The probe tip shown: its index (-1 none), the stress level of a ball's tip and the
+    // principal stresses of a surface point's, in the shown sign.
+    int32_t probeIndex;
+    double probeStressLevel, probePrincipal[3];
 };
 YieldSurfaceView& yieldSurfaceView();
 
@@ -105,5 +109,16 @@ void drawPickedStressMarkerOverlay();
 double planePrincipalScreenDirections(const double* stress, double first[2], double second[2]);
 // The failure surface plot of the picked set and point into the current drawing target.
 void drawYieldSurfacePlot(const PixelRect& area);
+// The three-dimensional plots' pointer tips while "Data probe" is on (canvas pixels): a
+// stress ball tips its step's stresses and stress level, a pixel of the yield surface the
+// principal stresses there.
+int32_t probeIndexAtPoint(int32_t x, int32_t y);
+void trackYieldSurfaceHover(int32_t x, int32_t y);
+// The principal stresses (in the shown sign) of the nearest surface point drawn at a canvas
+// pixel of the yield surface plot; false where none is.
+bool surfacePointAtPixel(int32_t x, int32_t y, double principal[3]);
+void hideYieldSurfaceProbeTip();
+struct PlotProbeTip;
+const PlotProbeTip& yieldSurfaceProbeTip();
 // Mean stress and q = sqrt(3 J2) of a stress vector of the layout (3, 4 or 6 components).
 double computeMeanAndDeviator(const double* stress, int32_t componentCount, double* deviator);

@@ -20,6 +20,7 @@
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
+#include "results/yield_surface.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "teaching/element_matrix_views.h"
@@ -346,6 +347,7 @@ void trackPointerHover(PixelPoint screenPoint) {
     WindowRef under = windowUnderPoint(screenPoint);
     if (currentViewWindow && (!under || under == currentViewWindow)) {
         if (mohrCircleWindow) hideMohrHoverTip();
+        if (yieldSurfaceWindow) hideYieldSurfaceProbeTip();
         PixelPoint p = toClient(currentViewWindow, screenPoint);
         getClientRect(currentViewWindow, &hoverContentRect);
         if (inside(hoverContentRect, p.x, p.y)) {
@@ -362,6 +364,14 @@ void trackPointerHover(PixelPoint screenPoint) {
         const PixelPoint p = canvas ? toClient(canvas, screenPoint) : PixelPoint{-1, -1};
         if (!inside(area, p.x, p.y)) hideMohrHoverTip();
         else if (movedOnScreen) trackMohrHover(p.x, p.y);
+    } else if (isWithin(under, yieldSurfaceWindow)) {
+        // The three-dimensional plots tip the ball or the surface point under the pointer.
+        WindowRef canvas = getDialogItem(yieldSurfaceWindow, yieldPlotCanvas);
+        PixelRect area = {0, 0, 0, 0};
+        if (canvas) getClientRect(canvas, &area);
+        const PixelPoint p = canvas ? toClient(canvas, screenPoint) : PixelPoint{-1, -1};
+        if (!inside(area, p.x, p.y)) hideYieldSurfaceProbeTip();
+        else if (movedOnScreen) trackYieldSurfaceHover(p.x, p.y);
     } else if (WindowRef attributeWindow = attributeWindowAround(under)) {
         updateToolTipForWindow(attributeWindow, -1);
         showArrowCursor();

@@ -11,7 +11,7 @@
 // Where the box stands against its anchor.
 constexpr int16_t tipRightAbove = 0, tipLeftAbove = 1, tipRightBelow = 2, tipLeftBelow = 3;
 
-constexpr int32_t probeTipLineLimit = 4, probeTipTextLength = 64;
+constexpr int32_t probeTipLineLimit = 6, probeTipTextLength = 64;
 
 struct PlotProbeTip {
     WindowRef window;      // where it is drawn; null while none is shown

@@ -18,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "graphics/views/plot_probe_tip.h"
 #include "results/result_windows.h"
 #include "results/stress_point_pick.h"
 #include "results/yield_loci.h"
@@ -33,6 +34,12 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+
+// A pixel of the lit current-step ball (255, 63, 63) at any shade (pixels read as 0xBBGGRR).
+bool isBallRed(uint32_t c) {
+    const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+    return r > 60 && g < r * 6 / 10 && std::abs(g - b) <= 2;
+}
 
 TEST(YieldSurfaceNumbers, TheImageScaleTrackbarIsLogarithmicAboutItsMiddle) {
     struct Case {
@@ -406,6 +413,36 @@ TEST(YieldSurfaceNumbers, CamClayLinesAndStateBoundarySurface) {
     EXPECT_FALSE(camClayLinesOf(&set, &lines));
 }
 
+TEST(YieldSurfaceNumbers, TheCriticalStateConeAndThePhiPlane) {
+    // The cone's rim stands on q = M p, p0 along the hydrostatic axis; its apex is the origin.
+    const double M = 1.2, p0 = 80;
+    SurfaceMesh3 cone;
+    buildCriticalStateCone(M, p0, 40, &cone);
+    ASSERT_EQ(cone.vertices.size(), 80u);
+    for (size_t i = 0; i < 40; ++i) EXPECT_EQ(cone.vertices[i], (std::array<double, 3>{0, 0, 0}));
+    for (size_t i = 40; i < 80; ++i) {
+        const auto& v = cone.vertices[i];
+        double q = 0;
+        const double p = computeMeanAndDeviator(std::array<double, 6>{v[0], v[1], v[2], 0, 0, 0}.data(), 6, &q);
+        EXPECT_NEAR(p, -p0 / std::sqrt(3.0), 1e-9);
+        EXPECT_NEAR(q, M * p0 / std::sqrt(3.0), 1e-9);
+    }
+    // The phi plane: principal stresses summing to the value, h from the axis, square.
+    double corners[4][3];
+    buildPhiPlaneCorners(-90, 25, corners);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[i][0] + corners[i][1] + corners[i][2], -90, 1e-12);
+        double d2 = 0, side2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            d2 += (corners[i][k] + 30) * (corners[i][k] + 30);
+            const double e = corners[i][k] - corners[(i + 1) % 4][k];
+            side2 += e * e;
+        }
+        EXPECT_NEAR(std::sqrt(d2), 25, 1e-12);
+        EXPECT_NEAR(std::sqrt(side2), 25 * std::sqrt(2.0), 1e-12);
+    }
+}
+
 // ----------------------------------------------------------------------------
 // In the running program.
 
@@ -529,10 +566,10 @@ TEST_F(YieldSurfaceInFrame, TheYieldSurfacePlotShowsThePointInsideTheCylinder) {
     for (int k = 0; k < 2; ++k) screen[k] = d[0] * R[k] + d[1] * R[3 + k] + d[2] * R[6 + k];
     // The preset's six-digit decimals.
     EXPECT_NEAR(std::hypot(screen[0], screen[1]), std::sqrt(7900.0 * 2 / 3), 1e-5 * 72.6);
-    // A pixel of the surface's fill lies inside the circle away from the point; the ball is red.
+    // The ball is lit red where the plot finds the first step's ball.
     int red = 0;
-    for (uint32_t c : pixels)
-        if ((c & 0xFFFFFF) == 0x0000FFu) ++red;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (isBallRed(pixels[i]) && probeIndexAtPoint((int32_t)(i % (size_t)width), (int32_t)(i / (size_t)width)) == 1) ++red;
     EXPECT_GT(red, 20) << "the stress ball";
 }
 
@@ -650,6 +687,198 @@ TEST_F(YieldSurfaceInFrame, TheDataProbeSwitchIsKeptForTheNextOpening) {
     ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
 }
 
+// The pointer over a pixel of the plot canvas.
+void moveOverCanvas(int32_t x, int32_t y) {
+    PixelRect window, canvas;
+    getClientRectOnScreen(yieldSurfaceWindow, &window);
+    getClientRectOnScreen(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &canvas);
+    ASSERT_TRUE(simulateMouseMove(yieldSurfaceWindow, canvas.left - window.left + x, canvas.top - window.top + y));
+}
+
+// The centre of the first step's ball on the canvas: its red pixels where the plot finds it.
+bool ballCentre(int32_t* x, int32_t* y) {
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-probe-ball", &width);
+    long sx = 0, sy = 0, n = 0;
+    for (size_t i = 0; width > 0 && i < pixels.size(); ++i) {
+        const int32_t px = (int32_t)(i % (size_t)width), py = (int32_t)(i / (size_t)width);
+        if (isBallRed(pixels[i]) && probeIndexAtPoint(px, py) == 1) sx += px, sy += py, ++n;
+    }
+    if (n < 10) return false;
+    *x = (int32_t)(sx / n), *y = (int32_t)(sy / n);
+    return true;
+}
+
+// With "Data probe" on, the ball of the shown step tips its step, stresses and stress
+// level; off, nothing shows.
+TEST_F(YieldSurfaceInFrame, TheStressBallTipsItsStepStressesAndStressLevel) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    pumpFor(60);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ballCentre(&x, &y));
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(x, y));
+    pumpFor(200);
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr) << "no tip while \"Data probe\" is off";
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(3, 3));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    pumpFor(60);
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(x, y));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-ball-tip");
+    const PlotProbeTip& tip = yieldSurfaceProbeTip();
+    ASSERT_NE(tip.window, nullptr);
+    EXPECT_STREQ(tip.title, "Step No.=1");
+    // σ = (50, -10, 40): principal 70 and -30; von Mises' stress level q / σY.
+    EXPECT_STREQ(tip.lines[0], "sx =        50   s1 =        70");
+    EXPECT_STREQ(tip.lines[1], "sy =       -10   s2 =       -30");
+    EXPECT_NEAR(yieldSurfaceView().probeStressLevel, std::sqrt(7900.0) / 100, 1e-9);
+    EXPECT_STREQ(tip.lines[2], "sxy=        40   f  =    0.8888");
+    // Off the plot's items the tip goes.
+    ASSERT_NO_FATAL_FAILURE(moveOverCanvas(3, 3));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == -1; }, 3000));
+    EXPECT_EQ(yieldSurfaceProbeTip().window, nullptr);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+// A pixel of a Mohr-Coulomb cone tips the principal stresses of its surface point, which
+// satisfy the criterion.
+TEST_F(YieldSurfaceInFrame, ASurfacePixelTipsAPointOnTheMohrCoulombSurface) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    const double c = 12, phi = pi / 6;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = c;
+    set->parameters.frictionAngle[0] = 30;
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Envelope Curve"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotEnvelopeCurve; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "Yield Surface"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().plotKind == plotYieldSurface; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-mohr-coulomb");
+    PixelRect area;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &area);
+    // Surface pixels well inside the surface's picture, a few of them across the plot.
+    std::vector<std::array<int32_t, 2>> picked;
+    for (int32_t y = 10; y < area.bottom - 10 && picked.size() < 3; y += 37)
+        for (int32_t x = 10; x < area.right - 10 && picked.size() < 3; x += 41) {
+            bool all = true;
+            for (int32_t d = -3; d <= 3 && all; ++d) all = probeIndexAtPoint(x + d, y) >= 20000 && probeIndexAtPoint(x, y + d) >= 20000;
+            if (all) picked.push_back({x, y});
+        }
+    ASSERT_FALSE(picked.empty());
+    for (const auto& at : picked) {
+        ASSERT_NO_FATAL_FAILURE(moveOverCanvas(at[0], at[1]));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex >= 20000; }, 3000));
+        pumpFor(30);
+        const PlotProbeTip& tip = yieldSurfaceProbeTip();
+        ASSERT_NE(tip.window, nullptr);
+        EXPECT_EQ(std::string(tip.lines[0]).substr(0, 4), "s1 =");
+        std::array<double, 3> s = {yieldSurfaceView().probePrincipal[0], yieldSurfaceView().probePrincipal[1],
+                                   yieldSurfaceView().probePrincipal[2]};
+        std::sort(s.begin(), s.end());
+        const double s1 = s[2], s3 = s[0];
+        // (σ1 - σ3) + (σ1 + σ3) sin φ = 2 c cos φ, to the facets' chord of the surface.
+        EXPECT_NEAR((s1 - s3) + (s1 + s3) * std::sin(phi), 2 * c * std::cos(phi), 3e-3 * (s1 - s3))
+            << at[0] << "," << at[1];
+        ASSERT_NO_FATAL_FAILURE(moveOverCanvas(2, 2));
+        ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().probeIndex == -1; }, 3000));
+    }
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+}
+
+// "Plane clipping" cuts the Mohr-Coulomb cone at the hydrostatic plane through the origin:
+// no surface point with a tensile mean stress is left; "Phi plane" with a value typed adds
+// its square where the principal stresses sum to it.
+// The patch's stress in compression (-50, 10, -40), so that the cone reaches past the plane.
+class YieldSurfaceCompressedInFrame : public YieldSurfaceInFrame {
+protected:
+    YieldSurfaceCompressedInFrame() { loadSign = -1.0; }
+};
+
+TEST_F(YieldSurfaceCompressedInFrame, PlaneClippingAndThePhiPlane) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    PropertySet* set = patchElements[0]->propertySet;
+    set->materialModel = materialMohrCoulomb;
+    set->parameters.yieldStress[0] = 12;
+    set->parameters.frictionAngle[0] = 30;
+    // Seen along σ3 (a turned view), so that the cone's sides face the viewer.
+    applyAxisYieldSurfaceView();
+    redrawYieldSurfaceWindow();
+    pumpFor(60);
+    PixelRect area;
+    getClientRect(getDialogItem(yieldSurfaceWindow, yieldPlotCanvas), &area);
+    auto means = [&](double* highest, int* count) {
+        *highest = -1e300, *count = 0;
+        for (int32_t y = 0; y < area.bottom; ++y)
+            for (int32_t x = 0; x < area.right; ++x) {
+                double s[3];
+                if (!surfacePointAtPixel(x, y, s)) continue;
+                *highest = std::max(*highest, (s[0] + s[1] + s[2]) / 3), ++*count;
+            }
+    };
+    double highest = 0;
+    int count = 0;
+    means(&highest, &count);
+    ASSERT_GT(count, 200);
+    // The apex lies at c cot φ = 20.8 in tension.
+    EXPECT_GT(highest, 5.0);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-unclipped");
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPlaneClippingCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().planeClipping == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-clipped");
+    means(&highest, &count);
+    ASSERT_GT(count, 100);
+    EXPECT_LE(highest, 1e-6 * 20.8);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPlaneClippingCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().planeClipping == 0; }, 3000));
+
+    // The phi plane's colour (127, 255, 255) at its shade: none before, some after.
+    auto cyan = [&](const char* name) {
+        int32_t width = 0;
+        int n = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > 40 && b == g && std::abs(2 * r - g) <= 3) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(cyan("yield-no-phi-plane"), 0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 1; }, 3000));
+    ASSERT_TRUE(typeIntoDialogItem(yieldSurfaceWindow, yieldPhiPlaneField, "-90"));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().phiPlaneValue == -90; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-phi-plane");
+    EXPECT_GT(cyan("yield-phi-plane"), 100);
+    // Transparent, the plane turns its light green (223, 255, 223) over what lies behind.
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldTransparencyCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().transparencyRendering == 1; }, 3000));
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-phi-plane-transparent");
+    EXPECT_EQ(cyan("yield-phi-plane-transparent"), 0);
+    {
+        int32_t width = 0;
+        int green = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, "yield-phi-plane-green", &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (g > r + 5 && std::abs(r - b) <= 1) ++green;
+        }
+        EXPECT_GT(green, 100);
+    }
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldTransparencyCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().transparencyRendering == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldPhiPlaneCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showPhiPlane == 0; }, 3000));
+}
+
 }  // namespace
 
 // A modified Cam-clay patch in compression: the stress (-50, 10, -40), p = 40 / 3 and
@@ -742,8 +971,8 @@ TEST_F(YieldSurfaceCamClayInFrame, TheVoidRatioCurveAndTheLocusShowThePointsStat
     }
 }
 
-// The state boundary surface: shaded green with the point's red ball; "Failure envelope"
-// off takes the surface away and leaves the grey critical-state wall it hid.
+// The state boundary surface: shaded white with the point's red ball; "Failure envelope"
+// off takes the surface away and leaves the yellow critical-state wall it hid.
 TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThePoint) {
     ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
     ASSERT_TRUE(chooseComboEntryByKeys(yieldSurfaceWindow, yieldDisplayMethodCombo, "State Boundary Surface"));
@@ -753,12 +982,12 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     auto count = [](const char* name) {
         int32_t width = 0;
         const std::vector<uint32_t> pixels = dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width);
-        std::array<int, 3> n{0, 0, 0};    // green, grey, red
+        std::array<int, 3> n{0, 0, 0};    // grey (the lit white surface), yellow, red
         for (uint32_t c : pixels) {
             const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
-            if (g > r + 10 && g > b + 10) ++n[0];
-            else if (r == g && g == b && r > 40 && r < 240) ++n[1];
-            else if (r == 255 && g == 0 && b == 0) ++n[2];
+            if (r == g && g == b && r > 40 && r < 250) ++n[0];
+            else if (std::abs(r - g) <= 1 && r > 40 && b < r - 30 && std::abs(2 * b - r) <= 3) ++n[1];
+            else if (isBallRed(c)) ++n[2];
         }
         return n;
     };
@@ -771,5 +1000,31 @@ TEST_F(YieldSurfaceCamClayInFrame, TheStateBoundarySurfaceShowsWithItsWallAndThe
     const std::array<int, 3> wallOnly = count("yield-state-boundary-wall");
     EXPECT_EQ(wallOnly[0], 0);
     EXPECT_GT(wallOnly[1], 50);
+    EXPECT_GT(wallOnly[1], shown[1]) << "the wall the surface hid";
     ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldFailureEnvelopeCheck));
+}
+
+// The yield surface plot of a Cam-clay point carries the critical-state cone (yellow);
+// "Critical state surface" off takes it away.
+TEST_F(YieldSurfaceCamClayInFrame, TheYieldSurfacePlotShowsTheCriticalStateCone) {
+    ASSERT_NO_FATAL_FAILURE(openAndPickCamClay());
+    ASSERT_EQ(yieldSurfaceView().plotKind, plotYieldSurface);
+    EXPECT_TRUE(isCheckBoxChecked(yieldSurfaceWindow, yieldCriticalStateCheck));
+    auto yellow = [](const char* name) {
+        int32_t width = 0;
+        int n = 0;
+        for (uint32_t c : dialogItemColours(yieldSurfaceWindow, yieldPlotCanvas, name, &width)) {
+            const int b = (int)((c >> 16) & 255), g = (int)((c >> 8) & 255), r = (int)(c & 255);
+            if (std::abs(r - g) <= 1 && r > 40 && std::abs(2 * b - r) <= 3) ++n;
+        }
+        return n;
+    };
+    pumpFor(60);
+    saveScreenshot(yieldSurfaceWindow, "yield-surface-cam-clay-cone");
+    EXPECT_GT(yellow("yield-cam-clay-cone"), 200);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().showCriticalStateSurface == 0; }, 3000));
+    pumpFor(60);
+    EXPECT_EQ(yellow("yield-cam-clay-no-cone"), 0);
+    ASSERT_TRUE(clickDialogItem(yieldSurfaceWindow, yieldCriticalStateCheck));
 }

@@ -1,0 +1,368 @@
+#include "results/yield_depth_buffer.h"
+
+#include "geometry/point_in_shape.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/render_switches.h"
+#include "platform/drawing_primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The balls' highlight: shades above 1 - 0.005 h go toward white.
+constexpr double ballHighlight = 20.0;
+
+DepthCell& cellAt(DepthBuffer& buffer, int32_t x, int32_t y) {
+    int32_t* w = buffer.written;
+    if (w[0] > w[2]) {
+        w[0] = w[2] = x, w[1] = w[3] = y;
+    } else {
+        w[0] = std::min(w[0], x), w[2] = std::max(w[2], x);
+        w[1] = std::min(w[1], y), w[3] = std::max(w[3], y);
+    }
+    return buffer.columns[(size_t)x][(size_t)y];
+}
+
+bool insideBuffer(const DepthBuffer& buffer, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < buffer.width && y < buffer.height;
+}
+
+int16_t slotOfFacet(const SurfaceFacet& facet, int16_t kind) {
+    if (kind == surfacePhiPlane) return 5;
+    const int16_t front = kind == surfaceFailure ? 1 : 3;
+    return facet.side == 1 ? front : (int16_t)(front + 1);
+}
+
+// The sphere's shade for the unit normal; a light table that lights nothing leaves the
+// normal's facing.
+double sphereShade(const double normal[3], double maximum) {
+    if (maximum <= 1e-12) return std::max(normal[2], 0.001);
+    const double shade = computeLightIntensityAtPoint(normal, LightSourceTable) / maximum;
+    return std::clamp(shade, 0.001, 1.0);
+}
+
+}  // namespace
+
+bool isOpaqueDepthSlot(int32_t slot) { return slot >= 1 && slot <= 3; }
+
+void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t height, int32_t layers) {
+    if (mode < 0) {
+        buffer.columns.clear();
+        buffer.columns.shrink_to_fit();
+        buffer.width = buffer.height = 0;
+        return;
+    }
+    width = std::max(width, 0), height = std::max(height, 0);
+    if (mode == 0 || width != buffer.width || height != buffer.height) {
+        buffer.columns.assign((size_t)width, std::vector<DepthCell>((size_t)height, DepthCell{}));
+        buffer.width = width, buffer.height = height;
+        buffer.written[0] = buffer.written[1] = 0, buffer.written[2] = buffer.written[3] = -1;
+    }
+    if (mode != 1) return;
+    // Cells outside what was written hold nothing already.
+    int32_t* w = buffer.written;
+    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], width - 1); ++x)
+        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], height - 1); ++y) {
+            DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
+            for (int32_t k = 0; k < depthSlotCount; ++k) cell.occupancy[k] = 0;
+            cell.occupancy[6] = cell.occupancy[7] = 0;
+        }
+    (void)layers;
+    w[0] = w[1] = 0, w[2] = w[3] = -1;
+}
+
+namespace {
+
+// The facet's pixel from its area coordinates l there.
+bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet, const SurfaceVertex* const v[3],
+                     const double l[3], int16_t kind, bool clipping) {
+    if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
+    const double depth = l[0] * v[0]->depth + l[1] * v[1]->depth + l[2] * v[2]->depth;
+    const int16_t slot = slotOfFacet(facet, kind);
+    DepthCell& cell = cellAt(buffer, x, y);
+    if (cell.occupancy[slot] && depth <= cell.depth[slot]) return false;
+    double shade = 0, second = 0, weight = 0;
+    for (int k = 0; k < 3; ++k)
+        if (facet.a[k] >= 0) shade += l[k] * facet.a[k], second += l[k] * facet.b[k], weight += l[k];
+    if (weight < 0.9999999 && weight > 1e-12) shade /= weight, second /= weight;
+    cell.occupancy[slot] = 1;
+    cell.shade[slot] = shade;
+    cell.depth[slot] = depth;
+    cell.second[slot] = second;
+    return true;
+}
+
+}  // namespace
+
+bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet,
+                     const SurfaceVertex* vertices, int16_t kind, bool clipping) {
+    if (!facet.active || x < facet.xMin || x > facet.xMax || y < facet.yMin || y > facet.yMax) return false;
+    if (!insideBuffer(buffer, x, y)) return false;
+    const SurfaceVertex* v[3] = {&vertices[facet.vertices[0]], &vertices[facet.vertices[1]], &vertices[facet.vertices[2]]};
+    const double a[2] = {v[0]->x, v[0]->y}, b[2] = {v[1]->x, v[1]->y}, c[2] = {v[2]->x, v[2]->y};
+    const double p[2] = {(double)x, (double)y};
+    double l[3];
+    if (!computeBarycentricCoordinatesLoose(a, b, c, p, l)) return false;
+    return storeFacetPixel(buffer, x, y, facet, v, l, kind, clipping);
+}
+
+void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
+                            const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping) {
+    int32_t box[4] = {10000, 10000, -10000, -10000};
+    for (SurfaceFacet& f : facets) {
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (int k = 0; k < f.vertexCount; ++k) {
+            const SurfaceVertex& v = vertices[(size_t)f.vertices[k]];
+            lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+            lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+        }
+        auto held = [](double value) { return (int16_t)std::clamp(value, -30000.0, 30000.0); };
+        f.xMin = held(lo[0]), f.yMin = held(lo[1]), f.xMax = (int16_t)(held(hi[0]) + 1), f.yMax = (int16_t)(held(hi[1]) + 1);
+        box[0] = std::min<int32_t>(box[0], f.xMin), box[1] = std::min<int32_t>(box[1], f.yMin);
+        box[2] = std::max<int32_t>(box[2], f.xMax), box[3] = std::max<int32_t>(box[3], f.yMax);
+        f.active = 1;
+        f.side = 0;
+        if (kind != surfacePhiPlane) {
+            const SurfaceVertex &v0 = vertices[(size_t)f.vertices[0]], &v1 = vertices[(size_t)f.vertices[1]],
+                                &v2 = vertices[(size_t)f.vertices[2]];
+            // The depth part of the normal of the projected triangle; window y runs down.
+            const double z = (v1.x - v0.x) * (v2.y - v1.y) - (v1.y - v0.y) * (v2.x - v1.x);
+            f.side = (positiveSign ? z > 0 : z <= 0) ? 1 : 0;
+        }
+    }
+    box[0] = std::max(box[0], 0), box[1] = std::max(box[1], 0);
+    box[2] = std::min(box[2], buffer.width - 1), box[3] = std::min(box[3], buffer.height - 1);
+    if (box[0] > box[2] || box[1] > box[3]) return;
+    // Facet by facet over its own box; a pixel's count of covering facets keeps the first
+    // two found and drops the rest.
+    const int32_t boxWidth = box[2] - box[0] + 1;
+    std::vector<uint8_t> covering((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
+    const SurfaceVertex* v = vertices.data();
+    for (const SurfaceFacet& f : facets) {
+        const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
+        // Area coordinates as affine functions of the pixel's offset from vertex 0.
+        const double det = (t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) - (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y);
+        if (std::fabs(det) < 1e-12) continue;    // seen edge-on
+        const double e1 = (t[2]->y - t[0]->y) / det, f1 = -(t[2]->x - t[0]->x) / det;
+        const double e2 = -(t[1]->y - t[0]->y) / det, f2 = (t[1]->x - t[0]->x) / det;
+        const int32_t x0 = std::max<int32_t>(f.xMin, box[0]), x1 = std::min<int32_t>(f.xMax, box[2]);
+        const int32_t y0 = std::max<int32_t>(f.yMin, box[1]), y1 = std::min<int32_t>(f.yMax, box[3]);
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t y = y0; y <= y1; ++y) {
+                const double dx = x - t[0]->x, dy = y - t[0]->y;
+                double l[3];
+                l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
+                if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
+                uint8_t& count = covering[(size_t)(y - box[1]) * (size_t)boxWidth + (size_t)(x - box[0])];
+                if (count >= 2) continue;
+                ++count;
+                storeFacetPixel(buffer, x, y, f, t, l, kind, clipping);
+            }
+    }
+}
+
+void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent) {
+    const double maximum = computeMaximumLightIntensity(32, LightSourceTable);
+    const int32_t x0 = std::max(0, (int32_t)(centre[0] - r)), y0 = std::max(0, (int32_t)(centre[1] - r));
+    const int32_t x1 = std::min(buffer.width - 1, (int32_t)(centre[0] + r + 0.5));
+    const int32_t y1 = std::min(buffer.height - 1, (int32_t)(centre[1] + r + 0.5));
+    for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t y = y0; y <= y1; ++y) {
+            const double dx = x - centre[0], dy = centre[1] - y, d = std::sqrt(dx * dx + dy * dy);
+            if (d > r) continue;
+            const double under = r * r - d * d, h = under > 1e-99 ? std::sqrt(under) : 0.0;
+            const double depth = centre[2] + h;
+            DepthCell& cell = cellAt(buffer, x, y);
+            if (cell.occupancy[0] && depth <= cell.depth[0]) continue;
+            const double length = std::max(r, 1e-12);
+            const double normal[3] = {dx / length, dy / length, h / length};
+            cell.occupancy[7] = (uint8_t)std::clamp(step + 1, 0, 255);
+            cell.occupancy[6] = isCurrent ? 1 : 0;
+            cell.occupancy[0] = 1;
+            cell.depth[0] = depth;
+            cell.shade[0] = sphereShade(normal, maximum);
+            cell.second[0] = h;
+        }
+}
+
+namespace {
+
+// The line's pixels with the shade code of each pixel's depth.
+template <typename ShadeOf>
+void walkSegment(DepthBuffer& buffer, const double from[3], const double to[3], ShadeOf shadeOf) {
+    const double n = std::max(std::fabs(to[0] - from[0]), std::fabs(to[1] - from[1]));
+    // A segment thrown far off by a huge zoom is walked only across the buffer's reach.
+    if (!(n < 1e6)) return;
+    const int32_t steps = (int32_t)n;
+    for (int32_t j = 0; j <= steps; ++j) {
+        const double t = n > 0 ? j / n : 0.0;
+        const double depth = from[2] + (to[2] - from[2]) * t;
+        const int32_t x = (int32_t)std::floor(from[0] + (to[0] - from[0]) * t + 0.5);
+        const int32_t y = (int32_t)std::floor(from[1] + (to[1] - from[1]) * t + 0.5);
+        if (!insideBuffer(buffer, x, y)) continue;
+        DepthCell& cell = cellAt(buffer, x, y);
+        if (cell.occupancy[0] && depth < cell.depth[0] - 0.1) continue;
+        cell.occupancy[0] = 1;
+        cell.occupancy[7] = 0;
+        cell.depth[0] = depth;
+        cell.shade[0] = shadeOf(depth);
+        cell.second[0] = -1.0;
+    }
+}
+
+}  // namespace
+
+void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const double to[3], double shadeCode) {
+    walkSegment(buffer, from, to, [&](double) { return shadeCode; });
+}
+
+void drawDepthCuedSegment(DepthBuffer& buffer, const double from[3], const double to[3], double band, double far,
+                          double near) {
+    const double span = near - far;
+    walkSegment(buffer, from, to, [&](double depth) {
+        const double c = span > 1e-12 ? std::clamp((depth - far) / span, 0.0, 1.0) * 0.8 + 0.2 : 1.0;
+        return -(c + band);
+    });
+}
+
+void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
+    auto set = [&](double r, double g, double b) { out[0] = r, out[1] = g, out[2] = b; };
+    switch (kind) {
+    case entryLine: {
+        double base[3] = {0, 0, 0}, band = -1.0;
+        if (shade < -30) base[2] = 255, band = shade + 30;
+        else if (shade < -20) base[1] = 255, band = shade + 20;
+        else if (shade < -10) base[0] = 255, band = shade + 10;
+        const double x = band + 1;
+        for (int k = 0; k < 3; ++k) out[k] = x > 0.2 ? base[k] + (255 - base[k]) * (x - 0.2) / 0.8 : base[k] * (x + 0.8);
+        break;
+    }
+    case entryCurrentBall: case entryOtherBall: {
+        const bool current = kind == entryCurrentBall;
+        const double base[3] = {current ? 255.0 : 0.0, current ? 63.0 : 255.0, current ? 63.0 : 255.0};
+        const double g = 1 - 0.005 * ballHighlight;
+        for (int k = 0; k < 3; ++k) {
+            const double r = 2 * (shade - g);
+            out[k] = shade > g ? base[k] * (1 - r) + 255 * r : base[k] * shade / g;
+        }
+        break;
+    }
+    case entryFailureOpaque: case entryCriticalOpaque: case entryPhiOpaque: {
+        const double f = 0.8 * shade + 0.2;
+        if (kind == entryFailureOpaque) set(255 * f, 255 * f, 255 * f);
+        else if (kind == entryCriticalOpaque) set(255 * f, 255 * f, 127 * f);
+        else set(127 * f, 255 * f, 255 * f);
+        break;
+    }
+    case entryFailureTransparent: case entryCriticalTransparent: case entryPhiTransparent: {
+        const double f = std::clamp(shade, 0.01, 0.99);
+        if (kind == entryFailureTransparent) set(255 * f, 255 * f, 255 * f);
+        else if (kind == entryCriticalTransparent) set(255 * f, 255 * f, 127 * f);
+        else set(223 * f, 255 * f, 223 * f);
+        break;
+    }
+    default: set(255, 255, 255); break;
+    }
+    for (int k = 0; k < 3; ++k) out[k] = std::clamp(out[k], 0.0, 255.0);
+}
+
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
+    layers = std::clamp(layers, 0, depthSlotCount);
+    struct Entry {
+        double depth, shade, second;
+        int16_t kind;
+    };
+    Entry entries[depthSlotCount];
+    int32_t count = 0;
+    for (int32_t k = 0; k < layers; ++k) {
+        if (!cell.occupancy[k]) continue;
+        int16_t kind;
+        if (k == 0) kind = cell.shade[0] > 0 ? (cell.occupancy[6] ? entryCurrentBall : entryOtherBall) : entryLine;
+        else if (k <= 2) kind = transparent ? entryFailureTransparent : entryFailureOpaque;
+        else if (k <= 4) kind = transparent ? entryCriticalTransparent : entryCriticalOpaque;
+        else kind = transparent ? entryPhiTransparent : entryPhiOpaque;
+        entries[count++] = Entry{cell.depth[k], cell.shade[k], cell.second[k], kind};
+    }
+    if (count == 0) return false;
+    // Nearest first, by selection; lines and balls end what shows through.
+    int32_t used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t best = i;
+        for (int32_t j = i + 1; j < count; ++j)
+            if (entries[j].depth > entries[best].depth) best = j;
+        std::swap(entries[i], entries[best]);
+        used = i + 1;
+        if (!transparent || entries[i].kind <= entryOtherBall) break;
+    }
+    if (!transparent) {
+        colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
+        return true;
+    }
+    double T = 1, W = 0, sum[3] = {0, 0, 0};
+    for (int32_t i = 0; i < used; ++i) {
+        double colour[3];
+        colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
+        const double tau = entries[i].kind <= entryOtherBall ? 0.0 : transparencyFromFacing(entries[i].second);
+        const double weight = (1 - tau) * (T == 1.0 ? 1.0 : std::pow(T, 1.3));
+        for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
+        W += weight;
+        T *= tau;
+    }
+    W += T;
+    if (W > 1e-6) {
+        for (double& c : sum) c /= W;
+        T /= W;
+    }
+    // The white background shows through what is left.
+    for (int k = 0; k < 3; ++k) rgb[k] = std::clamp(sum[k] + 255 * T, 0.0, 255.0);
+    return true;
+}
+
+void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
+    const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
+    const int32_t* w = buffer.written;
+    for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x)
+        for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
+            double rgb[3];
+            if (composeDepthCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb))
+                setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
+        }
+    transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];
+}
+
+bool intersectTriangleWithPlane(const double P[3][3], double c, double segment[2][3]) {
+    int found = 0;
+    for (int i = 0; i < 3 && found < 2; ++i) {
+        const double* a = P[i];
+        const double* b = P[(i + 1) % 3];
+        if ((a[2] - c) * (b[2] - c) > 0 || std::fabs(a[2] - b[2]) <= 1e-6) continue;
+        const double t = (a[2] - c) / (a[2] - b[2]);
+        segment[found][0] = (1 - t) * a[0] + t * b[0];
+        segment[found][1] = (1 - t) * a[1] + t * b[1];
+        segment[found][2] = c;
+        ++found;
+    }
+    return found == 2;
+}
+
+int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y) {
+    if (!insideBuffer(buffer, x, y)) return -1;
+    const DepthCell& cell = buffer.columns[(size_t)x][(size_t)y];
+    int32_t best = -1;
+    double nearest = -1e29;
+    for (int32_t k = 0; k <= 4; ++k)
+        if (cell.occupancy[k] && cell.depth[k] > nearest) nearest = cell.depth[k], best = k;
+    if (best < 0) return -1;
+    if (best == 0) return cell.occupancy[7] ? cell.occupancy[7] : -1;
+    return probeSurfaceBase + probeRowStride * x + y;
+}
+
+bool probeIndexSurfacePixel(int32_t index, int32_t* x, int32_t* y) {
+    if (index < probeSurfaceBase) return false;
+    *x = (index - probeSurfaceBase) / probeRowStride;
+    *y = (index - probeSurfaceBase) % probeRowStride;
+    return true;
+}

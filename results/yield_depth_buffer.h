@@ -1,0 +1,90 @@
+// The software renderer of the yield-surface window's three-dimensional plots: every item
+// (surface facets, outline edges, axes, stress balls) is rasterised into a per-pixel depth
+// buffer of six layers, which the composition pass then turns into colours, with
+// transparency between the surfaces. Depth grows toward the viewer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Layers: 0 balls, edges and axes; 1, 2 the failure surface (front, back facing); 3, 4 the
+// critical-state surface likewise; 5 the phi plane.
+constexpr int32_t depthSlotCount = 6;
+struct DepthCell {
+    uint8_t occupancy[8];    // [0..5] slot holds something; [6] current-step ball; [7] step + 1 of the ball
+    double shade[depthSlotCount];
+    double depth[depthSlotCount];
+    double second[depthSlotCount];
+};
+struct DepthBuffer {
+    int32_t width = 0, height = 0;
+    std::vector<std::vector<DepthCell>> columns;
+    // The cells written since the last clear (left, top, right, bottom; empty when left > right):
+    // only they are cleared and composed.
+    int32_t written[4] = {0, 0, -1, -1};
+};
+bool isOpaqueDepthSlot(int32_t slot);
+
+// Window x, y, depth, and the third plot-space coordinate before projection (the clipping
+// plane is measured along it).
+struct SurfaceVertex {
+    double x, y, depth, fourth;
+};
+struct SurfaceFacet {
+    int16_t vertexCount;
+    int32_t vertices[4];
+    int16_t xMin, yMin, xMax, yMax;
+    double a[4];    // per vertex: the lit shade; negative leaves the vertex out of the blend
+    double b[4];    // per vertex: the facing that sets the transparency
+    uint8_t active, side;
+};
+enum SurfaceKind : int16_t { surfaceFailure = 0, surfacePhiPlane = 1, surfaceCriticalState = 2 };
+
+// Mode -1 frees, 0 allocates for the size, 1 reallocates when the size differs and clears
+// every cell written since the last clear (the layers in use and the rest).
+void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t height, int32_t layers);
+
+// The pixel (x, y) of the facet: its depth and values into the facet's slot when it is
+// nearer than what the slot holds. With clipping, the part beyond the plane at fourth = 0
+// is left out.
+bool coverFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet,
+                     const SurfaceVertex* vertices, int16_t kind, bool clipping);
+// The facets' boxes and sides, then their pixels; positiveSign tells the facing of the
+// plot's sign. At most two facets of a kind are stored at a pixel, the first two in order.
+void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& facets,
+                            const std::vector<SurfaceVertex>& vertices, int16_t kind, bool positiveSign, bool clipping);
+// A stress ball of radius r about the window point centre (x, y, depth), lit as a sphere.
+void drawStressBallIntoDepthBuffer(DepthBuffer& buffer, const double centre[3], double r, int32_t step, bool isCurrent);
+// A line into slot 0; shadeCode is the colour band of the composition: -1 black, and
+// -10.8, -20.8, -30.8 full red, green, blue. It wins a pixel up to 0.1 behind what slot 0
+// holds.
+void drawSegmentIntoDepthBuffer(DepthBuffer& buffer, const double from[3], const double to[3], double shadeCode);
+
+// An axis line depth cued in its colour band (10 red, 20 green, 30 blue, 40 black): the
+// shade code -(c + band) with c from 0.2 at the depth far to 1.0 at near.
+void drawDepthCuedSegment(DepthBuffer& buffer, const double from[3], const double to[3], double band, double far,
+                          double near);
+
+// The colour kinds of the composition's entries.
+enum DepthEntryKind : int16_t {
+    entryLine = 1, entryCurrentBall = 2, entryOtherBall = 3,
+    entryFailureOpaque = 4, entryCriticalOpaque = 5, entryPhiOpaque = 6,
+    entryFailureTransparent = 7, entryCriticalTransparent = 8, entryPhiTransparent = 9
+};
+// The colour of one entry of a kind (DepthEntryKind).
+void colourOfDepthEntry(int16_t kind, double shade, double out[3]);
+// The colour of one cell from its entries nearest first; false when it holds nothing.
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]);
+// Every cell into the current drawing target (the buffer's pixel (x, y) at the same
+// pixel); cells with nothing keep the background.
+void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent);
+
+// The cut of a triangle (three points) by the plane where the third coordinate is c: the
+// crossings of its edges that are not parallel to the plane (within 1e-6); true with two.
+bool intersectTriangleWithPlane(const double triangle[3][3], double c, double segment[2][3]);
+
+// What the pointer is over in the plot: a ball's step number (1 for the first step), a
+// surface pixel as probeSurfaceBase + probeRowStride x + y, or -1.
+constexpr int32_t probeSurfaceBase = 20000, probeRowStride = 32768;
+int32_t probeIndexAtPixel(const DepthBuffer& buffer, int32_t x, int32_t y);
+bool probeIndexSurfacePixel(int32_t index, int32_t* x, int32_t* y);

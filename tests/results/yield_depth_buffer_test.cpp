@@ -1,0 +1,261 @@
+// The software depth buffer of the yield-surface window's three-dimensional plots: facet
+// pixels by area coordinates with their interpolated depth and values, the two-facet
+// limit, stress balls clipped to the buffer, lines on what they lie on, the colours of
+// the composition and the probe index of a pixel.
+#include <gtest/gtest.h>
+
+#include "results/yield_depth_buffer.h"
+
+#include "graphics/rendering/render_switches.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A triangle facet of three vertices with one shade and facing.
+SurfaceFacet triangle(int32_t first, double shade, double facing) {
+    SurfaceFacet f{};
+    f.vertexCount = 3;
+    for (int k = 0; k < 3; ++k) f.vertices[k] = first + k, f.a[k] = shade, f.b[k] = facing;
+    return f;
+}
+
+class DepthBufferCells : public ::testing::Test {
+protected:
+    void SetUp() override { manageDepthBuffer(buffer, 1, 40, 30, depthSlotCount); }
+    DepthBuffer buffer;
+    const DepthCell& cell(int32_t x, int32_t y) const { return buffer.columns[(size_t)x][(size_t)y]; }
+};
+
+TEST_F(DepthBufferCells, AFacetCoversItsPixelsAtThePlaneThroughItsVertices) {
+    // depth = 1 + 0.5 x + 0.25 y over the triangle (2, 2), (30, 2), (2, 24).
+    auto depthAt = [](double x, double y) { return 1 + 0.5 * x + 0.25 * y; };
+    std::vector<SurfaceVertex> v = {{2, 2, depthAt(2, 2), 0}, {30, 2, depthAt(30, 2), 0}, {2, 24, depthAt(2, 24), 0}};
+    std::vector<SurfaceFacet> facets = {triangle(0, 0.6, 0.3)};
+    rasteriseSurfaceFacets(buffer, facets, v, surfaceFailure, true, false);
+    const int16_t slot = facets[0].side == 1 ? 1 : 2;
+    EXPECT_EQ(facets[0].xMin, 2);
+    EXPECT_EQ(facets[0].xMax, 31);
+    for (const auto& p : std::vector<std::array<int32_t, 2>>{{3, 3}, {10, 10}, {15, 5}}) {
+        ASSERT_TRUE(cell(p[0], p[1]).occupancy[slot]) << p[0] << "," << p[1];
+        EXPECT_NEAR(cell(p[0], p[1]).depth[slot], depthAt(p[0], p[1]), 1e-12);
+        EXPECT_NEAR(cell(p[0], p[1]).shade[slot], 0.6, 1e-12);
+        EXPECT_NEAR(cell(p[0], p[1]).second[slot], 0.3, 1e-12);
+    }
+    EXPECT_FALSE(cell(25, 20).occupancy[1] || cell(25, 20).occupancy[2]) << "beyond the hypotenuse";
+    EXPECT_FALSE(cell(1, 1).occupancy[1] || cell(1, 1).occupancy[2]);
+}
+
+TEST_F(DepthBufferCells, EdgeOnEqualDepthAndLeftOutVertices) {
+    // Seen edge-on: all three vertices on one line cover nothing.
+    std::vector<SurfaceVertex> v = {{2, 2, 0, 0}, {10, 10, 1, 0}, {20, 20, 2, 0}};
+    SurfaceFacet f = triangle(0, 1, 1);
+    f.active = 1, f.xMin = 0, f.yMin = 0, f.xMax = 39, f.yMax = 29;
+    for (int32_t x = 0; x < 40; ++x)
+        for (int32_t y = 0; y < 30; ++y) EXPECT_FALSE(coverFacetPixel(buffer, x, y, f, v.data(), surfaceFailure, false));
+
+    // Two facets of one kind and side at equal depth: the first keeps the pixel.
+    std::vector<SurfaceVertex> w = {{0, 0, 5, 0}, {30, 0, 5, 0}, {0, 25, 5, 0}};
+    SurfaceFacet first = triangle(0, 0.3, 0), second = triangle(0, 0.9, 0);
+    for (SurfaceFacet* g : {&first, &second}) g->active = 1, g->side = 1, g->xMin = 0, g->yMin = 0, g->xMax = 30, g->yMax = 25;
+    EXPECT_TRUE(coverFacetPixel(buffer, 5, 5, first, w.data(), surfaceFailure, false));
+    EXPECT_FALSE(coverFacetPixel(buffer, 5, 5, second, w.data(), surfaceFailure, false));
+    EXPECT_DOUBLE_EQ(cell(5, 5).shade[1], 0.3);
+
+    // A vertex with a negative value is left out and the others' weights renormalised.
+    SurfaceFacet mixed = triangle(0, 0.8, 0.5);
+    mixed.a[2] = -1.0, mixed.b[2] = 100.0;
+    mixed.active = 1, mixed.side = 0, mixed.xMin = 0, mixed.yMin = 0, mixed.xMax = 30, mixed.yMax = 25;
+    ASSERT_TRUE(coverFacetPixel(buffer, 6, 8, mixed, w.data(), surfaceFailure, false));
+    EXPECT_NEAR(cell(6, 8).shade[2], 0.8, 1e-12);
+    EXPECT_NEAR(cell(6, 8).second[2], 0.5, 1e-12);
+
+    // With clipping, the side beyond the plane (fourth coordinate above 0) is dropped.
+    std::vector<SurfaceVertex> c = {{0, 0, 7, -10}, {30, 0, 7, 20}, {0, 25, 7, -10}};
+    EXPECT_TRUE(coverFacetPixel(buffer, 5, 3, first, c.data(), surfaceFailure, true));
+    EXPECT_FALSE(coverFacetPixel(buffer, 15, 3, first, c.data(), surfaceFailure, true));
+}
+
+TEST_F(DepthBufferCells, AThirdFacetAtAPixelIsNotStored) {
+    // Three stacked facets, back (depth 1), middle (2), front (3), all on one side: only
+    // the first two found are stored at a pixel, so the front one is lost.
+    std::vector<SurfaceVertex> v;
+    std::vector<SurfaceFacet> facets;
+    for (int k = 0; k < 3; ++k) {
+        const double d = 1.0 + k;
+        v.push_back({0, 0, d, 0}), v.push_back({20, 0, d, 0}), v.push_back({0, 20, d, 0});
+        facets.push_back(triangle(3 * k, 0.1 * (k + 1), 0));
+    }
+    // As kind 2 so the three share one of its two slots by their common side.
+    rasteriseSurfaceFacets(buffer, facets, v, surfaceCriticalState, true, false);
+    const int16_t slot = facets[0].side == 1 ? 3 : 4;
+    ASSERT_TRUE(cell(4, 4).occupancy[slot]);
+    EXPECT_DOUBLE_EQ(cell(4, 4).depth[slot], 2.0);
+}
+
+TEST_F(DepthBufferCells, BallsAreClippedAndLinesWinJustBehind) {
+    // A ball of radius 4 about (1, 1) at depth 10: cut by the buffer's corner.
+    const double centre[3] = {1, 1, 10};
+    drawStressBallIntoDepthBuffer(buffer, centre, 4, 2, true);
+    ASSERT_TRUE(cell(0, 0).occupancy[0]);
+    EXPECT_NEAR(cell(1, 1).depth[0], 14, 1e-12) << "the sphere's top at the centre";
+    EXPECT_NEAR(cell(1, 4).depth[0], 10 + std::sqrt(16.0 - 9.0), 1e-12);
+    EXPECT_EQ(cell(1, 1).occupancy[7], 3) << "the step number plus one";
+    EXPECT_EQ(cell(1, 1).occupancy[6], 1);
+    EXPECT_FALSE(cell(6, 1).occupancy[0]);
+    EXPECT_GE(cell(1, 1).shade[0], 0.001);
+    EXPECT_LE(cell(1, 1).shade[0], 1.0);
+
+    // A line 0.05 behind the ball's top takes the pixel, one 0.2 behind does not.
+    const double a[3] = {1, 1, 13.95}, b[3] = {1, 1, 13.95};
+    drawSegmentIntoDepthBuffer(buffer, a, b, -1.0);
+    EXPECT_DOUBLE_EQ(cell(1, 1).shade[0], -1.0);
+    const double c[3] = {0, 0, cell(0, 0).depth[0] - 0.2}, d[3] = {0, 0, c[2]};
+    const double kept = cell(0, 0).shade[0];
+    drawSegmentIntoDepthBuffer(buffer, c, d, -1.0);
+    EXPECT_DOUBLE_EQ(cell(0, 0).shade[0], kept);
+
+    // A line's pixels: max(|dx|, |dy|) + 1 of them, rounded to the nearest.
+    const double from[3] = {10, 20, 0}, to[3] = {20, 25, 0};
+    drawSegmentIntoDepthBuffer(buffer, from, to, -1.0);
+    for (int32_t j = 0; j <= 10; ++j) EXPECT_TRUE(cell(10 + j, (int32_t)std::floor(20 + 0.5 * j + 0.5)).occupancy[0]) << j;
+}
+
+TEST_F(DepthBufferCells, AxesAreDepthCuedInTheirBands) {
+    // σ1's band: dark red (204, 0, 0) at the nearest depth, three quarters toward white at
+    // the farthest.
+    const double from[3] = {5, 10, -4}, to[3] = {25, 10, 6};
+    drawDepthCuedSegment(buffer, from, to, 10, -4, 6);
+    double near[3], far[3];
+    colourOfDepthEntry(1, cell(25, 10).shade[0], near);
+    colourOfDepthEntry(1, cell(5, 10).shade[0], far);
+    EXPECT_NEAR(near[0], 204, 1e-9);
+    EXPECT_NEAR(near[1], 0, 1e-9);
+    EXPECT_NEAR(far[0], 255, 1e-9);
+    EXPECT_NEAR(far[1], 191.25, 1e-9);
+    // The hydrostatic axis's band is black at every depth.
+    const double a[3] = {5, 20, -4}, b[3] = {25, 20, 6};
+    drawDepthCuedSegment(buffer, a, b, 40, -4, 6);
+    for (int32_t x : {5, 15, 25}) {
+        double rgb[3];
+        colourOfDepthEntry(1, cell(x, 20).shade[0], rgb);
+        EXPECT_DOUBLE_EQ(rgb[0] + rgb[1] + rgb[2], 0.0) << x;
+    }
+}
+
+TEST(DepthBufferColours, EachEntryKindHasItsColour) {
+    struct Case {
+        int16_t kind;
+        double shade;
+        double rgb[3];
+    };
+    const Case cases[] = {
+        {1, -1.0, {0, 0, 0}},          // black line
+        {1, -10.8, {255, 0, 0}},       // red band at its full colour
+        {1, -30.8, {0, 0, 255}},       // blue band
+        {1, -30.4, {127.5, 127.5, 255}},    // blue band toward white by (x - 0.2) / 0.8, x = 0.6
+        {1, -30.0, {0, 0, 0}},              // -30 is the green band's darkest
+        {4, 1.0, {255, 255, 255}},     // opaque failure surface, lit
+        {4, 0.0, {51, 51, 51}},        // and unlit: 0.2 of its colour
+        {5, 0.5, {153, 153, 76.2}},    // critical-state surface (255, 255, 127) x 0.6
+        {6, 1.0, {127, 255, 255}},     // phi plane
+        {7, 1.0, {252.45, 252.45, 252.45}},    // transparent: shade held below 0.99
+        {9, 0.5, {111.5, 127.5, 111.5}},
+        {2, 0.45, {127.5, 31.5, 31.5}},        // current ball below the highlight (g = 0.9)
+        {2, 0.95, {255, 82.2, 82.2}},          // above it: toward white by 2 (shade - g)
+        {3, 0.9, {0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        double out[3];
+        colourOfDepthEntry(c.kind, c.shade, out);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.rgb[k], 1e-9) << c.kind << " " << c.shade << " " << k;
+    }
+}
+
+TEST(DepthBufferProbe, BallsGiveTheirStepAndSurfacePixelsDoNotCollidePastTwoThousand) {
+    DepthBuffer buffer;
+    manageDepthBuffer(buffer, 1, 2100, 2050, 3);
+    const double centre[3] = {50, 50, 0};
+    drawStressBallIntoDepthBuffer(buffer, centre, 3, 0, true);
+    EXPECT_EQ(probeIndexAtPixel(buffer, 50, 50), 1) << "the first step is 1";
+    EXPECT_EQ(probeIndexAtPixel(buffer, 500, 500), -1);
+    EXPECT_EQ(probeIndexAtPixel(buffer, -1, 5), -1);
+    // A line is no ball: nothing to tip.
+    const double a[3] = {10, 10, 0}, b[3] = {10, 10, 0};
+    drawSegmentIntoDepthBuffer(buffer, a, b, -1.0);
+    EXPECT_EQ(probeIndexAtPixel(buffer, 10, 10), -1);
+    // Surface pixels (1, 2000) and (2, 0) once shared an index.
+    std::vector<SurfaceVertex> v = {{0, 0, 0, 0}, {100, 0, 0, 0}, {0, 2040, 0, 0}};
+    std::vector<SurfaceFacet> facets = {triangle(0, 0.5, 0)};
+    rasteriseSurfaceFacets(buffer, facets, v, surfaceFailure, true, false);
+    const int32_t first = probeIndexAtPixel(buffer, 1, 2000), second = probeIndexAtPixel(buffer, 2, 0);
+    ASSERT_GE(first, probeSurfaceBase);
+    ASSERT_GE(second, probeSurfaceBase);
+    EXPECT_NE(first, second);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(probeIndexSurfacePixel(first, &x, &y));
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2000);
+    ASSERT_TRUE(probeIndexSurfacePixel(second, &x, &y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(probeIndexSurfacePixel(7, &x, &y));
+}
+
+TEST(DepthBufferComposition, OnlyTheNearestShowsUnlessSurfacesAreTransparent) {
+    DepthCell cell{};
+    // A lit failure surface in front (depth 5, facing 0.5) of the current step's ball.
+    cell.occupancy[1] = 1, cell.depth[1] = 5, cell.shade[1] = 1.0, cell.second[1] = 0.5;
+    cell.occupancy[0] = 1, cell.occupancy[6] = 1, cell.depth[0] = 1, cell.shade[0] = 0.5, cell.second[0] = 2;
+    double rgb[3];
+    ASSERT_TRUE(composeDepthCell(cell, 3, false, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0], 255);
+    EXPECT_DOUBLE_EQ(rgb[1], 255) << "the ball behind is hidden";
+    // Transparent: the ball shows through, reddening the pixel.
+    const int16_t keptRange[2] = {transparencyRange[0], transparencyRange[1]};
+    transparencyRange[0] = 30, transparencyRange[1] = 90;
+    ASSERT_TRUE(composeDepthCell(cell, 3, true, rgb));
+    EXPECT_GT(rgb[0], rgb[1] + 20);
+    EXPECT_DOUBLE_EQ(rgb[1], rgb[2]);
+    // A black line nearest of all: nothing behind it shows.
+    cell.shade[0] = -1.0, cell.depth[0] = 9;
+    ASSERT_TRUE(composeDepthCell(cell, 3, true, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0] + rgb[1] + rgb[2], 0.0);
+    // Layers beyond those in use are not read; an empty cell keeps the background.
+    DepthCell phi{};
+    phi.occupancy[5] = 1, phi.depth[5] = 1, phi.shade[5] = 1;
+    EXPECT_FALSE(composeDepthCell(phi, 5, false, rgb));
+    ASSERT_TRUE(composeDepthCell(phi, 6, false, rgb));
+    EXPECT_DOUBLE_EQ(rgb[0], 127);
+    transparencyRange[0] = keptRange[0], transparencyRange[1] = keptRange[1];
+}
+
+TEST(DepthBufferClipping, ATriangleIsCutWhereItCrossesThePlane) {
+    struct Case {
+        const char* what;
+        double P[3][3];
+        bool cut;
+        double a[2], b[2];    // the ends' first two coordinates, in the order found
+    };
+    const Case cases[] = {
+        {"across", {{0, 0, -1}, {2, 0, 1}, {0, 2, 1}}, true, {1, 0}, {0, 1}},
+        {"through a vertex", {{0, 0, 0}, {2, 0, 1}, {2, 2, -1}}, true, {0, 0}, {2, 1}},
+        {"touching at a vertex", {{1, 1, 0}, {2, 0, 1}, {0, 2, 1}}, true, {1, 1}, {1, 1}},
+        {"an edge in the plane", {{0, 0, 0}, {2, 0, 0}, {0, 2, 1}}, true, {2, 0}, {0, 0}},
+        {"one side", {{0, 0, 1}, {2, 0, 2}, {0, 2, 3}}, false, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        double segment[2][3];
+        ASSERT_EQ(intersectTriangleWithPlane(c.P, 0.0, segment), c.cut) << c.what;
+        if (!c.cut) continue;
+        EXPECT_DOUBLE_EQ(segment[0][2], 0.0);
+        EXPECT_DOUBLE_EQ(segment[1][2], 0.0);
+        EXPECT_NEAR(segment[0][0], c.a[0], 1e-12) << c.what;
+        EXPECT_NEAR(segment[0][1], c.a[1], 1e-12) << c.what;
+        EXPECT_NEAR(segment[1][0], c.b[0], 1e-12) << c.what;
+        EXPECT_NEAR(segment[1][1], c.b[1], 1e-12) << c.what;
+    }
+}
+
+}  // namespace
