@@ -14,12 +14,15 @@
 #include "greenhouse/performance_analysis.h"
 #include "greenhouse/performance_table.h"
 #include "greenhouse/region_table.h"
+#include "model/model_file_commands.h"
 #include "model/model_records.h"
+#include "platform/product_variants.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
 #include "tests/support/test_support.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -156,4 +159,41 @@ TEST_F(PerformanceSweep, TwiceTheSnowHalvesEveryAllowableStressIndex) {
     const auto twice = performanceCurveTable().methodValues[allowableStressMethod];
     for (size_t j = 0; j < once.size(); ++j)
         for (size_t k = 0; k < once[j].size(); ++k) EXPECT_NEAR(twice[j][k], once[j][k] / 2, 1e-9 * once[j][k]) << j << k;
+}
+
+// The sweep's tables go with the model file: saved and opened again, the axes and the
+// indices (gaps as gaps) are back and the results stand; a file saved without them (a
+// new analysis dropped them) opens with none.
+TEST_F(PerformanceSweep, TheSweptTablesSurviveSaveAndOpen) {
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    seenPoints.clear();
+    ASSERT_TRUE(runPerformanceSweeps(recordPoint));
+    performanceResultsPresent = 1;
+    const PerformanceCurveTable swept = performanceCurveTable();
+    const std::string file = testing::TempDir() + "performance-sweep.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    forgetGreenhousePerformance();
+    performanceCurveTable().rafterCountAxisLength = 0;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const PerformanceCurveTable& t = performanceCurveTable();
+    EXPECT_EQ(performanceResultsPresent, 1);
+    ASSERT_EQ(t.rafterCountAxisLength, 3);
+    EXPECT_EQ(t.rafterCountAxis[0], 6);
+    EXPECT_DOUBLE_EQ(t.tableHouseLength, 20.0);
+    const auto& v = t.methodValues[allowableStressMethod];
+    ASSERT_EQ(v.size(), 3u);
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t k = 0; k < 2; ++k) {
+            const double was = swept.methodValues[allowableStressMethod][j][k];
+            EXPECT_TRUE(v[j][k] == was || (std::isnan(v[j][k]) && std::isnan(was))) << j << " " << k;
+        }
+    EXPECT_TRUE(t.methodValues[loadResistanceFactorMethod].empty());
+
+    performanceResultsPresent = 0;
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(performanceResultsPresent, 0);
+    EXPECT_TRUE(performanceCurveTable().methodValues[allowableStressMethod].empty());
+    productVariant = keptVariant;
 }
