@@ -4,7 +4,7 @@
 // ratio found). The anchor in the same run: the bare skyline assembly, factorisation and
 // solve of the same frame system (the members' 12 x 12 stiffness into a profile, LDL(T),
 // one load vector), per point. Target: a point within 1.5 times the anchor.
-//   performance_sweep_bench
+//   performance_sweep_bench [folder]   (the house is saved in folder/performance-sweep-bench, /tmp by default)
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/line_elements.h"
 #include "analysis/solvers/skyline_solver.h"
@@ -15,6 +15,7 @@
 #include "greenhouse/performance_analysis.h"
 #include "greenhouse/performance_table.h"
 #include "greenhouse/region_table.h"
+#include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -122,12 +125,16 @@ double solveBareFrame(const BareFrame& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     installProgramHooks();
     startFreshModel();
     resetGreenhouseDefinition();
     snowLoadOn = 1, snowDepth = 20, deadWeightOn = 1;
     regenerateGreenhouseModel(4);
+    // The solver's scratch files lie beside the saved model.
+    const std::string folder = std::string(argc > 1 ? argv[1] : "/tmp") + "/performance-sweep-bench";
+    std::filesystem::create_directories(folder);
+    if (!saveModelToPath((folder + "/house.mtr").c_str())) return 1;
     PerformanceCurveTable& t = performanceCurveTable();
     t = PerformanceCurveTable{};
     t.purlinVariationMode = 1, t.purlinSectionRatio = 1.0;

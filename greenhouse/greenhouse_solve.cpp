@@ -191,6 +191,18 @@ void runPerformanceAnalysis() {
     backupDesignVariables(true);
     if (showDesignVariableDialog(currentViewWindow) != 1) return;
     if (!greenhouseElementsAssigned() || !validateAllPropertySets()) return;
+    // The points' solves keep their scratch files beside the model: an untitled house is
+    // named first, and a modified one saved; Cancel there sweeps nothing.
+    const bool untitled = !modelFileName[0] || !modelFilePath[0];
+    const int16_t keptModified = modelFileState.modelModifiedFlag;
+    if (untitled || modelFileState.modelModifiedFlag) {
+        modelFileState.modelModifiedFlag = 1;
+        if (!saveOrSaveAsModel()) {
+            if (untitled) modelFileState.modelModifiedFlag = keptModified;
+            return;
+        }
+        modelFileState.modelModifiedFlag = 0;
+    }
     // Only the methods of a stored sweep run again; a first sweep is by allowable stress.
     uint8_t* methods = performanceMethodSwitches();
     if (!performanceResultsPresent) methods[allowableStressMethod] = 1;
@@ -200,8 +212,8 @@ void runPerformanceAnalysis() {
     if (!swept) return;
     performanceResultsPresent = 1;
     modelFileState.modelModifiedFlag = 1;
-    // A named house keeps its sweep in its file at once; an untitled one with its first save.
-    if (modelFileName[0] && modelFilePath[0]) saveOrSaveAsModel();
+    // The house keeps its sweep in its file.
+    saveOrSaveAsModel();
     if (currentViewWindow) redrawGraphicView(-1, true, false);
 }
 
