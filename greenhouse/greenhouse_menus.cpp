@@ -33,6 +33,10 @@ void updateGreenhouseSolveMenuState() {
     else
         disableMenuItemAt(menuHandles.solve, performanceResultsItem);
 }
+void refreshGreenhouseResultMenuChecks() {
+    updateGreenhouseSolveMenuState();
+    checkFrameModelDisplayMenu();
+}
 // "Design Configuration" (item 3) reports a single-span simple arch alone.
 void updateGreenhouseHelpMenuState() {
     constexpr int16_t designConfigurationItem = 3;

@@ -276,4 +276,5 @@ void solveGreenhouseModel(int16_t position) {
     case siteListItem: listSiteRecords(); break;
     default: break;
     }
+    refreshGreenhouseResultMenuChecks();
 }

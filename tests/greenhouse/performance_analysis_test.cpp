@@ -12,6 +12,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/performance_analysis.h"
+#include "greenhouse/performance_curve_window.h"
 #include "greenhouse/performance_table.h"
 #include "greenhouse/region_table.h"
 #include "model/model_file_commands.h"
@@ -196,4 +197,39 @@ TEST_F(PerformanceSweep, TheSweptTablesSurviveSaveAndOpen) {
     EXPECT_EQ(performanceResultsPresent, 0);
     EXPECT_TRUE(performanceCurveTable().methodValues[allowableStressMethod].empty());
     productVariant = keptVariant;
+}
+
+// The ordinate's top and ticks for the largest plotted value: the ladder's rungs, and
+// above 3 whole steps, halved in number (the step doubled) from 14 on until below 10.
+TEST(PerformanceGraph, TheOrdinateTopFollowsTheLadderOfTheLargestValue) {
+    const struct {
+        double y, top;
+        std::vector<double> ticks;
+    } cases[] = {
+        {0.008, 0.01, {0.0025, 0.005, 0.0075, 0.01}},
+        {0.5, 1.0, {0.25, 0.5, 0.75, 1.0}},
+        {1.5, 2.0, {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}},
+        {12.3, 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {31.0, 31, {4, 8, 12, 16, 20, 24, 28}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        const OrdinateTicks t = choosePerformanceOrdinateTicks(c.y);
+        EXPECT_DOUBLE_EQ(t.top, c.top);
+        ASSERT_EQ(t.ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(t.ticks[i], c.ticks[i], 1e-12) << i;
+    }
+}
+
+// The weight axis of range 37.5 (10^1, 3 of them) steps by 5; 11 rafters over 20 are
+// labelled "2" by the interval.
+TEST(PerformanceGraph, TheWeightAxisStepAndTheIntervalLabel) {
+    EXPECT_DOUBLE_EQ(weightAxisStep(37.5), 5.0);
+    EXPECT_DOUBLE_EQ(weightAxisStep(15.0), 2.0);
+    EXPECT_DOUBLE_EQ(weightAxisStep(80.0), 10.0);
+    char label[16];
+    formatRafterIntervalLabel(20.0 / (11 - 1), label, sizeof label);
+    EXPECT_STREQ(label, "2");
+    formatRafterIntervalLabel(0.5, label, sizeof label);
+    EXPECT_STREQ(label, "0.5");
 }
