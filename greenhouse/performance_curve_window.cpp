@@ -232,7 +232,9 @@ void openPerformanceCurve() {
         addControlString(combo, methodNames[m][korean() ? 1 : 0]);
         s.comboEntries.push_back((int16_t)(firstMethodEntry + m));
     }
-    selectComboItem(combo, 0);
+    // The line of the current method (positions are 1-based).
+    for (size_t line = 0; line < s.comboEntries.size(); ++line)
+        if (s.comboEntries[line] == s.methodEntry) selectComboItem(combo, (int16_t)(line + 1));
     showState();
     findContentArea();
     createOffscreenImage(&s.image, s.window, 0, 0, s.content.right - s.content.left - 1, s.content.bottom - s.content.top - 1);

@@ -1713,6 +1713,7 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     char text[64];
     getControlString(combo, 0, text, sizeof text);
     EXPECT_STREQ(text, "허용응력 설계");
+    EXPECT_EQ(getControlSelection(combo), 0) << "the shown method's line chosen";
     EXPECT_EQ(performanceCurveState().curveVariable, 2);
     saveScreenshot(w, "greenhouse-performance-curve");
     EXPECT_GT(blackGraphPixels(), 100) << "the curves inside the plot frame";
