@@ -1,7 +1,8 @@
 // The "Performance Curve" window and its graph: the stored sweep of a design method drawn
 // over the rafter count, the rafter section area or the total rafter weight, a curve per
 // section or per rafter count, points without a value left as gaps.
-// LEAST: the axis titles are texts (no title pictures), and no tip follows the pointer.
+// LEAST: the axis titles are texts (no title pictures); the tip does not fill the Model
+// Configuration window.
 #include "greenhouse/performance_curve_window.h"
 
 #include "graphics/rendering/marker_drawing.h"
@@ -125,6 +126,7 @@ intptr_t curveWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
             copyDcAreaToWindowRect(curveState.image.dc, window, 0, 0, r.left, r.top, r.right, r.bottom);
         }
         return 0;
+    case msgMouseMove: probePerformanceCurve(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgClose: closePerformanceCurve(); return 1;
     case msgCommand: {
         const int16_t number = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
@@ -193,6 +195,73 @@ void resetPerformanceCurveState() {
     s.showDataPoints = s.showCurrentModel = s.specifyMax = false;
     s.ordinateMax = -1.0;
     s.plotted.clear(), s.screenPoints.clear(), s.comboEntries.clear();
+    s.tip = PixelRect{-1000, -1000, -1000, -1000};
+}
+
+bool findNearestPerformancePoint(int32_t x, int32_t y, int32_t* row, int32_t* column) {
+    const PerformanceCurveState& s = curveState;
+    int32_t best = 8;
+    bool found = false;
+    for (size_t j = 0; j < s.screenPoints.size(); ++j)
+        for (size_t k = 0; k < s.screenPoints[j].size(); ++k) {
+            const PixelPoint p = s.screenPoints[j][k];
+            if (p.x < 0) continue;
+            const int32_t d = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
+            if (d < best) best = d, *row = (int32_t)j, *column = (int32_t)k, found = true;
+        }
+    return found;
+}
+
+void formatPerformanceTip(int32_t row, int32_t column, char lines[3][48]) {
+    const PerformanceCurveState& s = curveState;
+    const PerformanceCurveTable& t = performanceCurveTable();
+    const int16_t count = t.rafterCountAxis[row];
+    if (s.byNumber) std::snprintf(lines[0], 48, "N=%d", count);
+    else std::snprintf(lines[0], 48, "P=%g", count > 1 ? t.tableHouseLength / (count - 1) : 0.0);
+    std::snprintf(lines[1], 48, "S=%g x %g", t.rafterSectionSizes[column], t.rafterSectionWalls[column]);
+    std::snprintf(lines[2], 48, "F=%g", s.plotted[(size_t)row][(size_t)column]);
+}
+
+PixelRect probePerformanceCurve(int32_t x, int32_t y) {
+    PerformanceCurveState& s = curveState;
+    WindowRef w = s.window;
+    if (!w) return s.tip;
+    if (s.tip.left > -900) {
+        restoreWindowAreaUnder(w, s.tip.left, s.tip.top, s.tip.right, s.tip.bottom);
+        s.tip = PixelRect{-1000, -1000, -1000, -1000};
+    }
+    int32_t row = -1, column = -1;
+    // The image stands 20 pixels below the top of the content area.
+    if (!findNearestPerformancePoint(x - s.content.left, y - s.content.top, &row, &column)) return s.tip;
+    constexpr int32_t tipWidth = 70, tipHeight = 40;
+    const bool left = x + 12 + tipWidth > s.content.right, above = y + 10 + tipHeight > s.content.bottom;
+    const int32_t tx = left ? x - 12 - tipWidth : x + 12, ty = above ? y - 10 - tipHeight : y + 10;
+    s.tip = PixelRect{tx, ty, tx + tipWidth, ty + tipHeight};
+    saveWindowAreaUnder(w, tx, ty, tx + tipWidth, ty + tipHeight);
+    char lines[3][48];
+    formatPerformanceTip(row, column, lines);
+    beginWindowDrawing(w, 0);
+    BrushRef yellow = createSolidBrush(rgbColor(255, 255, 192));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = yellow;
+    fillRectWithCurrentBrush(s.tip);
+    currentFillBrush = keptBrush;
+    FontRef keptFont = selectFontArial10();
+    setTransparentBackground(true);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(tx + 4, ty + 10, lines[0]);
+    drawTextAt(tx + 4, ty + 22, lines[1]);
+    drawTextAt(tx + 4, ty + 36, lines[2]);
+    PenRef grey = createSolidPen(1, rgbColor(127, 127, 127));
+    PenRef keptPen = selectPen(grey);
+    drawRectangleOutline(tx, ty, tx + tipWidth, ty + tipHeight);
+    moveToPoint(tx, ty + 26), lineToPoint(tx + tipWidth, ty + 26);
+    selectPen(keptPen);
+    selectFont(keptFont);
+    deleteGdiObject(grey);
+    deleteGdiObject(yellow);
+    endWindowDrawing();
+    return s.tip;
 }
 
 void computePlottedValues() {

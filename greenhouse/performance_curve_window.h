@@ -33,6 +33,7 @@ struct PerformanceCurveState {
     PixelRect content;          // the graph's area, client coordinates
     WindowRef window;
     uint8_t keptHoverTips;
+    PixelRect tip;              // the shown tip, left -1000 for none
 };
 PerformanceCurveState& performanceCurveState();
 
@@ -54,5 +55,14 @@ void openPerformanceCurve();
 void closePerformanceCurve();
 void handlePerformanceCurveControl(int16_t control, int16_t notification);
 void redrawPerformanceCurve();
+// The drawn point nearest to a point of the graph's image, within a squared distance
+// below 8 pixels (the first found of equals); false for none.
+bool findNearestPerformancePoint(int32_t x, int32_t y, int32_t* row, int32_t* column);
+// The tip's three lines of a point: "N=%d" (or "P=%g" by the interval), "S=%g x %g" and
+// "F=%g" with the plotted value.
+void formatPerformanceTip(int32_t row, int32_t column, char lines[3][48]);
+// The tip of the point under the pointer (client coordinates): placed right of and below
+// it where it fits; returns its rectangle, left -1000 when no point is near.
+PixelRect probePerformanceCurve(int32_t x, int32_t y);
 // The plotted value of each point: the index, or 1 / index for the load factor.
 void computePlottedValues();

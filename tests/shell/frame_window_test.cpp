@@ -1717,6 +1717,24 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenF
     EXPECT_EQ(performanceCurveState().curveVariable, 2);
     saveScreenshot(w, "greenhouse-performance-curve");
     EXPECT_GT(blackGraphPixels(), 100) << "the curves inside the plot frame";
+    // The pointer on a drawn point shows its tip; away from the points, none.
+    const PerformanceCurveState& cs = performanceCurveState();
+    int32_t row = -1, column = -1;
+    for (size_t j = 0; j < cs.screenPoints.size() && row < 0; ++j)
+        for (size_t k = 0; k < cs.screenPoints[j].size() && row < 0; ++k)
+            if (cs.screenPoints[j][k].x >= 0) row = (int32_t)j, column = (int32_t)k;
+    ASSERT_GE(row, 0);
+    const PixelPoint p = cs.screenPoints[(size_t)row][(size_t)column];
+    sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + p.x + 1, cs.content.top + p.y));
+    pumpFor(50);
+    EXPECT_GT(cs.tip.left, -900) << "a tip at the point";
+    char lines[3][48];
+    formatPerformanceTip(row, column, lines);
+    EXPECT_EQ(std::string(lines[0]), "N=" + std::to_string(t.rafterCountAxis[row]));
+    saveScreenshot(w, "greenhouse-performance-curve-tip");
+    sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + 2, cs.content.bottom - 2));
+    pumpFor(50);
+    EXPECT_LT(cs.tip.left, -900) << "no point near the corner";
     clickDialogItem(w, curveBySectionAreaRadio);
     pumpFor(100);
     EXPECT_EQ(performanceCurveState().abscissa, 2);
