@@ -1282,6 +1282,11 @@ void assignPurlinPropertySets() {
     setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
 }
 
+void copyDefinitionSectionsToMemberKindSets() {
+    if (PropertySet* rafter = memberKindSets[rafterSetEntry]) setPropertySetSection(rafter, greenhouseDefinition.rafterSection);
+    if (PropertySet* purlin = memberKindSets[purlinSetEntry]) setPropertySetSection(purlin, greenhouseDefinition.purlinSection);
+}
+
 void assignMultiSpanTrussPropertySets() {
     const GreenhouseFrameLists& f = greenhouseFrames;
     const FramedHouseMembers& m = f.framed;

@@ -167,6 +167,8 @@ double arcXAtHeight(const Curve* curve, double h);
 void generateGreenhouseMembers();
 void assignRafterPropertySets();
 void assignPurlinPropertySets();
+// The definition's rafter and purlin sections into their member-kind sets, the members kept.
+void copyDefinitionSectionsToMemberKindSets();
 // The member-kind sets of the columns, trusses, side beams, truss purlins and buttresses of
 // a framed house, with their sections.
 void assignMultiSpanTrussPropertySets();

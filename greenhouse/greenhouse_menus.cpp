@@ -10,6 +10,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
+#include "greenhouse/performance_curve_window.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
@@ -31,6 +32,10 @@ void updateGreenhouseSolveMenuState() {
         enableMenuItemAt(menuHandles.solve, performanceResultsItem);
     else
         disableMenuItemAt(menuHandles.solve, performanceResultsItem);
+}
+void refreshGreenhouseResultMenuChecks() {
+    updateGreenhouseSolveMenuState();
+    checkFrameModelDisplayMenu();
 }
 // "Design Configuration" (item 3) reports a single-span simple arch alone.
 void updateGreenhouseHelpMenuState() {
@@ -59,7 +64,10 @@ void enableSolidGroundResultMenu(bool open) {
     }
 }
 
-void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }
+void closePerformanceCurveWindow(int16_t) {
+    closePerformanceCurve();
+    finishCommandExit();
+}
 void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }
 void closeClampStatusWindow(int16_t) { finishCommandExit(); }
 void closeSunshineAnalysis(int16_t) {

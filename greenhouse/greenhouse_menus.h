@@ -10,6 +10,9 @@ void handleAttributeDisplayMenu(int16_t position);
 void handleGreenhouseDynamicResponseMenu(int16_t position);
 
 void updateGreenhouseSolveMenuState();
+// After every Solve item: "Performance Analysis Results" by the stored sweep and the
+// frame-model display marks by the results.
+void refreshGreenhouseResultMenuChecks();
 void updateGreenhouseHelpMenuState();
 // Checks one item of the frame-model display submenu from the display mode while results exist.
 void checkFrameModelDisplayMenu();

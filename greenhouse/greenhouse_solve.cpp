@@ -1,8 +1,8 @@
 // The greenhouse Solve menu and its "Solver Options" dialog (template 7037): the plain
 // and buckling runs set their switches and go through the solve command of the general
 // drivers.
-// LEAST: the performance sweep (after its design variables), its curve, the site
-// measurement and its replay are not built: they say so plainly; the runs take the general model file.
+// LEAST: the site measurement and its replay are not built: they say so plainly; the
+// runs take the general model file.
 #include "greenhouse/greenhouse_solve.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -15,11 +15,14 @@
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/solve_menu_commands.h"
 #include "analysis/solvers/solution_storage.h"
+#include "attributes/records/property_value_checks.h"
 #include "attributes/windows/property_window.h"
 #include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/list_editing_dialog.h"
+#include "greenhouse/performance_analysis.h"
+#include "greenhouse/performance_curve_window.h"
 #include "greenhouse/performance_table.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
@@ -180,14 +183,51 @@ void runBucklingItem() {
     bucklingAnalysisActive = 0;
 }
 
-// Item 5: the sweep's design variables first, kept for Cancel there; the sweep itself
-// is not built and says so after O.K.
+// Item 5: the sweep's design variables first, kept for Cancel there; then the sweep over
+// them, its tables stored with the model.
 void runPerformanceAnalysis() {
     const PerformanceCurveTable& t = performanceCurveTable();
     if (t.rafterCountAxisLength == 0 && t.sectionAxisLength == 0) startPerformanceCurveTable();
     backupDesignVariables(true);
     if (showDesignVariableDialog(currentViewWindow) != 1) return;
-    reportChosenItemNotAvailable(performanceItem);
+    if (!greenhouseElementsAssigned() || !validateAllPropertySets()) return;
+    // The points' solves keep their scratch files beside the model: an untitled house is
+    // named first, and a modified one saved; Cancel there sweeps nothing.
+    const bool untitled = !modelFileName[0] || !modelFilePath[0];
+    const int16_t keptModified = modelFileState.modelModifiedFlag;
+    if (untitled || modelFileState.modelModifiedFlag) {
+        modelFileState.modelModifiedFlag = 1;
+        if (!saveOrSaveAsModel()) {
+            if (untitled) modelFileState.modelModifiedFlag = keptModified;
+            return;
+        }
+        modelFileState.modelModifiedFlag = 0;
+    }
+    // Only the methods of a stored sweep run again; a first sweep is by allowable stress.
+    uint8_t* methods = performanceMethodSwitches();
+    if (!performanceResultsPresent) methods[allowableStressMethod] = 1;
+    showWaitCursor();
+    const bool swept = runPerformanceSweeps();
+    showArrowCursor();
+    if (!swept) return;
+    performanceResultsPresent = 1;
+    modelFileState.modelModifiedFlag = 1;
+    // The house keeps its sweep in its file.
+    saveOrSaveAsModel();
+    if (currentViewWindow) redrawGraphicView(-1, true, false);
+}
+
+// Item 5 as the menu runs it: quiet solves of its own, the switches of the run kind.
+void runPerformanceItem() {
+    const uint8_t silent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
+    greenhouseRunKind = greenhouseRunPerformance;
+    const int32_t solver = analysisSetup.solverKind;
+    analysisSetup.solverKind = solverSparse;
+    runPerformanceAnalysis();
+    analysisSetup.solverKind = solver;
+    greenhouseRunKind = greenhouseRunDone;
+    solveState.silentSolveFlag = silent;
 }
 
 }  // namespace
@@ -229,11 +269,12 @@ void solveGreenhouseModel(int16_t position) {
     case limitStateItem: runPlainAnalysis(true); break;
     case dynamicItem: runDynamicItem(); break;
     case bucklingItem: runBucklingItem(); break;
-    case performanceItem: runPerformanceAnalysis(); break;
-    case performanceResultsItem:
+    case performanceItem: runPerformanceItem(); break;
+    case performanceResultsItem: openPerformanceCurve(); break;
     case siteMeasurementItem:
     case siteReplayItem: reportChosenItemNotAvailable(position); break;
     case siteListItem: listSiteRecords(); break;
     default: break;
     }
+    refreshGreenhouseResultMenuChecks();
 }

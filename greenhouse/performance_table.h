@@ -24,6 +24,9 @@ struct PerformanceCurveTable {
     double tableHouseLength;
     double purlinSectionRatio;
     std::vector<std::vector<double>> performanceValues;   // a row per rafter count
+    // Each design method's stored sweep, a row per rafter count, NaN where a point has no
+    // value (its solve failed or its members carry no stress); empty when not run.
+    std::vector<std::vector<double>> methodValues[3];
     // The axes as the design-variable dialog found them (the lengths, the entries it
     // shows, the purlin variation and ratio), for its Cancel.
     struct AxesBackup {

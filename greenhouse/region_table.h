@@ -88,3 +88,10 @@ bool writeGreenhouseSiteSection();
 bool readGreenhouseSiteSection();
 // The house of the section alone (the site left as it is); false when it holds none.
 bool readGreenhouseHouseSection();
+// The stored performance sweep, in a section beside the site's: the axes and each design
+// method's table. Written while the sweep's results stand; the reader sets them standing,
+// and forgetting them (a file without the section) empties the tables.
+bool greenhousePerformanceSectionDue();
+bool writeGreenhousePerformanceSection();
+bool readGreenhousePerformanceSection();
+void forgetGreenhousePerformance();

@@ -177,6 +177,8 @@ enum : int16_t {
     slotUnstagedInSitu = 46,
     // The in-plane axis codes of elements that hold one other than 0; written only then.
     slotInPlaneAxisCodes = 50,
+    // The greenhouse's performance sweep: its axes and tables; written only while it stands.
+    slotGreenhousePerformance = 51,
     // The outside solvers' analysis options, stage controls and time-step tables; written
     // in the edition for outside solvers for solver kinds 1 to 6.
     slotOutsideSolverOptions = 53,

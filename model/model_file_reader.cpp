@@ -1061,6 +1061,9 @@ bool readModelSections() {
                  modelFileState.modelFileVersion < oldestCurrentLayoutVersion))
         resetGreenhouseSite();
     else if (base && !readSection(slotGreenhouseSite, [&] { return readGreenhouseSiteSection(); })) return false;
+    if (base && modelFileState.modelSectionDirectory[slotGreenhousePerformance] == 0) forgetGreenhousePerformance();
+    else if (base && !readSection(slotGreenhousePerformance, [&] { return readGreenhousePerformanceSection(); }))
+        return false;
     if (base && !oldSwitches && !readStagesStepsAndWaterTables()) return false;
     // After the step data, which it stands over: files without it keep what that gave.
     if (base && !oldSwitches && !analysisSettings.staged && modelFileState.modelSectionDirectory[slotUnstagedInSitu] != 0 &&

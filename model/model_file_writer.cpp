@@ -901,6 +901,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();
     }
+    if (main && isGreenhouseVariant() && greenhousePerformanceSectionDue()) {
+        recordSectionOffset(slotGreenhousePerformance);
+        sound = sound && writeGreenhousePerformanceSection();
+    }
     recordSectionOffset(slotStages);
     if (main && analysisSettings.staged) sound = sound && writeStageSection();
     if (!analysisSettings.staged) {

@@ -15,8 +15,11 @@
 #include "analysis/drivers/buckling_run.h"
 #include "analysis/solvers/eigen_extraction.h"
 #include "greenhouse/list_editing_dialog.h"
+#include "greenhouse/performance_analysis.h"
+#include "greenhouse/performance_curve_window.h"
 #include "greenhouse/performance_table.h"
 #include "model/model_file_commands.h"
+#include "platform/device_contexts.h"
 #include "model/model_file_reader.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -1627,8 +1630,7 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisEditsItsDesignVariablesAndCance
                 EXPECT_EQ(t.purlinSectionWalls[i], before.purlinSectionWalls[i]) << i;
             }
         } else {
-            EXPECT_EQ(notices, std::vector<std::string>{"The command \"성능 해석\" is not available in this version of "
-                                                        "the program yet."});
+            EXPECT_TRUE(notices.empty()) << notices.front();
             EXPECT_EQ(t.rafterCountAxisLength, 3);
             EXPECT_EQ(t.purlinVariationMode, 3);
             for (int16_t i = 1; i < t.sectionAxisLength; ++i) {
@@ -1639,6 +1641,108 @@ TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisEditsItsDesignVariablesAndCance
         }
     }
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    modelFileState.modelModifiedFlag = 0;
+}
+
+namespace {
+
+// Black pixels of the curve window's graph image below its plot frame's top.
+int32_t blackGraphPixels() {
+    const PerformanceCurveState& s = performanceCurveState();
+    int32_t n = 0;
+    for (int32_t y = 12; y < s.content.bottom - s.content.top - 62; ++y)
+        for (int32_t x = 52; x < s.content.right - s.content.left - 12; ++x)
+            n += getPixelColor(s.image.dc, x, y) == rgbColor(0, 0, 0) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Solve > "성능 해석", answered O.K., sweeps the house: three rafter counts by the table's
+// sections, each point's index finite or a gap, the house's own rafter count and sections
+// back in it and its rafter set. "성능 해석 결과" is then open and shows the curves in the
+// "Performance Curve" window, whose abscissa "Rafter section area" turns the curves to one
+// per rafter count; its close button ends it.
+TEST_F(SolvedProjectAtLaunch, PerformanceAnalysisSweepsTheHouseAndItsCurvesOpenFromTheirItem) {
+    REQUIRE_WINDOW_SYSTEM();
+    tipLoadedCantilever(4.0, 7.0);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    // The house under its snow.
+    snowLoadOn = 1, snowDepth = 20;
+    startPerformanceCurveTable();
+    const int16_t rafters = greenhouseDefinition.rafterCount;
+    const double size = greenhouseDefinition.rafterSection.dimensions[0], wall = greenhouseDefinition.rafterSection.dimensions[2];
+    static const auto answer = [](WindowRef d, uint16_t number) {
+        if (number != designVariableTemplate) return;
+        typeIntoDialogItem(d, itemsCountEdit, "3");
+        pumpFor(50);
+        pressDialogItem(d, itemOk);
+    };
+    setModalDialogObserver(answer);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석"));
+        ASSERT_TRUE(pumpUntil([] { return performanceResultsPresent != 0; }, 120000));
+        pumpFor(100);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    const PerformanceCurveTable& t = performanceCurveTable();
+    const std::vector<std::vector<double>> swept = t.methodValues[allowableStressMethod];
+    ASSERT_EQ(swept.size(), 3u);
+    int32_t finite = 0;
+    for (const auto& row : swept) {
+        ASSERT_EQ(row.size(), (size_t)t.sectionAxisLength);
+        for (double v : row) finite += std::isfinite(v) && v > 0 ? 1 : 0;
+    }
+    EXPECT_GT(finite, 0);
+    EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, rafters);
+    EXPECT_EQ(greenhouseDefinition.rafterSection.dimensions[0], size);
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->sectionValues[0], size);
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->sectionValues[2], wall);
+    EXPECT_FALSE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "성능 해석 결과"));
+    ASSERT_TRUE(pumpUntil([] { return performanceCurveState().window != nullptr; }, 5000));
+    pumpFor(100);
+    WindowRef w = performanceCurveState().window;
+    WindowRef combo = getDialogItem(w, curveMethodCombo);
+    ASSERT_EQ(getControlStringCount(combo), 1) << "only the allowable stress design was swept";
+    char text[64];
+    getControlString(combo, 0, text, sizeof text);
+    EXPECT_STREQ(text, "허용응력 설계");
+    EXPECT_EQ(getControlSelection(combo), 0) << "the shown method's line chosen";
+    EXPECT_EQ(performanceCurveState().curveVariable, 2);
+    saveScreenshot(w, "greenhouse-performance-curve");
+    EXPECT_GT(blackGraphPixels(), 100) << "the curves inside the plot frame";
+    // The pointer on a drawn point shows its tip; away from the points, none.
+    const PerformanceCurveState& cs = performanceCurveState();
+    int32_t row = -1, column = -1;
+    for (size_t j = 0; j < cs.screenPoints.size() && row < 0; ++j)
+        for (size_t k = 0; k < cs.screenPoints[j].size() && row < 0; ++k)
+            if (cs.screenPoints[j][k].x >= 0) row = (int32_t)j, column = (int32_t)k;
+    ASSERT_GE(row, 0);
+    const PixelPoint p = cs.screenPoints[(size_t)row][(size_t)column];
+    sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + p.x + 1, cs.content.top + p.y));
+    pumpFor(50);
+    EXPECT_GT(cs.tip.left, -900) << "a tip at the point";
+    char lines[3][48];
+    formatPerformanceTip(row, column, lines);
+    EXPECT_EQ(std::string(lines[0]), "N=" + std::to_string(t.rafterCountAxis[row]));
+    saveScreenshot(w, "greenhouse-performance-curve-tip");
+    sendMessage(w, msgMouseMove, 0, packPoint(cs.content.left + 2, cs.content.bottom - 2));
+    pumpFor(50);
+    EXPECT_LT(cs.tip.left, -900) << "no point near the corner";
+    clickDialogItem(w, curveBySectionAreaRadio);
+    pumpFor(100);
+    EXPECT_EQ(performanceCurveState().abscissa, 2);
+    EXPECT_EQ(performanceCurveState().curveVariable, 1) << "a curve per rafter count";
+    saveScreenshot(w, "greenhouse-performance-curve-by-section");
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(performanceCurveState().window, nullptr);
     modelFileState.modelModifiedFlag = 0;
 }
 
@@ -1681,9 +1785,8 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
 
     performanceResultsPresent = 1;
     EXPECT_FALSE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
-    EXPECT_EQ(chosenItemNotices("성능 해석 결과"),
-              std::vector<std::string>{"The command \"성능 해석 결과\" is not available in this version of the "
-                                       "program yet."});
+    EXPECT_EQ(chosenItemNotices("성능 해석 결과"), std::vector<std::string>{"성능 해석 결과가 없습니다."})
+        << "no table stored";
 
     solverOptionsAnswer = itemOk;
     setModalDialogObserver(answerSolverOptions);

@@ -1,0 +1,238 @@
+// The performance sweep: the house built and solved point by point over the table's
+// rafter counts and sections, each point's index the reciprocal of its largest member
+// stress ratio, and the tables' section of the model file.
+#include "greenhouse/performance_analysis.h"
+
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/property_set_records.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "greenhouse/performance_table.h"
+#include "greenhouse/region_table.h"
+#include "model/analysis_kind.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+uint8_t methodSwitches[performanceMethodCount] = {1, 0, 0};
+
+// The pipe's outer radius in the frame unit: the set keeps the diameter in its section unit.
+double outerRadiusOf(const PropertySet* set) {
+    const double k = metresPerLengthUnit(set->sectionLengthUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
+    return set->sectionValues[0] / 2 * k;
+}
+
+}  // namespace
+
+double solveAllowableStressPoint() {
+    solveState.reuseDecomposedMatrix = 0;
+    collectAnalysisElements();
+    if (modelTables.elementCount == 0) return std::numeric_limits<double>::quiet_NaN();
+    const uint8_t silent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 1;
+    analysisSetup.solutionState = 1;
+    runSolveCommand();
+    solveState.silentSolveFlag = silent;
+    if (analysisSetup.solutionState != statusSolved) return std::numeric_limits<double>::quiet_NaN();
+    return performanceIndexOfRatio(findMaxMemberStressRatio());
+}
+
+namespace {
+
+struct KeptHouse {
+    int16_t rafterCount;
+    double rafterInterval, inputRafterInterval;
+    std::vector<double> rafterIntervals;
+    SectionSpec rafterSection, purlinSection;
+};
+
+KeptHouse keepHouse() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    return {d.rafterCount, d.rafterInterval, d.inputRafterInterval, d.rafterIntervals, d.rafterSection, d.purlinSection};
+}
+
+void putHouseBack(const KeptHouse& k) {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.rafterCount = k.rafterCount, d.rafterInterval = k.rafterInterval, d.inputRafterInterval = k.inputRafterInterval;
+    d.rafterIntervals = k.rafterIntervals;
+    d.rafterSection = k.rafterSection, d.purlinSection = k.purlinSection;
+}
+
+void setPipe(SectionSpec& section, double size, double wall) {
+    section.dimensions[0] = section.dimensions[1] = size;
+    section.dimensions[2] = wall;
+}
+
+// One method's table over the axes; the sections and counts are left at the last point.
+std::vector<std::vector<double>> sweepMethod(double (*solvePoint)()) {
+    const PerformanceCurveTable& t = performanceCurveTable();
+    GreenhouseDefinition& d = greenhouseDefinition;
+    std::vector<std::vector<double>> values((size_t)t.rafterCountAxisLength,
+                                            std::vector<double>((size_t)t.sectionAxisLength, 0.0));
+    for (int16_t j = 0; j < t.rafterCountAxisLength; ++j) {
+        const int16_t count = t.rafterCountAxis[j];
+        // One rafter spans no length: the row has no point.
+        if (count < 2) {
+            std::fill(values[(size_t)j].begin(), values[(size_t)j].end(), std::numeric_limits<double>::quiet_NaN());
+            continue;
+        }
+        d.rafterCount = count;
+        d.rafterInterval = d.inputRafterInterval = t.tableHouseLength / (count - 1);
+        d.rafterIntervals.assign((size_t)count, d.rafterInterval);
+        regenerateGreenhouseModel(4);
+        for (int16_t k = 0; k < t.sectionAxisLength; ++k) {
+            setPipe(d.rafterSection, t.rafterSectionSizes[k], t.rafterSectionWalls[k]);
+            setPipe(d.purlinSection, t.purlinSectionSizes[k], t.purlinSectionWalls[k]);
+            copyDefinitionSectionsToMemberKindSets();
+            // A point without an index of its own is no value, drawn as a gap.
+            const double index = solvePoint();
+            values[(size_t)j][(size_t)k] = index > 0 && std::isfinite(index) ? index : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+uint8_t* performanceMethodSwitches() { return methodSwitches; }
+
+double computeMemberStressRatio(const Element* element, double axialForce, double momentY, double momentZ) {
+    const PropertySet* set = element ? element->propertySet : nullptr;
+    if (!set) return 0.0;
+    const PropertyParameters& p = set->parameters;
+    const double c = outerRadiusOf(set), allowable = p.compressiveStrength[0];
+    if (p.sectionArea[0] <= 0 || p.inertiaY[0] <= 0 || p.inertiaZ[0] <= 0 || allowable <= 0) return 0.0;
+    return (std::fabs(axialForce / p.sectionArea[0]) + std::fabs(momentY * c / p.inertiaY[0]) +
+            std::fabs(momentZ * c / p.inertiaZ[0])) /
+           allowable;
+}
+
+double findMaxMemberStressRatio() {
+    double largest = 0.0;
+    if (!lineElementResults.memberEndForces) return largest;
+    for (int32_t e = 0; e < lineElementCount; ++e) {
+        const Element* member = numberedLineElements[e];
+        const double* f = memberEndForcesOf(e);
+        for (int end = 0; end < 2; ++end) {
+            const double* at = f + 6 * end;
+            largest = std::max(largest, computeMemberStressRatio(member, at[0], at[4], at[5]));
+        }
+    }
+    return largest;
+}
+
+double performanceIndexOfRatio(double ratio) {
+    if (!(ratio > 0) || !std::isfinite(ratio)) return std::numeric_limits<double>::quiet_NaN();
+    return 1.0 / ratio;
+}
+
+int32_t sweepProgressStep(int32_t rows, int32_t columns) { return std::max(rows * columns / 20, 1); }
+
+bool runPerformanceSweeps(double (*solvePoint)()) {
+    if (!solvePoint) solvePoint = solveAllowableStressPoint;
+    PerformanceCurveTable& t = performanceCurveTable();
+    if (t.rafterCountAxisLength <= 0 || t.sectionAxisLength <= 0) return false;
+    const KeptHouse kept = keepHouse();
+    t.tableHouseLength = (kept.rafterCount - 1) * kept.rafterInterval;
+    const uint8_t keptNonlinear = analysisSettings.materialNonlinear;
+    const int32_t keptSolver = analysisSetup.solverKind;
+    for (auto& table : t.methodValues) table.clear();
+    // The limit state sweep has no driver of its own here; the two linear methods share
+    // the in-memory solve and differ only in their tables.
+    for (int16_t m : {allowableStressMethod, loadResistanceFactorMethod}) {
+        if (!methodSwitches[m]) continue;
+        analysisSettings.materialNonlinear = 0;
+        analysisSetup.solverKind = solverSkyline;
+        t.methodValues[m] = sweepMethod(solvePoint);
+        putHouseBack(kept);
+    }
+    analysisSettings.materialNonlinear = keptNonlinear;
+    analysisSetup.solverKind = keptSolver;
+    putHouseBack(kept);
+    regenerateGreenhouseModel(4);
+    // The sets carried the last point's sections; the house's own go back into them.
+    copyDefinitionSectionsToMemberKindSets();
+    collectAnalysisElements();
+    t.performanceValues = t.methodValues[allowableStressMethod];
+    return true;
+}
+
+bool greenhousePerformanceStored() {
+    const PerformanceCurveTable& t = performanceCurveTable();
+    for (const auto& table : t.methodValues)
+        if (!table.empty()) return true;
+    return false;
+}
+
+namespace {
+
+constexpr int16_t performanceSectionVersion = 1;
+
+}  // namespace
+
+// Words: the version and the mask of stored methods; the axes block's length and bytes;
+// then every stored table, row by row.
+bool writeGreenhousePerformanceSection() {
+    const PerformanceCurveTable& t = performanceCurveTable();
+    int16_t mask = 0;
+    for (int16_t m = 0; m < performanceMethodCount; ++m)
+        if (!t.methodValues[m].empty()) mask = (int16_t)(mask | 1 << m);
+    const std::vector<uint8_t> axes = encodePerformanceCurveTable();
+    const int16_t words[2] = {performanceSectionVersion, mask};
+    const int32_t length = (int32_t)axes.size();
+    bool sound = writeShorts(words, 2) && writeLongs(&length, 1) && writeBytes(axes.data(), length);
+    for (int16_t m = 0; m < performanceMethodCount && sound; ++m)
+        for (const std::vector<double>& row : t.methodValues[m]) {
+            std::vector<double> cells((size_t)t.sectionAxisLength, std::numeric_limits<double>::quiet_NaN());
+            std::copy_n(row.begin(), std::min(row.size(), cells.size()), cells.begin());
+            sound = sound && writeDoubles(cells.data(), (int32_t)cells.size());
+        }
+    return sound;
+}
+
+bool readGreenhousePerformanceSection() {
+    int16_t words[2];
+    int32_t length = 0;
+    if (!readShorts(words, 2) || words[0] != performanceSectionVersion || words[1] < 0 || words[1] > 7) return false;
+    // The axes block is at most 16 words and 200 counts and 5 x 200 reals and two more.
+    constexpr int32_t axesLimit = 20 + 2 * performanceAxisCapacity + 8 * (5 * performanceAxisCapacity + 2);
+    if (!readLongs(&length, 1) || length < 0 || length > axesLimit) return false;
+    std::vector<uint8_t> axes((size_t)length);
+    if (!readRawBytes(axes.data(), length) || !decodePerformanceCurveTable(axes.data(), axes.size())) return false;
+    PerformanceCurveTable& t = performanceCurveTable();
+    for (int16_t m = 0; m < performanceMethodCount; ++m) {
+        t.methodValues[m].clear();
+        if (!(words[1] & 1 << m)) continue;
+        std::vector<std::vector<double>> table((size_t)t.rafterCountAxisLength,
+                                               std::vector<double>((size_t)t.sectionAxisLength));
+        for (auto& row : table)
+            if (!row.empty() && !readReals(row.data(), (int32_t)row.size())) return false;
+        t.methodValues[m] = std::move(table);
+    }
+    t.performanceValues = t.methodValues[allowableStressMethod];
+    performanceResultsPresent = 1;
+    return true;
+}
+
+bool greenhousePerformanceSectionDue() { return performanceResultsPresent && greenhousePerformanceStored(); }
+
+void forgetGreenhousePerformance() {
+    PerformanceCurveTable& t = performanceCurveTable();
+    for (auto& table : t.methodValues) table.clear();
+    t.performanceValues.clear();
+    performanceResultsPresent = 0;
+}

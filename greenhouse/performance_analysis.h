@@ -1,0 +1,38 @@
+// The performance sweep of the house: for every rafter count of the table's axis (the
+// house length held) and every rafter section (with its purlin), the house is built and
+// solved and its index stored per design method; the tables go with the model file.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+
+// The design methods in the order of their stored tables.
+enum PerformanceMethod : int16_t { allowableStressMethod = 0, ultimateStrengthMethod = 1, loadResistanceFactorMethod = 2 };
+constexpr int16_t performanceMethodCount = 3;
+
+// The member's combined stress over its allowable stress, from one end's axial force and
+// two bending moments: (|N/A| + |My c/Iy| + |Mz c/Iz|) / allowable, c the outer radius of
+// its pipe in the frame unit. 0 without a property set or section.
+double computeMemberStressRatio(const Element* element, double axialForce, double momentY, double momentZ);
+// The largest ratio over both ends of every numbered member of the last solve.
+double findMaxMemberStressRatio();
+// The index of a point from its largest ratio: 1 / ratio; NaN (no value, drawn as a gap)
+// for a ratio of 0 or one that is not finite.
+double performanceIndexOfRatio(double ratio);
+// The progress bar's step over M x N points: about twenty moves, at least 1.
+int32_t sweepProgressStep(int32_t rows, int32_t columns);
+
+// The sweeps of the chosen methods over the table's axes. The house's rafter count,
+// interval and sections are kept and put back, its members rebuilt and the restored
+// sections given to the member sets. False when the table has an empty axis. Each point
+// is solved by solvePoint (the model built, the point's sections in its member sets),
+// which gives its index; by default the linear solve in memory.
+bool runPerformanceSweeps(double (*solvePoint)() = nullptr);
+// The default point: the linear solve in memory, the index of its largest ratio; NaN when
+// the solve failed.
+double solveAllowableStressPoint();
+// Which methods the sweep runs; the allowable stress design alone at first.
+uint8_t* performanceMethodSwitches();
+// Each method's table is stored (the model file section of region_table.h holds them).
+bool greenhousePerformanceStored();
