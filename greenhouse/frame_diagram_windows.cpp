@@ -1,5 +1,7 @@
 // The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
 // its own, the main view's state swapped out around each pass.
+// LEAST: buttons stand in for the two tool bars; "Extend selection" keeps no selection
+// and the previous and next member buttons do nothing; no probe tips.
 #include "greenhouse/frame_diagram_windows.h"
 
 #include "analysis/elements/line_elements.h"

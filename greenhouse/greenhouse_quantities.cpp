@@ -1,4 +1,6 @@
 // The quantities of the house from its definition and its generated frame lists.
+// LEAST: no end-wall, bracer or column members enter the gate figures and the pipe
+// classes, as none are generated.
 #include "greenhouse/greenhouse_quantities.h"
 
 #include "attributes/records/property_set_records.h"
