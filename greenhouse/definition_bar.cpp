@@ -12,6 +12,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/list_editing_dialog.h"
 #include "greenhouse/member_steel_dialogs.h"
+#include "greenhouse/model_configuration_window.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/section_transfer.h"
 #include "greenhouse/menu_item_lists.h"
@@ -545,6 +546,7 @@ intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, i
         return 1;
     case msgCommand:
         handleDefinitionBarCommand((int16_t)(word & 0xffff), (uint16_t)(word >> 16));
+        if (!messageSuppressionFlag) refreshModelConfigurationWindow();
         return 1;
     case msgNotify: {
         auto* request = (ToolTipRequest*)lng;

@@ -451,12 +451,10 @@ int16_t handleDesignWorksheetCommand(WindowRef dialog, int16_t control, int16_t 
         updateWorksheetAreaVolume(dialog);
         break;
     case wsLength:
-        if (!edited || !readReal(dialog, control, &s.length)) return 0;
-        // One rafter spans no length: the interval stays.
-        if (s.rafterCount > 1) {
-            s.rafterInterval = s.length / (s.rafterCount - 1);
-            showReal(dialog, wsRafterInterval, s.rafterInterval);
-        }
+        // One rafter spans no length: no interval gives the length, which is refused.
+        if (!edited || s.rafterCount <= 1 || !readReal(dialog, control, &s.length)) return 0;
+        s.rafterInterval = s.length / (s.rafterCount - 1);
+        showReal(dialog, wsRafterInterval, s.rafterInterval);
         computeWorksheetArch(s);
         updateWorksheetAreaVolume(dialog);
         updateWorksheetTotalLength(dialog);

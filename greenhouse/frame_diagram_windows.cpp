@@ -1,6 +1,430 @@
-// Handles of the greenhouse frame-diagram windows.
-// LEAST: the windows arrive with the frame checks.
+// The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
+// its own, the main view's state swapped out around each pass.
+// LEAST: buttons stand in for the two tool bars; "Extend selection" keeps no selection
+// and the previous and next member buttons do nothing; no probe tips.
 #include "greenhouse/frame_diagram_windows.h"
 
-WindowRef frameDiagramView = nullptr;
+#include "analysis/elements/line_elements.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_projection.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "platform/tool_tips.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
 WindowRef performanceCurveWindow = nullptr;
+FrameDiagramState frameDiagram = [] {
+    FrameDiagramState s{};
+    s.modelTrackPos = s.diagramTrackPos = -1000;
+    s.modelScale = 1.0;
+    s.rotateMode = 1;
+    return s;
+}();
+
+namespace {
+
+constexpr DialogItemTemplate frameDiagramItems[] = {
+    {20, itemStaticText, "Model Scale", 4, 2, 84, 9, itemStyleCentred},
+    {fdModelScaleTrack, itemTrackbar, "", 4, 12, 84, 14, 0},
+    {21, itemStaticText, "Diagram Scale", 92, 2, 84, 9, itemStyleCentred},
+    {fdDiagramScaleTrack, itemTrackbar, "", 92, 12, 84, 14, 0},
+    {fdRotateButton, itemCheckBox, "Rotate", 4, 30, 40, 11, 0},
+    {fdPanButton, itemCheckBox, "Pan", 46, 30, 32, 11, 0},
+    {fdMainViewButton, itemPushButton, "View", 80, 29, 30, 12, 0},
+    {fdResetButton, itemPushButton, "Reset", 112, 29, 30, 12, 0},
+    {fdPreviousButton, itemPushButton, "<", 146, 29, 14, 12, 0},
+    {fdNextButton, itemPushButton, ">", 162, 29, 14, 12, 0},
+    {fdMouseHint, itemStaticText, " ", 4, 44, 172, 9, 0},
+    {22, itemGroupBox, "Diagram Display Style", 178, 0, 100, 34, 0},
+    {fdLineDrawing, itemRadioButton, "Line drawing diagram", 182, 10, 94, 10, itemStyleGroup},
+    {fdAreaFilled, itemRadioButton, "Area filled diagram", 182, 21, 94, 10, 0},
+    {23, itemGroupBox, "Display Options", 282, 0, 104, 34, 0},
+    {fdSelectedOnly, itemCheckBox, "Selected members only", 286, 10, 98, 10, 0},
+    {fdExtendSelection, itemCheckBox, "Extend selection", 286, 21, 98, 10, 0},
+    {fdUnselectedGroup, itemGroupBox, "Display of Unselected Members", 390, 0, 109, 46, 0},
+    {fdSolidLines, itemRadioButton, "Solid lines", 394, 10, 100, 10, itemStyleGroup},
+    {fdDimmedLines, itemRadioButton, "Dimmed lines", 394, 21, 100, 10, 0},
+    {fdHide, itemRadioButton, "Hide", 394, 32, 100, 10, 0},
+};
+const DialogTemplate frameDiagramTemplates[] = {
+    {frameDiagramDialog, "Frame Diagram", 500, 400, frameDiagramItems,
+     (int32_t)(sizeof frameDiagramItems / sizeof frameDiagramItems[0]), nullptr}};
+DialogTemplateTable frameDiagramTemplateTable(frameDiagramTemplates, 1);
+
+struct KoreanText {
+    int16_t item;
+    const char* text;
+};
+const KoreanText koreanTexts[] = {
+    {20, "모델 축척"}, {21, "다이어그램 축척"}, {22, "다이어그램 표시 형식"}, {fdLineDrawing, "선 다이어그램"},
+    {fdAreaFilled, "면 채움 다이어그램"}, {23, "표시 선택"}, {fdSelectedOnly, "선택 부재만"},
+    {fdExtendSelection, "연결 부재로 선택 확장"}, {fdUnselectedGroup, "선택 안 된 부재 표시"},
+    {fdSolidLines, "실선"}, {fdDimmedLines, "흐린 선"}, {fdHide, "숨김"},
+};
+const char* rotateHint() { return greenhouseKoreanTexts ? "마우스를 끌어 회전" : "Drag mouse to rotate the image"; }
+const char* panHint() { return greenhouseKoreanTexts ? "마우스를 끌어 이동" : "Drag mouse to pan the image"; }
+
+void setIdentity(double m[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+}
+
+bool isLineMember(const Element* e) { return e && e->nodeCount == 2; }
+
+// The nodes of the members, each once.
+void markFrameMemberNodes() {
+    FrameDiagramState& f = frameDiagram;
+    f.markedNodes.clear();
+    std::unordered_set<const Node*> seen;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!isLineMember(element)) continue;
+        for (int k = 0; k < 2; ++k)
+            if (seen.insert(element->nodes[k]).second) f.markedNodes.push_back(element->nodes[k]);
+    }
+}
+
+void initFrameDiagramView() {
+    FrameDiagramState& f = frameDiagram;
+    markFrameMemberNodes();
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
+    for (const Node* n : f.markedNodes)
+        for (int k = 0; k < 3; ++k) low[k] = std::fmin(low[k], n->coordinates[k]), high[k] = std::fmax(high[k], n->coordinates[k]);
+    for (int k = 0; k < 3; ++k) f.modelCentre[k] = f.markedNodes.empty() ? 0.0 : 0.5 * (low[k] + high[k]);
+    const PixelRect& r = f.contentRect;
+    f.screenCentre[0] = (r.left + r.right) / 2, f.screenCentre[1] = (r.bottom - r.top) / 2;
+    f.baseScale = ViewState.mainScale;
+    f.unselectedStyle = 1;
+    if (isGreenhouseVariant()) {
+        f.selectedMembersOnly = 1, f.areaFilled = 1, f.extendSelection = 1, f.unselectedStyle = 2;
+    } else {
+        f.selectedMembersOnly = 0, f.extendSelection = 0, f.areaFilled = diagramDisplayOptions.areaFilled;
+    }
+    f.rotateMode = 1;
+    f.modelScale = 1.0;
+    setIdentity(f.orientation);
+}
+
+void setControls() {
+    FrameDiagramState& f = frameDiagram;
+    WindowRef w = f.window;
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    checkRadioButton(w, fdLineDrawing, fdAreaFilled, f.areaFilled ? fdAreaFilled : fdLineDrawing);
+    setCheckBox(w, fdSelectedOnly, f.selectedMembersOnly != 0);
+    setCheckBox(w, fdExtendSelection, f.extendSelection != 0);
+    for (int16_t item : {fdUnselectedGroup, fdSolidLines, fdDimmedLines, fdHide, fdPreviousButton, fdNextButton})
+        f.selectedMembersOnly ? enableDialogItem(w, item) : disableDialogItem(w, item);
+    const int16_t style = f.unselectedStyle == 1 ? fdSolidLines : f.unselectedStyle == 2 ? fdDimmedLines : fdHide;
+    checkRadioButton(w, fdSolidLines, fdHide, style);
+    setCheckBox(w, fdRotateButton, f.rotateMode != 0);
+    setCheckBox(w, fdPanButton, f.rotateMode == 0);
+    setDialogItemText(w, fdMouseHint, f.rotateMode ? rotateHint() : panHint());
+    messageSuppressionFlag = kept;
+}
+
+// The main view's state in and out around a pass: nothing of this window's view stays.
+struct SwappedView {
+    ViewStateRecord view = ViewState;
+    PixelRect bounds = drawingBounds;
+    uint8_t areaFilled = diagramDisplayOptions.areaFilled;
+    SwappedView() {
+        FrameDiagramState& f = frameDiagram;
+        f.drawingPass = 1;
+        diagramDisplayOptions.areaFilled = f.areaFilled;
+        getWindowContentRect(&f.contentRect, f.window);
+        std::memcpy(ViewState.orientation, f.orientation, sizeof f.orientation);
+        for (int k = 0; k < 3; ++k) ViewState.viewOrigin[k] = f.modelCentre[k];
+        ViewState.panOffset[0] = f.screenCentre[0], ViewState.panOffset[1] = f.screenCentre[1];
+        ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+        ViewState.mainScale = f.baseScale * f.modelScale;
+        updateScaledViewMatrix();
+        drawingBounds = PixelRect{0, 0, f.contentRect.right - f.contentRect.left, f.contentRect.bottom - f.contentRect.top};
+    }
+    ~SwappedView() {
+        frameDiagram.drawingPass = 0;
+        diagramDisplayOptions.areaFilled = areaFilled;
+        ViewState = view;
+        drawingBounds = bounds;
+        updateScaledViewMatrix();
+    }
+};
+
+void drawFrameDiagramMembers() {
+    const FrameDiagramState& f = frameDiagram;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!isLineMember(element)) continue;
+        int8_t pen = -1;
+        if (f.selectedMembersOnly && !element->selected)
+            pen = f.unselectedStyle == 1 ? penBlack1 : f.unselectedStyle == 2 ? penLightGrey1 : -1;
+        else if (!f.areaFilled)
+            pen = penBlack1;
+        if (pen < 0) continue;
+        selectPen(PenTable.pens[pen]);
+        int32_t a[2], b[2];
+        projectPointToWindow(element->nodes[0]->coordinates, a);
+        projectPointToWindow(element->nodes[1]->coordinates, b);
+        moveToPoint(a[0], a[1]);
+        lineToPoint(b[0], b[1]);
+    }
+    selectPen(PenTable.pens[penBlack1]);
+}
+
+void beginPass() {
+    FrameDiagramState& f = frameDiagram;
+    getWindowContentRect(&f.contentRect, f.window);
+    beginOffscreenDrawing(&f.image, nullptr, &f.contentRect, true);
+}
+void endPass() {
+    FrameDiagramState& f = frameDiagram;
+    const PixelRect& r = f.contentRect;
+    copyDcToWindowRect(f.image.dc, f.window, r.left, r.top, r.right, r.bottom);
+}
+
+void drawModelPass() {
+    const uint8_t selectedOnly = diagramDisplayOptions.selectedMembersOnly;
+    diagramDisplayOptions.selectedMembersOnly = frameDiagram.selectedMembersOnly;
+    beginPass();
+    {
+        SwappedView swapped;
+        drawFrameDiagramMembers();
+        drawMemberDiagramPass();
+    }
+    endPass();
+    diagramDisplayOptions.selectedMembersOnly = selectedOnly;
+}
+
+void drawDeformedPass() {
+    beginPass();
+    {
+        SwappedView swapped;
+        if (DeformedShapeSettings.undeformedRendering != 100) drawFrameDiagramMembers();
+        applyFrameDiagramDeformation(true);
+        drawMemberDiagramPass();
+    }
+    endPass();
+    applyFrameDiagramDeformation(false);
+}
+
+// A drag: rotate about the arcball round the view centre, or pan.
+void beginDrag(int32_t x, int32_t y, int16_t kind) {
+    FrameDiagramState& f = frameDiagram;
+    getWindowContentRect(&f.contentRect, f.window);
+    const PixelRect& r = f.contentRect;
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) return;
+    f.dragKind = kind;
+    f.dragStart = PixelPoint{(int16_t)x, (int16_t)y};
+    std::memcpy(f.dragOrientation, f.orientation, sizeof f.orientation);
+    f.dragCentre[0] = f.screenCentre[0], f.dragCentre[1] = f.screenCentre[1];
+}
+
+void moveDrag(int32_t x, int32_t y) {
+    FrameDiagramState& f = frameDiagram;
+    if (f.dragKind == frameDragPan) {
+        f.screenCentre[0] = f.dragCentre[0] + (x - f.dragStart.x);
+        f.screenCentre[1] = f.dragCentre[1] + (y - f.dragStart.y);
+        redrawFrameDiagramWindow();
+        return;
+    }
+    if (f.dragKind != frameDragRotate) return;
+    const PixelRect& r = f.contentRect;
+    const int32_t hw = (r.right - r.left) / 2, hh = (r.bottom - r.top) / 2;
+    const int16_t radius = (int16_t)std::sqrt((double)hw * hw + (double)hh * hh);
+    const int32_t cx = (int32_t)f.screenCentre[0], cy = (int32_t)f.screenCentre[1] + 110;
+    // Beyond the sphere nothing turns until the pointer comes back.
+    if (distanceFromCentre(PixelPoint{(int16_t)x, (int16_t)y}, PixelPoint{(int16_t)cx, (int16_t)cy}) > radius) return;
+    double m[3][3];
+    computeArcballRotation(f.dragStart.x, f.dragStart.y, x, y, cx, cy, radius, m);
+    double turned[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            turned[i][j] = 0;
+            for (int k = 0; k < 3; ++k) turned[i][j] += f.dragOrientation[i][k] * m[k][j];
+        }
+    std::memcpy(f.orientation, turned, sizeof turned);
+    redrawFrameDiagramWindow();
+}
+
+void applyScaleTrackbar(int16_t control) {
+    FrameDiagramState& f = frameDiagram;
+    WindowRef track = getDialogItem(f.window, control);
+    if (!track) return;
+    const int32_t p = getTrackbarPosition(track);
+    const double factor = trackbarFactor(p);
+    int16_t& last = control == fdModelScaleTrack ? f.modelTrackPos : f.diagramTrackPos;
+    if (control == fdModelScaleTrack) f.modelScale = factor;
+    else setActiveFineScale(factor);
+    if (p == last) return;
+    last = (int16_t)p;
+    redrawFrameDiagramWindow();
+}
+
+intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    FrameDiagramState& f = frameDiagram;
+    if (message == msgDestroy && window == f.window) {
+        closeFrameDiagramWindow();
+        return 0;
+    }
+    if (!f.window || window != f.window) return message == msgInitDialog ? 1 : 0;
+    switch (message) {
+    case msgPaint:
+        if (isImageAllocated(&f.image)) endPass();
+        return 0;
+    case msgClose: closeFrameDiagramWindow(); return 1;
+    case msgCommand:
+        if (!messageSuppressionFlag) handleFrameDiagramCommand((int16_t)(word & 0xffff));
+        return 1;
+    case msgHorizontalScroll: {
+        if (messageSuppressionFlag) return 1;
+        const WindowRef track = (WindowRef)lng;
+        if (track == getDialogItem(window, fdModelScaleTrack)) applyScaleTrackbar(fdModelScaleTrack);
+        else if (track == getDialogItem(window, fdDiagramScaleTrack)) applyScaleTrackbar(fdDiagramScaleTrack);
+        return 1;
+    }
+    case msgLeftButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragRotate : frameDragPan); return 0;
+    case msgRightButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragPan : frameDragRotate); return 0;
+    case msgMouseMove:
+        if (f.dragKind != frameDragNone && (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)))
+            moveDrag(lowWordSigned(lng), highWordSigned(lng));
+        else
+            f.dragKind = frameDragNone;
+        return 0;
+    case msgLeftButtonUp: case msgRightButtonUp: f.dragKind = frameDragNone; return 0;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+double trackbarFactor(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
+int32_t trackbarPositionOf(double factor) {
+    return factor > 0 ? (int32_t)(6000 + 6000 * std::log(factor) / std::log(8.0)) : 0;
+}
+
+void createFrameDiagramWindow() {
+    FrameDiagramState& f = frameDiagram;
+    if (f.window) {
+        raiseWindow(f.window);
+        return;
+    }
+    leaveCurrentCommand(commandFrameDiagramWindow);
+    const bool korean = isGreenhouseVariant() && greenhouseKoreanTexts;
+    f.window = createPlacedDialog(frameDiagramDialog, korean ? "프레임 다이어그램" : "Frame Diagram", &anchorRightOfView,
+                                  frameDiagramProc);
+    if (!f.window) return;
+    WindowRef w = f.window;
+    getWindowContentRect(&f.contentRect, w);
+    initFrameDiagramView();
+    for (int16_t track : {fdDiagramScaleTrack, fdModelScaleTrack}) setTrackbarRange(getDialogItem(w, track), 0, 12000);
+    double fine = 1.0;
+    if (!getActiveFineScale(&fine)) fine = 1.0;
+    setTrackbarPosition(getDialogItem(w, fdDiagramScaleTrack), trackbarPositionOf(fine));
+    setTrackbarPosition(getDialogItem(w, fdModelScaleTrack), trackbarPositionOf(f.modelScale));
+    if (korean)
+        for (const KoreanText& t : koreanTexts) setDialogItemText(w, t.item, t.text);
+    setControls();
+    createOffscreenImage(&f.image, w, f.contentRect.left, f.contentRect.top, f.contentRect.right - 1,
+                         f.contentRect.bottom - 1);
+    // The switches the window overrides while open, put back when it closes.
+    f.savedOptions = diagramDisplayOptions;
+    f.savedToolTips = toolTipsEnabled;
+    diagramDisplayOptions.extra.showValueAtCursor = 0;
+    diagramDisplayOptions.extra.showForceSquare = 0;
+    diagramDisplayOptions.showDiagramValues = 1;
+    diagramDisplayOptions.minMaxValuesOnly = 1;
+    toolTipsEnabled = 0;
+    f.savedTool = toolState[wordCurrentTool];
+    setRunningCommand(commandFrameDiagramWindow);
+    selectTool(toolSelectCurve);
+    redrawFrameDiagramWindow();
+}
+
+void closeFrameDiagramWindow() {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.window) return;
+    WindowRef w = f.window;
+    f.window = nullptr;
+    if (toolState[wordCurrentCommand] == commandFrameDiagramWindow) setRunningCommand(commandNone);
+    deleteOffscreenImage(&f.image);
+    closeWindowQuietly(w);
+    diagramDisplayOptions = f.savedOptions;
+    toolTipsEnabled = f.savedToolTips;
+    selectTool(f.savedTool);
+    f.dragKind = frameDragNone;
+}
+
+void handleFrameDiagramCommand(int16_t control) {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.window) return;
+    switch (control) {
+    case fdRotateButton: case fdPanButton:
+        f.rotateMode = control == fdRotateButton;
+        setControls();
+        return;
+    case fdMainViewButton: copyMainViewOrientationToFrameDiagram(); break;
+    case fdResetButton: resetFrameDiagramOrientation(); break;
+    case fdLineDrawing: case fdAreaFilled: f.areaFilled = control == fdAreaFilled; break;
+    case fdSelectedOnly: f.selectedMembersOnly = !f.selectedMembersOnly; break;
+    case fdExtendSelection: f.extendSelection = !f.extendSelection; break;
+    case fdSolidLines: f.unselectedStyle = 1; break;
+    case fdDimmedLines: f.unselectedStyle = 2; break;
+    case fdHide: f.unselectedStyle = 0; break;
+    default: return;
+    }
+    setControls();
+    redrawFrameDiagramWindow();
+}
+
+void redrawFrameDiagramWindow() {
+    if (!frameDiagram.window || !isImageAllocated(&frameDiagram.image)) return;
+    if (DisplayMode == displayDeformedShape) drawDeformedPass();
+    else drawModelPass();
+}
+
+void applyFrameDiagramDeformation(bool on) {
+    FrameDiagramState& f = frameDiagram;
+    if (!on) {
+        for (size_t i = 0; i < f.markedNodes.size() && 3 * i + 2 < f.keptCoordinates.size(); ++i)
+            for (int k = 0; k < 3; ++k) f.markedNodes[i]->coordinates[k] = f.keptCoordinates[3 * i + (size_t)k];
+        return;
+    }
+    markFrameMemberNodes();
+    const double d = getDistortionFactor();
+    f.keptCoordinates.assign(3 * f.markedNodes.size(), 0.0);
+    std::unordered_map<const Node*, int32_t> positions;
+    for (int32_t j = 0; j < modelTables.nodeCount; ++j) positions[modelTables.nodeTable[j]] = j;
+    for (size_t i = 0; i < f.markedNodes.size(); ++i) {
+        Node* n = f.markedNodes[i];
+        double u[3] = {0, 0, 0};
+        if (const auto at = positions.find(n); at != positions.end()) getNodeDisplacement(at->second, u);
+        for (int k = 0; k < 3; ++k) {
+            f.keptCoordinates[3 * i + (size_t)k] = n->coordinates[k];
+            const double move = DeformedShapeSettings.excludeRigidBody ? u[k] - rigidBodyDisplacement[k] : u[k];
+            n->coordinates[k] += d * move;
+        }
+    }
+}
+
+void resetFrameDiagramOrientation() { setIdentity(frameDiagram.orientation); }
+
+void copyMainViewOrientationToFrameDiagram() {
+    std::memcpy(frameDiagram.orientation, ViewState.orientation, sizeof frameDiagram.orientation);
+}

@@ -59,6 +59,10 @@ std::string unitPictureText(int16_t kind) {
     const std::string length = lengths[u];
     switch (kind) {
     case unitPictureLength: return "(" + length + ")";
+    case unitPictureArea: return "(" + length + "²)";
+    case unitPictureVolume: return "(" + length + "³)";
+    case unitPictureWeight: return "(kg)";
+    case unitPictureRatio: return "(%)";
     case unitPictureAngle: return "(°)";
     case unitPictureStress: return "(N/" + length + "²)";
     case unitPictureUnitWeight: return "(N/" + length + "³)";

@@ -114,7 +114,10 @@ extern GeneralSettingSheetState generalSettingSheet;
 void formatLengthUnitText(char* buffer);
 // The unit a value item stands in, shown beside it: a length and its powers by the house's
 // length unit, forces in newtons.
-enum UnitPictureKind : int16_t { unitPictureLength = 1, unitPictureAngle = 6, unitPictureStress = 7, unitPictureUnitWeight = 8 };
+enum UnitPictureKind : int16_t {
+    unitPictureLength = 1, unitPictureArea = 2, unitPictureVolume = 3, unitPictureWeight = 4, unitPictureRatio = 5,
+    unitPictureAngle = 6, unitPictureStress = 7, unitPictureUnitWeight = 8
+};
 // The unit's text, such as "(N/m²)"; empty for a kind or length unit without one.
 std::string unitPictureText(int16_t kind);
 // Puts the unit's text into the static item; a kind without one leaves it.

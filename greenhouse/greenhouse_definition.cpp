@@ -61,6 +61,19 @@ void convertSectionChoicesToUnit(int16_t sectionUnit) {
     }
 }
 
+void setDefaultUnitCosts() {
+    greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
+    greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;
+}
+
+void writeUnitCosts(double block[unitCostBlockCount]) {
+    for (int16_t k = 0; k < unitCostBlockCount; ++k) block[k] = k < 4 ? greenhouseUnitCosts[k] : 0.0;
+}
+
+void readUnitCosts(const double block[unitCostBlockCount]) {
+    for (int16_t k = 0; k < 4; ++k) greenhouseUnitCosts[k] = block[k];
+}
+
 void resetGreenhouseDefinition() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d = {};
@@ -99,8 +112,7 @@ void resetGreenhouseDefinition() {
     d.undergroundRafterDepth = 0.5;
     resetGreenhouseLoadFactors(d.loadFactors);
     greenhouseBusy = 0;
-    greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
-    greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;
+    setDefaultUnitCosts();
     // The catalogue's pipes are the rows the bar's section lists offer; in mm until a house
     // of another section unit converts them.
     convertSectionChoicesToUnit(defaultSectionLengthUnit);

@@ -115,6 +115,11 @@ constexpr double defaultSimpleArchBaseWidth = 6.0;
 // Unit costs: pipes (per kg), vinyl cover (per area), normal and disaster-resistant clamps.
 extern double greenhouseUnitCosts[4];
 enum : int16_t { unitCostPipes = 0, unitCostVinyl = 1, unitCostNormalClamp = 2, unitCostDisasterClamp = 3 };
+void setDefaultUnitCosts();   // 2000, 3000, 50 and 360
+// The unit costs' block of the house file: 30 reals, the four costs then zeros.
+constexpr int16_t unitCostBlockCount = 30;
+void writeUnitCosts(double block[unitCostBlockCount]);
+void readUnitCosts(const double block[unitCostBlockCount]);
 // Unit weight of the steel of the members, kN/m3.
 constexpr double steelUnitWeightKnPerCubicMetre = 78.5;
 

@@ -6,6 +6,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "graphics/rendering/greenhouse_covers.h"
 #include "graphics/rendering/render_switches.h"
+#include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -68,7 +69,10 @@ void closePerformanceCurveWindow(int16_t) {
     closePerformanceCurve();
     finishCommandExit();
 }
-void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }
+void closeFrameDiagramWindow(int16_t) {
+    closeFrameDiagramWindow();
+    finishCommandExit();
+}
 void closeClampStatusWindow(int16_t) { finishCommandExit(); }
 void closeSunshineAnalysis(int16_t) {
     closeSunshineAnalysisDialog();

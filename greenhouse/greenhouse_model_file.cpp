@@ -376,6 +376,10 @@ std::vector<uint8_t> encodeGreenhouseModel() {
     for (int k = 0; k < 16; ++k) w.u32(0);
     w.f64(d.sunshineLatitude);
     w.u16(d.sunshineDateStep), w.u16(d.sunshineTimeStep), w.u16(d.sunshineDuration), w.u16(d.sunshineUsesRegionLatitude);
+    // The unit costs of the materials.
+    double costs[unitCostBlockCount];
+    writeUnitCosts(costs);
+    for (double v : costs) w.f64(v);
     // 23. The end of the model data, and the head and directory.
     const int32_t end = (int32_t)w.bytes.size();
     const int32_t head[headWordCount] = {greenhouseFileMagic, greenhouseFileVersion, greenhouseModelDataVersion, end, 0, 0, 0};
@@ -539,6 +543,18 @@ void readViewBlock(ImageReader& r, GreenhouseDefinition& d) {
     d.sunshineUsesRegionLatitude = follows != 0;
 }
 
+// The unit costs after the view block; a file without them gives the defaults.
+void readUnitCostBlock(const ImageReader& r, double costs[unitCostBlockCount], bool* found) {
+    ImageReader probe = r;
+    *found = false;
+    constexpr size_t viewBlockBytes = 64 + 8 + 4 * 2;
+    if (!probe.take(viewBlockBytes)) return;
+    probe.position += viewBlockBytes;
+    if (!probe.holds(unitCostBlockCount, 8)) return;
+    for (int16_t k = 0; k < unitCostBlockCount; ++k) costs[k] = probe.f64();
+    *found = !probe.failed;
+}
+
 // The staged sets become the property-set table, the member kinds linked by position.
 void installStoredSet(const StoredSet& s) {
         PropertySet* set = createPropertySet(s.shorts[1], s.shorts[2]);
@@ -628,8 +644,15 @@ bool decodeGreenhouseModel(const uint8_t* bytes, size_t length, const char** not
         *notice = h.definition.greenhouseLoadSetCount != 0 ? unreadableSections : damagedBody;
         return false;
     }
-    if (directory[directorySlotView] == 0 && directory[directorySlotLight] == 0) readViewBlock(body, h.definition);
+    double costs[unitCostBlockCount];
+    bool costsFound = false;
+    if (directory[directorySlotView] == 0 && directory[directorySlotLight] == 0) {
+        readViewBlock(body, h.definition);
+        readUnitCostBlock(body, costs, &costsFound);
+    }
     installHouse(h, version);
+    if (costsFound) readUnitCosts(costs);
+    else setDefaultUnitCosts();
     *notice = nullptr;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_colours.h"
+#include "greenhouse/model_configuration_window.h"
 #include "greenhouse/picked_member_panels.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/truss_panels.h"
@@ -245,6 +246,7 @@ intptr_t stripProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t 
     }
     if (message == msgCommand && window == multiSpanBar) {
         handleMultiSpanBarCommand((int16_t)(word & 0xffff), (uint16_t)(word >> 16));
+        if (!messageSuppressionFlag) refreshModelConfigurationWindow();
         return 1;
     }
     return message == msgInitDialog ? 1 : 0;

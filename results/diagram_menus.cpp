@@ -327,6 +327,12 @@ void showFrameDeformedShape() {
 }
 
 void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(613), position); }
+bool isDiagramWindowItem(int16_t menu, int16_t position) {
+    for (const FrameResultMenu& m : resultMenus)
+        if (m.id == menu) return position == m.redrawDiagram + 1;
+    return false;
+}
+
 void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(614), position); }
 void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(615), position); }
 void handleBondedTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(616), position); }

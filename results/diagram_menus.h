@@ -7,6 +7,8 @@
 
 void handleTrussDiagramMenu(int16_t position);
 void handleFrameDiagramMenu(int16_t position);
+// "Diagram Window" of a frame result menu: the shell opens the frame diagram window for it.
+bool isDiagramWindowItem(int16_t menu, int16_t position);
 void handleSpaceFrameDiagramMenu(int16_t position);
 void handleBondedTrussDiagramMenu(int16_t position);
 void handleBondedFrameDiagramMenu(int16_t position);

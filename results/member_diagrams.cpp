@@ -357,7 +357,7 @@ void hideSharedNodeLabels() {
 // values switched off. On the screen a label the value search finds is written in red;
 // the printer takes the labels shown at the last screen drawing, in their own colours.
 void drawValueLabels(bool axialValuesOnly) {
-    if (isGreenhouseVariant() && frameDiagramView) hideSharedNodeLabels();
+    if (isGreenhouseVariant() && frameDiagram.window) hideSharedNodeLabels();
     markLabelUnits(axialValuesOnly);
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
     setTransparentBackground(true);

@@ -39,6 +39,7 @@
 #include "graphics/views/graphics_menus.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
+#include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
@@ -555,8 +556,14 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
         else handlePostprocessingMenu(position);
         break;
     case menuTrussDiagram: handleTrussDiagramMenu(position); break;
-    case menuFrameDiagram: handleFrameDiagramMenu(position); break;
-    case menuSpaceFrameDiagram: handleSpaceFrameDiagramMenu(position); break;
+    case menuFrameDiagram:
+        if (isDiagramWindowItem(menuFrameDiagram, position)) createFrameDiagramWindow();
+        else handleFrameDiagramMenu(position);
+        break;
+    case menuSpaceFrameDiagram:
+        if (isDiagramWindowItem(menuSpaceFrameDiagram, position)) createFrameDiagramWindow();
+        else handleSpaceFrameDiagramMenu(position);
+        break;
     case menuBondedTrussDiagram: handleBondedTrussDiagramMenu(position); break;
     case menuBondedFrameDiagram: handleBondedFrameDiagramMenu(position); break;
     case menuBondedSpaceFrameDiagram: handleBondedSpaceFrameDiagramMenu(position); break;

@@ -6,6 +6,7 @@
 
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/model_configuration_window.h"
 #include "platform/child_processes.h"
 #include "platform/dialog_items.h"
 #include "platform/device_contexts.h"
@@ -170,7 +171,7 @@ void runGreenhouseOptionCommand(int16_t position) {
     case 1: toggleGreenhouseLanguage(); return;
     case 2: showGreenhouseAboutBox(); return;
     case 4: openPreferences(); return;
-    case 3: reportChosenItemNotAvailable(position); return;
+    case 3: showModelConfigurationWindow(); return;
     default: return;
     }
 }
@@ -182,6 +183,7 @@ void toggleGreenhouseLanguage() {
     if (!singleSpanGreenhouse) createMultiSpanBar();
     updateToolButtonStates();
     nameMemberKindSets();
+    reportGreenhouseSpecification();
 }
 
 void setAboutItemText() {

@@ -292,7 +292,7 @@ static bool pansWithRightButton(WindowRef under) {
 
 // The windows whose own hover reads the pointer (a probe, a tip, a turn, the greenhouse bars).
 static bool keepsItsOwnCursor(WindowRef under) {
-    for (WindowRef window : {yieldSurfaceWindow, mohrCircleWindow, frameDiagramView,
+    for (WindowRef window : {yieldSurfaceWindow, mohrCircleWindow, frameDiagram.window,
                              frameSectionPanel, shapeFunctionView, elementEigenView, performanceCurveWindow,
                              sunshineAnalysisWindow, definitionBar, multiSpanBar})
         if (isWithin(under, window)) return true;

@@ -42,7 +42,7 @@ WindowRef openGreenhouseImageWindow() {
         refreshSunshineAnalysis();
         return sunshineAnalysisWindow;
     }
-    return frameDiagramView;
+    return frameDiagram.window;
 }
 
 // The result windows that keep a picture of their own, by the command that runs them.

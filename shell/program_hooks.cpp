@@ -40,7 +40,7 @@ void adjustContentRect(WindowRef window, PixelRect* rect) {
     else if (window == dynamicResponseWindow) rect->top += 90;
     else if (window == clipSectionDiagramWindow) rect->top += 102;
     else if (window == frameSectionPanel) rect->top += 40;
-    else if (window == mohrCircleWindow || window == frameDiagramView) rect->top += 110;
+    else if (window == mohrCircleWindow || window == frameDiagram.window) rect->top += 110;
     else if (window == yieldSurfaceWindow) rect->top += 130;
     else if (window == shapeFunctionView || window == elementEigenView) rect->top += 144;
     else if (window == performanceCurveWindow) rect->top += 110;

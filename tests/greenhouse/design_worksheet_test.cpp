@@ -302,11 +302,13 @@ TEST(DesignWorksheet, TheWorksheetSizesTheHouseAndOkGivesItToTheDefinition) {
         ++worksheets;
         EXPECT_EQ(itemText(d, wsRegionText), "강릉") << "the chosen region";
         type(d, wsWidth, "9");
-        // One rafter spans no length: a length typed then leaves the interval as it was.
+        // One rafter spans no length: a length typed then is refused, the interval as it was.
         type(d, wsRafterCount, "1");
+        const double length = designWorksheet.length;
         type(d, wsLength, "5");
         EXPECT_EQ(itemText(d, wsRafterInterval), "1");
         EXPECT_DOUBLE_EQ(designWorksheet.rafterInterval, 1);
+        EXPECT_DOUBLE_EQ(designWorksheet.length, length);
         answerRegion = [](WindowRef r) {
             ASSERT_TRUE(chooseComboEntryByKeys(r, regionGroupListItem, "제주도"));
             pumpUntil([] { return regionIndex == 8; }, 3000);

@@ -10,6 +10,7 @@
 #include "graphics/rendering/greenhouse_covers.h"
 #include "greenhouse/analysis_saves.h"
 #include "greenhouse/definition_bar.h"
+#include "greenhouse/design_worksheet.h"
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -18,6 +19,7 @@
 #include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/member_colours.h"
+#include "greenhouse/model_configuration_window.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/section_catalogues.h"
 #include "greenhouse/soil_properties.h"
@@ -949,14 +951,17 @@ TEST(BracerPlacement, TheWallHeightBoundsTheLengthAndTheMedian) {
     houseSetup.lengthUnit = 3;
     formatLengthUnitText(text);
     EXPECT_STREQ(text, "keep");
-    // Stresses and unit weights are newtons over the length unit squared and cubed.
+    // Stresses and unit weights are newtons over the length unit squared and cubed; areas
+    // and volumes the unit squared and cubed, weights in kilograms.
     const struct {
         int16_t unit, kind;
         const char* text;
     } pictures[] = {
         {0, unitPictureStress, "(N/m²)"},      {1, unitPictureStress, "(N/cm²)"},  {2, unitPictureStress, "(N/mm²)"},
         {0, unitPictureUnitWeight, "(N/m³)"},  {2, unitPictureUnitWeight, "(N/mm³)"}, {1, unitPictureAngle, "(°)"},
-        {1, unitPictureLength, "(cm)"},        {0, 2, ""},                          {3, unitPictureStress, ""},
+        {1, unitPictureLength, "(cm)"},        {0, unitPictureArea, "(m²)"},       {2, unitPictureVolume, "(mm³)"},
+        {1, unitPictureWeight, "(kg)"},        {1, unitPictureRatio, "(%)"},       {0, 9, ""},
+        {3, unitPictureStress, ""},
     };
     for (const auto& p : pictures) {
         houseSetup.lengthUnit = p.unit;
@@ -1659,6 +1664,31 @@ TEST_F(MultiSpanBar, TheLoadPagesArrowFollowsTheWindDirection) {
     EXPECT_TRUE(WindPictureAnswer::redRightAfter);
     EXPECT_FALSE(WindPictureAnswer::redUpAfter);
     EXPECT_EQ(windDirection, 90) << "Cancel puts the direction back";
+}
+
+// The Model Configuration window open beside a house of spans (its Help item is greyed
+// for such a house, so the test opens it): after a command of the bar the window's figures
+// are written again, and a roof style that doubles the spans is in them at once.
+TEST_F(MultiSpanBar, TheOpenModelConfigurationWindowShowsTheHouseAgainAfterABarCommand) {
+    showModelConfigurationWindow();
+    ASSERT_NE(modelConfigurationWindow, nullptr);
+    WindowRef w = modelConfigurationWindow;
+    static char length[48];
+    formatQuantity((def().rafterCount - 1) * def().rafterInterval, length);
+    EXPECT_EQ(itemText(w, mcTotalLength), length);
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemText(w, mcTotalLength, "");
+    setDialogItemText(w, mcPipeUnitCost, "");
+    messageSuppressionFlag = kept;
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return houseSetup.spanCount == 6; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return itemText(modelConfigurationWindow, mcTotalLength) == length; }, 3000));
+    EXPECT_EQ(itemText(w, mcPipeUnitCost), "2000");
+    saveScreenshot(w, "greenhouse-model-configuration-spans");
+    destroyWindow(w);
+    pumpFor(50);
+    EXPECT_EQ(modelConfigurationWindow, nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "analysis/elements/embedded_members.h"
 #include "analysis/recovery/slip_bar_forces.h"
 #include "greenhouse/frame_diagram_windows.h"
+#include "platform/device_contexts.h"
+#include "graphics/views/view_projection.h"
 #include "attributes/records/embedded_bars.h"
 #include "tests/support/test_support.h"
 #include "geometry/vector_math.h"
@@ -1723,8 +1725,8 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
         ProductVariant variant = productVariant;
         ~Restore() {
             productVariant = variant;
-            if (frameDiagramView) destroyWindow(frameDiagramView);
-            frameDiagramView = nullptr;
+            if (frameDiagram.window) destroyWindow(frameDiagram.window);
+            frameDiagram.window = nullptr;
         }
     } restore;
     struct Step {
@@ -1739,10 +1741,10 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         productVariant = step.variant;
-        if (step.windowOpen && !frameDiagramView)
-            frameDiagramView = createWindow("AuxWindow", "Frame Diagram", windowStyleOverlapped, 0, 0, 200, 200, nullptr, nullptr);
+        if (step.windowOpen && !frameDiagram.window)
+            frameDiagram.window = createWindow("AuxWindow", "Frame Diagram", windowStyleOverlapped, 0, 0, 200, 200, nullptr, nullptr);
         if (step.windowOpen) {
-            ASSERT_NE(frameDiagramView, nullptr);
+            ASSERT_NE(frameDiagram.window, nullptr);
         }
         chooseDiagram(2, false);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -1751,6 +1753,98 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
         EXPECT_EQ(shownAt(span, moments[5]), 0);
     }
     capture("portal-moment-greenhouse-window-labels.png");
+}
+
+// "Diagram Window" opens the frame diagram window once: its own view turned by a drag
+// while the main view stays, the deformed pass putting every node back bit for bit, and
+// the display switches and the tool it overrides put back when it closes.
+TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythingBack) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const DiagramDisplayOptions before = diagramDisplayOptions;
+    const int16_t tool = toolState[wordCurrentTool];
+    const ViewStateRecord mainView = ViewState;
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    const auto picture = [] {
+        std::vector<ColorRef> p;
+        const PixelRect& r = frameDiagram.contentRect;
+        for (int32_t y = 0; y < r.bottom - r.top; y += 2)
+            for (int32_t x = 0; x < r.right - r.left; x += 2) p.push_back(getPixelColor(frameDiagram.image.dc, x, y));
+        return p;
+    };
+    const auto inked = [](const std::vector<ColorRef>& p) {
+        return std::count_if(p.begin(), p.end(), [](ColorRef c) { return c != rgbColor(255, 255, 255); });
+    };
+    const std::vector<ColorRef> straight = picture();
+    EXPECT_GT(inked(straight), 20) << "the members and their diagram";
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(diagramDisplayOptions.showDiagramValues, 1);
+    EXPECT_EQ(diagramDisplayOptions.minMaxValuesOnly, 1);
+    EXPECT_EQ(diagramDisplayOptions.extra.showValueAtCursor, 0);
+    saveScreenshot(w, "frame-diagram-window");
+    chooseDiagram(diagramWindowItem, false);
+    EXPECT_EQ(frameDiagram.window, w) << "a second choice raises the same window";
+
+    // A left drag turns the window's view; the main view keeps its own.
+    const PixelRect r = frameDiagram.contentRect;
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    ASSERT_TRUE(simulateMousePress(w, cx, cy));
+    for (int32_t step = 1; step <= 6; ++step) {
+        ASSERT_TRUE(simulateMouseMove(w, cx + 10 * step, cy, simulatedLeft));
+        pumpFor(20);
+    }
+    ASSERT_TRUE(simulateMouseRelease(w, cx + 60, cy));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.orientation[0][0] < 0.999; }, 3000));
+    EXPECT_NE(picture(), straight);
+    EXPECT_EQ(std::memcmp(ViewState.orientation, mainView.orientation, sizeof mainView.orientation), 0);
+    EXPECT_EQ(std::memcmp(ViewState.panOffset, mainView.panOffset, sizeof mainView.panOffset), 0);
+    EXPECT_EQ(ViewState.mainScale, mainView.mainScale);
+    saveScreenshot(w, "frame-diagram-window-turned");
+    ASSERT_TRUE(clickDialogItem(w, fdResetButton));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.orientation[0][0] == 1.0; }, 3000));
+    EXPECT_EQ(picture(), straight) << "the reset view draws as it opened";
+
+    // The deformed pass draws the members' diagrams displaced and puts the nodes back.
+    // Shown displacements of every node, as a mode shape gives them.
+    std::vector<double> dofs((size_t)modelTables.nodeCount * 6, 0.05);
+    takeDofVectorDisplacements(dofs.data(), (int32_t)dofs.size(), 1.0);
+    double largest = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double u[3];
+        getNodeDisplacement(i, u);
+        largest = std::max(largest, std::fabs(u[0]) + std::fabs(u[1]));
+    }
+    ASSERT_GT(largest, 0) << "the push moves the portal";
+    std::vector<double> coordinates;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        coordinates.insert(coordinates.end(), modelTables.nodeTable[i]->coordinates,
+                           modelTables.nodeTable[i]->coordinates + 3);
+    redrawFrameDiagramWindow();
+    const std::vector<ColorRef> undeformed = picture();
+    const int16_t mode = DisplayMode;
+    DisplayMode = displayDeformedShape;
+    redrawFrameDiagramWindow();
+    DisplayMode = mode;
+    EXPECT_NE(picture(), undeformed) << "the diagrams drawn on the displaced members";
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        EXPECT_EQ(std::memcmp(modelTables.nodeTable[i]->coordinates, &coordinates[3 * (size_t)i], 3 * sizeof(double)), 0)
+            << "node " << i;
+    saveScreenshot(w, "frame-diagram-window-deformed");
+
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(frameDiagram.window, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], tool);
+    const DiagramDisplayOptions& after = diagramDisplayOptions;
+    EXPECT_EQ(after.showDiagramValues, before.showDiagramValues);
+    EXPECT_EQ(after.minMaxValuesOnly, before.minMaxValuesOnly);
+    EXPECT_EQ(after.selectedMembersOnly, before.selectedMembersOnly);
+    EXPECT_EQ(after.areaFilled, before.areaFilled);
+    EXPECT_EQ(after.extra.showValueAtCursor, before.extra.showValueAtCursor);
+    EXPECT_EQ(after.extra.showForceSquare, before.extra.showForceSquare);
 }
 
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
