@@ -28,6 +28,7 @@
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
+#include "greenhouse/sun_dome.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -3227,6 +3228,10 @@ TEST(SunshineAnalysis, TheValueAxisTicksStepThroughTheMaximumsDecade) {
         {2.4, {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5}},
         {612, {100, 200, 300, 400, 500, 600, 700}},
         {4.5, {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0}},
+        // A maximum of exactly 10 (of its decade) is the top tick itself.
+        {10, {2, 4, 6, 8, 10}},
+        {100, {20, 40, 60, 80, 100}},
+        {10.5, {2.5, 5, 7.5, 10, 12.5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maximum);
@@ -3235,4 +3240,57 @@ TEST(SunshineAnalysis, TheValueAxisTicksStepThroughTheMaximumsDecade) {
         ASSERT_EQ(count, (int32_t)c.ticks.size());
         for (int32_t k = 0; k < count; ++k) EXPECT_NEAR(ticks[k], c.ticks[k], 1e-9 * c.ticks.back()) << k;
     }
+}
+
+// A drag on the direction circle turns the house from where it started by the whole
+// degree nearest the pointer's turn; under half a degree it is not lit again.
+TEST(ModelDirection, ADragTurnsTheHouseByTheNearestWholeDegree) {
+    const double kept = modelDirection;
+    struct Case {
+        double start, turnDegrees, direction;
+        bool relit;
+    };
+    const Case cases[] = {{30, 10.4, 40, true}, {30, 10.6, 41, true}, {30, 0.3, 30, false}, {30, -10.6, 19, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turnDegrees);
+        modelDirection = directionCircle.dragStartDirection = c.start;
+        const double a0 = 0.7;
+        EXPECT_EQ(applyDirectionDrag(a0, a0 + c.turnDegrees * M_PI / 180), c.relit);
+        EXPECT_EQ(modelDirection, c.direction);
+    }
+    modelDirection = kept;
+}
+
+// The sun's cell on the dome: none overhead; south on the horizon row 0 column 0, east
+// column 32, north 64, west 96; a sun just west of south wraps to column 0. The label
+// of a cell: the compass quarter and its angle from south or north, then the altitude.
+TEST(SunDome, TheSunsCellAndItsLabel) {
+    double kept[3];
+    std::copy(sunDirection, sunDirection + 3, kept);
+    struct Cell {
+        double sun[3];
+        int16_t row, column;
+    };
+    const double w = -std::sin(0.001);
+    const Cell cells[] = {{{0, 1, 0}, -1, -1},  {{0, 0, 1}, 0, 0},   {{1, 0, 0}, 0, 32},
+                          {{0, 0, -1}, 0, 64}, {{-1, 0, 0}, 0, 96}, {{w, 0, std::cos(0.001)}, 0, 0},
+                          {{0, std::sin(M_PI / 6), std::cos(M_PI / 6)}, 16, 0}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.sun[0] << " " << c.sun[1] << " " << c.sun[2]);
+        std::copy(c.sun, c.sun + 3, sunDirection);
+        findSunDomeCell();
+        EXPECT_EQ(sunDome.sunDomeRow, c.row);
+        EXPECT_EQ(sunDome.sunDomeColumn, c.column);
+    }
+    std::copy(kept, kept + 3, sunDirection);
+    const std::pair<int16_t, const char*> labels[] = {{16, "(SE 45, 30)"}, {48, "(NE 45, 30)"}, {80, "(NW 45, 30)"},
+                                                      {112, "(SW 45, 30)"}, {0, "(S 0, 30)"},   {32, "(E 0, 30)"}};
+    for (auto [column, label] : labels) {
+        char text[48];
+        formatSunPositionLabel(16, column, text, sizeof text);
+        EXPECT_STREQ(text, label);
+    }
+    char none[8] = "x";
+    formatSunPositionLabel(-1, -1, none, sizeof none);
+    EXPECT_STREQ(none, "");
 }
