@@ -31,6 +31,7 @@ DirectionCircleTool directionCircle{};
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+constexpr double ringReach = 8;   // pixels either side of the circle
 
 const DialogItemTemplate directionItems[] = {
     {4, itemStaticText, "Model Direction", 6, 8, 60, 9, 0},
@@ -198,11 +199,11 @@ bool placeDirectionCircle() {
     if (!computeGreenhouseFloorCorners(corners)) return false;
     DirectionCircleTool& c = directionCircle;
     for (int i = 0; i < 3; ++i) c.centre[i] = (corners[0][i] + corners[1][i] + corners[2][i] + corners[3][i]) / 4;
-    // Clear of the floor's corners.
+    // Clear of the floor's corners, and of the sun dome's foot over them.
     double reach = 0;
     for (const auto& corner : corners)
         reach = std::max(reach, std::hypot(corner[0] - c.centre[0], corner[2] - c.centre[2]));
-    c.radius = 1.15 * reach;
+    c.radius = 1.25 * reach;
     return c.radius > 0;
 }
 
@@ -210,8 +211,18 @@ bool hitDirectionCircle(PixelPoint pointer, double* angle) {
     if (DisplayMode != displayShaded || !placeDirectionCircle()) return false;
     double centre[2];
     screenOf(directionCircle.centre, centre);
-    for (int k = 0; k < 4; ++k)
-        if (searchArc(centre, k * pi / 2, (k + 1) * pi / 2, pointer.x, pointer.y, angle)) return true;
+    for (int k = 0; k < 4; ++k) {
+        if (!searchArc(centre, k * pi / 2, (k + 1) * pi / 2, pointer.x, pointer.y, angle)) continue;
+        // The arcs' triangles reach the centre: only a pointer near the ring itself is on
+        // the circle, so that what lies inside (the sun dome) can still be pressed.
+        const DirectionCircleTool& c = directionCircle;
+        const double ring[3] = {c.centre[0] + c.radius * std::cos(*angle), c.centre[1], c.centre[2] + c.radius * std::sin(*angle)};
+        double s[2];
+        screenOf(ring, s);
+        const double centreToRing = std::hypot(s[0] - centre[0], s[1] - centre[1]);
+        const double centreToPointer = std::hypot(pointer.x - centre[0], pointer.y - centre[1]);
+        return std::fabs(centreToPointer - centreToRing) <= ringReach;
+    }
     return false;
 }
 
@@ -237,12 +248,10 @@ void drawDirectionCircle() {
 void hoverDirectionCircle(PixelPoint pointer) {
     double angle = 0;
     const bool on = hitDirectionCircle(pointer, &angle);
-    if (on) {
-        drawDirectionCircle();
-    } else if (directionCircle.shown) {
-        presentMainViewImage();
-    }
+    if (on == directionCircle.shown) return;
+    // The view's repaint draws the circle over its picture while it is shown.
     directionCircle.shown = on;
+    if (currentViewWindow) invalidateWindow(currentViewWindow, false);
 }
 
 bool applyDirectionDrag(double a0, double a1) {

@@ -89,14 +89,20 @@ double buildSunDome() {
     SunDomeRecord& d = sunDome;
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return d.domeRadius = 0;
-    for (int i = 0; i < 3; ++i) d.domeCentre[i] = (corners[0][i] + corners[1][i] + corners[2][i] + corners[3][i]) / 4;
+    // The grid is kept in model coordinates, also while an OpenGL frame holds the stored
+    // ones about the view's origin.
+    double shift[3] = {0, 0, 0};
+    if (coordinatesCentred) std::copy(ViewState.viewOrigin, ViewState.viewOrigin + 3, shift);
+    for (int i = 0; i < 3; ++i)
+        d.domeCentre[i] = (corners[0][i] + corners[1][i] + corners[2][i] + corners[3][i]) / 4 + shift[i];
     // Over the last frame's left wall and left roof, with a tenth to spare.
     double reach = 0;
     const SpanFrameLines lines = selectSpanFrameLines(0);
     for (int16_t list : {lines.leftColumn, lines.leftRoof})
         if (const Curve* c = lastFrameCurve(list))
             for (int16_t n = 0; n < c->nodeCount; ++n) {
-                const double* p = c->nodes[n]->coordinates;
+                double p[3];
+                for (int i = 0; i < 3; ++i) p[i] = c->nodes[n]->coordinates[i] + shift[i];
                 reach = std::max(reach, std::sqrt((p[0] - d.domeCentre[0]) * (p[0] - d.domeCentre[0]) +
                                                   (p[1] - d.domeCentre[1]) * (p[1] - d.domeCentre[1]) +
                                                   (p[2] - d.domeCentre[2]) * (p[2] - d.domeCentre[2])));
@@ -204,14 +210,22 @@ void drawSunDirectionArrow() {
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(glView.modelview);
+    if (coordinatesCentred) glTranslated(-ViewState.viewOrigin[0], -ViewState.viewOrigin[1], -ViewState.viewOrigin[2]);
     glEnable(GL_DEPTH_TEST);
     drawSunPathDomeGl();
     setUpLightKind(lightKindArrows);
     glColor4f(0.9f, 0.9f, 0.0f, 1);
-    drawSolidArrow(tip, tail, 6);
+    // The arrow is drawn in the frame's stored coordinates.
+    double tipGl[3], tailGl[3];
+    for (int i = 0; i < 3; ++i) {
+        const double shift = coordinatesCentred ? ViewState.viewOrigin[i] : 0;
+        tipGl[i] = tip[i] - shift, tailGl[i] = tail[i] - shift;
+    }
+    drawSolidArrow(tipGl, tailGl, 6);
     glDisable(GL_LIGHTING);
+    glLoadMatrixd(glView.modelview);
     double at[3];
-    projectPointToWindowGl(tail, at);
+    projectPointToScreen(tail, at, 2);
     d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
 }
 
