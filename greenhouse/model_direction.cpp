@@ -198,7 +198,10 @@ bool placeDirectionCircle() {
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return false;
     DirectionCircleTool& c = directionCircle;
-    for (int i = 0; i < 3; ++i) c.centre[i] = (corners[0][i] + corners[1][i] + corners[2][i] + corners[3][i]) / 4;
+    // In model coordinates also while an OpenGL frame holds the stored ones about the view's origin.
+    for (int i = 0; i < 3; ++i)
+        c.centre[i] = (corners[0][i] + corners[1][i] + corners[2][i] + corners[3][i]) / 4 +
+                      (coordinatesCentred ? ViewState.viewOrigin[i] : 0);
     // Clear of the floor's corners, and of the sun dome's foot over them.
     double reach = 0;
     for (const auto& corner : corners)

@@ -11,6 +11,8 @@
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "session/view_requests.h"
 #include "platform/font_cache.h"
 
 #include <GL/gl.h>
@@ -32,9 +34,13 @@ const Curve* lastFrameCurve(int16_t list) {
     return f.frameMembers[list][f.frameMemberCounts[list] - 1];
 }
 
+// Window pixels of a model point as the OpenGL picture shows it, and its depth toward
+// the viewer; inside a frame the stored coordinates stand about the view's origin.
 double depthOf(const double p[3], double screen[3]) {
-    projectPointToScreen(p, screen, 3);
-    return screen[2];
+    double q[3];
+    for (int i = 0; i < 3; ++i) q[i] = p[i] - (coordinatesCentred ? ViewState.viewOrigin[i] : 0);
+    projectPointToWindowGl(q, screen);
+    return screen[2] = 1 - screen[2];
 }
 
 void greyOf(const double p[3], bool shaded, const float plain[3]) {
@@ -224,20 +230,24 @@ void drawSunDirectionArrow() {
     drawSolidArrow(tipGl, tailGl, 6);
     glDisable(GL_LIGHTING);
     glLoadMatrixd(glView.modelview);
+    // The label stands by the sun's place on the dome.
     double at[3];
-    projectPointToScreen(tail, at, 2);
+    depthOf(tip, at);
     d.labelAt[0] = (int32_t)std::lround(at[0]), d.labelAt[1] = (int32_t)std::lround(at[1]);
 }
 
 void drawSunPositionLabel() {
     const SunDomeRecord& d = sunDome;
     if (d.labelAt[0] <= -900 || d.sunDomeRow < 0 || d.sunDomeColumn < 0) return;
+    if (!currentViewWindow) return;
     char label[48];
     formatSunPositionLabel(d.sunDomeRow, d.sunDomeColumn, label, sizeof label);
+    beginWindowDrawing(currentViewWindow, 0);
     FontRef kept = selectFontArialBold15();
     setTransparentBackground(true);
     setTextColor(rgbColor(0, 0, 255));
     drawTextAt(d.labelAt[0] + 5, d.labelAt[1], label);
     setTextColor(rgbColor(0, 0, 0));
     selectFont(kept);
+    endWindowDrawing();
 }

@@ -17,6 +17,9 @@
 #include "graphics/views/working_planes.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/model_direction.h"
+#include "greenhouse/sun_dome.h"
+#include "platform/product_variants.h"
+#include "graphics/rendering/gl_solids.h"
 #include "greenhouse/sunshine_probe.h"
 #include "results/pointer_disc.h"
 #include "mesh/advancing_front.h"
@@ -148,6 +151,7 @@ void repaintWindowByRole(WindowRef window) {
         drawCameraMarkerOverView();
         drawSunshineProbeMarker();
         if (directionCircle.shown && toolState[wordCurrentTool] == toolGreenhouseNeutral) drawDirectionCircle();
+        if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
         redrawHoverState(hover);
         redrawMemberProbe();
     }

@@ -245,6 +245,10 @@ bool dragDirectionCircle(PixelPoint start) {
         refreshSunshineAnalysis();
         moved = true;
     }
+    // The release's place is the drag's last: a move and the release may come in one poll.
+    PixelPoint end = pointerState.position;
+    if (getQueuePointer(&end) != currentViewWindow) end = pointerState.position;
+    if ((end.x != start.x || end.y != start.y) && hitDirectionCircle(end, &angle)) a1 = angle, moved = true;
     if (moved) {
         applyDirectionDrag(a0, a1);
         refreshSunshineAnalysis();
@@ -262,14 +266,16 @@ void dragSunDome(PixelPoint start) {
     while (isPointerButtonDown()) {
         const PixelPoint p = pollPointerInView();
         showFingerCursor();
-        if (p.x == last.x && p.y == last.y) continue;
+        // A poll that took the release leaves the sun where the press put it.
+        if (!isPointerButtonDown() || (p.x == last.x && p.y == last.y)) continue;
         last = p;
         step(p);
     }
 }
 
 void pressGreenhouseNeutralTool() {
-    const PixelPoint p = pointerState.position;
+    // The press's own place, not the last hover's.
+    const PixelPoint p = pollPointerInView();
     if (dragDirectionCircle(p)) return;
     if (!sunshineAnalysisWindow && !lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
 }
