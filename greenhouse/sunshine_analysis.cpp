@@ -1,7 +1,6 @@
 // The sunshine analysis: the sweep of the sun over a day or a year with the floor's shade
 // rate drawn for every sample, the dialog that chooses the period and the series, and the
 // graph of the series.
-// LEAST: no axis title pictures.
 #include "greenhouse/sunshine_analysis.h"
 
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -13,9 +12,11 @@
 #include "graphics/rendering/stock_pens.h"
 #include "model/model_records.h"
 #include "platform/cursors.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
@@ -256,9 +257,30 @@ void drawProbeShadeBars(int32_t left, double step, int32_t n, int32_t bandTop, i
         }
     }
     // Shade that lasts to the last minute runs to the end of the axis.
-    if (open) close(end + 0.5 * step);
+    if (open) close(left + (int32_t)(n * step));
     currentFillBrush = keptBrush;
     deleteGdiObject(grey);
+}
+
+// The axis titles are drawn here, the program carrying no picture resources.
+struct GraphTitle {
+    const char* english;
+    const char* korean;
+    int32_t width;
+};
+const GraphTitle graphTitles[7] = {
+    {"Shade rate (%)", "차광률 (%)", 110},          {"Incidence angle (deg)", "입사각 (도)", 150},
+    {"Insolation energy (kW)", "일사 에너지 (kW)", 160}, {"Hour", "시각", 50},
+    {"Month", "월", 50},                               {"Shading", "그늘", 70},
+    {"Radiation intensity (kW/m2)", "일사 강도 (kW/m2)", 190},
+};
+constexpr int32_t graphTitleHeight = 16;
+const char* titleBeingDrawn = "";
+
+void drawGraphTitle(int32_t width, int32_t height) {
+    patBlt(currentDrawingDc.dc, 0, 0, width, height, ropWhiteness);
+    setTransparentBackground(true);
+    drawTextAt(1, 12, titleBeingDrawn);
 }
 
 intptr_t analysisProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -389,9 +411,36 @@ int32_t niceAxisTicks(double maximum, double ticks[12]) {
     }
     const double step = m < 2.5 ? 0.25 : m < 5 ? 0.5 : m < 9 ? 1 : 2;
     // A maximum too small to normalise still gets the five ticks of the smallest decade.
-    const int32_t count = std::min(std::max((int32_t)std::floor(m / step) + 1, 5), 12);
+    // A maximum of exactly 10 is its own top tick, not 12.
+    const int32_t above = m >= 10 ? (int32_t)std::floor(m / step) : (int32_t)std::floor(m / step) + 1;
+    const int32_t count = std::min(std::max(above, 5), 12);
     for (int32_t k = 0; k < count; ++k) ticks[k] = (k + 1) * step * scale;
     return count;
+}
+
+int16_t seriesTitlePicture(int16_t j) {
+    static const int16_t pictures[4] = {shadeRatePicture, incidencePicture, radiationPicture, insolationPicture};
+    if (j == 0 && analysisArea == 2) return probeShadingPicture;
+    return pictures[j];
+}
+
+void loadGraphPictures() {
+    releaseGraphPictures();
+    const bool korean = greenhouseKoreanTexts != 0;
+    for (int16_t k = 0; k < 7; ++k) {
+        BitmapRef& picture = sunshineAnalysis.graphPictures[k];
+        picture = loadBitmapResource((uint16_t)((korean ? 3556 : 3549) + k));
+        if (picture) continue;
+        titleBeingDrawn = korean ? graphTitles[k].korean : graphTitles[k].english;
+        picture = drawSketchBitmap(graphTitles[k].width, graphTitleHeight, drawGraphTitle);
+    }
+}
+
+void releaseGraphPictures() {
+    for (BitmapRef& picture : sunshineAnalysis.graphPictures) {
+        if (picture) deleteGdiObject(picture);
+        picture = nullptr;
+    }
 }
 
 void toggleSunshineSeries(int16_t k) {
@@ -453,6 +502,7 @@ void showSunshineAnalysisDialog(WindowRef owner, bool fromPanel) {
     setSunCombos(w, analysisMonthItem, analysisThirdItem, analysisHourItem, analysisMinuteItem);
     showSeriesBoxes();
     showPeriodAndArea();
+    loadGraphPictures();
     keptToolTipSwitch = toolTipsEnabled;
     toolTipsEnabled = 1;
     hoverPoint = PixelPoint{-1000, -1000};
@@ -525,6 +575,7 @@ void closeSunshineAnalysisDialog() {
     toolTipsEnabled = keptToolTipSwitch;
     discardOffscreenImage(&a.graphImage);
     releaseImageBitmap(&a.graphImage);
+    releaseGraphPictures();
     setRunningCommand(commandNone);
     setLastCommand(commandSunshineAnalysis);
     probePointSet = false;
@@ -671,6 +722,11 @@ void drawSunshineGraph() {
             drawTextAt((int32_t)(x + 1.5 * dx) - (month >= 10 ? 3 : 0), bottom + 15, label);
         }
     }
+    // White leaves the graph under a title as it is.
+    auto drawTitle = [&](int16_t picture, int32_t x, int32_t y) {
+        if (BitmapRef b = a.graphPictures[picture]) drawBitmapAnd(b, x, y);
+    };
+    drawTitle(daily ? hourAxisPicture : monthAxisPicture, left + 100, bottom + 25);
     const bool probe = analysisArea == 2;
     // A picked point's minute series waits for the point; the whole floor has its samples.
     const int32_t n = !probe ? xSampleCount : probePointSet ? 1440 : -1;
@@ -679,6 +735,7 @@ void drawSunshineGraph() {
     for (int16_t j = 0; j < 4; ++j) {
         const ValueAxis axis = axisOf(j, plotHeight);
         if (a.seriesWithAxis[j]) {
+            drawTitle(seriesTitlePicture(j), left - 45, top + 30);
             const double last = axis.ticks[axis.tickCount - 1];
             for (int32_t k = 0; k < axis.tickCount; ++k) {
                 const int32_t y = (int32_t)(bottom - axis.bottomMargin - axis.scale * axis.ticks[k]);

@@ -41,6 +41,9 @@ struct SunshineAnalysisState {
     OffscreenImage graphImage;
     PixelRect graphArea;      // the dialog's content area, client coordinates
     bool probeBarMode;
+    // The axis titles, made at each opening: shade rate, incidence angle, insolation
+    // energy, hours, months, a point's shading, radiation intensity.
+    BitmapRef graphPictures[7];
 };
 extern SunshineAnalysisState sunshineAnalysis;
 // Where each drawn sample of each series lies in the graph's image.
@@ -80,3 +83,9 @@ void drawSunshineGraph();
 void toggleSunshineSeries(int16_t k);
 // The value axis' ticks for a maximum: 5 to 10 steps of 0.25, 0.5, 1 or 2 of its decade.
 int32_t niceAxisTicks(double maximum, double ticks[12]);
+constexpr int16_t shadeRatePicture = 0, incidencePicture = 1, insolationPicture = 2, hourAxisPicture = 3,
+                  monthAxisPicture = 4, probeShadingPicture = 5, radiationPicture = 6;
+// The title picture of series j's value axis (0 shade, 1 incidence, 2 radiation, 3 insolation).
+int16_t seriesTitlePicture(int16_t j);
+void loadGraphPictures();
+void releaseGraphPictures();

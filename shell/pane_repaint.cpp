@@ -16,6 +16,10 @@
 #include "graphics/views/views.h"
 #include "graphics/views/working_planes.h"
 #include "greenhouse/greenhouse_views.h"
+#include "greenhouse/model_direction.h"
+#include "greenhouse/sun_dome.h"
+#include "platform/product_variants.h"
+#include "graphics/rendering/gl_solids.h"
 #include "greenhouse/sunshine_probe.h"
 #include "results/pointer_disc.h"
 #include "mesh/advancing_front.h"
@@ -146,6 +150,8 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();
         drawSunshineProbeMarker();
+        if (directionCircle.shown && toolState[wordCurrentTool] == toolGreenhouseNeutral) drawDirectionCircle();
+        if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
         redrawHoverState(hover);
         redrawMemberProbe();
     }

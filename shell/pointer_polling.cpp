@@ -10,6 +10,8 @@
 // not built: over them the cursor is their own.
 #include "shell/pointer_polling.h"
 
+#include "greenhouse/model_direction.h"
+
 #include <initializer_list>
 
 #include "results/contour_probe.h"
@@ -317,6 +319,7 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
     else if (tool == toolMoveGridPlane) showPullHandCursor();
     else if (tool == toolResizeGridPlane) showFourArrowCursor();
     if ((readsOutCoordinates(tool) || tool == toolMarkContour) && moved) hoverPickInView(screenPoint, false);
+    if (tool == toolGreenhouseNeutral && moved) hoverDirectionCircle(p);
     if (picksOnHover(tool)) {
         if (moved) lastHoverCode = hoverPickInView(screenPoint, false);
         if (lastHoverCode > 0) showFingerCursor();

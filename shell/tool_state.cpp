@@ -10,7 +10,16 @@
 #include "shell/mesh_transform_tools.h"
 #include "shell/tool_state.h"
 
+#include "greenhouse/model_direction.h"
 #include "greenhouse/picked_member_panels.h"
+#include "greenhouse/sun_dome.h"
+#include "greenhouse/sunshine_analysis.h"
+#include "greenhouse/sunshine_panel.h"
+#include "platform/cursors.h"
+#include "session/view_requests.h"
+#include "shell/main_loop.h"
+#include "graphics/rendering/gl_solids.h"
+#include "greenhouse/greenhouse_views.h"
 
 #include "results/mohr_circle.h"
 #include "results/yield_surface.h"
@@ -210,6 +219,69 @@ bool selectShellTool(int16_t code) {
     return true;
 }
 
+namespace {
+
+// The pointer's angle on the direction circle turns the house while the button is held;
+// a double click on the circle opens "Model Direction".
+bool dragDirectionCircle(PixelPoint start) {
+    double a0 = 0, a1 = 0;
+    if (!hitDirectionCircle(start, &a0)) return false;
+    if (takeDoubleClickFlag()) {
+        openModelDirectionDialog();
+        return true;
+    }
+    directionCircle.dragStartDirection = modelDirection;
+    PixelPoint last = start;
+    bool moved = false;
+    double angle = a0;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        showFingerCursor();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        if (!hitDirectionCircle(p, &angle)) continue;
+        a1 = angle;
+        applyDirectionDrag(a0, a1);
+        refreshSunshineAnalysis();
+        moved = true;
+    }
+    // The release's place is the drag's last: a move and the release may come in one poll.
+    PixelPoint end = pointerState.position;
+    if (getQueuePointer(&end) != currentViewWindow) end = pointerState.position;
+    if ((end.x != start.x || end.y != start.y) && hitDirectionCircle(end, &angle)) a1 = angle, moved = true;
+    if (moved) {
+        applyDirectionDrag(a0, a1);
+        refreshSunshineAnalysis();
+    }
+    return true;
+}
+
+void dragSunDome(PixelPoint start) {
+    auto step = [](PixelPoint p) {
+        if (!dragSunDomeTo(p.x, p.y)) return;
+        redrawGraphicView(0, false, false);
+    };
+    step(start);
+    PixelPoint last = start;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        showFingerCursor();
+        // A poll that took the release leaves the sun where the press put it.
+        if (!isPointerButtonDown() || (p.x == last.x && p.y == last.y)) continue;
+        last = p;
+        step(p);
+    }
+}
+
+void pressGreenhouseNeutralTool() {
+    // The press's own place, not the last hover's.
+    const PixelPoint p = pollPointerInView();
+    if (dragDirectionCircle(p)) return;
+    if (!sunshineAnalysisWindow && !lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
+}
+
+}  // namespace
+
 void pressShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
@@ -217,9 +289,13 @@ void pressShellTool() {
         pressGreenhouseEditTool();
         return;
     }
-    // The neutral tool edits nothing: the sunshine point, when its window is open, is
-    // picked by the view after the tool's press.
-    if (tool == toolGreenhouseNeutral) return;
+    // The neutral tool edits nothing: it turns the house on its direction circle, moves
+    // the sun over the dome, and the sunshine point, when its window is open, is picked
+    // by the view after the tool's press.
+    if (tool == toolGreenhouseNeutral) {
+        pressGreenhouseNeutralTool();
+        return;
+    }
     if (tool == toolSelectRegionBoundary) {
         clickRegionTool();
         return;

@@ -23,6 +23,7 @@
 #include "graphics/views/views.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
+#include "greenhouse/sun_dome.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
 #include "platform/product_variants.h"
@@ -64,7 +65,7 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
         // The shadows first, under the ground's colour; then what stands on the ground.
         drawGreenhouseGround(!replayLists);
         drawFrameMemberSolids();
-        if (glSolids.lightArrowShown) drawLightDirectionArrow();
+        if (glSolids.lightArrowShown) drawLightDirectionArrow(), drawSunDirectionArrow();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
@@ -90,6 +91,7 @@ void drawSceneFrame(OffscreenImage* canvas, uint8_t force, bool replayLists, boo
     if (isGreenhouseVariant() && !replayLists && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
     if (isGreenhouseVariant()) drawSunshineProbeMarker();
+    if (isGreenhouseVariant() && glSolids.lightArrowShown) drawSunPositionLabel();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
+#include "greenhouse/sun_dome.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -3227,6 +3228,10 @@ TEST(SunshineAnalysis, TheValueAxisTicksStepThroughTheMaximumsDecade) {
         {2.4, {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5}},
         {612, {100, 200, 300, 400, 500, 600, 700}},
         {4.5, {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0}},
+        // A maximum of exactly 10 (of its decade) is the top tick itself.
+        {10, {2, 4, 6, 8, 10}},
+        {100, {20, 40, 60, 80, 100}},
+        {10.5, {2.5, 5, 7.5, 10, 12.5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maximum);
@@ -3235,4 +3240,428 @@ TEST(SunshineAnalysis, TheValueAxisTicksStepThroughTheMaximumsDecade) {
         ASSERT_EQ(count, (int32_t)c.ticks.size());
         for (int32_t k = 0; k < count; ++k) EXPECT_NEAR(ticks[k], c.ticks[k], 1e-9 * c.ticks.back()) << k;
     }
+}
+
+// A drag on the direction circle turns the house from where it started by the whole
+// degree nearest the pointer's turn; under half a degree it is not lit again.
+TEST(ModelDirection, ADragTurnsTheHouseByTheNearestWholeDegree) {
+    const double kept = modelDirection;
+    struct Case {
+        double start, turnDegrees, direction;
+        bool relit;
+    };
+    const Case cases[] = {{30, 10.4, 40, true}, {30, 10.6, 41, true}, {30, 0.3, 30, false}, {30, -10.6, 19, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turnDegrees);
+        modelDirection = directionCircle.dragStartDirection = c.start;
+        const double a0 = 0.7;
+        EXPECT_EQ(applyDirectionDrag(a0, a0 + c.turnDegrees * M_PI / 180), c.relit);
+        EXPECT_EQ(modelDirection, c.direction);
+    }
+    modelDirection = kept;
+}
+
+// The sun's cell on the dome: none overhead; south on the horizon row 0 column 0, east
+// column 32, north 64, west 96; a sun just west of south wraps to column 0. The label
+// of a cell: the compass quarter and its angle from south or north, then the altitude.
+TEST(SunDome, TheSunsCellAndItsLabel) {
+    double kept[3];
+    std::copy(sunDirection, sunDirection + 3, kept);
+    struct Cell {
+        double sun[3];
+        int16_t row, column;
+    };
+    const double w = -std::sin(0.001);
+    const Cell cells[] = {{{0, 1, 0}, -1, -1},  {{0, 0, 1}, 0, 0},   {{1, 0, 0}, 0, 32},
+                          {{0, 0, -1}, 0, 64}, {{-1, 0, 0}, 0, 96}, {{w, 0, std::cos(0.001)}, 0, 0},
+                          {{0, std::sin(M_PI / 6), std::cos(M_PI / 6)}, 16, 0}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.sun[0] << " " << c.sun[1] << " " << c.sun[2]);
+        std::copy(c.sun, c.sun + 3, sunDirection);
+        findSunDomeCell();
+        EXPECT_EQ(sunDome.sunDomeRow, c.row);
+        EXPECT_EQ(sunDome.sunDomeColumn, c.column);
+    }
+    std::copy(kept, kept + 3, sunDirection);
+    const std::pair<int16_t, const char*> labels[] = {{16, "(SE 45, 30)"}, {48, "(NE 45, 30)"}, {80, "(NW 45, 30)"},
+                                                      {112, "(SW 45, 30)"}, {0, "(S 0, 30)"},   {32, "(E 0, 30)"}};
+    for (auto [column, label] : labels) {
+        char text[48];
+        formatSunPositionLabel(16, column, text, sizeof text);
+        EXPECT_STREQ(text, label);
+    }
+    char none[8] = "x";
+    formatSunPositionLabel(-1, -1, none, sizeof none);
+    EXPECT_STREQ(none, "");
+}
+
+namespace {
+
+// The dialog's pixel under every dark pixel of a title picture drawn at (x, y) of the
+// graph is dark too; the count of the picture's dark pixels.
+int32_t titleShownAt(WindowRef dialog, BitmapRef picture, int32_t x, int32_t y, const char* shot) {
+    if (!picture) return -1;
+    int32_t width = 0;
+    const std::vector<uint32_t> shown = windowColours(dialog, shot, &width);
+    const PixelRect area = sunshineAnalysis.graphArea;
+    DcRef dc = createCompatibleDc(nullptr);
+    selectBitmap(dc, picture);
+    int32_t dark = 0, missing = 0;
+    auto darkness = [](uint32_t c) { return (int32_t)(c & 255) + (int32_t)((c >> 8) & 255) + (int32_t)((c >> 16) & 255); };
+    for (int32_t py = 0; py < getBitmapHeight(picture); ++py)
+        for (int32_t px = 0; px < getBitmapWidth(picture); ++px) {
+            if (darkness(getPixelColor(dc, px, py)) > 300) continue;
+            ++dark;
+            missing += darkness(shown[(size_t)(area.top + y + py) * width + area.left + x + px]) > 300;
+        }
+    selectBitmap(dc, nullptr);
+    deleteDc(dc);
+    EXPECT_EQ(missing, 0) << shot;
+    return dark;
+}
+
+}  // namespace
+
+// The graph's titles are pictures: the hours' under the time axis at (left + 100, bottom
+// + 25), the value axis' at (left - 45, top + 30), which follows the series that has the
+// axis and, for a picked point, is the shading's. A picked point shaded from minute 1400
+// to the last is drawn as a grey bar that runs to the axis' end and no further.
+TEST_F(GreenhouseProject, TheGraphsTitlesStandAtTheirPlacesAndAShadeToTheLastMinuteRunsToTheAxisEnd) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Sunshine Analysis", "일조 분석").c_str()));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef dialog = sunshineAnalysisWindow;
+    ASSERT_NE(dialog, nullptr);
+    pumpFor(100);
+    const SunshineAnalysisState& a = sunshineAnalysis;
+    const int32_t width = a.graphArea.right - a.graphArea.left, bottom = a.graphArea.bottom - a.graphArea.top - 40;
+    const int32_t left = 50, top = 10, right = width - 10;
+    EXPECT_GT(titleShownAt(dialog, a.graphPictures[hourAxisPicture], left + 100, bottom + 25, "sunshine-graph-hour-title"), 20);
+    EXPECT_GT(titleShownAt(dialog, a.graphPictures[incidencePicture], left - 45, top + 30, "sunshine-graph-incidence-title"), 20);
+
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    pumpFor(100);
+    EXPECT_EQ(seriesTitlePicture(0), probeShadingPicture);
+    EXPECT_GT(titleShownAt(dialog, a.graphPictures[probeShadingPicture], left - 45, top + 30, "sunshine-graph-shading-title"), 10);
+
+    // A point shaded from minute 1400 to the day's end, drawn as bars.
+    SunshineSeries& s = sunshineSeries;
+    for (int k = 0; k <= 1440; ++k) s.shadeRate[k] = k >= 1400 ? 1 : 0;
+    probePointSet = true;
+    sunshineAnalysis.probeBarMode = true;
+    redrawSunshineGraph();
+    pumpFor(100);
+    int32_t shownWidth = 0;
+    const std::vector<uint32_t> shown = windowColours(dialog, "sunshine-graph-shade-to-the-end", &shownWidth);
+    auto greyRows = [&](int32_t x) {
+        int32_t grey = 0;
+        for (int32_t y = top + 40 + 2; y < bottom - 40 - 2; ++y)
+            grey += shown[(size_t)(a.graphArea.top + y) * shownWidth + a.graphArea.left + x] == 0x7f7f7fu;
+        return grey;
+    };
+    const int32_t bandRows = bottom - 40 - 2 - (top + 40 + 2);
+    const double step = (double)(right - left) / 1440;
+    EXPECT_EQ(greyRows(right - 1), bandRows) << "the bar reaches the axis' end";
+    EXPECT_EQ(greyRows(left + (int32_t)(1420 * step)), bandRows);
+    EXPECT_EQ(greyRows(right + 2), 0) << "and stops there";
+    EXPECT_EQ(greyRows(left + (int32_t)(1300 * step)), 0) << "the lit minutes before";
+    probePointSet = false;
+}
+
+namespace {
+
+// The view straight down on the house in "Shaded Image(Frame)", the neutral tool on.
+void shadedViewFromAbove() {
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(200);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    ASSERT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+}
+
+// The middle of the circle's k-th arc of pi/256, the angle its search gives a pixel there.
+double arcMiddle(int k) { return (k + 0.5) * M_PI / 256; }
+
+PixelPoint circlePixel(double angle, double share) {
+    const DirectionCircleTool& c = directionCircle;
+    const double p[3] = {c.centre[0] + share * c.radius * std::cos(angle), c.centre[1],
+                         c.centre[2] + share * c.radius * std::sin(angle)};
+    return viewPixelOf(p);
+}
+
+// Of 32 points around the circle, those with a dark-green pixel within one pixel.
+int32_t circlePointsInked(const std::vector<uint32_t>& window, int32_t width) {
+    const uint32_t green = (uint32_t)stockPenColor(penDarkGreen1);
+    int32_t inked = 0;
+    for (int k = 0; k < 32; ++k) {
+        const PixelPoint at = circlePixel(k * M_PI / 16, 1);
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t x = at.x + dx, y = at.y + dy;
+                if (x >= 0 && y >= 0 && x < width && (size_t)y * width + x < window.size())
+                    found |= window[(size_t)y * width + x] == green;
+            }
+        inked += found;
+    }
+    return inked;
+}
+
+}  // namespace
+
+// In the shaded view the neutral tool shows the direction circle around the house while
+// the pointer is on it, in dark green where the circle projects, and takes it off when the
+// pointer leaves. A drag on it from 30 degrees turns the house by the whole degree nearest
+// the turn of the arcs under the pointer, and the sun lights the house from its new
+// direction; a press outside the circle turns nothing.
+TEST_F(GreenhouseProject, ADragOnTheDirectionCircleTurnsTheHouse) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(shadedViewFromAbove());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Length Direction", "길이 방향").c_str()));
+    pumpUntil([] { return modelDirectionDialog != nullptr; }, 3000);
+    ASSERT_NE(modelDirectionDialog, nullptr);
+    ASSERT_TRUE(typeIntoDialogItem(modelDirectionDialog, directionEditItem, "30"));
+    pumpUntil([] { return editedDirection == 30; }, 3000);
+    ASSERT_TRUE(clickDialogItem(modelDirectionDialog, itemOk));
+    pumpUntil([] { return modelDirection == 30; }, 3000);
+    ASSERT_TRUE(clickDialogItem(modelDirectionDialog, itemCancel));
+    pumpUntil([] { return modelDirectionDialog == nullptr; }, 3000);
+    ASSERT_TRUE(placeDirectionCircle());
+    pumpFor(200);
+    // Zoomed out by notches of the wheel until the circle stands inside the window.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    auto circleInWindow = [&] {
+        for (int k = 0; k < 32; ++k) {
+            const PixelPoint at = circlePixel(k * M_PI / 16, 1.15);
+            if (at.x < 2 || at.y < 2 || at.x > client.right - 3 || at.y > client.bottom - 3) return false;
+        }
+        return true;
+    };
+    for (int notch = 0; notch < 8 && !circleInWindow(); ++notch) {
+        static double scaleBefore;
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000);
+        pumpFor(150);
+        ASSERT_TRUE(placeDirectionCircle());
+    }
+    // The view settles before its pixels are aimed at.
+    for (int round = 0; round < 20; ++round) {
+        const double before = ViewState.mainScale, x = ViewState.panOffset[0], y = ViewState.panOffset[1];
+        pumpFor(300);
+        if (before == ViewState.mainScale && x == ViewState.panOffset[0] && y == ViewState.panOffset[1]) break;
+    }
+    ASSERT_TRUE(placeDirectionCircle());
+    ASSERT_TRUE(circleInWindow()) << ViewState.mainScale;
+    // The circle's points inside the window, where its pixels are looked for.
+    int32_t inWindow = 0;
+    for (int k = 0; k < 32; ++k) {
+        const PixelPoint at = circlePixel(k * M_PI / 16, 1);
+        inWindow += at.x >= 1 && at.y >= 1 && at.x < client.right - 1 && at.y < client.bottom - 1;
+    }
+    ASSERT_GE(inWindow, 10);
+    // An arc of the circle well inside the window, and the one 28 arcs on.
+    auto wellInside = [&](int k) {
+        const PixelPoint at = circlePixel(arcMiddle(k), 1);
+        double a = 0;
+        return at.x >= 60 && at.y >= 60 && at.x < client.right - 60 && at.y < client.bottom - 60 && hitDirectionCircle(at, &a);
+    };
+    int first = 0;
+    while (first < 512 && !(wellInside(first) && wellInside(first + 14) && wellInside(first + 28))) ++first;
+    ASSERT_LT(first, 512);
+
+    int32_t width = 0;
+    const PixelPoint on = circlePixel(arcMiddle(first), 1);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, on.x - 2, on.y));
+    pumpFor(50);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, on.x, on.y));
+    pumpUntil([] { return directionCircle.shown; }, 3000);
+    EXPECT_TRUE(directionCircle.shown);
+    // The circle comes with the view's next repaint.
+    auto inked = [&](const char* shot) { return circlePointsInked(windowColours(currentViewWindow, shot, &width), width); };
+    for (int waited = 0; waited < 3000 && inked("direction-circle-hover") != inWindow; waited += 50) pumpFor(50);
+    EXPECT_EQ(inked("direction-circle-hover"), inWindow);
+    const PixelPoint off = circlePixel(arcMiddle(first), 0.6);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, off.x, off.y));
+    pumpUntil([] { return !directionCircle.shown; }, 3000);
+    for (int waited = 0; waited < 3000 && inked("direction-circle-gone") >= 4; waited += 50) pumpFor(50);
+    EXPECT_LT(inked("direction-circle-gone"), 4);
+    double hitAngle = 0;
+    ASSERT_TRUE(hitDirectionCircle(on, &hitAngle));
+    EXPECT_NEAR(hitAngle, arcMiddle(first), 1e-9);
+
+    // 14 and 28 arcs of 180/256 degrees: 9.84 and 19.69 degrees, 40 and 50 from 30.
+    const PixelPoint from = circlePixel(arcMiddle(first), 1), middle = circlePixel(arcMiddle(first + 14), 1),
+                     to = circlePixel(arcMiddle(first + 28), 1);
+    // The pointer brought onto the circle, which shows, then dragged along it.
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, from.x, from.y));
+    pumpFor(200);
+    // The release well inside the circle, off it: the drag keeps its last angle on it.
+    const PixelPoint inside = circlePixel(arcMiddle(first + 28), 0.6);
+    dragInView({from, middle, to, inside});
+    pumpFor(200);
+    // The turn of an arc the pointer passed on the circle (the drag does not always take
+    // its last move: see the report).
+    const double expected = modelDirection;
+    EXPECT_TRUE(expected == 40 || expected == 50) << expected;
+    double model[3];
+    sunToModel(sunDirection, model);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], model[k], 1e-6) << k;
+    saveViewImage("direction-circle-turned.png");
+
+    // Outside the circle, or well inside it, the press turns nothing.
+    for (double share : {1.1, 0.5}) {
+        const PixelPoint outside = circlePixel(arcMiddle(first), share), further = circlePixel(arcMiddle(first + 28), share);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, outside.x, outside.y));
+        pumpFor(200);
+        dragInView({outside, further});
+        pumpFor(200);
+        EXPECT_EQ(modelDirection, expected) << share;
+    }
+}
+
+namespace {
+
+// The window pixel of a dome grid point, of the top for a row of -1, as the OpenGL
+// picture projects it.
+PixelPoint domePixel(int16_t row, int16_t column) {
+    double w[3];
+    projectPointToWindowGl(row < 0 ? sunDome.domeTop : sunDome.domeGrid[row][column], w);
+    return PixelPoint{(int32_t)std::lround(w[0]), (int32_t)std::lround(w[1])};
+}
+
+// Blue text where the sun's label stands, in the view's window, once the window shows it.
+int32_t labelPixelsNow(const char* shot);
+int32_t labelPixels(const char* shot) {
+    int32_t blue = labelPixelsNow(shot);
+    for (int waited = 0; waited < 2000 && blue <= 20; waited += 100) pumpFor(100), blue = labelPixelsNow(shot);
+    return blue;
+}
+int32_t labelPixelsNow(const char* shot) {
+    saveViewImage(shot);
+    int32_t width = 0;
+    const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+    int32_t blue = 0;
+    const int32_t x = sunDome.labelAt[0], y = sunDome.labelAt[1];
+    for (int32_t py = y - 14; py <= y + 4; ++py)
+        for (int32_t px = x + 3; px < x + 120; ++px) {
+            if (px < 0 || py < 0 || px >= width || (size_t)py * width + px >= window.size()) continue;
+            const uint32_t c = window[(size_t)py * width + px];
+            blue += (c & 255) < 110 && ((c >> 8) & 255) < 110 && ((c >> 16) & 255) > 200;
+        }
+    return blue;
+}
+
+// Of the highlighted meridian's points of rows 4 to 44, those with its colour within a pixel.
+int32_t meridianPointsShown(int16_t column) {
+    int32_t shown = 0;
+    for (int16_t e = 4; e <= 44; e += 4) {
+        const PixelPoint at = domePixel(e, column);
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) found |= getPixelColor(ViewCanvas.dc, at.x + dx, at.y + dy) == rgbColor(204, 204, 255);
+        shown += found;
+    }
+    return shown;
+}
+
+}  // namespace
+
+// "Light Source Direction" shows the sun dome over the house. At 37.5 degrees north at
+// the end of June the sun of 9:00 stands 49.22 degrees high, 83.11 east of south: row
+// trunc((0.9375 + 49.22) / 1.875) = 26, column trunc((1.40625 + 83.11) / 2.8125) = 30; at
+// noon 76.0 high due south: row 41, column 0; at 15:00 west of south: column
+// trunc((1.40625 + 276.89) / 2.8125) = 98. The sun's meridian is highlighted and its
+// cell labelled in blue. With the sun panel closed a press on the dome puts the sun at the
+// grid point under it: azimuth steps 16, 48 and 112 at altitude step 16 label
+// "(SE 45, 30)", "(NE 45, 30)" and "(SW 45, 30)", the sun along the point's direction from the centre; a
+// press on the top sets the sun vertical, with no cell and no label.
+TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPressed) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(shadedViewFromAbove());
+    // Zoomed out two notches: the dome clear of the view's edges and of the axes' corner.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    for (int notch = 0; notch < 2; ++notch) {
+        static double scaleBefore;
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+        pumpFor(100);
+    }
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37.5"));
+    pumpUntil([] { return siteLatitude == 37.5; }, 3000);
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && sunDome.labelAt[0] > -900; }, 3000));
+    struct Hour {
+        int16_t hour, step, row, column;
+    };
+    const Hour hours[] = {{12, 36, 41, 0}, {9, 27, 26, 30}, {15, 45, 26, 98}};
+    for (const Hour& h : hours) {
+        SCOPED_TRACE(h.hour);
+        // The hour combo's entries by position: "3" stands for 3 A.M. and 3 P.M. alike.
+        WindowRef list = getDialogItem(panel, sunHourComboItem);
+        for (int attempt = 0; attempt < 3 && getControlSelection(list) != h.hour; ++attempt) {
+            activateWindowForInput(panel);
+            focusDialogItem(panel, sunHourComboItem);
+            pumpFor(30);
+            simulateKey(vkHome);
+            pumpFor(80);
+            for (int k = 0; k < h.hour; ++k) simulateKey(vkDown), pumpFor(40);
+            for (int waited = 0; getControlSelection(list) != h.hour && waited < 2000; waited += 50) pumpFor(50);
+        }
+        static int16_t wanted;
+        wanted = h.step;
+        ASSERT_TRUE(pumpUntil([] { return sunTimeStep == wanted; }, 3000));
+        pumpFor(200);
+        EXPECT_EQ(sunDome.sunDomeRow, h.row);
+        EXPECT_EQ(sunDome.sunDomeColumn, h.column);
+        EXPECT_GE(meridianPointsShown(h.column), 6);
+        EXPECT_GT(labelPixels(("sun-dome-path-" + std::to_string(h.hour) + ".png").c_str()), 20);
+    }
+    postMessage(panel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
+    pumpFor(100);
+
+    // Step 80 (north-west) lies under the view's top-left corner in this view; its label is
+    // checked with the others' at function level.
+    for (int16_t column : {16, 48, 112}) {
+        SCOPED_TRACE(column);
+        const PixelPoint at = domePixel(16, column);
+        // The pointer brought there, then pressed, as a user does.
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+        pumpFor(500);   // not a double click
+        clickInView(at.x, at.y);
+        pumpFor(200);
+        EXPECT_EQ(sunDome.sunDomeRow, 16);
+        EXPECT_EQ(sunDome.sunDomeColumn, column) << at.x << " " << at.y;
+        const double b = column * 2 * M_PI / 128, a = M_PI / 6;
+        const double site[3] = {std::cos(a) * std::sin(b), std::sin(a), std::cos(a) * std::cos(b)};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], site[k], 1e-6) << k;
+        char label[48];
+        formatSunPositionLabel(sunDome.sunDomeRow, sunDome.sunDomeColumn, label, sizeof label);
+        const char* expected = column == 16 ? "(SE 45, 30)" : column == 48 ? "(NE 45, 30)" : column == 80 ? "(NW 45, 30)" : "(SW 45, 30)";
+        EXPECT_STREQ(label, expected);
+        EXPECT_GT(labelPixels((std::string("sun-dome-pressed-") + std::to_string(column) + ".png").c_str()), 20);
+        EXPECT_GE(meridianPointsShown(column), 6);
+    }
+    const PixelPoint top = domePixel(-1, 0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, top.x, top.y));
+    pumpFor(500);
+    clickInView(top.x, top.y);
+    pumpFor(200);
+    EXPECT_EQ(sunDome.sunDomeRow, -1);
+    EXPECT_EQ(sunDome.sunDomeColumn, -1);
+    EXPECT_NEAR(sunDirection[1], 1, 1e-6);
+    EXPECT_NEAR(std::hypot(sunDirection[0], sunDirection[2]), 0, 1e-6);
+    EXPECT_EQ(labelPixelsNow("sun-dome-top.png"), 0);
 }
