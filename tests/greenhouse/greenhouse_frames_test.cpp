@@ -3557,6 +3557,41 @@ int32_t labelPixelsNow(const char* shot) {
     return blue;
 }
 
+// Of 15 points along the sun's arrow (from the dome out 100 pixels along the light, its
+// shaft past the dome's rim), those with the arrow's yellow or its shaded dark within two
+// pixels.
+int32_t arrowPointsShown(const char* shot) {
+    saveViewImage(shot);
+    int32_t width = 0;
+    const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+    double u[3];
+    greenhouseLightDirection(u);
+    const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    double tip[3], tail[3], a[3], b[3];
+    for (int i = 0; i < 3; ++i) {
+        tip[i] = sunDome.domeCentre[i] + sunDome.domeRadius * u[i] / n;
+        tail[i] = tip[i] + 100 / ViewState.mainScale * u[i] / n;
+    }
+    projectPointToWindowGl(tip, a);
+    projectPointToWindowGl(tail, b);
+    int32_t shown = 0;
+    for (int k = 0; k < 15; ++k) {
+        const double t = 0.25 + 0.05 * k;
+        const int32_t x = (int32_t)std::lround(a[0] + t * (b[0] - a[0])), y = (int32_t)std::lround(a[1] + t * (b[1] - a[1]));
+        bool found = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int32_t px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= width || (size_t)py * width + px >= window.size()) continue;
+                const uint32_t c = window[(size_t)py * width + px];
+                const int r = c & 255, g = (c >> 8) & 255, bl = (c >> 16) & 255;
+                found |= (r > 110 && g > 110 && bl < 90 && std::abs(r - g) < 50) || (r < 90 && g < 90 && bl < 90);
+            }
+        shown += found;
+    }
+    return shown;
+}
+
 // Of the highlighted meridian's points of rows 4 to 44, those with its colour within a pixel.
 int32_t meridianPointsShown(int16_t column) {
     int32_t shown = 0;
@@ -3627,6 +3662,10 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
         EXPECT_EQ(sunDome.sunDomeColumn, h.column);
         EXPECT_GE(meridianPointsShown(h.column), 6);
         EXPECT_GT(labelPixels(("sun-dome-path-" + std::to_string(h.hour) + ".png").c_str()), 20);
+        // The arrow comes in from the sun onto its place on the dome (outside the house's
+        // lines in this view in the morning and afternoon).
+        if (h.hour != 12)
+            EXPECT_GE(arrowPointsShown(("sun-dome-arrow-" + std::to_string(h.hour) + ".png").c_str()), 11);
     }
     postMessage(panel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
