@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "geometry/vector_math.h"
+#include "mesh/loop_span.h"
 #include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -97,6 +98,7 @@ struct SubdivisionRun {
     std::unordered_map<const Node*, size_t> rank;
     size_t nextRank = 0;
     int32_t cutAttempts = 0;
+    int16_t smoothingLevel = 3;   // of the cut surfaces' inner nodes
 };
 
 // The nodes a failed attempt added leave the node table again, and the vertex order:
@@ -263,57 +265,17 @@ double areaOf(const CellTriangle& t) {
     return length(n) / 2;
 }
 
-// Triangles spanning the loop in its mean plane: ears clipped, the roundest first, so
-// that no node is added; when the loop folds over in that plane, none.
-bool spanLoop(const std::vector<Node*>& loop, std::vector<CellTriangle>* span) {
-    const size_t n = loop.size();
-    double normal[3] = {};
-    for (size_t i = 0; i < n; ++i) {
-        const double* p = loop[i]->coordinates;
-        const double* q = loop[(i + 1) % n]->coordinates;
-        normal[0] += (p[1] - q[1]) * (p[2] + q[2]), normal[1] += (p[2] - q[2]) * (p[0] + q[0]), normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
-    if (length(normal) <= 0) return false;
-    unit(normal);
-    double u[3], v[3], seed[3] = {1, 0, 0};
-    if (std::fabs(normal[0]) > 0.9) seed[0] = 0, seed[1] = 1;
-    cross(normal, seed, u);
-    unit(u);
-    cross(normal, u, v);
-    std::vector<std::array<double, 2>> at(n);
-    for (size_t i = 0; i < n; ++i) at[i] = {dot(loop[i]->coordinates, u), dot(loop[i]->coordinates, v)};
-    auto turn = [&](size_t a, size_t b, size_t c) {
-        return (at[b][0] - at[a][0]) * (at[c][1] - at[a][1]) - (at[c][0] - at[a][0]) * (at[b][1] - at[a][1]);
-    };
-    std::vector<size_t> left(n);
-    for (size_t i = 0; i < n; ++i) left[i] = i;
-    // The Newell normal makes the loop turn counter-clockwise in (u, v).
-    while (left.size() > 3) {
-        size_t best = left.size();
-        double bestShape = 0;
-        for (size_t i = 0; i < left.size(); ++i) {
-            size_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
-            double area = turn(a, b, c);
-            if (area <= 0) continue;
-            bool empty = true;
-            for (size_t j : left) {
-                if (j == a || j == b || j == c) continue;
-                if (turn(a, b, j) >= 0 && turn(b, c, j) >= 0 && turn(c, a, j) >= 0) empty = false;
-            }
-            if (!empty) continue;
-            double sides = 0;
-            for (auto [x, y] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
-                sides += (at[x][0] - at[y][0]) * (at[x][0] - at[y][0]) + (at[x][1] - at[y][1]) * (at[x][1] - at[y][1]);
-            double shape = area / sides;
-            if (shape > bestShape) bestShape = shape, best = i;
-        }
-        if (best == left.size() || bestShape < 1e-6) return false;
-        size_t a = left[(best + left.size() - 1) % left.size()], b = left[best], c = left[(best + 1) % left.size()];
-        span->push_back({{loop[a], loop[b], loop[c]}});
-        left.erase(left.begin() + (std::ptrdiff_t)best);
-    }
-    if (turn(left[0], left[1], left[2]) <= 0) return false;
-    span->push_back({{loop[left[0]], loop[left[1]], loop[left[2]]}});
+// Triangles spanning the loop: with inner nodes, refined to the loop's spacing and
+// smoothed at the run's level; without, its ears only, so that no node is added. None
+// when the loop folds over in its mean plane.
+bool spanLoop(const std::vector<Node*>& loop, bool withInnerNodes, int16_t smoothing, std::vector<CellTriangle>* span) {
+    std::vector<const double*> at;
+    for (const Node* n : loop) at.push_back(n->coordinates);
+    LoopSpan made;
+    if (!meshLoopSpan(at, withInnerNodes, smoothing, &made)) return false;
+    std::vector<Node*> nodes(loop.begin(), loop.end());
+    for (const auto& p : made.inner) nodes.push_back(addNodeAt(p.data()));
+    for (const auto& t : made.triangles) span->push_back({{nodes[(size_t)t[0]], nodes[(size_t)t[1]], nodes[(size_t)t[2]]}});
     return true;
 }
 
@@ -477,14 +439,16 @@ bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::ve
     });
     const size_t made = out->size();
     const int32_t nodesAtStart = modelTables.nodeCount;
-    for (int way = 0; way < 2; ++way)
+    // The spans with inner nodes first; then the ears alone and the fan.
+    for (int way = 0; way < 3; ++way)
     for (const Candidate& c : candidates) {
         // Each loop spanned inside the cell, the spans clear of each other.
         std::vector<std::vector<CellTriangle>> spans(c.loops.size());
         bool spanned = true;
         for (size_t l = 0; l < c.loops.size() && spanned; ++l) {
             const std::vector<Node*>& loop = *c.loops[l];
-            spanned = (way == 0 ? spanLoop(loop, &spans[l]) : fanLoop(loop, &spans[l])) && isSpanInside(cell, spans[l], loop);
+            spanned = (way < 2 ? spanLoop(loop, way == 0, run.smoothingLevel, &spans[l]) : fanLoop(loop, &spans[l])) &&
+                      isSpanInside(cell, spans[l], loop);
         }
         if (spanned && c.loops.size() == 2)
             spanned = spansApart(spans[0], *c.loops[0], spans[1]) && spansApart(spans[1], *c.loops[1], spans[0]);
@@ -628,8 +592,10 @@ bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<E
 
 }  // namespace
 
-bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra) {
+bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra,
+                   int16_t smoothingLevel) {
     SubdivisionRun run;
+    run.smoothingLevel = smoothingLevel;
     for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
     run.nextRank = vertexOrder.size();
     // A closed surface has an even V - E + F of 2 at most: 2 less for each hole.
