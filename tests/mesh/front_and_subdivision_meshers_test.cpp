@@ -576,6 +576,40 @@ TEST_F(AdvancingFront, SliversOnTheSurfaceAreFlippedOrSplitAcrossTheirInnerEdge)
     }
 }
 
+// Unit cubes of 3 x 3 up to 6 x 6 squares a face, at each level of smoothing: the cuts
+// across their flat faces are spanned with inner nodes, so no part is left a thin wafer
+// that every later cut slices thinner; the mesh is sound and fills the cube.
+TEST_F(AdvancingFront, RecursiveSubdivisionFillsFinelyDividedCubesAtEveryLevelOfSmoothing) {
+    struct Case {
+        int divisions;
+        int16_t level;
+    } cases[] = {{3, 1}, {4, 2}, {4, 4}, {6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.divisions << " a side, level " << c.level);
+        std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, c.divisions, false, false).build();
+        pickSurfaces(faces);
+        smoothingLevel = c.level;
+        const int32_t volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        EXPECT_TRUE(meshVolumeRecursively());
+        ASSERT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
+        expectSoundMesh(faces, 1.0, 1);
+        // The cut surfaces' inner nodes stand inside the cube.
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[volumes];
+        std::set<const Node*> inside;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < 4; ++k) {
+                const double* p = mesh->elements[e]->nodes[k]->coordinates;
+                bool in = true;
+                for (int i = 0; i < 3; ++i) in = in && p[i] > 1e-9 && p[i] < 1 - 1e-9;
+                if (in) inside.insert(mesh->elements[e]->nodes[k]);
+            }
+        EXPECT_FALSE(inside.empty());
+        for (SurfaceMesh* f : faces) f->selected = 0;
+    }
+}
+
 // Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
 // "mesh time" line and nothing else.
 TEST_F(AdvancingFront, RecursiveSubdivisionRefusesQuadrilateralsAndOpenSurfaces) {
