@@ -583,10 +583,11 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsFinelyDividedCubesAtEveryLevelOf
     struct Case {
         int divisions;
         int16_t level;
-    } cases[] = {{3, 1}, {4, 2}, {4, 4}, {6, 3}};
+        bool quadratic;   // 6-node triangles: 10-node tetrahedra, the cuts' edges with their own mid-side nodes
+    } cases[] = {{3, 1, false}, {4, 2, false}, {4, 4, false}, {6, 3, false}, {3, 3, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.divisions << " a side, level " << c.level);
-        std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, c.divisions, false, false).build();
+        SCOPED_TRACE(testing::Message() << c.divisions << " a side, level " << c.level << (c.quadratic ? ", 6-node" : ""));
+        std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, c.divisions, c.quadratic, false).build();
         pickSurfaces(faces);
         smoothingLevel = c.level;
         const int32_t volumes = modelTables.volumeMeshCount;
