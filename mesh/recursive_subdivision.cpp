@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "geometry/vector_math.h"
@@ -21,6 +22,11 @@ namespace {
 
 using EdgeKey = std::pair<const Node*, const Node*>;
 EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+struct EdgeKeyHash {
+    size_t operator()(const EdgeKey& k) const {
+        return std::hash<const Node*>()(k.first) * 0x9e3779b97f4a7c15ull ^ std::hash<const Node*>()(k.second);
+    }
+};
 
 void difference(const Node* a, const Node* b, double* out) {
     for (int i = 0; i < 3; ++i) out[i] = a->coordinates[i] - b->coordinates[i];
@@ -157,8 +163,10 @@ bool isInsideCell(const std::vector<CellTriangle>& cell, const double* p) {
 }
 
 struct CellEdges {
-    std::map<EdgeKey, std::vector<size_t>> faces;           // the two faces of each edge
+    std::unordered_map<EdgeKey, std::vector<size_t>, EdgeKeyHash> faces;   // the two faces of each edge
     std::unordered_map<const Node*, std::vector<Node*>> ring;
+    // Section normals met so far, each for the walk from the key's first node to its second.
+    mutable std::unordered_map<EdgeKey, std::array<double, 3>, EdgeKeyHash> sections;
 };
 
 CellEdges edgesOf(const std::vector<CellTriangle>& cell) {
@@ -177,18 +185,27 @@ CellEdges edgesOf(const std::vector<CellTriangle>& cell) {
 }
 
 // The plane of an edge and the surface normal there, as its normal, for the walk from a to b.
+// Loops are traced from every edge of the cell, so each edge's normal is worked out once.
 void sectionNormal(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, double* s) {
-    double d[3], m[3] = {};
-    difference(b, a, d);
-    unit(d);
-    for (size_t f : e.faces.at(keyOf(a, b))) {
-        double n[3];
-        normalOf(cell[f], n);
-        for (int i = 0; i < 3; ++i) m[i] += n[i];
+    const EdgeKey key = keyOf(a, b);
+    auto [found, fresh] = e.sections.try_emplace(key);
+    if (fresh) {
+        Node* from = const_cast<Node*>(key.first);
+        Node* to = const_cast<Node*>(key.second);
+        double d[3], m[3] = {};
+        difference(to, from, d);
+        unit(d);
+        for (size_t f : e.faces.at(key)) {
+            double n[3];
+            normalOf(cell[f], n);
+            for (int i = 0; i < 3; ++i) m[i] += n[i];
+        }
+        unit(m);
+        cross(d, m, found->second.data());
+        unit(found->second.data());
     }
-    unit(m);
-    cross(d, m, s);
-    unit(s);
+    const double sign = a == key.first ? 1 : -1;
+    for (int i = 0; i < 3; ++i) s[i] = sign * found->second[(size_t)i];
 }
 
 bool shareFace(const CellEdges& e, Node* a, Node* b, Node* c, Node* d) {
@@ -201,7 +218,7 @@ bool shareFace(const CellEdges& e, Node* a, Node* b, Node* c, Node* d) {
 // A closed chain of cell edges from a through b back to a, as near one plane as the walk
 // allows, choosing at each node the edge whose section plane turns least.
 bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, std::vector<Node*>* loop) {
-    std::set<EdgeKey> used{keyOf(a, b)};
+    std::unordered_set<EdgeKey, EdgeKeyHash> used{keyOf(a, b)};
     loop->assign({a, b});
     std::function<bool(Node*, Node*)> extend = [&](Node* q, Node* p) -> bool {
         if (loop->size() > 200) return false;
@@ -234,7 +251,7 @@ bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* 
 // The faces on one side of the loops: reached from the first face at the first loop's
 // first edge without crossing a loop edge.
 std::vector<bool> sideOfLoops(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<const std::vector<Node*>*>& loops) {
-    std::set<EdgeKey> cut;
+    std::unordered_set<EdgeKey, EdgeKeyHash> cut;
     for (const std::vector<Node*>* loop : loops)
         for (size_t i = 0; i < loop->size(); ++i) cut.insert(keyOf((*loop)[i], (*loop)[(i + 1) % loop->size()]));
     const std::vector<Node*>& first = *loops[0];
