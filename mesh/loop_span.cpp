@@ -158,16 +158,16 @@ struct SpanWork {
     }
     void refine() {
         for (;;) {
-            std::vector<std::pair<double, uint64_t>> long_;
+            std::vector<std::pair<double, uint64_t>> longSides;
             for (const auto& [k, pair] : sides) {
                 if (pair[1] < 0) continue;
                 const int32_t a = (int32_t)(k >> 32), b = (int32_t)(k & 0xffffffffu);
                 const double l = sideLength(a, b);
-                if (l > longSideRatio * 0.5 * (spacing[(size_t)a] + spacing[(size_t)b])) long_.push_back({l, k});
+                if (l > longSideRatio * 0.5 * (spacing[(size_t)a] + spacing[(size_t)b])) longSides.push_back({l, k});
             }
-            if (long_.empty()) return;
-            std::sort(long_.begin(), long_.end(), [](const auto& x, const auto& y) { return x.first > y.first || (x.first == y.first && x.second < y.second); });
-            for (const auto& [l, k] : long_) {
+            if (longSides.empty()) return;
+            std::sort(longSides.begin(), longSides.end(), [](const auto& x, const auto& y) { return x.first > y.first || (x.first == y.first && x.second < y.second); });
+            for (const auto& [l, k] : longSides) {
                 if (at.size() - loopCount >= innerNodeLimit) return;
                 const int32_t a = (int32_t)(k >> 32), b = (int32_t)(k & 0xffffffffu);
                 auto found = sides.find(k);
