@@ -9,9 +9,11 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "geometry/vector_math.h"
+#include "mesh/loop_span.h"
 #include "mesh/volume_quality.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -20,6 +22,11 @@ namespace {
 
 using EdgeKey = std::pair<const Node*, const Node*>;
 EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+struct EdgeKeyHash {
+    size_t operator()(const EdgeKey& k) const {
+        return std::hash<const Node*>()(k.first) * 0x9e3779b97f4a7c15ull ^ std::hash<const Node*>()(k.second);
+    }
+};
 
 void difference(const Node* a, const Node* b, double* out) {
     for (int i = 0; i < 3; ++i) out[i] = a->coordinates[i] - b->coordinates[i];
@@ -97,6 +104,7 @@ struct SubdivisionRun {
     std::unordered_map<const Node*, size_t> rank;
     size_t nextRank = 0;
     int32_t cutAttempts = 0;
+    int16_t smoothingLevel = 3;   // of the cut surfaces' inner nodes
 };
 
 // The nodes a failed attempt added leave the node table again, and the vertex order:
@@ -155,8 +163,10 @@ bool isInsideCell(const std::vector<CellTriangle>& cell, const double* p) {
 }
 
 struct CellEdges {
-    std::map<EdgeKey, std::vector<size_t>> faces;           // the two faces of each edge
+    std::unordered_map<EdgeKey, std::vector<size_t>, EdgeKeyHash> faces;   // the two faces of each edge
     std::unordered_map<const Node*, std::vector<Node*>> ring;
+    // Section normals met so far, each for the walk from the key's first node to its second.
+    mutable std::unordered_map<EdgeKey, std::array<double, 3>, EdgeKeyHash> sections;
 };
 
 CellEdges edgesOf(const std::vector<CellTriangle>& cell) {
@@ -175,18 +185,27 @@ CellEdges edgesOf(const std::vector<CellTriangle>& cell) {
 }
 
 // The plane of an edge and the surface normal there, as its normal, for the walk from a to b.
+// Loops are traced from every edge of the cell, so each edge's normal is worked out once.
 void sectionNormal(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, double* s) {
-    double d[3], m[3] = {};
-    difference(b, a, d);
-    unit(d);
-    for (size_t f : e.faces.at(keyOf(a, b))) {
-        double n[3];
-        normalOf(cell[f], n);
-        for (int i = 0; i < 3; ++i) m[i] += n[i];
+    const EdgeKey key = keyOf(a, b);
+    auto [found, fresh] = e.sections.try_emplace(key);
+    if (fresh) {
+        Node* from = const_cast<Node*>(key.first);
+        Node* to = const_cast<Node*>(key.second);
+        double d[3], m[3] = {};
+        difference(to, from, d);
+        unit(d);
+        for (size_t f : e.faces.at(key)) {
+            double n[3];
+            normalOf(cell[f], n);
+            for (int i = 0; i < 3; ++i) m[i] += n[i];
+        }
+        unit(m);
+        cross(d, m, found->second.data());
+        unit(found->second.data());
     }
-    unit(m);
-    cross(d, m, s);
-    unit(s);
+    const double sign = a == key.first ? 1 : -1;
+    for (int i = 0; i < 3; ++i) s[i] = sign * found->second[(size_t)i];
 }
 
 bool shareFace(const CellEdges& e, Node* a, Node* b, Node* c, Node* d) {
@@ -199,7 +218,7 @@ bool shareFace(const CellEdges& e, Node* a, Node* b, Node* c, Node* d) {
 // A closed chain of cell edges from a through b back to a, as near one plane as the walk
 // allows, choosing at each node the edge whose section plane turns least.
 bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, std::vector<Node*>* loop) {
-    std::set<EdgeKey> used{keyOf(a, b)};
+    std::unordered_set<EdgeKey, EdgeKeyHash> used{keyOf(a, b)};
     loop->assign({a, b});
     std::function<bool(Node*, Node*)> extend = [&](Node* q, Node* p) -> bool {
         if (loop->size() > 200) return false;
@@ -232,7 +251,7 @@ bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* 
 // The faces on one side of the loops: reached from the first face at the first loop's
 // first edge without crossing a loop edge.
 std::vector<bool> sideOfLoops(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<const std::vector<Node*>*>& loops) {
-    std::set<EdgeKey> cut;
+    std::unordered_set<EdgeKey, EdgeKeyHash> cut;
     for (const std::vector<Node*>* loop : loops)
         for (size_t i = 0; i < loop->size(); ++i) cut.insert(keyOf((*loop)[i], (*loop)[(i + 1) % loop->size()]));
     const std::vector<Node*>& first = *loops[0];
@@ -263,57 +282,17 @@ double areaOf(const CellTriangle& t) {
     return length(n) / 2;
 }
 
-// Triangles spanning the loop in its mean plane: ears clipped, the roundest first, so
-// that no node is added; when the loop folds over in that plane, none.
-bool spanLoop(const std::vector<Node*>& loop, std::vector<CellTriangle>* span) {
-    const size_t n = loop.size();
-    double normal[3] = {};
-    for (size_t i = 0; i < n; ++i) {
-        const double* p = loop[i]->coordinates;
-        const double* q = loop[(i + 1) % n]->coordinates;
-        normal[0] += (p[1] - q[1]) * (p[2] + q[2]), normal[1] += (p[2] - q[2]) * (p[0] + q[0]), normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-    }
-    if (length(normal) <= 0) return false;
-    unit(normal);
-    double u[3], v[3], seed[3] = {1, 0, 0};
-    if (std::fabs(normal[0]) > 0.9) seed[0] = 0, seed[1] = 1;
-    cross(normal, seed, u);
-    unit(u);
-    cross(normal, u, v);
-    std::vector<std::array<double, 2>> at(n);
-    for (size_t i = 0; i < n; ++i) at[i] = {dot(loop[i]->coordinates, u), dot(loop[i]->coordinates, v)};
-    auto turn = [&](size_t a, size_t b, size_t c) {
-        return (at[b][0] - at[a][0]) * (at[c][1] - at[a][1]) - (at[c][0] - at[a][0]) * (at[b][1] - at[a][1]);
-    };
-    std::vector<size_t> left(n);
-    for (size_t i = 0; i < n; ++i) left[i] = i;
-    // The Newell normal makes the loop turn counter-clockwise in (u, v).
-    while (left.size() > 3) {
-        size_t best = left.size();
-        double bestShape = 0;
-        for (size_t i = 0; i < left.size(); ++i) {
-            size_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
-            double area = turn(a, b, c);
-            if (area <= 0) continue;
-            bool empty = true;
-            for (size_t j : left) {
-                if (j == a || j == b || j == c) continue;
-                if (turn(a, b, j) >= 0 && turn(b, c, j) >= 0 && turn(c, a, j) >= 0) empty = false;
-            }
-            if (!empty) continue;
-            double sides = 0;
-            for (auto [x, y] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
-                sides += (at[x][0] - at[y][0]) * (at[x][0] - at[y][0]) + (at[x][1] - at[y][1]) * (at[x][1] - at[y][1]);
-            double shape = area / sides;
-            if (shape > bestShape) bestShape = shape, best = i;
-        }
-        if (best == left.size() || bestShape < 1e-6) return false;
-        size_t a = left[(best + left.size() - 1) % left.size()], b = left[best], c = left[(best + 1) % left.size()];
-        span->push_back({{loop[a], loop[b], loop[c]}});
-        left.erase(left.begin() + (std::ptrdiff_t)best);
-    }
-    if (turn(left[0], left[1], left[2]) <= 0) return false;
-    span->push_back({{loop[left[0]], loop[left[1]], loop[left[2]]}});
+// Triangles spanning the loop: with inner nodes, refined to the loop's spacing and
+// smoothed at the run's level; without, its ears only, so that no node is added. None
+// when the loop folds over in its mean plane.
+bool spanLoop(const std::vector<Node*>& loop, bool withInnerNodes, int16_t smoothing, std::vector<CellTriangle>* span) {
+    std::vector<const double*> at;
+    for (const Node* n : loop) at.push_back(n->coordinates);
+    LoopSpan made;
+    if (!meshLoopSpan(at, withInnerNodes, smoothing, &made)) return false;
+    std::vector<Node*> nodes(loop.begin(), loop.end());
+    for (const auto& p : made.inner) nodes.push_back(addNodeAt(p.data()));
+    for (const auto& t : made.triangles) span->push_back({{nodes[(size_t)t[0]], nodes[(size_t)t[1]], nodes[(size_t)t[2]]}});
     return true;
 }
 
@@ -477,14 +456,16 @@ bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::ve
     });
     const size_t made = out->size();
     const int32_t nodesAtStart = modelTables.nodeCount;
-    for (int way = 0; way < 2; ++way)
+    // The spans with inner nodes first; then the ears alone and the fan.
+    for (int way = 0; way < 3; ++way)
     for (const Candidate& c : candidates) {
         // Each loop spanned inside the cell, the spans clear of each other.
         std::vector<std::vector<CellTriangle>> spans(c.loops.size());
         bool spanned = true;
         for (size_t l = 0; l < c.loops.size() && spanned; ++l) {
             const std::vector<Node*>& loop = *c.loops[l];
-            spanned = (way == 0 ? spanLoop(loop, &spans[l]) : fanLoop(loop, &spans[l])) && isSpanInside(cell, spans[l], loop);
+            spanned = (way < 2 ? spanLoop(loop, way == 0, run.smoothingLevel, &spans[l]) : fanLoop(loop, &spans[l])) &&
+                      isSpanInside(cell, spans[l], loop);
         }
         if (spanned && c.loops.size() == 2)
             spanned = spansApart(spans[0], *c.loops[0], spans[1]) && spansApart(spans[1], *c.loops[1], spans[0]);
@@ -628,8 +609,10 @@ bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<E
 
 }  // namespace
 
-bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra) {
+bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra,
+                   int16_t smoothingLevel) {
     SubdivisionRun run;
+    run.smoothingLevel = smoothingLevel;
     for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
     run.nextRank = vertexOrder.size();
     // A closed surface has an even V - E + F of 2 at most: 2 less for each hole.

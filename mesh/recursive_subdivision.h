@@ -21,9 +21,11 @@ struct CellTriangle {
 
 // Fills the closed cell with new 4-node tetrahedra appended to the list; the vertex
 // order decides which corner is tried first (the last first) and the corner order of
-// the small cells. False, with the list and the node table as they were, when the cell
+// the small cells. Cuts are spanned with inner nodes smoothed at the level of smoothing
+// (1 to 4) where the span fits the cell, else by the loop's nodes alone. False, with the list and the node table as they were, when the cell
 // is not one closed surface with or without holes through it, or no loop finishes it.
-bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra);
+bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra,
+                   int16_t smoothingLevel);
 
 // Flat tetrahedra on four nodes of the enclosing surface, shape ratio 0.05 or less, taken
 // out: across the pair of opposite edges passing closest, the first not on the surface,

@@ -551,7 +551,7 @@ bool meshVolumeRecursively() {
         std::vector<Node*> order;
         for (int32_t v = 0; v < m.vertexCount; ++v) order.push_back(m.vertices[v]->node);
         std::vector<Element*> tetrahedra;
-        bool filled = subdivideCell(cell, order, &tetrahedra);
+        bool filled = subdivideCell(cell, order, &tetrahedra, smoothingLevel);
         if (filled) removeSurfaceSlivers(cell, &tetrahedra);
         const bool linear = m.surfaceIsLinear;
         releaseClosedSurface();

@@ -47,12 +47,18 @@ constexpr int16_t editSelectAll = 219;
 struct Options {
     bool visualize = false, keepFront = false, recursive = false;
     bool frontOffered = false;
+    int16_t smoothing = 0;   // the "Level of Smoothing" radio to click, 0 none
 } options;
 
 void answerOptions(WindowRef dialog, uint16_t number) {
     if (number != volumeMeshOptionsDialog) return;
     options.frontOffered = isWindowEnabled(getDialogItem(dialog, advancingFrontRadio));
     clickDialogButton(getDialogItem(dialog, options.recursive ? recursiveRadio : advancingFrontRadio));
+    if (options.smoothing > 0) {
+        // The levels are enabled once the algorithm's click has been handled.
+        pumpFor(50);
+        clickDialogButton(getDialogItem(dialog, firstSmoothingRadio - 1 + options.smoothing));
+    }
     if (options.visualize) clickDialogButton(getDialogItem(dialog, visualizeBox));
     if (options.keepFront) clickDialogButton(getDialogItem(dialog, keepFrontBox));
     clickDialogButton(getDialogItem(dialog, itemOk));
@@ -437,6 +443,64 @@ TEST_F(AdvancingFrontWindow, RecursiveSubdivisionChosenInTheOptionsFillsTheBox) 
     EXPECT_NEAR(sum, 8.0, 1e-10);
     EXPECT_EQ(volume->surfaceCount, 6);
     saveScreenshot(mainFrameWindow, "recursive-subdivision-meshed");
+}
+
+// "Recursive subdivision" on a box of 4 x 4 squares a face, at the level of smoothing
+// clicked in the options: the cuts across its flat faces get inner nodes, and the
+// tetrahedra fill the box's volume of 8, each of its 192 triangles a face of one of them
+// and each inner face of two.
+TEST_F(AdvancingFrontWindow, RecursiveSubdivisionFillsAFinelyDividedBoxAtTheChosenLevelOfSmoothing) {
+    for (int16_t level : {1, 4}) {
+        SCOPED_TRACE(level);
+        openBox(level == 1 ? "divided-box-level-1.mtr" : "divided-box-level-4.mtr", 4);
+        options = Options{};
+        options.recursive = true;
+        options.smoothing = level;
+        openPanelChooseOptionsAndPick();
+        EXPECT_EQ(smoothingLevel, level);
+        static AnsweredMessageBoxes* shown;
+        AnsweredMessageBoxes boxes;
+        shown = &boxes;
+        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+        ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 120000));
+        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        double sum = 0, low = 1e30, high = -1e30;
+        std::map<std::array<const Node*, 3>, int> faces;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* t = volume->elements[e];
+            double v = -signedTetraVolume(t);
+            EXPECT_GT(v, 0);
+            sum += v;
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 3; ++i) low = std::min(low, t->nodes[k]->coordinates[i]), high = std::max(high, t->nodes[k]->coordinates[i]);
+            for (int skip = 0; skip < 4; ++skip) {
+                std::array<const Node*, 3> f;
+                for (int k = 0, i = 0; k < 4; ++k)
+                    if (k != skip) f[(size_t)i++] = t->nodes[k];
+                std::sort(f.begin(), f.end());
+                ++faces[f];
+            }
+        }
+        EXPECT_NEAR(sum, 8.0, 1e-10 * 8);
+        int32_t outer = 0;
+        for (const auto& [f, uses] : faces) {
+            EXPECT_LE(uses, 2);
+            outer += uses == 1;
+        }
+        EXPECT_EQ(outer, 192);
+        std::set<const Node*> inside;
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            for (int k = 0; k < 4; ++k) {
+                const double* p = volume->elements[e]->nodes[k]->coordinates;
+                bool in = true;
+                for (int i = 0; i < 3; ++i) in = in && p[i] > low + 1e-9 && p[i] < high - 1e-9;
+                if (in) inside.insert(volume->elements[e]->nodes[k]);
+            }
+        EXPECT_FALSE(inside.empty());
+        saveScreenshot(mainFrameWindow, level == 1 ? "divided-box-subdivided-level-1" : "divided-box-subdivided-level-4");
+    }
 }
 
 // Both meshers chosen in the options fill a block with two holes through it: positive

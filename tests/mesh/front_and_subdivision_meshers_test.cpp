@@ -576,6 +576,49 @@ TEST_F(AdvancingFront, SliversOnTheSurfaceAreFlippedOrSplitAcrossTheirInnerEdge)
     }
 }
 
+// Unit cubes of 3 x 3 up to 6 x 6 squares a face, at every level of smoothing: the cuts
+// across their flat faces are spanned with inner nodes, so no part is left a thin wafer
+// that every later cut slices thinner; the mesh is sound and fills the cube.
+TEST_F(AdvancingFront, RecursiveSubdivisionFillsFinelyDividedCubesAtEveryLevelOfSmoothing) {
+    struct Case {
+        int divisions;
+        int16_t level;
+        bool quadratic;   // 6-node triangles: 10-node tetrahedra, the cuts' edges with their own mid-side nodes
+    } cases[] = {{3, 2, false}, {4, 1, false}, {4, 4, false}, {6, 3, false}, {3, 3, true}};
+    // The inner nodes of the 4 x 4 cube at each level it is meshed at: the level reaches the cuts.
+    std::map<int16_t, std::vector<std::array<double, 3>>> innerAtLevel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.divisions << " a side, level " << c.level << (c.quadratic ? ", 6-node" : ""));
+        std::vector<SurfaceMesh*> faces = BoxBuilder(1, {0, 0, 0}, c.divisions, c.quadratic, false).build();
+        pickSurfaces(faces);
+        smoothingLevel = c.level;
+        const int32_t volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        EXPECT_TRUE(meshVolumeRecursively());
+        ASSERT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
+        expectSoundMesh(faces, 1.0, 1);
+        // The cut surfaces' inner nodes stand inside the cube.
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[volumes];
+        std::set<const Node*> inside;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < 4; ++k) {
+                const double* p = mesh->elements[e]->nodes[k]->coordinates;
+                bool in = true;
+                for (int i = 0; i < 3; ++i) in = in && p[i] > 1e-9 && p[i] < 1 - 1e-9;
+                if (in) inside.insert(mesh->elements[e]->nodes[k]);
+            }
+        EXPECT_FALSE(inside.empty());
+        if (c.divisions == 4) {
+            auto& at = innerAtLevel[c.level];
+            for (const Node* n : inside) at.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+            std::sort(at.begin(), at.end());
+        }
+        for (SurfaceMesh* f : faces) f->selected = 0;
+    }
+    EXPECT_NE(innerAtLevel[1], innerAtLevel[4]);
+}
+
 // Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
 // "mesh time" line and nothing else.
 TEST_F(AdvancingFront, RecursiveSubdivisionRefusesQuadrilateralsAndOpenSurfaces) {
