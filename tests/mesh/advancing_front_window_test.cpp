@@ -172,6 +172,17 @@ protected:
         pumpFor(50);
     }
 
+    // Generate clicked: one volume mesh within the time, and no message on the way.
+    static void generateOneVolumeMesh(int32_t milliseconds) {
+        static AnsweredMessageBoxes* shown;
+        AnsweredMessageBoxes boxes;
+        shown = &boxes;
+        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+        ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, milliseconds));
+        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    }
+
     static PixelPoint screenOf(const double* p) {
         double s[3];
         projectPointToScreen(p, s, 3);
@@ -458,13 +469,7 @@ TEST_F(AdvancingFrontWindow, RecursiveSubdivisionFillsAFinelyDividedBoxAtTheChos
         options.smoothing = level;
         openPanelChooseOptionsAndPick();
         EXPECT_EQ(smoothingLevel, level);
-        static AnsweredMessageBoxes* shown;
-        AnsweredMessageBoxes boxes;
-        shown = &boxes;
-        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
-        ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 120000));
-        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
-        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        ASSERT_NO_FATAL_FAILURE(generateOneVolumeMesh(120000));
         const VolumeMesh* volume = modelTables.volumeMeshTable[0];
         double sum = 0, low = 1e30, high = -1e30;
         std::map<std::array<const Node*, 3>, int> faces;
@@ -512,13 +517,7 @@ TEST_F(AdvancingFrontWindow, BothMeshersFillABlockWithTwoHolesThroughIt) {
         options = Options{};
         options.recursive = recursive;
         openPanelChooseOptionsAndPick();
-        static AnsweredMessageBoxes* shown;
-        AnsweredMessageBoxes boxes;
-        shown = &boxes;
-        ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
-        ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 60000));
-        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
-        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        ASSERT_NO_FATAL_FAILURE(generateOneVolumeMesh(60000));
         const VolumeMesh* volume = modelTables.volumeMeshTable[0];
         double sum = 0;
         std::set<std::array<const Node*, 2>> edges;
@@ -566,13 +565,7 @@ TEST_F(AdvancingFrontWindow, RecursiveSubdivisionOfASphereKeepsItsMeshSoundThrou
     options = Options{};
     options.recursive = true;
     openPanelChooseOptionsAndPick();
-    static AnsweredMessageBoxes* shown;
-    AnsweredMessageBoxes boxes;
-    shown = &boxes;
-    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
-    ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1 || !shown->boxes().empty(); }, 60000));
-    ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
-    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    ASSERT_NO_FATAL_FAILURE(generateOneVolumeMesh(60000));
     const VolumeMesh* volume = modelTables.volumeMeshTable[0];
     double sum = 0;
     std::map<std::array<const Node*, 3>, int> faces;
