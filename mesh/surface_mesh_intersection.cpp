@@ -1167,9 +1167,14 @@ std::vector<double> divideByLocalSizes(const std::vector<double>& along, const s
     for (int32_t k = 1; k < divisions; ++k) {
         const double wanted = count.back() * k / divisions;
         while (i + 1 < n && count[i] < wanted) ++i;
-        const double span = count[i] - count[i - 1];
-        const double t = span > 0 ? (wanted - count[i - 1]) / span : 0;
-        positions.push_back(along[i - 1] + t * (along[i] - along[i - 1]));
+        // Where the elements counted from the segment's start reach the wanted count.
+        const double length = along[i] - along[i - 1], c = wanted - count[i - 1];
+        const double a = sizes[i - 1], b = sizes[i];
+        double x = 0;
+        if (a <= 0 || b <= 0) x = count[i] > count[i - 1] ? length * c / (count[i] - count[i - 1]) : 0;
+        else if (std::fabs(b - a) <= 1e-12 * (a + b)) x = c * 0.5 * (a + b);
+        else x = length * (a * std::exp(c * (b - a) / length) - a) / (b - a);
+        positions.push_back(along[i - 1] + std::fmin(std::fmax(x, 0.0), length));
     }
     positions.push_back(along.back());
     return positions;

@@ -1028,6 +1028,86 @@ TEST_F(SurfaceMeshIntersection, TheCutBandIsMeshedAnewAlongTheLineDividedAtTheEl
     EXPECT_NEAR(areaOfB, 5.0 * 2.0, 1e-12 * 10);
 }
 
+// A closed cut: a square tube (x, y from 0.7 to 3.3, z from -1 to 1, one mesh of eight
+// upright quadrilaterals) through the flat A. A parts into the patch inside the loop,
+// 2.6 x 2.6, and the ring about it, its band meshed anew; both have the loop as a
+// boundary curve, the outline of each on the loop or A's sides.
+TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double ring[8][2] = {{0.7, 0.7}, {2, 0.7}, {3.3, 0.7}, {3.3, 2}, {3.3, 3.3}, {2, 3.3}, {0.7, 3.3}, {0.7, 2}};
+    std::vector<Node*> low, high;
+    for (const auto& p : ring) {
+        const double b[3] = {p[0], p[1], -1}, t[3] = {p[0], p[1], 1};
+        low.push_back(addNodeAt(b)), high.push_back(addNodeAt(t));
+    }
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (size_t i = 0; i < 8; ++i) {
+        nodes.insert(nodes.end(), {low[i], low[(i + 1) % 8], high[(i + 1) % 8], high[i]});
+        sizes.push_back(4);
+    }
+    SurfaceMesh* tube = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    const int32_t curvesBefore = modelTables.curveCount;
+    // A in two, the tube in its upper and lower halves.
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-closed-cut"));
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    const Curve* loop = modelTables.curveTable[curvesBefore];
+    EXPECT_EQ(loop->endPoints[0], loop->endPoints[1]);
+    std::set<const Node*> loopNodes(loop->nodes, loop->nodes + loop->nodeCount);
+    auto onLoop = [](const double* x) {
+        const bool alongX = std::fabs(x[1] - 0.7) < 1e-9 || std::fabs(x[1] - 3.3) < 1e-9;
+        const bool alongY = std::fabs(x[0] - 0.7) < 1e-9 || std::fabs(x[0] - 3.3) < 1e-9;
+        return std::fabs(x[2]) < 1e-9 && x[0] > 0.7 - 1e-9 && x[0] < 3.3 + 1e-9 && x[1] > 0.7 - 1e-9 && x[1] < 3.3 + 1e-9 && (alongX || alongY);
+    };
+    for (const Node* n : loopNodes) EXPECT_TRUE(onLoop(n->coordinates));
+    std::vector<double> areas;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool flat = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) flat = flat && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (!flat) continue;
+        areas.push_back(areaOf(part));
+        EXPECT_TRUE(std::find(part->curves, part->curves + part->curveCount, loop) != part->curves + part->curveCount) << m;
+        for (const auto& [side, n] : sideUsesOf(part)) {
+            EXPECT_LE(n, 2) << m;
+            if (n != 1) continue;
+            const double* p = side.first->coordinates;
+            const double* q = side.second->coordinates;
+            bool onEdge = false;
+            for (int k = 0; k < 2; ++k)
+                for (double at : {0.0, 4.0}) onEdge = onEdge || (std::fabs(p[k] - at) < 1e-12 && std::fabs(q[k] - at) < 1e-12);
+            EXPECT_TRUE(onEdge || (loopNodes.count(side.first) && loopNodes.count(side.second))) << m;
+        }
+    }
+    ASSERT_EQ(areas.size(), 2u);
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 2.6 * 2.6, 1e-12 * 16);
+    EXPECT_NEAR(areas[1], 16 - 2.6 * 2.6, 1e-12 * 16);
+}
+
+// The division of a cut curve by the sizes at its points: a constant size gives equal
+// parts; a size growing linearly from 1 to 2 over a length L asks for L ln 2 elements,
+// the k-th of n = 3 ending where L ln(1 + x / L) = k, x = L (2^(k/3) - 1); sizes of 0
+// leave one part.
+TEST(CutCurveDivision, PartsFollowTheSizesAlongTheCurve) {
+    struct Case {
+        std::vector<double> along, sizes, positions;
+    };
+    const double length = 3 / std::log(2.0);
+    const Case cases[] = {
+        {{0, 1.3, 4}, {0.8, 0.8, 0.8}, {0, 0.8, 1.6, 2.4, 3.2, 4}},
+        {{0, length}, {1, 2}, {0, length * (std::pow(2.0, 1.0 / 3) - 1), length * (std::pow(2.0, 2.0 / 3) - 1), length}},
+        {{0, 2}, {0, 0}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> got = divideByLocalSizes(c.along, c.sizes);
+        ASSERT_EQ(got.size(), c.positions.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.positions[i], 1e-12) << i;
+    }
+}
+
 // A flat mesh crossed by a tilted one whose bottom side lies in its plane: B is the plane
 // x = 1.6 + y / 4 + z / 2 over y from -0.5 to 4.5 (5 cells) and z from 0 to 2 (2 cells),
 // bounded by its sides; A the square [0, 4] x [0, 4] of z = 0. B's bottom side is traced
