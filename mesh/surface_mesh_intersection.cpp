@@ -12,12 +12,14 @@
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_layer_table.h"
+#include "geometry/curve_intersection.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
+#include "mesh/facet_remesher.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -109,8 +111,25 @@ struct MeshPair {
     double tolerance = 0;   // of the pair's facets that face each other
 };
 
+// The elements of a part that were cut from crossed elements: the band about the cut
+// curves that is meshed anew.
+struct CutBand {
+    SurfaceMesh* mesh;
+    SurfaceMesh* from;              // the mesh it was cut from
+    std::vector<Element*> region;
+};
+
+// The element size wanted along a cut curve at each of its points.
+struct CutCurveSizes {
+    Curve* curve;
+    std::vector<Node*> nodes;       // its nodes as the cut made them
+    std::vector<double> sizes;
+};
+
 struct CutWork {
     std::vector<CrossingPoint> points;
+    std::vector<CutBand> bands;
+    std::set<const SurfaceMesh*> traced;   // cut along a boundary curve traced over it or from it
     std::vector<MeshPair> pairs;
     double tolerance = 0;
     std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
@@ -1033,7 +1052,8 @@ void removeSurfaceMeshFromTable(SurfaceMesh* mesh) {
 
 // The new elements of the mesh, split into the parts the cut edges separate; each part
 // becomes a surface mesh in the mesh's place.
-void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& elements, const std::vector<const Element*>& from) {
+void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& elements, const std::vector<const Element*>& from,
+                    const std::vector<bool>& inBand) {
     std::map<EdgeKey, std::vector<size_t>> sides;
     for (size_t e = 0; e < elements.size(); ++e)
         for (size_t k = 0; k < elements[e].size(); ++k)
@@ -1059,22 +1079,319 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
     std::vector<Curve*> bounding = cut.bounding;
     bounding.insert(bounding.end(), cut.curves.begin(), cut.curves.end());
     SurfaceMesh* old = cut.mesh;
+    const bool flat = testSurfaceMeshPlanarity(old).isPlanar && !work->traced.count(old);
     for (int32_t p = 0; p < parts; ++p) {
         std::vector<Node*> nodes;
         std::vector<int8_t> sizes;
         std::vector<const Element*> like;
+        std::vector<bool> band;
         for (size_t e = 0; e < elements.size(); ++e)
             if (part[e] == p) {
                 nodes.insert(nodes.end(), elements[e].begin(), elements[e].end());
                 sizes.push_back((int8_t)elements[e].size());
                 like.push_back(from[e]);
+                band.push_back(inBand[e]);
             }
         SurfaceMesh* made = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), like.data(),
                                                       bounding.data(), (int32_t)bounding.size());
-        if (made) made->layer = old->layer;
+        if (!made) continue;
+        made->layer = old->layer;
+        CutBand kept{made, old, {}};
+        for (size_t e = 0; e < band.size() && (int32_t)e < made->elementCount; ++e)
+            if (band[e]) kept.region.push_back(made->elements[e]);
+        // Flat meshes crossed by others have their band meshed anew; a curved one, or one
+        // cut along a traced boundary, keeps the cut pieces.
+        if (!kept.region.empty() && flat) work->bands.push_back(std::move(kept));
     }
     removeSurfaceMeshFromTable(old);
     work->replaced.push_back(old);
+}
+
+// ---- The band about the cut meshed anew ----------------------------------------------
+
+// The smallest side of the facet: with the element order and the density factor, the
+// element size the cut asks for where it crosses the facet.
+double smallestSideOf(const Facet& f) {
+    double side = 1e29;
+    for (int k = 0; k < 3; ++k) side = std::fmin(side, distance(f.corners[k]->coordinates, f.corners[(k + 1) % 3]->coordinates));
+    return side;
+}
+
+// The sizes at the points of a chain: the smallest facet side of the segments at each
+// point, times the element order and the density factor.
+std::vector<double> sizesAlongChain(const MeshPair& pair, const std::vector<CrossingSegment>& segments,
+                                    const std::vector<int32_t>& chain) {
+    std::map<int32_t, double> at;
+    for (const CrossingSegment& s : segments) {
+        double side = 1e29;
+        for (int m = 0; m < 2; ++m)
+            if (s.facet[m] >= 0 && s.facet[m] < (int32_t)pair.facets[m].size())
+                side = std::fmin(side, smallestSideOf(pair.facets[m][(size_t)s.facet[m]]));
+        for (int32_t point : {s.first, s.second}) {
+            auto found = at.find(point);
+            at[point] = found == at.end() ? side : std::fmin(found->second, side);
+        }
+    }
+    const double factor = (ElementOrder > 0 ? ElementOrder : 1) * IntersectionSettings.meshDensityFactor;
+    std::vector<double> sizes;
+    for (int32_t point : chain) {
+        auto found = at.find(point);
+        sizes.push_back(found == at.end() || found->second >= 1e29 ? 0 : found->second * factor);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+std::vector<double> divideByLocalSizes(const std::vector<double>& along, const std::vector<double>& sizes) {
+    std::vector<double> positions{0};
+    const size_t n = along.size();
+    if (n < 2 || sizes.size() != n) return positions;
+    // The number of elements a size varying linearly between the points asks for.
+    std::vector<double> count{0};
+    for (size_t i = 1; i < n; ++i) {
+        const double length = along[i] - along[i - 1];
+        const double a = sizes[i - 1], b = sizes[i];
+        double elements = 0;
+        if (a <= 0 || b <= 0) elements = 0;
+        else if (std::fabs(b - a) <= 1e-12 * (a + b)) elements = 2 * length / (a + b);
+        else elements = length * std::log(b / a) / (b - a);
+        count.push_back(count.back() + elements);
+    }
+    if (count.back() <= 0) {
+        positions.push_back(along.back());
+        return positions;
+    }
+    const int32_t divisions = std::max<int32_t>(1, (int32_t)std::lround(count.back()));
+    size_t i = 1;
+    for (int32_t k = 1; k < divisions; ++k) {
+        const double wanted = count.back() * k / divisions;
+        while (i + 1 < n && count[i] < wanted) ++i;
+        // Where the elements counted from the segment's start reach the wanted count.
+        const double length = along[i] - along[i - 1], c = wanted - count[i - 1];
+        const double a = sizes[i - 1], b = sizes[i];
+        double x = 0;
+        if (a <= 0 || b <= 0) x = count[i] > count[i - 1] ? length * c / (count[i] - count[i - 1]) : 0;
+        else if (std::fabs(b - a) <= 1e-12 * (a + b)) x = c * 0.5 * (a + b);
+        else x = length * (a * std::exp(c * (b - a) / length) - a) / (b - a);
+        positions.push_back(along[i - 1] + std::fmin(std::fmax(x, 0.0), length));
+    }
+    positions.push_back(along.back());
+    return positions;
+}
+
+namespace {
+
+// The cut curve's nodes at the element size wanted along it: its end nodes stay, the
+// nodes between are new.
+std::vector<Node*> nodesAtLocalSizes(const CutCurveSizes& c) {
+    std::vector<double> along{0};
+    for (size_t i = 1; i < c.nodes.size(); ++i) along.push_back(along.back() + distance(c.nodes[i - 1]->coordinates, c.nodes[i]->coordinates));
+    const std::vector<double> positions = divideByLocalSizes(along, c.sizes);
+    std::vector<Node*> nodes{c.nodes.front()};
+    size_t i = 1;
+    for (size_t k = 1; k + 1 < positions.size(); ++k) {
+        while (i + 1 < along.size() && along[i] < positions[k]) ++i;
+        const double span = along[i] - along[i - 1];
+        const double t = span > 0 ? (positions[k] - along[i - 1]) / span : 0;
+        double x[3];
+        for (int j = 0; j < 3; ++j)
+            x[j] = c.nodes[i - 1]->coordinates[j] + t * (c.nodes[i]->coordinates[j] - c.nodes[i - 1]->coordinates[j]);
+        nodes.push_back(addNodeAt(x));
+    }
+    nodes.push_back(c.nodes.back());
+    return nodes;
+}
+
+using NodeSide = std::pair<Node*, Node*>;
+
+// The sides in chains: broken at the given nodes and where more or fewer than two sides
+// meet; a loop left whole is cut in two halves.
+std::vector<std::vector<Node*>> chainsOfSides(const std::vector<NodeSide>& sides, const std::set<const Node*>& breaks) {
+    std::map<Node*, std::vector<size_t>> at;
+    for (size_t s = 0; s < sides.size(); ++s) at[sides[s].first].push_back(s), at[sides[s].second].push_back(s);
+    std::vector<bool> used(sides.size(), false);
+    auto isBreak = [&](Node* n) { return breaks.count(n) || at[n].size() != 2; };
+    auto walk = [&](Node* start, bool stopAtBreaks) {
+        std::vector<Node*> chain{start};
+        for (Node* here = start;;) {
+            size_t next = sides.size();
+            for (size_t s : at[here])
+                if (!used[s]) {
+                    next = s;
+                    break;
+                }
+            if (next == sides.size()) break;
+            used[next] = true;
+            here = sides[next].first == here ? sides[next].second : sides[next].first;
+            chain.push_back(here);
+            if (here == start || (stopAtBreaks && isBreak(here))) break;
+        }
+        return chain;
+    };
+    std::vector<std::vector<Node*>> chains;
+    for (auto& [node, list] : at)
+        if (isBreak(node))
+            for (size_t s : list)
+                if (!used[s]) {
+                    (void)s;
+                    chains.push_back(walk(node, true));
+                }
+    for (size_t s = 0; s < sides.size(); ++s)
+        if (!used[s]) {
+            std::vector<Node*> loop = walk(sides[s].first, false);
+            const size_t half = loop.size() / 2;
+            chains.emplace_back(loop.begin(), loop.begin() + (ptrdiff_t)half + 1);
+            chains.emplace_back(loop.begin() + (ptrdiff_t)half, loop.end());
+        }
+    return chains;
+}
+
+Curve* temporaryCurveThrough(const std::vector<Node*>& nodes) {
+    Curve* curve = createCurveRecord();
+    curve->nodes = allocateArray<Node*>((int32_t)nodes.size());
+    std::copy(nodes.begin(), nodes.end(), curve->nodes);
+    curve->nodeCount = (int16_t)nodes.size();
+    return curve;
+}
+
+std::vector<Node*> curveNodesOf(const Curve* curve) { return nodesAlongChain(curve); }
+
+// The bands of the cut parts meshed anew by the surface remesher: the cut curves whose
+// every side borders the bands are divided first at the element size wanted along them,
+// then each band is filled between them and its outline. False when a band cannot be.
+bool remeshCutBands(const std::vector<CutCurveSizes>& curves) {
+    // How the parts use each side, in and out of the bands.
+    std::map<EdgeKey, int> uses, bandUses;
+    std::map<const SurfaceMesh*, std::set<const Element*>> bandOf;
+    for (const CutBand& band : work->bands) bandOf[band.mesh].insert(band.region.begin(), band.region.end());
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        const std::set<const Element*>& band = bandOf[mesh];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            for (int8_t k = 0; k < element->nodeCount; ++k) {
+                const EdgeKey side = keyOf(element->nodes[k], element->nodes[(k + 1) % element->nodeCount]);
+                ++uses[side];
+                if (band.count(element)) ++bandUses[side];
+            }
+        }
+    }
+    // Per part: each cut curve running along its band, as a curve inside it (two elements
+    // of the part on a side) or on its outline.
+    struct BandCurves {
+        std::vector<Curve*> inner, outline;
+    };
+    std::vector<BandCurves> ofBand(work->bands.size());
+    std::vector<std::set<EdgeKey>> cutSides(work->bands.size());
+    for (size_t b = 0; b < work->bands.size(); ++b) {
+        const CutBand& band = work->bands[b];
+        std::map<EdgeKey, int> partUses;
+        for (int32_t e = 0; e < band.mesh->elementCount; ++e) {
+            const Element* element = band.mesh->elements[e];
+            for (int8_t k = 0; k < element->nodeCount; ++k)
+                ++partUses[keyOf(element->nodes[k], element->nodes[(k + 1) % element->nodeCount])];
+        }
+        std::set<const Node*> bandNodes;
+        for (const Element* e : band.region) bandNodes.insert(e->nodes, e->nodes + e->nodeCount);
+        for (const CutCurveSizes& c : curves) {
+            int most = 0;
+            bool touches = false;
+            for (size_t i = 0; i + 1 < c.nodes.size(); ++i) {
+                const auto found = partUses.find(keyOf(c.nodes[i], c.nodes[i + 1]));
+                if (found != partUses.end()) most = std::max(most, found->second);
+                touches = touches || bandNodes.count(c.nodes[i]) || bandNodes.count(c.nodes[i + 1]);
+            }
+            if (!touches || most == 0) continue;
+            (most >= 2 ? ofBand[b].inner : ofBand[b].outline).push_back(c.curve);
+            for (size_t i = 0; i + 1 < c.nodes.size(); ++i) cutSides[b].insert(keyOf(c.nodes[i], c.nodes[i + 1]));
+        }
+    }
+    // A curve is divided anew only where the bands take all of it in every part.
+    for (const CutCurveSizes& c : curves) {
+        bool free = c.nodes.size() >= 2;
+        for (size_t i = 0; free && i + 1 < c.nodes.size(); ++i) {
+            const EdgeKey side = keyOf(c.nodes[i], c.nodes[i + 1]);
+            free = uses[side] > 0 && bandUses[side] == uses[side];
+        }
+        if (!free) continue;
+        const std::vector<Node*> nodes = nodesAtLocalSizes(c);
+        clearCurveChainDivision(c.curve);
+        meshCurveAtNodes(c.curve, nodes);
+    }
+    std::vector<Element*> gone, made;
+    std::vector<Curve*> temporary;
+    bool done = true;
+    for (size_t b = 0; b < work->bands.size() && done; ++b) {
+        CutBand& band = work->bands[b];
+        const std::set<const Element*> region(band.region.begin(), band.region.end());
+        std::map<EdgeKey, int> regionUses;
+        for (const Element* e : band.region)
+            for (int8_t k = 0; k < e->nodeCount; ++k) ++regionUses[keyOf(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+        std::vector<NodeSide> border;
+        for (const Element* e : band.region)
+            for (int8_t k = 0; k < e->nodeCount; ++k) {
+                Node* p = e->nodes[k];
+                Node* q = e->nodes[(k + 1) % e->nodeCount];
+                if (regionUses[keyOf(p, q)] == 1 && !cutSides[b].count(keyOf(p, q))) border.push_back({p, q});
+            }
+        std::set<const Node*> breaks;
+        RemeshRequest request;
+        for (Curve* curve : ofBand[b].inner) request.innerCurves.push_back(curve);
+        for (Curve* curve : ofBand[b].outline) request.boundaryCurves.push_back(curve);
+        for (const Curve* curve : request.innerCurves) {
+            const std::vector<Node*> n = curveNodesOf(curve);
+            breaks.insert(n.begin(), n.end());
+        }
+        for (const Curve* curve : request.boundaryCurves) {
+            const std::vector<Node*> n = curveNodesOf(curve);
+            breaks.insert(n.front()), breaks.insert(n.back());
+        }
+        for (const std::vector<Node*>& chain : chainsOfSides(border, breaks)) {
+            if (chain.size() < 2) continue;
+            temporary.push_back(temporaryCurveThrough(chain));
+            request.boundaryCurves.push_back(temporary.back());
+        }
+        request.regionElements = band.region;
+        for (Element* e : band.region)
+            request.patches.push_back(makeProjectionPatch(e->nodes[0]->coordinates, e->nodes[1]->coordinates, e->nodes[2]->coordinates, e));
+        request.isFlat = 1;
+        std::set<const Element*> before(band.mesh->elements, band.mesh->elements + band.mesh->elementCount);
+        if (!remeshSurfaceRegion(band.mesh, request)) {
+            done = false;
+            break;
+        }
+        // The curves' new nodes that the elements take join the mesh's nodes.
+        std::set<const Node*> listed(band.mesh->nodes, band.mesh->nodes + band.mesh->nodeCount);
+        std::vector<Node*> nodes(band.mesh->nodes, band.mesh->nodes + band.mesh->nodeCount);
+        for (int32_t e = 0; e < band.mesh->elementCount; ++e)
+            for (int8_t k = 0; k < band.mesh->elements[e]->nodeCount; ++k)
+                if (listed.insert(band.mesh->elements[e]->nodes[k]).second) nodes.push_back(band.mesh->elements[e]->nodes[k]);
+        if ((int32_t)nodes.size() != band.mesh->nodeCount) {
+            band.mesh->nodes = reallocateArray(band.mesh->nodes, (int32_t)nodes.size());
+            std::copy(nodes.begin(), nodes.end(), band.mesh->nodes);
+            band.mesh->nodeCount = (int32_t)nodes.size();
+        }
+        const Element* like = band.region.front();
+        for (int32_t e = 0; e < band.mesh->elementCount; ++e) {
+            Element* element = band.mesh->elements[e];
+            if (before.count(element)) continue;
+            element->generationMark = 1;
+            takeElementSets(like, element);
+            made.push_back(element);
+        }
+        gone.insert(gone.end(), band.region.begin(), band.region.end());
+    }
+    for (Curve* curve : temporary) destroyCurveRecord(curve);
+    const std::set<const Element*> leaving(gone.begin(), gone.end());
+    std::vector<Element*> table;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (!leaving.count(modelTables.elementTable[i])) table.push_back(modelTables.elementTable[i]);
+    table.insert(table.end(), made.begin(), made.end());
+    setElementTable(table.data(), (int32_t)table.size());
+    for (Element* e : gone) destroyElementRecord(e);
+    work->bands.clear();
+    return done;
 }
 
 // Cuts the mesh along the segments its pairs found in it; false when none runs through it.
@@ -1126,6 +1443,7 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     splitBoundaryCurvesAtCuts(cut);
     std::vector<std::vector<Node*>> elements;
     std::vector<const Element*> from;
+    std::vector<bool> inBand;
     for (int32_t e = 0; e < mesh->elementCount; ++e) {
         Element* element = mesh->elements[e];
         const std::vector<size_t>& facets = cut.facetsOfElement[element];
@@ -1138,15 +1456,17 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
         if (!touched) {
             elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
             from.push_back(element);
+            inBand.push_back(false);
             continue;
         }
         for (size_t i : facets)
             for (const auto& t : piecesOfFacet(cut, i)) {
                 elements.push_back({t[0], t[1], t[2]});
                 from.push_back(element);
+                inBand.push_back(true);
             }
     }
-    replaceByParts(cut, elements, from);
+    replaceByParts(cut, elements, from, inBand);
     return true;
 }
 
@@ -1424,6 +1744,9 @@ bool intersectSelectedSurfaceMeshes() {
             pair.mesh[1] = meshes[k];
             pair.facets[0] = facetsApartFrom(meshes[j], meshes[k]);
             pair.facets[1] = facetsApartFrom(meshes[k], meshes[j]);
+            // Facets out of reach of the other mesh's box are never tested, and take no
+            // part in the tolerance.
+            filterFacetsByBox(pair.facets[0], pair.facets[1]);
             if (pair.facets[0].empty() || pair.facets[1].empty()) continue;
             pair.plane[0] = planes[j];
             pair.plane[1] = planes[k];
@@ -1454,6 +1777,7 @@ bool intersectSelectedSurfaceMeshes() {
     purgeDiscardedCurves();
     const TablesImage before = takeTablesImage();
     std::map<SurfaceMesh*, std::vector<Curve*>> curvesOf;
+    std::vector<CutCurveSizes> sizes;
     for (const MeshPair& pair : state.pairs) {
         std::vector<Curve*> made;
         std::vector<std::vector<int32_t>> chains;
@@ -1466,12 +1790,28 @@ bool intersectSelectedSurfaceMeshes() {
             std::vector<Node*> nodes;
             for (int32_t point : chains[c]) nodes.push_back(nodeOfPoint(point));
             meshCurveAtNodes(made[c], nodes);
+            sizes.push_back({made[c], nodes, sizesAlongChain(pair, pair.segments, chains[c])});
         }
         for (SurfaceMesh* mesh : pair.mesh) curvesOf[mesh].insert(curvesOf[mesh].end(), made.begin(), made.end());
     }
+    for (const MeshPair& pair : state.pairs)
+        for (const CrossingSegment& segment : pair.segments)
+            if (segment.trace != 0) state.traced.insert(pair.mesh[0]), state.traced.insert(pair.mesh[1]);
     for (SurfaceMesh* mesh : meshes) {
         if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
         advance();
+    }
+    // A band that cannot be meshed anew leaves the meshes as they were before the cut.
+    if (!remeshCutBands(sizes)) {
+        cutStep.before = before;
+        cutStep.after = takeTablesImage();
+        cutStep.held = true;
+        cutStep.undone = false;
+        stepSurfaceMeshIntersection(false);
+        forgetSurfaceMeshIntersection();
+        work = nullptr;
+        if (ownPanel) closeProgressPanel();
+        return false;
     }
     // The replaced meshes leave the model; kept whole, they come back with Undo.
     const int64_t references = meshReferenceCount();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Curve;
 struct Element;
@@ -31,6 +32,11 @@ bool canStepSurfaceMeshIntersection(bool redo);
 bool stepSurfaceMeshIntersection(bool redo);
 // The step is dropped and the records of the state not in the model freed.
 void forgetSurfaceMeshIntersection();
+
+// Positions along a polyline (along: the running lengths at its points) where an element
+// size varying linearly between the sizes at its points gives whole elements: from 0 to
+// its length, the count the sizes ask for rounded, at least one.
+std::vector<double> divideByLocalSizes(const std::vector<double>& along, const std::vector<double>& sizes);
 
 // A new standalone surface mesh of the elements, each of elementSizes[i] (3 or 4) nodes
 // listed one after the other in nodes; bounded by those of the curves whose nodes all lie

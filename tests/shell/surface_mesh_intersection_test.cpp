@@ -151,7 +151,6 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     ASSERT_NE(planes.a, nullptr);
     ASSERT_NE(planes.b, nullptr);
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
-    std::set<const Node*> original(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
     const int32_t curvesBefore = modelTables.curveCount, nodesBefore = modelTables.nodeCount;
     const std::vector<Element*> elementsBefore(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
     const std::vector<MeshPicture> uncut = pictureOfMeshes();
@@ -209,9 +208,7 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
         else areaOfB += areaOf(part), outlineOfB += outlineLengthOf(part);
         for (int32_t k = 0; k < part->nodeCount; ++k) {
             const Node* n = part->nodes[k];
-            if (original.count(n)) continue;
-            EXPECT_TRUE(onTheLine(n->coordinates, 1e-12)) << n->coordinates[0] << " " << n->coordinates[1] << " " << n->coordinates[2];
-            (inA ? lineNodesOfA : lineNodesOfB).insert(n);
+            if (onTheLine(n->coordinates, 1e-12)) (inA ? lineNodesOfA : lineNodesOfB).insert(n);
         }
         for (int32_t k = 0; k < part->elementCount; ++k) EXPECT_GT(areaOf(part->elements[k]), 1e-6) << "no sliver";
     }
@@ -224,10 +221,9 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     EXPECT_NEAR(areasOfA[0].second, 2 * (1.3 + 4), 1e-9);
     EXPECT_NEAR(areasOfA[1].second, 2 * (2.7 + 4), 1e-9);
     EXPECT_NEAR(outlineOfB, 2 * (5.0 + 2.0), 1e-9);
-    // On A the line meets 5 of its edges and 4 of its diagonals, and 3 upright edges and 3
-    // diagonals of B (y = 0.65, 1.9, 3.15 and 0.775, 2.025, 3.275).
-    EXPECT_EQ(lineNodesOfA.size(), 15u);
-    // B takes them all too, the ends inside its facets included: the meshes meet node to node.
+    // The line's nodes, 0.8 apart (the band about it meshed anew), are both meshes': they
+    // meet node to node.
+    EXPECT_EQ(lineNodesOfA, std::set<const Node*>(line->nodes, line->nodes + line->nodeCount));
     EXPECT_EQ(lineNodesOfB, lineNodesOfA);
     EXPECT_EQ(toolState[wordLastCommand], -210);
 
@@ -406,8 +402,8 @@ class SplitBoundary : public SurfaceMeshIntersection, public ::testing::WithPara
 
 TEST_P(SplitBoundary, CurvesAreSplitWhereTheLineMeetsThemAndTheLineIsDivided) {
     const SplitCase& k = GetParam();
-    // Where the line crosses A's edges and diagonals and B's upright edges and diagonals.
-    const std::vector<double> lineNodes = {0, 0.3, 0.65, 0.775, 1, 1.3, 1.9, 2, 2.025, 2.3, 3, 3.15, 3.275, 3.3, 4};
+    // The line divided at the facets' shortest side, 1, times the density factor 0.8.
+    const std::vector<double> lineNodes = {0, 0.8, 1.6, 2.4, 3.2, 4};
     {
         std::vector<Curve*> sides;
         if (k.oneChain) {
@@ -954,6 +950,162 @@ TEST_F(SurfaceMeshIntersection, AMeshMeetingTheOtherAlongPartOfItsSideIsNotCutTh
                                       "The selected surface meshes do not intersect."));
     EXPECT_TRUE(pictureOfMeshes() == uncut);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+}
+
+// The sides of the mesh's elements with the number of elements on each.
+std::map<std::pair<const Node*, const Node*>, int> sideUsesOf(const SurfaceMesh* s) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e)
+        for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
+            const Node* a = s->elements[e]->nodes[k];
+            const Node* b = s->elements[e]->nodes[(k + 1) % s->elements[e]->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    return uses;
+}
+
+// The crossing planes through Edit > Intersect: the band of crossed elements about the
+// line is meshed anew, the line divided at the element size (the facets' shortest side, 1)
+// times "Mesh Density Factor" (0.8): 4 / 0.8 = 5 equal parts. The parts' areas add up to
+// the rectangles', each side inside a part is two elements', and both meshes meet node to
+// node along the line.
+TEST_F(SurfaceMeshIntersection, TheCutBandIsMeshedAnewAlongTheLineDividedAtTheElementSize) {
+    CrossingPlanes planes;
+    ASSERT_NE(planes.a, nullptr);
+    ASSERT_NE(planes.b, nullptr);
+    const int32_t curvesBefore = modelTables.curveCount;
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-band-meshed-anew"));
+
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    const Curve* line = modelTables.curveTable[curvesBefore];
+    ASSERT_EQ(line->nodeCount, 6);
+    std::vector<double> ys;
+    for (int32_t i = 0; i < line->nodeCount; ++i) {
+        EXPECT_TRUE(onTheLine(line->nodes[i]->coordinates, 1e-9 * 4)) << i;
+        ys.push_back(line->nodes[i]->coordinates[1]);
+    }
+    std::sort(ys.begin(), ys.end());
+    for (size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], 0.8 * (double)i, 1e-9 * 4) << i;
+    EXPECT_EQ(line->lineElementCount, 5);
+    const std::set<const Node*> lineNodes(line->nodes, line->nodes + line->nodeCount);
+
+    std::vector<double> areasOfA;
+    double areaOfB = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) inA = inA && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (inA) areasOfA.push_back(areaOf(part));
+        else areaOfB += areaOf(part);
+        // Every node of the line is the part's, and no other node lies on the line.
+        const std::set<const Node*> of(part->nodes, part->nodes + part->nodeCount);
+        for (const Node* n : lineNodes) EXPECT_TRUE(of.count(n)) << m;
+        for (const Node* n : of)
+            if (!lineNodes.count(n)) EXPECT_FALSE(onTheLine(n->coordinates, 1e-9)) << m;
+        // A side once used lies on the part's outline: a rectangle's side or the line.
+        for (const auto& [side, n] : sideUsesOf(part)) {
+            EXPECT_LE(n, 2) << m;
+            if (n != 1) continue;
+            const double* p = side.first->coordinates;
+            const double* q = side.second->coordinates;
+            const bool onLine = lineNodes.count(side.first) && lineNodes.count(side.second);
+            bool onEdge = false;
+            if (inA)
+                for (int k = 0; k < 2; ++k)
+                    for (double at : {0.0, 4.0}) onEdge = onEdge || (std::fabs(p[k] - at) < 1e-12 && std::fabs(q[k] - at) < 1e-12);
+            else
+                onEdge = (std::fabs(p[1] + 0.6) < 1e-12 && std::fabs(q[1] + 0.6) < 1e-12) ||
+                         (std::fabs(p[1] - 4.4) < 1e-12 && std::fabs(q[1] - 4.4) < 1e-12) ||
+                         (std::fabs(p[2] + 1.1) < 1e-12 && std::fabs(q[2] + 1.1) < 1e-12) ||
+                         (std::fabs(p[2] - 0.9) < 1e-12 && std::fabs(q[2] - 0.9) < 1e-12);
+            EXPECT_TRUE(onLine || onEdge) << m << ": " << p[0] << " " << p[1] << " " << p[2] << " - " << q[0] << " " << q[1] << " " << q[2];
+        }
+    }
+    ASSERT_EQ(areasOfA.size(), 2u);
+    std::sort(areasOfA.begin(), areasOfA.end());
+    EXPECT_NEAR(areasOfA[0], 1.3 * 4, 1e-12 * 16);
+    EXPECT_NEAR(areasOfA[1], 2.7 * 4, 1e-12 * 16);
+    EXPECT_NEAR(areaOfB, 5.0 * 2.0, 1e-12 * 10);
+}
+
+// A closed cut: a square tube (x, y from 0.7 to 3.3, z from -1 to 1, one mesh of eight
+// upright quadrilaterals) through the flat A. A parts into the patch inside the loop,
+// 2.6 x 2.6, and the ring about it, its band meshed anew; both have the loop as a
+// boundary curve, the outline of each on the loop or A's sides.
+TEST_F(SurfaceMeshIntersection, AClosedCutPartsAFlatMeshIntoAnInnerPatchAndAnOuterRing) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double ring[8][2] = {{0.7, 0.7}, {2, 0.7}, {3.3, 0.7}, {3.3, 2}, {3.3, 3.3}, {2, 3.3}, {0.7, 3.3}, {0.7, 2}};
+    std::vector<Node*> low, high;
+    for (const auto& p : ring) {
+        const double b[3] = {p[0], p[1], -1}, t[3] = {p[0], p[1], 1};
+        low.push_back(addNodeAt(b)), high.push_back(addNodeAt(t));
+    }
+    std::vector<Node*> nodes;
+    std::vector<int8_t> sizes;
+    for (size_t i = 0; i < 8; ++i) {
+        nodes.insert(nodes.end(), {low[i], low[(i + 1) % 8], high[(i + 1) % 8], high[i]});
+        sizes.push_back(4);
+    }
+    SurfaceMesh* tube = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), 8, nullptr, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    const int32_t curvesBefore = modelTables.curveCount;
+    // A in two, the tube in its upper and lower halves.
+    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-closed-cut"));
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    const Curve* loop = modelTables.curveTable[curvesBefore];
+    EXPECT_EQ(loop->endPoints[0], loop->endPoints[1]);
+    std::set<const Node*> loopNodes(loop->nodes, loop->nodes + loop->nodeCount);
+    auto onLoop = [](const double* x) {
+        const bool alongX = std::fabs(x[1] - 0.7) < 1e-9 || std::fabs(x[1] - 3.3) < 1e-9;
+        const bool alongY = std::fabs(x[0] - 0.7) < 1e-9 || std::fabs(x[0] - 3.3) < 1e-9;
+        return std::fabs(x[2]) < 1e-9 && x[0] > 0.7 - 1e-9 && x[0] < 3.3 + 1e-9 && x[1] > 0.7 - 1e-9 && x[1] < 3.3 + 1e-9 && (alongX || alongY);
+    };
+    for (const Node* n : loopNodes) EXPECT_TRUE(onLoop(n->coordinates));
+    std::vector<double> areas;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool flat = true;
+        for (int32_t k = 0; k < part->nodeCount; ++k) flat = flat && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
+        if (!flat) continue;
+        areas.push_back(areaOf(part));
+        EXPECT_TRUE(std::find(part->curves, part->curves + part->curveCount, loop) != part->curves + part->curveCount) << m;
+        for (const auto& [side, n] : sideUsesOf(part)) {
+            EXPECT_LE(n, 2) << m;
+            if (n != 1) continue;
+            const double* p = side.first->coordinates;
+            const double* q = side.second->coordinates;
+            bool onEdge = false;
+            for (int k = 0; k < 2; ++k)
+                for (double at : {0.0, 4.0}) onEdge = onEdge || (std::fabs(p[k] - at) < 1e-12 && std::fabs(q[k] - at) < 1e-12);
+            EXPECT_TRUE(onEdge || (loopNodes.count(side.first) && loopNodes.count(side.second))) << m;
+        }
+    }
+    ASSERT_EQ(areas.size(), 2u);
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 2.6 * 2.6, 1e-12 * 16);
+    EXPECT_NEAR(areas[1], 16 - 2.6 * 2.6, 1e-12 * 16);
+}
+
+// The division of a cut curve by the sizes at its points: a constant size gives equal
+// parts; a size growing linearly from 1 to 2 over a length L asks for L ln 2 elements,
+// the k-th of n = 3 ending where L ln(1 + x / L) = k, x = L (2^(k/3) - 1); sizes of 0
+// leave one part.
+TEST(CutCurveDivision, PartsFollowTheSizesAlongTheCurve) {
+    struct Case {
+        std::vector<double> along, sizes, positions;
+    };
+    const double length = 3 / std::log(2.0);
+    const Case cases[] = {
+        {{0, 1.3, 4}, {0.8, 0.8, 0.8}, {0, 0.8, 1.6, 2.4, 3.2, 4}},
+        {{0, length}, {1, 2}, {0, length * (std::pow(2.0, 1.0 / 3) - 1), length * (std::pow(2.0, 2.0 / 3) - 1), length}},
+        {{0, 2}, {0, 0}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> got = divideByLocalSizes(c.along, c.sizes);
+        ASSERT_EQ(got.size(), c.positions.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.positions[i], 1e-12) << i;
+    }
 }
 
 // A flat mesh crossed by a tilted one whose bottom side lies in its plane: B is the plane
