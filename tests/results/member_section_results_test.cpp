@@ -1158,6 +1158,62 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     EXPECT_EQ(ContourSettings.bandCount, 10);
 }
 
+// A section 2 cm square on the 6 m cantilever is drawn under 5 pixels wide: the contour of
+// the moment (shading off) is drawn over the members' shaded picture, and each member pixel
+// keeps the darker (by its sum of red, green and blue) of the shaded pixel and the band's
+// colour, so the dark outline pixels stay. The thicker section of the fixture is banded
+// alone (the other colour-field tests).
+TEST_F(MemberColourField, MembersUnderFivePixelsWideKeepTheDarkerPixelsOfTheirShadedPicture) {
+    sectionWidth = sectionDepth = 0.02;
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    openMember(elementFrame2d, true);
+    ASSERT_LT(sectionDepth * ViewState.mainScale, 5.0);
+    ASSERT_TRUE(hasThinMemberSections());
+    MenuRef render = menuHandles.render;
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), render);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(clickMenuItem(render, "Shaded Image"));
+    ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded; }, 5000));
+    pumpFor(300);
+    const Picture shaded = capture("member-thin-shaded.png");
+    answer().component = "Bending Moment";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    const Picture banded = capture("member-thin-banded.png");
+    const ColorRef background = shaded.at(2, shaded.height() - 2);
+    auto sum = [](ColorRef c) { return (int32_t)(c & 255) + (int32_t)(c >> 8 & 255) + (int32_t)(c >> 16 & 255); };
+    const double half = frameSectionMagnification * sectionDepth / 2;
+    int32_t kept = 0, bandShown = 0;
+    for (int k = 0; k < 10; ++k) {
+        const double x = (k + 0.5) * L / 10;
+        SCOPED_TRACE(x);
+        const ColorRef band = bandColour(contourBandOfValue(moment(x), ContourLevels.levels, 10), 10);
+        const double top[3] = {x, half, 0}, bottom[3] = {x, -half, 0};
+        double t[3], u[3];
+        projectPointToScreen(top, t, 3);
+        projectPointToScreen(bottom, u, 3);
+        const int32_t column = (int32_t)t[0];
+        for (int32_t row = (int32_t)std::floor(std::min(t[1], u[1])) - 2; row <= (int32_t)std::ceil(std::max(t[1], u[1])) + 2;
+             ++row) {
+            const ColorRef under = shaded.at(column, row), seen = banded.at(column, row);
+            if (under == background) continue;
+            const ColorRef expected = sum(under) < sum(band) ? under : band;
+            EXPECT_EQ(seen, expected) << "row " << row;
+            kept += seen == under && sum(under) < sum(band);
+            bandShown += seen == band;
+        }
+    }
+    EXPECT_GT(kept, 0) << "darker shaded pixels stay";
+    EXPECT_GT(bandShown, 0) << "the bands show where they are darker";
+    toolState[wordPreviewOption] = keptAlgorithm;
+}
+
 // "Anti-aliasing for improved rendering" ticked in the member contour's own dialog: the
 // bands of the bending moment (constant over the depth, shading off) are drawn four times
 // finer and reduced. Down the column at (k + 1/2) L / 10, sub-row i of pixel row Y samples
