@@ -657,7 +657,7 @@ void drawMemberSectionContourView(bool freshExtremes) {
     if (hasThinMemberSections()) {
         buildAndRenderShadedScene(&ViewCanvas);
         keepShadedViewPixels();
-        keptShadedView.thinSectionDrawing = 1;
+        setThinSectionDrawing(true);
     }
     projectAllNodesToScreen();
     RenderFace** faces = nullptr;
@@ -665,7 +665,7 @@ void drawMemberSectionContourView(bool freshExtremes) {
     // Members without a section outline have no solid: the model is drawn plainly.
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
-    keptShadedView.thinSectionDrawing = 0;
+    setThinSectionDrawing(false);
     releaseKeptShadedView();
     if (freshExtremes) keepSectionExtremesOfDrawing();
     if (renderStyle == styleOutline && frameSectionPanel) drawSectionSliceInView(false);

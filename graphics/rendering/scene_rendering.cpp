@@ -38,11 +38,18 @@
 #include "session/view_requests.h"
 
 uint8_t* lineOverlayPixels = nullptr;
-KeptShadedView keptShadedView;
 
 namespace {
 
 int32_t lineOverlayBytes = 0;
+
+// The kept copy: four bytes a pixel, blue first.
+struct KeptShadedView {
+    uint8_t* pixels = nullptr;
+    int32_t bytes = 0, rowBytes = 0;
+    uint8_t thinSectionDrawing = 0;
+};
+KeptShadedView keptShadedView;
 
 void renderOnce(bool full) { full ? renderShadedScene(&ViewCanvas) : rerenderShadedScene(&ViewCanvas); }
 
@@ -174,6 +181,8 @@ void keepShadedViewPixels() {
     keptShadedView.rowBytes = capturedRowBytes;
     keptShadedView.bytes = capturedRowBytes * getBitmapHeight(ViewCanvas.bitmap);
 }
+
+void setThinSectionDrawing(bool on) { keptShadedView.thinSectionDrawing = on ? 1 : 0; }
 
 void releaseKeptShadedView() {
     keptShadedView.pixels = (uint8_t*)releaseBlock(keptShadedView.pixels);

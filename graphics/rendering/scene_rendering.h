@@ -24,16 +24,11 @@ bool isLineOverlayPixelSet(int32_t x, int32_t y);
 bool isBlackLineOverlayOnPlanarModel();
 void paintLineOverlayPixels(int32_t left, int32_t right, int32_t top, int32_t bottom);
 
-// A software-shaded picture kept as a pixel copy (four bytes a pixel, blue first) for a
-// pass drawn over it: with thinSectionDrawing on, contour bands leave a kept pixel that is
-// darker than their colour, so that the outlines of members a few pixels wide stay.
-struct KeptShadedView {
-    uint8_t* pixels = nullptr;
-    int32_t bytes = 0, rowBytes = 0;
-    uint8_t thinSectionDrawing = 0;
-};
-extern KeptShadedView keptShadedView;
+// The software-shaded view image kept as a pixel copy for a pass drawn over it: while thin
+// section drawing is on, contour bands leave a kept pixel that is darker than their colour,
+// so that the outlines of members a few pixels wide stay.
 void keepShadedViewPixels();
+void setThinSectionDrawing(bool on);
 void releaseKeptShadedView();
 // Byte offset of the window pixel in the kept copy, -1 outside it.
 int32_t capturedPixelOffset(int32_t x, int32_t y);
