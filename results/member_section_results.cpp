@@ -2,6 +2,7 @@
 
 #include "analysis/elements/line_elements.h"
 #include "analysis/solvers/solution_storage.h"
+#include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/freeform_sections.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/section_library.h"
@@ -12,6 +13,7 @@
 #include "graphics/views/picking.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/scene_rendering.h"
 #include "graphics/views/view_projection.h"
 #include "geometry/tapered_members.h"
 #include "attributes/records/property_kinds.h"
@@ -23,6 +25,7 @@
 #include "model/stage_view_marks.h"
 #include "model/stage_window.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
@@ -598,6 +601,31 @@ void keepSectionExtremesOfDrawing() {
     if (!sectionReadings.sectionExtremesValid) sectionReadings.sectionValueMax = sectionReadings.sectionValueMin = 0.0;
 }
 
+bool hasThinMemberSections() {
+    double largest = 0.0;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        if (!set || !isTrussOrFramePropertySet(set)) continue;
+        double size = 0.0;
+        SectionOutline outline;
+        if (set->sectionMode == 0 && set->sectionShape >= 0 && buildSectionOutline(set, &outline) != outlineNone) {
+            double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+            for (int16_t k = 0; k < outline.pointCount; ++k)
+                for (int j = 0; j < 2; ++j) {
+                    low[j] = std::min(low[j], outline.outer[k][j]);
+                    high[j] = std::max(high[j], outline.outer[k][j]);
+                }
+            // The outline is in the section's unit, the view scale per model unit.
+            size = std::max(high[0] - low[0], high[1] - low[1]) * sectionLengthFactor(set->sectionLengthUnit);
+        } else {
+            const double area = set->parameters.sectionArea[0];
+            size = area > 0.0 ? 2.0 * std::sqrt(4.0 * area / M_PI) : 0.0;
+        }
+        largest = std::max(largest, size);
+    }
+    return largest * ViewState.mainScale < 5.0;
+}
+
 void drawMemberSectionContourView(bool freshExtremes) {
     // A full redraw shows the extremes of what it draws, not those of earlier probes.
     if (freshExtremes) resetSectionExtremes();
@@ -608,12 +636,21 @@ void drawMemberSectionContourView(bool freshExtremes) {
     if (memberComponentRangeMax != keptMax || memberComponentRangeMin != keptMin)
         computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
                              ContourSettings.bandCount);
+    // Members a few pixels wide are shaded first and keep the darker of the shaded pixel
+    // and the band's, so that their outlines stay.
+    if (hasThinMemberSections()) {
+        buildAndRenderShadedScene(&ViewCanvas);
+        keepShadedViewPixels();
+        setThinSectionDrawing(true);
+    }
     projectAllNodesToScreen();
     RenderFace** faces = nullptr;
     const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces);
     // Members without a section outline have no solid: the model is drawn plainly.
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
+    setThinSectionDrawing(false);
+    releaseKeptShadedView();
     if (freshExtremes) keepSectionExtremesOfDrawing();
     if (renderStyle == styleOutline && frameSectionPanel) drawSectionSliceInView(false);
     DisplayMode = displayContours;

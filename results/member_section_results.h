@@ -124,3 +124,6 @@ bool prepareMemberSectionScale();
 // then each member's solid banded by the component at its section points; freshExtremes
 // starts the running extremes afresh with the values drawn.
 void drawMemberSectionContourView(bool freshExtremes);
+// Whether the widest truss or frame section (its shape's larger side, or twice the
+// diameter of the circle of its area without a shape) is drawn less than 5 pixels wide.
+bool hasThinMemberSections();

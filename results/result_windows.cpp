@@ -523,8 +523,6 @@ bool loadCurrentResultStep() {
 // The legend over a repainted surface plot, as over a contour.
 void drawSurfacePlotOverlay() { drawContourScaleOverlay(0); }
 
-bool isSectionPixelDarker(int32_t, int32_t, ColorRef) { return false; }
-
 CursorRef showContourHoverCursor() {
     return contourProbeFlag ? showYieldSurfRightCursor() : showArrowCursor();
 }

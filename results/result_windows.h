@@ -137,6 +137,3 @@ bool loadStageStepResults(int16_t stage);
 // The current step of the analysis' step list, or the results in memory.
 bool loadCurrentResultStep();
 void drawSurfacePlotOverlay();
-
-// True when the stored frame-section image is active and darker than the colour at x, y.
-bool isSectionPixelDarker(int32_t x, int32_t y, ColorRef color);

@@ -6,11 +6,11 @@
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/lit_colours.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/scene_rendering.h"
 #include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
-#include "results/result_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +310,6 @@ void setShadedPixel(int32_t x, int32_t y, double light1, double light2, int16_t 
     uint8_t rgb[4];
     shadeColorIndex(colorIndex, light1, light2, class1, class2, rgb);
     ColorRef color = rgbColor(rgb[0], rgb[1], rgb[2]);
-    if (isSectionPixelDarker(x, y, color)) return;
+    if (keepDarkerPixel(x, y, color)) return;
     setPixelClipped(x, y, color);
 }

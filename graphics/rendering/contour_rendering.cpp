@@ -109,12 +109,12 @@ void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const doubl
             double v;
             if (!valueInTriangle(a, b, c, x, y, &v)) continue;
             const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
-            if (light < 0.0) {
-                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            uint8_t lit[4] = {rgb[0], rgb[1], rgb[2], 0};
+            if (light >= 0.0) shadeRgbColour(rgb.data(), light, lit);
+            if (keepDarkerPixel(x, y, rgbColor(lit[0], lit[1], lit[2]))) {
+                paintKeptPixel(x, y);
                 continue;
             }
-            uint8_t lit[4];
-            shadeRgbColour(rgb.data(), light, lit);
             setPixelRgb(x, y, lit[0], lit[1], lit[2]);
         }
 }

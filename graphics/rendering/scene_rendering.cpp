@@ -7,6 +7,7 @@
 #include "graphics/rendering/colour_maps.h"
 #include "graphics/rendering/colour_tables.h"
 #include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/depth_cueing.h"
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/face_rasteriser.h"
 #include "graphics/rendering/face_shading.h"
@@ -41,6 +42,14 @@ uint8_t* lineOverlayPixels = nullptr;
 namespace {
 
 int32_t lineOverlayBytes = 0;
+
+// The kept copy: four bytes a pixel, blue first.
+struct KeptShadedView {
+    uint8_t* pixels = nullptr;
+    int32_t bytes = 0, rowBytes = 0;
+    uint8_t thinSectionDrawing = 0;
+};
+KeptShadedView keptShadedView;
 
 void renderOnce(bool full) { full ? renderShadedScene(&ViewCanvas) : rerenderShadedScene(&ViewCanvas); }
 
@@ -163,6 +172,46 @@ bool isLineOverlayPixelSet(int32_t x, int32_t y) {
     const uint8_t* p = lineOverlayPixels + offset;
     const uint8_t rgb[3] = {p[2], p[1], p[0]};
     return !isBackgroundColor(rgb);
+}
+
+void keepShadedViewPixels() {
+    releaseKeptShadedView();
+    keptShadedView.pixels = captureViewPixels(&ViewCanvas);
+    if (!keptShadedView.pixels) return;
+    keptShadedView.rowBytes = capturedRowBytes;
+    keptShadedView.bytes = capturedRowBytes * getBitmapHeight(ViewCanvas.bitmap);
+}
+
+void setThinSectionDrawing(bool on) { keptShadedView.thinSectionDrawing = on ? 1 : 0; }
+
+void releaseKeptShadedView() {
+    keptShadedView.pixels = (uint8_t*)releaseBlock(keptShadedView.pixels);
+    keptShadedView.bytes = keptShadedView.rowBytes = 0;
+}
+
+int32_t capturedPixelOffset(int32_t x, int32_t y) {
+    const KeptShadedView& k = keptShadedView;
+    if (!k.pixels || x < 0 || y < 0 || 4 * (x + 1) > k.rowBytes) return -1;
+    const int32_t offset = 4 * x + y * k.rowBytes;
+    return offset + 3 <= k.bytes ? offset : -1;
+}
+
+bool keepDarkerPixel(int32_t x, int32_t y, uint32_t colour) {
+    // An enlarged pass has other pixel positions than the kept copy.
+    if (!keptShadedView.thinSectionDrawing || !keptShadedView.pixels || antiAliasMagnification > 1) return false;
+    const int32_t offset = capturedPixelOffset(x, y);
+    if (offset < 0) return false;
+    const uint8_t* p = keptShadedView.pixels + offset;
+    const int32_t kept = p[0] + p[1] + p[2];
+    const int32_t drawn = (int32_t)(colour & 255) + (int32_t)(colour >> 8 & 255) + (int32_t)(colour >> 16 & 255);
+    return kept < drawn;
+}
+
+void paintKeptPixel(int32_t x, int32_t y) {
+    const int32_t offset = capturedPixelOffset(x, y);
+    if (offset < 0) return;
+    const uint8_t* p = keptShadedView.pixels + offset;
+    setPixelRgb(x, y, p[2], p[1], p[0]);
 }
 
 bool isBlackLineOverlayOnPlanarModel() {

@@ -24,6 +24,20 @@ bool isLineOverlayPixelSet(int32_t x, int32_t y);
 bool isBlackLineOverlayOnPlanarModel();
 void paintLineOverlayPixels(int32_t left, int32_t right, int32_t top, int32_t bottom);
 
+// The software-shaded view image kept as a pixel copy for a pass drawn over it: while thin
+// section drawing is on, contour bands leave a kept pixel that is darker than their colour,
+// so that the outlines of members a few pixels wide stay.
+void keepShadedViewPixels();
+void setThinSectionDrawing(bool on);
+void releaseKeptShadedView();
+// Byte offset of the window pixel in the kept copy, -1 outside it.
+int32_t capturedPixelOffset(int32_t x, int32_t y);
+// True when the kept pixel is darker (a smaller sum of red, green and blue) than colour,
+// rgb in its low three bytes, red first; false unless thinSectionDrawing and a copy.
+bool keepDarkerPixel(int32_t x, int32_t y, uint32_t colour);
+// A pass that drew into a cleared image puts the kept pixel back where it stays.
+void paintKeptPixel(int32_t x, int32_t y);
+
 void initRenderFaceList();
 void renderShadedView();
 void renderShadedViewWithLineOverlay();

@@ -193,6 +193,10 @@ void fillZBufferAndPaint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, RenderF
             if (cell[3] != 0) continue;
             int32_t x, y;
             zBufferCellToScreen(c, r, &x, &y);
+            if (keepDarkerPixel(x, y, rgbColor(cell[0], cell[1], cell[2]))) {
+                paintKeptPixel(x, y);
+                continue;
+            }
             setPixelRgb(x, y, cell[0], cell[1], cell[2]);
         }
 }

@@ -57,6 +57,7 @@
 #include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
+#include "graphics/rendering/gl_view.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_rendering_dialog.h"
@@ -1156,6 +1157,126 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     chooseContour(614, 11, false);
     EXPECT_EQ(answer().checked, (std::vector<int16_t>{16, 39}));
     EXPECT_EQ(ContourSettings.bandCount, 10);
+}
+
+// The bending stress of the cantilever drawn with OpenGL ("Use OpenGL" of the rendering
+// menu) as in software: the root's top fibre, at -v M / I = 0.88 of the peak P L c / I, in
+// the legend's top band, its bottom fibre in the lowest, read from the screen.
+TEST_F(MemberColourField, TheRootsExtremeFibresTakeTheLegendsEndBandsInSoftwareAndOpenGl) {
+    openMember(elementFrame2d, true);
+    for (const bool gl : {false, true}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        if (gl) {
+            MenuRef render = menuHandles.render;
+            const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), render);
+            ASSERT_GE(bar, 0);
+            ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+            pumpFor(150);
+            ASSERT_TRUE(clickMenuItem(render, "Use OpenGL"));
+            pumpFor(100);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        // "With Shading" turned off once; the dialog brings the choice back the second time.
+        answer().component = "Bending Stress";
+        answer().clicks = gl ? std::vector<int16_t>{} : std::vector<int16_t>{29};
+        chooseContour(614, 11);
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+        pumpFor(100);
+        ASSERT_EQ(ContourSettings.withShading, 0);
+        ASSERT_EQ(ContourSettings.bandCount, 10);
+        const double c = sectionDepth / 2, peak = P * L * c / I;
+        EXPECT_NEAR(ContourLevels.levels[10], peak, 1e-9 * peak);
+        EXPECT_NEAR(ContourLevels.levels[0], -peak, 1e-9 * peak);
+        const Picture picture = capture(gl ? "member-extreme-bands-opengl.png" : "member-extreme-bands-software.png");
+        const double x = 0.05, v = c - 0.03;
+        for (const double fibre : {v, -v}) {
+            const int16_t band = fibre > 0 ? 9 : 0;
+            ASSERT_EQ(contourBandOfValue(-fibre * moment(x) / I, ContourLevels.levels, 10), band);
+            const double p[3] = {x, fibre, 0.0};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, 10)) << "band " << band;
+        }
+    }
+}
+
+// A section 2 cm square on the 6 m cantilever is drawn under 5 pixels wide: the contour of
+// the moment (shading off) is drawn over the members' shaded picture, and each member pixel
+// keeps the darker (by its sum of red, green and blue) of the shaded pixel and the band's
+// colour, so the dark outline pixels stay. The thicker section of the fixture is banded
+// alone (the other colour-field tests).
+TEST_F(MemberColourField, MembersUnderFivePixelsWideKeepTheDarkerPixelsOfTheirShadedPicture) {
+    sectionWidth = sectionDepth = 0.02;
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    openMember(elementFrame2d, true);
+    ASSERT_LT(sectionDepth * ViewState.mainScale, 5.0);
+    ASSERT_TRUE(hasThinMemberSections());
+    MenuRef render = menuHandles.render;
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), render);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(clickMenuItem(render, "Shaded Image"));
+    ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded; }, 5000));
+    pumpFor(300);
+    const Picture shaded = capture("member-thin-shaded.png");
+    answer().component = "Bending Moment";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    const Picture banded = capture("member-thin-banded.png");
+    const ColorRef background = shaded.at(2, shaded.height() - 2);
+    auto sum = [](ColorRef c) { return (int32_t)(c & 255) + (int32_t)(c >> 8 & 255) + (int32_t)(c >> 16 & 255); };
+    const double half = frameSectionMagnification * sectionDepth / 2;
+    int32_t kept = 0, bandShown = 0;
+    for (int k = 0; k < 10; ++k) {
+        const double x = (k + 0.5) * L / 10;
+        SCOPED_TRACE(x);
+        const ColorRef band = bandColour(contourBandOfValue(moment(x), ContourLevels.levels, 10), 10);
+        const double top[3] = {x, half, 0}, bottom[3] = {x, -half, 0};
+        double t[3], u[3];
+        projectPointToScreen(top, t, 3);
+        projectPointToScreen(bottom, u, 3);
+        const int32_t column = (int32_t)t[0];
+        for (int32_t row = (int32_t)std::floor(std::min(t[1], u[1])) - 2; row <= (int32_t)std::ceil(std::max(t[1], u[1])) + 2;
+             ++row) {
+            const ColorRef under = shaded.at(column, row), seen = banded.at(column, row);
+            if (under == background) continue;
+            const ColorRef expected = sum(under) < sum(band) ? under : band;
+            EXPECT_EQ(seen, expected) << "row " << row;
+            kept += seen == under && sum(under) < sum(band);
+            bandShown += seen == band;
+        }
+    }
+    EXPECT_GT(kept, 0) << "darker shaded pixels stay";
+    EXPECT_GT(bandShown, 0) << "the bands show where they are darker";
+    toolState[wordPreviewOption] = keptAlgorithm;
+
+    // The size compared is the shape's larger side, or without a shape twice the diameter
+    // of the circle of the section's area.
+    PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+    ASSERT_NE(set, nullptr);
+    const double scale = ViewState.mainScale;
+    const struct {
+        const char* name;
+        int16_t shape;
+        double width, depth, area, size;
+    } cases[] = {{"a square of 2 cm", shapeRectangle, 0.02, 0.02, A, 0.02},
+                 {"a rectangle under 5 pixels deep", shapeRectangle, 0.01, 4.5 / scale, A, 4.5 / scale},
+                 {"a rectangle 5.5 pixels wide", shapeRectangle, 5.5 / scale, 0.01, A, 5.5 / scale},
+                 {"no shape, the area of the fixture", -1, 0, 0, A, 2 * std::sqrt(4 * A / M_PI)},
+                 {"no shape, 1 cm2", -1, 0, 0, 1e-4, 2 * std::sqrt(4e-4 / M_PI)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set->sectionShape = c.shape;
+        set->sectionValues[0] = c.width, set->sectionValues[1] = c.depth;
+        set->parameters.sectionArea[0] = c.area;
+        EXPECT_EQ(hasThinMemberSections(), c.size * scale < 5.0) << c.size * scale << " pixels";
+    }
+
 }
 
 // "Anti-aliasing for improved rendering" ticked in the member contour's own dialog: the
