@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -268,7 +269,30 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = std::clamp(out[k], 0.0, 255.0);
 }
 
-bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
+namespace {
+
+// The composition's powers by their argument's bits: a redraw meets the same facings and
+// transmissions at many pixels, and each is solved once.
+struct PowerMemo {
+    static constexpr size_t size = 4096;
+    struct Slot {
+        uint64_t key;
+        double value;
+        bool held;
+    };
+    std::vector<Slot> facing, transmission;
+    PowerMemo() : facing(size, Slot{0, 0, false}), transmission(size, Slot{0, 0, false}) {}
+    template <typename Solve>
+    static double recall(std::vector<Slot>& table, double x, Solve solve) {
+        uint64_t key;
+        std::memcpy(&key, &x, sizeof key);
+        Slot& slot = table[(size_t)((key * 0x9E3779B97F4A7C15ull) >> 52)];
+        if (!slot.held || slot.key != key) slot = Slot{key, solve(x), true};
+        return slot.value;
+    }
+};
+
+bool composeCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3], PowerMemo* memo) {
     layers = std::clamp(layers, 0, depthSlotCount);
     struct Entry {
         double depth, shade, second;
@@ -300,12 +324,18 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
         colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
         return true;
     }
+    auto facing = [](double s) { return transparencyFromFacing(s); };
+    auto transmission = [](double t) { return std::pow(t, 1.3); };
     double T = 1, W = 0, sum[3] = {0, 0, 0};
     for (int32_t i = 0; i < used; ++i) {
         double colour[3];
         colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
-        const double tau = entries[i].kind <= entryOtherBall ? 0.0 : transparencyFromFacing(entries[i].second);
-        const double weight = (1 - tau) * (T == 1.0 ? 1.0 : std::pow(T, 1.3));
+        const double s = entries[i].second;
+        const double tau = entries[i].kind <= entryOtherBall ? 0.0
+                           : memo                         ? PowerMemo::recall(memo->facing, s, facing)
+                                                          : facing(s);
+        const double carried = T == 1.0 ? 1.0 : memo ? PowerMemo::recall(memo->transmission, T, transmission) : transmission(T);
+        const double weight = (1 - tau) * carried;
         for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
         W += weight;
         T *= tau;
@@ -320,14 +350,21 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     return true;
 }
 
+}  // namespace
+
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
+    return composeCell(cell, layers, transparent, rgb, nullptr);
+}
+
 void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
+    PowerMemo memo;
     const int32_t* w = buffer.written;
     for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x)
         for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
             double rgb[3];
-            if (composeDepthCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb))
+            if (composeCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb, &memo))
                 setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
         }
     transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];
