@@ -55,6 +55,10 @@ int main() {
             drawYieldSurfacePlot(area);
         }
     }) / rounds;
+    // The drawn image's pixels as one number, so that a faster redraw can be seen to draw the same.
+    uint64_t checksum = 1469598103934665603ull;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) checksum = (checksum ^ getPixelColor(image.dc, x, y)) * 1099511628211ull;
 
     // The anchor: the same 11 x 72 quads as two triangles each (and the phi plane's four),
     // projected by the same view and filled by QPainter.
@@ -94,8 +98,8 @@ int main() {
         }
     }) / rounds;
     std::printf("Mohr-Coulomb surface, %d triangles, phi plane, transparent, 600 x 600: %.3f ms per redraw; "
-                "QPainter anchor %.3f ms (ratio %.2f)\n",
-                2 * (mesh.rings - 1) * mesh.segments + 4, ours * 1e3, anchor * 1e3, ours / anchor);
+                "QPainter anchor %.3f ms (ratio %.2f); image %016llx\n",
+                2 * (mesh.rings - 1) * mesh.segments + 4, ours * 1e3, anchor * 1e3, ours / anchor, (unsigned long long)checksum);
     deleteOffscreenImage(&image);
     freePropertySet(set);
     return 0;

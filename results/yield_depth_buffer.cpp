@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -75,13 +76,12 @@ void manageDepthBuffer(DepthBuffer& buffer, int16_t mode, int32_t width, int32_t
 
 namespace {
 
-// The facet's pixel from its area coordinates l there.
-bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet, const SurfaceVertex* const v[3],
-                     const double l[3], int16_t kind, bool clipping) {
+// The facet's pixel from its area coordinates l there, into its cell.
+bool storeFacetPixelInCell(DepthCell& cell, const SurfaceFacet& facet, const SurfaceVertex* const v[3], const double l[3],
+                           int16_t kind, bool clipping) {
     if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
     const double depth = l[0] * v[0]->depth + l[1] * v[1]->depth + l[2] * v[2]->depth;
     const int16_t slot = slotOfFacet(facet, kind);
-    DepthCell& cell = cellAt(buffer, x, y);
     if (cell.occupancy[slot] && depth <= cell.depth[slot]) return false;
     double shade = 0, second = 0, weight = 0;
     for (int k = 0; k < 3; ++k)
@@ -92,6 +92,22 @@ bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFac
     cell.depth[slot] = depth;
     cell.second[slot] = second;
     return true;
+}
+
+bool storeFacetPixel(DepthBuffer& buffer, int32_t x, int32_t y, const SurfaceFacet& facet, const SurfaceVertex* const v[3],
+                     const double l[3], int16_t kind, bool clipping) {
+    if (clipping && l[0] * v[0]->fourth + l[1] * v[1]->fourth + l[2] * v[2]->fourth > 0.0) return false;
+    return storeFacetPixelInCell(cellAt(buffer, x, y), facet, v, l, kind, clipping);
+}
+
+// The rows of a column where a facet's area coordinate a + b y is not below the edge
+// tolerance, widened by a row each way (the pixels are still tested one by one); scale
+// bounds the terms a was summed from, and a slope too small beside it narrows nothing.
+void narrowRows(double a, double b, double scale, double& low, double& high) {
+    const double edge = -1e-6;
+    if (std::fabs(b) <= 1e-9 * (scale + 1.0)) return;
+    if (b > 0) low = std::max(low, (edge - a) / b - 1.0);
+    else high = std::min(high, (edge - a) / b + 1.0);
 }
 
 }  // namespace
@@ -137,8 +153,8 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
     if (box[0] > box[2] || box[1] > box[3]) return;
     // Facet by facet over its own box; a pixel's count of covering facets keeps the first
     // two found and drops the rest.
-    const int32_t boxWidth = box[2] - box[0] + 1;
-    std::vector<uint8_t> covering((size_t)boxWidth * (size_t)(box[3] - box[1] + 1), 0);
+    const int32_t boxHeight = box[3] - box[1] + 1;
+    std::vector<uint8_t> covering((size_t)(box[2] - box[0] + 1) * (size_t)boxHeight, 0);
     const SurfaceVertex* v = vertices.data();
     for (const SurfaceFacet& f : facets) {
         const SurfaceVertex* t[3] = {&v[f.vertices[0]], &v[f.vertices[1]], &v[f.vertices[2]]};
@@ -149,17 +165,40 @@ void rasteriseSurfaceFacets(DepthBuffer& buffer, std::vector<SurfaceFacet>& face
         const double e2 = -(t[1]->y - t[0]->y) / det, f2 = (t[1]->x - t[0]->x) / det;
         const int32_t x0 = std::max<int32_t>(f.xMin, box[0]), x1 = std::min<int32_t>(f.xMax, box[2]);
         const int32_t y0 = std::max<int32_t>(f.yMin, box[1]), y1 = std::min<int32_t>(f.yMax, box[3]);
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y) {
-                const double dx = x - t[0]->x, dy = y - t[0]->y;
+        bool stored = false;
+        for (int32_t x = x0; x <= x1; ++x) {
+            const double dx = x - t[0]->x;
+            // Each coordinate is a + b y down the column.
+            const double a1 = e1 * dx - f1 * t[0]->y, a2 = e2 * dx - f2 * t[0]->y;
+            const double s1 = std::fabs(e1 * dx) + std::fabs(f1 * t[0]->y), s2 = std::fabs(e2 * dx) + std::fabs(f2 * t[0]->y);
+            double low = y0, high = y1;
+            narrowRows(a1, f1, s1, low, high);
+            narrowRows(a2, f2, s2, low, high);
+            narrowRows(1.0 - a1 - a2, -f1 - f2, 1.0 + s1 + s2, low, high);
+            if (!(low <= high)) {
+                if (low == low && high == high) continue;    // not a NaN: the column misses the facet
+                low = y0, high = y1;
+            }
+            const int32_t yFrom = (int32_t)std::max<double>(y0, std::floor(low)), yTo = (int32_t)std::min<double>(y1, std::ceil(high));
+            std::vector<DepthCell>& column = buffer.columns[(size_t)x];
+            uint8_t* counts = &covering[(size_t)(x - box[0]) * (size_t)boxHeight];
+            for (int32_t y = yFrom; y <= yTo; ++y) {
+                const double dy = y - t[0]->y;
                 double l[3];
                 l[1] = e1 * dx + f1 * dy, l[2] = e2 * dx + f2 * dy, l[0] = 1.0 - l[1] - l[2];
                 if (l[0] < -1e-6 || l[1] < -1e-6 || l[2] < -1e-6) continue;
-                uint8_t& count = covering[(size_t)(y - box[1]) * (size_t)boxWidth + (size_t)(x - box[0])];
+                uint8_t& count = counts[y - box[1]];
                 if (count >= 2) continue;
                 ++count;
-                storeFacetPixel(buffer, x, y, f, t, l, kind, clipping);
+                stored = storeFacetPixelInCell(column[(size_t)y], f, t, l, kind, clipping) || stored;
             }
+        }
+        // The cells written, for the clearing and the composition.
+        if (stored) {
+            int32_t* w = buffer.written;
+            if (w[0] > w[2]) w[0] = x0, w[1] = y0, w[2] = x1, w[3] = y1;
+            else w[0] = std::min(w[0], x0), w[1] = std::min(w[1], y0), w[2] = std::max(w[2], x1), w[3] = std::max(w[3], y1);
+        }
     }
 }
 
@@ -268,7 +307,30 @@ void colourOfDepthEntry(int16_t kind, double shade, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = std::clamp(out[k], 0.0, 255.0);
 }
 
-bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
+namespace {
+
+// The composition's powers by their argument's bits: a redraw meets the same facings and
+// transmissions at many pixels, and each is solved once.
+struct PowerMemo {
+    static constexpr size_t size = 4096;
+    struct Slot {
+        uint64_t key;
+        double value;
+        bool held;
+    };
+    std::vector<Slot> facing, transmission;
+    PowerMemo() : facing(size, Slot{0, 0, false}), transmission(size, Slot{0, 0, false}) {}
+    template <typename Solve>
+    static double recall(std::vector<Slot>& table, double x, Solve solve) {
+        uint64_t key;
+        std::memcpy(&key, &x, sizeof key);
+        Slot& slot = table[(size_t)((key * 0x9E3779B97F4A7C15ull) >> 52)];
+        if (!slot.held || slot.key != key) slot = Slot{key, solve(x), true};
+        return slot.value;
+    }
+};
+
+bool composeCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3], PowerMemo* memo) {
     layers = std::clamp(layers, 0, depthSlotCount);
     struct Entry {
         double depth, shade, second;
@@ -300,12 +362,18 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
         colourOfDepthEntry(entries[0].kind, entries[0].shade, rgb);
         return true;
     }
+    auto facing = [](double s) { return transparencyFromFacing(s); };
+    auto transmission = [](double t) { return std::pow(t, 1.3); };
     double T = 1, W = 0, sum[3] = {0, 0, 0};
     for (int32_t i = 0; i < used; ++i) {
         double colour[3];
         colourOfDepthEntry(entries[i].kind, entries[i].shade, colour);
-        const double tau = entries[i].kind <= entryOtherBall ? 0.0 : transparencyFromFacing(entries[i].second);
-        const double weight = (1 - tau) * (T == 1.0 ? 1.0 : std::pow(T, 1.3));
+        const double s = entries[i].second;
+        const double tau = entries[i].kind <= entryOtherBall ? 0.0
+                           : memo                         ? PowerMemo::recall(memo->facing, s, facing)
+                                                          : facing(s);
+        const double carried = T == 1.0 ? 1.0 : memo ? PowerMemo::recall(memo->transmission, T, transmission) : transmission(T);
+        const double weight = (1 - tau) * carried;
         for (int k = 0; k < 3; ++k) sum[k] += weight * colour[k];
         W += weight;
         T *= tau;
@@ -320,14 +388,21 @@ bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, d
     return true;
 }
 
+}  // namespace
+
+bool composeDepthCell(const DepthCell& cell, int32_t layers, bool transparent, double rgb[3]) {
+    return composeCell(cell, layers, transparent, rgb, nullptr);
+}
+
 void composeDepthBuffer(const DepthBuffer& buffer, int32_t layers, bool transparent) {
     const int16_t kept[2] = {transparencyRange[0], transparencyRange[1]};
     transparencyRange[0] = 30, transparencyRange[1] = 90;
+    PowerMemo memo;
     const int32_t* w = buffer.written;
     for (int32_t x = std::max(w[0], 0); x <= std::min(w[2], buffer.width - 1); ++x)
         for (int32_t y = std::max(w[1], 0); y <= std::min(w[3], buffer.height - 1); ++y) {
             double rgb[3];
-            if (composeDepthCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb))
+            if (composeCell(buffer.columns[(size_t)x][(size_t)y], layers, transparent, rgb, &memo))
                 setPixelRgb(x, y, (uint8_t)rgb[0], (uint8_t)rgb[1], (uint8_t)rgb[2]);
         }
     transparencyRange[0] = kept[0], transparencyRange[1] = kept[1];

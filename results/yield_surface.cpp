@@ -1,5 +1,6 @@
 #include "results/yield_surface.h"
 
+#include "analysis/constitutive/yield_functions.h"
 #include "analysis/drivers/solve_command.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -800,6 +802,64 @@ struct Projection {
 Projection lastProjection{};
 bool lastProjectionValid = false;
 
+// The failure surface as last solved, with what it was solved from: a redraw that only
+// turns the view, or switches a layer, does not solve it again.
+struct KeptFailureSurface {
+    std::vector<unsigned char> setBytes;
+    double inputs[6] = {};
+    uint8_t reductionActive = 0;
+    double reductionFactor = 0;
+    bool held = false;
+    bool located = false, surface = false;
+    EnvelopeRanges ranges{};
+    SurfaceMesh3 mesh{};
+    // The radius at the phi plane, for the mean stress it was solved at.
+    bool radiusHeld = false;
+    double radiusAt = 0, radius = 0;
+};
+KeptFailureSurface keptSurface;
+
+const KeptFailureSurface& failureSurfaceFor(const PropertySet* set, double pPoint, int sign, double reduction, bool camClay,
+                                            double p0) {
+    KeptFailureSurface& kept = keptSurface;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(set);
+    const double inputs[6] = {pPoint, (double)sign, reduction, camClay ? 1.0 : 0.0, p0, (double)view.showFailureEnvelope};
+    const bool same = kept.held && kept.setBytes.size() == sizeof(PropertySet) &&
+                      std::memcmp(kept.setBytes.data(), bytes, sizeof(PropertySet)) == 0 &&
+                      std::memcmp(kept.inputs, inputs, sizeof inputs) == 0 &&
+                      kept.reductionActive == strengthReductionActive && kept.reductionFactor == strengthReductionFactor;
+    if (same) return kept;
+    kept.setBytes.assign(bytes, bytes + sizeof(PropertySet));
+    std::memcpy(kept.inputs, inputs, sizeof inputs);
+    kept.reductionActive = strengthReductionActive, kept.reductionFactor = strengthReductionFactor;
+    kept.held = true, kept.radiusHeld = false;
+    EnvelopeRanges& r = kept.ranges;
+    kept.located = computeEnvelopeRanges(set, pPoint, sign, reduction, &r);
+    double pFrom, pTo;
+    if (kept.located && r.frictional) {
+        pFrom = r.apex, pTo = r.apex - 1.25 * r.X;
+    } else {
+        const double half = std::max(std::fabs(pPoint), kept.located ? r.Z : 1.0);
+        pFrom = pPoint + half, pTo = pPoint - half;
+    }
+    // A Cam-clay surface closes between the origin and its preconsolidation pressure.
+    if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
+    kept.mesh = SurfaceMesh3{};
+    kept.surface = view.showFailureEnvelope && (kept.located || camClay) &&
+                   buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &kept.mesh, p0);
+    return kept;
+}
+
+double phiPlaneRadiusFor(const PropertySet* set, double pPlane, double reduction) {
+    KeptFailureSurface& kept = keptSurface;
+    if (!kept.radiusHeld || std::memcmp(&kept.radiusAt, &pPlane, sizeof pPlane) != 0) {
+        static const double compression[3] = {-0.40824829046386301, -0.40824829046386301, 0.81649658092772603};
+        kept.radius = solveSurfaceRadius(set, pPlane, compression, 0, reduction);
+        kept.radiusAt = pPlane, kept.radiusHeld = true;
+    }
+    return kept.radius;
+}
+
 using Quad = std::array<std::array<double, 3>, 4>;
 
 // The quads [from, to) as pairs of triangles of a surface kind in the depth buffer, each lit
@@ -876,23 +936,14 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     pointPrincipals(point);
     const double pPoint = (point[0] + point[1] + point[2]) / 3.0;
     // The surface from the apex (or beyond the point) toward compression, past the point.
-    EnvelopeRanges r;
     const int sign = pickedStressPoint().compressionPositive ? -1 : 1;
-    const bool located = computeEnvelopeRanges(set, pPoint, sign, reduction, &r);
-    double pFrom, pTo;
-    if (located && r.frictional) {
-        pFrom = r.apex, pTo = r.apex - 1.25 * r.X;
-    } else {
-        const double half = std::max(std::fabs(pPoint), located ? r.Z : 1.0);
-        pFrom = pPoint + half, pTo = pPoint - half;
-    }
-    // A Cam-clay surface closes between the origin and its preconsolidation pressure.
     const bool camClay = isCamClayModel((MaterialModelCode)set->materialModel) && view.pointCamClay;
     const double p0 = camClay ? view.pointPreconsolidation : 0.0;
-    if (camClay) pFrom = -1e-9 * p0, pTo = -p0;
-    SurfaceMesh3 mesh;
-    const bool surface = view.showFailureEnvelope && (located || camClay) &&
-                         buildFailureSurfaceMesh(set, pFrom, pTo, 12, 72, reduction, &mesh, p0);
+    const KeptFailureSurface& kept = failureSurfaceFor(set, pPoint, sign, reduction, camClay, p0);
+    const EnvelopeRanges& r = kept.ranges;
+    const bool located = kept.located;
+    const SurfaceMesh3& mesh = kept.mesh;
+    const bool surface = kept.surface;
     Projection projection{1.0, {0, 0}, 0, 0, pickedStressPoint().compressionPositive ? -1.0 : 1.0, {0, 0}};
     std::vector<std::array<double, 3>> extent(mesh.vertices.begin(), mesh.vertices.end());
     extent.push_back({point[0], point[1], point[2]});
@@ -975,8 +1026,7 @@ void drawYieldSurfacePlot(const PixelRect& area) {
         if (camClay) {
             h = 0.816497 * view.pointPreconsolidation;
         } else {
-            static const double compression[3] = {-0.40824829046386301, -0.40824829046386301, 0.81649658092772603};
-            const double radius = solveSurfaceRadius(set, pPlane, compression, 0, reduction);
+            const double radius = phiPlaneRadiusFor(set, pPlane, reduction);
             const double base = located ? std::sqrt(2.0 / 3.0) * r.Z : 1.0;
             h = (located && r.frictional ? 1.5 : 2.5) * std::max(radius, 0.5 * base);
         }

@@ -8,6 +8,7 @@
 
 #include "graphics/rendering/render_switches.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,40 @@ TEST_F(DepthBufferCells, AFacetCoversItsPixelsAtThePlaneThroughItsVertices) {
     }
     EXPECT_FALSE(cell(25, 20).occupancy[1] || cell(25, 20).occupancy[2]) << "beyond the hypotenuse";
     EXPECT_FALSE(cell(1, 1).occupancy[1] || cell(1, 1).occupancy[2]);
+}
+
+// Slivers and slanted facets cover every pixel inside them and none outside, whatever the
+// slope of their edges down a column; pixels within a hair of an edge are left open.
+TEST_F(DepthBufferCells, SlantedAndSliverFacetsCoverExactlyTheirInsides) {
+    const double cases[][6] = {
+        {1.5, 3.2, 38.5, 3.9, 20.25, 27.5},     // one edge nearly level
+        {5.0, 1.0, 5.7, 28.5, 6.3, 14.0},       // a tall sliver, edges nearly upright
+        {0.5, 0.5, 39.0, 28.7, 39.0, 29.0},     // a long thin diagonal
+        {12.2, 20.1, 30.0, 2.0, 4.0, 6.6},      // the other winding
+        {8.0, 9.0, 8.0, 9.0000001, 30.0, 20.0}, // two vertices all but on one another
+    };
+    for (const auto& c : cases) {
+        manageDepthBuffer(buffer, 1, 40, 30, depthSlotCount);
+        std::vector<SurfaceVertex> v = {{c[0], c[1], 1, 0}, {c[2], c[3], 1, 0}, {c[4], c[5], 1, 0}};
+        std::vector<SurfaceFacet> facets = {triangle(0, 0.5, 0.5)};
+        rasteriseSurfaceFacets(buffer, facets, v, surfaceFailure, true, false);
+        // The signed distance of the pixel from each edge, inward positive.
+        const double area = (c[2] - c[0]) * (c[5] - c[1]) - (c[4] - c[0]) * (c[3] - c[1]);
+        for (int32_t x = 0; x < 40; ++x)
+            for (int32_t y = 0; y < 30; ++y) {
+                double nearest = 1e300;
+                for (int k = 0; k < 3; ++k) {
+                    const double ax = c[2 * k], ay = c[2 * k + 1], bx = c[(2 * k + 2) % 6], by = c[(2 * k + 3) % 6];
+                    const double length = std::hypot(bx - ax, by - ay);
+                    if (length < 1e-3) continue;
+                    const double cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+                    nearest = std::min(nearest, (area > 0 ? cross : -cross) / length);
+                }
+                if (std::fabs(nearest) < 1e-3) continue;
+                const bool covered = cell(x, y).occupancy[1] || cell(x, y).occupancy[2];
+                EXPECT_EQ(covered, nearest > 0) << c[0] << "," << c[1] << " ... pixel " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(DepthBufferCells, EdgeOnEqualDepthAndLeftOutVertices) {
