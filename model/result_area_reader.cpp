@@ -71,10 +71,8 @@ static bool readNarrowOffsets(FILE* file, int64_t* offsets, int32_t n) {
     return true;
 }
 
-// An 8-byte offset; a negative one names no place in a file.
-static bool readWideOffset(FILE* file, int64_t* offset) {
-    return readValuesAt(file, offset, 1, 8) && *offset >= 0;
-}
+// An 8-byte offset; -1 marks a step kept without data (an adaptive cycle not kept).
+static bool readWideOffset(FILE* file, int64_t* offset) { return readValuesAt(file, offset, 1, 8); }
 
 static int64_t bytesLeft(FILE* file) {
     int64_t size = 0;
