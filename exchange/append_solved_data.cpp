@@ -121,7 +121,7 @@ DialogTemplateTable appendTemplateTable(appendTemplates, 1);
 struct AppendDialogState {
     int32_t scalarSelection = -1, vectorSelection = -1;
     bool changed = false, backupTaken = false;
-    int32_t directory[resultDirectoryCapacity] = {};
+    int64_t directory[resultDirectoryCapacity] = {};
     std::vector<StoredResultItemEntry> lists[2];
 };
 AppendDialogState dialogState;
@@ -176,14 +176,14 @@ bool openModelAndWorkFiles(const std::string& work, FILE** source, FILE** file) 
     return false;
 }
 
-bool copyBytes(FILE* from, int32_t at, FILE* to, int32_t length) {
+bool copyBytes(FILE* from, int64_t at, FILE* to, int64_t length) {
     if (length <= 0) return true;
-    if (std::fseek(from, at, SEEK_SET) != 0) return false;
+    if (fseeko(from, (off_t)at, SEEK_SET) != 0) return false;
     char buffer[65536];
     while (length > 0) {
-        size_t n = length < (int32_t)sizeof buffer ? (size_t)length : sizeof buffer;
+        size_t n = length < (int64_t)sizeof buffer ? (size_t)length : sizeof buffer;
         if (std::fread(buffer, 1, n, from) != n || std::fwrite(buffer, 1, n, to) != n) return false;
-        length -= (int32_t)n;
+        length -= (int64_t)n;
     }
     return true;
 }
@@ -197,9 +197,8 @@ bool copyWholeFile(const std::string& from, const std::string& to) {
         showNotice("Failure while creating the temporary file!");
         return false;
     }
-    std::fseek(in, 0, SEEK_END);
-    long size = std::ftell(in);
-    bool sound = size >= 0 && copyBytes(in, 0, out, (int32_t)size);
+    int64_t size = -1;
+    bool sound = !getFileSize(in, &size) && copyBytes(in, 0, out, size);
     sound = std::fclose(out) == 0 && sound;
     std::fclose(in);
     return sound;
@@ -360,7 +359,7 @@ std::string readTitleLine(FILE* file) {
 
 
 // Every offset the step catalogue keeps, the stages' own lists included; 0 marks none.
-void forEachStepOffset(const std::function<void(int32_t&)>& visit) {
+void forEachStepOffset(const std::function<void(int64_t&)>& visit) {
     for (int32_t k = 0; k < storedStepListCount; ++k) {
         ResultStepList& list = resultArea.resultStepCatalogue[k];
         for (int32_t i = 0; list.offsets && i < list.count; ++i) {
@@ -375,28 +374,28 @@ void forEachStepOffset(const std::function<void(int32_t&)>& visit) {
 // The directories of the steps after the first in a model that keeps a step catalogue, as
 // the source file holds them; their data lies behind the first step's blocks.
 struct LaterStepDirectories {
-    std::vector<int32_t> places;
-    std::vector<std::array<int32_t, resultDirectoryCapacity>> entries;
-    int32_t dataEnd = 0;   // the end of the last step's blocks, 0 without later steps
+    std::vector<int64_t> places;
+    std::vector<std::array<int64_t, resultDirectoryCapacity>> entries;
+    int64_t dataEnd = 0;   // the end of the last step's blocks, 0 without later steps
 };
 
-bool readLaterStepDirectories(FILE* source, int32_t first, LaterStepDirectories* later) {
-    std::vector<int32_t> places;
-    forEachStepOffset([&](int32_t& at) {
+bool readLaterStepDirectories(FILE* source, int64_t first, LaterStepDirectories* later) {
+    std::vector<int64_t> places;
+    forEachStepOffset([&](int64_t& at) {
         if (at != first && std::find(places.begin(), places.end(), at) == places.end()) places.push_back(at);
     });
-    std::array<int32_t, resultDirectoryCapacity> kept;
+    std::array<int64_t, resultDirectoryCapacity> kept;
     std::memcpy(kept.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
     bool sound = true;
-    for (int32_t at : places) {
+    for (int64_t at : places) {
         sound = sound && readResultDirectory(source, at);
         if (!sound) break;
-        std::array<int32_t, resultDirectoryCapacity> entries;
+        std::array<int64_t, resultDirectoryCapacity> entries;
         std::memcpy(entries.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
         later->places.push_back(at);
         later->entries.push_back(entries);
         later->dataEnd = std::max({later->dataEnd, entries[resultDirectoryCapacity - 1],
-                                   at + (int32_t)resultDirectoryCapacity * 8});
+                                   at + (int64_t)resultDirectoryCapacity * 8});
     }
     std::memcpy(resultArea.resultDirectory, kept.data(), sizeof resultArea.resultDirectory);
     return sound;
@@ -404,13 +403,13 @@ bool readLaterStepDirectories(FILE* source, int32_t first, LaterStepDirectories*
 
 // The later directories written at their new places, their entries moved alike.
 bool writeLaterStepDirectories(FILE* file, const LaterStepDirectories& later,
-                               const std::function<int32_t(int32_t)>& moved) {
-    std::array<int32_t, resultDirectoryCapacity> kept;
+                               const std::function<int64_t(int64_t)>& moved) {
+    std::array<int64_t, resultDirectoryCapacity> kept;
     std::memcpy(kept.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
     bool sound = true;
     for (size_t k = 0; k < later.places.size() && sound; ++k) {
         for (int32_t i = 0; i < resultDirectoryCapacity; ++i) {
-            int32_t at = later.entries[k][(size_t)i];
+            int64_t at = later.entries[k][(size_t)i];
             resultArea.resultDirectory[i] = at > 0 ? moved(at) : 0;
         }
         sound = writeResultDirectoryAt(file, moved(later.places[k]));
@@ -423,24 +422,24 @@ bool writeLaterStepDirectories(FILE* file, const LaterStepDirectories& later,
 // catalogue's offsets then take their places in the rewritten file (moved, given the
 // directory's new position) and the header is written again with them. Returns that
 // position, -1 when a write fails.
-int32_t writeResultAreaWithMovedSteps(FILE* file, int32_t start,
-                                      const std::function<int32_t(int32_t at, int32_t directory)>& moved) {
+int64_t writeResultAreaWithMovedSteps(FILE* file, int32_t start,
+                                      const std::function<int64_t(int64_t at, int64_t directory)>& moved) {
     resultArea.resultAreaStart = start;
     resultArea.resultBlocksStart = 0;
     resultArea.stepResultHeader[19] = 0;
     givenResultItemListsWriter = writeGivenLists;
     bool sound = writeResultArea(file);
-    const long d1 = sound ? std::ftell(file) : -1;
+    const int64_t d1 = sound ? fileStreamPosition(file) : -1;
     sound = sound && d1 > 0;
     bool stepped = false;
     if (sound)
-        forEachStepOffset([&](int32_t& at) {
-            at = moved(at, (int32_t)d1);
+        forEachStepOffset([&](int64_t& at) {
+            at = moved(at, d1);
             stepped = true;
         });
-    if (stepped) sound = writeResultArea(file) && std::ftell(file) == d1;
+    if (stepped) sound = writeResultArea(file) && fileStreamPosition(file) == d1;
     givenResultItemListsWriter = nullptr;
-    return sound ? (int32_t)d1 : -1;
+    return sound ? d1 : -1;
 }
 
 // The selected entry: list 1 or list 4 and its place there; null when neither has one.
@@ -471,33 +470,34 @@ bool removeSelectedSolvedDataItem() {
     if (!openModelAndWorkFiles(work, &source, &file)) return false;
     const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
-    int32_t directory[resultDirectoryCapacity] = {};
+    int64_t directory[resultDirectoryCapacity] = {};
     std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
-    const int32_t d0 = resultArea.firstStepDataOffset, b0 = d0 + resultDirectoryCapacity * 8;
-    const int32_t last = resultDirectoryCapacity - 1, S = directory[g], E = directory[last];
+    const int64_t d0 = resultArea.firstStepDataOffset, b0 = d0 + resultDirectoryCapacity * 8;
+    const int32_t last = resultDirectoryCapacity - 1;
+    const int64_t S = directory[g], E = directory[last];
     LaterStepDirectories later;
     sound = sound && readLaterStepDirectories(source, d0, &later);
     // The block ends at the next block of the first step or the next step's directory.
-    int32_t N = E;
+    int64_t N = E;
     for (int32_t i = 0; i < last; ++i)
         if (i != g && directory[i] > S && directory[i] < E) N = std::min(N, directory[i]);
-    for (int32_t at : later.places)
+    for (int64_t at : later.places)
         if (at > S && at < N) N = at;
-    const int32_t T = std::max(E, later.dataEnd);
-    auto moved = [S, N, b0](int32_t at, int32_t d1) {
-        return (at > S ? at - (N - S) : at) + d1 + (int32_t)resultDirectoryCapacity * 8 - b0;
+    const int64_t T = std::max(E, later.dataEnd);
+    auto moved = [S, N, b0](int64_t at, int64_t d1) {
+        return (at > S ? at - (N - S) : at) + d1 + (int64_t)resultDirectoryCapacity * 8 - b0;
     };
-    const int32_t d1 = sound && S > 0 ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
+    const int64_t d1 = sound && S > 0 ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
     sound = sound && d1 > 0;
-    for (int32_t& at : directory)
+    for (int64_t& at : directory)
         if (at != 0) at = moved(at, d1);
     directory[g] = 0;
     std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
     sound = sound && writeResultDirectoryAt(file, d1);
     sound = sound && copyBytes(source, b0, file, S - b0) && copyBytes(source, N, file, T - N);
-    const long end = std::ftell(file);
-    sound = sound && end > 0 && writeLaterStepDirectories(file, later, [&](int32_t at) { return moved(at, d1); });
-    resultArea.resultDirectory[last] = (int32_t)end;
+    const int64_t end = fileStreamPosition(file);
+    sound = sound && end > 0 && writeLaterStepDirectories(file, later, [&](int64_t at) { return moved(at, d1); });
+    resultArea.resultDirectory[last] = end;
     sound = sound && writeResultDirectoryAt(file, d1);
     sound = std::fclose(file) == 0 && sound;
     std::fclose(source);
@@ -892,8 +892,8 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
     const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
     const bool groups = anyGroupStored();
-    int32_t directory[resultDirectoryCapacity] = {};
-    int32_t d0 = 0, b0 = 0, oldBlocks = 0;
+    int64_t directory[resultDirectoryCapacity] = {};
+    int64_t d0 = 0, b0 = 0, oldBlocks = 0;
     LaterStepDirectories later;
     if (groups) {
         std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
@@ -913,19 +913,19 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
 
     // Header, step lists and the item lists; the directory follows them, and everything
     // behind it moves by as much as they grew.
-    auto moved = [groups, d0](int32_t at, int32_t d1) { return groups ? at + d1 - d0 : at; };
-    const int32_t d1 = sound ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
+    auto moved = [groups, d0](int64_t at, int64_t d1) { return groups ? at + d1 - d0 : at; };
+    const int64_t d1 = sound ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
     sound = sound && d1 > 0;
-    for (int32_t& at : directory)
+    for (int64_t& at : directory)
         if (at > 0) at = moved(at, d1);
     std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
     sound = sound && writeResultDirectoryAt(file, d1);
     sound = sound && copyBytes(source, b0, file, oldBlocks);
-    const long blockAt = std::ftell(file);
-    sound = sound && writeLaterStepDirectories(file, later, [&](int32_t at) { return moved(at, d1); });
-    std::fseek(file, blockAt, SEEK_SET);
+    const int64_t blockAt = fileStreamPosition(file);
+    sound = sound && writeLaterStepDirectories(file, later, [&](int64_t at) { return moved(at, d1); });
+    seekFileFromStart(file, blockAt);
     sound = sound && blockAt > 0;
-    resultArea.resultDirectory[slot] = (int32_t)blockAt;
+    resultArea.resultDirectory[slot] = blockAt;
 
     const bool vectors = kind == appendNodalVector || kind == appendElementVector;
     const int32_t dimension = analysisSettings.analysisDimension == 2 ? 2 : 3;
@@ -949,10 +949,10 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
         }
     }
     sound = sound && writeResultValues(file, stored) && writeResultRangeTable(file, 1, true);
-    const long end = std::ftell(file);
+    const int64_t end = fileStreamPosition(file);
     sound = sound && end > 0;
-    resultArea.resultDirectory[resultDirectoryCapacity - 1] = (int32_t)end;
-    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    resultArea.resultDirectory[resultDirectoryCapacity - 1] = end;
+    sound = sound && writeResultDirectoryAt(file, d1);
     sound = std::fclose(file) == 0 && sound;
     std::fclose(source);
     if (!sound || !exchangeFileContents(work, modelFilePath)) {

@@ -243,7 +243,8 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     FILE* file = fopen(path, "r+b");
     if (!file) return false;
     ResultArea& a = resultArea;
-    int32_t keptHeader[resultHeaderWordCount], keptDirectory[resultDirectoryCapacity];
+    int32_t keptHeader[resultHeaderWordCount];
+    int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
     std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
     const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
@@ -269,7 +270,7 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     sound = sound && writeResultDirectoryAt(file, at);
     for (const StageResultBlock& block : blocks) {
         if (!sound) break;
-        const long blockAt = ftell(file);
+        const int64_t blockAt = fileStreamPosition(file);
         const int32_t count = (int32_t)block.values.size();
         if (blockAt <= 0 || block.components <= 0 || count % block.components != 0) continue;
         a.resultValuesAsDoubles = block.doubles ? 1 : 0;
@@ -282,12 +283,12 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
             updateResultRange(perComponent > 0 ? i / perComponent : 0, block.values[(size_t)i]);
         }
         sound = sound && writeResultValues(file, count) && writeResultRangeTable(file, block.components, true);
-        a.resultDirectory[block.group] = (int32_t)blockAt;
+        a.resultDirectory[block.group] = blockAt;
     }
-    const long end = ftell(file);
+    const int64_t end = fileStreamPosition(file);
     sound = sound && end > 0;
     if (sound) {
-        a.resultDirectory[resultDirectoryCapacity - 1] = (int32_t)end;
+        a.resultDirectory[resultDirectoryCapacity - 1] = end;
         sound = writeResultDirectoryAt(file, at);
     }
     // A model kind that keeps a step catalogue finds its one step there.
@@ -337,8 +338,8 @@ std::vector<int32_t> storedStepsOfRange(int16_t first, int16_t last) {
 
 // The stored steps of a stage's entry: its sub-steps when the stages keep theirs, else the
 // entry's own step.
-std::vector<int32_t> storedStepOffsetsOf(const ResultStepList& stages, int32_t entry, bool nested) {
-    std::vector<int32_t> offsets;
+std::vector<int64_t> storedStepOffsetsOf(const ResultStepList& stages, int32_t entry, bool nested) {
+    std::vector<int64_t> offsets;
     const ResultStepList* sub = nested ? &stages.nested[entry] : nullptr;
     for (int32_t k = 0; sub && k < sub->position && k < sub->count; k++)
         if (sub->offsets[k] > 0) offsets.push_back(sub->offsets[k]);
@@ -369,7 +370,8 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     FILE* file = sound ? fopen(path, "r+b") : nullptr;
     sound = sound && file;
 
-    int32_t keptHeader[resultHeaderWordCount], keptDirectory[resultDirectoryCapacity];
+    int32_t keptHeader[resultHeaderWordCount];
+    int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
     std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
     const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
@@ -411,29 +413,29 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     a.resultBlocksStart = 0;
     a.stepResultHeader[19] = nested ? 1 : 0;
     sound = sound && writeResultArea(file);
-    long listsEnd = sound ? ftell(file) : -1;
-    int32_t at = listsEnd > 0 ? (int32_t)listsEnd : -1;
+    int64_t listsEnd = sound ? fileStreamPosition(file) : -1;
+    int64_t at = listsEnd > 0 ? listsEnd : -1;
     sound = sound && at > 0;
     a.resultBlocksStart = at;
 
     // Each stored step copied once: the old position of each, and its new one.
-    std::vector<std::pair<int32_t, int32_t>> moved;
-    auto movedTo = [&moved](int32_t from) {
+    std::vector<std::pair<int64_t, int64_t>> moved;
+    auto movedTo = [&moved](int64_t from) -> int64_t {
         for (const auto& m : moved)
             if (m.first == from) return m.second;
         return -1;
     };
     for (size_t e = 0; e < entries.size() && sound; e++) {
-        for (int32_t from : storedStepOffsetsOf(stages, entries[e], nested)) {
+        for (int64_t from : storedStepOffsetsOf(stages, entries[e], nested)) {
             if (!sound || movedTo(from) > 0) continue;
             FILE* source = files[e];
             sound = readResultDirectory(source, from);
-            int32_t end = a.resultDirectory[resultDirectoryCapacity - 1];
-            int32_t size = 0;
+            int64_t end = a.resultDirectory[resultDirectoryCapacity - 1];
+            int64_t size = 0;
             if (sound && end <= from) sound = !getFileSize(source, &size) && (end = size) > from;
             sound = sound && copyFileRange(source, file, from, at, end - from);
             if (!sound) break;
-            for (int32_t& entry : a.resultDirectory)
+            for (int64_t& entry : a.resultDirectory)
                 if (entry > 0) entry += at - from;
             sound = writeResultDirectoryAt(file, at);
             moved.emplace_back(from, at);

@@ -71,5 +71,5 @@ void commitAnalysisModelFile() {
 void markModelWithoutResults() {
     analysisSetup.solutionState = 1;
     greenhouseAnalysisFiles().analysisResultsWritten = 0;
-    for (int32_t& slot : resultArea.resultDirectory) slot = 0;
+    for (int64_t& slot : resultArea.resultDirectory) slot = 0;
 }

@@ -1205,7 +1205,7 @@ void endRegenerationRun() { restoreRegenerationStart(); }
 bool writeRegeneratedMeshBlock(FILE* file) {
     long at = ftell(file);
     if (at < 0) return false;
-    resultArea.resultDirectory[regeneratedMeshDirectoryEntry] = (int32_t)at;
+    resultArea.resultDirectory[regeneratedMeshDirectoryEntry] = at;
     const ModelTables& m = modelTables;
     std::unordered_map<const void*, int32_t> number;
     for (int32_t i = 0; i < m.nodeCount; ++i) number[m.nodeTable[i]] = i;
@@ -1254,7 +1254,7 @@ bool writeRegeneratedMeshBlock(FILE* file) {
 }
 
 bool readRegeneratedMeshBlock(const char* path) {
-    int32_t at = resultArea.resultDirectory[regeneratedMeshDirectoryEntry];
+    int64_t at = resultArea.resultDirectory[regeneratedMeshDirectoryEntry];
     if (at <= 0 || !path || !path[0]) return false;
     FILE* file = openFileStream(path, "rb");
     if (!file) return false;

@@ -8,6 +8,7 @@
 #include "platform/memory_blocks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 BufferedFileStream bufferedStream = {};
@@ -32,11 +33,11 @@ bool endBufferedTransfer() {
 
 // ---- Reading -----------------------------------------------------------------------
 
-bool beginBufferedRead(FILE* file, int32_t start, int32_t end) {
+bool beginBufferedRead(FILE* file, int64_t start, int64_t end) {
     if (end <= start || start < 0) return false;
     BufferedFileStream& s = bufferedStream;
-    int32_t span = end - start;
-    openWindow(span <= streamWindowSize - 1 ? span : streamWindowSize);
+    int64_t span = end - start;
+    openWindow(span <= streamWindowSize - 1 ? (int32_t)span : streamWindowSize);
     s.readLimit = end;
     s.position = start;
     return fillReadWindow(file, s.pieceSize);
@@ -59,14 +60,15 @@ bool readBufferedPiece(FILE* file, void* destination, int32_t n) {
         s.failed = true;
         return false;
     }
-    int32_t offset = s.position - s.windowStart;
+    int64_t distance = s.position - s.windowStart;
+    int32_t offset = distance < 0 || distance > s.pieceSize ? -1 : (int32_t)distance;
     if (offset < 0 || offset + n > s.pieceSize) {
-        fillReadWindow(file, std::min(s.pieceSize, s.readLimit - s.position));
+        fillReadWindow(file, (int32_t)std::min<int64_t>(s.pieceSize, s.readLimit - s.position));
         offset = 0;
     }
     // Only bytes the file delivered within the read limit are served.
-    int32_t available = std::min(s.windowFilled - offset, s.readLimit - s.position);
-    int32_t served = std::max(0, std::min(n, available));
+    int64_t available = std::min<int64_t>(s.windowFilled - offset, s.readLimit - s.position);
+    int32_t served = (int32_t)std::max<int64_t>(0, std::min<int64_t>(n, available));
     if (served > 0) std::memcpy(destination, s.window + offset, (size_t)served);
     s.windowOffset = offset;
     s.position += n;
@@ -92,18 +94,18 @@ bool readFileChunked(FILE* file, void* destination, int32_t byteCount) {
     return sound;
 }
 
-int32_t setBufferedPosition(int32_t newPosition) {
+int64_t setBufferedPosition(int64_t newPosition) {
     if (newPosition >= 0) bufferedStream.position = newPosition;
     return newPosition;
 }
 
 void getBufferedPosition(int32_t* out) {
-    *out = bufferedStream.position;
+    *out = (int32_t)bufferedStream.position;
 }
 
 // ---- Writing -----------------------------------------------------------------------
 
-bool beginBufferedWrite(FILE* file, int32_t start) {
+bool beginBufferedWrite(FILE* file, int64_t start) {
     BufferedFileStream& s = bufferedStream;
     seekFileFromStart(file, start);
     openWindow(streamWindowSize);
@@ -222,14 +224,14 @@ void writePackedBytes(FILE*, const void*, int32_t) {}
 
 bool copyFileSection(FILE* source, FILE* target) {
     if (bufferedStream.window) return false;
-    int32_t remaining = 0;
+    int64_t remaining = 0;
     if (getFileSize(source, &remaining)) return false;
     openWindow(fileCopyPiece);
-    int32_t copied = 0;
+    int64_t copied = 0;
     int32_t piece = fileCopyPiece;
     bool sound = true;
     while (remaining > 0 && sound) {
-        piece = std::min(piece, remaining);
+        piece = (int32_t)std::min<int64_t>(piece, remaining);
         seekFileFromStart(source, copied);
         seekFileFromStart(target, copied);
         sound = readFileBytes(source, bufferedStream.window, piece) == 0 &&
@@ -242,19 +244,19 @@ bool copyFileSection(FILE* source, FILE* target) {
     return sound;
 }
 
-bool copyFileRange(FILE* source, FILE* target, int32_t sourcePosition, int32_t targetPosition, int32_t byteCount) {
+bool copyFileRange(FILE* source, FILE* target, int64_t sourcePosition, int64_t targetPosition, int64_t byteCount) {
     if (byteCount <= 0) return true;
     bool sound = true;
-    void* block = tryAllocateZeroedBlock(byteCount, 1);
+    void* block = byteCount <= INT32_MAX ? tryAllocateZeroedBlock((int32_t)byteCount, 1) : nullptr;
     if (block) {
         seekFileFromStart(source, sourcePosition);
-        sound = readBytesIfAny(source, block, byteCount) == 0;
+        sound = readBytesIfAny(source, block, (int32_t)byteCount) == 0;
         seekFileFromStart(target, targetPosition);
-        if (sound) sound = writeFileBytes(target, block, byteCount);
+        if (sound) sound = writeFileBytes(target, block, (int32_t)byteCount);
     } else {
         block = allocateZeroedBlock(rangeCopyPiece, 1);
-        for (int32_t done = 0; done < byteCount && sound; done += rangeCopyPiece) {
-            int32_t piece = std::min(rangeCopyPiece, byteCount - done);
+        for (int64_t done = 0; done < byteCount && sound; done += rangeCopyPiece) {
+            int32_t piece = (int32_t)std::min<int64_t>(rangeCopyPiece, byteCount - done);
             seekFileFromStart(source, sourcePosition + done);
             sound = readBytesIfAny(source, block, piece) == 0;
             seekFileFromStart(target, targetPosition + done);

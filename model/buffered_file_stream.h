@@ -14,9 +14,9 @@ constexpr int32_t rangeCopyPiece = 500000;
 struct BufferedFileStream {
     uint8_t* window;
     int32_t pieceSize;      // window size
-    int32_t readLimit;      // the window is never loaded past it
-    int32_t position;       // logical position of the next byte
-    int32_t windowStart;    // file position of the window's first byte
+    int64_t readLimit;      // the window is never loaded past it
+    int64_t position;       // logical position of the next byte
+    int64_t windowStart;    // file position of the window's first byte
     int32_t windowOffset;   // reading: offset of the last piece served; writing: bytes waiting
     int32_t windowFilled;   // reading: bytes the last load actually delivered
     bool failed;            // a piece of this transfer was short or could not be written
@@ -26,18 +26,19 @@ extern BufferedFileStream bufferedStream;
 // Values are read in the byte order and real width of modelFileState.
 
 // Reading. end must lie beyond start.
-bool beginBufferedRead(FILE* file, int32_t start, int32_t end);
+bool beginBufferedRead(FILE* file, int64_t start, int64_t end);
 bool fillReadWindow(FILE* file, int32_t length);
 // True when every byte came from the file within the read limit.
 bool readFileChunked(FILE* file, void* destination, int32_t byteCount);
 bool readBufferedPiece(FILE* file, void* destination, int32_t byteCount);
 // Negative positions are ignored; returns newPosition.
-int32_t setBufferedPosition(int32_t newPosition);
+int64_t setBufferedPosition(int64_t newPosition);
+// The model sections read through it stand within 2 GiB.
 void getBufferedPosition(int32_t* out);
 
 // Writing. A writer finishes with flushWriteWindow (file, windowOffset) and then
 // endBufferedTransfer.
-bool beginBufferedWrite(FILE* file, int32_t start);
+bool beginBufferedWrite(FILE* file, int64_t start);
 bool writeFileChunked(FILE* file, const void* source, int32_t byteCount);
 bool writeBufferedPiece(FILE* file, const void* source, int32_t byteCount);
 bool flushWriteWindow(FILE* file, int32_t length);
@@ -64,4 +65,4 @@ void writePackedBytes(FILE* file, const void* buffer, int32_t length);
 // Copies the whole source into the target (which then ends there); refused while a
 // buffered transfer is open. False when a read or write failed.
 bool copyFileSection(FILE* source, FILE* target);
-bool copyFileRange(FILE* source, FILE* target, int32_t sourcePosition, int32_t targetPosition, int32_t byteCount);
+bool copyFileRange(FILE* source, FILE* target, int64_t sourcePosition, int64_t targetPosition, int64_t byteCount);

@@ -219,7 +219,7 @@ static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd
         return true;
     FILE* old = openFileStream(oldPath, "rb");
     if (!old) return true;
-    int32_t size = 0;
+    int64_t size = 0;
     bool sound = true;
     if (!getFileSize(old, &size) && size > oldEnd) {
         sound = copyFileRange(old, target, oldEnd, oldEnd, size - oldEnd);

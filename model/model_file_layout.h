@@ -324,8 +324,8 @@ extern ModelFileState modelFileState;
 struct ResultArea {
     int32_t resultAreaStart;            // directory slot 99
     int32_t stepResultHeader[resultHeaderWordCount];
-    int32_t resultDirectory[resultDirectoryCapacity];
-    int32_t savedResultDirectory[resultDirectoryCapacity];
+    int64_t resultDirectory[resultDirectoryCapacity];
+    int64_t savedResultDirectory[resultDirectoryCapacity];
     int16_t resultDirectorySize;        // 0: no results
     // Header words of a result block (summary word 31).
     int16_t resultBlockHeaderWordCount = resultBlockHeaderWords;

@@ -50,6 +50,8 @@
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,7 @@ char modelFilePath[1024];
 
 // The model header words that size the tables and drive the sections.
 static int32_t headerWords[modelSummaryWords];
-static int32_t modelFileSize = 0;
+static int64_t modelFileSize = 0;
 
 static void notice(const char* text) {
     showNotice(text);
@@ -174,7 +176,8 @@ bool readHeaderAndDirectory() {
         return false;
     }
     if (modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] == 0)
-        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] = modelFileSize;
+        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] =
+            (int32_t)std::min<int64_t>(modelFileSize, INT32_MAX);
     return true;
 }
 
@@ -215,13 +218,13 @@ bool readModelFileHeader() {
     return detectAndReadHeader() == 1;
 }
 
-int32_t getModelFileSize() { return modelFileSize; }
-void setModelFileSize(int32_t size) { modelFileSize = size; }
+int64_t getModelFileSize() { return modelFileSize; }
+void setModelFileSize(int64_t size) { modelFileSize = size; }
 
 bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut, bool anyMesh) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
-    int32_t keptSize = modelFileSize;
+    int64_t keptSize = modelFileSize;
     modelFileHandle = file;
     bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 &&
                  modelFileState.modelFileVersion == currentModelFileVersion && isDirectorySound();
@@ -256,7 +259,7 @@ bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)()) {
     if (!file) return false;
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
-    int32_t keptSize = modelFileSize;
+    int64_t keptSize = modelFileSize;
     modelFileHandle = file;
     bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
                  modelFileState.modelFileVersion >= oldestCurrentLayoutVersion &&
@@ -805,7 +808,7 @@ static bool readPropertySetSection(bool report = true) {
 template <typename Take> static bool skimForeignModel(FILE* file, ForeignMesh* mesh, Take&& take) {
     if (!file) return false;
     FILE* keptHandle = modelFileHandle;
-    const int32_t keptSize = modelFileSize;
+    const int64_t keptSize = modelFileSize;
     int32_t keptWords[modelSummaryWords];
     std::memcpy(keptWords, headerWords, sizeof keptWords);
     const bool keptPreMagic = preMagicHeader;
@@ -880,7 +883,7 @@ static bool endsBeforeNextSection() {
     int32_t here = 0;
     getBufferedPosition(&here);
     const int32_t* d = modelFileState.modelSectionDirectory;
-    int32_t next = modelFileSize;
+    int64_t next = modelFileSize;
     for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
         if (slot < modelFileState.modelDirectorySize && d[slot] >= here && d[slot] < next) next = d[slot];
     return here < next;

@@ -50,8 +50,9 @@ struct ForeignMesh {
 bool skimForeignMesh(FILE* file, ForeignMesh* mesh);
 // The size the reader checks offsets against, kept and put back around a look into
 // another file.
-int32_t getModelFileSize();
-void setModelFileSize(int32_t size);
+// The open model file's size in bytes; result files pass 2 GiB.
+int64_t getModelFileSize();
+void setModelFileSize(int64_t size);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
 // The units record the writer puts out: the model's units now and a spare word.

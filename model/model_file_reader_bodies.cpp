@@ -32,6 +32,8 @@
 #include "platform/memory_blocks.h"
 #include "results/member_diagrams.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -109,7 +111,7 @@ bool readLegacyHeader() {
     seekFileFromStart(modelFileHandle, 1);
     if (readFileBytes(modelFileHandle, legacyWords, 4 * sectionDirectoryCapacity) != 0) return false;
     if (modelFileState.modelFileByteSwap) reverseValueBytes(legacyWords, sectionDirectoryCapacity, 4);
-    const int32_t size = getModelFileSize();
+    const int32_t size = (int32_t)std::min<int64_t>(getModelFileSize(), INT32_MAX);
     int32_t* w = legacyWords;
     if (w[10] == 0) w[10] = size;
     // The oldest files keep their view in the body and this word unused.

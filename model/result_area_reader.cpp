@@ -34,7 +34,7 @@
 double* resultRangeTable = nullptr;
 int32_t resultRangeCount = 0;
 int32_t currentResultItem = -1, currentResultComponent = 0, currentResultSelector = 0, currentResultLocation = 0;
-int32_t resultReadPosition = 0;
+int64_t resultReadPosition = 0;
 int32_t currentResultStep = 0;
 CurrentResultStepRecord CurrentResultStep = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0, 0, 0};
 uint8_t componentNoticeShown = 0;
@@ -61,14 +61,24 @@ static bool readRealsAt(FILE* file, double* values, int32_t n) {
     return true;
 }
 
-// Offsets are kept in 32 bits: a wider one cut short would name another place.
-static bool isShortOffset(int64_t offset) { return offset >= INT32_MIN && offset <= INT32_MAX; }
+// Offsets of files before the 8-byte ones: 4-byte words, widened.
+static bool readNarrowOffsets(FILE* file, int64_t* offsets, int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+        int32_t word;
+        if (!readWords(file, &word, 1)) return false;
+        offsets[i] = word;
+    }
+    return true;
+}
 
-static int32_t bytesLeft(FILE* file) {
-    int32_t size = 0;
-    long at = ftell(file);
+// An 8-byte offset; -1 marks a step kept without data (an adaptive cycle not kept).
+static bool readWideOffset(FILE* file, int64_t* offset) { return readValuesAt(file, offset, 1, 8); }
+
+static int64_t bytesLeft(FILE* file) {
+    int64_t size = 0;
+    int64_t at = fileStreamPosition(file);
     if (at < 0 || getFileSize(file, &size)) return 0;
-    return size - (int32_t)at;
+    return size - at;
 }
 
 // ---- Step header and catalogues ----------------------------------------------------
@@ -101,13 +111,9 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     catalogue->position = stored;
     bool sound = true;
     if (modelFileState.modelFileVersion >= 216) {
-        for (int32_t i = 0; i < n && sound; i++) {
-            int64_t wide;
-            sound = readValuesAt(file, &wide, 1, 8) && isShortOffset(wide);
-            catalogue->offsets[i] = (int32_t)wide;
-        }
+        for (int32_t i = 0; i < n && sound; i++) sound = readWideOffset(file, &catalogue->offsets[i]);
     } else {
-        sound = readWords(file, catalogue->offsets, n);
+        sound = readNarrowOffsets(file, catalogue->offsets, n);
     }
     sound = sound && readWords(file, catalogue->stepNumbers, n) && readRealsAt(file, catalogue->stepValues, n) &&
             readRealsAt(file, catalogue->increments, n);
@@ -203,7 +209,7 @@ static bool readStageRunBackup(FILE* file, StageRunEntry* entries, int16_t* coun
         e.firstStage = (int16_t)w[1];
         e.lastStage = (int16_t)w[2];
         e.reserved = (int16_t)w[3];
-        e.recordOffset = w[4];
+        e.recordOffset = w[8] == stageRunWideOffsetMark ? ((int64_t)w[7] << 32) | (uint32_t)w[4] : w[4];
         e.firstStageId = (int16_t)w[5];
         e.lastStageId = (int16_t)w[6];
         // An offset outside the file's range is no record: the entry is checked on open.
@@ -223,7 +229,7 @@ bool readStageRunTables(FILE* file) {
 
 // The file holding the stored steps of the first run and the offset of its first step's
 // directory: a stage result file when that run has one, else the model file at hand.
-static FILE* openFirstStepFile(FILE* modelFile, int32_t* position) {
+static FILE* openFirstStepFile(FILE* modelFile, int64_t* position) {
     *position = -1;
     const StageRunEntry& first = stageTables.stageRunTable.entries[0];
     int16_t kind = selectResultStepCatalogue();
@@ -243,7 +249,7 @@ static FILE* openFirstStepFile(FILE* modelFile, int32_t* position) {
 }
 
 static bool readFirstStepDirectory(FILE* modelFile) {
-    int32_t position;
+    int64_t position;
     FILE* file = openFirstStepFile(modelFile, &position);
     bool read = file && readResultDirectory(file, position);
     if (file && file != modelFile) fclose(file);
@@ -273,7 +279,7 @@ static bool readOldStepList(FILE* file, ResultStepList* list, int32_t stored, in
     // Sized by the file: a length no file of these versions wrote is no step list.
     if (stored < 0 || stored > bytesLeft(file) / 4 || length < 0 || length > INT16_MAX) return false;
     resizeResultStepList(list, stored);
-    if (!readWords(file, list->offsets, stored)) return false;
+    if (!readNarrowOffsets(file, list->offsets, stored)) return false;
     resizeResultStepList(list, length);
     list->position = std::min(stored, length);
     for (int32_t i = 0; i < list->count; i++) {
@@ -287,7 +293,7 @@ static bool readOldStepList(FILE* file, ResultStepList* list, int32_t stored, in
 
 // The 30 header words of an old result area at the position, the header cleared first;
 // size is the file's.
-static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header, int32_t words[30], int32_t& size) {
+static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header, int32_t words[30], int64_t& size) {
     size = 0;
     std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
     if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
@@ -300,7 +306,8 @@ static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header
 // offsets name the result blocks. The file is left at the directory, where the step
 // data of the later layouts begins.
 static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* header) {
-    int32_t words[30], size = 0;
+    int32_t words[30];
+    int64_t size = 0;
     if (!readOldResultAreaWords(file, position, header, words, size)) return false;
     for (int k : {0, 1, 2, 3, 4, 5, 8}) header[k] = words[k];
     header[7] = words[6];   // the result option word
@@ -336,7 +343,8 @@ static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* heade
 // gives, a block of word 6's length and then the first step's data.
 static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     const int16_t version = modelFileState.modelFileVersion;
-    int32_t words[30], size = 0;
+    int32_t words[30];
+    int64_t size = 0;
     if (!readOldResultAreaWords(file, position, header, words, size)) return false;
     if (version >= firstOldStepHeaderMagicVersion && (uint32_t)words[29] != modelFileMagic) return false;
     // The header words of the current layout that these files keep in the same places.
@@ -385,7 +393,7 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
         if (!sound) forgetStoredResults();
         return sound;
     }
-    int32_t size = 0;
+    int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) {
         forgetStoredResults();
         return false;
@@ -423,7 +431,7 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
 }
 
 bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out) {
-    int32_t size = 0;
+    int64_t size = 0;
     if (kind < 0 || kind >= storedStepListCount || modelFileState.modelFileVersion < firstCurrentStepHeaderVersion ||
         getFileSize(file, &size) || areaStart <= 0 || areaStart >= size)
         return false;
@@ -468,7 +476,7 @@ int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession,
     ResultArea& a = resultArea;
     const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
     if (second == 0) return 0;
-    int32_t size = 0;
+    int64_t size = 0;
     if (getFileSize(file, &size) || second <= areaStart || second >= size) return -1;
     FILE* kept = modelFileHandle;
     modelFileHandle = file;
@@ -484,18 +492,15 @@ int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession,
 
 // ---- Directory ---------------------------------------------------------------------
 
-bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {
+bool readDirectoryEntries(FILE* file, int64_t* values, int32_t count) {
     if (count > resultDirectoryCapacity) count = resultDirectoryCapacity;
-    if (modelFileState.modelFileVersion < 214) return readWords(file, values, count);
-    for (int32_t i = 0; i < count; i++) {
-        int64_t wide;
-        if (!readValuesAt(file, &wide, 1, 8) || !isShortOffset(wide)) return false;
-        values[i] = (int32_t)wide;
-    }
+    if (modelFileState.modelFileVersion < 214) return readNarrowOffsets(file, values, count);
+    for (int32_t i = 0; i < count; i++)
+        if (!readWideOffset(file, &values[i])) return false;
     return true;
 }
 
-bool readResultDirectory(FILE* file, int32_t position) {
+bool readResultDirectory(FILE* file, int64_t position) {
     if (resultArea.resultDirectorySize == 0) return false;
     if (position >= 0) seekFileFromStart(file, position);
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
@@ -525,7 +530,7 @@ int16_t checkStoredResults(int16_t) {
     return 1;
 }
 
-bool storedResultsLieInFile(int32_t fileSize) {
+bool storedResultsLieInFile(int64_t fileSize) {
     if (resultArea.resultDirectorySize == 0) return true;
     // A first run kept in its own file is checked where it is read.
     const StageRunEntry& first = stageTables.stageRunTable.entries[0];
@@ -547,7 +552,7 @@ int16_t storedResultsSide() {
 
 // ---- Blocks ------------------------------------------------------------------------
 
-int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
+int64_t readResultBlockHeader(FILE* file, int64_t offset, int32_t* header) {
     std::memset(header, 0, resultBlockHeaderWords * sizeof(int32_t));
     seekFileFromStart(file, offset);
     int32_t words = resultArea.resultBlockHeaderWordCount;
@@ -568,8 +573,7 @@ int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header) {
         // Stored as maximum then minimum; kept as lowest then highest.
         for (int32_t p = 0; p < pairs; p++) std::swap(resultRangeTable[2 * p], resultRangeTable[2 * p + 1]);
     }
-    long at = ftell(file);
-    return at < 0 ? -1 : (int32_t)at;
+    return fileStreamPosition(file);
 }
 
 int32_t readResultValues(FILE* file, int32_t count) {
@@ -578,8 +582,8 @@ int32_t readResultValues(FILE* file, int32_t count) {
     reserveResultBuffer(count);
     bool sound = resultArea.resultValuesAsDoubles ? readValuesAt(file, resultValueBuffer.doubles, count, 8)
                                        : readValuesAt(file, resultValueBuffer.floats, count, 4);
-    long at = ftell(file);
-    resultReadPosition = at < 0 ? 0 : (int32_t)at;
+    int64_t at = fileStreamPosition(file);
+    resultReadPosition = at < 0 ? 0 : at;
     return sound ? 0 : 1;
 }
 
@@ -651,7 +655,7 @@ bool entriesOfStage(const ResultStepList& list, int32_t stage, int32_t* first, i
 
 // The file holding the step's results and the position of its directory: the model file
 // or the stage result file of the run that stored it, beside the source.
-FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& step, int32_t* position) {
+FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& step, int64_t* position) {
     const ResultArea& a = resultArea;
     *position = -1;
     if (step.list < 0 || step.list >= storedStepListCount) return nullptr;
@@ -689,7 +693,7 @@ struct OtherFileFacts {
 // The bytes at the result area's start: 0 none, 1 no result area (its header cut short
 // or without the mark a run writes), 2 a marked header.
 int16_t resultAreaMark(FILE* file, int32_t position) {
-    int32_t size = 0;
+    int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) return 0;
     int32_t header[30] = {};
     seekFileFromStart(file, position);
@@ -703,7 +707,7 @@ int16_t resultAreaMark(FILE* file, int32_t position) {
 int32_t resultAreaInUse(FILE* file, int32_t position, int32_t secondKind, bool* moved) {
     *moved = false;
     if (getAnalysisFamilyOfKind((int16_t)secondKind) == analysisFamilyNone) return position;
-    int32_t size = 0;
+    int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) return position;
     int32_t header[30] = {};
     seekFileFromStart(file, position);
@@ -725,7 +729,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     if (!file) return false;
     ResultArea& a = resultArea;
     const ModelFileState keptState = modelFileState;
-    const int32_t keptSize = getModelFileSize();
+    const int64_t keptSize = getModelFileSize();
     static ResultArea keptArea;
     keptArea = a;
     std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
@@ -831,14 +835,14 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
         if (!step || step->list < 0) {
             located = readFirstStepDirectory(file);
         } else {
-            int32_t position = -1;
+            int64_t position = -1;
             blocks = openSourceStepFile(path, file, *step, &position);
             located = blocks && readResultDirectory(blocks, position);
         }
         bool sound = located && a.resultDirectory[group] > 0;
         if (groupStored) *groupStored = sound;
         int32_t header[resultBlockHeaderWords];
-        int32_t at = sound ? readResultBlockHeader(blocks, a.resultDirectory[group], header) : -1;
+        int64_t at = sound ? readResultBlockHeader(blocks, a.resultDirectory[group], header) : -1;
         sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;
         const int64_t count = sound ? blockValueCount(header[0], header[1], header[2]) : 0;
         sound = sound && count >= 0 && count <= bytesLeft(blocks);
@@ -873,7 +877,7 @@ bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>
             if (!step || step->list < 0) {
                 located = readFirstStepDirectory(file);
             } else {
-                int32_t position = -1;
+                int64_t position = -1;
                 in = openSourceStepFile(path, file, *step, &position);
                 located = in && readResultDirectory(in, position);
             }
@@ -882,7 +886,7 @@ bool readResultBlocksOfForeignModel(const char* path, const std::vector<int32_t>
                     a.resultDirectory[group] <= 0)
                     continue;
                 ForeignResultBlock block{group, {}, {}, nullptr, 0};
-                const int32_t at = readResultBlockHeader(in, a.resultDirectory[group], block.header);
+                const int64_t at = readResultBlockHeader(in, a.resultDirectory[group], block.header);
                 const int32_t* h = block.header;
                 if (at < 0 || h[0] <= 0 || h[1] < 0 || h[2] <= 0) continue;
                 const int64_t count = blockValueCount(h[0], h[1], h[2] == resultByNodeDofs ? 1 : h[2]);
@@ -956,7 +960,7 @@ bool loadResultItem(int32_t item, int32_t count) {
     FILE* file;
     if (!openModelFileForStep(shownResultRecord(), &file)) return false;
     int32_t header[resultBlockHeaderWords];
-    int32_t at = resultArea.resultDirectory[item];
+    int64_t at = resultArea.resultDirectory[item];
     // Before the first series the offset names the values themselves, floats.
     if (modelFileState.modelFileVersion >= oldestFirstSeriesVersion)
         at = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
@@ -1011,7 +1015,7 @@ bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, d
     // Only the header is read: the values in the buffer keep their width.
     uint8_t doubles = resultArea.resultValuesAsDoubles;
     int32_t header[resultBlockHeaderWords];
-    int32_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
+    int64_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
     fclose(file);
     resultArea.resultValuesAsDoubles = doubles;
     if (end < 0 || component >= header[4] || component >= header[0]) return false;
@@ -1028,7 +1032,8 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
     FILE* file;
     if (!openModelFileForStep(shownResultRecord(), &file)) return false;
     int32_t header[resultBlockHeaderWords] = {};
-    int32_t end, components, objects, layout;
+    int64_t end;
+    int32_t components, objects, layout;
     if (modelFileState.modelFileVersion >= oldestFirstSeriesVersion) {
         end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
         components = header[0], objects = header[1], layout = header[2];
@@ -1046,8 +1051,8 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
         if (byDofs) objects = totalDofCount;
         layout = byDofs ? resultByNodeDofs : 1;
         // The component count is not stored: the values run to the end of the file.
-        int32_t size = 0;
-        components = getFileSize(file, &size) || objects <= 0 ? 0 : (size - end) / 4 / objects;
+        int64_t size = 0;
+        components = getFileSize(file, &size) || objects <= 0 ? 0 : (int32_t)((size - end) / 4 / objects);
     }
     if (end < 0 || components < 0 || objects < 0 || layout < 0) {
         fclose(file);

@@ -40,11 +40,11 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
 // A staged catalogue of an earlier build's form (an entry per stored step under its
 // stage's number) regrouped to one entry per stage, each stage's sub-steps under it.
 void regroupStageSteps(ResultStepList* list);
-bool readResultDirectory(FILE* file, int32_t position);
-bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count);
+bool readResultDirectory(FILE* file, int64_t position);
+bool readDirectoryEntries(FILE* file, int64_t* values, int32_t count);
 bool isResultItemStored(int32_t item);
 // Returns the position behind the header and range table, -1 when they could not be read.
-int32_t readResultBlockHeader(FILE* file, int32_t offset, int32_t* header);
+int64_t readResultBlockHeader(FILE* file, int64_t offset, int32_t* header);
 // 0 when all count values were read into the result value buffer.
 int32_t readResultValues(FILE* file, int32_t count);
 double getResultValue(int32_t index);
@@ -65,7 +65,7 @@ bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, d
 int16_t checkStoredResults(int16_t family);
 // False when the stored steps, or the end of the first step's blocks, lie past the end
 // of a file of that size: the file was cut short.
-bool storedResultsLieInFile(int32_t fileSize);
+bool storedResultsLieInFile(int64_t fileSize);
 // Of the step directory last read or written: -1 when it holds no results, 1 when they
 // are a field run's (temperatures or heads), 0 when they are structural. The two parts of
 // a coupled model share one result area, so this tells whose results it holds.
@@ -135,7 +135,7 @@ void numberElementResultOffsets();
 extern double* resultRangeTable;
 extern int32_t resultRangeCount;
 extern int32_t currentResultItem, currentResultComponent, currentResultSelector, currentResultLocation;
-extern int32_t resultReadPosition;
+extern int64_t resultReadPosition;
 // The step the result views show.
 extern int32_t currentResultStep;
 // Which stored record each result display shows, per step kind (record indices),

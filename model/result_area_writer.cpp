@@ -20,7 +20,7 @@
 
 double* resultRangePairs = nullptr;
 int32_t resultRangeCapacity = 0;
-static int32_t rangeTablePosition = 0;
+static int64_t rangeTablePosition = 0;
 
 static bool put(FILE* file, const void* bytes, int32_t n) {
     if (n <= 0) return true;
@@ -36,9 +36,10 @@ static bool putValues(FILE* file, const void* values, int32_t n, int32_t width) 
     return put(file, copy.data(), n * width);
 }
 
-static int32_t filePosition(FILE* file) {
-    long at = ftell(file);
-    return at < 0 ? -1 : (int32_t)at;
+// The bookkeeping of the area stands before the result blocks, well inside 2 GiB.
+static int32_t areaPosition(FILE* file) {
+    int64_t at = fileStreamPosition(file);
+    return at < 0 || at > INT32_MAX ? -1 : (int32_t)at;
 }
 
 // ---- Step lists --------------------------------------------------------------------
@@ -116,7 +117,7 @@ bool writeResultArea(FILE* file) {
     h[1] = 1;
     h[3] = resultDirectoryCapacity;
     h[6] = 0;       // no result item catalogue is stored, no gap unless found below
-    h[27] = 0;      // offsets stay below 2^31
+    h[27] = 0;      // offsets are 8 bytes wide in the step lists and directories
     h[29] = (int32_t)modelFileMagic;
     h[30] = resultArea.resultBlocksStart;
     h[stageRunTablesHeaderWord] = 1;
@@ -131,14 +132,14 @@ bool writeResultArea(FILE* file) {
         sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
     sound = sound && writeStageRunTables(file);
     // The result item lists follow; the header holds their counts and block size.
-    int32_t listsAt = sound ? filePosition(file) : -1;
+    int32_t listsAt = sound ? areaPosition(file) : -1;
     // Lists that no longer fit before the result blocks (a run may list more groups at
     // its end than at its start) are left out, not written over the first step's
     // results: views then build them from the groups present.
     int32_t size = sound && resultArea.resultBlocksStart > 0 ? resultItemListsSize() : 0;
     bool fits = size >= 0 && (resultArea.resultBlocksStart <= 0 || listsAt + size <= resultArea.resultBlocksStart);
     sound = sound && listsAt > 0 && (!fits || writeResultItemLists(file));
-    int32_t end = sound ? filePosition(file) : -1;
+    int32_t end = sound ? areaPosition(file) : -1;
     if (sound && !fits) {
         for (int32_t& count : storedResultItemCounts) count = 0;
         storedResultItemBlockSize = 0;
@@ -180,7 +181,7 @@ bool prepareResultOutput(FILE* file) {
         std::vector<uint8_t> room((size_t)entries * 42, 0);
         if (entries > 0 && !putValues(file, room.data(), (int32_t)room.size(), 1)) return false;
     }
-    resultArea.resultBlocksStart = filePosition(file);
+    resultArea.resultBlocksStart = areaPosition(file);
     return resultArea.resultBlocksStart >= 0;
 }
 
@@ -209,7 +210,7 @@ bool beginStructuralResultArea(FILE* file, int32_t structuralStart) {
     const int32_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
     a.resultAreaStart = structuralStart;
     a.resultBlocksStart = 0;
-    int32_t blocks = writeResultArea(file) ? filePosition(file) : -1;
+    int32_t blocks = writeResultArea(file) ? areaPosition(file) : -1;
     if (blocks < 0) {
         // The run goes on in one area, whose header then loses the pointer again.
         a.resultAreaStart = fieldStart;
@@ -233,8 +234,18 @@ static bool writeStageRunBackup(FILE* file, const StageRunEntry* entries, int16_
     bool sound = putValues(file, &count, 1, 2);
     for (int16_t i = 0; i < count && sound; ++i) {
         const StageRunEntry& e = entries[i];
-        int32_t words[stageRunEntryWords] = {e.ownFile, e.firstStage, e.lastStage, e.reserved, e.recordOffset,
-                                             e.firstStageId, e.lastStageId, 0, 0, 0};
+        const bool wide = e.recordOffset > INT32_MAX;
+        const int32_t low = wide ? (int32_t)(uint32_t)(e.recordOffset & 0xffffffff) : (int32_t)e.recordOffset;
+        int32_t words[stageRunEntryWords] = {e.ownFile,
+                                             e.firstStage,
+                                             e.lastStage,
+                                             e.reserved,
+                                             low,
+                                             e.firstStageId,
+                                             e.lastStageId,
+                                             wide ? (int32_t)(e.recordOffset >> 32) : 0,
+                                             wide ? stageRunWideOffsetMark : 0,
+                                             0};
         sound = putValues(file, words, stageRunEntryWords, 4);
     }
     return sound;
@@ -283,10 +294,10 @@ bool writeResultRangeTable(FILE* file, int32_t componentCount, bool rewrite) {
             resultRangePairs[2 * c] = -1e29;
             resultRangePairs[2 * c + 1] = 1e29;
         }
-        rangeTablePosition = filePosition(file);
+        rangeTablePosition = fileStreamPosition(file);
         return rangeTablePosition >= 0 && putValues(file, resultRangePairs, 2 * componentCount, 8);
     }
-    int32_t back = filePosition(file);
+    int64_t back = fileStreamPosition(file);
     if (back < 0) return false;
     seekFileFromStart(file, rangeTablePosition);
     bool sound = putValues(file, resultRangePairs, 2 * componentCount, 8);
@@ -307,7 +318,7 @@ bool writeResultValues(FILE* file, int32_t count) {
     return count <= resultValueBuffer.floatCapacity && putValues(file, resultValueBuffer.floats, count, 4);
 }
 
-bool writeResultDirectoryAt(FILE* file, int32_t offset) {
+bool writeResultDirectoryAt(FILE* file, int64_t offset) {
     int64_t wide[resultDirectoryCapacity];
     for (int32_t i = 0; i < resultDirectoryCapacity; i++) wide[i] = resultArea.resultDirectory[i];
     seekFileFromStart(file, offset);

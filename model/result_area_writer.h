@@ -57,6 +57,6 @@ extern double* resultRangePairs;
 extern int32_t resultRangeCapacity;
 
 // The result directory written as 100 int64 at the offset.
-bool writeResultDirectoryAt(FILE* file, int32_t offset);
+bool writeResultDirectoryAt(FILE* file, int64_t offset);
 void setAsideResultDirectory();
 void restoreResultDirectory();

@@ -15,7 +15,7 @@ struct StageRunEntry {
     int16_t reserved;       // carried to and from the file only
     int16_t firstStageId;   // serial numbers of those stages; staged runs only
     int16_t lastStageId;
-    int32_t recordOffset;   // file offset of the run's end record; 0 none
+    int64_t recordOffset;   // file offset of the run's end record; 0 none
 };
 
 constexpr int16_t stageRunCapacity = 100;
@@ -31,8 +31,10 @@ struct StageRunTable {
     int16_t fieldBackupCount;
 };
 
-// Words of an entry in the stored form.
+// Words of an entry in the stored form. Word 4 holds the end record's offset; an offset
+// past 2 GiB keeps its low half there, its high half in word 7 and the mark in word 8.
 constexpr int32_t stageRunEntryWords = 10;
+constexpr int32_t stageRunWideOffsetMark = 1;
 
 void clearStageRunEntry(StageRunEntry* entry);
 // Every entry of the live table and both backups empty, all counts 1, entry 0 current.

@@ -311,7 +311,7 @@ static void freeResultStepArrays(ResultStepList* list) {
     if (list->nested) {
         for (int32_t i = 0; i < list->count; i++) resizeResultStepList(&list->nested[i], 0);
     }
-    list->offsets = static_cast<int32_t*>(releaseBlock(list->offsets));
+    list->offsets = static_cast<int64_t*>(releaseBlock(list->offsets));
     list->stepNumbers = static_cast<int32_t*>(releaseBlock(list->stepNumbers));
     list->stepValues = static_cast<double*>(releaseBlock(list->stepValues));
     list->increments = static_cast<double*>(releaseBlock(list->increments));
@@ -388,7 +388,7 @@ void recordDoubleClickTime() {
 
 void emptyModelHook() {}
 
-void recordResultStep(ResultStepList* list, int32_t at, int32_t offset, int32_t number, double value, double increment,
+void recordResultStep(ResultStepList* list, int32_t at, int64_t offset, int32_t number, double value, double increment,
                       double factor, int16_t flags) {
     list->offsets[at] = offset;
     list->stepNumbers[at] = number;

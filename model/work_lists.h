@@ -164,7 +164,7 @@ void initialiseResultValueBuffer();
 
 // Steps of one analysis kind whose results are stored.
 struct ResultStepList {
-    int32_t* offsets;           // file offset of each step's data
+    int64_t* offsets;           // file offset of each step's data
     int32_t count;
     int32_t position;           // steps whose results are stored
     int32_t* stepNumbers;
@@ -184,7 +184,7 @@ void clearResultStepList(ResultStepList* list);
 void resizeResultStepList(ResultStepList* list, int32_t n);
 void copyResultStepList(const ResultStepList* source, ResultStepList* target);
 // Fills entry at (which the list must hold) with a stored step's place and values.
-void recordResultStep(ResultStepList* list, int32_t at, int32_t offset, int32_t number, double value, double increment,
+void recordResultStep(ResultStepList* list, int32_t at, int64_t offset, int32_t number, double value, double increment,
                       double factor, int16_t flags);
 
 // Start-up helpers.

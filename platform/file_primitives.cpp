@@ -159,24 +159,29 @@ FILE* openFileStream(const char* path, const char* mode) {
     return fopen(path, mode);
 }
 
-void seekFileFromStart(FILE* file, int32_t offset) {
-    fseek(file, offset, SEEK_SET);
+void seekFileFromStart(FILE* file, int64_t offset) {
+    fseeko(file, (off_t)offset, SEEK_SET);
 }
 
-bool getFileSize(FILE* file, int32_t* size) {
-    long kept = ftell(file);
-    if (kept < 0 || fseek(file, 0, SEEK_END) != 0) return true;
-    long end = ftell(file);
-    fseek(file, kept, SEEK_SET);
-    if (end < 0 || end > INT32_MAX) return true;
-    *size = (int32_t)end;
+int64_t fileStreamPosition(FILE* file) {
+    off_t at = ftello(file);
+    return at < 0 ? -1 : (int64_t)at;
+}
+
+bool getFileSize(FILE* file, int64_t* size) {
+    off_t kept = ftello(file);
+    if (kept < 0 || fseeko(file, 0, SEEK_END) != 0) return true;
+    off_t end = ftello(file);
+    fseeko(file, kept, SEEK_SET);
+    if (end < 0) return true;
+    *size = (int64_t)end;
     return false;
 }
 
-bool setFileEnd(FILE* file, int32_t position) {
+bool setFileEnd(FILE* file, int64_t position) {
     if (fflush(file) != 0) return true;
-    if (ftruncate(fileno(file), position) != 0) return true;
-    return fseek(file, position, SEEK_SET) != 0;
+    if (ftruncate(fileno(file), (off_t)position) != 0) return true;
+    return fseeko(file, (off_t)position, SEEK_SET) != 0;
 }
 
 int32_t readFileBytes(FILE* file, void* buffer, int32_t n) {

@@ -47,12 +47,14 @@ bool canWriteFileAt(const char* path);
 // Opens a buffered stream by path and mode text, as the standard library does; null on failure.
 FILE* openFileStream(const char* path, const char* mode);
 
-// Positions are byte offsets from the start of the file.
-void seekFileFromStart(FILE* file, int32_t offset);
+// Positions are 64-bit byte offsets from the start of the file: result files pass 2 GiB.
+void seekFileFromStart(FILE* file, int64_t offset);
+// The stream's position; -1 when it cannot be taken.
+int64_t fileStreamPosition(FILE* file);
 // Stores the size in bytes; true on failure.
-bool getFileSize(FILE* file, int32_t* size);
+bool getFileSize(FILE* file, int64_t* size);
 // Makes the file end at the position and leaves it positioned there; true on failure.
-bool setFileEnd(FILE* file, int32_t position);
+bool setFileEnd(FILE* file, int64_t position);
 // Reads n bytes at the current position; 0 when all were read.
 int32_t readFileBytes(FILE* file, void* buffer, int32_t n);
 // Writes *count bytes at the current position; *count receives the number written.

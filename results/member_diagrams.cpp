@@ -459,7 +459,7 @@ void drawReactionDiagramOfNodes() {
 bool haveAnchorForces() {
     int32_t anchors = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) anchors += isAnchorElement(modelTables.elementTable[e]);
-    int32_t stored = resultAnchors < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultAnchors] : 0;
+    int64_t stored = resultAnchors < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultAnchors] : 0;
     if (anchors > 0 && isSolutionAvailable() && stored > 0 && stored != anchorForcesOffset && !readAnchorForces())
         anchorForcesOffset = stored;
     if (anchors > 0 && anchorForceCount != anchors) readAnchorForces();
@@ -557,7 +557,7 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
 bool haveBondStresses() {
     int32_t n = countSlipBarElements();
     if (n == 0 || !isMaterialNonlinearStatic()) return false;
-    int32_t stored = resultSlipBars < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultSlipBars] : 0;
+    int64_t stored = resultSlipBars < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultSlipBars] : 0;
     if (isSolutionAvailable() && stored > 0 && stored != elementScalarResultsOffset && !readElementScalarResults())
         elementScalarResultsOffset = stored;
     return elementScalarResultCount == n && elementScalarResults;
@@ -625,7 +625,7 @@ bool frameMemberDiagramsSuppressed() { return !isLineElementModel() && diagramSu
 
 // The records whose forces the arrays hold, and the step's block they came from.
 const void* embeddedForcesRecords = nullptr;
-int32_t embeddedForcesOffset = 0;
+int64_t embeddedForcesOffset = 0;
 
 // The embedded members' forces of the step: the run's, else the step's block, read again
 // when the step or the records change.
@@ -633,7 +633,7 @@ bool haveEmbeddedMemberForces() {
     if (!isSolutionAvailable()) return false;
     if (embeddedBarsStale) buildAllEmbeddedBars();
     if (embeddedBarCount == 0) return false;
-    int32_t stored = resultArea.resultDirectory[resultMemberRecords];
+    int64_t stored = resultArea.resultDirectory[resultMemberRecords];
     if (stored > 0 && (stored != embeddedForcesOffset || embeddedBars != embeddedForcesRecords)) {
         embeddedForcesOffset = stored, embeddedForcesRecords = embeddedBars;
         readEmbeddedBarResults();
@@ -1157,7 +1157,7 @@ double computeAutomaticDiagramScaleOverSteps(int16_t category) {
         return computeAutomaticDiagramScale(category);
     // Every step is read in turn; the shown one, its stage and its labels come back after.
     int32_t labels = diagramValueLabelCount, keptStep = currentResultStep;
-    int32_t keptDirectory[resultDirectoryCapacity];
+    int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
     CurrentResultStepRecord keptRecord = CurrentResultStep;
     bool stages = kind == browseStages || kind == browseStageSteps;

@@ -492,7 +492,7 @@ bool loadResultStepOf(const ResultStepList& steps, int32_t index) {
     const int32_t record = subStep ? (int32_t)(&steps - stages.nested) : index;
     FILE* file = nullptr;
     if (!openModelFileForStep(record, &file) || !file) return false;
-    int32_t kept[resultDirectoryCapacity];
+    int64_t kept[resultDirectoryCapacity];
     std::memcpy(kept, resultArea.resultDirectory, sizeof kept);
     bool read = readResultDirectory(file, steps.offsets[index]);
     std::fclose(file);

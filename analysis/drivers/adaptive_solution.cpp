@@ -43,7 +43,7 @@ struct AdaptiveRunState {
     int16_t cycle = 0;        // the cycle whose model is current
     // Where the initial model's results lie while a run writes its file (0 after it: the
     // model file's first step then gives the place).
-    int32_t initialResults = 0;
+    int64_t initialResults = 0;
     // The meshers' remeshing of every region for the next cycle, set by the program.
     bool (*remesh)() = nullptr;
 };
@@ -143,7 +143,7 @@ void runAdaptiveAnalysis() {
     if (!solved) return;
     recordCycle(0, 0);
     // The stored data a later cycle must not overwrite ends here.
-    int32_t keptEnd = resultStepEndPosition;
+    int64_t keptEnd = resultStepEndPosition;
     int16_t lastKept = 0;
     bool failed = false;
     for (int16_t i = 1; i < count && !targetReached(); ++i) {
@@ -199,13 +199,14 @@ bool loadAdaptiveCycleModel(const char* path, int16_t cycle) {
     if (cycle < 0 || cycle >= list.count || list.offsets[cycle] < 0) return false;
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) return false;
-    int32_t size = 0;
+    int64_t size = 0;
     getFileSize(file, &size);
-    const int32_t offset = list.offsets[cycle];
+    const int64_t offset = list.offsets[cycle];
     int32_t directory[sectionDirectoryCapacity];
     std::memcpy(directory, modelFileState.modelSectionDirectory, sizeof directory);
     const int16_t keptVersion = modelFileState.modelFileVersion, keptDirectorySize = modelFileState.modelDirectorySize;
-    const int32_t keptFileSize = getModelFileSize(), areaStart = resultArea.resultAreaStart;
+    const int64_t keptFileSize = getModelFileSize();
+    const int32_t areaStart = resultArea.resultAreaStart;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
     setModelFileSize(size);
@@ -287,7 +288,7 @@ void showCurrentCycleResults() {
     FILE* file = modelFilePath[0] ? openFileStream(modelFilePath, "rb") : nullptr;
     if (!file) return;
     // The cycle's results begin where its model's sections end, as its directory says.
-    int32_t start = list.offsets[runState.cycle];
+    int64_t start = list.offsets[runState.cycle];
     std::vector<int64_t> wide(sectionDirectoryCapacity, 0);
     bool sound = true;
     int32_t end = 0;

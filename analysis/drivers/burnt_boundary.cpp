@@ -164,7 +164,7 @@ bool carriedFieldValue(const Node* node, double* value) {
 bool writeElementSurvivalBlock(FILE* file) {
     long at = ftell(file);
     if (at < 0) return false;
-    resultArea.resultDirectory[survivalDirectoryEntry] = (int32_t)at;
+    resultArea.resultDirectory[survivalDirectoryEntry] = at;
     std::vector<uint8_t> standing(modelTables.elementCount > 0 ? modelTables.elementCount : 1, 1);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) standing[e] = modelTables.elementTable[e]->destroyed ? 0 : 1;
     return modelTables.elementCount == 0 ||
@@ -172,7 +172,7 @@ bool writeElementSurvivalBlock(FILE* file) {
 }
 
 bool readElementSurvivalBlock(const char* path) {
-    int32_t at = resultArea.resultDirectory[survivalDirectoryEntry];
+    int64_t at = resultArea.resultDirectory[survivalDirectoryEntry];
     if (at <= 0 || modelTables.elementCount <= 0 || !path || !path[0]) return false;
     FILE* file = openFileStream(path, "rb");
     if (!file) return false;

@@ -425,7 +425,7 @@ void forgetReshapingRunStart() { reshapingRun.startCoordinates.clear(); }
 bool writeNodeCoordinateBlock(FILE* file) {
     long at = ftell(file);
     if (at < 0) return false;
-    resultArea.resultDirectory[nodeCoordinateDirectoryEntry] = (int32_t)at;
+    resultArea.resultDirectory[nodeCoordinateDirectoryEntry] = at;
     int32_t count = modelTables.nodeCount;
     std::vector<double> values((size_t)(count > 0 ? count : 0) * 3);
     for (int32_t i = 0; i < count; ++i) std::memcpy(&values[(size_t)i * 3], modelTables.nodeTable[i]->coordinates, 3 * sizeof(double));
@@ -438,7 +438,7 @@ bool writeNodeCoordinateBlock(FILE* file) {
 }
 
 bool readNodeCoordinateBlock(const char* path) {
-    int32_t at = resultArea.resultDirectory[nodeCoordinateDirectoryEntry];
+    int64_t at = resultArea.resultDirectory[nodeCoordinateDirectoryEntry];
     if (at <= 0 || !path || !path[0]) return false;
     FILE* file = openFileStream(path, "rb");
     if (!file) return false;

@@ -52,6 +52,7 @@
 #include "model/model_tables.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -118,7 +119,7 @@ struct TransientRunAreas {
     int32_t structuralStart = 0;        // 0 until the structural area is written
     const char* areaPath = nullptr;     // the file of the two areas
     bool stepsElsewhere = false;        // the steps go to another file than the areas
-    int32_t firstStepAt = 0;            // where the run's first step is written
+    int64_t firstStepAt = 0;            // where the run's first step is written
     ~TransientRunAreas() {
         resizeResultStepList(&planned, 0);
         resizeResultStepList(&fieldSteps, 0);
@@ -164,8 +165,9 @@ void recordTransientFieldStep(TransientRunAreas& areas, int32_t step, double tim
         list->position = at + 1;
     }
     if (areas.structuralStart == 0) {
-        areas.structuralStart = areas.stepsElsewhere ? areas.fieldBlocks : resultStepEndPosition;
-        if (!writeTransientFieldArea(areas, &areas.planned)) {
+        const int64_t start = areas.stepsElsewhere ? areas.fieldBlocks : resultStepEndPosition;
+        areas.structuralStart = start <= INT32_MAX ? (int32_t)start : 0;
+        if (start > INT32_MAX || !writeTransientFieldArea(areas, &areas.planned)) {
             areas.storing = false;
             areas.structuralStart = 0;
             resultOutputEnabled = 0;
@@ -317,8 +319,9 @@ namespace {
 // stays open for that area; null when nothing could be written.
 FILE* writeFieldStepArea() {
     FILE* file = std::fopen(getRunResultPath(), "r+b");
-    if (file && resultStepEndPosition > resultWritePosition &&
-        writeFieldAreaBeforeStructuralArea(file, resultStepEndPosition))
+    // Header word 28 holds the structural area's place in 32 bits.
+    if (file && resultStepEndPosition > resultWritePosition && resultStepEndPosition <= INT32_MAX &&
+        writeFieldAreaBeforeStructuralArea(file, (int32_t)resultStepEndPosition))
         return file;
     if (file) std::fclose(file);
     return nullptr;
@@ -326,7 +329,7 @@ FILE* writeFieldStepArea() {
 
 // The structural area behind the field step's blocks, in the structural pass: its blocks follow.
 bool beginStructuralStepArea(FILE* file) {
-    bool sound = beginStructuralResultArea(file, resultStepEndPosition);
+    bool sound = resultStepEndPosition <= INT32_MAX && beginStructuralResultArea(file, (int32_t)resultStepEndPosition);
     sound = std::fclose(file) == 0 && sound;
     if (sound) resultWritePosition = resultArea.resultBlocksStart;
     return sound;

@@ -45,6 +45,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "platform/file_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -213,7 +214,7 @@ bool writeModalResults(int32_t p) {
     bool sound = writeResultDirectoryAt(file, resultWritePosition);
     fseek(file, 0, SEEK_END);
     sound = sound && writeEigenResults(file, p);
-    int32_t end = (int32_t)ftell(file);
+    int64_t end = fileStreamPosition(file);
     resultArea.resultDirectory[resultDirectoryCapacity - 1] = end;
     sound = sound && writeResultDirectoryAt(file, resultWritePosition);
     fflush(file);

@@ -144,7 +144,7 @@ struct NonlinearRun {
     ConvergedCopy saved, start;
     ConvergenceState convergence{};
     bool decomposed = false;
-    int32_t runWritePosition = 0;
+    int64_t runWritePosition = 0;
     // Geometric-nonlinear run: the stiffness is assembled on the displaced geometry and
     // the continua answer with their total-Lagrangian forces.
     bool geometric = false;

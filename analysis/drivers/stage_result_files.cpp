@@ -254,8 +254,8 @@ RestartBlock chooseRestartBlock() {
     return blockNone;
 }
 
-int32_t fileSize(FILE* file) {
-    int32_t size = 0;
+int64_t fileSize(FILE* file) {
+    int64_t size = 0;
     return getFileSize(file, &size) ? -1 : size;
 }
 
@@ -327,7 +327,7 @@ const char* getRunResultPath() {
     return analysisResultPath[0] ? analysisResultPath : modelFilePath;
 }
 
-int32_t getRunResultStart(int32_t modelFileStart) {
+int64_t getRunResultStart(int32_t modelFileStart) {
     if (getRunResultPath() != temporaryResultFileSpec.path) return modelFileStart;
     const SequentialProcessing& q = analysisSetup.sequentialProcessing;
     const StageRunEntry& e = table().entries[table().currentStageRun];
@@ -383,7 +383,7 @@ bool readRestartRecord(int32_t startPoint) {
     FILE* file = openStageResultFile(i);
     if (!file) return false;
     NativeRecordOrder native;
-    int32_t size = fileSize(file);
+    int64_t size = fileSize(file);
     bool sound = size > t.entries[i].recordOffset && beginBufferedRead(file, t.entries[i].recordOffset, size);
     int32_t magic = 0, word = 0, nodes = 0, elements = 0;
     int16_t ids[2];
@@ -536,9 +536,9 @@ bool trimResultFileForRestart() {
         // A continued coupled run moves the field area's steps too: the copy starts at
         // the first step of either list.
         ResultStepList* field = resultArea.continuedFieldSteps.count > 0 ? &resultArea.continuedFieldSteps : nullptr;
-        int32_t f = 0;
+        int64_t f = 0;
         for (ResultStepList* list : {steps, field}) {
-            int32_t first = 0;
+            int64_t first = 0;
             for (int32_t i = 0; list && i < list->count && first <= 0; ++i) first = list->offsets[i];
             if (first > 0 && (f <= 0 || first < f)) f = first;
         }
@@ -553,30 +553,30 @@ bool trimResultFileForRestart() {
         if (!created) return false;
         FILE* model = openFileStream(modelFilePath, "rb");
         NativeRecordOrder native;
-        int32_t size = model ? fileSize(model) : -1;
-        int32_t shift = f - stageFileDataStart;
+        int64_t size = model ? fileSize(model) : -1;
+        int64_t shift = f - stageFileDataStart;
         bool sound = model && f > 0 && size > f && copyFileRange(model, target, f, stageFileDataStart, size - f);
         // Every stored step's directory, the stages' sub-steps too (a stage's entry names
         // its first sub-step's), each rewritten once at its new place.
-        std::vector<int32_t*> places;
+        std::vector<int64_t*> places;
         for (int32_t i = 0; steps && i < steps->count; ++i) {
             places.push_back(&steps->offsets[i]);
             ResultStepList* sub = steps->nested ? &steps->nested[i] : nullptr;
             for (int32_t k = 0; sub && k < sub->count; ++k) places.push_back(&sub->offsets[k]);
         }
         for (int32_t i = 0; field && i < field->count; ++i) places.push_back(&field->offsets[i]);
-        std::vector<int32_t> rewritten;
-        for (int32_t* place : places) {
+        std::vector<int64_t> rewritten;
+        for (int64_t* place : places) {
             if (!sound || *place <= 0) continue;
             if (std::find(rewritten.begin(), rewritten.end(), *place) == rewritten.end()) {
                 rewritten.push_back(*place);
                 sound = readResultDirectory(model, *place);
-                for (int32_t& entry : resultArea.resultDirectory)
+                for (int64_t& entry : resultArea.resultDirectory)
                     if (entry > 0) entry -= shift;
                 sound = sound && writeResultDirectoryAt(target, *place - shift);
             }
         }
-        for (int32_t* place : places)
+        for (int64_t* place : places)
             if (sound && *place > 0) *place -= shift;
         if (model) fclose(model);
         sound = fflush(target) == 0 && sound;

@@ -41,7 +41,7 @@ void installStageResultFile();
 // when the current entry has its own file, else the working copy of the model file.
 const char* getRunResultPath();
 // Where the first step of the run is written in that file.
-int32_t getRunResultStart(int32_t modelFileStart);
+int64_t getRunResultStart(int32_t modelFileStart);
 
 void writeRestartRecord(int32_t lastStep);
 bool readRestartRecord(int32_t startPoint);

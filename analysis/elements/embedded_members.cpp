@@ -43,7 +43,7 @@
 
 double* anchorForces = nullptr;
 int32_t anchorForceCount = 0;
-int32_t anchorForcesOffset = 0;
+int64_t anchorForcesOffset = 0;
 
 namespace {
 

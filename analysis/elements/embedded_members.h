@@ -90,6 +90,6 @@ bool readAnchorForces();
 // and the directory offset of the block they were read from (0: the run's own).
 extern double* anchorForces;
 extern int32_t anchorForceCount;
-extern int32_t anchorForcesOffset;
+extern int64_t anchorForcesOffset;
 // None held: another model or its results come in.
 void freeAnchorForces();

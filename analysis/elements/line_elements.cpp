@@ -717,7 +717,7 @@ void readStepDisplacements(double* into) {
 void readCaseDisplacements() {
     const LineElementResults& r = lineElementResults;
     const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
-    int32_t kept[resultDirectoryCapacity];
+    int64_t kept[resultDirectoryCapacity];
     std::memcpy(kept, resultArea.resultDirectory, sizeof kept);
     for (int16_t c = 0; c < r.caseCount && c < steps.count && steps.offsets; ++c) {
         FILE* file = nullptr;

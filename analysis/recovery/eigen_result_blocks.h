@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-extern int32_t eigenValueBlockOffset;
-extern int32_t eigenVectorBlockOffset;
+extern int64_t eigenValueBlockOffset;
+extern int64_t eigenVectorBlockOffset;
 extern double modeShapeFrequency;   // sqrt of the eigenvalue read last by readModeShape
 
 // Writes both blocks at the file's position for the first p modes; false on a failed write.

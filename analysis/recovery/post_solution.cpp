@@ -49,9 +49,9 @@
 #include <ctime>
 #include <vector>
 
-int32_t resultWritePosition = 0;
-int32_t resultStepEndPosition = 0;
-int32_t resultEndPosition = 0;
+int64_t resultWritePosition = 0;
+int64_t resultStepEndPosition = 0;
+int64_t resultEndPosition = 0;
 uint8_t resultPrecisionOption = 1;
 int16_t resultGroupCode = 0;
 char stopTimeText[32] = "";
@@ -63,11 +63,6 @@ namespace {
 ResultStepList catalogueBackup = {};
 FILE* openResultFile = nullptr;
 bool writesAborted = false;
-
-int32_t filePosition(FILE* file) {
-    long at = ftell(file);
-    return at < 0 ? -1 : (int32_t)at;
-}
 
 bool openResultFileOfStep() {
     const char* path = getRunResultPath();
@@ -103,7 +98,7 @@ bool writeSolvedStep() {
     writesAborted = false;
     bool writing = !solveState.silentSolveFlag && openResultFileOfStep();
     if (writing) {
-        fseek(openResultFile, resultWritePosition, SEEK_SET);
+        seekFileFromStart(openResultFile, resultWritePosition);
         std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
         if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
         // The elements that stood when this step was solved, for showing it on its own mesh.
@@ -151,7 +146,7 @@ bool writeSolvedStep() {
         if (stressRecoveryStoppedForDisk) writesAborted = true;
     }
     if (writing) {
-        resultStepEndPosition = filePosition(openResultFile);
+        resultStepEndPosition = fileStreamPosition(openResultFile);
         resultArea.resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
         // A step cut short keeps no directory: the reader then finds no results in it.
         if (writesAborted) std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
@@ -174,11 +169,11 @@ bool isResultFileOpen() { return writesResults(); }
 bool writeOutsideSolvedStep(bool (*writeBlocks)(void* context), void* context) {
     writesAborted = false;
     if (!openResultFileOfStep()) return false;
-    fseek(openResultFile, resultWritePosition, SEEK_SET);
+    seekFileFromStart(openResultFile, resultWritePosition);
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     if (!writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
     if (!writesAborted && !writeBlocks(context)) writesAborted = true;
-    resultStepEndPosition = filePosition(openResultFile);
+    resultStepEndPosition = fileStreamPosition(openResultFile);
     resultArea.resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
     if (writesAborted) std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     if (!writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
@@ -275,7 +270,7 @@ bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t values
         return false;
     }
     FILE* file = openResultFile;
-    int32_t at = filePosition(file);
+    int64_t at = fileStreamPosition(file);
     reserveResultBuffer((int32_t)count);
     bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
                  writeResultRangeTable(file, components, false);

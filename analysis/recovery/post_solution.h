@@ -8,9 +8,9 @@
 #include <vector>
 
 // Where the current step's results begin (its directory) and where they ended.
-extern int32_t resultWritePosition;
-extern int32_t resultStepEndPosition;
-extern int32_t resultEndPosition;
+extern int64_t resultWritePosition;
+extern int64_t resultStepEndPosition;
+extern int64_t resultEndPosition;
 // Precision of the optional-precision blocks: 1 doubles, 0 single.
 extern uint8_t resultPrecisionOption;
 extern int16_t resultGroupCode;            // the group being written

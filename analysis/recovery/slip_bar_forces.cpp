@@ -31,7 +31,7 @@
 
 double* elementScalarResults = nullptr;
 int32_t elementScalarResultCount = 0;
-int32_t elementScalarResultsOffset = 0;
+int64_t elementScalarResultsOffset = 0;
 
 namespace {
 

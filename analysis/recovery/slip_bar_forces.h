@@ -16,7 +16,7 @@ struct PropertySet;
 extern double* elementScalarResults;
 extern int32_t elementScalarResultCount;
 // The directory offset of the block the array was read from (0: the run's own).
-extern int32_t elementScalarResultsOffset;
+extern int64_t elementScalarResultsOffset;
 
 // A slip bar or slip frame element (its set in the current stage).
 bool isSlipBarElement(const Element* element);

@@ -214,10 +214,10 @@ std::vector<StageResultBlock> readStoredBlocks(FILE* file) {
     std::vector<StageResultBlock> blocks;
     const uint8_t keptWidth = resultArea.resultValuesAsDoubles;
     for (int16_t group = 0; group < resultDirectoryCapacity - 1 && group < resultArea.resultDirectorySize; group++) {
-        const int32_t offset = resultArea.resultDirectory[group];
+        const int64_t offset = resultArea.resultDirectory[group];
         if (offset <= 0) continue;
         int32_t header[resultBlockHeaderWords] = {};
-        const int32_t at = readResultBlockHeader(file, offset, header);
+        const int64_t at = readResultBlockHeader(file, offset, header);
         if (at < 0) continue;
         StageResultBlock block{group, header[0], header[1], header[2], header[3], header[5] != 0, 0, {}};
         const int64_t perComponent =
@@ -374,7 +374,7 @@ bool readStageBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<
         numbering[(size_t)i] = {modelTables.nodeTable[i]->firstDof, modelTables.nodeTable[i]->dofCount};
     const int16_t keptMaxNodeDofs = analysisSetup.maxNodeDofCount, keptMaxElementDofs = maxElementDofCount;
     const int32_t keptTotalDofs = totalDofCount, keptStep = currentResultStep, keptLocation = currentResultLocation;
-    int32_t keptDirectory[resultDirectoryCapacity];
+    int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
     bool sound;
     {

@@ -216,7 +216,7 @@ TEST_F(BurntFront, TheNodeCoordinateBlockReadsBackInEitherByteOrderAndABadCountI
         EXPECT_EQ(resultArea.resultDirectory[nodeCoordinateDirectoryEntry], 4);
         // Four bytes of count, 3 doubles a node.
         FILE* check = openFileStream(path.c_str(), "rb");
-        int32_t size = 0;
+        int64_t size = 0;
         ASSERT_FALSE(getFileSize(check, &size));
         fclose(check);
         EXPECT_EQ(size, 4 + 4 + 24 * modelTables.nodeCount);

@@ -70,7 +70,7 @@ protected:
     // A solved model whose result area stores only the groups given.
     static void storeOnly(std::initializer_list<int16_t> groups) {
         analysisSetup.solutionState = statusSolved;
-        for (int32_t& at : resultArea.resultDirectory) at = 0;
+        for (int64_t& at : resultArea.resultDirectory) at = 0;
         int32_t at = 4000;
         for (int16_t g : groups) resultArea.resultDirectory[g] = at += 100;
     }

@@ -28,7 +28,7 @@ namespace {
 std::string folder, basePath, inputPath, checkPath;
 std::string baseModelBytes;
 StageRunTable baseRuns;
-int32_t baseDirectory[resultDirectoryCapacity];
+int64_t baseDirectory[resultDirectoryCapacity];
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -18,10 +18,10 @@ struct TempFile {
         if (file) fclose(file);
     }
     int32_t size() const {
-        int32_t n = -1;
+        int64_t n = -1;
         fflush(file);
         getFileSize(file, &n);
-        return n;
+        return (int32_t)n;
     }
     void put(const std::vector<uint8_t>& bytes) {
         seekFileFromStart(file, 0);

@@ -1,5 +1,8 @@
 #include "analysis/drivers/analysis_control.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "model/stage_table.h"
+#include "platform/file_primitives.h"
 #include "results/result_items.h"
 #include "tests/model/model_file_fixture.h"
 
@@ -270,6 +273,118 @@ TEST_F(ResultArea, AStepListEndingTheFileReadsAndOneCutShortIsRefused) {
         resizeResultStepList(&read, 0);
     }
     resizeResultStepList(&stored, 0);
+}
+
+// A run's later steps may stand past 2 GiB and past 4 GiB: their places in the step list,
+// the directory and the end record's place in the run table come back whole. The gap
+// before them is a hole in a sparse file, the bytes written a few kilobytes.
+TEST_F(ResultArea, StepsStoredPastFourGigabytesReadBackAtTheirPlaces) {
+    buildModel();
+    std::string file = path("far-steps.mtr");
+    ASSERT_TRUE(writeTo(file));
+    FILE* f = fopen(file.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    const int64_t far = (int64_t{1} << 32) + 4096 + 8;
+    ResultStepList* dynamic = &resultArea.resultStepCatalogue[dynamicStepList];
+    buildResultStepList(dynamic, 1, true, 0.1, 1, 2);
+    dynamic->position = dynamic->count;
+    stageTables.stageRunTable.entries[0].recordOffset = far + 3;
+    ASSERT_TRUE(prepareResultOutput(f));
+    dynamic->offsets[0] = resultArea.resultBlocksStart;
+    dynamic->offsets[1] = far;
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    ASSERT_TRUE(writeResultDirectoryAt(f, resultArea.resultBlocksStart));
+
+    const int64_t blockAt = far + 8 * resultDirectoryCapacity;
+    ASSERT_TRUE(writeResultDirectoryAt(f, far));
+    resultArea.resultDirectory[resultReactions] = blockAt;
+    resultArea.resultValuesAsDoubles = 1;
+    const int32_t n = modelTables.nodeCount;
+    ASSERT_TRUE(writeResultBlockHeader(f, 1, n, 1, resultAtNodes));
+    ASSERT_TRUE(writeResultRangeTable(f, 1, false));
+    reserveResultBuffer(n);
+    for (int32_t i = 0; i < n; i++) {
+        resultValueBuffer.doubles[i] = 0.25 * i - 1.0;
+        updateResultRange(0, 0.25 * i - 1.0);
+    }
+    ASSERT_TRUE(writeResultValues(f, n));
+    ASSERT_TRUE(writeResultRangeTable(f, 1, true));
+    const int64_t end = fileStreamPosition(f);
+    resultArea.resultDirectory[resultDirectoryCapacity - 1] = end;
+    ASSERT_TRUE(writeResultDirectoryAt(f, far));
+    ASSERT_TRUE(finishResultOutput(f));
+    fclose(f);
+
+    clearModelTables();
+    for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+    resetStageTable();
+    resetModelFileState();
+    const bool read = readModelFile(file.c_str());
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    const bool whole = read && steps.count == 2 && steps.offsets[1] == far;
+    EXPECT_TRUE(read);
+    ASSERT_EQ(steps.count, 2);
+    EXPECT_EQ(steps.offsets[1], far);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].recordOffset, far + 3);
+
+    f = fopen(file.c_str(), "rb");
+    ASSERT_TRUE(f);
+    if (whole) {
+        EXPECT_TRUE(readResultDirectory(f, steps.offsets[1]));
+        EXPECT_EQ(resultArea.resultDirectory[resultReactions], blockAt);
+        EXPECT_EQ(resultArea.resultDirectory[resultDirectoryCapacity - 1], end);
+        int32_t header[resultBlockHeaderWords];
+        const int64_t values = readResultBlockHeader(f, resultArea.resultDirectory[resultReactions], header);
+        EXPECT_EQ(values, blockAt + 4 * resultBlockHeaderWords + 16);
+        EXPECT_EQ(header[1], n);
+        EXPECT_EQ(resultRangeTable[0], -1.0);
+        EXPECT_EQ(resultRangeTable[1], 0.25 * (n - 1) - 1.0);
+        seekFileFromStart(f, values);
+        ASSERT_EQ(readResultValues(f, n), 0);
+        for (int32_t i = 0; i < n; i++) EXPECT_EQ(getResultValue(i), 0.25 * i - 1.0);
+        EXPECT_EQ(resultReadPosition, end);
+    }
+    fclose(f);
+    std::remove(file.c_str());
+}
+
+// Files of the versions before 8-byte offsets keep a step's place and a directory's
+// entries in 4 bytes; the wider lists read them as they were.
+TEST_F(ResultArea, FourByteOffsetsOfEarlierFilesStillRead) {
+    std::string file = path("narrow.bin");
+    FILE* f = fopen(file.c_str(), "w+b");
+    ASSERT_TRUE(f);
+    // A step list of two steps as version 215 wrote it: count, stored count, offsets,
+    // numbers, values, increments, factors, flags.
+    const int32_t words[] = {2, 2, 5000, 2147483000, 3, 9};
+    const double reals[] = {0.5, 1.5, 0.5, 0.5, 1.0, 1.0};
+    const int16_t flags[] = {1, 1};
+    fwrite(words, 4, 6, f);
+    fwrite(reals, 8, 6, f);
+    fwrite(flags, 2, 2, f);
+    // A directory of three entries as version 213 wrote it.
+    const int32_t directory[] = {7000, 0, 2147483000};
+    fwrite(directory, 4, 3, f);
+    fflush(f);
+    rewind(f);
+    modelFileState.realsStoredAsDoubles = true;
+    modelFileState.modelFileVersion = 215;
+    ResultStepList read = {};
+    ASSERT_TRUE(readStepCatalogue(f, &read, false));
+    ASSERT_EQ(read.count, 2);
+    EXPECT_EQ(read.offsets[0], 5000);
+    EXPECT_EQ(read.offsets[1], 2147483000);
+    EXPECT_EQ(read.stepNumbers[1], 9);
+    EXPECT_EQ(read.stepValues[1], 1.5);
+    modelFileState.modelFileVersion = 213;
+    int64_t entries[3] = {-1, -1, -1};
+    ASSERT_TRUE(readDirectoryEntries(f, entries, 3));
+    EXPECT_EQ(entries[0], 7000);
+    EXPECT_EQ(entries[1], 0);
+    EXPECT_EQ(entries[2], 2147483000);
+    fclose(f);
+    resizeResultStepList(&read, 0);
+    modelFileState.modelFileVersion = currentModelFileVersion;
 }
 
 }  // namespace

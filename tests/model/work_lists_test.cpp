@@ -217,7 +217,7 @@ TEST(WorkLists, ResultStepListsResizeAndCopyDeeply) {
         list.stepFlags[i] = (int16_t)i;
     }
     list.position = 2;
-    int32_t* offsets = list.offsets;
+    int64_t* offsets = list.offsets;
     resizeResultStepList(&list, 3);   // same count: nothing changes
     EXPECT_EQ(list.offsets, offsets);
     EXPECT_EQ(list.position, 2);

@@ -21,7 +21,7 @@ TEST(AdaptiveProcessSteps, NextAndPreviousSkipCyclesWithoutData) {
         {{0, 800, 1700}, 1, 1, 2}, {{0, 800, 1700}, 1, -1, 0}, {{0, -1}, 0, 1, 0}, {{0}, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        std::vector<int32_t> offsets = c.offsets;
+        std::vector<int64_t> offsets(c.offsets.begin(), c.offsets.end());
         ResultStepList steps = {};
         steps.offsets = offsets.data();
         steps.count = (int32_t)offsets.size();
