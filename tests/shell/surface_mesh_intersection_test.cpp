@@ -76,9 +76,8 @@ double areaOf(const Element* e) {
     return 0.5 * std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
 }
 
-// The length of the element sides that only one element of the mesh has: its outline when
-// the elements meet node to node.
-double outlineLengthOf(const SurfaceMesh* s) {
+// The sides of the mesh's elements with the number of elements on each.
+std::map<std::pair<const Node*, const Node*>, int> sideUsesOf(const SurfaceMesh* s) {
     std::map<std::pair<const Node*, const Node*>, int> uses;
     for (int32_t e = 0; e < s->elementCount; ++e)
         for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
@@ -86,6 +85,13 @@ double outlineLengthOf(const SurfaceMesh* s) {
             const Node* b = s->elements[e]->nodes[(k + 1) % s->elements[e]->nodeCount];
             ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
         }
+    return uses;
+}
+
+// The length of the element sides that only one element of the mesh has: its outline when
+// the elements meet node to node.
+double outlineLengthOf(const SurfaceMesh* s) {
+    const std::map<std::pair<const Node*, const Node*>, int> uses = sideUsesOf(s);
     double length = 0;
     for (const auto& [side, n] : uses)
         if (n == 1)
@@ -950,18 +956,6 @@ TEST_F(SurfaceMeshIntersection, AMeshMeetingTheOtherAlongPartOfItsSideIsNotCutTh
                                       "The selected surface meshes do not intersect."));
     EXPECT_TRUE(pictureOfMeshes() == uncut);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
-}
-
-// The sides of the mesh's elements with the number of elements on each.
-std::map<std::pair<const Node*, const Node*>, int> sideUsesOf(const SurfaceMesh* s) {
-    std::map<std::pair<const Node*, const Node*>, int> uses;
-    for (int32_t e = 0; e < s->elementCount; ++e)
-        for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
-            const Node* a = s->elements[e]->nodes[k];
-            const Node* b = s->elements[e]->nodes[(k + 1) % s->elements[e]->nodeCount];
-            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
-        }
-    return uses;
 }
 
 // The crossing planes through Edit > Intersect: the band of crossed elements about the
