@@ -1,4 +1,4 @@
-// The "Model Configuration" window: the specification of the house beside the view, with
+// The "Model Configuration" window: the house's sizes beside the view, with
 // its quantities, clamps, shadow, angles, editable unit costs, material costs and the pipe
 // breakdown. The unit costs are stored with the house.
 #pragma once

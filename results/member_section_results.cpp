@@ -104,11 +104,6 @@ bool listOfActiveKind(const ListedComponent** list, int16_t* count) {
     return true;
 }
 
-bool isSpaceKind() {
-    int16_t kind = analysisSettings.activeAnalysisKind;
-    return kind == elementSolid || kind == elementFrame3d || kind == elementTruss3d;
-}
-
 bool isShearStress(int16_t code) { return code == componentShearStressXY || code == componentShearStressXZ; }
 
 // The force or moment the part c of the shown component reads from the member's curves:

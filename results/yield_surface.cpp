@@ -950,7 +950,6 @@ void drawYieldSurfacePlot(const PixelRect& area) {
     extent.push_back({0, 0, 0});
     if (camClay) extent.push_back({-p0, -p0, -p0});
     projection.fit(extent, area);
-    const double origin[3] = {0, 0, 0};
     const double spanX = projection.span[0], spanY = projection.span[1];
     view.plotScale = projection.scale;
     view.axisX = (int32_t)projection.originX, view.axisY = (int32_t)projection.originY;

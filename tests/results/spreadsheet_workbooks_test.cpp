@@ -56,13 +56,6 @@ void resetExport() {
     multiStepSelection().singleFileForAllSteps = 0;
 }
 
-// The rows from row 5 of a sheet's column, as numbers, down to the last row held.
-std::vector<double> columnOf(const WorkbookRead& book, const std::string& sheet, int column) {
-    std::vector<double> out;
-    for (int row = 5; row <= book.lastRow(sheet); ++row) out.push_back(book.number(sheet, row, column));
-    return out;
-}
-
 class StripWorkbook : public SolvedModel {
 protected:
     static constexpr double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
