@@ -53,7 +53,6 @@ void buildCube(int n) {
     }
     const BrickCubeInBands cube = addBrickCubeInBands(n, stageCount, soil);
     const std::vector<VolumeMesh*>& bands = cube.bands;
-    auto at = [&](int i, int j, int k) { return cube.at(i, j, k); };
     for (int s = 0; s < stageCount; ++s) createStage();
     for (int16_t k = 0; k < stageTables.stageCount; ++k) {
         Stage* stage = stageTables.stageTable[k];

@@ -52,12 +52,6 @@ bool isStored(int16_t group) {
 bool isHeatDialog(WindowRef dialog) { return getDialogItem(dialog, fieldPorePressureBox) == nullptr; }
 int fieldBoxCount(WindowRef dialog) { return isHeatDialog(dialog) ? heatBoxCount : seepageBoxCount; }
 
-bool anyOn(const ReportBox* boxes, int count) {
-    for (int i = 0; i < count; ++i)
-        if (ReportOptions.*boxes[i].field) return true;
-    return false;
-}
-
 void showBoxes(WindowRef dialog, const ReportBox* boxes, int count) {
     for (int i = 0; i < count; ++i) setCheckBox(dialog, boxes[i].box, ReportOptions.*boxes[i].field != 0);
     setCheckBox(dialog, reportInputDataBox, ReportOptions.reportInputData != 0);

@@ -471,8 +471,7 @@ bool readSessionResultArea(const char* path, int32_t start) {
     return sound;
 }
 
-int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
-                               int16_t* structuralState) {
+int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* structuralState) {
     ResultArea& a = resultArea;
     const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
     if (second == 0) return 0;

@@ -28,8 +28,7 @@ bool readSessionResultArea(const char* path, int32_t start);
 // area's position, with the structural part's state (1 none, 2 stored; the field part's,
 // found with the first header, is the caller's), the session's area read as the live one
 // and resultArea.fieldStepStructuralOffset set.
-int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
-                               int16_t* structuralState);
+int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* structuralState);
 // One step list of the area at areaStart (kind: its place among the six), in the file's
 // byte order; the live area stays as it is. False when the area cannot be read.
 bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out);

@@ -146,8 +146,7 @@ void updateFileStatus() {
         // A steady joint run's two areas: each session takes its own.
         fieldState = state;
         if (analysisSettings.coupled && !isGeotechnicalVariant())
-            secondArea = readCoupledResultAreas(file, areaStart, analysisSettings.coupledPass == 1, &fieldState,
-                                                &structuralState);
+            secondArea = readCoupledResultAreas(file, areaStart, analysisSettings.coupledPass == 1, &structuralState);
     }
     fclose(file);
     if (secondArea < 0) {

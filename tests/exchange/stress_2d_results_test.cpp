@@ -269,8 +269,8 @@ TEST_F(Stress2dMemberResults, TheStrutsEndForcesComeFromItsFirstStressRowsAndIts
     for (int s = 0; s < 2; ++s) {
         const double f = s + 1.0;
         putInt(bytes, 0);
-        for (size_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
-        for (size_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
+        for (int32_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
+        for (int32_t n = 0; n < 2 * modelTables.nodeCount; ++n) putDouble(bytes, 0.0);
         const double strutRows[10] = {-axial * f, 0, 0, axial * f, 0, 0, 0, 0, 0, 0};
         for (int c = 0; c < 10; ++c)
             for (int e = 0; e < elements; ++e) putDouble(bytes, e == 2 ? strutRows[c] : f * (c + 1));

@@ -189,7 +189,6 @@ protected:
 
 TEST_F(RingOnACylinder, TheRingWrapsAndAClickAboveItTakesTheBandUpToTheTopRim) {
     ASSERT_EQ(cylinder->boundaryCurveCount, 2);
-    Curve* bottomRim = cylinder->boundaryCurves[0];
     Curve* topRim = cylinder->boundaryCurves[1];
     ASSERT_NEAR(topRim->controlPoints[0][2], 4, 1e-12);
     clickAt(3);
