@@ -274,8 +274,8 @@ void dragSunDome(PixelPoint start) {
 }
 
 void pressGreenhouseNeutralTool() {
-    // The press's own place, not the last hover's.
-    const PixelPoint p = pollPointerInView();
+    // The press's own place, not the last hover's, nor a move queued behind the press.
+    const PixelPoint p = getPointerInViewWindow();
     if (dragDirectionCircle(p)) return;
     if (!sunshineAnalysisWindow && !lightSourcePanel && glSolids.lightArrowShown) dragSunDome(p);
 }

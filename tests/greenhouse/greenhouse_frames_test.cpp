@@ -3505,10 +3505,18 @@ TEST_F(GreenhouseProject, ADragOnTheDirectionCircleTurnsTheHouse) {
     const PixelPoint inside = circlePixel(arcMiddle(first + 28), 0.6);
     dragInView({from, middle, to, inside});
     pumpFor(200);
-    // The turn of an arc the pointer passed on the circle (the drag does not always take
-    // its last move: see the report).
+    // The turn from the press's own arc to the last one the pointer passed on the circle.
+    EXPECT_EQ(modelDirection, 50);
+    // One move between the press and the release turns it too.
+    {
+        const PixelPoint back = circlePixel(arcMiddle(first + 28), 1), on14 = circlePixel(arcMiddle(first + 14), 1);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, back.x, back.y));
+        pumpFor(200);
+        dragInView({back, on14});
+        pumpFor(200);
+        EXPECT_EQ(modelDirection, 40);
+    }
     const double expected = modelDirection;
-    EXPECT_TRUE(expected == 40 || expected == 50) << expected;
     double model[3];
     sunToModel(sunDirection, model);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], model[k], 1e-6) << k;
@@ -3671,25 +3679,30 @@ TEST_F(GreenhouseProject, TheSunDomeShowsTheSunsPathAndTakesTheSunWhereItIsPress
     ASSERT_TRUE(pumpUntil([] { return lightSourcePanel == nullptr; }, 3000));
     pumpFor(100);
 
-    // Step 80 (north-west) lies under the view's top-left corner in this view; its label is
-    // checked with the others' at function level.
-    for (int16_t column : {16, 48, 112}) {
+    // North-west, row 16 lies under the floating definition bar at the view's top left:
+    // that step is pressed higher up the dome.
+    struct DomePress {
+        int16_t row, column;
+        const char* label;
+    };
+    for (const DomePress& press : {DomePress{16, 16, "(SE 45, 30)"}, DomePress{16, 48, "(NE 45, 30)"},
+                                   DomePress{32, 80, "(NW 45, 60)"}, DomePress{16, 112, "(SW 45, 30)"}}) {
+        const int16_t column = press.column;
         SCOPED_TRACE(column);
-        const PixelPoint at = domePixel(16, column);
+        const PixelPoint at = domePixel(press.row, column);
         // The pointer brought there, then pressed, as a user does.
         ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
         pumpFor(500);   // not a double click
         clickInView(at.x, at.y);
         pumpFor(200);
-        EXPECT_EQ(sunDome.sunDomeRow, 16);
+        EXPECT_EQ(sunDome.sunDomeRow, press.row);
         EXPECT_EQ(sunDome.sunDomeColumn, column) << at.x << " " << at.y;
-        const double b = column * 2 * M_PI / 128, a = M_PI / 6;
+        const double b = column * 2 * M_PI / 128, a = press.row * M_PI / 96;
         const double site[3] = {std::cos(a) * std::sin(b), std::sin(a), std::cos(a) * std::cos(b)};
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], site[k], 1e-6) << k;
         char label[48];
         formatSunPositionLabel(sunDome.sunDomeRow, sunDome.sunDomeColumn, label, sizeof label);
-        const char* expected = column == 16 ? "(SE 45, 30)" : column == 48 ? "(NE 45, 30)" : column == 80 ? "(NW 45, 30)" : "(SW 45, 30)";
-        EXPECT_STREQ(label, expected);
+        EXPECT_STREQ(label, press.label);
         EXPECT_GT(labelPixels((std::string("sun-dome-pressed-") + std::to_string(column) + ".png").c_str()), 20);
         EXPECT_GE(meridianPointsShown(column), 6);
     }
