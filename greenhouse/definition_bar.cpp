@@ -17,6 +17,7 @@
 #include "greenhouse/section_transfer.h"
 #include "greenhouse/menu_item_lists.h"
 #include "greenhouse/span_settings_strip.h"
+#include "greenhouse/sun_dome.h"
 #include "greenhouse/truss_panels.h"
 
 #include "attributes/records/property_set_records.h"
@@ -432,6 +433,8 @@ void showToolButtonsDown(int16_t down) {
 
 }  // namespace
 
+void releaseToolButtons() { showToolButtonsDown(0); }
+
 void enableToolButtons(bool enable) {
     if (!barState.toolStrip) return;
     for (int16_t b : toolButtons) setToolBarButtonState(barState.toolStrip, b, enable, false, !enable);
@@ -449,6 +452,8 @@ void pressToolButton(int16_t button) {
         selectTool(toolGreenhouseNeutral);
         return;
     }
+    // The dome's drags belong to the neutral tool: an edit tool takes the dome away.
+    if (tool != toolGreenhouseNeutral) hideSunDome();
     showToolButtonsDown(button);
     selectTool(tool);
 }

@@ -89,6 +89,8 @@ void handleDefinitionBarCommand(int16_t item, uint16_t notification);
 // allow; a refusal is noticed with the bound it broke.
 bool checkCrestHeight(double candidate);
 // The three edit-tool buttons of the strip, all released: usable, or greyed and half-set.
+// The edit tools' buttons shown up, none of them holding its tool.
+void releaseToolButtons();
 void enableToolButtons(bool enable);
 // The size lists again from the menu-item lists, each showing the house's value.
 void refillDefinitionBarLists();

@@ -6,12 +6,15 @@
 #include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/render_menu.h"
 #include "graphics/views/view_projection.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "platform/font_cache.h"
 
@@ -250,4 +253,21 @@ void drawSunPositionLabel() {
     setTextColor(rgbColor(0, 0, 0));
     selectFont(kept);
     endWindowDrawing();
+}
+
+void startSunDome() {
+    const int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolGreenhouseGeometry || tool == toolGreenhouseSections || tool == toolGreenhouseJoints) {
+        releaseToolButtons();
+        selectTool(toolGreenhouseNeutral);
+    }
+    buildSunDome();
+    findSunDomeCell();
+}
+
+void hideSunDome() {
+    if (!glSolids.lightArrowShown) return;
+    findSunDomeCell();
+    // Clears the item's check and draws the house without the dome.
+    toggleGreenhouseLightArrow(greenhouseLightDirectionItem);
 }

@@ -26,6 +26,11 @@ extern SunDomeRecord sunDome;
 double buildSunDome();
 // The sun's row and column from sunDirection.
 void findSunDomeCell();
+// After "Light Source Direction" was chosen: an edit tool of the house gives way to the
+// neutral one, whose presses move the sun over the dome, and the dome is laid out.
+void startSunDome();
+// An edit tool of the house starting: the dome, when shown, is switched off with its check.
+void hideSunDome();
 // The label of an altitude step and an azimuth step, "(SE 45, 30)"; empty without a cell.
 void formatSunPositionLabel(int16_t altitudeStep, int16_t azimuthStep, char* out, size_t size);
 // One step of a drag at a view pixel: the nearest grid point of the near half within 50

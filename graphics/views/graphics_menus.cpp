@@ -12,6 +12,7 @@
 #include "graphics/views/selection_tools.h"
 #include "graphics/views/working_planes.h"
 #include "greenhouse/model_direction.h"
+#include "greenhouse/sun_dome.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
@@ -25,7 +26,10 @@ void handleGreenhouseGraphicMenu(int16_t position) {
                       lightSourcePosition = greenhouseLightSourceItem,
                       sunshineAnalysisPosition = greenhouseSunshineAnalysisItem, lengthDirectionPosition = 20;
     if (position == lightSourcePosition) openLightSourceWindow();
-    else if (position == lightDirectionPosition) toggleGreenhouseLightArrow(position);
+    else if (position == lightDirectionPosition) {
+        toggleGreenhouseLightArrow(position);
+        startSunDome();
+    }
     else if (position == depthQueuingPosition) toggleGreenhouseDepthQueuing(position);
     else if (position == sunshineAnalysisPosition) showSunshineAnalysisDialog(nullptr, false);
     else if (position == lengthDirectionPosition) openModelDirectionDialog();

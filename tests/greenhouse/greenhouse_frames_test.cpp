@@ -32,6 +32,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -3614,6 +3615,45 @@ int32_t meridianPointsShown(int16_t column) {
 }
 
 }  // namespace
+
+// The dome's presses are the neutral tool's: "Light Source Direction" chosen while an edit
+// tool of the house is held releases its button and gives the neutral tool; an edit tool
+// started from the definition bar while the dome shows switches the dome and its check off.
+TEST_F(GreenhouseProject, TheSunDomeAndTheHousesEditToolsTakeTurns) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NO_FATAL_FAILURE(shadedViewFromAbove());
+    WindowRef strip = definitionBarState().toolStrip;
+    ASSERT_NE(strip, nullptr);
+    auto press = [&](int16_t button, int16_t tool) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(strip, button, &r));
+        ASSERT_TRUE(simulateClick(strip, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        static int16_t wanted;
+        wanted = tool;
+        ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == wanted; }, 5000));
+    };
+    auto checked = [] { return (getMenuEntryState(menuHandles.render, greenhouseLightDirectionItem - 1) & menuEntryChecked) != 0; };
+    const std::string graphic = text("Graphic", "그래픽"), direction = text("Light Source Direction", "광원 방향");
+
+    ASSERT_NO_FATAL_FAILURE(press(barGeometryToolButton, toolGreenhouseGeometry));
+    ASSERT_TRUE(isToolBarButtonChecked(strip, barGeometryToolButton));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, graphic.c_str(), direction.c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown != 0; }, 3000));
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(toolState[wordCurrentTool], toolGreenhouseNeutral);
+    EXPECT_FALSE(isToolBarButtonChecked(strip, barGeometryToolButton));
+    EXPECT_GT(sunDome.domeRadius, 0);
+    saveViewImage("sun-dome-after-edit-tool.png");
+
+    ASSERT_NO_FATAL_FAILURE(press(barSectionToolButton, toolGreenhouseSections));
+    EXPECT_EQ(glSolids.lightArrowShown, 0);
+    EXPECT_FALSE(checked());
+    EXPECT_TRUE(isToolBarButtonChecked(strip, barSectionToolButton));
+    // Without the dome shown an edit tool leaves the item alone.
+    ASSERT_NO_FATAL_FAILURE(press(barJointToolButton, toolGreenhouseJoints));
+    EXPECT_EQ(glSolids.lightArrowShown, 0);
+    EXPECT_FALSE(checked());
+}
 
 // "Light Source Direction" shows the sun dome over the house. At 37.5 degrees north at
 // the end of June the sun of 9:00 stands 49.22 degrees high, 83.11 east of south: row
