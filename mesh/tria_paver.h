@@ -1,6 +1,7 @@
 // The triangle front mesher: triangles laid from every loop of a plane region's boundary
 // inwards, one cycle of front steps at a time (a new node in front of flat edges, one
-// triangle over sharp corners, a node and two triangles over corners up to 135 degrees,
+// triangle over sharp corners, or two over a new node where a widening row's closing
+// side would be long, a node and two triangles over corners up to 135 degrees,
 // bridges between loops), the last small loops filled by templates, then smoothing and
 // valence clean-up. Region coordinates (x, y); triangles counter-clockwise.
 #pragma once
