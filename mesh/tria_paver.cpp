@@ -323,16 +323,68 @@ void insertFrontCandidateNodes() {
     }
 }
 
+// The corner at the end of e closed by two triangles over a new node in the middle of
+// the side one triangle would leave.
+bool splitLongCorner(TriaFrontEdge* e) {
+    TriaFrontEdge* n = e->next;
+    if (e->start == n->end || n->deleted || e->deleted) return false;
+    const double* a = at(e->start);
+    const double* c = at(n->end);
+    double middle[3] = {0.5 * (a[0] + c[0]), 0.5 * (a[1] + c[1]), 0};
+    double s = triangleFrontSizeAt(middle);
+    if (nearestFrontNode(middle, snapRatio * s, e->start, n->end, nullptr)) return false;
+    RegionNode* m = makeNode(middle);
+    if (!isTriangleClear(e->start, e->end, m, true, false, false) || !isTriangleClear(e->end, n->end, m, true, false, false) ||
+        segmentHitsFront(e->end, m)) {
+        dropLastNode(m);
+        return false;
+    }
+    addTriangle(e->start, e->end, m);
+    addTriangle(e->end, n->end, m);
+    ++theRun.cycleSplitNodes;
+    e->end = m;
+    n->start = m;
+    updateEdge(e), updateEdge(n);
+    updateAngle(e->previous), updateAngle(e), updateAngle(n);
+    gridInsert(e), gridInsert(n);
+    return true;
+}
+
 // One triangle over every corner sharper than the right angle, the sharpest first.
 void closeSmallFrontAngles() {
     TriangleFrontRun& run = theRun;
     double limit = triaRightAngle * run.growFactor;
     std::vector<TriaFrontEdge*> sharp;
-    for (TriaFrontEdge* e : run.frontEdges)
+    for (TriaFrontEdge* e : run.frontEdges) {
+        e->processed = e->splitMark = 0;
         if (!e->deleted && e->angle < limit && e->start != e->next->end) sharp.push_back(e);
+    }
+    // A front growing outward, round a hole, spreads its rows: one triangle per corner
+    // would leave ever longer sides. Along every loop the closing sides' excess over the
+    // size is summed, and a corner whose side is long gets a node once the sum passes half
+    // a size, so the new nodes come a few at a time along the loop, not a row at once.
+    for (TriaFrontEdge* first : run.frontEdges) {
+        if (first->processed || first->deleted) continue;
+        double excess = 0;
+        TriaFrontEdge* x = first;
+        do {
+            x->processed = 1;
+            TriaFrontEdge* n = x->next;
+            if (x->angle < limit && x->start != n->end) {
+                const double* a = at(x->start);
+                const double* c = at(n->end);
+                double middle[3] = {0.5 * (a[0] + c[0]), 0.5 * (a[1] + c[1]), 0};
+                double ratio = planeDistance(a, c) / triangleFrontSizeAt(middle);
+                excess = std::max(0.0, excess + ratio - 1);
+                if ((excess >= 0.5 && ratio > triaSplitSideRatio) || ratio > triaLongSideRatio) x->splitMark = 1, excess -= 1;
+            }
+            x = n;
+        } while (x != first);
+    }
     std::stable_sort(sharp.begin(), sharp.end(), [](const TriaFrontEdge* a, const TriaFrontEdge* b) { return a->angle < b->angle; });
     for (TriaFrontEdge* e : sharp)
-        if (!e->deleted && e->angle < limit && e->start != e->next->end && countFrontLoopEdges(e) > 3) closeCorner(e);
+        if (!e->deleted && e->angle < limit && e->start != e->next->end && countFrontLoopEdges(e) > 3 && !(e->splitMark && splitLongCorner(e)))
+            closeCorner(e);
     removeDeletedFrontEdges();
 }
 
@@ -767,6 +819,7 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
     size_t previousCount = run.frontEdges.size();
     for (;;) {
         run.frontChanged = 0;
+        run.cycleSplitNodes = 0;
         advanceTriangleFront();
         bool empty = fillClosableFrontLoops();
         if (empty) break;
@@ -774,7 +827,8 @@ bool runTriangleFrontCycles(const std::vector<std::vector<RegionNode*>>& loops) 
             run.growFactor *= 1.1, run.shrinkFactor /= 1.1;
             run.frontRelaxed = 1;
         }
-        run.growingCycles = run.frontEdges.size() > previousCount ? run.growingCycles + 1 : 0;
+        // The nodes put into a widening front keep its spacing; they are not a stall.
+        run.growingCycles = run.frontEdges.size() > previousCount + static_cast<size_t>(run.cycleSplitNodes) ? run.growingCycles + 1 : 0;
         previousCount = run.frontEdges.size();
         if (run.growingCycles >= run.growingCycleLimit) return false;
         if (++run.cycles >= cycleLimit) {

@@ -1,6 +1,7 @@
 // The triangle front mesher: triangles laid from every loop of a plane region's boundary
 // inwards, one cycle of front steps at a time (a new node in front of flat edges, one
-// triangle over sharp corners, a node and two triangles over corners up to 135 degrees,
+// triangle over sharp corners, or two over a new node where a widening row's closing
+// side would be long, a node and two triangles over corners up to 135 degrees,
 // bridges between loops), the last small loops filled by templates, then smoothing and
 // valence clean-up. Region coordinates (x, y); triangles counter-clockwise.
 #pragma once
@@ -27,6 +28,7 @@ struct TriaFrontEdge {
     int32_t loop;               // loop number, set by numberFrontLoops
     int32_t stamp;              // scratch of the grid searches
     uint8_t deleted, processed;
+    uint8_t splitMark;          // its corner is closed by two triangles over a new node
 };
 
 // The state of one run, reset at its start. The limits are scaled by the two factors:
@@ -46,6 +48,7 @@ struct TriangleFrontRun {
     int32_t cycles = 0;
     int32_t cycleLimit = 0;                     // 0: 100 and four a boundary edge
     int32_t growingCycles = 0;
+    int32_t cycleSplitNodes = 0;                // nodes put into long closing sides this cycle
     int32_t growingCycleLimit = 4;              // so many growing cycles in a row fail the run
     uint8_t cycleLimitReached = 0;
     // Scratch grid of the front's edges, rebuilt each cycle.
@@ -62,6 +65,8 @@ constexpr double triaRightAngle = 1.5708;
 constexpr double triaWideAngle = 2.35619;       // corners up to it get a node and two triangles
 constexpr double triaFlatAngle = 2.0944;        // both ends above it: a new node in front of the edge
 constexpr double triaApexHeight = 0.866;        // equilateral triangle height over its side
+constexpr double triaSplitSideRatio = 1.15;     // a corner closing side above it may get a node in its middle
+constexpr double triaLongSideRatio = 1.45;      // one above it always does
 constexpr double triaReachRatio = 1.5;          // loops within it are bridged or split
 constexpr double triaWideCornerLimit = 2.356194490192345;   // obtuse angles above it are swapped
 

@@ -152,6 +152,47 @@ TEST_F(TriaPaver, EveryRegionIsMeshedInTrianglesThatCloseOnItsOutline) {
 }
 
 
+// A front growing outward round a hole spreads its rows; unless nodes come into them, the
+// triangles far from the hole stretch along the front and too few of them fill the
+// region. Every boundary divided at one size h: the triangle count stays near that of
+// equilateral triangles of side h over the area, and 95 % of the triangles keep their
+// longest side within 1.2 of their shortest (a row spread by a tenth gives 1.1 already).
+TEST_F(TriaPaver, AFrontGrowingRoundAHoleKeepsTheSizeInItsRows) {
+    struct HoleCase {
+        const char* name;
+        double half;     // the square from -half to half
+        double radius;   // the hole's, at its centre
+        double size;
+    };
+    const HoleCase cases[] = {
+        {"a hole of 20 sizes' radius, 20 sizes from the sides", 2, 1, 0.05},
+        {"a hole of 20 sizes' radius, 40 sizes from the sides", 1.5, 0.5, 0.025},
+        {"a hole of 6 sizes' radius, 44 sizes from the sides", 2, 0.25, 0.04},
+    };
+    for (const HoleCase& c : cases) {
+        finishRegionMeshRun();
+        int side = static_cast<int>(std::lround(2 * c.half / c.size));
+        int round = static_cast<int>(std::lround(2 * pi * c.radius / c.size));
+        addPolygon({{-c.half, -c.half}, {c.half, -c.half}, {c.half, c.half}, {-c.half, c.half}}, {side, side, side, side});
+        addCircle(0, 0, c.radius, round);
+        ASSERT_TRUE(meshRegionBySubdivision()) << c.name;
+        double area = 4 * c.half * c.half - pi * c.radius * c.radius;
+        double equilateral = area / (std::sqrt(3.0) / 4 * c.size * c.size);
+        double count = static_cast<double>(regionMeshLists.elements.size());
+        std::vector<double> ratios;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            double sides[3];
+            for (int k = 0; k < 3; ++k)
+                sides[k] = std::hypot(e->nodes[(k + 1) % 3]->coordinates[0] - e->nodes[k]->coordinates[0],
+                                      e->nodes[(k + 1) % 3]->coordinates[1] - e->nodes[k]->coordinates[1]);
+            ratios.push_back(*std::max_element(sides, sides + 3) / *std::min_element(sides, sides + 3));
+        }
+        std::sort(ratios.begin(), ratios.end());
+        EXPECT_NEAR(count / equilateral, 1, 0.04) << c.name << ": " << count << " triangles for " << equilateral;
+        EXPECT_LT(ratios[ratios.size() * 95 / 100], 1.2) << c.name;
+    }
+}
+
 // The run's size field over nodes of the given size, for the placement cases.
 void useSizeNodes(const std::vector<RegionNode*>& nodes, double size) {
     releaseTriangleFront();
@@ -478,11 +519,11 @@ TEST_F(TriaPaver, AStalledFrontLoosensItsLimitsAndFailsAtTheCycleLimit) {
 
 
 // A coarse twelve-sided hole in a finely divided square, sized by inverse-square weights
-// instead of the grid: its front grows in every cycle (each edge far longer than the
-// square's size), and four growing cycles in a row fail the run. The outline stands in a tilted plane: after the failure its nodes are back at
-// their model places, and nothing is made.
+// instead of the grid: its front grows in every cycle (each edge ten times the square's
+// size), and four growing cycles in a row fail the run. The outline stands in a tilted
+// plane: after the failure its nodes are back at their model places, and nothing is made.
 TEST_F(TriaPaver, FourGrowingCyclesFailTheRunAndPutTheBoundaryBackInModelAxes) {
-    Outline outline = {addPolygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {40, 40, 40, 40}), addCircle(0, 0, 3, 12)};
+    Outline outline = {addPolygon({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {80, 80, 80, 80}), addCircle(0, 0, 5, 12)};
     const double tilt = 0.5;
     std::map<RegionNode*, std::array<double, 3>> placed;
     for (const RegionCurve& c : regionCurves)

@@ -42,11 +42,12 @@ protected:
         autoMeshElementOrder = 1;
         RegionTool::TearDown();
     }
-    static void meshThePlate(int16_t shapeItem) {
+    // The region under the model point (x, y) meshed by the front.
+    static void meshThePlate(int16_t shapeItem, double x = 2, double y = 1.5) {
         WindowRef panel = activeMeshPanel;
         ASSERT_TRUE(clickDialogItem(panel, itemPaving));
         ASSERT_TRUE(clickDialogItem(panel, shapeItem));
-        PixelPoint plate = pixelOf(2, 1.5);
+        PixelPoint plate = pixelOf(x, y);
         clickInView(plate.x, plate.y);
         AnsweredMessageBoxes boxes;
         int32_t cyclesBefore = triangleFrontRun().cycles = -1;
@@ -114,5 +115,27 @@ protected:
 
 TEST_F(TriaPavingWindow, ThePlateIsMeshedInTria3DrawnAlongTheirSides) { expectMeshedPlate(itemTria3); }
 TEST_F(TriaPavingWindow, ThePlateIsMeshedInTria6) { expectMeshedPlate(itemTria6); }
+
+// A 6 x 6 plate round a hole of radius 1, every curve divided at about 0.1: the front
+// growing out from the hole keeps that size in its rows, so the triangles number about
+// the plate's area over that of the equilateral triangle of side 0.1.
+TEST_F(TriaPavingWindow, APlateDividedAtOneSizeIsFilledWithTrianglesOfThatSize) {
+    openRegionToolOn(
+        [] {
+            using namespace regionmodel;
+            line(0, 0, 6, 0, 60), line(6, 0, 6, 6, 60), line(6, 6, 0, 6, 60), line(0, 6, 0, 0, 60);
+            circle(3, 3, 1, 63);
+        },
+        2);
+    if (HasFatalFailure()) return;
+    meshThePlate(itemTria3, 1, 1);
+    if (HasFatalFailure()) return;
+    capture("tria-front-plate-one-size.png");
+    const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    double area = 36 - 63 * std::sin(2 * pi / 63) / 2;
+    EXPECT_NEAR(meshArea(surface), area, 1e-9 * area);
+    double equilateral = area / (std::sqrt(3.0) / 4 * 0.1 * 0.1);
+    EXPECT_NEAR(surface->elementCount / equilateral, 1, 0.04) << surface->elementCount << " triangles for " << equilateral;
+}
 
 }  // namespace
