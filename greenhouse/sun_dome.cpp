@@ -12,6 +12,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "session/tool_state.h"
@@ -21,6 +22,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 
@@ -80,6 +82,88 @@ void drawDomeMeridianGl(int16_t k, bool shaded) {
     glEnd();
 }
 
+void drawCompassLetter(int32_t width, int32_t height) {
+    FontRef font = createFontObject("arial bold", 36, 700, false);
+    FontRef kept = font ? selectFont(font) : nullptr;
+    int32_t w = 0, h = 0;
+    measureTextExtent(sunDome.letterBeingDrawn, &w, &h);
+    // The text's top stands 10 pixels above the point it is drawn at.
+    drawTextAt(std::max(0, (width - w) / 2), 10 + std::max(0, (height - h) / 2), sunDome.letterBeingDrawn);
+    if (font) {
+        selectFont(kept);
+        deleteGdiObject(font);
+    }
+}
+
+// The letters' pictures as the blend takes them: the ink white, the paper black.
+void makeCompassLetterTextures() {
+    SunDomeRecord& d = sunDome;
+    for (int k = 0; k < 4; ++k) {
+        const CompassLetter& c = compassLetters[k];
+        BitmapRef picture = loadBitmapResource(c.resource);
+        if (!picture) {
+            d.letterBeingDrawn[0] = c.letter, d.letterBeingDrawn[1] = 0;
+            picture = drawSketchBitmap(c.width, compassLetterHeight, drawCompassLetter);
+        }
+        uint8_t* out = d.compassLetterTextures[k];
+        std::fill(out, out + sizeof d.compassLetterTextures[k], 0);
+        if (!picture) continue;
+        const int32_t stride = getBitmapStride(picture);
+        const int32_t width = std::min(getBitmapWidth(picture), c.width), height = std::min(getBitmapHeight(picture), compassLetterHeight);
+        std::vector<uint8_t> pixels((size_t)stride * (size_t)std::max(height, 0));
+        readBitmapPixels(picture, pixels.data(), (int32_t)pixels.size());
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = &pixels[(size_t)y * stride + 4 * (size_t)x];
+                const uint8_t ink = (uint8_t)(255 - (p[0] + p[1] + p[2]) / 3);
+                uint8_t* q = out + 4 * ((size_t)y * c.width + x);
+                q[0] = q[1] = q[2] = ink, q[3] = 255;
+            }
+        deleteGdiObject(picture);
+    }
+    d.compassLettersMade = true;
+}
+
+// The letter's half-width across the picture, in model units.
+void compassLetterAcross(int16_t letter, double across[3]) {
+    const double w = 13 / ViewState.mainScale * (letter == 3 ? 1.375 : 1), b = -modelDirection * pi / 180;
+    const double c = std::cos(b) * w, s = std::sin(b) * w;
+    const double u[4][2] = {{c, -s}, {-c, s}, {-s, -c}, {s, c}};
+    across[0] = u[letter][0], across[1] = 0, across[2] = u[letter][1];
+}
+
+// Each letter one quad on the base ring; the blend darkens what lies behind the ink.
+void drawCompassLettersGl() {
+    SunDomeRecord& d = sunDome;
+    if (!d.compassLettersMade) makeCompassLetterTextures();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    static const double corners[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    for (int16_t k = 0; k < 4; ++k) {
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, compassLetters[k].width, compassLetterHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     d.compassLetterTextures[k]);
+        glBegin(GL_QUADS);
+        for (const auto& corner : corners) {
+            double p[3];
+            compassLetterPoint(k, corner[0], corner[1], p);
+            glTexCoord2d(corner[0], corner[1]);
+            glVertex3dv(p);
+        }
+        glEnd();
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
 void drawSunPathDomeGl() {
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -90,9 +174,19 @@ void drawSunPathDomeGl() {
         drawDomeMeridianGl(sunDome.sunDomeColumn, false);
     }
     glEnable(GL_LIGHTING);
+    drawCompassLettersGl();
 }
 
 }  // namespace
+
+void compassLetterPoint(int16_t letter, double s, double t, double out[3]) {
+    double across[3];
+    compassLetterAcross(letter, across);
+    const double* base = sunDome.domeGrid[0][compassLetters[letter].step];
+    const double up = (1 - t) * 20 / ViewState.mainScale;
+    for (int i = 0; i < 3; ++i) out[i] = base[i] + (2 * s - 1) * across[i];
+    out[1] += up;
+}
 
 double buildSunDome() {
     SunDomeRecord& d = sunDome;

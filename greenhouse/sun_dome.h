@@ -8,6 +8,7 @@
 #include <cstdint>
 
 constexpr int16_t domeRings = 48, domeSteps = 128;
+constexpr int32_t compassLetterMaxWidth = 52, compassLetterHeight = 39;
 
 struct SunDomeRecord {
     // Row r at the altitude r pi/96, column c at the site azimuth c 2 pi/128 from south
@@ -19,8 +20,24 @@ struct SunDomeRecord {
     int16_t sunDomeRow, sunDomeColumn;   // the sun's cell, -1 each when it has none
     double cellFoundFor[3];          // the sun whose cell the row and column are
     int32_t labelAt[2];              // window pixel of the label, -1000 when none
+    // S, N, E and W standing on the base ring: ink as RGBA (white where the letter is),
+    // rows top first, made once.
+    uint8_t compassLetterTextures[4][compassLetterMaxWidth * compassLetterHeight * 4];
+    bool compassLettersMade;
+    char letterBeingDrawn[2];
 };
 extern SunDomeRecord sunDome;
+
+struct CompassLetter {
+    char letter;
+    uint16_t resource;
+    int32_t width;
+    int16_t step;   // the base ring's column the letter stands on
+};
+constexpr CompassLetter compassLetters[4] = {{'S', 3712, 28, 0}, {'N', 3711, 37, 64}, {'E', 3713, 32, 32}, {'W', 3714, 52, 96}};
+// A point of a letter's picture (s across from its left, t down from its top, 0 to 1) in
+// model coordinates, where the dome's billboard puts it.
+void compassLetterPoint(int16_t letter, double s, double t, double out[3]);
 
 // The grid over the house's ground; the radius, 0 without a house.
 double buildSunDome();

@@ -3544,6 +3544,68 @@ PixelPoint domePixel(int16_t row, int16_t column) {
     return PixelPoint{(int32_t)std::lround(w[0]), (int32_t)std::lround(w[1])};
 }
 
+// The dome's letters S, N, E and W stand on its base ring, each a picture 20 pixels high
+// facing out: where a letter's picture has ink the window is dark.
+TEST_F(GreenhouseProject, TheSunDomeStandsTheCompassLettersOnItsBaseRing) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(200);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Light Source Direction", "광원 방향").c_str()));
+    ASSERT_TRUE(pumpUntil([] { return glSolids.lightArrowShown && sunDome.labelAt[0] > -900; }, 3000));
+    // Seen from above at a slant, zoomed out: the whole base ring in the window.
+    const double angles[3] = {30, 35, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    keepModelCentreFixedOnScreen();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    redrawGraphicView(0, false, true);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    for (int notch = 0; notch < 2; ++notch) {
+        static double scaleBefore;
+        scaleBefore = ViewState.mainScale;
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000));
+        pumpFor(150);
+    }
+    pumpFor(300);
+    ASSERT_TRUE(sunDome.compassLettersMade);
+    int32_t width = 0;
+    const std::vector<uint32_t> window = windowColours(currentViewWindow, "sun-dome-compass-letters", &width);
+    ASSERT_GT(width, 0);
+    const int32_t height = (int32_t)(window.size() / (size_t)width);
+    int32_t lettersSeen = 0;
+    for (int16_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(compassLetters[k].letter);
+        const int32_t w = compassLetters[k].width;
+        // The window's brightness where the picture has ink and where it has none.
+        double sum[2] = {0, 0};
+        int32_t count[2] = {0, 0};
+        for (int32_t y = 0; y < compassLetterHeight; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t ink = sunDome.compassLetterTextures[k][4 * ((size_t)y * w + x)];
+                if (ink > 5 && ink < 250) continue;
+                double p[3], at[3];
+                compassLetterPoint(k, (x + 0.5) / w, (y + 0.5) / compassLetterHeight, p);
+                projectPointToWindowGl(p, at);
+                const int32_t px = (int32_t)std::lround(at[0]), py = (int32_t)std::lround(at[1]);
+                if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                const uint32_t c = window[(size_t)py * width + px];
+                sum[ink >= 250] += ((c & 255) + ((c >> 8) & 255) + ((c >> 16) & 255)) / 3.0;
+                ++count[ink >= 250];
+            }
+        if (count[0] < 20 || count[1] < 20) continue;   // edge-on or out of the window in this view
+        ++lettersSeen;
+        EXPECT_LT(sum[1] / count[1], sum[0] / count[0] - 60) << count[1] << " " << count[0];
+    }
+    EXPECT_EQ(lettersSeen, 4);
+}
+
 // Blue text where the sun's label stands, in the view's window, once the window shows it.
 int32_t labelPixelsNow(const char* shot);
 int32_t labelPixels(const char* shot) {
