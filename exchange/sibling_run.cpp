@@ -1,9 +1,20 @@
 #include "exchange/sibling_run.h"
 
+#include "analysis/options/solution_status_window.h"
+#include "attributes/records/property_value_checks.h"
 #include "exchange/outside_solver_run.h"
+#include "exchange/outside_solvers.h"
+#include "exchange/sibling_options_dialog.h"
+#include "exchange/sibling_solvers.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_reader.h"
+#include "model/stage_table.h"
+#include "platform/repeating_timers.h"
 #include "platform/reporting.h"
 
+#include <chrono>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -293,4 +304,128 @@ void cleanUpSiblingWorkFiles(const SiblingRun& run) {
         removeAnyCase(run.workingFolder, "brenwick.cnn");
     }
     leaveSolverFolderPlaceholder(run.workingFolder);
+}
+
+namespace {
+
+struct ProgramSiblingRun {
+    SiblingRun run;
+    int32_t timer = 0;
+    bool inTick = false;   // a tick's notice runs its own loop: the ticks in it wait
+    SiblingRunStep inputWriter;
+    SiblingRunStep importer;
+};
+
+ProgramSiblingRun& programSiblingRun() {
+    static ProgramSiblingRun state;
+    return state;
+}
+
+int64_t steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void endTimer() {
+    ProgramSiblingRun& state = programSiblingRun();
+    if (state.timer) stopRepeatingTimer(state.timer);
+    state.timer = 0;
+}
+
+void showErrorLine(const std::string& line) {
+    snprintf(statusDetailText, sizeof statusDetailText, "%s", line.c_str());
+    showLoadFactorLine(-1.0);
+}
+
+void followSiblingRun() {
+    ProgramSiblingRun& state = programSiblingRun();
+    SiblingRun& run = state.run;
+    int32_t button = takeSolutionStatusButton();
+    SiblingTick tick = pollSiblingRun(run, steadyMilliseconds(), button == 2);
+    switch (tick.what) {
+    case siblingTickStatus:
+    case siblingTickRecovering:
+        if (!tick.line.empty()) reportProgressText(tick.line.c_str());
+        if (!tick.errorLine.empty()) showErrorLine(tick.errorLine);
+        if (tick.barPosition >= 0) reportProgressPosition(tick.barPosition);
+        break;
+    case siblingTickSolved:
+        closeSolutionStatusWindow();
+        if (run.workFlow != siblingAnalysisOnly) announceOutsideSolverResults();
+        break;
+    case siblingTickFailed:
+    case siblingTickAborted: closeSolutionStatusWindow(); break;
+    case siblingTickFilesCleared: endTimer(); break;
+    default: break;
+    }
+}
+
+void pollSiblingProgress() {
+    ProgramSiblingRun& state = programSiblingRun();
+    if (state.inTick) return;
+    state.inTick = true;
+    followSiblingRun();
+    state.inTick = false;
+}
+
+}  // namespace
+
+void setSiblingInputFileWriter(SiblingRunStep writer) { programSiblingRun().inputWriter = std::move(writer); }
+void setSiblingResultImporter(SiblingRunStep importer) { programSiblingRun().importer = std::move(importer); }
+
+bool siblingProgramsInstalled() {
+    std::error_code failed;
+    return fs::exists(fs::path(outsideSolverFolder()) / siblingPreProcessorProgram, failed);
+}
+
+bool isSiblingRunActive() {
+    const ProgramSiblingRun& state = programSiblingRun();
+    return state.timer != 0;
+}
+
+void closeSiblingRun() {
+    ProgramSiblingRun& state = programSiblingRun();
+    stopChildProcess(state.run.analysis);
+    state.run.monitor.runState = siblingRunFinished;
+    state.run.monitor.cleanUpPending = false;
+    endTimer();
+}
+
+void solveWithSiblingSolver() {
+    ProgramSiblingRun& state = programSiblingRun();
+    if (analysisSettings.staged && stageTables.stageCount <= 0) {
+        reportNotice("No modelling sequences are defined.");
+        return;
+    }
+    if (isSiblingRunActive()) {
+        reportNotice("An outside solver is still running.");
+        return;
+    }
+    if (!showSiblingAnalysisOptions()) return;
+    if (!validateAllPropertySets()) return;
+    SiblingRun& run = state.run;
+    run = SiblingRun{};
+    run.workingFolder = outsideSolverFolder();
+    run.modelFolder = modelFilePath[0] ? fs::path(modelFilePath).parent_path().string() : run.workingFolder;
+    run.workFlow = WorkFlowOption;
+    run.options = siblingRunOptions();
+    run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
+    run.dimension = analysisSettings.analysisDimension;
+    run.writeInputFiles = state.inputWriter;
+    run.importResults = state.importer;
+    const bool inputOnly = run.options.generateInputFilesOnly;
+    if (!inputOnly) {
+        openSolutionStatusWindow();
+        reportProgressRange(100);
+    }
+    int16_t begun = beginSiblingRun(run, steadyMilliseconds());
+    if (begun == siblingAnalysisStarted) {
+        state.timer = startRepeatingTimer(siblingPollMilliseconds, pollSiblingProgress);
+        return;
+    }
+    if (inputOnly) return;
+    closeSolutionStatusWindow();
+    if (begun == siblingExtractionEnded) announceOutsideSolverResults();
+    // The work files of a run that ended here go on the timer's first tick.
+    if (run.monitor.cleanUpPending) state.timer = startRepeatingTimer(siblingPollMilliseconds, pollSiblingProgress);
 }

@@ -119,3 +119,13 @@ const std::vector<std::string>& siblingWorkFileNames();
 // Deletes the work files or moves them beside the model, as the options say, then leaves
 // the placeholder "DirDummyFile". Names match the folder's files whatever their case.
 void cleanUpSiblingWorkFiles(const SiblingRun& run);
+
+// The program's sibling run, Solve of the geotechnical edition: the options dialog, the
+// run with the Solution Status window, the poll timer. The session installs the writer of
+// the input files and the importer of the results.
+void solveWithSiblingSolver();
+bool isSiblingRunActive();
+// Ends a run still going (a new model, the program's end).
+void closeSiblingRun();
+void setSiblingInputFileWriter(SiblingRunStep writer);
+void setSiblingResultImporter(SiblingRunStep importer);

@@ -1,0 +1,293 @@
+// Solve in the geotechnical edition with the sibling programs in the program folder, as
+// the user reaches it: the "Analysis Options" answered by the test, the Solution Status
+// window following the progress file, the results imported at the end mark; Stop and the
+// aborts leave the model unsolved and its file unchanged. The options dialog: a work flow
+// turned to or from "Analysis only" opens it again, the extraction from a previous
+// analysis waits for that analysis's files, a last stage past the count is refused, and
+// Cancel puts everything back.
+#include <gtest/gtest.h>
+
+#include "analysis/options/solution_status_window.h"
+#include "exchange/outside_solvers.h"
+#include "exchange/sibling_options_dialog.h"
+#include "exchange/sibling_run.h"
+#include "exchange/sibling_solvers.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
+#include "shell/menu_bar.h"
+#include "platform/menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/menu_ids.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::function<void(WindowRef)> answerOptions;
+int optionsOpenings = 0;
+int imports = 0;
+
+void answerOptionsDialog(WindowRef dialog, uint16_t number) {
+    if (number != siblingOptionsTemplate && number != siblingOptionsItemsTemplate &&
+        number != siblingOptionsManyItemsTemplate)
+        return;
+    ++optionsOpenings;
+    if (answerOptions) answerOptions(dialog);
+    else pressDialogItem(dialog, itemOk);
+}
+
+// "Solve", the last entry of the geotechnical Solve menu, until the options open.
+bool optionsOpened() { return optionsOpenings > 0; }
+bool chooseSolve() {
+    optionsOpenings = 0;
+    return chooseMenuEntry(menuHandleById(menuGeotechnicalSolve), 4) && pumpProgramUntil(optionsOpened, 10000);
+}
+
+std::string statusLine;
+bool statusShows() { return std::string(getSolutionStatusItemText(3)) == statusLine; }
+bool runOver() { return !isSiblingRunActive(); }
+
+class SiblingSolveWindow : public InRunningFrame<SolvedModel> {
+protected:
+    const char* edition() const override { return "3"; }
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        useKind(elementPlaneStrain);
+        PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
+        surfaceOf({element({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, soil)});
+        programs = fs::path(testSettingsFolder()) / "sibling programs; \"here\"";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        setOutsideSolverFolder(programs.string());
+        openSavedModelInView();
+        productVariant = variantGeotechnical;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        WorkFlowOption = siblingAnalysisAndExtraction;
+        siblingRunOptions() = SiblingRunOptions{};
+        siblingRunOptions().outputItemsOn = false;
+        imports = 0;
+        optionsOpenings = 0;
+        answerOptions = nullptr;
+        setModalDialogObserver(answerOptionsDialog);
+        fs::path folder = programs;
+        setSiblingInputFileWriter([folder](SiblingRun&) {
+            for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) std::ofstream(folder / name) << name;
+            return true;
+        });
+        setSiblingResultImporter([](SiblingRun&) { return ++imports > 0; });
+        solverPreferences.progressMessages = 1;
+    }
+    void TearDown() override {
+        closeSiblingRun();
+        setModalDialogObserver(nullptr);
+        setSiblingInputFileWriter(nullptr);
+        setSiblingResultImporter(nullptr);
+        setOutsideSolverFolder("");
+        answerOptions = nullptr;
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+    void standIn(const char* program, const std::string& body = "") {
+        fs::path path = programs / program;
+        std::ofstream(path) << "#!/bin/sh\necho " << program << " >> started.log\n" << body;
+        chmod(path.c_str(), 0755);
+    }
+    void allStandIns(const std::string& analysis) {
+        for (const char* program : {siblingPreProcessorProgram, siblingSelectionProgram, siblingProcessingProgram})
+            standIn(program);
+        standIn(siblingAnalysisProgram, analysis);
+    }
+    static std::string progress(const char* line) {
+        return std::string("printf '") + line + "\\n' > p.tmp && mv p.tmp ProgressReport\n";
+    }
+    static std::string waitFor(const char* file) {
+        return std::string("n=0; while [ ! -e ") + file + " ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n";
+    }
+    fs::path programs;
+};
+
+TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(optionsOpenings, 1);
+    statusLine = "40 % completed: Preparing data...";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    saveScreenshot(progressPanel.window, "sibling-status");
+    EXPECT_EQ(imports, 0);
+    std::ofstream(programs / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(progressPanel.window, nullptr);
+    EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenSelect.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    // The work files went into "<model>_P" beside the model.
+    EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "model_P" / "brenwick.gad"));
+    EXPECT_FALSE(fs::exists(programs / "brenwick.gad"));
+    saveScreenshot(mainFrameWindow, "sibling-solved");
+}
+
+TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedAndItsFileUnchanged) {
+    struct Case {
+        const char* name;
+        std::string analysis;
+        bool stop, noAnalysis;
+        const char* notice;
+    } cases[] = {
+        {"stop", progress("40 -1 0 0 0") + waitFor("never"), true, false, "Processing is terminated by user intervention."},
+        {"unexpected", progress("40 -1 0 0 0") + waitFor("go") + progress("40 -3 0 0 0") + waitFor("never"), false, false,
+         "Processing was aborted due to unexpected errors."},
+        {"incompatible", progress("40 -1 0 0 0") + waitFor("go") + progress("40 -2 0 0 0") + waitFor("never"), false,
+         false, "Processing was aborted due to incompatible input data."},
+        {"no analysis", "", false, true, "BrenAna.EXE cannot be found."},
+    };
+    const std::string saved = readAll(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(programs / "go");
+        allStandIns(c.analysis);
+        if (c.noAnalysis) fs::remove(programs / siblingAnalysisProgram);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        if (!c.noAnalysis) {
+            statusLine = "40 % completed: Preparing data...";
+            ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+            // Stop, drawn at the window's foot beside Pause.
+            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+            else std::ofstream(programs / "go") << "";
+        }
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{c.notice});
+        EXPECT_EQ(imports, 0);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(progressPanel.window, nullptr);
+        EXPECT_EQ(readAll(path()), saved);
+        std::ofstream(programs / "never") << "";
+        closeSiblingRun();
+        fs::remove(programs / "never");
+    }
+}
+
+bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+
+TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePreviousFilesAndRefusesAFarStage) {
+    allStandIns("");
+    std::vector<bool> extractionOffered;
+    std::vector<bool> analysisOnlyShown;
+    answerOptions = [&](WindowRef dialog) {
+        extractionOffered.push_back(enabled(dialog, siblingOptionsExtractionOnly));
+        analysisOnlyShown.push_back(isCheckBoxChecked(dialog, siblingOptionsAnalysisOnly));
+        if (optionsOpenings == 1) {
+            saveScreenshot(dialog, "sibling-options");
+            pressDialogItem(dialog, siblingOptionsAnalysisOnly);
+        } else if (optionsOpenings == 2) {
+            pressDialogItem(dialog, siblingOptionsAnalysisAndExtraction);
+        } else {
+            pressDialogItem(dialog, itemCancel);
+        }
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramUntil([] { return optionsOpenings >= 3; }, 10000);
+    EXPECT_EQ(optionsOpenings, 3);
+    EXPECT_EQ(analysisOnlyShown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(extractionOffered, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(WorkFlowOption, siblingAnalysisAndExtraction);
+    EXPECT_FALSE(fs::exists(programs / "started.log"));
+
+    // With the previous analysis's two files the third work flow is offered.
+    fs::path previous = fs::path(path()).parent_path() / "model_P";
+    fs::create_directories(previous);
+    std::ofstream(previous / "Brenwick.nbi") << "nbi";
+    std::ofstream(previous / "Brenwick.gpl") << "gpl";
+    // A last stage past the count is refused and the dialog stays; Cancel then puts back
+    // every option the dialog changed.
+    const SiblingRunOptions before = siblingRunOptions();
+    extractionOffered.clear();
+    answerOptions = [&](WindowRef dialog) {
+        extractionOffered.push_back(enabled(dialog, siblingOptionsExtractionOnly));
+        pressDialogItem(dialog, siblingOptionsDeletePrn);
+        pressDialogItem(dialog, siblingOptionsCreateDirectory);
+        pressDialogItem(dialog, siblingOptionsMultipleSessions);
+        typeIntoDialogItem(dialog, siblingOptionsLastStage, "5");
+        pressDialogItem(dialog, itemOk);
+        pumpProgramFor(50);
+        EXPECT_TRUE(isWindowVisible(dialog));
+        pressDialogItem(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramFor(200);
+    EXPECT_EQ(optionsOpenings, 1);
+    EXPECT_EQ(extractionOffered, std::vector<bool>{true});
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"The ending stage number is out of range!"});
+    EXPECT_EQ(siblingRunOptions().deletePrnFiles, before.deletePrnFiles);
+    EXPECT_EQ(siblingRunOptions().createAuxiliaryDirectory, before.createAuxiliaryDirectory);
+    EXPECT_FALSE(fs::exists(programs / "started.log"));
+}
+
+TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
+    SiblingRunOptions& o = siblingRunOptions();
+    o = SiblingRunOptions{};
+    o.deleteAuxiliaryFiles = 1;
+    o.createAuxiliaryDirectory = 0;
+    o.deletePrnFiles = 0;
+    o.outputItemsOn = false;
+    o.tableVersion = 4;
+    o.tableDimension = 2;
+    o.itemCount = 3;
+    o.itemSelection = {1, 0, 1};
+    WorkFlowOption = siblingAnalysisOnly;
+    std::vector<uint8_t> bytes = siblingRunOptionsRecord();
+    ASSERT_EQ(bytes.size(), 30u * 4 + 3 * 4 + 30 * 8);
+    // The 29 trailing reals are 0.
+    for (size_t at = 30 * 4 + 3 * 4 + 8; at < bytes.size(); ++at) EXPECT_EQ(bytes[at], 0) << at;
+    o = SiblingRunOptions{};
+    WorkFlowOption = 0;
+    ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_EQ(o.deleteAuxiliaryFiles, 1);
+    EXPECT_EQ(o.createAuxiliaryDirectory, 0);
+    EXPECT_EQ(o.deletePrnFiles, 0);
+    EXPECT_FALSE(o.outputItemsOn);
+    EXPECT_EQ(o.tableVersion, 4);
+    EXPECT_EQ(o.itemSelection, (std::vector<int32_t>{1, 0, 1}));
+    EXPECT_EQ(WorkFlowOption, siblingAnalysisOnly);
+    bytes[8 * 4] = 0;
+    ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_TRUE(o.outputItemsOn);
+    // A record cut short, or one whose item count reaches past it, changes nothing.
+    bytes.resize(bytes.size() - 1);
+    o.deletePrnFiles = 1;
+    EXPECT_FALSE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_EQ(o.deletePrnFiles, 1);
+    o = SiblingRunOptions{};
+    WorkFlowOption = 0;
+}
+
+}  // namespace
