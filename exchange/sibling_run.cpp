@@ -4,6 +4,7 @@
 #include "attributes/records/property_value_checks.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/outside_solvers.h"
+#include "exchange/sibling_files.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -314,6 +316,7 @@ struct ProgramSiblingRun {
     bool inTick = false;   // a tick's notice runs its own loop: the ticks in it wait
     SiblingRunStep inputWriter;
     SiblingRunStep importer;
+    SiblingOutputTable table;   // the programs' output table, read before each options dialog
 };
 
 ProgramSiblingRun& programSiblingRun() {
@@ -360,6 +363,38 @@ void followSiblingRun() {
     }
 }
 
+// The programs' output table gives the items the dialog offers; a selection made for
+// another table or dimension goes back to the table's defaults.
+void readSiblingOutputTable(ProgramSiblingRun& state) {
+    std::ifstream in(fs::path(outsideSolverFolder()) / "OutputTable.txt", std::ios::binary);
+    if (!in) {
+        reportNotice("OutputTable.txt not found.");
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string refusal;
+    if (!parseSiblingOutputTable(text.str(), state.table, refusal)) {
+        reportNotice(refusal.c_str());
+        return;
+    }
+    SiblingRunOptions& o = siblingRunOptions();
+    const int16_t dimension = analysisSettings.analysisDimension;
+    const int16_t count = (int16_t)state.table.items.size();
+    if (o.tableVersion != state.table.version || o.itemCount != count || o.tableDimension != dimension ||
+        (int16_t)o.itemSelection.size() != count) {
+        o.itemSelection.clear();
+        for (const SiblingTableItem& item : state.table.items) o.itemSelection.push_back(item.defaultSelection);
+    }
+    o.tableVersion = state.table.version;
+    o.tableDimension = dimension;
+    o.itemCount = count;
+    std::vector<SiblingOutputItemChoice>& choices = siblingOutputItemChoices();
+    choices.clear();
+    for (const SiblingTableItem& item : state.table.items)
+        choices.push_back({item.number, item.defaultSelection, item.dimension == 0 || item.dimension == dimension, item.label});
+}
+
 void pollSiblingProgress() {
     ProgramSiblingRun& state = programSiblingRun();
     if (state.inTick) return;
@@ -401,6 +436,7 @@ void solveWithSiblingSolver() {
         reportNotice("An outside solver is still running.");
         return;
     }
+    readSiblingOutputTable(state);
     if (!showSiblingAnalysisOptions()) return;
     if (!validateAllPropertySets()) return;
     SiblingRun& run = state.run;
@@ -413,6 +449,16 @@ void solveWithSiblingSolver() {
     run.dimension = analysisSettings.analysisDimension;
     run.writeInputFiles = state.inputWriter;
     run.importResults = state.importer;
+    run.writeComponentSelection = [&state](SiblingRun& r) {
+        if (writeSiblingComponentSelection(r.workingFolder, state.table, r.options.itemSelection, r.dimension)) return true;
+        reportNotice("The file 'brenwick.ppi' cannot be created!");
+        return false;
+    };
+    run.readComponentSelection = [&state](SiblingRun& r) {
+        if (readSiblingComponentSelection(r.workingFolder, state.table)) return true;
+        reportNotice("The selection of BrenSelect.EXE in \"brenwic.ppi\" cannot be read.");
+        return false;
+    };
     const bool inputOnly = run.options.generateInputFilesOnly;
     if (!inputOnly) {
         openSolutionStatusWindow();

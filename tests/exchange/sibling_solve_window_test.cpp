@@ -80,6 +80,9 @@ protected:
         fs::remove_all(programs);
         fs::create_directories(programs);
         setOutsideSolverFolder(programs.string());
+        // Two components, the second's name with a comment after it; an item for each.
+        std::ofstream(programs / "OutputTable.txt") << "1 2\n1 1 Displacements\n2 2 Stress XX @ total\n2\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 0\nStresses\n1 2\n";
         openSavedModelInView();
         productVariant = variantGeotechnical;
         installSolveMenuForVariant();
@@ -114,8 +117,10 @@ protected:
         chmod(path.c_str(), 0755);
     }
     void allStandIns(const std::string& analysis) {
-        for (const char* program : {siblingPreProcessorProgram, siblingSelectionProgram, siblingProcessingProgram})
-            standIn(program);
+        for (const char* program : {siblingPreProcessorProgram, siblingProcessingProgram}) standIn(program);
+        // The selection program leaves both components selected.
+        standIn(siblingSelectionProgram, "printf '\\010\\000\\000\\000\\001\\000\\000\\000\\001\\000\\000\\000"
+                                         "\\010\\000\\000\\000' > brenwic.ppi\n");
         standIn(siblingAnalysisProgram, analysis);
     }
     static std::string progress(const char* line) {
@@ -129,6 +134,21 @@ protected:
 
 TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
     allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    siblingRunOptions().outputItemsOn = true;
+    std::vector<std::string> labels;
+    std::vector<bool> ticked;
+    answerOptions = [&](WindowRef dialog) {
+        for (int16_t box : {41, 42}) {
+            char text[dialogTextCapacity] = {};
+            getDialogItemText(dialog, box, text);
+            labels.push_back(text);
+            ticked.push_back(isCheckBoxChecked(dialog, box));
+        }
+        // The second item on as well: both components go to the extraction.
+        pressDialogItem(dialog, 42);
+        saveScreenshot(dialog, "sibling-options-items");
+        pressDialogItem(dialog, itemOk);
+    };
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseSolve());
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
@@ -143,7 +163,13 @@ TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMa
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(imports, 1);
     EXPECT_EQ(progressPanel.window, nullptr);
-    EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenSelect.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    EXPECT_EQ(labels, (std::vector<std::string>{"Displacements", "Stresses"}));
+    EXPECT_EQ(ticked, (std::vector<bool>{true, false}));
+    // The program wrote the selection itself: no selection program ran.
+    EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    EXPECT_EQ(readAll(programs / "brenwick.ppd"), "2\n101  0    0   Displacements\n102  0    0   Stress XX \n");
+    EXPECT_EQ(readAll(programs / "brenwick.ppi"), std::string("\x08\0\0\0\x01\0\0\0\x01\0\0\0\x08\0\0\0", 16));
+    EXPECT_EQ(GeotechnicalOutputItems.count, 2);
     // The work files went into "<model>_P" beside the model.
     EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "model_P" / "brenwick.gad"));
     EXPECT_FALSE(fs::exists(programs / "brenwick.gad"));
@@ -180,6 +206,8 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
             else std::ofstream(programs / "go") << "";
         }
         ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        if (!c.noAnalysis) EXPECT_NE(readAll(programs / "started.log").find("BrenSelect.EXE"), std::string::npos);
+        fs::remove(programs / "started.log");
         std::vector<std::string> texts;
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         EXPECT_EQ(texts, std::vector<std::string>{c.notice});

@@ -1,0 +1,145 @@
+#include "exchange/sibling_import.h"
+
+#include "analysis/elements/angle_weights.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/recovery/nodal_extrapolation.h"
+#include "attributes/records/property_set_records.h"
+#include "model/element_type_codes.h"
+
+#include <cmath>
+#include <vector>
+
+std::array<double, 2> extrapolateBeamEndValues(const double v[5]) {
+    return {v[0] + (v[0] - v[1]) * siblingBeamEndFactor, v[4] + (v[4] - v[3]) * siblingBeamEndFactor};
+}
+
+void computeDirectionFromAngle(double degrees, double direction[3][3]) {
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    direction[0][0] = c;
+    direction[0][1] = s;
+    direction[1][0] = -s;
+    direction[1][1] = c;
+}
+
+namespace {
+
+void unit(double v[3]) {
+    double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length <= 1e-30) return;
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+void cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Sibling point index of each program point, by the element's family and the record's count.
+std::vector<int> programPointOrder(int16_t type, int16_t nodes, int32_t points) {
+    const bool plane = type == elementPlaneStrain || type == elementShell;
+    if (plane && (nodes == 3 || nodes == 6) && points == 7) return {6, 3, 4, 5, 0, 1, 2};
+    if (plane && (nodes == 4 || nodes == 8)) {
+        if (points == 4) return {0, 1, 2, 3};
+        if (points >= 9) return {0, 4, 1, 5, 2, 6, 3, 7, 8};
+    }
+    if (type == elementSolid) {
+        if ((nodes == 4 || nodes == 10) && (points == 4 || points == 11)) {
+            std::vector<int> same((size_t)points);
+            for (int k = 0; k < points; ++k) same[(size_t)k] = k;
+            return same;
+        }
+        if ((nodes == 6 || nodes == 15) && points == 8) return {4, 5, 3, 1, 2, 0};
+        if ((nodes == 8 || nodes == 20) && points == 8) return {6, 2, 5, 1, 7, 3, 4, 0};
+        if ((nodes == 8 || nodes == 20) && points == 27)
+            return {0, 8, 1, 11, 20, 9, 3, 10, 2, 16, 22, 17, 25, 26, 23, 19, 24, 18, 4, 12, 5, 15, 21, 13, 7, 14, 6};
+    }
+    return {};
+}
+
+// Nodal values the sibling gives directly: the sibling index of each node's value.
+std::vector<int> directNodeOrder(int16_t type, int16_t nodes, int32_t points) {
+    const bool plane = type == elementPlaneStrain || type == elementShell;
+    if (plane && points == 16) {
+        if (nodes == 3) return {0, 1, 2};
+        if (nodes == 6) return {0, 8, 1, 6, 2, 7};
+    }
+    if (type == elementSolid && points == 21) {
+        if (nodes == 6) return {1, 2, 0, 4, 5, 3};
+        if (nodes == 15) return {1, 7, 2, 8, 0, 6, 13, 14, 12, 4, 10, 5, 11, 3, 9};
+    }
+    if (type == elementSurfaceInterface) {
+        if (nodes == 4) return {0, 4, 4, 0};
+        if (nodes == 6) return {0, 2, 4, 4, 2, 0};
+    }
+    if (type == elementVolumeInterface) {
+        if (nodes == 8) return {0, 1, 2, 3, 0, 1, 2, 3};
+        std::vector<int> order{0, 4, 1, 5, 2, 6, 3, 7};
+        std::vector<int> both(order);
+        both.insert(both.end(), order.begin(), order.end());
+        both.resize((size_t)nodes, 0);
+        return both;
+    }
+    return {};
+}
+
+}  // namespace
+
+void normalizeImportedDirections(double d[3][3], int16_t dimension) {
+    if (dimension == 2) {
+        double length = std::hypot(d[0][0], d[0][1]);
+        if (length <= 1e-6) return;
+        d[0][0] /= length;
+        d[0][1] /= length;
+        d[1][0] = -d[0][1];
+        d[1][1] = d[0][0];
+        return;
+    }
+    unit(d[0]);
+    cross(d[0], d[1], d[2]);
+    unit(d[2]);
+    cross(d[2], d[0], d[1]);
+    unit(d[1]);
+}
+
+bool mapSiblingPointValues(int16_t type, int16_t nodes, int32_t points, const double* values, double* out) {
+    if (nodes <= 0 || nodes > extrapolationNodeRows || points <= 0) return false;
+    std::vector<int> direct = directNodeOrder(type, nodes, points);
+    if (!direct.empty()) {
+        for (int16_t i = 0; i < nodes; ++i) {
+            int from = direct[(size_t)i];
+            if (from >= points) return false;
+            out[i] = values[from];
+        }
+        return true;
+    }
+    std::vector<int> order = programPointOrder(type, nodes, points);
+    std::vector<double> programPoints;
+    for (int from : order) {
+        if (from >= points) return false;
+        programPoints.push_back(values[from]);
+    }
+    if (order.empty()) {
+        // A count no row lists: every point takes the mean.
+        double mean = 0;
+        for (int32_t k = 0; k < points; ++k) mean += values[k];
+        mean /= points;
+        programPoints.assign((size_t)(points > extrapolationPointColumns ? extrapolationPointColumns : points), mean);
+    }
+    // The import's tables are the plain extrapolation, whatever the user's recovery method.
+    const int16_t method = recoveryMethod;
+    recoveryMethod = 7;
+    saveOrRestoreExtrapolationState(true);
+    PropertySet set{};
+    set.elementType = type;
+    set.materialModel = 1;
+    integrationPointTable.rulePointCount = (int16_t)programPoints.size();
+    fillIntegrationPointShapeTable(nodes, type, fillRulePoints);
+    buildExtrapolationWeightsForSet(&set, nodes);
+    std::vector<double> rows(programPoints.size() * pointValueStride, 0.0);
+    for (size_t k = 0; k < programPoints.size(); ++k) rows[k * pointValueStride] = programPoints[k];
+    extrapolatePointValuesToNodes(nodes, 0, rows.data(), out);
+    saveOrRestoreExtrapolationState(false);
+    recoveryMethod = method;
+    return true;
+}
