@@ -100,7 +100,7 @@ bool parseSiblingOutputTable(const std::string& text, SiblingOutputTable& table,
             refusal = "OutputTable.txt cannot be read.";
             return false;
         }
-        if (read.kindSixCode <= 0 && kind == 6) read.kindSixCode = (int16_t)(k + 101);
+        if (read.kindSixCode <= 0 && kind == siblingLineElementKind) read.kindSixCode = (int16_t)(k + 101);
         read.components.push_back({(int16_t)kind, cursor.restOfLine()});
     }
     int32_t items = 0;
@@ -146,7 +146,7 @@ bool parseSiblingOutputTable(const std::string& text, SiblingOutputTable& table,
 bool readSiblingResultSection(const std::vector<uint8_t>& bytes, size_t& offset, int16_t kind, int16_t dimension,
                               std::vector<SiblingResultRecord>& records) {
     records.clear();
-    if (kind < 1 || kind > 6 || (dimension != 2 && dimension != 3)) return false;
+    if (kind < siblingNodalKind || kind > siblingLineElementKind || (dimension != 2 && dimension != 3)) return false;
     size_t end = 0;
     int32_t count = 0;
     if (!openRecord(bytes, offset, end) || !takeWord(bytes, offset, count) || !closeRecord(offset, end) || count < 0)
@@ -158,11 +158,13 @@ bool readSiblingResultSection(const std::vector<uint8_t>& bytes, size_t& offset,
         SiblingResultRecord record;
         if (!openRecord(bytes, offset, end) || !takeWord(bytes, offset, record.number)) return false;
         int32_t values = dimension;
-        if (kind != 1) {
+        if (kind != siblingNodalKind) {
             if (!takeWord(bytes, offset, record.pointCount)) return false;
-            int32_t most = kind == 6 ? 5 : siblingMostPoints;
-            if (record.pointCount < 1 || record.pointCount > most || (kind == 6 && record.pointCount != 5)) return false;
-            int32_t perPoint = kind == 4 || kind == 5 ? (dimension == 2 ? 2 : 4) : 1;
+            const bool line = kind == siblingLineElementKind;
+            int32_t most = line ? 5 : siblingMostPoints;
+            if (record.pointCount < 1 || record.pointCount > most || (line && record.pointCount != 5)) return false;
+            const bool principal = kind == siblingFirstPrincipalKind || kind == siblingSecondPrincipalKind;
+            int32_t perPoint = principal ? (dimension == 2 ? 2 : 4) : 1;
             values = record.pointCount * perPoint;
         }
         record.values.resize((size_t)values);

@@ -9,6 +9,10 @@
 #include <vector>
 
 constexpr int32_t siblingTableRoom = 200;
+// Component kinds as the result files hold them: nodal vectors, values per point (2, 3),
+// principal values with directions (4, 5), line-element values at five points.
+constexpr int16_t siblingNodalKind = 1, siblingFirstPrincipalKind = 4, siblingSecondPrincipalKind = 5,
+    siblingLineElementKind = 6;
 constexpr int32_t siblingItemComponentRoom = 10;
 
 struct SiblingTableComponent {
