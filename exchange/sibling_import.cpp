@@ -4,9 +4,24 @@
 #include "analysis/elements/integration_points.h"
 #include "analysis/recovery/nodal_extrapolation.h"
 #include "attributes/records/property_set_records.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/recovery/nodal_smoothing.h"
+#include "analysis/recovery/post_solution.h"
+#include "exchange/sibling_files.h"
+#include "exchange/sibling_solvers.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_groups.h"
+#include "model/stage_table.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 std::array<double, 2> extrapolateBeamEndValues(const double v[5]) {
@@ -141,5 +156,105 @@ bool mapSiblingPointValues(int16_t type, int16_t nodes, int32_t points, const do
     extrapolatePointValuesToNodes(nodes, 0, rows.data(), out);
     saveOrRestoreExtrapolationState(false);
     recoveryMethod = method;
+    return true;
+}
+
+namespace {
+
+struct ImportedComponent {
+    int16_t kind = 0;
+    std::string file;
+    std::vector<std::vector<SiblingResultRecord>> sections;   // one per step
+};
+
+struct ImportedResults {
+    std::vector<ImportedComponent> components;
+    int16_t dimension = 2;
+    std::vector<double> values;
+};
+
+double storedValue(int32_t, int32_t index, bool* widens, void* context) {
+    *widens = true;
+    return static_cast<const std::vector<double>*>(context)->at((size_t)index);
+}
+
+// Reads and checks one component's file: a section per step, every number within the model.
+bool readComponentFile(const std::string& folder, int16_t code, int32_t steps, int16_t dimension,
+                       ImportedComponent& component) {
+    char name[32];
+    snprintf(name, sizeof name, "PP_%d.prn", (int)code);
+    component.file = (std::filesystem::path(folder) / name).string();
+    component.kind = getGeotechnicalItemKind(code);
+    std::ifstream in(component.file, std::ios::binary);
+    if (!in || component.kind < siblingNodalKind) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t offset = 0;
+    const int32_t limit = component.kind == siblingNodalKind ? modelTables.nodeCount : modelTables.elementCount;
+    for (int32_t step = 0; step < steps; ++step) {
+        std::vector<SiblingResultRecord> records;
+        if (!readSiblingResultSection(bytes, offset, component.kind, dimension, records)) return false;
+        for (const SiblingResultRecord& record : records)
+            if (record.number > limit) return false;
+        component.sections.push_back(std::move(records));
+    }
+    return true;
+}
+
+bool writeImportedStep(int32_t step, void* context) {
+    ImportedResults& r = *static_cast<ImportedResults*>(context);
+    numberElementNodeSlots();
+    bool sound = true;
+    for (size_t i = 0; sound && i < r.components.size(); ++i) {
+        const ImportedComponent& component = r.components[i];
+        const std::vector<SiblingResultRecord>& records = component.sections[(size_t)step];
+        const int16_t group = (int16_t)i;
+        if (component.kind == siblingNodalKind) {
+            r.values.assign((size_t)modelTables.nodeCount * r.dimension, 0.0);
+            for (const SiblingResultRecord& record : records)
+                if (record.number > 0)
+                    for (int16_t d = 0; d < r.dimension; ++d)
+                        r.values[(size_t)(record.number - 1) * r.dimension + d] = record.values[(size_t)d];
+            sound = writeResultGroupBlock(group, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
+                                          false, storedValue, &r.values);
+        } else if (component.kind < siblingFirstPrincipalKind) {
+            r.values.assign((size_t)elementNodeSlotCount, 0.0);
+            double nodal[extrapolationNodeRows];
+            for (const SiblingResultRecord& record : records) {
+                if (record.number <= 0) continue;
+                const int32_t e = record.number - 1;
+                const Element* element = modelTables.elementTable[e];
+                const PropertySet* set = getPropertySetInCurrentStage(element);
+                if (!set || element->nodeCount > extrapolationNodeRows) continue;
+                if (!mapSiblingPointValues(set->elementType, element->nodeCount, record.pointCount, record.values.data(),
+                                           nodal))
+                    continue;
+                for (int16_t k = 0; k < element->nodeCount; ++k) r.values[(size_t)(elementNodeSlotStart[e] + k)] = nodal[k];
+            }
+            sound = writeComponentMajorBlock(group, 1, elementNodeSlotCount, resultAtElementNodes, r.values);
+        }
+    }
+    freeElementNodeSlots();
+    return sound;
+}
+
+}  // namespace
+
+bool prepareSiblingSolverData(const std::string& folder, bool deleteResultFiles) {
+    collectAnalysisElements();
+    ImportedResults results;
+    results.dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    const int32_t steps = analysisSettings.staged && stageTables.stageCount > 0 ? stageTables.stageCount : 1;
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    if (list.count <= 0) return false;
+    for (int16_t i = 0; i < list.count; ++i) {
+        ImportedComponent component;
+        if (!readComponentFile(folder, list.codes[i], steps, results.dimension, component)) return false;
+        results.components.push_back(std::move(component));
+    }
+    if (!storeOutsideSolvedSteps(steps, nullptr, writeImportedStep, &results)) return false;
+    std::error_code ignored;
+    if (deleteResultFiles)
+        for (const ImportedComponent& component : results.components) std::filesystem::remove(component.file, ignored);
+    std::filesystem::remove(std::filesystem::path(folder) / "ProgressReport", ignored);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "exchange/outside_solver_run.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_files.h"
+#include "exchange/sibling_import.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
@@ -448,7 +449,9 @@ void solveWithSiblingSolver() {
     run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
     run.dimension = analysisSettings.analysisDimension;
     run.writeInputFiles = state.inputWriter;
-    run.importResults = state.importer;
+    run.importResults = state.importer ? state.importer : [](SiblingRun& r) {
+        return prepareSiblingSolverData(r.workingFolder, r.options.deletePrnFiles != 0);
+    };
     run.writeComponentSelection = [&state](SiblingRun& r) {
         if (writeSiblingComponentSelection(r.workingFolder, state.table, r.options.itemSelection, r.dimension)) return true;
         reportNotice("The file 'brenwick.ppi' cannot be created!");

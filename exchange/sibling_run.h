@@ -122,7 +122,8 @@ void cleanUpSiblingWorkFiles(const SiblingRun& run);
 
 // The program's sibling run, Solve of the geotechnical edition: the options dialog, the
 // run with the Solution Status window, the poll timer. The session installs the writer of
-// the input files and the importer of the results.
+// the input files; the results are imported from the extraction's files unless another
+// importer is installed.
 void solveWithSiblingSolver();
 bool isSiblingRunActive();
 // Ends a run still going (a new model, the program's end).

@@ -18,6 +18,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/progress_panel.h"
+#include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 #include "shell/menu_bar.h"
@@ -75,7 +76,8 @@ protected:
         InRunningFrame<SolvedModel>::SetUp();
         useKind(elementPlaneStrain);
         PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
-        surfaceOf({element({node(0, 0), node(1, 0), node(1, 1), node(0, 1)}, soil)});
+        nodes = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        surfaceOf({element({nodes[0], nodes[1], nodes[2], nodes[3]}, soil)});
         programs = fs::path(testSettingsFolder()) / "sibling programs; \"here\"";
         fs::remove_all(programs);
         fs::create_directories(programs);
@@ -129,7 +131,9 @@ protected:
     static std::string waitFor(const char* file) {
         return std::string("n=0; while [ ! -e ") + file + " ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n";
     }
+    const std::vector<Node*>& mesh() const { return nodes; }
     fs::path programs;
+    std::vector<Node*> nodes;
 };
 
 TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
@@ -218,6 +222,90 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
         std::ofstream(programs / "never") << "";
         closeSiblingRun();
         fs::remove(programs / "never");
+    }
+}
+
+// A framed record of the extraction's result files.
+void putRecord(std::string& bytes, const std::string& payload) {
+    int32_t length = (int32_t)payload.size();
+    bytes.append(reinterpret_cast<const char*>(&length), 4).append(payload).append(reinterpret_cast<const char*>(&length), 4);
+}
+std::string words(std::initializer_list<int32_t> ints, std::initializer_list<double> reals = {}) {
+    std::string out;
+    for (int32_t v : ints) out.append(reinterpret_cast<const char*>(&v), 4);
+    for (double v : reals) out.append(reinterpret_cast<const char*>(&v), 8);
+    return out;
+}
+
+// The extraction's stand-in leaves the files the test made: displacements u = (1e-3 + 2e-3 x,
+// -1e-3 y) at the four nodes and the linear field 5 + 2x - 3y at the element's 2 x 2 points.
+TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesToTheNodes) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto u = [](const double* p, int d) { return d == 0 ? 1e-3 + 2e-3 * p[0] : -1e-3 * p[1]; };
+    auto f = [](double x, double y) { return 5.0 + 2.0 * x - 3.0 * y; };
+    std::string displacements, values;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {u(xy[n], 0), u(xy[n], 1)}));
+    integrationPointTable.rulePointCount = 4;
+    fillIntegrationPointShapeTable(4, elementPlaneStrain, fillRulePoints);
+    std::string points = words({1, 4});
+    for (int k = 0; k < 4; ++k) {
+        const double* at = integrationPointTable.naturalCoordinates[k];
+        double v = f((at[0] + 1) / 2, (at[1] + 1) / 2);
+        points.append(reinterpret_cast<const char*>(&v), 8);
+    }
+    putRecord(values, words({1}));
+    putRecord(values, points);
+    struct Case {
+        const char* name;
+        std::string first, second;
+        bool solved;
+    } cases[] = {
+        {"missing", displacements, "", false},
+        {"short", displacements, values.substr(0, values.size() - 3), false},
+        {"wrongly marked", displacements.substr(0, displacements.size() - 4) + words({7}), values, false},
+        {"sound", displacements, values, true},
+    };
+    const std::string saved = readAll(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(programs / "ready102.prn");
+        std::ofstream(programs / "ready101.prn", std::ios::binary) << c.first;
+        if (!c.second.empty()) std::ofstream(programs / "ready102.prn", std::ios::binary) << c.second;
+        allStandIns(progress("100 -99 0 0 0"));
+        standIn(siblingProcessingProgram, "rm -f PP_101.prn PP_102.prn; cp ready101.prn PP_101.prn\n"
+                                          "[ -e ready102.prn ] && cp ready102.prn PP_102.prn\nexit 0\n");
+        answerOptions = [](WindowRef dialog) {
+            if (!isCheckBoxChecked(dialog, 42)) pressDialogItem(dialog, 42);
+            pressDialogItem(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        if (!c.solved) {
+            EXPECT_EQ(texts, std::vector<std::string>{"          Solution failed.         "});
+            EXPECT_NE(analysisSetup.solutionState, statusSolved);
+            EXPECT_EQ(readAll(path()), saved);
+            continue;
+        }
+        EXPECT_TRUE(texts.empty()) << texts[0];
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "the results are in the model file";
+        for (int n = 0; n < 4; ++n) {
+            std::vector<double> stored = nodeValues(0, mesh()[(size_t)n], 2);
+            ASSERT_EQ(stored.size(), 2u);
+            for (int d = 0; d < 2; ++d) EXPECT_NEAR(stored[(size_t)d], u(xy[n], d), 1e-12) << n << "," << d;
+        }
+        std::vector<double> atNodes = component(1, 0);
+        ASSERT_EQ(atNodes.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_NEAR(atNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
+        // The extraction's files go after the import, as the options ask.
+        EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
+        saveScreenshot(mainFrameWindow, "sibling-imported");
     }
 }
 
