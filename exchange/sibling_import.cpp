@@ -216,16 +216,22 @@ bool writeImportedStep(int32_t step, void* context) {
                         r.values[(size_t)(record.number - 1) * r.dimension + d] = record.values[(size_t)d];
             sound = writeResultGroupBlock(group, 1, (int32_t)r.values.size(), resultByNodeDofs, resultAtNodes, true,
                                           false, storedValue, &r.values);
-        } else if (component.kind < siblingFirstPrincipalKind) {
+        } else if (component.kind != siblingLineElementKind) {
+            // Principal components offer their value, the last of each point's numbers.
+            const bool principal = component.kind >= siblingFirstPrincipalKind;
+            const size_t perPoint = principal ? (r.dimension == 2 ? 2 : 4) : 1;
             r.values.assign((size_t)elementNodeSlotCount, 0.0);
             double nodal[extrapolationNodeRows];
+            std::vector<double> pointValues;
             for (const SiblingResultRecord& record : records) {
                 if (record.number <= 0) continue;
+                pointValues.clear();
+                for (size_t k = perPoint - 1; k < record.values.size(); k += perPoint) pointValues.push_back(record.values[k]);
                 const int32_t e = record.number - 1;
                 const Element* element = modelTables.elementTable[e];
                 const PropertySet* set = getPropertySetInCurrentStage(element);
                 if (!set || element->nodeCount > extrapolationNodeRows) continue;
-                if (!mapSiblingPointValues(set->elementType, element->nodeCount, record.pointCount, record.values.data(),
+                if (!mapSiblingPointValues(set->elementType, element->nodeCount, record.pointCount, pointValues.data(),
                                            nodal))
                     continue;
                 for (int16_t k = 0; k < element->nodeCount; ++k) r.values[(size_t)(elementNodeSlotStart[e] + k)] = nodal[k];

@@ -30,7 +30,7 @@ bool mapSiblingPointValues(int16_t elementType, int16_t nodeCount, int32_t point
 
 // The results of every stage from the extraction's files "PP_<code>.prn" in the folder,
 // one per selected component, stored as the model's results: nodal vectors per node and
-// point values at the element nodes. Every file is read and checked (opens, markers,
+// point values (of principal components their values) at the element nodes. Every file is read and checked (opens, markers,
 // counts, numbers within the model) before anything is stored; false leaves the model and
 // its file as they were. With deleteResultFiles the files go afterwards.
 bool prepareSiblingSolverData(const std::string& folder, bool deleteResultFiles);

@@ -82,9 +82,10 @@ protected:
         fs::remove_all(programs);
         fs::create_directories(programs);
         setOutsideSolverFolder(programs.string());
-        // Two components, the second's name with a comment after it; an item for each.
-        std::ofstream(programs / "OutputTable.txt") << "1 2\n1 1 Displacements\n2 2 Stress XX @ total\n2\n"
-                                                      "1 0 1 Displacements\n1\n1\n2 0 0\nStresses\n1 2\n";
+        // Three components, the second's name with a comment after it; an item for each.
+        std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 2 Stress XX @ total\n3 4 Principal 1\n3\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 0\nStresses\n1 2\n"
+                                                      "3 0 0 Principal\n1 3\n";
         openSavedModelInView();
         productVariant = variantGeotechnical;
         installSolveMenuForVariant();
@@ -120,9 +121,9 @@ protected:
     }
     void allStandIns(const std::string& analysis) {
         for (const char* program : {siblingPreProcessorProgram, siblingProcessingProgram}) standIn(program);
-        // The selection program leaves both components selected.
-        standIn(siblingSelectionProgram, "printf '\\010\\000\\000\\000\\001\\000\\000\\000\\001\\000\\000\\000"
-                                         "\\010\\000\\000\\000' > brenwic.ppi\n");
+        // The selection program leaves the first two components selected.
+        standIn(siblingSelectionProgram, "printf '\\014\\000\\000\\000\\001\\000\\000\\000\\001\\000\\000\\000"
+                                         "\\000\\000\\000\\000\\014\\000\\000\\000' > brenwic.ppi\n");
         standIn(siblingAnalysisProgram, analysis);
     }
     static std::string progress(const char* line) {
@@ -172,7 +173,7 @@ TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMa
     // The program wrote the selection itself: no selection program ran.
     EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
     EXPECT_EQ(readAll(programs / "brenwick.ppd"), "2\n101  0    0   Displacements\n102  0    0   Stress XX \n");
-    EXPECT_EQ(readAll(programs / "brenwick.ppi"), std::string("\x08\0\0\0\x01\0\0\0\x01\0\0\0\x08\0\0\0", 16));
+    EXPECT_EQ(readAll(programs / "brenwick.ppi"), std::string("\x0c\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\0\x0c\0\0\0", 20));
     EXPECT_EQ(GeotechnicalOutputItems.count, 2);
     // The work files went into "<model>_P" beside the model.
     EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "model_P" / "brenwick.gad"));
@@ -258,6 +259,16 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
     }
     putRecord(values, words({1}));
     putRecord(values, points);
+    // The principal component: each point's angle, then its value 5 + 2x - 3y.
+    std::string principal, principalPoints = words({1, 4});
+    for (int k = 0; k < 4; ++k) {
+        const double* at = integrationPointTable.naturalCoordinates[k];
+        double pair[2] = {-30.0, f((at[0] + 1) / 2, (at[1] + 1) / 2)};
+        principalPoints.append(reinterpret_cast<const char*>(pair), 16);
+    }
+    putRecord(principal, words({1}));
+    putRecord(principal, principalPoints);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << principal;
     struct Case {
         const char* name;
         std::string first, second;
@@ -276,9 +287,11 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         if (!c.second.empty()) std::ofstream(programs / "ready102.prn", std::ios::binary) << c.second;
         allStandIns(progress("100 -99 0 0 0"));
         standIn(siblingProcessingProgram, "rm -f PP_101.prn PP_102.prn; cp ready101.prn PP_101.prn\n"
+                                          "cp ready103.prn PP_103.prn\n"
                                           "[ -e ready102.prn ] && cp ready102.prn PP_102.prn\nexit 0\n");
         answerOptions = [](WindowRef dialog) {
-            if (!isCheckBoxChecked(dialog, 42)) pressDialogItem(dialog, 42);
+            for (int16_t box : {42, 43})
+                if (!isCheckBoxChecked(dialog, box)) pressDialogItem(dialog, box);
             pressDialogItem(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
@@ -303,6 +316,9 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         std::vector<double> atNodes = component(1, 0);
         ASSERT_EQ(atNodes.size(), 4u);
         for (int n = 0; n < 4; ++n) EXPECT_NEAR(atNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
+        std::vector<double> principalAtNodes = component(2, 0);
+        ASSERT_EQ(principalAtNodes.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_NEAR(principalAtNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
         // The extraction's files go after the import, as the options ask.
         EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
         saveScreenshot(mainFrameWindow, "sibling-imported");
