@@ -174,6 +174,12 @@ std::vector<std::string> outsideSolverFileNames(int16_t solverKind, int32_t stag
 void moveOutsideSolverResultFiles(int16_t solverKind, int32_t stageCount, const std::string& solverFolder,
                                   const std::string& modelFolder, const OutsideSolverFileOptions& options) {
     std::vector<std::string> names = outsideSolverFileNames(solverKind, stageCount);
+    moveSolverWorkFiles(names, solverFolder, modelFolder, options);
+    if (!names.empty()) leaveSolverFolderPlaceholder(solverFolder);
+}
+
+void moveSolverWorkFiles(const std::vector<std::string>& names, const std::string& solverFolder,
+                         const std::string& modelFolder, const OutsideSolverFileOptions& options) {
     std::error_code ignored;
     fs::path target = modelFolder;
     if (!options.deleteOutputFiles && options.createOutputFolder) {
@@ -198,7 +204,6 @@ void moveOutsideSolverResultFiles(int16_t solverKind, int32_t stageCount, const 
                 fs::remove(source, ignored);
         }
     }
-    if (!names.empty()) leaveSolverFolderPlaceholder(solverFolder);
 }
 
 void leaveSolverFolderPlaceholder(const std::string& solverFolder) {

@@ -79,6 +79,9 @@ std::vector<std::string> outsideSolverFileNames(int16_t solverKind, int32_t stag
 // it would go stays.
 void moveOutsideSolverResultFiles(int16_t solverKind, int32_t stageCount, const std::string& solverFolder,
                                   const std::string& modelFolder, const OutsideSolverFileOptions& options);
+// The same for a list of file names in the solver folder, without the placeholder.
+void moveSolverWorkFiles(const std::vector<std::string>& names, const std::string& solverFolder,
+                         const std::string& modelFolder, const OutsideSolverFileOptions& options);
 // Creates the empty placeholder "DirDummyFile" in the solver folder when it is missing; one
 // already there keeps its bytes.
 void leaveSolverFolderPlaceholder(const std::string& solverFolder);

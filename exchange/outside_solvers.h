@@ -14,6 +14,10 @@ void closeOutsideSolverMonitor();
 // Solve of the pre- and post-processing edition: the checks, the options dialog, the
 // reference temperature of a heat-stress coupled model's stress pass, then the run.
 void solveWithOutsideSolver();
+// Solve of the geotechnical edition: the sibling programs' run (exchange/sibling_run.h).
+void solveWithSiblingSolver();
+// The sibling pre-processor lies in the program folder.
+bool siblingProgramsInstalled();
 // The kinds of analysis that the outside solvers run (outsideSolverNone ... outsideVolumeSeepage)
 // are those of the options the model keeps for them.
 // The project settings of the edition, kept in the model file's product-variant words.

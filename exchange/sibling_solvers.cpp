@@ -1,10 +1,11 @@
 // Interfaces to the geotechnical sibling solvers. Start-up, reset and display turns,
 // and the component tables the result views read.
-// LEAST: the state they set arrives with the subsystem itself; nothing reads the
-// output table or the selection yet, so the tables stay empty in a session.
 #include "exchange/sibling_solvers.h"
 
 #include "exchange/geotechnical_project_setting.h"
+#include "exchange/sibling_files.h"
+
+#include <cstdio>
 
 int16_t siblingSolverSettings[2] = {0, 0};
 int16_t WorkFlowOption = 0;
@@ -21,4 +22,58 @@ void resetGeotechnicalRunState() { resetGeotechnicalProjectSetting(); }
 int16_t getGeotechnicalItemKind(int32_t code) {
     int32_t at = code - 101;
     return at >= 0 && at < siblingOutputComponentCount ? siblingOutputComponents[at].kind : (int16_t)0;
+}
+
+void listSelectedComponents(const SiblingOutputTable& table, const std::vector<int32_t>& flags) {
+    SelectedComponentList& list = GeotechnicalOutputItems;
+    list = {};
+    siblingOutputComponentCount = 0;
+    for (size_t k = 0; k < table.components.size() && k < (size_t)siblingComponentRoom; ++k) {
+        SiblingOutputComponent& component = siblingOutputComponents[k];
+        component.kind = table.components[k].kind;
+        snprintf(component.name, sizeof component.name, "%s", table.components[k].name.c_str());
+        siblingOutputComponentCount = (int16_t)(k + 1);
+        if (k >= flags.size() || !flags[k] || list.count >= selectedComponentRoom) continue;
+        list.codes[list.count] = (int16_t)(101 + k);
+        snprintf(list.names[list.count], sizeof list.names[0], "%.60s", component.name);
+        ++list.count;
+    }
+}
+
+bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table,
+                                    const std::vector<int32_t>& itemSelection, int16_t dimension) {
+    std::vector<int32_t> flags(table.components.size(), 0);
+    for (size_t k = 0; k < table.items.size(); ++k) {
+        const SiblingTableItem& item = table.items[k];
+        if (k >= itemSelection.size() || !itemSelection[k]) continue;
+        if (item.dimension != 0 && item.dimension != dimension) continue;
+        for (int16_t component : item.components) flags[(size_t)component - 1] = 1;
+    }
+    listSelectedComponents(table, flags);
+    const std::string base = folder + "/";
+    FILE* file = fopen((base + "brenwick.ppi").c_str(), "wb");
+    if (!file) return false;
+    int32_t length = (int32_t)(flags.size() * 4);
+    bool written = fwrite(&length, 4, 1, file) == 1 && fwrite(flags.data(), 4, flags.size(), file) == flags.size() &&
+                   fwrite(&length, 4, 1, file) == 1;
+    written = fclose(file) == 0 && written;
+    file = fopen((base + "brenwick.ppd").c_str(), "w");
+    if (!file) return false;
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    fprintf(file, "%d\n", (int)list.count);
+    for (int16_t k = 0; k < list.count; ++k) fprintf(file, "%d  0    0   %s\n", (int)list.codes[k], list.names[k]);
+    return fclose(file) == 0 && written;
+}
+
+bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table) {
+    FILE* file = fopen((folder + "/brenwic.ppi").c_str(), "rb");
+    if (!file) return false;
+    std::vector<int32_t> flags(table.components.size(), 0);
+    int32_t leading = 0, trailing = 0;
+    bool read = fread(&leading, 4, 1, file) == 1 && leading == (int32_t)(flags.size() * 4) &&
+                fread(flags.data(), 4, flags.size(), file) == flags.size() && fread(&trailing, 4, 1, file) == 1 &&
+                trailing == leading;
+    fclose(file);
+    if (read) listSelectedComponents(table, flags);
+    return read;
 }

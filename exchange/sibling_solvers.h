@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 void setUnsaturatedFlowProjectDefaults();
 void setGeotechnicalProjectDefaults();
@@ -36,3 +38,16 @@ extern SelectedComponentList GeotechnicalOutputItems;
 
 // The kind of the component with a result code; 0 for a code outside the table.
 int16_t getGeotechnicalItemKind(int32_t code);
+
+struct SiblingOutputTable;
+// The component selection of the run from the ticked items applicable to the dimension:
+// "brenwick.ppi" (the flags in one framed record) and "brenwick.ppd" (count, then code and
+// name per selected component) in the folder; the selected list becomes the one the result
+// views offer. False when a file cannot be written.
+bool writeSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table,
+                                    const std::vector<int32_t>& itemSelection, int16_t dimension);
+// The selection the selection program left in "brenwic.ppi"; false for a missing file or
+// one whose record does not hold one flag per component.
+bool readSiblingComponentSelection(const std::string& folder, const SiblingOutputTable& table);
+// Rebuilds the selected list from one flag per component of the table.
+void listSelectedComponents(const SiblingOutputTable& table, const std::vector<int32_t>& flags);

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <csignal>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +74,23 @@ bool isChildProcessRunning(ChildProcess& child) {
     if (got == child.processId) takeExitStatus(child, status);
     else child.ended = true;
     return false;
+}
+
+bool waitForChildProcessEnd(ChildProcess& child, int32_t milliseconds) {
+    if (!isChildProcessRunning(child)) return true;
+    // A process descriptor turns readable at the child's end: no polling in small naps.
+    int descriptor = (int)syscall(SYS_pidfd_open, child.processId, 0);
+    if (descriptor >= 0) {
+        pollfd watch{descriptor, POLLIN, 0};
+        poll(&watch, 1, milliseconds);
+        close(descriptor);
+        return !isChildProcessRunning(child);
+    }
+    for (int32_t waited = 0; waited < milliseconds; waited += 5) {
+        usleep(5000);
+        if (!isChildProcessRunning(child)) return true;
+    }
+    return !isChildProcessRunning(child);
 }
 
 void stopChildProcess(ChildProcess& child) {

@@ -2,6 +2,7 @@
 // blanks, quotes and semicolons in a path or an argument reach the program as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,8 @@ bool startChildProcess(ChildProcess& child, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& workingFolder);
 // True while the child runs; takes its exit status once it is gone.
 bool isChildProcessRunning(ChildProcess& child);
+// Waits up to the given time for the child to end and returns as soon as it has; true
+// when it is gone (its exit status taken).
+bool waitForChildProcessEnd(ChildProcess& child, int32_t milliseconds);
 // Ends the child at once and waits for it to be gone.
 void stopChildProcess(ChildProcess& child);

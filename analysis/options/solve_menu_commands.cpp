@@ -260,9 +260,11 @@ bool runGeotechnicalSolveMenuPosition(int16_t position) {
     case geotechnicalCheckConnectivity: checkIncompatibleNodes(); return true;
     case geotechnicalAnalysisInfo: showSolutionStateMessage(analysisSetup.solutionState); return true;
     case geotechnicalSolve:
-        // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
         if (coupledFieldSolvedFirst() && checkModelBeforeSolve()) {
-            runWithChosenOptions();
+            // The sibling programs solve where they are installed; without them the
+            // program's own solvers run the model.
+            if (siblingProgramsInstalled()) solveWithSiblingSolver();
+            else runWithChosenOptions();
             clearSetAsideModel();
         }
         return true;

@@ -1,0 +1,425 @@
+// Solve in the geotechnical edition with the sibling programs in the program folder, as
+// the user reaches it: the "Analysis Options" answered by the test, the Solution Status
+// window following the progress file, the results imported at the end mark; Stop and the
+// aborts leave the model unsolved and its file unchanged. The options dialog: a work flow
+// turned to or from "Analysis only" opens it again, the extraction from a previous
+// analysis waits for that analysis's files, a last stage past the count is refused, and
+// Cancel puts everything back.
+#include <gtest/gtest.h>
+
+#include "analysis/options/solution_status_window.h"
+#include "exchange/outside_solvers.h"
+#include "exchange/sibling_options_dialog.h"
+#include "exchange/sibling_run.h"
+#include "exchange/sibling_solvers.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
+#include "analysis/elements/integration_points.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
+#include "shell/menu_bar.h"
+#include "platform/menus.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/menu_ids.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::function<void(WindowRef)> answerOptions;
+int optionsOpenings = 0;
+int imports = 0;
+
+void answerOptionsDialog(WindowRef dialog, uint16_t number) {
+    if (number != siblingOptionsTemplate && number != siblingOptionsItemsTemplate &&
+        number != siblingOptionsManyItemsTemplate)
+        return;
+    ++optionsOpenings;
+    if (answerOptions) answerOptions(dialog);
+    else pressDialogItem(dialog, itemOk);
+}
+
+// "Solve", the last entry of the geotechnical Solve menu, until the options open.
+bool optionsOpened() { return optionsOpenings > 0; }
+bool chooseSolve() {
+    optionsOpenings = 0;
+    return chooseMenuEntry(menuHandleById(menuGeotechnicalSolve), 4) && pumpProgramUntil(optionsOpened, 10000);
+}
+
+std::string statusLine;
+bool statusShows() { return std::string(getSolutionStatusItemText(3)) == statusLine; }
+bool runOver() { return !isSiblingRunActive(); }
+
+class SiblingSolveWindow : public InRunningFrame<SolvedModel> {
+protected:
+    const char* edition() const override { return "3"; }
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        useKind(elementPlaneStrain);
+        PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
+        nodes = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        surfaceOf({element({nodes[0], nodes[1], nodes[2], nodes[3]}, soil)});
+        programs = fs::path(testSettingsFolder()) / "sibling programs; \"here\"";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        setOutsideSolverFolder(programs.string());
+        // Three components, the second's name with a comment after it; an item for each.
+        std::ofstream(programs / "OutputTable.txt") << "1 3\n1 1 Displacements\n2 2 Stress XX @ total\n3 4 Principal 1\n3\n"
+                                                      "1 0 1 Displacements\n1\n1\n2 0 0\nStresses\n1 2\n"
+                                                      "3 0 0 Principal\n1 3\n";
+        openSavedModelInView();
+        productVariant = variantGeotechnical;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        WorkFlowOption = siblingAnalysisAndExtraction;
+        siblingRunOptions() = SiblingRunOptions{};
+        siblingRunOptions().outputItemsOn = false;
+        imports = 0;
+        optionsOpenings = 0;
+        answerOptions = nullptr;
+        setModalDialogObserver(answerOptionsDialog);
+        fs::path folder = programs;
+        setSiblingInputFileWriter([folder](SiblingRun&) {
+            for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) std::ofstream(folder / name) << name;
+            return true;
+        });
+        setSiblingResultImporter([](SiblingRun&) { return ++imports > 0; });
+        solverPreferences.progressMessages = 1;
+    }
+    void TearDown() override {
+        closeSiblingRun();
+        setModalDialogObserver(nullptr);
+        setSiblingInputFileWriter(nullptr);
+        setSiblingResultImporter(nullptr);
+        setOutsideSolverFolder("");
+        answerOptions = nullptr;
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+    void standIn(const char* program, const std::string& body = "") {
+        fs::path path = programs / program;
+        std::ofstream(path) << "#!/bin/sh\necho " << program << " >> started.log\n" << body;
+        chmod(path.c_str(), 0755);
+    }
+    void allStandIns(const std::string& analysis) {
+        for (const char* program : {siblingPreProcessorProgram, siblingProcessingProgram}) standIn(program);
+        // The selection program leaves the first two components selected.
+        standIn(siblingSelectionProgram, "printf '\\014\\000\\000\\000\\001\\000\\000\\000\\001\\000\\000\\000"
+                                         "\\000\\000\\000\\000\\014\\000\\000\\000' > brenwic.ppi\n");
+        standIn(siblingAnalysisProgram, analysis);
+    }
+    static std::string progress(const char* line) {
+        return std::string("printf '") + line + "\\n' > p.tmp && mv p.tmp ProgressReport\n";
+    }
+    static std::string waitFor(const char* file) {
+        return std::string("n=0; while [ ! -e ") + file + " ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n";
+    }
+    const std::vector<Node*>& mesh() const { return nodes; }
+    fs::path programs;
+    std::vector<Node*> nodes;
+};
+
+TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    siblingRunOptions().outputItemsOn = true;
+    std::vector<std::string> labels;
+    std::vector<bool> ticked;
+    answerOptions = [&](WindowRef dialog) {
+        for (int16_t box : {41, 42}) {
+            char text[dialogTextCapacity] = {};
+            getDialogItemText(dialog, box, text);
+            labels.push_back(text);
+            ticked.push_back(isCheckBoxChecked(dialog, box));
+        }
+        // The second item on as well: both components go to the extraction.
+        pressDialogItem(dialog, 42);
+        saveScreenshot(dialog, "sibling-options-items");
+        pressDialogItem(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(optionsOpenings, 1);
+    statusLine = "40 % completed: Preparing data...";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    ASSERT_NE(progressPanel.window, nullptr);
+    saveScreenshot(progressPanel.window, "sibling-status");
+    EXPECT_EQ(imports, 0);
+    std::ofstream(programs / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(progressPanel.window, nullptr);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Displacements", "Stresses"}));
+    EXPECT_EQ(ticked, (std::vector<bool>{true, false}));
+    // The program wrote the selection itself: no selection program ran.
+    EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    EXPECT_EQ(readAll(programs / "brenwick.ppd"), "2\n101  0    0   Displacements\n102  0    0   Stress XX \n");
+    EXPECT_EQ(readAll(programs / "brenwick.ppi"), std::string("\x0c\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\0\x0c\0\0\0", 20));
+    EXPECT_EQ(GeotechnicalOutputItems.count, 2);
+    // The work files went into "<model>_P" beside the model.
+    EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "model_P" / "brenwick.gad"));
+    EXPECT_FALSE(fs::exists(programs / "brenwick.gad"));
+    saveScreenshot(mainFrameWindow, "sibling-solved");
+}
+
+TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedAndItsFileUnchanged) {
+    struct Case {
+        const char* name;
+        std::string analysis;
+        bool stop, noAnalysis;
+        const char* notice;
+    } cases[] = {
+        {"stop", progress("40 -1 0 0 0") + waitFor("never"), true, false, "Processing is terminated by user intervention."},
+        {"unexpected", progress("40 -1 0 0 0") + waitFor("go") + progress("40 -3 0 0 0") + waitFor("never"), false, false,
+         "Processing was aborted due to unexpected errors."},
+        {"incompatible", progress("40 -1 0 0 0") + waitFor("go") + progress("40 -2 0 0 0") + waitFor("never"), false,
+         false, "Processing was aborted due to incompatible input data."},
+        {"no analysis", "", false, true, "BrenAna.EXE cannot be found."},
+    };
+    const std::string saved = readAll(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(programs / "go");
+        allStandIns(c.analysis);
+        if (c.noAnalysis) fs::remove(programs / siblingAnalysisProgram);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        if (!c.noAnalysis) {
+            statusLine = "40 % completed: Preparing data...";
+            ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+            // Stop, drawn at the window's foot beside Pause.
+            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+            else std::ofstream(programs / "go") << "";
+        }
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        if (!c.noAnalysis) EXPECT_NE(readAll(programs / "started.log").find("BrenSelect.EXE"), std::string::npos);
+        fs::remove(programs / "started.log");
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{c.notice});
+        EXPECT_EQ(imports, 0);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(progressPanel.window, nullptr);
+        EXPECT_EQ(readAll(path()), saved);
+        std::ofstream(programs / "never") << "";
+        closeSiblingRun();
+        fs::remove(programs / "never");
+    }
+}
+
+// A framed record of the extraction's result files.
+void putRecord(std::string& bytes, const std::string& payload) {
+    int32_t length = (int32_t)payload.size();
+    bytes.append(reinterpret_cast<const char*>(&length), 4).append(payload).append(reinterpret_cast<const char*>(&length), 4);
+}
+std::string words(std::initializer_list<int32_t> ints, std::initializer_list<double> reals = {}) {
+    std::string out;
+    for (int32_t v : ints) out.append(reinterpret_cast<const char*>(&v), 4);
+    for (double v : reals) out.append(reinterpret_cast<const char*>(&v), 8);
+    return out;
+}
+
+// The extraction's stand-in leaves the files the test made: displacements u = (1e-3 + 2e-3 x,
+// -1e-3 y) at the four nodes and the linear field 5 + 2x - 3y at the element's 2 x 2 points.
+TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesToTheNodes) {
+    setSiblingResultImporter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto u = [](const double* p, int d) { return d == 0 ? 1e-3 + 2e-3 * p[0] : -1e-3 * p[1]; };
+    auto f = [](double x, double y) { return 5.0 + 2.0 * x - 3.0 * y; };
+    std::string displacements, values;
+    putRecord(displacements, words({4}));
+    for (int n = 0; n < 4; ++n) putRecord(displacements, words({n + 1}, {u(xy[n], 0), u(xy[n], 1)}));
+    integrationPointTable.rulePointCount = 4;
+    fillIntegrationPointShapeTable(4, elementPlaneStrain, fillRulePoints);
+    std::string points = words({1, 4});
+    for (int k = 0; k < 4; ++k) {
+        const double* at = integrationPointTable.naturalCoordinates[k];
+        double v = f((at[0] + 1) / 2, (at[1] + 1) / 2);
+        points.append(reinterpret_cast<const char*>(&v), 8);
+    }
+    putRecord(values, words({1}));
+    putRecord(values, points);
+    // The principal component: each point's angle, then its value 5 + 2x - 3y.
+    std::string principal, principalPoints = words({1, 4});
+    for (int k = 0; k < 4; ++k) {
+        const double* at = integrationPointTable.naturalCoordinates[k];
+        double pair[2] = {-30.0, f((at[0] + 1) / 2, (at[1] + 1) / 2)};
+        principalPoints.append(reinterpret_cast<const char*>(pair), 16);
+    }
+    putRecord(principal, words({1}));
+    putRecord(principal, principalPoints);
+    std::ofstream(programs / "ready103.prn", std::ios::binary) << principal;
+    struct Case {
+        const char* name;
+        std::string first, second;
+        bool solved;
+    } cases[] = {
+        {"missing", displacements, "", false},
+        {"short", displacements, values.substr(0, values.size() - 3), false},
+        {"wrongly marked", displacements.substr(0, displacements.size() - 4) + words({7}), values, false},
+        {"sound", displacements, values, true},
+    };
+    const std::string saved = readAll(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(programs / "ready102.prn");
+        std::ofstream(programs / "ready101.prn", std::ios::binary) << c.first;
+        if (!c.second.empty()) std::ofstream(programs / "ready102.prn", std::ios::binary) << c.second;
+        allStandIns(progress("100 -99 0 0 0"));
+        standIn(siblingProcessingProgram, "rm -f PP_101.prn PP_102.prn; cp ready101.prn PP_101.prn\n"
+                                          "cp ready103.prn PP_103.prn\n"
+                                          "[ -e ready102.prn ] && cp ready102.prn PP_102.prn\nexit 0\n");
+        answerOptions = [](WindowRef dialog) {
+            for (int16_t box : {42, 43})
+                if (!isCheckBoxChecked(dialog, box)) pressDialogItem(dialog, box);
+            pressDialogItem(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSolve());
+        ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        if (!c.solved) {
+            EXPECT_EQ(texts, std::vector<std::string>{"          Solution failed.         "});
+            EXPECT_NE(analysisSetup.solutionState, statusSolved);
+            EXPECT_EQ(readAll(path()), saved);
+            continue;
+        }
+        EXPECT_TRUE(texts.empty()) << texts[0];
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "the results are in the model file";
+        for (int n = 0; n < 4; ++n) {
+            std::vector<double> stored = nodeValues(0, mesh()[(size_t)n], 2);
+            ASSERT_EQ(stored.size(), 2u);
+            for (int d = 0; d < 2; ++d) EXPECT_NEAR(stored[(size_t)d], u(xy[n], d), 1e-12) << n << "," << d;
+        }
+        std::vector<double> atNodes = component(1, 0);
+        ASSERT_EQ(atNodes.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_NEAR(atNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
+        std::vector<double> principalAtNodes = component(2, 0);
+        ASSERT_EQ(principalAtNodes.size(), 4u);
+        for (int n = 0; n < 4; ++n) EXPECT_NEAR(principalAtNodes[(size_t)n], f(xy[n][0], xy[n][1]), 1e-10) << n;
+        // The extraction's files go after the import, as the options ask.
+        EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
+        saveScreenshot(mainFrameWindow, "sibling-imported");
+    }
+}
+
+bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+
+TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePreviousFilesAndRefusesAFarStage) {
+    allStandIns("");
+    std::vector<bool> extractionOffered;
+    std::vector<bool> analysisOnlyShown;
+    answerOptions = [&](WindowRef dialog) {
+        extractionOffered.push_back(enabled(dialog, siblingOptionsExtractionOnly));
+        analysisOnlyShown.push_back(isCheckBoxChecked(dialog, siblingOptionsAnalysisOnly));
+        if (optionsOpenings == 1) {
+            saveScreenshot(dialog, "sibling-options");
+            pressDialogItem(dialog, siblingOptionsAnalysisOnly);
+        } else if (optionsOpenings == 2) {
+            pressDialogItem(dialog, siblingOptionsAnalysisAndExtraction);
+        } else {
+            pressDialogItem(dialog, itemCancel);
+        }
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramUntil([] { return optionsOpenings >= 3; }, 10000);
+    EXPECT_EQ(optionsOpenings, 3);
+    EXPECT_EQ(analysisOnlyShown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(extractionOffered, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(WorkFlowOption, siblingAnalysisAndExtraction);
+    EXPECT_FALSE(fs::exists(programs / "started.log"));
+
+    // With the previous analysis's two files the third work flow is offered.
+    fs::path previous = fs::path(path()).parent_path() / "model_P";
+    fs::create_directories(previous);
+    std::ofstream(previous / "Brenwick.nbi") << "nbi";
+    std::ofstream(previous / "Brenwick.gpl") << "gpl";
+    // A last stage past the count is refused and the dialog stays; Cancel then puts back
+    // every option the dialog changed.
+    const SiblingRunOptions before = siblingRunOptions();
+    extractionOffered.clear();
+    answerOptions = [&](WindowRef dialog) {
+        extractionOffered.push_back(enabled(dialog, siblingOptionsExtractionOnly));
+        pressDialogItem(dialog, siblingOptionsDeletePrn);
+        pressDialogItem(dialog, siblingOptionsCreateDirectory);
+        pressDialogItem(dialog, siblingOptionsMultipleSessions);
+        typeIntoDialogItem(dialog, siblingOptionsLastStage, "5");
+        pressDialogItem(dialog, itemOk);
+        pumpProgramFor(50);
+        EXPECT_TRUE(isWindowVisible(dialog));
+        pressDialogItem(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramFor(200);
+    EXPECT_EQ(optionsOpenings, 1);
+    EXPECT_EQ(extractionOffered, std::vector<bool>{true});
+    std::vector<std::string> texts;
+    for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"The ending stage number is out of range!"});
+    EXPECT_EQ(siblingRunOptions().deletePrnFiles, before.deletePrnFiles);
+    EXPECT_EQ(siblingRunOptions().createAuxiliaryDirectory, before.createAuxiliaryDirectory);
+    EXPECT_FALSE(fs::exists(programs / "started.log"));
+}
+
+TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
+    SiblingRunOptions& o = siblingRunOptions();
+    o = SiblingRunOptions{};
+    o.deleteAuxiliaryFiles = 1;
+    o.createAuxiliaryDirectory = 0;
+    o.deletePrnFiles = 0;
+    o.outputItemsOn = false;
+    o.tableVersion = 4;
+    o.tableDimension = 2;
+    o.itemCount = 3;
+    o.itemSelection = {1, 0, 1};
+    WorkFlowOption = siblingAnalysisOnly;
+    std::vector<uint8_t> bytes = siblingRunOptionsRecord();
+    ASSERT_EQ(bytes.size(), 30u * 4 + 3 * 4 + 30 * 8);
+    // The 29 trailing reals are 0.
+    for (size_t at = 30 * 4 + 3 * 4 + 8; at < bytes.size(); ++at) EXPECT_EQ(bytes[at], 0) << at;
+    o = SiblingRunOptions{};
+    WorkFlowOption = 0;
+    ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_EQ(o.deleteAuxiliaryFiles, 1);
+    EXPECT_EQ(o.createAuxiliaryDirectory, 0);
+    EXPECT_EQ(o.deletePrnFiles, 0);
+    EXPECT_FALSE(o.outputItemsOn);
+    EXPECT_EQ(o.tableVersion, 4);
+    EXPECT_EQ(o.itemSelection, (std::vector<int32_t>{1, 0, 1}));
+    EXPECT_EQ(WorkFlowOption, siblingAnalysisOnly);
+    bytes[8 * 4] = 0;
+    ASSERT_TRUE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_TRUE(o.outputItemsOn);
+    // A record cut short, or one whose item count reaches past it, changes nothing.
+    bytes.resize(bytes.size() - 1);
+    o.deletePrnFiles = 1;
+    EXPECT_FALSE(readSiblingRunOptionsRecord(bytes));
+    EXPECT_EQ(o.deletePrnFiles, 1);
+    o = SiblingRunOptions{};
+    WorkFlowOption = 0;
+}
+
+}  // namespace
