@@ -1,17 +1,20 @@
 // The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
 // its own, the main view's state swapped out around each pass.
 // LEAST: buttons stand in for the two tool bars; "Extend selection" keeps no selection
-// and the previous and next member buttons do nothing; no probe tips.
+// and the previous and next member buttons do nothing.
 #include "greenhouse/frame_diagram_windows.h"
 
 #include "analysis/elements/line_elements.h"
+#include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -20,11 +23,17 @@
 #include "platform/tool_tips.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "results/member_diagrams.h"
+#include "results/yield_surface.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +44,7 @@ FrameDiagramState frameDiagram = [] {
     s.modelTrackPos = s.diagramTrackPos = -1000;
     s.modelScale = 1.0;
     s.rotateMode = 1;
+    s.probeMember = -1;
     return s;
 }();
 
@@ -101,6 +111,31 @@ void markFrameMemberNodes() {
     }
 }
 
+// The scale at which the members and the diagram the main view last drew fill the
+// window's picture about the model centre: the main view's own scale is for a larger
+// picture, and the frame ran out of this one.
+double fittedFrameDiagramScale(const double low[3], const double high[3]) {
+    const FrameDiagramState& f = frameDiagram;
+    double half[2] = {0, 0};
+    const auto reach = [&](const double lo[3], const double hi[3]) {
+        for (int k = 0; k < 2; ++k)
+            half[k] = std::fmax(half[k], std::fmax(std::fabs(hi[k] - f.modelCentre[k]), std::fabs(lo[k] - f.modelCentre[k])));
+    };
+    if (!f.markedNodes.empty()) reach(low, high);
+    const double(&drawn)[2][3] = diagramDisplayOrder.drawnBox;
+    if (drawn[0][0] <= drawn[1][0] && drawn[0][1] <= drawn[1][1]) reach(drawn[0], drawn[1]);
+    const double w = f.contentRect.right - f.contentRect.left, h = f.contentRect.bottom - f.contentRect.top;
+    double scale = 0;
+    for (int k = 0; k < 2; ++k) {
+        const double side = k == 0 ? w : h;
+        if (half[k] > 1e-12 * (1 + std::fabs(f.modelCentre[k])) && side > 0) {
+            const double s = fitMargin * side / (2 * half[k]);
+            scale = scale > 0 ? std::fmin(scale, s) : s;
+        }
+    }
+    return scale > 0 && std::isfinite(scale) ? scale : ViewState.mainScale;
+}
+
 void initFrameDiagramView() {
     FrameDiagramState& f = frameDiagram;
     markFrameMemberNodes();
@@ -110,7 +145,7 @@ void initFrameDiagramView() {
     for (int k = 0; k < 3; ++k) f.modelCentre[k] = f.markedNodes.empty() ? 0.0 : 0.5 * (low[k] + high[k]);
     const PixelRect& r = f.contentRect;
     f.screenCentre[0] = (r.left + r.right) / 2, f.screenCentre[1] = (r.bottom - r.top) / 2;
-    f.baseScale = ViewState.mainScale;
+    f.baseScale = fittedFrameDiagramScale(low, high);
     f.unselectedStyle = 1;
     if (isGreenhouseVariant()) {
         f.selectedMembersOnly = 1, f.areaFilled = 1, f.extendSelection = 1, f.unselectedStyle = 2;
@@ -227,6 +262,7 @@ void drawDeformedPass() {
 // A drag: rotate about the arcball round the view centre, or pan.
 void beginDrag(int32_t x, int32_t y, int16_t kind) {
     FrameDiagramState& f = frameDiagram;
+    hideFrameDiagramProbeTip();
     getWindowContentRect(&f.contentRect, f.window);
     const PixelRect& r = f.contentRect;
     if (x < r.left || x > r.right || y < r.top || y > r.bottom) return;
@@ -287,6 +323,7 @@ intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, in
     switch (message) {
     case msgPaint:
         if (isImageAllocated(&f.image)) endPass();
+        repaintPlotProbeTip(&f.probeTip);
         return 0;
     case msgClose: closeFrameDiagramWindow(); return 1;
     case msgCommand:
@@ -302,10 +339,12 @@ intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, in
     case msgLeftButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragRotate : frameDragPan); return 0;
     case msgRightButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragPan : frameDragRotate); return 0;
     case msgMouseMove:
-        if (f.dragKind != frameDragNone && (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)))
+        if (f.dragKind != frameDragNone && (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle))) {
             moveDrag(lowWordSigned(lng), highWordSigned(lng));
-        else
+        } else {
             f.dragKind = frameDragNone;
+            trackFrameDiagramHover(lowWordSigned(lng), highWordSigned(lng));
+        }
         return 0;
     case msgLeftButtonUp: case msgRightButtonUp: f.dragKind = frameDragNone; return 0;
     default: return 0;
@@ -326,6 +365,12 @@ void createFrameDiagramWindow() {
         return;
     }
     leaveCurrentCommand(commandFrameDiagramWindow);
+    // The step browser follows the window's diagrams as the step changes (left on at close).
+    MultiStepOptions.instantUpdate = 1;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    // The stage window and the step browser give way to this one.
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    if (multiStepViewWindow && activeAttributeWindow == multiStepViewWindow) closeStepBrowser(0);
     const bool korean = isGreenhouseVariant() && greenhouseKoreanTexts;
     f.window = createPlacedDialog(frameDiagramDialog, korean ? "프레임 다이어그램" : "Frame Diagram", &anchorRightOfView,
                                   frameDiagramProc);
@@ -361,6 +406,7 @@ void closeFrameDiagramWindow() {
     FrameDiagramState& f = frameDiagram;
     if (!f.window) return;
     WindowRef w = f.window;
+    hideFrameDiagramProbeTip();
     f.window = nullptr;
     if (toolState[wordCurrentCommand] == commandFrameDiagramWindow) setRunningCommand(commandNone);
     deleteOffscreenImage(&f.image);
@@ -395,6 +441,9 @@ void handleFrameDiagramCommand(int16_t control) {
 
 void redrawFrameDiagramWindow() {
     if (!frameDiagram.window || !isImageAllocated(&frameDiagram.image)) return;
+    // The new picture covers the tip whole: nothing under it to put back.
+    frameDiagram.probeTip.window = nullptr;
+    frameDiagram.probeMember = -1;
     if (DisplayMode == displayDeformedShape) drawDeformedPass();
     else drawModelPass();
 }
@@ -427,4 +476,76 @@ void resetFrameDiagramOrientation() { setIdentity(frameDiagram.orientation); }
 
 void copyMainViewOrientationToFrameDiagram() {
     std::memcpy(frameDiagram.orientation, ViewState.orientation, sizeof frameDiagram.orientation);
+}
+
+namespace {
+
+struct MemberUnderPointer {
+    Element* element = nullptr;
+    double fraction = 0;   // along it from its first node, 0..1
+    PixelPoint at{};       // the nearest point of its line, in client pixels
+};
+
+// The drawn member nearest an image point, within 5 pixels, in the window's own view.
+MemberUnderPointer findFrameMemberAt(int32_t x, int32_t y) {
+    FrameDiagramState& f = frameDiagram;
+    MemberUnderPointer best;
+    double nearest = 5.0;
+    SwappedView swapped;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!isLineMember(element) || !isNumberedLineElement(element)) continue;
+        if (f.selectedMembersOnly && !element->selected && f.unselectedStyle == 0) continue;
+        int32_t a[2], b[2];
+        projectPointToWindow(element->nodes[0]->coordinates, a);
+        projectPointToWindow(element->nodes[1]->coordinates, b);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], span2 = dx * dx + dy * dy;
+        double t = span2 < 1e-12 ? 0.5 : ((x - a[0]) * dx + (y - a[1]) * dy) / span2;
+        t = std::fmin(1.0, std::fmax(0.0, t));
+        const double px = a[0] + t * dx, py = a[1] + t * dy, d = std::hypot(x - px, y - py);
+        if (d > nearest) continue;
+        nearest = d;
+        best.element = element;
+        best.fraction = t;
+        best.at = PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
+    }
+    return best;
+}
+
+}  // namespace
+
+void trackFrameDiagramHover(int32_t x, int32_t y) {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.window || !isImageAllocated(&f.image)) return;
+    getWindowContentRect(&f.contentRect, f.window);
+    const PixelRect& r = f.contentRect;
+    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    // The plot windows share the yield-surface window's "Data probe" switch for their tips.
+    MemberUnderPointer m;
+    if (yieldSurfaceView().dataProbe && inside) m = findFrameMemberAt(x - r.left, y - r.top);
+    if (!m.element) {
+        hideFrameDiagramProbeTip();
+        return;
+    }
+    double axes[3][3], length = 0;
+    if (!computeLineElementGeometry(m.element, axes, &length)) length = 0;
+    const double along = m.fraction * length;
+    const int16_t kind = isMemberDiagramActive() ? findLatestDiagramKind() : -1;
+    const DiagramDescription d = describeDiagramKind(currentFrameResultMenuId(), kind);
+    const bool valued = kind >= 0 && d.component >= 0 && (d.category == diagramForce || d.category == diagramMoment);
+    char text[3][probeTipTextLength];
+    std::snprintf(text[0], sizeof text[0], "Member %d", m.element->lineElementNumber + 1);
+    std::snprintf(text[1], sizeof text[1], "x = %-.6g", along);
+    if (valued)
+        std::snprintf(text[2], sizeof text[2], "Value = %-.6g",
+                      computeMemberDiagramValue(m.element->lineElementNumber, d.component, along));
+    const char* lines[3] = {text[0], text[1], text[2]};
+    const PixelPoint anchor{m.at.x + r.left, m.at.y + r.top};
+    showPlotProbeTip(&f.probeTip, f.window, anchor, tipRightBelow, r, valued ? d.title : nullptr, lines, valued ? 3 : 2);
+    f.probeMember = f.probeTip.window ? m.element->lineElementNumber : -1;
+}
+
+void hideFrameDiagramProbeTip() {
+    hidePlotProbeTip(&frameDiagram.probeTip);
+    frameDiagram.probeMember = -1;
 }

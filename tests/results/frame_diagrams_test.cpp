@@ -61,6 +61,7 @@
 #include "results/member_diagrams.h"
 #include "results/pointer_disc.h"
 #include "results/span_probe.h"
+#include "results/yield_surface.h"
 #include "platform/keys_and_time.h"
 #include "results/diagram_options.h"
 #include "graphics/views/picking.h"
@@ -1765,9 +1766,13 @@ TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythi
     const DiagramDisplayOptions before = diagramDisplayOptions;
     const int16_t tool = toolState[wordCurrentTool];
     const ViewStateRecord mainView = ViewState;
+    MultiStepOptions.instantUpdate = 0;
+    modelTables.elementTable[1]->index = 7;
     chooseDiagram(diagramWindowItem, false);
     ASSERT_NE(frameDiagram.window, nullptr);
     WindowRef w = frameDiagram.window;
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 1) << "the step browser follows the window's diagrams";
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->index, e);
     const auto picture = [] {
         std::vector<ColorRef> p;
         const PixelRect& r = frameDiagram.contentRect;
@@ -1845,6 +1850,122 @@ TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythi
     EXPECT_EQ(after.areaFilled, before.areaFilled);
     EXPECT_EQ(after.extra.showValueAtCursor, before.extra.showValueAtCursor);
     EXPECT_EQ(after.extra.showForceSquare, before.extra.showForceSquare);
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 1) << "kept on after closing";
+}
+
+// The inked box of the window's picture, in image pixels; empty (left > right) when blank.
+PixelRect inkedBoxOfFrameDiagram() {
+    const PixelRect& r = frameDiagram.contentRect;
+    PixelRect box{1 << 20, 1 << 20, -1, -1};
+    for (int32_t y = 0; y < r.bottom - r.top; ++y)
+        for (int32_t x = 0; x < r.right - r.left; ++x)
+            if (getPixelColor(frameDiagram.image.dc, x, y) != rgbColor(255, 255, 255))
+                box = PixelRect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box;
+}
+
+// The window's own projection of a model point as its unturned view shows it, in client pixels.
+PixelPoint frameDiagramPixelOf(const double* p) {
+    const FrameDiagramState& f = frameDiagram;
+    const double s = f.baseScale * f.modelScale;
+    return PixelPoint{(int32_t)((p[0] - f.modelCentre[0]) * s + f.screenCentre[0]) + f.contentRect.left,
+                      (int32_t)(-(p[1] - f.modelCentre[1]) * s + f.screenCentre[1]) + f.contentRect.top};
+}
+
+// The window fits the portal and its moment diagram into its own picture: the main view's
+// scale, meant for a larger picture, ran the frame out of it.
+TEST_F(FrameDiagramView, TheDiagramWindowFitsThePortalAndItsDiagramIntoItsOwnPicture) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    // A main view zoomed in past the window's picture.
+    for (int step = 0; step < 4; ++step) zoomInOneStep();
+    pumpFor(50);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    saveScreenshot(frameDiagram.window, "frame-diagram-window-fitted");
+    const PixelRect& r = frameDiagram.contentRect;
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    const PixelRect ink = inkedBoxOfFrameDiagram();
+    ASSERT_LE(ink.left, ink.right) << "the window draws the portal";
+    EXPECT_GT(ink.left, 0);
+    EXPECT_GT(ink.top, 0);
+    EXPECT_LT(ink.right, w - 1);
+    EXPECT_LT(ink.bottom, h - 1) << "nothing runs out of the picture";
+    EXPECT_TRUE(ink.right - ink.left >= w / 2 || ink.bottom - ink.top >= h / 2) << "the portal fills the picture";
+    // The four corners of the portal stand inked where the window's view puts them, the
+    // beam 1.5 times as long as a column.
+    const double corners[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
+    PixelPoint at[4];
+    for (int k = 0; k < 4; ++k) {
+        at[k] = frameDiagramPixelOf(corners[k]);
+        EXPECT_TRUE(at[k].x > r.left && at[k].x < r.right - 1 && at[k].y > r.top && at[k].y < r.bottom - 1) << k;
+    }
+    EXPECT_NEAR((double)(at[2].x - at[1].x) / (at[0].y - at[1].y), span / height, 0.02);
+    sendMessage(frameDiagram.window, msgClose, 0, 0);
+    pumpFor(50);
+}
+
+// With "Data probe" on, the pointer on a member of the window tips its number, the distance
+// along it and the moment there (linear along the unloaded beam between its end moments by
+// slope-deflection); off the members, or with the switch off, no tip, the window as it was.
+TEST_F(FrameDiagramView, TheDiagramWindowTipsTheMomentOfTheMemberUnderThePointer) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    const auto surface = [w] {
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(w);
+        const PixelRect& r = frameDiagram.contentRect;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return pixels;
+    };
+    pumpFor(50);
+    const std::vector<ColorRef> before = surface();
+    // The beam at a quarter of its span.
+    const double quarter[3] = {span / 4, height, 0};
+    const PixelPoint on = frameDiagramPixelOf(quarter);
+    yieldSurfaceView().dataProbe = 0;
+    ASSERT_TRUE(simulateMouseMove(w, on.x, on.y));
+    pumpFor(100);
+    EXPECT_EQ(frameDiagram.probeTip.window, nullptr) << "no tip while \"Data probe\" is off";
+    EXPECT_TRUE(surface() == before);
+
+    // The switch is the yield-surface window's, shared by the plot windows.
+    yieldSurfaceView().dataProbe = 1;
+    ASSERT_TRUE(simulateMouseMove(w, on.x + 1, on.y));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window != nullptr; }, 3000));
+    const PlotProbeTip& tip = frameDiagram.probeTip;
+    EXPECT_STREQ(tip.title, "Bending Moment Diagram");
+    ASSERT_EQ(tip.lineCount, 3);
+    EXPECT_STREQ(tip.lines[0], "Member 2") << "the beam, the second line element";
+    double x = -1, value = 0;
+    ASSERT_EQ(std::sscanf(tip.lines[1], "x = %lf", &x), 1) << tip.lines[1];
+    ASSERT_EQ(std::sscanf(tip.lines[2], "Value = %lf", &value), 1) << tip.lines[2];
+    const double pixel = 1.0 / (frameDiagram.baseScale * frameDiagram.modelScale);
+    EXPECT_NEAR(x, span / 4, 2.5 * pixel);
+    const std::array<double, 6> moments = portalEndMoments();
+    const double expected = moments[2] + x / span * (moments[3] - moments[2]);
+    EXPECT_NEAR(value, expected, 1e-4 * std::max(std::fabs(moments[2]), std::fabs(moments[3])));
+    EXPECT_FALSE(surface() == before) << "the tip is drawn on the window";
+    saveScreenshot(w, "frame-diagram-window-probe-tip");
+
+    // Off the members the tip goes and the window is as it was, pixel for pixel.
+    const double inside[3] = {span / 2, height / 2, 0};
+    const PixelPoint off = frameDiagramPixelOf(inside);
+    ASSERT_TRUE(simulateMouseMove(w, off.x, off.y));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window == nullptr; }, 3000));
+    EXPECT_TRUE(surface() == before);
+    yieldSurfaceView().dataProbe = 0;
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
 }
 
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
