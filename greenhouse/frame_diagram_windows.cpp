@@ -1,16 +1,17 @@
 // The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
 // its own, the main view's state swapped out around each pass.
-// LEAST: buttons stand in for the two tool bars; "Extend selection" keeps no selection
-// and the previous and next member buttons do nothing.
+// LEAST: buttons stand in for the two tool bars.
 #include "greenhouse/frame_diagram_windows.h"
 
 #include "analysis/elements/line_elements.h"
 #include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/curve_selection.h"
 #include "graphics/views/orientation_cube.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -136,6 +137,29 @@ double fittedFrameDiagramScale(const double low[3], const double high[3]) {
     return scale > 0 && std::isfinite(scale) ? scale : ViewState.mainScale;
 }
 
+// The first element of the first curve that has elements.
+Element* firstChainElement() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (const Curve* curve = modelTables.curveTable[c]; curve->lineElementCount > 0) return curve->lineElements[0];
+    return nullptr;
+}
+
+bool elementsHighlighted() {
+    return pickState.highlightKind == highlightElements || pickState.highlightKind == highlightLineElements;
+}
+
+// Whether any element of the chain is selected; with select, every element becomes so.
+bool chainHasSelectedElement(const Curve* head) {
+    for (const Curve* s = head; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; ++e)
+            if (s->lineElements[e]->selected) return true;
+    return false;
+}
+void selectChainElements(const Curve* head) {
+    for (const Curve* s = head; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; ++e) s->lineElements[e]->selected = 1;
+}
+
 void initFrameDiagramView() {
     FrameDiagramState& f = frameDiagram;
     markFrameMemberNodes();
@@ -149,6 +173,15 @@ void initFrameDiagramView() {
     f.unselectedStyle = 1;
     if (isGreenhouseVariant()) {
         f.selectedMembersOnly = 1, f.areaFilled = 1, f.extendSelection = 1, f.unselectedStyle = 2;
+        // The first member, picked while the handle is cleared so that nothing draws yet.
+        WindowRef kept = f.window;
+        f.window = nullptr;
+        if (pickState.highlightKind == highlightCurves) {
+            if (f.stepObjectNumber) f.stepObjectNumber(0);
+        } else if (Element* first = firstChainElement()) {
+            first->selected = 1;
+        }
+        f.window = kept;
     } else {
         f.selectedMembersOnly = 0, f.extendSelection = 0, f.areaFilled = diagramDisplayOptions.areaFilled;
     }
@@ -204,6 +237,11 @@ struct SwappedView {
 
 void drawFrameDiagramMembers() {
     const FrameDiagramState& f = frameDiagram;
+    // Picked curves stand for their elements.
+    if (f.selectedMembersOnly && pickState.highlightKind == highlightCurves)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                for (int32_t e = 0; e < s->lineElementCount; ++e) s->lineElements[e]->selected = modelTables.curveTable[c]->selected;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!isLineMember(element)) continue;
@@ -425,6 +463,9 @@ void handleFrameDiagramCommand(int16_t control) {
         f.rotateMode = control == fdRotateButton;
         setControls();
         return;
+    case fdPreviousButton: case fdNextButton:
+        stepFrameDiagramMember(control == fdPreviousButton ? -1 : 1);
+        break;
     case fdMainViewButton: copyMainViewOrientationToFrameDiagram(); break;
     case fdResetButton: resetFrameDiagramOrientation(); break;
     case fdLineDrawing: case fdAreaFilled: f.areaFilled = control == fdAreaFilled; break;
@@ -444,6 +485,7 @@ void redrawFrameDiagramWindow() {
     // The new picture covers the tip whole: nothing under it to put back.
     frameDiagram.probeTip.window = nullptr;
     frameDiagram.probeMember = -1;
+    keepFrameDiagramSelection();
     if (DisplayMode == displayDeformedShape) drawDeformedPass();
     else drawModelPass();
 }
@@ -548,4 +590,63 @@ void trackFrameDiagramHover(int32_t x, int32_t y) {
 void hideFrameDiagramProbeTip() {
     hidePlotProbeTip(&frameDiagram.probeTip);
     frameDiagram.probeMember = -1;
+}
+
+void keepFrameDiagramSelection() {
+    if (!frameDiagram.extendSelection) return;
+    const bool sameProperty = isGreenhouseVariant();
+    if (elementsHighlighted()) {
+        bool any = false;
+        for (int32_t c = 0; c < modelTables.curveCount && !any; ++c) any = chainHasSelectedElement(modelTables.curveTable[c]);
+        if (!any)
+            if (Element* first = firstChainElement()) first->selected = 1;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (chainHasSelectedElement(modelTables.curveTable[c])) modelTables.curveTable[c]->selected = 1;
+        extendCurveSelectionToContinuations(sameProperty);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (modelTables.curveTable[c]->selected) selectChainElements(modelTables.curveTable[c]);
+        return;
+    }
+    if (pickState.highlightKind != highlightCurves || modelTables.curveCount == 0) return;
+    bool any = false;
+    for (int32_t c = 0; c < modelTables.curveCount && !any; ++c) any = modelTables.curveTable[c]->selected != 0;
+    if (!any) modelTables.curveTable[0]->selected = 1;
+    extendCurveSelectionToContinuations(sameProperty);
+}
+
+void stepFrameDiagramMember(int16_t direction) {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.extendSelection) {
+        if (f.stepObjectNumber) f.stepObjectNumber(direction);
+        return;
+    }
+    // The curves taking part: all of them, or with elements highlighted those with elements.
+    const bool elements = elementsHighlighted();
+    std::vector<Curve*> curves;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (!elements || modelTables.curveTable[c]->lineElementCount > 0) curves.push_back(modelTables.curveTable[c]);
+    const size_t n = curves.size();
+    if (n == 0) return;
+    const auto selected = [&](size_t i) {
+        return elements ? chainHasSelectedElement(curves[i]) : curves[i]->selected != 0;
+    };
+    // Previous: the first unselected curve whose cyclic successor is selected; next: the
+    // successor of the first selected curve whose own successor is unselected.
+    size_t pick = 0;
+    bool found = false;
+    for (size_t i = 0; i < n && !found; ++i) {
+        const size_t after = (i + 1) % n;
+        if (direction < 0 && !selected(i) && selected(after)) pick = i, found = true;
+        if (direction > 0 && selected(i) && !selected(after)) pick = after, found = true;
+    }
+    if (!found) pick = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    if (elements) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
+        curves[pick]->lineElements[0]->selected = 1;
+    } else {
+        curves[pick]->selected = 1;
+    }
+    keepFrameDiagramSelection();
+    redrawSelectionHighlight();
 }

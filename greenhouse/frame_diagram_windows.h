@@ -45,6 +45,9 @@ struct FrameDiagramState {
     // The probe tip of the member under the pointer, shown while "Data probe" is on.
     PlotProbeTip probeTip;
     int32_t probeMember;            // its line element number, -1 none
+    // The program's plain number steps of the current pick kind: -1 the previous object,
+    // 1 the next, 0 the first (its number becoming the current one); set at start-up.
+    void (*stepObjectNumber)(int16_t how);
 };
 extern FrameDiagramState frameDiagram;
 constexpr uint16_t frameDiagramDialog = 322;
@@ -71,6 +74,11 @@ void applyFrameDiagramDeformation(bool on);
 // shown last there; elsewhere, or with "Data probe" off, the tip goes.
 void trackFrameDiagramHover(int32_t x, int32_t y);
 void hideFrameDiagramProbeTip();
+// The previous (-1) or next (1) member: the plain number step, or with "Extend selection"
+// the curve before or after the selected run, cyclically.
+void stepFrameDiagramMember(int16_t direction);
+// With "Extend selection": something selected, grown to whole members.
+void keepFrameDiagramSelection();
 void resetFrameDiagramOrientation();
 void copyMainViewOrientationToFrameDiagram();
 // The trackbar's factor 2^((p - 6000) / 2000) and the position that shows a factor.

@@ -65,6 +65,7 @@
 #include "platform/keys_and_time.h"
 #include "results/diagram_options.h"
 #include "graphics/views/picking.h"
+#include "graphics/views/views.h"
 #include "shell/main_loop.h"
 #include <chrono>
 #include "mesh/curve_division.h"
@@ -1964,6 +1965,103 @@ TEST_F(FrameDiagramView, TheDiagramWindowTipsTheMomentOfTheMemberUnderThePointer
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window == nullptr; }, 3000));
     EXPECT_TRUE(surface() == before);
     yieldSurfaceView().dataProbe = 0;
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+}
+
+// The portal with its beam drawn as two curves meeting at mid-span, the beam's section a
+// set of its own: curves AB, BM, MC and DC in that order.
+class SplitBeamPortal : public FrameDiagramView {
+protected:
+    void writeModel() override {
+        PropertySet* columns = startFrameModel(1e6 * I / (height * height));
+        PropertySet* beam = createPropertySet(columns->elementType, 2);
+        beam->materialModel = columns->materialModel;
+        beam->choiceFlag = columns->choiceFlag;
+        beam->parameters = columns->parameters;
+        double at[5][3] = {{0, 0, 0}, {0, height, 0}, {span / 2, height, 0}, {span, height, 0}, {span, 0, 0}};
+        Node* n[5];
+        for (int k = 0; k < 5; ++k) n[k] = addNodeAt(at[k]);
+        addMember(n[0], n[1], columns);
+        addMember(n[1], n[2], beam);
+        addMember(n[2], n[3], beam);
+        addMember(n[4], n[3], columns);
+        BoundarySet* feet = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) feet->dofFree[k] = k < 3 ? 0 : 1, feet->dofValue[k] = 0.0;
+        n[0]->boundarySet = n[4]->boundarySet = feet;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "portal.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    static std::string selectedCurves() {
+        std::string out;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) out += modelTables.curveTable[c]->selected ? '1' : '0';
+        return out;
+    }
+};
+
+// In the greenhouse edition the window opens on the first member alone, shown with the
+// others dimmed; "<" and ">" step to the member before or after the selected run, a whole
+// member at a time (both beam curves, one section), cyclically; hidden members leave no
+// line; without "Extend selection" the steps are the plain number steps, one curve each.
+TEST_F(SplitBeamPortal, TheGreenhouseDiagramWindowStepsWholeMembersAndShowsTheOthersDimmed) {
+    constexpr int32_t diagramWindowItem = 15;
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() { productVariant = variant; }
+    } restore;
+    productVariant = variantGreenhouse;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    for (int32_t c = 0; c < 4; ++c) modelTables.curveTable[c]->selected = 0;
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    ASSERT_EQ(pickState.highlightKind, highlightCurves);
+    EXPECT_EQ(frameDiagram.selectedMembersOnly, 1);
+    EXPECT_EQ(frameDiagram.extendSelection, 1);
+    EXPECT_EQ(frameDiagram.unselectedStyle, 2);
+    EXPECT_EQ(selectedCurves(), "1000") << "the first member, the left column";
+    // The right column, unselected, in the dimmed pen at its middle.
+    const double rightColumn[3] = {span, height / 2, 0};
+    const auto colourAt = [](const double* p) {
+        const PixelPoint q = frameDiagramPixelOf(p);
+        const PixelRect& r = frameDiagram.contentRect;
+        return getPixelColor(frameDiagram.image.dc, q.x - r.left, q.y - r.top);
+    };
+    const ColorRef dimmed = colourAt(rightColumn);
+    const int32_t red = (int32_t)(dimmed & 0xff), green = (int32_t)((dimmed >> 8) & 0xff), blue = (int32_t)((dimmed >> 16) & 0xff);
+    EXPECT_TRUE(red == green && green == blue && red > 150 && red < 255) << std::hex << dimmed;
+    // The picked column is no dimmed line: its filled diagram stands alone.
+    const double leftColumn[3] = {0, height / 2, 0};
+    EXPECT_NE(colourAt(leftColumn), dimmed);
+    saveScreenshot(w, "frame-diagram-window-first-member");
+
+    struct Press {
+        int16_t button;
+        const char* selected;
+    } presses[] = {{fdNextButton, "0110"}, {fdNextButton, "0001"}, {fdNextButton, "1000"},
+                   {fdPreviousButton, "0001"}, {fdPreviousButton, "0110"}};
+    static std::string before;
+    for (const Press& p : presses) {
+        before = selectedCurves();
+        ASSERT_TRUE(clickDialogItem(w, p.button));
+        ASSERT_TRUE(pumpUntil([] { return selectedCurves() != before; }, 3000)) << p.selected;
+        EXPECT_EQ(selectedCurves(), p.selected);
+    }
+    saveScreenshot(w, "frame-diagram-window-beam-selected");
+    // "Hide": the unselected right column leaves no line.
+    ASSERT_TRUE(clickDialogItem(w, fdHide));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.unselectedStyle == 0; }, 3000));
+    EXPECT_EQ(colourAt(rightColumn), rgbColor(255, 255, 255));
+
+    // Without "Extend selection" a step moves one curve: half the beam.
+    ASSERT_TRUE(clickDialogItem(w, fdExtendSelection));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.extendSelection == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(w, fdNextButton));
+    pumpFor(100);
+    const std::string plain = selectedCurves();
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '1'), 1) << plain;
     sendMessage(w, msgClose, 0, 0);
     pumpFor(50);
 }
