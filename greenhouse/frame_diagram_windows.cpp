@@ -437,6 +437,8 @@ void createFrameDiagramWindow() {
     f.savedTool = toolState[wordCurrentTool];
     setRunningCommand(commandFrameDiagramWindow);
     selectTool(toolSelectCurve);
+    // A member picked in the main view shows here at once.
+    pickState.selectionFollower = redrawFrameDiagramWindow;
     redrawFrameDiagramWindow();
 }
 
@@ -445,6 +447,7 @@ void closeFrameDiagramWindow() {
     if (!f.window) return;
     WindowRef w = f.window;
     hideFrameDiagramProbeTip();
+    if (pickState.selectionFollower == redrawFrameDiagramWindow) pickState.selectionFollower = nullptr;
     f.window = nullptr;
     if (toolState[wordCurrentCommand] == commandFrameDiagramWindow) setRunningCommand(commandNone);
     deleteOffscreenImage(&f.image);

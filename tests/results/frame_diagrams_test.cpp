@@ -2055,6 +2055,22 @@ TEST_F(SplitBeamPortal, TheGreenhouseDiagramWindowStepsWholeMembersAndShowsTheOt
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.unselectedStyle == 0; }, 3000));
     EXPECT_EQ(colourAt(rightColumn), rgbColor(255, 255, 255));
 
+    // The left column picked in the main view shows in the window at once: its filled
+    // moment diagram, widest at the foot, beside it.
+    const auto besideLeftFoot = [] {
+        const double foot[3] = {0, height / 10, 0};
+        const PixelPoint q = frameDiagramPixelOf(foot);
+        const PixelRect& r = frameDiagram.contentRect;
+        return getPixelColor(frameDiagram.image.dc, q.x - r.left - 5, q.y - r.top);
+    };
+    EXPECT_EQ(besideLeftFoot(), rgbColor(255, 255, 255)) << "the hidden column shows no diagram";
+    const double leftColumnMiddle[3] = {0, height / 2, 0};
+    const Pixel inView = pixelOf(leftColumnMiddle);
+    clickInView(inView.x, inView.y);
+    ASSERT_TRUE(pumpUntil([] { return selectedCurves() == "1000"; }, 3000)) << selectedCurves();
+    EXPECT_NE(besideLeftFoot(), rgbColor(255, 255, 255)) << "its filled diagram stands in the window";
+    saveScreenshot(w, "frame-diagram-window-picked-in-view");
+
     // Without "Extend selection" a step moves one curve: half the beam.
     ASSERT_TRUE(clickDialogItem(w, fdExtendSelection));
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.extendSelection == 0; }, 3000));
