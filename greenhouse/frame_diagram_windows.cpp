@@ -1,17 +1,21 @@
 // The greenhouse frame-diagram window: the members and their diagrams drawn in a view of
 // its own, the main view's state swapped out around each pass.
-// LEAST: buttons stand in for the two tool bars; "Extend selection" keeps no selection
-// and the previous and next member buttons do nothing; no probe tips.
+// LEAST: buttons stand in for the two tool bars.
 #include "greenhouse/frame_diagram_windows.h"
 
 #include "analysis/elements/line_elements.h"
+#include "attributes/windows/attribute_windows.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/curve_selection.h"
 #include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -20,11 +24,17 @@
 #include "platform/tool_tips.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "results/member_diagrams.h"
+#include "results/yield_surface.h"
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +45,7 @@ FrameDiagramState frameDiagram = [] {
     s.modelTrackPos = s.diagramTrackPos = -1000;
     s.modelScale = 1.0;
     s.rotateMode = 1;
+    s.probeMember = -1;
     return s;
 }();
 
@@ -101,6 +112,54 @@ void markFrameMemberNodes() {
     }
 }
 
+// The scale at which the members and the diagram the main view last drew fill the
+// window's picture about the model centre: the main view's own scale is for a larger
+// picture, and the frame ran out of this one.
+double fittedFrameDiagramScale(const double low[3], const double high[3]) {
+    const FrameDiagramState& f = frameDiagram;
+    double half[2] = {0, 0};
+    const auto reach = [&](const double lo[3], const double hi[3]) {
+        for (int k = 0; k < 2; ++k)
+            half[k] = std::fmax(half[k], std::fmax(std::fabs(hi[k] - f.modelCentre[k]), std::fabs(lo[k] - f.modelCentre[k])));
+    };
+    if (!f.markedNodes.empty()) reach(low, high);
+    const double(&drawn)[2][3] = diagramDisplayOrder.drawnBox;
+    if (drawn[0][0] <= drawn[1][0] && drawn[0][1] <= drawn[1][1]) reach(drawn[0], drawn[1]);
+    const double w = f.contentRect.right - f.contentRect.left, h = f.contentRect.bottom - f.contentRect.top;
+    double scale = 0;
+    for (int k = 0; k < 2; ++k) {
+        const double side = k == 0 ? w : h;
+        if (half[k] > 1e-12 * (1 + std::fabs(f.modelCentre[k])) && side > 0) {
+            const double s = fitMargin * side / (2 * half[k]);
+            scale = scale > 0 ? std::fmin(scale, s) : s;
+        }
+    }
+    return scale > 0 && std::isfinite(scale) ? scale : ViewState.mainScale;
+}
+
+// The first element of the first curve that has elements.
+Element* firstChainElement() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (const Curve* curve = modelTables.curveTable[c]; curve->lineElementCount > 0) return curve->lineElements[0];
+    return nullptr;
+}
+
+bool elementsHighlighted() {
+    return pickState.highlightKind == highlightElements || pickState.highlightKind == highlightLineElements;
+}
+
+// Whether any element of the chain is selected; with select, every element becomes so.
+bool chainHasSelectedElement(const Curve* head) {
+    for (const Curve* s = head; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; ++e)
+            if (s->lineElements[e]->selected) return true;
+    return false;
+}
+void selectChainElements(const Curve* head) {
+    for (const Curve* s = head; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; ++e) s->lineElements[e]->selected = 1;
+}
+
 void initFrameDiagramView() {
     FrameDiagramState& f = frameDiagram;
     markFrameMemberNodes();
@@ -110,10 +169,19 @@ void initFrameDiagramView() {
     for (int k = 0; k < 3; ++k) f.modelCentre[k] = f.markedNodes.empty() ? 0.0 : 0.5 * (low[k] + high[k]);
     const PixelRect& r = f.contentRect;
     f.screenCentre[0] = (r.left + r.right) / 2, f.screenCentre[1] = (r.bottom - r.top) / 2;
-    f.baseScale = ViewState.mainScale;
+    f.baseScale = fittedFrameDiagramScale(low, high);
     f.unselectedStyle = 1;
     if (isGreenhouseVariant()) {
         f.selectedMembersOnly = 1, f.areaFilled = 1, f.extendSelection = 1, f.unselectedStyle = 2;
+        // The first member, picked while the handle is cleared so that nothing draws yet.
+        WindowRef kept = f.window;
+        f.window = nullptr;
+        if (pickState.highlightKind == highlightCurves) {
+            if (f.stepObjectNumber) f.stepObjectNumber(0);
+        } else if (Element* first = firstChainElement()) {
+            first->selected = 1;
+        }
+        f.window = kept;
     } else {
         f.selectedMembersOnly = 0, f.extendSelection = 0, f.areaFilled = diagramDisplayOptions.areaFilled;
     }
@@ -169,6 +237,11 @@ struct SwappedView {
 
 void drawFrameDiagramMembers() {
     const FrameDiagramState& f = frameDiagram;
+    // Picked curves stand for their elements.
+    if (f.selectedMembersOnly && pickState.highlightKind == highlightCurves)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                for (int32_t e = 0; e < s->lineElementCount; ++e) s->lineElements[e]->selected = modelTables.curveTable[c]->selected;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!isLineMember(element)) continue;
@@ -227,6 +300,7 @@ void drawDeformedPass() {
 // A drag: rotate about the arcball round the view centre, or pan.
 void beginDrag(int32_t x, int32_t y, int16_t kind) {
     FrameDiagramState& f = frameDiagram;
+    hideFrameDiagramProbeTip();
     getWindowContentRect(&f.contentRect, f.window);
     const PixelRect& r = f.contentRect;
     if (x < r.left || x > r.right || y < r.top || y > r.bottom) return;
@@ -287,6 +361,7 @@ intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, in
     switch (message) {
     case msgPaint:
         if (isImageAllocated(&f.image)) endPass();
+        repaintPlotProbeTip(&f.probeTip);
         return 0;
     case msgClose: closeFrameDiagramWindow(); return 1;
     case msgCommand:
@@ -302,10 +377,12 @@ intptr_t frameDiagramProc(WindowRef window, uint32_t message, uintptr_t word, in
     case msgLeftButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragRotate : frameDragPan); return 0;
     case msgRightButtonDown: beginDrag(lowWordSigned(lng), highWordSigned(lng), f.rotateMode ? frameDragPan : frameDragRotate); return 0;
     case msgMouseMove:
-        if (f.dragKind != frameDragNone && (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)))
+        if (f.dragKind != frameDragNone && (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle))) {
             moveDrag(lowWordSigned(lng), highWordSigned(lng));
-        else
+        } else {
             f.dragKind = frameDragNone;
+            trackFrameDiagramHover(lowWordSigned(lng), highWordSigned(lng));
+        }
         return 0;
     case msgLeftButtonUp: case msgRightButtonUp: f.dragKind = frameDragNone; return 0;
     default: return 0;
@@ -326,6 +403,12 @@ void createFrameDiagramWindow() {
         return;
     }
     leaveCurrentCommand(commandFrameDiagramWindow);
+    // The step browser follows the window's diagrams as the step changes (left on at close).
+    MultiStepOptions.instantUpdate = 1;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->index = e;
+    // The stage window and the step browser give way to this one.
+    if (stageWindow) closeStageWindowUnlessKept(0);
+    if (multiStepViewWindow && activeAttributeWindow == multiStepViewWindow) closeStepBrowser(0);
     const bool korean = isGreenhouseVariant() && greenhouseKoreanTexts;
     f.window = createPlacedDialog(frameDiagramDialog, korean ? "프레임 다이어그램" : "Frame Diagram", &anchorRightOfView,
                                   frameDiagramProc);
@@ -354,6 +437,8 @@ void createFrameDiagramWindow() {
     f.savedTool = toolState[wordCurrentTool];
     setRunningCommand(commandFrameDiagramWindow);
     selectTool(toolSelectCurve);
+    // A member picked in the main view shows here at once.
+    pickState.selectionFollower = redrawFrameDiagramWindow;
     redrawFrameDiagramWindow();
 }
 
@@ -361,6 +446,8 @@ void closeFrameDiagramWindow() {
     FrameDiagramState& f = frameDiagram;
     if (!f.window) return;
     WindowRef w = f.window;
+    hideFrameDiagramProbeTip();
+    if (pickState.selectionFollower == redrawFrameDiagramWindow) pickState.selectionFollower = nullptr;
     f.window = nullptr;
     if (toolState[wordCurrentCommand] == commandFrameDiagramWindow) setRunningCommand(commandNone);
     deleteOffscreenImage(&f.image);
@@ -379,6 +466,9 @@ void handleFrameDiagramCommand(int16_t control) {
         f.rotateMode = control == fdRotateButton;
         setControls();
         return;
+    case fdPreviousButton: case fdNextButton:
+        stepFrameDiagramMember(control == fdPreviousButton ? -1 : 1);
+        break;
     case fdMainViewButton: copyMainViewOrientationToFrameDiagram(); break;
     case fdResetButton: resetFrameDiagramOrientation(); break;
     case fdLineDrawing: case fdAreaFilled: f.areaFilled = control == fdAreaFilled; break;
@@ -395,6 +485,10 @@ void handleFrameDiagramCommand(int16_t control) {
 
 void redrawFrameDiagramWindow() {
     if (!frameDiagram.window || !isImageAllocated(&frameDiagram.image)) return;
+    // The new picture covers the tip whole: nothing under it to put back.
+    frameDiagram.probeTip.window = nullptr;
+    frameDiagram.probeMember = -1;
+    keepFrameDiagramSelection();
     if (DisplayMode == displayDeformedShape) drawDeformedPass();
     else drawModelPass();
 }
@@ -427,4 +521,135 @@ void resetFrameDiagramOrientation() { setIdentity(frameDiagram.orientation); }
 
 void copyMainViewOrientationToFrameDiagram() {
     std::memcpy(frameDiagram.orientation, ViewState.orientation, sizeof frameDiagram.orientation);
+}
+
+namespace {
+
+struct MemberUnderPointer {
+    Element* element = nullptr;
+    double fraction = 0;   // along it from its first node, 0..1
+    PixelPoint at{};       // the nearest point of its line, in client pixels
+};
+
+// The drawn member nearest an image point, within 5 pixels, in the window's own view.
+MemberUnderPointer findFrameMemberAt(int32_t x, int32_t y) {
+    FrameDiagramState& f = frameDiagram;
+    MemberUnderPointer best;
+    double nearest = 5.0;
+    SwappedView swapped;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!isLineMember(element) || !isNumberedLineElement(element)) continue;
+        if (f.selectedMembersOnly && !element->selected && f.unselectedStyle == 0) continue;
+        int32_t a[2], b[2];
+        projectPointToWindow(element->nodes[0]->coordinates, a);
+        projectPointToWindow(element->nodes[1]->coordinates, b);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], span2 = dx * dx + dy * dy;
+        double t = span2 < 1e-12 ? 0.5 : ((x - a[0]) * dx + (y - a[1]) * dy) / span2;
+        t = std::fmin(1.0, std::fmax(0.0, t));
+        const double px = a[0] + t * dx, py = a[1] + t * dy, d = std::hypot(x - px, y - py);
+        if (d > nearest) continue;
+        nearest = d;
+        best.element = element;
+        best.fraction = t;
+        best.at = PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
+    }
+    return best;
+}
+
+}  // namespace
+
+void trackFrameDiagramHover(int32_t x, int32_t y) {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.window || !isImageAllocated(&f.image)) return;
+    getWindowContentRect(&f.contentRect, f.window);
+    const PixelRect& r = f.contentRect;
+    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    // The plot windows share the yield-surface window's "Data probe" switch for their tips.
+    MemberUnderPointer m;
+    if (yieldSurfaceView().dataProbe && inside) m = findFrameMemberAt(x - r.left, y - r.top);
+    if (!m.element) {
+        hideFrameDiagramProbeTip();
+        return;
+    }
+    double axes[3][3], length = 0;
+    if (!computeLineElementGeometry(m.element, axes, &length)) length = 0;
+    const double along = m.fraction * length;
+    const int16_t kind = isMemberDiagramActive() ? findLatestDiagramKind() : -1;
+    const DiagramDescription d = describeDiagramKind(currentFrameResultMenuId(), kind);
+    const bool valued = kind >= 0 && d.component >= 0 && (d.category == diagramForce || d.category == diagramMoment);
+    char text[3][probeTipTextLength];
+    std::snprintf(text[0], sizeof text[0], "Member %d", m.element->lineElementNumber + 1);
+    std::snprintf(text[1], sizeof text[1], "x = %-.6g", along);
+    if (valued)
+        std::snprintf(text[2], sizeof text[2], "Value = %-.6g",
+                      computeMemberDiagramValue(m.element->lineElementNumber, d.component, along));
+    const char* lines[3] = {text[0], text[1], text[2]};
+    const PixelPoint anchor{m.at.x + r.left, m.at.y + r.top};
+    showPlotProbeTip(&f.probeTip, f.window, anchor, tipRightBelow, r, valued ? d.title : nullptr, lines, valued ? 3 : 2);
+    f.probeMember = f.probeTip.window ? m.element->lineElementNumber : -1;
+}
+
+void hideFrameDiagramProbeTip() {
+    hidePlotProbeTip(&frameDiagram.probeTip);
+    frameDiagram.probeMember = -1;
+}
+
+void keepFrameDiagramSelection() {
+    if (!frameDiagram.extendSelection) return;
+    const bool sameProperty = isGreenhouseVariant();
+    if (elementsHighlighted()) {
+        bool any = false;
+        for (int32_t c = 0; c < modelTables.curveCount && !any; ++c) any = chainHasSelectedElement(modelTables.curveTable[c]);
+        if (!any)
+            if (Element* first = firstChainElement()) first->selected = 1;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (chainHasSelectedElement(modelTables.curveTable[c])) modelTables.curveTable[c]->selected = 1;
+        extendCurveSelectionToContinuations(sameProperty);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            if (modelTables.curveTable[c]->selected) selectChainElements(modelTables.curveTable[c]);
+        return;
+    }
+    if (pickState.highlightKind != highlightCurves || modelTables.curveCount == 0) return;
+    bool any = false;
+    for (int32_t c = 0; c < modelTables.curveCount && !any; ++c) any = modelTables.curveTable[c]->selected != 0;
+    if (!any) modelTables.curveTable[0]->selected = 1;
+    extendCurveSelectionToContinuations(sameProperty);
+}
+
+void stepFrameDiagramMember(int16_t direction) {
+    FrameDiagramState& f = frameDiagram;
+    if (!f.extendSelection) {
+        if (f.stepObjectNumber) f.stepObjectNumber(direction);
+        return;
+    }
+    // The curves taking part: all of them, or with elements highlighted those with elements.
+    const bool elements = elementsHighlighted();
+    std::vector<Curve*> curves;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (!elements || modelTables.curveTable[c]->lineElementCount > 0) curves.push_back(modelTables.curveTable[c]);
+    const size_t n = curves.size();
+    if (n == 0) return;
+    const auto selected = [&](size_t i) {
+        return elements ? chainHasSelectedElement(curves[i]) : curves[i]->selected != 0;
+    };
+    // Previous: the first unselected curve whose cyclic successor is selected; next: the
+    // successor of the first selected curve whose own successor is unselected.
+    size_t pick = 0;
+    bool found = false;
+    for (size_t i = 0; i < n && !found; ++i) {
+        const size_t after = (i + 1) % n;
+        if (direction < 0 && !selected(i) && selected(after)) pick = i, found = true;
+        if (direction > 0 && selected(i) && !selected(after)) pick = after, found = true;
+    }
+    if (!found) pick = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    if (elements) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
+        curves[pick]->lineElements[0]->selected = 1;
+    } else {
+        curves[pick]->selected = 1;
+    }
+    keepFrameDiagramSelection();
+    redrawSelectionHighlight();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/views/plot_probe_tip.h"
 #include "platform/drawing_targets.h"
 #include "platform/window_system.h"
 #include "results/member_diagrams.h"
@@ -41,6 +42,12 @@ struct FrameDiagramState {
     // The member nodes' coordinates before a deformed pass moved them.
     std::vector<Node*> markedNodes;
     std::vector<double> keptCoordinates;
+    // The probe tip of the member under the pointer, shown while "Data probe" is on.
+    PlotProbeTip probeTip;
+    int32_t probeMember;            // its line element number, -1 none
+    // The program's plain number steps of the current pick kind: -1 the previous object,
+    // 1 the next, 0 the first (its number becoming the current one); set at start-up.
+    void (*stepObjectNumber)(int16_t how);
 };
 extern FrameDiagramState frameDiagram;
 constexpr uint16_t frameDiagramDialog = 322;
@@ -62,6 +69,16 @@ void handleFrameDiagramCommand(int16_t control);
 void redrawFrameDiagramWindow();
 // The member nodes moved by the deformed shape's factor (on), or put back (off).
 void applyFrameDiagramDeformation(bool on);
+// The pointer over the window at a client point: the member within 5 pixels in the
+// window's view tips its number, the distance along it and the value of the diagram
+// shown last there; elsewhere, or with "Data probe" off, the tip goes.
+void trackFrameDiagramHover(int32_t x, int32_t y);
+void hideFrameDiagramProbeTip();
+// The previous (-1) or next (1) member: the plain number step, or with "Extend selection"
+// the curve before or after the selected run, cyclically.
+void stepFrameDiagramMember(int16_t direction);
+// With "Extend selection": something selected, grown to whole members.
+void keepFrameDiagramSelection();
 void resetFrameDiagramOrientation();
 void copyMainViewOrientationToFrameDiagram();
 // The trackbar's factor 2^((p - 6000) / 2000) and the position that shows a factor.

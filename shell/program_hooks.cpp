@@ -13,6 +13,7 @@
 #include "model/model_file_reader.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
+#include "shell/object_numbers.h"
 #include "platform/program_hooks.h"
 #include "results/burnt_front_marks.h"
 #include "results/member_diagrams.h"
@@ -108,4 +109,9 @@ void installProgramHooks() {
     installSolutionStatusHooks();
     installBurntFrontMarks();
     setOutsideResultsStoredHook(showOutsideSolverResultMenus);
+    frameDiagram.stepObjectNumber = [](int16_t how) {
+        if (how < 0) stepToPreviousNumber();
+        else if (how > 0) stepToNextNumber();
+        else stepToFirstNumber();
+    };
 }

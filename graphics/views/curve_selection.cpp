@@ -7,6 +7,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,4 +114,63 @@ Curve* reverseCurveChain(Curve* head) {
     size_t n = segments.size();
     for (size_t i = 0; i < n / 2; ++i) swapSegmentShapes(segments[i], segments[n - 1 - i]);
     return head;
+}
+
+namespace {
+
+struct ChainEnd {
+    const Node* node;
+    double tangent[3];   // along the chain away from the end
+};
+
+// The two ends of a chain with elements, from its first and last division nodes.
+bool chainEnds(const Curve* head, ChainEnd ends[2]) {
+    if (!head || head->lineElementCount <= 0 || !head->nodes || head->nodeCount < 2) return false;
+    const Curve* last = head;
+    while (last->next) last = last->next;
+    if (!last->nodes || last->nodeCount < 2) return false;
+    const Node* a[2] = {head->nodes[0], head->nodes[1]};
+    const Node* b[2] = {last->nodes[last->nodeCount - 1], last->nodes[last->nodeCount - 2]};
+    for (int k = 0; k < 3; ++k) {
+        ends[0].tangent[k] = a[1]->coordinates[k] - a[0]->coordinates[k];
+        ends[1].tangent[k] = b[1]->coordinates[k] - b[0]->coordinates[k];
+    }
+    ends[0].node = a[0];
+    ends[1].node = b[0];
+    return true;
+}
+
+bool continues(const Curve* a, const Curve* b, bool sameProperty) {
+    ChainEnd ea[2], eb[2];
+    if (!chainEnds(a, ea) || !chainEnds(b, eb)) return false;
+    for (const ChainEnd& p : ea)
+        for (const ChainEnd& q : eb) {
+            if (p.node != q.node) continue;
+            if (sameProperty) {
+                if (a->lineElements[0]->propertySet == b->lineElements[0]->propertySet) return true;
+                continue;
+            }
+            const double lp = std::sqrt(p.tangent[0] * p.tangent[0] + p.tangent[1] * p.tangent[1] + p.tangent[2] * p.tangent[2]);
+            const double lq = std::sqrt(q.tangent[0] * q.tangent[0] + q.tangent[1] * q.tangent[1] + q.tangent[2] * q.tangent[2]);
+            if (lp <= 0 || lq <= 0) continue;
+            const double c = (p.tangent[0] * q.tangent[0] + p.tangent[1] * q.tangent[1] + p.tangent[2] * q.tangent[2]) / (lp * lq);
+            if (std::fabs(c) > 0.9) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void extendCurveSelectionToContinuations(bool sameProperty) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+            Curve* c = modelTables.curveTable[i];
+            if (c->selected) continue;
+            for (int32_t j = 0; j < modelTables.curveCount && !c->selected; ++j) {
+                const Curve* s = modelTables.curveTable[j];
+                if (s->selected && continues(s, c, sameProperty)) c->selected = 1, grew = true;
+            }
+        }
+    }
 }

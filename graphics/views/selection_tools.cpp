@@ -999,6 +999,7 @@ void highlightSingleNode(const Node* node, uint8_t) {
 }
 
 void redrawSelectedCurvesHighlight(uint8_t restore) {
+    if (pickState.selectionFollower) pickState.selectionFollower();
     if (!isCurveSelectionTool(toolState[wordCurrentTool]) || curvesLeftOutOfPicture() || !beginHighlight(restore))
         return;
     uint8_t shaded = DisplayFlags[flagFrameMembersShaded];
@@ -1089,6 +1090,7 @@ void drawSelectedElements(int16_t kind) {
 }  // namespace
 
 void redrawSelectedElementsHighlight(uint8_t restore) {
+    if (pickState.selectionFollower) pickState.selectionFollower();
     if (!isElementSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
     drawSelectedElements(pickState.highlightKind);
     endSelectionHighlight();

@@ -38,6 +38,8 @@ struct PickState {
     PixelPoint clickPoint;        // where a curve, surface or volume click picked; (-10000, -10000) none
     double pickedNodeDepth;
     double pickedCurveDepth;
+    // A window drawn from the selection, redrawn before the curve or element highlight.
+    void (*selectionFollower)();
 };
 extern PickState pickState;
 // The pick radius before the preferences are read (their default search range).

@@ -61,9 +61,11 @@
 #include "results/member_diagrams.h"
 #include "results/pointer_disc.h"
 #include "results/span_probe.h"
+#include "results/yield_surface.h"
 #include "platform/keys_and_time.h"
 #include "results/diagram_options.h"
 #include "graphics/views/picking.h"
+#include "graphics/views/views.h"
 #include "shell/main_loop.h"
 #include <chrono>
 #include "mesh/curve_division.h"
@@ -1765,9 +1767,13 @@ TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythi
     const DiagramDisplayOptions before = diagramDisplayOptions;
     const int16_t tool = toolState[wordCurrentTool];
     const ViewStateRecord mainView = ViewState;
+    MultiStepOptions.instantUpdate = 0;
+    modelTables.elementTable[1]->index = 7;
     chooseDiagram(diagramWindowItem, false);
     ASSERT_NE(frameDiagram.window, nullptr);
     WindowRef w = frameDiagram.window;
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 1) << "the step browser follows the window's diagrams";
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->index, e);
     const auto picture = [] {
         std::vector<ColorRef> p;
         const PixelRect& r = frameDiagram.contentRect;
@@ -1845,6 +1851,235 @@ TEST_F(FrameDiagramView, TheDiagramWindowOpensOnceTurnsItsOwnViewAndPutsEverythi
     EXPECT_EQ(after.areaFilled, before.areaFilled);
     EXPECT_EQ(after.extra.showValueAtCursor, before.extra.showValueAtCursor);
     EXPECT_EQ(after.extra.showForceSquare, before.extra.showForceSquare);
+    EXPECT_EQ(MultiStepOptions.instantUpdate, 1) << "kept on after closing";
+}
+
+// The inked box of the window's picture, in image pixels; empty (left > right) when blank.
+PixelRect inkedBoxOfFrameDiagram() {
+    const PixelRect& r = frameDiagram.contentRect;
+    PixelRect box{1 << 20, 1 << 20, -1, -1};
+    for (int32_t y = 0; y < r.bottom - r.top; ++y)
+        for (int32_t x = 0; x < r.right - r.left; ++x)
+            if (getPixelColor(frameDiagram.image.dc, x, y) != rgbColor(255, 255, 255))
+                box = PixelRect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box;
+}
+
+// The window's own projection of a model point as its unturned view shows it, in client pixels.
+PixelPoint frameDiagramPixelOf(const double* p) {
+    const FrameDiagramState& f = frameDiagram;
+    const double s = f.baseScale * f.modelScale;
+    return PixelPoint{(int32_t)((p[0] - f.modelCentre[0]) * s + f.screenCentre[0]) + f.contentRect.left,
+                      (int32_t)(-(p[1] - f.modelCentre[1]) * s + f.screenCentre[1]) + f.contentRect.top};
+}
+
+// The window fits the portal and its moment diagram into its own picture: the main view's
+// scale, meant for a larger picture, ran the frame out of it.
+TEST_F(FrameDiagramView, TheDiagramWindowFitsThePortalAndItsDiagramIntoItsOwnPicture) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    // A main view zoomed in past the window's picture.
+    for (int step = 0; step < 4; ++step) zoomInOneStep();
+    pumpFor(50);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    saveScreenshot(frameDiagram.window, "frame-diagram-window-fitted");
+    const PixelRect& r = frameDiagram.contentRect;
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    const PixelRect ink = inkedBoxOfFrameDiagram();
+    ASSERT_LE(ink.left, ink.right) << "the window draws the portal";
+    EXPECT_GT(ink.left, 0);
+    EXPECT_GT(ink.top, 0);
+    EXPECT_LT(ink.right, w - 1);
+    EXPECT_LT(ink.bottom, h - 1) << "nothing runs out of the picture";
+    EXPECT_TRUE(ink.right - ink.left >= w / 2 || ink.bottom - ink.top >= h / 2) << "the portal fills the picture";
+    // The four corners of the portal stand inked where the window's view puts them, the
+    // beam 1.5 times as long as a column.
+    const double corners[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
+    PixelPoint at[4];
+    for (int k = 0; k < 4; ++k) {
+        at[k] = frameDiagramPixelOf(corners[k]);
+        EXPECT_TRUE(at[k].x > r.left && at[k].x < r.right - 1 && at[k].y > r.top && at[k].y < r.bottom - 1) << k;
+    }
+    EXPECT_NEAR((double)(at[2].x - at[1].x) / (at[0].y - at[1].y), span / height, 0.02);
+    sendMessage(frameDiagram.window, msgClose, 0, 0);
+    pumpFor(50);
+}
+
+// With "Data probe" on, the pointer on a member of the window tips its number, the distance
+// along it and the moment there (linear along the unloaded beam between its end moments by
+// slope-deflection); off the members, or with the switch off, no tip, the window as it was.
+TEST_F(FrameDiagramView, TheDiagramWindowTipsTheMomentOfTheMemberUnderThePointer) {
+    constexpr int32_t diagramWindowItem = 15;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    const auto surface = [w] {
+        std::vector<ColorRef> pixels;
+        DcRef dc = getWindowDc(w);
+        const PixelRect& r = frameDiagram.contentRect;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(getPixelColor(dc, x, y));
+        releaseDc(dc);
+        return pixels;
+    };
+    pumpFor(50);
+    const std::vector<ColorRef> before = surface();
+    // The beam at a quarter of its span.
+    const double quarter[3] = {span / 4, height, 0};
+    const PixelPoint on = frameDiagramPixelOf(quarter);
+    yieldSurfaceView().dataProbe = 0;
+    ASSERT_TRUE(simulateMouseMove(w, on.x, on.y));
+    pumpFor(100);
+    EXPECT_EQ(frameDiagram.probeTip.window, nullptr) << "no tip while \"Data probe\" is off";
+    EXPECT_TRUE(surface() == before);
+
+    // The switch is the yield-surface window's, shared by the plot windows.
+    yieldSurfaceView().dataProbe = 1;
+    ASSERT_TRUE(simulateMouseMove(w, on.x + 1, on.y));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window != nullptr; }, 3000));
+    const PlotProbeTip& tip = frameDiagram.probeTip;
+    EXPECT_STREQ(tip.title, "Bending Moment Diagram");
+    ASSERT_EQ(tip.lineCount, 3);
+    EXPECT_STREQ(tip.lines[0], "Member 2") << "the beam, the second line element";
+    double x = -1, value = 0;
+    ASSERT_EQ(std::sscanf(tip.lines[1], "x = %lf", &x), 1) << tip.lines[1];
+    ASSERT_EQ(std::sscanf(tip.lines[2], "Value = %lf", &value), 1) << tip.lines[2];
+    const double pixel = 1.0 / (frameDiagram.baseScale * frameDiagram.modelScale);
+    EXPECT_NEAR(x, span / 4, 2.5 * pixel);
+    const std::array<double, 6> moments = portalEndMoments();
+    const double expected = moments[2] + x / span * (moments[3] - moments[2]);
+    EXPECT_NEAR(value, expected, 1e-4 * std::max(std::fabs(moments[2]), std::fabs(moments[3])));
+    EXPECT_FALSE(surface() == before) << "the tip is drawn on the window";
+    saveScreenshot(w, "frame-diagram-window-probe-tip");
+
+    // Off the members the tip goes and the window is as it was, pixel for pixel.
+    const double inside[3] = {span / 2, height / 2, 0};
+    const PixelPoint off = frameDiagramPixelOf(inside);
+    ASSERT_TRUE(simulateMouseMove(w, off.x, off.y));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window == nullptr; }, 3000));
+    EXPECT_TRUE(surface() == before);
+    yieldSurfaceView().dataProbe = 0;
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+}
+
+// The portal with its beam drawn as two curves meeting at mid-span, the beam's section a
+// set of its own: curves AB, BM, MC and DC in that order.
+class SplitBeamPortal : public FrameDiagramView {
+protected:
+    void writeModel() override {
+        PropertySet* columns = startFrameModel(1e6 * I / (height * height));
+        PropertySet* beam = createPropertySet(columns->elementType, 2);
+        beam->materialModel = columns->materialModel;
+        beam->choiceFlag = columns->choiceFlag;
+        beam->parameters = columns->parameters;
+        double at[5][3] = {{0, 0, 0}, {0, height, 0}, {span / 2, height, 0}, {span, height, 0}, {span, 0, 0}};
+        Node* n[5];
+        for (int k = 0; k < 5; ++k) n[k] = addNodeAt(at[k]);
+        addMember(n[0], n[1], columns);
+        addMember(n[1], n[2], beam);
+        addMember(n[2], n[3], beam);
+        addMember(n[4], n[3], columns);
+        BoundarySet* feet = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) feet->dofFree[k] = k < 3 ? 0 : 1, feet->dofValue[k] = 0.0;
+        n[0]->boundarySet = n[4]->boundarySet = feet;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "portal.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    static std::string selectedCurves() {
+        std::string out;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) out += modelTables.curveTable[c]->selected ? '1' : '0';
+        return out;
+    }
+};
+
+// In the greenhouse edition the window opens on the first member alone, shown with the
+// others dimmed; "<" and ">" step to the member before or after the selected run, a whole
+// member at a time (both beam curves, one section), cyclically; hidden members leave no
+// line; without "Extend selection" the steps are the plain number steps, one curve each.
+TEST_F(SplitBeamPortal, TheGreenhouseDiagramWindowStepsWholeMembersAndShowsTheOthersDimmed) {
+    constexpr int32_t diagramWindowItem = 15;
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() { productVariant = variant; }
+    } restore;
+    productVariant = variantGreenhouse;
+    chooseDiagram(2, false);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    for (int32_t c = 0; c < 4; ++c) modelTables.curveTable[c]->selected = 0;
+    chooseDiagram(diagramWindowItem, false);
+    ASSERT_NE(frameDiagram.window, nullptr);
+    WindowRef w = frameDiagram.window;
+    ASSERT_EQ(pickState.highlightKind, highlightCurves);
+    EXPECT_EQ(frameDiagram.selectedMembersOnly, 1);
+    EXPECT_EQ(frameDiagram.extendSelection, 1);
+    EXPECT_EQ(frameDiagram.unselectedStyle, 2);
+    EXPECT_EQ(selectedCurves(), "1000") << "the first member, the left column";
+    // The right column, unselected, in the dimmed pen at its middle.
+    const double rightColumn[3] = {span, height / 2, 0};
+    const auto colourAt = [](const double* p) {
+        const PixelPoint q = frameDiagramPixelOf(p);
+        const PixelRect& r = frameDiagram.contentRect;
+        return getPixelColor(frameDiagram.image.dc, q.x - r.left, q.y - r.top);
+    };
+    const ColorRef dimmed = colourAt(rightColumn);
+    const int32_t red = (int32_t)(dimmed & 0xff), green = (int32_t)((dimmed >> 8) & 0xff), blue = (int32_t)((dimmed >> 16) & 0xff);
+    EXPECT_TRUE(red == green && green == blue && red > 150 && red < 255) << std::hex << dimmed;
+    // The picked column is no dimmed line: its filled diagram stands alone.
+    const double leftColumn[3] = {0, height / 2, 0};
+    EXPECT_NE(colourAt(leftColumn), dimmed);
+    saveScreenshot(w, "frame-diagram-window-first-member");
+
+    struct Press {
+        int16_t button;
+        const char* selected;
+    } presses[] = {{fdNextButton, "0110"}, {fdNextButton, "0001"}, {fdNextButton, "1000"},
+                   {fdPreviousButton, "0001"}, {fdPreviousButton, "0110"}};
+    static std::string before;
+    for (const Press& p : presses) {
+        before = selectedCurves();
+        ASSERT_TRUE(clickDialogItem(w, p.button));
+        ASSERT_TRUE(pumpUntil([] { return selectedCurves() != before; }, 3000)) << p.selected;
+        EXPECT_EQ(selectedCurves(), p.selected);
+    }
+    saveScreenshot(w, "frame-diagram-window-beam-selected");
+    // "Hide": the unselected right column leaves no line.
+    ASSERT_TRUE(clickDialogItem(w, fdHide));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.unselectedStyle == 0; }, 3000));
+    EXPECT_EQ(colourAt(rightColumn), rgbColor(255, 255, 255));
+
+    // The left column picked in the main view shows in the window at once: its filled
+    // moment diagram, widest at the foot, beside it.
+    const auto besideLeftFoot = [] {
+        const double foot[3] = {0, height / 10, 0};
+        const PixelPoint q = frameDiagramPixelOf(foot);
+        const PixelRect& r = frameDiagram.contentRect;
+        return getPixelColor(frameDiagram.image.dc, q.x - r.left - 5, q.y - r.top);
+    };
+    EXPECT_EQ(besideLeftFoot(), rgbColor(255, 255, 255)) << "the hidden column shows no diagram";
+    const double leftColumnMiddle[3] = {0, height / 2, 0};
+    const Pixel inView = pixelOf(leftColumnMiddle);
+    clickInView(inView.x, inView.y);
+    ASSERT_TRUE(pumpUntil([] { return selectedCurves() == "1000"; }, 3000)) << selectedCurves();
+    EXPECT_NE(besideLeftFoot(), rgbColor(255, 255, 255)) << "its filled diagram stands in the window";
+    saveScreenshot(w, "frame-diagram-window-picked-in-view");
+
+    // Without "Extend selection" a step moves one curve: half the beam.
+    ASSERT_TRUE(clickDialogItem(w, fdExtendSelection));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.extendSelection == 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(w, fdNextButton));
+    pumpFor(100);
+    const std::string plain = selectedCurves();
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '1'), 1) << plain;
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
 }
 
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
