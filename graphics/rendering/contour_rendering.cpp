@@ -1534,15 +1534,7 @@ std::vector<FrameLine> clipBoundaryLines(const std::vector<ContourPatch>& patche
     std::map<std::pair<const Node*, const Node*>, Side> sides;
     std::vector<FrameLine> lines;
     auto keptPart = [&](const double* a, const double* b, FrameLine& line) {
-        double da = -removedSide * clipPlaneDistance(a), db = -removedSide * clipPlaneDistance(b);
-        if (da < 0 && db < 0) return false;
-        for (int m = 0; m < 3; ++m) line.ends[0][m] = a[m], line.ends[1][m] = b[m];
-        if (da < 0 || db < 0) {
-            double t = da / (da - db);
-            double* moved = line.ends[da < 0 ? 0 : 1];
-            for (int m = 0; m < 3; ++m) moved[m] = a[m] + t * (b[m] - a[m]);
-        }
-        return true;
+        return keptSegmentPart(a, b, clipPlaneDistance(a), clipPlaneDistance(b), removedSide, line.ends);
     };
     for (const ContourPatch& patch : patches) {
         const Element* face = patch.element;
