@@ -3,7 +3,11 @@
 
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/section_caps.h"
+#include "model/result_groups.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
 #include "session/tool_state.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/model/model_fixture.h"
@@ -200,6 +204,70 @@ TEST_F(ClipPlaneFrame, TheClipEquationPassesThroughTheCornersAndKeepsTheSideAske
                 EXPECT_EQ(nearKept, !keepFar) << "depth " << depth;
             }
     }
+}
+
+// Two unit bricks along x and an interface volume apart, their nodes and elements in the
+// tables, the contour's values loaded by hand: the section values carry a linear field
+// exactly onto the cut, and values kept per element node go to the nodes element by
+// element, the shared face taking the second brick's.
+TEST_F(ClipPlaneFrame, SectionNodeValuesCarryTheLoadedResultOntoTheCut) {
+    const double origin[3] = {0, 0, 0}, apart[3] = {5, 0, 0};
+    VolumeMesh* bar = brickBlock(origin, 2, nullptr, nullptr);
+    VolumeMesh* joint = brickBlock(apart, 1, nullptr, nullptr);
+    joint->kindCode = interfaceVolumeCode;
+    std::vector<Element*> elements;
+    for (VolumeMesh* volume : {bar, joint})
+        for (int32_t i = 0; i < volume->elementCount; ++i) elements.push_back(volume->elements[i]);
+    setElementTable(elements.data(), (int32_t)elements.size());
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->index = i;
+        modelTables.nodeTable[i]->dofCount = 3;
+    }
+    auto field = [](const double* p) { return p[0] + 2 * p[1] + 3 * p[2]; };
+    double* keptValues = contourValues;
+    const int32_t keptCount = contourValueCount, keptLocation = contourValueLocation;
+    std::vector<double> loaded;
+
+    // Values at the nodes: every node its own; the cut x = 0.3 of the first brick interpolates them.
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) loaded.push_back(field(modelTables.nodeTable[i]->coordinates));
+    contourValues = loaded.data();
+    contourValueCount = (int32_t)loaded.size();
+    contourValueLocation = resultAtNodes;
+    std::vector<double> values = loadSectionNodeValues();
+    ASSERT_EQ(values.size(), (size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(values[(size_t)i], loaded[(size_t)i]) << i;
+    ClippingPlane = {{1, 0, 0}, {0.3, 0, 0}};
+    measureNodeDistancesFromClipPlane();
+    const Element* first = bar->elements[0];
+    std::vector<double> own;
+    for (int32_t k = 0; k < first->nodeCount; ++k) own.push_back(values[(size_t)first->nodes[k]->index]);
+    SectionPoint polygon[sectionCutLimit];
+    const int16_t corners = buildElementCutPolygon(first, 0.0, polygon, own.data());
+    ASSERT_GE(corners, 4);
+    for (int16_t c = 0; c < corners; ++c) {
+        EXPECT_NEAR(polygon[c].coordinates[0], 0.3, 1e-12);
+        EXPECT_NEAR(polygon[c].value, field(polygon[c].coordinates), 1e-12) << c;
+    }
+
+    // Values per element node, 100 x element + node position: the last element's at a shared node.
+    loaded.clear();
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        for (int32_t k = 0; k < modelTables.elementTable[i]->nodeCount; ++k) loaded.push_back(100.0 * i + k);
+    contourValues = loaded.data();
+    contourValueCount = (int32_t)loaded.size();
+    contourValueLocation = resultAtElementNodes;
+    values = loadSectionNodeValues();
+    contourValues = keptValues;
+    contourValueCount = keptCount;
+    contourValueLocation = keptLocation;
+    std::vector<double> expected((size_t)modelTables.nodeCount, 0.0);
+    for (int32_t i = 0; i < bar->elementCount; ++i)
+        for (int32_t k = 0; k < bar->elements[i]->nodeCount; ++k) expected[(size_t)bar->elements[i]->nodes[k]->index] = 100.0 * i + k;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(values[(size_t)i], expected[(size_t)i]) << i;
+    const Node* shared = bar->elements[1]->nodes[0];
+    EXPECT_GE(values[(size_t)shared->index], 100.0) << "the second brick's value at the face they share";
+    for (int32_t i = 0; i < joint->nodeCount; ++i) EXPECT_EQ(values[(size_t)joint->nodes[i]->index], 0.0) << "interface volume";
 }
 
 }  // namespace
