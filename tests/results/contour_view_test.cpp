@@ -7499,6 +7499,125 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     initSectionDiagramSettings();
 }
 
+// The section diagram of the plane normal to X across both bars, turned and mirrored by
+// its buttons: a quarter turn right takes every point's place from the first one (x, y)
+// to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
+// picture, "Mirror X" and "Mirror Y" flip one axis each. Labels: without "Curve normal"
+// every point's value; with it and a crease angle of 120 degrees each bar's cut (the same
+// value all round) is one closed chain with its one or two extremes labelled; at the
+// default 30 degrees the square corners open the chains, whose ends are all labelled.
+TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChains) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-turns-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "section-turns-contour");
+    initSectionDiagramSettings();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    WindowRef window = sectionDiagramWindow;
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    auto places = [] {
+        std::vector<std::array<double, 2>> out;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+            const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+            out.push_back({(double)(p.base[0] - sectionDiagramPoints()[0].base[0]),
+                           (double)(p.base[1] - sectionDiagramPoints()[0].base[1])});
+        }
+        return out;
+    };
+    auto samePicture = [](const Picture& a, const Picture& b) {
+        int32_t differing = 0;
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x) differing += a.at(x, y) != b.at(x, y);
+        return differing;
+    };
+    const Picture start = Picture::of(sectionDiagramImageDc());
+    const auto before = places();
+    const double fitted = diagramPixelScale;
+    struct Turn {
+        int16_t item;
+        const char* shot;
+        double xx, xy, yx, yy;   // new (x, y) = (xx x + xy y, yx x + yy y) at the new fit
+    };
+    const Turn turns[] = {
+        {8, "section-turns-right", 0, 1, -1, 0},
+        {5, "section-turns-mirror-x", -1, 0, 0, 1},
+        {6, "section-turns-mirror-y", 1, 0, 0, -1},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.shot);
+        ASSERT_TRUE(clickDialogItem(window, t.item));
+        pumpFor(30);
+        saveScreenshot(window, t.shot);
+        const auto after = places();
+        ASSERT_EQ(after.size(), before.size());
+        const double ratio = diagramPixelScale / fitted;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i][0], ratio * (t.xx * before[i][0] + t.xy * before[i][1]), 2.0 + 2.0 * ratio) << i;
+            EXPECT_NEAR(after[i][1], ratio * (t.yx * before[i][0] + t.yy * before[i][1]), 2.0 + 2.0 * ratio) << i;
+        }
+        // Undone by its opposite: the picture as it was.
+        ASSERT_TRUE(clickDialogItem(window, t.item == 8 ? 7 : t.item));
+        pumpFor(30);
+        EXPECT_EQ(samePicture(Picture::of(sectionDiagramImageDc()), start), 0);
+    }
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(clickDialogItem(window, 8));
+        pumpFor(20);
+    }
+    EXPECT_EQ(SectionDiagramSettings.orientation, 0);
+    EXPECT_EQ(samePicture(Picture::of(sectionDiagramImageDc()), start), 0) << "four quarter turns";
+
+    auto labelled = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) n += sectionDiagramPoints()[i].labelShown;
+        return n;
+    };
+    auto openEnds = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) n += sectionDiagramPoints()[i].useCount == 1;
+        return n;
+    };
+    ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
+    pumpFor(30);
+    EXPECT_GE(openEnds(), 16) << "two sides open at each of the 8 corners";
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
+        if (sectionDiagramPoints()[i].useCount == 1) EXPECT_EQ(sectionDiagramPoints()[i].labelShown, 1) << i;
+    ASSERT_TRUE(typeIntoDialogItem(window, 15, "120"));
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.creaseAngle == 120.0; }, 3000));
+    pumpFor(30);
+    saveScreenshot(window, "section-turns-chains");
+    EXPECT_EQ(openEnds(), 0) << "each bar's cut one closed chain";
+    EXPECT_GE(labelled(), 2);
+    EXPECT_LE(labelled(), 4);
+    // The black of the labels: the picture with "Display value" on less the one without.
+    auto labelInk = [&] {
+        const int32_t on = Picture::of(sectionDiagramImageDc()).countOf(rgbColor(0, 0, 0));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        const int32_t off = Picture::of(sectionDiagramImageDc()).countOf(rgbColor(0, 0, 0));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        return on - off;
+    };
+    const int32_t chainLabels = labelled(), chainInk = labelInk();
+    ASSERT_TRUE(clickDialogItem(window, 13));   // Curve normal
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.curveNormal, 0);
+    saveScreenshot(window, "section-turns-every-label");
+    EXPECT_EQ(labelled(), sectionDiagramPointCount());
+    const double inkPerLabel = (double)labelInk() / sectionDiagramPointCount();
+    EXPECT_GT(chainInk, 0);
+    EXPECT_LE(chainInk, 1.5 * chainLabels * inkPerLabel) << "only the chains' extremes written";
+    sendMessage(window, msgClose, 0, 0);
+    pumpFor(20);
+    initSectionDiagramSettings();
+}
+
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
 // the half toward the viewer goes, the near bar's cut is banded by u = delta x / 6 (band 5
 // all over), and the kept half is drawn in the boundary style chosen from the Clipping
