@@ -429,15 +429,23 @@ void dragWholePlane(PixelPoint now, PixelPoint before) {
     for (int i = 0; i < 4; ++i) setNormalisedCorner(i, normalisedCorner(i) + t);
 }
 
+// A drag step without "Instant Update": the view's image shown again with the box and the
+// outline at its new place over it, so that no earlier outline has to be taken off the
+// window by drawing it a second time.
+void showDraggedOutline() {
+    presentMainViewImage();
+    if (!openGlOn) drawBoxEdgesXor();
+    drawClipPlaneOutlineXor(0);
+}
+
 void dragClipPlaneHandle(PixelPoint now, PixelPoint before, int16_t handle) {
-    if (!sectionInstantUpdate && clipOutlineShown) drawClipPlaneOutlineXor(0);
     clipOutlineShown = 1;
     if (clipPlaneMode() == 0 && handle >= 0 && handle < 12) dragCorner(now, handle);
     else if (clipPlaneMode() == 0 && handle >= 12 && handle < 16) dragQuadrilateralEdge(now, handle);
     else if (clipPlaneMode() != 0 || handle == handleWholePlane) dragWholePlane(now, before);
     cornersChanged();
     refreshOffsetValue();
-    if (!sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+    if (!sectionInstantUpdate) showDraggedOutline();
 }
 
 }  // namespace
@@ -489,7 +497,6 @@ bool trackClipPlanePress() {
                 return false;
             }
             // The four edges of the picked edge's group take the plane, through their middles.
-            if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
             clipOutlineShown = 0;
             useEdgeGroup((int16_t)(edge / 4));
             resetClipPlaneToEdgeMidpoints();
@@ -502,7 +509,6 @@ bool trackClipPlanePress() {
             while (isPointerButtonDown()) pollPointerInView();
             return pointerState.doubleClickFlag != 0;
         }
-        if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
         clipOutlineShown = 0;
     }
     PixelPoint last = start;
@@ -517,8 +523,7 @@ bool trackClipPlanePress() {
         }
         last = now;
     }
-    // The redraw presents the view image afresh, which takes the XOR outline away; the
-    // overlay after it puts box and outline back.
+    // The redraw presents the view image afresh; the overlay after it puts box and outline back.
     clipOutlineShown = 0;
     dragRedrawing = 0;
     redrawOrPresent();

@@ -8832,6 +8832,111 @@ TEST_F(SolidContours, WithoutInstantUpdateADraggedPlaneShowsOneOutlineUntilLetGo
     pumpFor(30);
 }
 
+// "Instant Update" cleared in the contour display's "Clipping" menu: while the button is
+// held, each step shows the view's image again with the plane's outline over it at its new
+// place only (nothing left where the step before drew it), and the image itself is not
+// drawn again; let go, the cut moves with the plane and the window shows the new image
+// with box and outline.
+TEST_F(SolidContours, WithoutInstantUpdateTheHeldClippingPlaneIsDrawnAfreshAtEachStep) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-held-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "clip-held-contour");
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Instant Update"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    ASSERT_FALSE(isOpenGlDrawing());
+    const double startX = ClippingPlane.point[0], length = modelExtents[1][0] - modelExtents[0][0];
+    int32_t centre[2] = {0, 0};
+    for (const auto& corner : clipScreenCorners)
+        for (int j = 0; j < 2; ++j) centre[j] += corner[j] / 4;
+    const double low[3] = {modelExtents[0][0], 0.5, 0.5}, high[3] = {modelExtents[1][0], 0.5, 0.5};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1];
+    const PixelPoint press{centre[0], centre[1]};
+    const PixelPoint first{press.x + (int32_t)std::lround(0.1 * vx), press.y + (int32_t)std::lround(0.1 * vy)};
+    const PixelPoint second{press.x + (int32_t)std::lround(0.2 * vx), press.y + (int32_t)std::lround(0.2 * vy)};
+    using Outline = std::array<std::array<int32_t, 2>, 4>;
+    auto outlineMiddles = [] {
+        Outline m;
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 2; ++j) m[(size_t)k][(size_t)j] = (clipScreenCorners[k][j] + clipScreenCorners[(k + 1) % 4][j]) / 2;
+        return m;
+    };
+    const Outline atStart = outlineMiddles();
+    const Picture imageBefore = Picture::of(ViewCanvas.dc);
+    Picture afterFirst, afterSecond, imageHeld;
+    Outline firstMiddles{}, secondMiddles{};
+    static bool firstDone, secondDone;
+    firstDone = secondDone = false;
+    const auto pressed = std::chrono::steady_clock::now();
+    auto late = [pressed] { return std::chrono::steady_clock::now() - pressed > std::chrono::seconds(3); };
+    auto movedFrom = [](const Outline& o) {
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 2; ++j) {
+                const int32_t m = (clipScreenCorners[k][j] + clipScreenCorners[(k + 1) % 4][j]) / 2;
+                if (std::abs(m - o[(size_t)k][(size_t)j]) > 5) return true;
+            }
+        return false;
+    };
+    pressAndMoveInView({press, first});
+    actWhenTrue([&] { return movedFrom(atStart) || late(); },
+                [&] {
+                    firstMiddles = outlineMiddles();
+                    afterFirst = shownInViewWindow();
+                    moveInView({second});
+                },
+                5000, &firstDone);
+    actWhenTrue([&] { return (firstDone && movedFrom(firstMiddles)) || late(); },
+                [&] {
+                    secondMiddles = outlineMiddles();
+                    afterSecond = shownInViewWindow();
+                    imageHeld = Picture::of(ViewCanvas.dc);
+                    saveWindowImage(currentViewWindow, testArtifactPath("clip-drag-outline-held.png").c_str());
+                    releaseInView(second.x, second.y);
+                },
+                5000, &secondDone);
+    pumpProgramUntil([] { return secondDone; }, 8000);
+    ASSERT_TRUE(firstDone);
+    ASSERT_TRUE(secondDone);
+    ASSERT_FALSE(late()) << "the outline never followed the pointer";
+    pumpFor(100);
+
+    auto changedNear = [](const Picture& seen, const Picture& before, const std::array<int32_t, 2>& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (seen.at(p[0] + dx, p[1] + dy) != before.at(p[0] + dx, p[1] + dy)) return true;
+        return false;
+    };
+    for (const auto& p : firstMiddles) EXPECT_TRUE(changedNear(afterFirst, imageBefore, p)) << "the outline after the first move";
+    for (const auto& p : secondMiddles) EXPECT_TRUE(changedNear(afterSecond, imageBefore, p)) << "the outline after the second";
+    for (const auto& p : firstMiddles) EXPECT_FALSE(changedNear(afterSecond, imageBefore, p)) << "the first outline is gone";
+    for (const auto& p : atStart) EXPECT_FALSE(changedNear(afterSecond, imageBefore, p)) << "the outline of before the press is gone";
+    int32_t differing = 0, changed = 0, sampled = 0;
+    for (int32_t y = 0; y < imageBefore.height(); ++y)
+        for (int32_t x = 0; x < imageBefore.width(); ++x) differing += imageHeld.at(x, y) != imageBefore.at(x, y);
+    EXPECT_EQ(differing, 0) << "the cut is not drawn again while the button is held";
+    for (int32_t y = 0; y < imageBefore.height(); y += 7)
+        for (int32_t x = 0; x < imageBefore.width(); x += 7) {
+            ++sampled;
+            changed += afterSecond.at(x, y) != imageBefore.at(x, y);
+        }
+    EXPECT_LT(changed, sampled / 50) << "away from the box and the outline the window shows the image";
+
+    // Let go: the plane stands about a fifth of the bars' length on, the cut drawn there.
+    EXPECT_NEAR(std::fabs(ClippingPlane.point[0] - startX), 0.2 * length, 0.05 * length);
+    const Picture shown = shownInViewWindow(), image = Picture::of(ViewCanvas.dc);
+    differing = 0;
+    for (int32_t y = 0; y < image.height(); ++y)
+        for (int32_t x = 0; x < image.width(); ++x) differing += image.at(x, y) != imageBefore.at(x, y);
+    EXPECT_GT(differing, 100) << "the cut drawn at the plane's new place";
+    for (const auto& p : outlineMiddles()) EXPECT_TRUE(changedNear(shown, image, p)) << "the outline over the new image";
+    saveScreenshot(mainFrameWindow, "clip-drag-let-go");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Instant Update"));
+    pumpFor(20);
+    EXPECT_EQ(sectionInstantUpdate, 1);
+}
+
 // The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
 class QuadraticSolidContours : public SolidContours {
 protected:
