@@ -40,7 +40,9 @@ constexpr int16_t diagramCanvas = 100;
 constexpr const char* sectionDiagramTitle = "Clipping Plane Section Diagram";
 constexpr const char* noModelPartText = "No model part for cut plane plotting.";
 
-constexpr int16_t sizeTrackbar = 1, scaleTrackbar = 3, sideButton = 9, fillBox = 11, valuesBox = 12;
+constexpr int16_t sizeTrackbar = 1, scaleTrackbar = 3, mirrorXButton = 5, mirrorYButton = 6, turnLeftButton = 7,
+                  turnRightButton = 8, sideButton = 9, fillBox = 11, valuesBox = 12, curveNormalBox = 13,
+                  creaseAngleField = 15;
 constexpr int32_t trackbarMiddle = 6000, trackbarEnd = 12000;
 // The fill of the diagram's area: white lowered by 20, as the member diagrams are tinted.
 const ColorRef diagramFillColour = rgbColor(235, 235, 235);
@@ -53,11 +55,18 @@ const DialogItemTemplate sectionDiagramItems[] = {
     {fillBox, itemCheckBox, "Fill diagram", 216, 2, 80, 10, 0},
     {valuesBox, itemCheckBox, "Display value", 216, 14, 80, 10, 0},
     {sideButton, itemPushButton, "Other Side", 300, 6, 56, 14, 0},
-    {96, itemStaticText, "Drag with right button pressed to move the diagram.", 4, 30, 300, 10, 0},
-    {diagramCanvas, itemCanvas, "", 0, 44, 360, 250, 0},
+    {mirrorXButton, itemPushButton, "Mirror X", 4, 30, 40, 14, 0},
+    {mirrorYButton, itemPushButton, "Mirror Y", 48, 30, 40, 14, 0},
+    {turnLeftButton, itemPushButton, "Turn Left", 92, 30, 46, 14, 0},
+    {turnRightButton, itemPushButton, "Turn Right", 142, 30, 50, 14, 0},
+    {curveNormalBox, itemCheckBox, "Curve normal", 198, 32, 64, 10, 0},
+    {creaseAngleField, itemEdit, "", 264, 30, 30, 12, 0},
+    {95, itemStaticText, "degree", 298, 32, 40, 10, 0},
+    {96, itemStaticText, "Drag with right button pressed to move the diagram.", 4, 48, 300, 10, 0},
+    {diagramCanvas, itemCanvas, "", 0, 60, 360, 250, 0},
 };
 const DialogTemplate sectionDiagramTemplates[] = {
-    {sectionDiagramTemplate, sectionDiagramTitle, 360, 294, sectionDiagramItems,
+    {sectionDiagramTemplate, sectionDiagramTitle, 360, 310, sectionDiagramItems,
      (int32_t)(sizeof sectionDiagramItems / sizeof sectionDiagramItems[0]), nullptr},
 };
 DialogTemplateTable sectionDiagramTemplateTable(sectionDiagramTemplates, 1);
@@ -381,9 +390,69 @@ void averageAndSplitJumps() {
     countPointUses();
 }
 
+// The points whose values "Display value" writes: every one without "Curve normal";
+// with it each chain's largest and smallest value (the first found of equal ones) and the
+// ends of open chains. A chain grows from each segment not yet taken, in list order, by
+// the segments sharing a point with its first or last one, until none is left to join.
+void markDiagramExtremes() {
+    for (SectionDiagramPoint& point : points) point.extreme = point.labelShown = 0;
+    if (!SectionDiagramSettings.curveNormal) {
+        for (SectionDiagramPoint& point : points) point.extreme = point.labelShown = 1;
+        return;
+    }
+    auto touches = [](const SectionDiagramSegment& a, const SectionDiagramSegment& b) {
+        return a.ends[0] == b.ends[0] || a.ends[0] == b.ends[1] || a.ends[1] == b.ends[0] || a.ends[1] == b.ends[1];
+    };
+    std::vector<uint8_t> taken(segments.size(), 0);
+    for (size_t start = 0; start < segments.size(); ++start) {
+        if (taken[start]) continue;
+        taken[start] = 1;
+        std::vector<size_t> chain{start};
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t s = 0; s < segments.size(); ++s) {
+                if (taken[s]) continue;
+                if (touches(segments[s], segments[chain.front()])) chain.insert(chain.begin(), s);
+                else if (touches(segments[s], segments[chain.back()])) chain.push_back(s);
+                else continue;
+                taken[s] = 1;
+                joined = true;
+            }
+        }
+        int32_t largest = -1, smallest = -1;
+        double high = -1e29, low = 1e29;
+        for (size_t s : chain)
+            for (int32_t end : segments[s].ends) {
+                const double value = points[(size_t)end].value;
+                if (value > high) high = value, largest = end;
+                if (value < low) low = value, smallest = end;
+            }
+        for (int32_t p : {largest, smallest})
+            if (p >= 0) points[(size_t)p].extreme = points[(size_t)p].labelShown = 1;
+    }
+    for (SectionDiagramPoint& point : points)
+        if (point.useCount == 1) point.extreme = point.labelShown = 1;
+}
+
+// The picture's quarter turn and mirrors: whether the plane's x runs up the window, and
+// the sign of each window axis.
+struct DiagramAxes {
+    bool swap;
+    int sign[2];
+};
+DiagramAxes diagramAxes() {
+    static const DiagramAxes turns[4] = {{false, {1, 1}}, {true, {1, -1}}, {false, {-1, -1}}, {true, {-1, 1}}};
+    DiagramAxes axes = turns[((SectionDiagramSettings.orientation % 4) + 4) % 4];
+    if (SectionDiagramSettings.mirrorX) axes.sign[0] = -axes.sign[0];
+    if (SectionDiagramSettings.mirrorY) axes.sign[1] = -axes.sign[1];
+    return axes;
+}
+
 PixelPoint diagramPixel(const double p[2]) {
-    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramDrag.offset[0] + diagramPixelScale * p[0]),
-                      (int32_t)(diagramOrigin[1] + diagramDrag.offset[1] + diagramPixelScale * p[1])};
+    const DiagramAxes axes = diagramAxes();
+    const double x = axes.swap ? p[1] : p[0], y = axes.swap ? p[0] : p[1];
+    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramDrag.offset[0] + diagramPixelScale * x * axes.sign[0]),
+                      (int32_t)(diagramOrigin[1] + diagramDrag.offset[1] + diagramPixelScale * y * axes.sign[1])};
 }
 
 double trackbarFactor(int32_t position) { return std::pow(2.0, (position - trackbarMiddle) / 1000.0); }
@@ -406,7 +475,7 @@ void drawDiagramValueLabel(const SectionDiagramPoint& point) {
 }  // namespace
 
 void initSectionDiagramSettings() {
-    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1, 1, 0};
+    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1, 1, 0, 0, 0, 0};
 }
 
 int32_t sectionDiagramPointCount() { return (int32_t)points.size(); }
@@ -443,6 +512,8 @@ void openClipSectionDiagram() {
     }
     setCheckBox(sectionDiagramWindow, fillBox, settings.fill != 0);
     setCheckBox(sectionDiagramWindow, valuesBox, settings.showValues != 0);
+    setCheckBox(sectionDiagramWindow, curveNormalBox, settings.curveNormal != 0);
+    setDialogItemReal(sectionDiagramWindow, creaseAngleField, settings.creaseAngle);
     diagramDrag = DiagramDrag{};
     computeClipSectionDiagram();
 }
@@ -454,6 +525,22 @@ void handleSectionDiagramItem(int16_t item) {
     case fillBox: settings.fill = isCheckBoxChecked(sectionDiagramWindow, fillBox) ? 1 : 0; break;
     case valuesBox: settings.showValues = isCheckBoxChecked(sectionDiagramWindow, valuesBox) ? 1 : 0; break;
     case sideButton: settings.side = (int16_t)-settings.side; break;
+    case mirrorXButton: settings.mirrorX = !settings.mirrorX; break;
+    case mirrorYButton: settings.mirrorY = !settings.mirrorY; break;
+    case turnLeftButton: settings.orientation = (int16_t)((settings.orientation + 3) % 4); break;
+    case turnRightButton: settings.orientation = (int16_t)((settings.orientation + 1) % 4); break;
+    case curveNormalBox:
+        settings.curveNormal = isCheckBoxChecked(sectionDiagramWindow, curveNormalBox) ? 1 : 0;
+        computeClipSectionDiagram();
+        return;
+    case creaseAngleField: {
+        // Only a number changes the angle; the diagram is worked out again for a new one.
+        double angle;
+        if (!getDialogItemReal(sectionDiagramWindow, creaseAngleField, &angle) || angle == settings.creaseAngle) return;
+        settings.creaseAngle = angle;
+        computeClipSectionDiagram();
+        return;
+    }
     default: return;
     }
     drawClipSectionDiagram();
@@ -523,6 +610,7 @@ void computeClipSectionDiagram() {
     mergeSectionDiagramSegments();
     splitJunctions();
     averageAndSplitJumps();
+    markDiagramExtremes();
     drawClipSectionDiagram();
 }
 
@@ -547,10 +635,18 @@ void drawClipSectionDiagram() {
         for (int m = 0; m < 2; ++m) low[m] = std::min(low[m], q[(size_t)m]), high[m] = std::max(high[m], q[(size_t)m]);
     const int32_t size[2] = {area.right - area.left, area.bottom - area.top};
     double scale[2];
-    for (int m = 0; m < 2; ++m) scale[m] = high[m] - low[m] > 1e-6 ? size[m] / (high[m] - low[m]) * 0.8 : 1e29;
+    // Window axis m shows the plane's axis shown[m].
+    const DiagramAxes axes = diagramAxes();
+    const int shown[2] = {axes.swap ? 1 : 0, axes.swap ? 0 : 1};
+    for (int m = 0; m < 2; ++m) {
+        const double range = high[shown[m]] - low[shown[m]];
+        scale[m] = range > 1e-6 ? size[m] / range * 0.8 : 1e29;
+    }
     diagramPixelScale = std::min(scale[0], scale[1]) * SectionDiagramSettings.sizeFactor;
     for (int m = 0; m < 2; ++m)
-        diagramOrigin[m] = framed.empty() ? size[m] / 2 : (int32_t)(size[m] / 2 - (low[m] + high[m]) * 0.5 * diagramPixelScale);
+        diagramOrigin[m] = framed.empty() ? size[m] / 2
+                                          : (int32_t)(size[m] / 2 - axes.sign[m] * (low[shown[m]] + high[shown[m]]) * 0.5 *
+                                                                        diagramPixelScale);
     const double valueScale = SectionDiagramSettings.side * diagramDefaultScale * SectionDiagramSettings.scaleFactor *
                               SectionDiagramSettings.stepFactor;
     for (SectionDiagramPoint& point : points) {
@@ -597,7 +693,8 @@ void drawClipSectionDiagram() {
     if (SectionDiagramSettings.showValues) {
         setTextColor(rgbColor(0, 0, 0));
         setTransparentBackground(true);
-        for (const SectionDiagramPoint& point : points) drawDiagramValueLabel(point);
+        for (const SectionDiagramPoint& point : points)
+            if (point.labelShown) drawDiagramValueLabel(point);
     }
     setCurrentDrawingDc(previous);
     presentClipSectionDiagram();

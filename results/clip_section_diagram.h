@@ -1,8 +1,7 @@
 // The section diagram of the clipping plane: the contour result along the line where the
 // plane cuts the outer surface of the shown volumes, drawn in the plane's own frame as an
 // offset across the line, in the window "Clipping Plane Section Diagram".
-// LEAST: no tool bar (mirrors and quarter turns), no font or step combos, no label
-// selection; the points are not chained, so "Display value" labels every point.
+// LEAST: no font or step combos, no label selection, nothing drawn into the 3-D view.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,8 @@ struct SectionDiagramSettingsRecord {
     double sizeFactor, scaleFactor, stepFactor;
     int16_t side;          // +1 or -1: the side of the line the values stand on
     uint8_t fill, showValues;   // "Fill diagram", "Display value"
+    int16_t orientation;   // quarter turns, 0-3
+    uint8_t mirrorX, mirrorY;
 };
 extern SectionDiagramSettingsRecord SectionDiagramSettings;
 
@@ -26,6 +27,8 @@ struct SectionDiagramPoint {
     double value;
     double direction[2];       // in the plane's frame; the mean of its segments' normals
     double position[2];        // x, y in the plane's frame
+    uint8_t extreme;           // a chain's largest or smallest value, or an open end
+    uint8_t labelShown;        // "Display value" writes its value
 };
 struct SectionDiagramSegment {
     int32_t ends[2];           // points
@@ -45,8 +48,10 @@ void closeClipSectionDiagram(int16_t newCode);
 void computeClipSectionDiagram();
 void drawClipSectionDiagram();
 void presentClipSectionDiagram();
-// The window's controls: "Fill diagram", "Display value" and "Other Side" by item; the
-// trackbars "Diagram Size" and "Diagram Scale", each factor 2^((position - 6000) / 1000).
+// The window's controls by item: "Fill diagram", "Display value", "Other Side", "Mirror X",
+// "Mirror Y", "Turn Left" and "Turn Right" (quarter turns of the picture), "Curve normal"
+// and the crease angle in degrees (both work the diagram out again); the trackbars
+// "Diagram Size" and "Diagram Scale", each factor 2^((position - 6000) / 1000).
 void handleSectionDiagramItem(int16_t item);
 void applySectionDiagramTrackbar(WindowRef trackbar);
 // The right button drags the diagram in its window: past 2 pixels it follows the pointer.

@@ -8,8 +8,10 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/gl_pen_colours.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/display_filters.h"
 #include "graphics/views/view_box.h"
 #include "graphics/views/view_projection.h"
+#include "geometry/dense_linear_algebra.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/screen_picking.h"
@@ -427,15 +429,23 @@ void dragWholePlane(PixelPoint now, PixelPoint before) {
     for (int i = 0; i < 4; ++i) setNormalisedCorner(i, normalisedCorner(i) + t);
 }
 
+// A drag step without "Instant Update": the view's image shown again with the box and the
+// outline at its new place over it, so that no earlier outline has to be taken off the
+// window by drawing it a second time.
+void showDraggedOutline() {
+    presentMainViewImage();
+    if (!openGlOn) drawBoxEdgesXor();
+    drawClipPlaneOutlineXor(0);
+}
+
 void dragClipPlaneHandle(PixelPoint now, PixelPoint before, int16_t handle) {
-    if (!sectionInstantUpdate && clipOutlineShown) drawClipPlaneOutlineXor(0);
     clipOutlineShown = 1;
     if (clipPlaneMode() == 0 && handle >= 0 && handle < 12) dragCorner(now, handle);
     else if (clipPlaneMode() == 0 && handle >= 12 && handle < 16) dragQuadrilateralEdge(now, handle);
     else if (clipPlaneMode() != 0 || handle == handleWholePlane) dragWholePlane(now, before);
     cornersChanged();
     refreshOffsetValue();
-    if (!sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+    if (!sectionInstantUpdate) showDraggedOutline();
 }
 
 }  // namespace
@@ -487,7 +497,6 @@ bool trackClipPlanePress() {
                 return false;
             }
             // The four edges of the picked edge's group take the plane, through their middles.
-            if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
             clipOutlineShown = 0;
             useEdgeGroup((int16_t)(edge / 4));
             resetClipPlaneToEdgeMidpoints();
@@ -500,7 +509,6 @@ bool trackClipPlanePress() {
             while (isPointerButtonDown()) pollPointerInView();
             return pointerState.doubleClickFlag != 0;
         }
-        if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
         clipOutlineShown = 0;
     }
     PixelPoint last = start;
@@ -515,8 +523,7 @@ bool trackClipPlanePress() {
         }
         last = now;
     }
-    // The redraw presents the view image afresh, which takes the XOR outline away; the
-    // overlay after it puts box and outline back.
+    // The redraw presents the view image afresh; the overlay after it puts box and outline back.
     clipOutlineShown = 0;
     dragRedrawing = 0;
     redrawOrPresent();
@@ -864,3 +871,111 @@ void clippingPlaneOutline() {
     currentPenColor = kept;
     applyPenColorToGl();
 }
+
+void computeClipPlaneEquation(const double corners[4][3], double normalDepth, bool keepFar, double equation[4]) {
+    const double* c0 = corners[0];
+    const double* c1 = corners[1];
+    const double* c2 = corners[2];
+    int shared = -1;
+    for (int j = 0; j < 3 && shared < 0; ++j)
+        if (std::fabs(c0[j] - c1[j]) <= 1e-5 && std::fabs(c1[j] - c2[j]) <= 1e-5 && std::fabs(c0[j] - c2[j]) <= 1e-5)
+            shared = j;
+    const double det = c0[0] * (c1[1] * c2[2] - c1[2] * c2[1]) - c0[1] * (c1[0] * c2[2] - c1[2] * c2[0]) +
+                       c0[2] * (c1[0] * c2[1] - c1[1] * c2[0]);
+    if (shared >= 0) {
+        for (int j = 0; j < 3; ++j) equation[j] = j == shared ? -1.0 : 0.0;
+        equation[3] = c0[shared];
+    } else if (std::fabs(det) >= 1e-5) {
+        double system[3][4];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) system[i][j] = corners[i][j];
+            system[i][3] = -1.0;
+        }
+        solveLinearSystem3(system);
+        for (int j = 0; j < 3; ++j) equation[j] = system[j][3];
+        equation[3] = 1.0;
+    } else {
+        const double u[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
+        const double v[3] = {c2[0] - c0[0], c2[1] - c0[1], c2[2] - c0[2]};
+        double n[3];
+        computeCrossProduct(u, v, n);
+        normalizeVector3(n);
+        for (int j = 0; j < 3; ++j) equation[j] = n[j];
+        equation[3] = 0.0;
+    }
+    // The side: the equation's sign at a point off the corners' middle along their normal,
+    // which lies toward the viewer when normalDepth > 0.
+    double a[3], b[3], n[3], m[3];
+    for (int j = 0; j < 3; ++j) {
+        a[j] = c1[j] - c0[j];
+        b[j] = c2[j] - c1[j];
+        m[j] = 0.25 * (corners[0][j] + corners[1][j] + corners[2][j] + corners[3][j]);
+    }
+    normalizeVector3(a);
+    normalizeVector3(b);
+    computeCrossProduct(a, b, n);
+    normalizeVector3(n);
+    double e = equation[3];
+    for (int j = 0; j < 3; ++j) e += equation[j] * (m[j] + 10.0 * n[j]);
+    const double towardViewer = normalDepth > 0.0 ? e : -e;
+    if ((keepFar && towardViewer > 0.0) || (!keepFar && towardViewer < 0.0))
+        for (int j = 0; j < 4; ++j) equation[j] = -equation[j];
+}
+
+bool keptSegmentPart(const double a[3], const double b[3], double da, double db, double removedSide,
+                     double out[2][3]) {
+    const bool aGone = removedSide * da > 0.0, bGone = removedSide * db > 0.0;
+    if (aGone && bGone) return false;
+    for (int m = 0; m < 3; ++m) out[0][m] = a[m], out[1][m] = b[m];
+    if (aGone || bGone) {
+        const double t = da / (da - db);
+        double* moved = out[aGone ? 0 : 1];
+        for (int m = 0; m < 3; ++m) moved[m] = a[m] + t * (b[m] - a[m]);
+    }
+    return true;
+}
+
+std::vector<ClippedEdgeSegment> clippedSurfaceEdges(bool otherSide) {
+    setClipPlaneFrame();
+    const double removedSide = (toolState[wordClipSide] < 0 ? -1.0 : 1.0) * (otherSide ? -1.0 : 1.0);
+    std::vector<ClippedEdgeSegment> segments;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || !isVolumeMeshDisplayed(volume)) continue;
+        for (int16_t s = 0; s < volume->surfaceCount; ++s) {
+            const SurfaceMesh* surface = volume->surfaces[s];
+            if (!surface || surface->useCount <= 0) continue;
+            for (int32_t e = 0; e < surface->edgeCount; ++e) {
+                const SurfaceEdge* edge = surface->edges[e];
+                if (!edge || !edge->nodes[0] || !edge->nodes[1]) continue;
+                double fa[3], fb[3];
+                transformPointToClipPlaneFrame(edge->nodes[0]->coordinates, fa);
+                transformPointToClipPlaneFrame(edge->nodes[1]->coordinates, fb);
+                ClippedEdgeSegment segment;
+                if (keptSegmentPart(edge->nodes[0]->coordinates, edge->nodes[1]->coordinates, fa[2], fb[2], removedSide,
+                                    segment.ends))
+                    segments.push_back(segment);
+            }
+        }
+    }
+    return segments;
+}
+
+namespace {
+
+void drawEdgeSegments(const std::vector<ClippedEdgeSegment>& segments) {
+    selectForegroundPen();
+    for (const ClippedEdgeSegment& segment : segments) {
+        int32_t a[2], b[2];
+        projectPointToWindow(segment.ends[0], a);
+        projectPointToWindow(segment.ends[1], b);
+        moveToPoint(a[0], a[1]);
+        lineToPoint(b[0], b[1]);
+    }
+}
+
+}  // namespace
+
+void drawClippedSurfaceEdges() { drawEdgeSegments(clippedSurfaceEdges(false)); }
+
+void drawClippedSurfaceEdgesOtherSide() { drawEdgeSegments(clippedSurfaceEdges(true)); }

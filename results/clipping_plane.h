@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct PlatformMenu;
 
@@ -127,3 +128,26 @@ void redrawClipPlaneOverlay();
 void resetClipPlaneSettings();
 // Inside an OpenGL frame: the red line strip round the plane's corners, over the picture.
 void clippingPlaneOutline();
+// The OpenGL clip equation a x + b y + c z + d >= 0 of the plane through corners 0-2
+// (taken relative to the view centre): -(axis j) . x + x_j >= 0 when the three share
+// coordinate j within 1e-5; else a . x + 1 = 0 through them; else, for a plane through the
+// centre, the unit normal of (c1 - c0) x (c2 - c0) with d = 0. normalDepth is the view
+// component toward the viewer of the corners' normal (c1 - c0) x (c2 - c1); keepFar keeps
+// the side away from the viewer, else the side toward it.
+void computeClipPlaneEquation(const double corners[4][3], double normalDepth, bool keepFar, double equation[4]);
+
+// A segment's part on the kept side of the plane, given its ends' signed distances: an
+// end counts as removed when removedSide * distance > 0; the segment is cut at the plane
+// on a removed end, and false when both ends are removed.
+bool keptSegmentPart(const double a[3], const double b[3], double da, double db, double removedSide,
+                     double out[2][3]);
+struct ClippedEdgeSegment {
+    double ends[2][3];   // model coordinates
+};
+// The edges of the surfaces of the displayed volumes whose useCount (set by the caller) is
+// positive, each cut at the plane: the side of ToolState word 11 removed (+1 the normal's
+// side, -1 the other), or with otherSide the opposite one.
+std::vector<ClippedEdgeSegment> clippedSurfaceEdges(bool otherSide);
+// The same drawn in the foreground pen on the current drawing target.
+void drawClippedSurfaceEdges();
+void drawClippedSurfaceEdgesOtherSide();

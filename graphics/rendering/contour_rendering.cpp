@@ -49,6 +49,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
@@ -1534,15 +1536,7 @@ std::vector<FrameLine> clipBoundaryLines(const std::vector<ContourPatch>& patche
     std::map<std::pair<const Node*, const Node*>, Side> sides;
     std::vector<FrameLine> lines;
     auto keptPart = [&](const double* a, const double* b, FrameLine& line) {
-        double da = -removedSide * clipPlaneDistance(a), db = -removedSide * clipPlaneDistance(b);
-        if (da < 0 && db < 0) return false;
-        for (int m = 0; m < 3; ++m) line.ends[0][m] = a[m], line.ends[1][m] = b[m];
-        if (da < 0 || db < 0) {
-            double t = da / (da - db);
-            double* moved = line.ends[da < 0 ? 0 : 1];
-            for (int m = 0; m < 3; ++m) moved[m] = a[m] + t * (b[m] - a[m]);
-        }
-        return true;
+        return keptSegmentPart(a, b, clipPlaneDistance(a), clipPlaneDistance(b), removedSide, line.ends);
     };
     for (const ContourPatch& patch : patches) {
         const Element* face = patch.element;
@@ -1960,16 +1954,7 @@ void renderContourView(bool rebuild) {
     // Nodal values are drawn in OpenGL as slices of the cut elements, one value a node
     // (by table position); values per element corner are cut into fan faces.
     std::vector<double> sliceValues;
-    auto takeSliceValues = [&] {
-        sliceValues.assign((size_t)modelTables.nodeCount, 0.0);
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-            const Node* node = modelTables.nodeTable[i];
-            auto slot = nodeSlot.find(node);
-            if (node->index >= 0 && node->index < modelTables.nodeCount && slot != nodeSlot.end() &&
-                slot->second < contourValueCount)
-                sliceValues[(size_t)node->index] = contourValues[slot->second];
-        }
-    };
+    auto takeSliceValues = [&] { sliceValues = loadSectionNodeValues(); };
     // The parallel planes show their sections alone, each banded by the values inside.
     const bool parallelCut = parallelPlanesCutContour();
     if (parallelCut) {
@@ -2116,6 +2101,38 @@ void readElementContourValues(const Element* const* elements, int32_t count, dou
             *out++ = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
         }
     }
+}
+
+std::vector<double> loadSectionNodeValues() {
+    std::vector<double> values((size_t)modelTables.nodeCount, 0.0);
+    auto put = [&](const Node* node, double value) {
+        if (node->index >= 0 && node->index < modelTables.nodeCount) values[(size_t)node->index] = value;
+    };
+    if (contourValueLocation == resultAtNodes) {
+        std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            auto slot = nodeSlot.find(node);
+            if (node && slot != nodeSlot.end() && slot->second < contourValueCount) put(node, contourValues[slot->second]);
+        }
+        return values;
+    }
+    const bool staged = analysisSettings.staged && stageTables.currentStage;
+    std::vector<double> own;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || volume->kindCode == interfaceVolumeCode) continue;
+        if (staged && !stageHoldsVolumeMesh(stageTables.currentStage, volume)) continue;
+        for (int32_t i = 0; i < volume->elementCount; ++i) {
+            const Element* e = volume->elements[i];
+            if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e)
+                continue;
+            own.resize((size_t)e->nodeCount);
+            readElementContourValues(&e, 1, own.data());
+            for (int32_t k = 0; k < e->nodeCount; ++k) put(e->nodes[k], own[(size_t)k]);
+        }
+    }
+    return values;
 }
 
 namespace {

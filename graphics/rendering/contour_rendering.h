@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Element;
 struct RenderFace;
@@ -14,6 +15,11 @@ bool isNodalContourDisplay();
 // The values the contour shows for each element at each of its nodes, nodeCount values
 // per element written to out in turn.
 void readElementContourValues(const Element* const* elements, int32_t count, double* out);
+// The section displays' node values, one a node by its index (0 where none): with values
+// at the nodes each node's own; otherwise each element's value at its nodes over the
+// volumes a cut takes (the current stage's in a staged model, never interface volumes),
+// a node shared by several elements keeping the last one.
+std::vector<double> loadSectionNodeValues();
 // Faces whose vertices carry their values in workValue, banded into the view as the
 // contour view bands its own faces; faces of solids turned away from the viewer are left out.
 void renderContourFaces(RenderFace** faces, int32_t count);

@@ -4,6 +4,7 @@
 // eight-node bricks (the slices come from every solid shape).
 #include "graphics/rendering/section_caps.h"
 
+#include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/face_shading.h"
@@ -392,16 +393,38 @@ void setGlClipPlanesEnabled(int16_t on) {
         glDisable(GL_CLIP_PLANE0);
         return;
     }
-    // Kept: side * distance <= 0, i.e. -side * (n . x - n . p) >= 0.
-    double side = toolState[wordClipSide] < 0 ? -1.0 : 1.0, d = 0, p[3];
+    // Side +1 takes away the side the normal points to: the near side when it faces the viewer.
+    double side = toolState[wordClipSide] < 0 ? -1.0 : 1.0, p[3];
     planePointInUse(p);
-    GLdouble equation[4];
-    for (int j = 0; j < 3; ++j) {
-        equation[j] = -side * ClippingPlane.normal[j];
-        d += ClippingPlane.normal[j] * p[j];
+    // Three points of the plane in use: the corners when they lie on it (the cross planes
+    // borrow the plane without them), else points along its frame.
+    double corners[4][3], frame[3][3];
+    computeClipPlaneCorners(corners);
+    bool onPlane = true;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) corners[i][j] -= coordinatesCentred ? ViewState.viewOrigin[j] : 0.0;
+        double d = 0;
+        for (int j = 0; j < 3; ++j) d += ClippingPlane.normal[j] * (corners[i][j] - p[j]);
+        onPlane = onPlane && std::fabs(d) <= 1e-9 * (1.0 + std::fabs(corners[i][0]) + std::fabs(corners[i][1]) + std::fabs(corners[i][2]));
     }
-    equation[3] = side * d;
-    glClipPlane(GL_CLIP_PLANE0, equation);
+    if (!onPlane) {
+        buildFrameAlongZAxis(ClippingPlane.normal, frame);
+        const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) corners[i][j] = p[j] + signs[i][0] * frame[0][j] + signs[i][1] * frame[1][j];
+    }
+    double u[3], v[3], n[3], view[3];
+    for (int j = 0; j < 3; ++j) u[j] = corners[1][j] - corners[0][j], v[j] = corners[2][j] - corners[1][j];
+    computeCrossProduct(u, v, n);
+    rotateToView(n, view, 3);
+    // The removed side lies along side x normal.
+    double normalView[3];
+    rotateToView(ClippingPlane.normal, normalView, 3);
+    const bool removedFacesViewer = side * normalView[2] > 0.0;
+    double equation[4];
+    computeClipPlaneEquation(corners, view[2], removedFacesViewer, equation);
+    GLdouble values[4] = {equation[0], equation[1], equation[2], equation[3]};
+    glClipPlane(GL_CLIP_PLANE0, values);
     glEnable(GL_CLIP_PLANE0);
 }
 

@@ -7499,6 +7499,125 @@ TEST_F(SolidContours, TheSectionDiagramsControlsFillLabelDragTurnAndScaleIt) {
     initSectionDiagramSettings();
 }
 
+// The section diagram of the plane normal to X across both bars, turned and mirrored by
+// its buttons: a quarter turn right takes every point's place from the first one (x, y)
+// to (y, -x) at the picture's new fit, a turn left takes it back, four turns give the same
+// picture, "Mirror X" and "Mirror Y" flip one axis each. Labels: without "Curve normal"
+// every point's value; with it and a crease angle of 120 degrees each bar's cut (the same
+// value all round) is one closed chain with its one or two extremes labelled; at the
+// default 30 degrees the square corners open the chains, whose ends are all labelled.
+TEST_F(SolidContours, TheSectionDiagramTurnsMirrorsAndLabelsTheExtremesOfItsChains) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-turns-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "section-turns-contour");
+    initSectionDiagramSettings();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    WindowRef window = sectionDiagramWindow;
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    auto places = [] {
+        std::vector<std::array<double, 2>> out;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+            const SectionDiagramPoint& p = sectionDiagramPoints()[i];
+            out.push_back({(double)(p.base[0] - sectionDiagramPoints()[0].base[0]),
+                           (double)(p.base[1] - sectionDiagramPoints()[0].base[1])});
+        }
+        return out;
+    };
+    auto samePicture = [](const Picture& a, const Picture& b) {
+        int32_t differing = 0;
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x) differing += a.at(x, y) != b.at(x, y);
+        return differing;
+    };
+    const Picture start = Picture::of(sectionDiagramImageDc());
+    const auto before = places();
+    const double fitted = diagramPixelScale;
+    struct Turn {
+        int16_t item;
+        const char* shot;
+        double xx, xy, yx, yy;   // new (x, y) = (xx x + xy y, yx x + yy y) at the new fit
+    };
+    const Turn turns[] = {
+        {8, "section-turns-right", 0, 1, -1, 0},
+        {5, "section-turns-mirror-x", -1, 0, 0, 1},
+        {6, "section-turns-mirror-y", 1, 0, 0, -1},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.shot);
+        ASSERT_TRUE(clickDialogItem(window, t.item));
+        pumpFor(30);
+        saveScreenshot(window, t.shot);
+        const auto after = places();
+        ASSERT_EQ(after.size(), before.size());
+        const double ratio = diagramPixelScale / fitted;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i][0], ratio * (t.xx * before[i][0] + t.xy * before[i][1]), 2.0 + 2.0 * ratio) << i;
+            EXPECT_NEAR(after[i][1], ratio * (t.yx * before[i][0] + t.yy * before[i][1]), 2.0 + 2.0 * ratio) << i;
+        }
+        // Undone by its opposite: the picture as it was.
+        ASSERT_TRUE(clickDialogItem(window, t.item == 8 ? 7 : t.item));
+        pumpFor(30);
+        EXPECT_EQ(samePicture(Picture::of(sectionDiagramImageDc()), start), 0);
+    }
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(clickDialogItem(window, 8));
+        pumpFor(20);
+    }
+    EXPECT_EQ(SectionDiagramSettings.orientation, 0);
+    EXPECT_EQ(samePicture(Picture::of(sectionDiagramImageDc()), start), 0) << "four quarter turns";
+
+    auto labelled = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) n += sectionDiagramPoints()[i].labelShown;
+        return n;
+    };
+    auto openEnds = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) n += sectionDiagramPoints()[i].useCount == 1;
+        return n;
+    };
+    ASSERT_TRUE(clickDialogItem(window, 12));   // Display value
+    pumpFor(30);
+    EXPECT_GE(openEnds(), 16) << "two sides open at each of the 8 corners";
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i)
+        if (sectionDiagramPoints()[i].useCount == 1) EXPECT_EQ(sectionDiagramPoints()[i].labelShown, 1) << i;
+    ASSERT_TRUE(typeIntoDialogItem(window, 15, "120"));
+    ASSERT_TRUE(pumpUntil([] { return SectionDiagramSettings.creaseAngle == 120.0; }, 3000));
+    pumpFor(30);
+    saveScreenshot(window, "section-turns-chains");
+    EXPECT_EQ(openEnds(), 0) << "each bar's cut one closed chain";
+    EXPECT_GE(labelled(), 2);
+    EXPECT_LE(labelled(), 4);
+    // The black of the labels: the picture with "Display value" on less the one without.
+    auto labelInk = [&] {
+        const int32_t on = Picture::of(sectionDiagramImageDc()).countOf(rgbColor(0, 0, 0));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        const int32_t off = Picture::of(sectionDiagramImageDc()).countOf(rgbColor(0, 0, 0));
+        EXPECT_TRUE(clickDialogItem(window, 12));
+        pumpFor(30);
+        return on - off;
+    };
+    const int32_t chainLabels = labelled(), chainInk = labelInk();
+    ASSERT_TRUE(clickDialogItem(window, 13));   // Curve normal
+    pumpFor(30);
+    EXPECT_EQ(SectionDiagramSettings.curveNormal, 0);
+    saveScreenshot(window, "section-turns-every-label");
+    EXPECT_EQ(labelled(), sectionDiagramPointCount());
+    const double inkPerLabel = (double)labelInk() / sectionDiagramPointCount();
+    EXPECT_GT(chainInk, 0);
+    EXPECT_LE(chainInk, 1.5 * chainLabels * inkPerLabel) << "only the chains' extremes written";
+    sendMessage(window, msgClose, 0, 0);
+    pumpFor(20);
+    initSectionDiagramSettings();
+}
+
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
 // the half toward the viewer goes, the near bar's cut is banded by u = delta x / 6 (band 5
 // all over), and the kept half is drawn in the boundary style chosen from the Clipping
@@ -8711,6 +8830,111 @@ TEST_F(SolidContours, WithoutInstantUpdateADraggedPlaneShowsOneOutlineUntilLetGo
     EXPECT_EQ(sectionInstantUpdate, 1);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
+}
+
+// "Instant Update" cleared in the contour display's "Clipping" menu: while the button is
+// held, each step shows the view's image again with the plane's outline over it at its new
+// place only (nothing left where the step before drew it), and the image itself is not
+// drawn again; let go, the cut moves with the plane and the window shows the new image
+// with box and outline.
+TEST_F(SolidContours, WithoutInstantUpdateTheHeldClippingPlaneIsDrawnAfreshAtEachStep) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-held-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "clip-held-contour");
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Instant Update"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    ASSERT_FALSE(isOpenGlDrawing());
+    const double startX = ClippingPlane.point[0], length = modelExtents[1][0] - modelExtents[0][0];
+    int32_t centre[2] = {0, 0};
+    for (const auto& corner : clipScreenCorners)
+        for (int j = 0; j < 2; ++j) centre[j] += corner[j] / 4;
+    const double low[3] = {modelExtents[0][0], 0.5, 0.5}, high[3] = {modelExtents[1][0], 0.5, 0.5};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1];
+    const PixelPoint press{centre[0], centre[1]};
+    const PixelPoint first{press.x + (int32_t)std::lround(0.1 * vx), press.y + (int32_t)std::lround(0.1 * vy)};
+    const PixelPoint second{press.x + (int32_t)std::lround(0.2 * vx), press.y + (int32_t)std::lround(0.2 * vy)};
+    using Outline = std::array<std::array<int32_t, 2>, 4>;
+    auto outlineMiddles = [] {
+        Outline m;
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 2; ++j) m[(size_t)k][(size_t)j] = (clipScreenCorners[k][j] + clipScreenCorners[(k + 1) % 4][j]) / 2;
+        return m;
+    };
+    const Outline atStart = outlineMiddles();
+    const Picture imageBefore = Picture::of(ViewCanvas.dc);
+    Picture afterFirst, afterSecond, imageHeld;
+    Outline firstMiddles{}, secondMiddles{};
+    static bool firstDone, secondDone;
+    firstDone = secondDone = false;
+    const auto pressed = std::chrono::steady_clock::now();
+    auto late = [pressed] { return std::chrono::steady_clock::now() - pressed > std::chrono::seconds(3); };
+    auto movedFrom = [](const Outline& o) {
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 2; ++j) {
+                const int32_t m = (clipScreenCorners[k][j] + clipScreenCorners[(k + 1) % 4][j]) / 2;
+                if (std::abs(m - o[(size_t)k][(size_t)j]) > 5) return true;
+            }
+        return false;
+    };
+    pressAndMoveInView({press, first});
+    actWhenTrue([&] { return movedFrom(atStart) || late(); },
+                [&] {
+                    firstMiddles = outlineMiddles();
+                    afterFirst = shownInViewWindow();
+                    moveInView({second});
+                },
+                5000, &firstDone);
+    actWhenTrue([&] { return (firstDone && movedFrom(firstMiddles)) || late(); },
+                [&] {
+                    secondMiddles = outlineMiddles();
+                    afterSecond = shownInViewWindow();
+                    imageHeld = Picture::of(ViewCanvas.dc);
+                    saveWindowImage(currentViewWindow, testArtifactPath("clip-drag-outline-held.png").c_str());
+                    releaseInView(second.x, second.y);
+                },
+                5000, &secondDone);
+    pumpProgramUntil([] { return secondDone; }, 8000);
+    ASSERT_TRUE(firstDone);
+    ASSERT_TRUE(secondDone);
+    ASSERT_FALSE(late()) << "the outline never followed the pointer";
+    pumpFor(100);
+
+    auto changedNear = [](const Picture& seen, const Picture& before, const std::array<int32_t, 2>& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (seen.at(p[0] + dx, p[1] + dy) != before.at(p[0] + dx, p[1] + dy)) return true;
+        return false;
+    };
+    for (const auto& p : firstMiddles) EXPECT_TRUE(changedNear(afterFirst, imageBefore, p)) << "the outline after the first move";
+    for (const auto& p : secondMiddles) EXPECT_TRUE(changedNear(afterSecond, imageBefore, p)) << "the outline after the second";
+    for (const auto& p : firstMiddles) EXPECT_FALSE(changedNear(afterSecond, imageBefore, p)) << "the first outline is gone";
+    for (const auto& p : atStart) EXPECT_FALSE(changedNear(afterSecond, imageBefore, p)) << "the outline of before the press is gone";
+    int32_t differing = 0, changed = 0, sampled = 0;
+    for (int32_t y = 0; y < imageBefore.height(); ++y)
+        for (int32_t x = 0; x < imageBefore.width(); ++x) differing += imageHeld.at(x, y) != imageBefore.at(x, y);
+    EXPECT_EQ(differing, 0) << "the cut is not drawn again while the button is held";
+    for (int32_t y = 0; y < imageBefore.height(); y += 7)
+        for (int32_t x = 0; x < imageBefore.width(); x += 7) {
+            ++sampled;
+            changed += afterSecond.at(x, y) != imageBefore.at(x, y);
+        }
+    EXPECT_LT(changed, sampled / 50) << "away from the box and the outline the window shows the image";
+
+    // Let go: the plane stands about a fifth of the bars' length on, the cut drawn there.
+    EXPECT_NEAR(std::fabs(ClippingPlane.point[0] - startX), 0.2 * length, 0.05 * length);
+    const Picture shown = shownInViewWindow(), image = Picture::of(ViewCanvas.dc);
+    differing = 0;
+    for (int32_t y = 0; y < image.height(); ++y)
+        for (int32_t x = 0; x < image.width(); ++x) differing += image.at(x, y) != imageBefore.at(x, y);
+    EXPECT_GT(differing, 100) << "the cut drawn at the plane's new place";
+    for (const auto& p : outlineMiddles()) EXPECT_TRUE(changedNear(shown, image, p)) << "the outline over the new image";
+    saveScreenshot(mainFrameWindow, "clip-drag-let-go");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Instant Update"));
+    pumpFor(20);
+    EXPECT_EQ(sectionInstantUpdate, 1);
 }
 
 // The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
