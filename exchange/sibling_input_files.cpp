@@ -4,6 +4,7 @@
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/elements/interface_elements.h"
 #include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
@@ -593,6 +594,163 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
     return loads;
 }
 
+// ---- Fixities ----
+
+// The boundary set an object holds in a stage; an unstaged model has its live one.
+template <typename Object> const BoundarySet* fixityOf(const Object* object, int16_t s) {
+    if (!object) return nullptr;
+    if (!object->stageBoundarySets) return s == 0 || stageTables.stageCount == 0 ? object->boundarySet : nullptr;
+    return s >= 0 && s < stageTables.stageCount ? object->stageBoundarySets[s] : nullptr;
+}
+
+// Stage 0 has no earlier fixities, nor stage 1 when there are no in-situ stresses.
+template <typename Object> const BoundarySet* previousFixityOf(const Object* object, int16_t s) {
+    if (s == 0 || (s == 1 && inSituStressMode() == 0)) return nullptr;
+    return fixityOf(object, (int16_t)(s - 1));
+}
+
+bool hasPrescribedValue(int16_t direction, const BoundarySet* current, const BoundarySet* previous) {
+    return current && previous && !current->dofFree[direction] && std::fabs(current->dofValue[direction]) > 1e-6;
+}
+
+// The translations a curve's or surface's set fixes (1, with the value) or frees (-1)
+// at the stage; false when nothing is to be written.
+bool compareFixitySets(int16_t s, const BoundarySet* previous, const BoundarySet* current, int16_t flags[7],
+                       double values[7]) {
+    for (int k = 0; k < 7; ++k) flags[k] = 0, values[k] = 0.0;
+    if (!current) return false;
+    const int16_t dimension = analysisDimension();
+    bool prescribed = false;
+    for (int16_t i = 0; i < dimension; ++i) prescribed = prescribed || hasPrescribedValue(i, current, previous);
+    if (previous == current && !prescribed) return false;
+    bool any = false;
+    for (int16_t i = 0; i < dimension; ++i) {
+        if (s == 0 || !previous) {
+            if (current->dofFree[i]) continue;
+            flags[i] = 1;
+            values[i] = s != 0 ? current->dofValue[i] : 0.0;
+        } else if (current->dofFree[i] != previous->dofFree[i] || hasPrescribedValue(i, current, previous)) {
+            flags[i] = current->dofFree[i] ? -1 : 1;
+            values[i] = current->dofFree[i] ? 0.0 : current->dofValue[i];
+        }
+        any = any || flags[i] != 0;
+    }
+    return any;
+}
+
+// A node's translations and rotations (flag entries 4 on); there is no earlier set in
+// the first stages.
+bool compareNodalFixitySets(int16_t s, const BoundarySet* previous, const BoundarySet* current, int16_t flags[7],
+                            double values[7]) {
+    for (int k = 0; k < 7; ++k) flags[k] = 0, values[k] = 0.0;
+    if (!current || previous == current) return false;
+    const int16_t dimension = analysisDimension(), rotations = dimension == 2 ? 1 : 3;
+    bool any = false;
+    auto take = [&](int16_t direction, int16_t entry, bool translation) {
+        if (s == 0 || !previous) {
+            if (!current->dofFree[direction]) flags[entry] = 1, values[entry] = current->dofValue[direction];
+        } else if (current->dofFree[direction] != previous->dofFree[direction]) {
+            flags[entry] = current->dofFree[direction] ? -1 : 1;
+            values[entry] = current->dofFree[direction] ? 0.0 : current->dofValue[direction];
+        } else if (translation && !current->dofFree[direction] && std::fabs(current->dofValue[direction]) > 1e-6) {
+            flags[entry] = 1, values[entry] = current->dofValue[direction];
+        }
+        any = any || flags[entry] != 0;
+    };
+    for (int16_t i = 0; i < dimension; ++i) take(i, i, true);
+    for (int16_t r = 0; r < rotations; ++r) take((int16_t)(dimension + r), (int16_t)(4 + r), false);
+    return any;
+}
+
+// The stage's fixity records by kind, collected before their counts are written.
+struct StageFixities {
+    std::vector<std::string> faces, edges, nodal;
+};
+
+StageFixities collectStageFixities(int16_t s, bool quadratic) {
+    StageFixities out;
+    const Stage* stage = stageAt(s);
+    const int16_t dimension = analysisDimension();
+    std::vector<const Curve*> curves;
+    std::vector<const SurfaceMesh*> surfaces;
+    if (stage) {
+        for (int32_t k = 0; k < stage->curveCount; ++k) curves.push_back(stage->curves[k]);
+        for (int32_t k = 0; k < stage->surfaceMeshCount; ++k) surfaces.push_back(stage->surfaceMeshes[k]);
+    } else {
+        for (int32_t k = 0; k < modelTables.curveCount; ++k) curves.push_back(modelTables.curveTable[k]);
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) surfaces.push_back(modelTables.surfaceMeshTable[k]);
+    }
+    int16_t flags[7];
+    double values[7];
+    if (dimension == 3)
+        for (const SurfaceMesh* mesh : surfaces) {
+            if (!mesh || !compareFixitySets(s, previousFixityOf(mesh, s), fixityOf(mesh, s), flags, values)) continue;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* face = mesh->elements[e];
+                const Element* found = findStageElementWithNodes(face->nodes, face->nodeCount, s);
+                if (!found) continue;
+                for (int16_t i = 0; i < dimension; ++i) {
+                    if (!flags[i]) continue;
+                    std::string record;
+                    putDeckText(record, "%8ld ", (long)(found->index + 1));
+                    for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8ld ", (long)nodeNumber(face->nodes[k]));
+                    putDeckText(record, "%8d %8d ", i + 1, (int)flags[i]);
+                    for (int k = 0; k < 2 * face->nodeCount; ++k) putDeckText(record, "%8g ", values[i]);
+                    if (face->nodeCount == 3) record += "0   0   0 ";
+                    out.faces.push_back(record + "\n");
+                }
+            }
+        }
+    if (dimension == 2)
+        for (const Curve* curve : curves) {
+            if (!curve || !compareFixitySets(s, previousFixityOf(curve, s), fixityOf(curve, s), flags, values)) continue;
+            std::vector<const Element*> lineElements;
+            for (const Curve* c = curve; c; c = c->next)
+                for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
+            std::vector<std::vector<const Node*>> edges;
+            collectEdges(lineElements, quadratic, edges);
+            for (const auto& edge : edges) {
+                const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
+                if (!found) continue;
+                for (int16_t i = 0; i < dimension; ++i) {
+                    if (!flags[i]) continue;
+                    std::string record;
+                    putDeckText(record, "%8ld %8ld %8ld %8ld %8d ", (long)(found->index + 1), (long)nodeNumber(edge.front()),
+                                (long)nodeNumber(edge.back()), (long)(i + 1), (int)flags[i]);
+                    for (size_t k = 0; k + 1 < 2 * edge.size(); ++k) putDeckText(record, "%8g ", values[i]);
+                    out.edges.push_back(record + "\n");
+                }
+            }
+        }
+    if (s == 0) return out;
+    // A set on a curve or surface in any stage is written through their edges and faces.
+    std::vector<const BoundarySet*> onGeometry;
+    for (int16_t k = 0; k < stageCount(); ++k) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            onGeometry.push_back(fixityOf(modelTables.surfaceMeshTable[m], k));
+    }
+    std::vector<char> inStage((size_t)modelTables.nodeCount, 0);
+    for (const Element* element : stageElements(s))
+        for (int8_t j = 0; j < element->nodeCount; ++j)
+            if (const Node* node = element->nodes[j]; node && node->index >= 0 && node->index < modelTables.nodeCount)
+                inStage[(size_t)node->index] = 1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!inStage[(size_t)i]) continue;
+        const BoundarySet* current = fixityOf(node, s);
+        if (!current || std::find(onGeometry.begin(), onGeometry.end(), current) != onGeometry.end()) continue;
+        if (!compareNodalFixitySets(s, previousFixityOf(node, s), current, flags, values)) continue;
+        for (int16_t k = 0; k < 7; ++k)
+            if (flags[k]) {
+                std::string record;
+                putDeckText(record, "%8ld %8d %8d %8g \n", (long)(i + 1), k + 1, (int)flags[k], values[k]);
+                out.nodal.push_back(record);
+            }
+    }
+    return out;
+}
+
 int outputCode(const Stage* stage) {
     if (!stage) return 0;
     int code = 0;
@@ -606,6 +764,7 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
     const Stage* stage = stageAt(s);
     const std::vector<int32_t> changed = changedElements(s);
     StageLoads loads;
+    StageFixities fixities;
     if (s == 0) {
         putTenPerLine(text, changed);
         const int16_t mode = inSituStressMode();
@@ -619,19 +778,25 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
             text += "\n";
         }
         loads = collectStageLoads(s, quadratic);
-        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), 0, gravityOf(stage));
+        fixities = collectStageFixities(s, quadratic);
+        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), (int)(fixities.faces.size() + fixities.edges.size()),
+                    gravityOf(stage));
     } else {
         int32_t first = 0, last = 0;
         getStageStepRange(s, &first, &last);
         loads = collectStageLoads(s, quadratic);
+        fixities = collectStageFixities(s, quadratic);
         const bool consolidation = GeotechnicalProjectSetting.analysisType == consolidationType;
         putDeckText(text, "%8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8g %8d %8g %8d %8d\n", (int)s, (int)first,
-                    (int)last, (int)changed.size(), (int)loads.count(), 0, 0, 0, 0, outputCode(stage), 0,
+                    (int)last, (int)changed.size(), (int)loads.count(), 0, (int)fixities.faces.size(),
+                    (int)fixities.edges.size(), (int)fixities.nodal.size(), outputCode(stage), 0,
                     consolidation && stage ? stage->timeIncrement : 0.0, 0, gravityOf(stage),
                     stage && stage->clearDisplacements ? 1 : 0, stage && stage->applyByStage == 0 ? 1 : 0);
         putTenPerLine(text, changed);
     }
     for (const std::string& record : loads.records()) text += record;
+    for (const auto* records : {&fixities.faces, &fixities.edges, &fixities.nodal})
+        for (const std::string& record : *records) text += record;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
@@ -325,6 +326,58 @@ TEST_F(SiblingInputFiles, ANormalEdgeLoadPointingIntoTheElementIsWrittenNegative
     EXPECT_NE(withNodal.find("       1        1        1        0        2 "), std::string::npos) << withNodal;
     EXPECT_NE(withNodal.find("\n       3        0       -3 \n       4        0       -3 \n"), std::string::npos) << withNodal;
     EXPECT_EQ(withNodal.find("-7.5"), std::string::npos);
+}
+
+// A curve keeping one boundary set from stage 1 to stage 2: with no prescribed
+// displacement stage 2 writes nothing again, with 0.01 it writes the fixed direction
+// again. The stage lines count the edge records their blocks carry.
+TEST_F(SiblingInputFiles, AnUnchangedFixityIsWrittenAgainOnlyWithAPrescribedDisplacement) {
+    PropertySet* set = soil();
+    Node* n[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    Element* quad = element({n[0], n[1], n[2], n[3]}, set);
+    surfaceWith({quad});
+    analyse({quad});
+    Curve* base = edgeCurve({n[0], n[1]});
+    static BoundarySet fixed{};
+    fixed = BoundarySet{};
+    for (uint8_t& free : fixed.dofFree) free = 1;
+    fixed.dofFree[1] = 0;
+    base->stageBoundarySets = allocateArray<BoundarySet*>(3);
+    base->stageBoundarySets[1] = base->stageBoundarySets[2] = &fixed;
+    for (int16_t s = 0; s < 3; ++s) {
+        stage(s, {0}, 1);
+        Stage* st = stageTables.stageTable[s];
+        st->curves = allocateArray<Curve*>(1);
+        st->curves[0] = base;
+        st->curveCount = st->curveCapacity = 1;
+    }
+    const struct {
+        double value;
+        const char *stage1, *stage2;
+    } cases[] = {
+        {0.0,
+         "       1        1        1        0        0        0        0        1        0        0        0        0        0"
+         "        0        0        0\n"
+         "       1        1        2        2        1        0        0        0 \n",
+         "       2        2        2        0        0        0        0        0        0        0        0        0        0"
+         "        0        0        0\n"},
+        {0.01,
+         "       1        1        1        0        0        0        0        1        0        0        0        0        0"
+         "        0        0        0\n"
+         "       1        1        2        2        1     0.01     0.01     0.01 \n",
+         "       2        2        2        0        0        0        0        1        0        0        0        0        0"
+         "        0        0        0\n"
+         "       1        1        2        2        1     0.01     0.01     0.01 \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fixed.dofValue[1] = c.value;
+        std::string refusal;
+        const std::string text = siblingAnalysisDataText("fixed.mtr", 1, 2, refusal);
+        const size_t blocks = text.find("       1        1        1        0 ");
+        ASSERT_NE(blocks, std::string::npos) << text;
+        EXPECT_EQ(text.substr(blocks), std::string(c.stage1) + c.stage2);
+    }
 }
 
 // Heads: constant, linear and cut off where the line would cross zero.
