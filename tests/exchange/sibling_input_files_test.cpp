@@ -6,6 +6,7 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
@@ -272,6 +273,38 @@ TEST_F(SiblingInputFiles, ARestartFromStageThreeToFiveWritesThoseBlocks) {
     getStageStepRange(4, &first, &last);
     EXPECT_EQ(first, 10);
     EXPECT_EQ(last, 14);
+}
+
+// The initial stage with in-situ stresses from layers: the absent elements, the mode
+// and row count, each row's elevation and its values in use, then the stage's record
+// counts and gravity factor.
+TEST_F(SiblingInputFiles, TheInitialStageCarriesTheLayersOfItsInSituStresses) {
+    PropertySet* set = soil();
+    Node* n[3] = {node(0, 0), node(1, 0), node(0, 1)};
+    std::vector<Element*> elements;
+    for (int k = 0; k < 2; ++k) elements.push_back(loose(element({n[0], n[1], n[2]}, set)));
+    setElementTable(elements.data(), (int32_t)elements.size());
+    const InSituStressField kept = inSituStress.inSituStressField;
+    InSituStressField& field = inSituStress.inSituStressField;
+    field.method = elevationTable;
+    field.rowCount = 2;
+    field.valuesPerRow = 2;
+    field.stressTable[0][0] = 10, field.stressTable[0][1] = -5, field.stressTable[0][2] = -2.5;
+    field.stressTable[1][0] = 0, field.stressTable[1][1] = -25, field.stressTable[1][2] = -12.5;
+    stage(0, {0}, 0);
+    stageTables.stageTable[0]->assumedInSituStress = 1;
+    stageTables.stageTable[0]->gravityFactorOn = 1;
+    stageTables.stageTable[0]->gravityFactor = 0.75;
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("layers.mtr", 0, 0, refusal);
+    inSituStress.inSituStressField = kept;
+    const std::string block = "       2 \n"
+                              "       1        2 \n"
+                              "       1       10       -5     -2.5 \n"
+                              "       2        0      -25    -12.5 \n"
+                              "       0        0     0.75 \n";
+    ASSERT_GE(text.size(), block.size());
+    EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
 }
 
 // A uniform normal load v on the edge of a four-node quadrilateral whose right-hand
