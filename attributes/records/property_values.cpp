@@ -513,7 +513,9 @@ void extractWithItemList(PropertySet* set, double* values, int16_t setIndex) {
 
 void storePropertyValues(PropertySet* set, const double* values, int16_t setIndex, int16_t dataVersion) {
     if (!set || setIndex < 0 || setIndex > 1) return;
-    if (set->materialModel != 30 && isGeotechnicalVariant()) {
+    // The geotechnical catalogue's sets keep their values in their items' places; a set
+    // of a type outside it keeps the list as it came.
+    if (set->materialModel != 30 && isGeotechnicalVariant() && listGeotechnicalPropertyItems(set, nullptr, 0) >= 0) {
         storeGeotechnicalPropertyValues(set, values, setIndex);
         return;
     }
@@ -547,7 +549,7 @@ void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex) {
 
 void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex) {
     if (!set || setIndex < 0 || setIndex > 1) return;
-    if (set->materialModel != 30 && isGeotechnicalVariant()) {
+    if (set->materialModel != 30 && isGeotechnicalVariant() && listGeotechnicalPropertyItems(set, nullptr, 0) >= 0) {
         extractGeotechnicalPropertyValues(set, values, setIndex);
         return;
     }
