@@ -172,8 +172,8 @@ void countGeotechnicalPropertyValues(PropertySet* set) {
 
 namespace {
 
-// The items that share one place in a set: one value serves each group.
-PropertyItemCode placeOf(PropertyItemCode code) {
+// The items that share one place in a set: the first of a group stands for it.
+PropertyItemCode leaderOf(PropertyItemCode code) {
     switch (code) {
     case 4005: case 4042: case 4002: return 4003;
     case 4001: return 4004;
@@ -184,8 +184,35 @@ PropertyItemCode placeOf(PropertyItemCode code) {
     }
 }
 
-double defaultOfPlace(PropertyItemCode place) {
-    switch (place) {
+bool isUserItem(PropertyItemCode code) { return (code >= 4054 && code <= 4059) || (code >= 4060 && code <= 4065); }
+
+// The place of every item of the catalogue but the user-defined ones, by its leader.
+constexpr PropertyItemCode placeLeaders[] = {
+    4003, 4004, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016, 4017,
+    4018, 4020, 4021, 4022, 4023, 4024, 4025, 4026, 4027, 4028, 4029, 4030, 4031, 4032,
+    4033, 4034, 4036, 4037, 4038, 4039, 4040, 4041, 4043, 4044, 4045, 4047, 4053};
+constexpr int32_t placeCount = (int32_t)(sizeof placeLeaders / sizeof placeLeaders[0]);
+static_assert(placeCount <= (int32_t)(sizeof PropertyParameters::geotechnicalPlaces /
+                                      sizeof PropertyParameters::geotechnicalPlaces[0]),
+              "every place needs its pair");
+
+int32_t placeIndex(PropertyItemCode code) {
+    const PropertyItemCode leader = leaderOf(code);
+    for (int32_t k = 0; k < placeCount; ++k)
+        if (placeLeaders[k] == leader) return k;
+    return -1;
+}
+
+// The double an item's value lives in for the value set; null for no item of the catalogue.
+double* valueOfItem(PropertySet* set, PropertyItemCode code, int16_t valueSet) {
+    PropertyParameters& p = set->parameters;
+    if (isUserItem(code)) return &p.geotechnicalUserValues[code <= 4059 ? code - 4054 : 10 + code - 4060];
+    const int32_t place = placeIndex(code);
+    return place < 0 ? nullptr : &p.geotechnicalPlaces[place][valueSet ? 1 : 0];
+}
+
+double defaultOfPlace(PropertyItemCode leader) {
+    switch (leader) {
     case 4003: case 4004: return 10000.0;
     case 4020: case 4021: return 0.3;
     case 4017: return 3846.0;
@@ -213,60 +240,54 @@ double defaultOfPlace(PropertyItemCode place) {
     }
 }
 
-bool keepsItsDefault(PropertyItemCode code) {
-    return code == itemMaximumPoisson || code == itemShearVariation || (code >= 4054 && code <= 4065);
-}
+// Taken over from the source set, but for these, which keep their defaults.
+bool keepsItsDefault(PropertyItemCode leader) { return leader == itemMaximumPoisson || leader == itemShearVariation; }
 
 }  // namespace
 
+PropertySet* storeGeotechnicalPropertyValues(PropertySet* set, const double* values, int16_t valueSet) {
+    PropertyItemCode codes[32];
+    const int16_t count = set ? listGeotechnicalPropertyItems(set, codes, 32) : (int16_t)-1;
+    if (count < 0 || count > storedGeotechnicalValues) return set;
+    for (int16_t k = 0; k < count; ++k)
+        if (double* slot = valueOfItem(set, codes[k], valueSet)) *slot = values[k];
+    return set;
+}
+
+void extractGeotechnicalPropertyValues(const PropertySet* set, double* values, int16_t valueSet) {
+    PropertyItemCode codes[32];
+    const int16_t count = set ? listGeotechnicalPropertyItems(set, codes, 32) : (int16_t)-1;
+    if (count < 0 || count > storedGeotechnicalValues) return;
+    for (int16_t k = 0; k < count; ++k)
+        if (const double* slot = valueOfItem(const_cast<PropertySet*>(set), codes[k], valueSet)) values[k] = *slot;
+}
+
+double geotechnicalItemValue(const PropertySet* set, PropertyItemCode code, int16_t valueSet) {
+    const double* slot = set ? valueOfItem(const_cast<PropertySet*>(set), code, valueSet) : nullptr;
+    return slot ? *slot : 0.0;
+}
+
 void initGeotechnicalPropertyValues(const PropertySet* source, PropertySet* target) {
     if (!target) return;
-    if (source) {
-        // The flags first: the undrained flag decides where the values stand.
-        target->relationKind = source->relationKind;
-        target->sectionShape = source->sectionShape;
-        target->optionFlagA = source->optionFlagA;
-        target->drainageFlag = source->drainageFlag;
-    }
-    PropertyItemCode codes[32];
-    int16_t count = listGeotechnicalPropertyItems(target, codes, 32);
-    if (count < 0) return;
-    if (count > 30) count = 30;
-    double* values = target->parameters.rawValues;
+    PropertyParameters& p = target->parameters;
     if (!source) {
-        for (int16_t k = 0; k < 30; ++k) values[k] = k < count ? defaultOfPlace(placeOf(codes[k])) : 0.0;
+        for (auto& place : p.geotechnicalPlaces) place[0] = place[1] = 0.0;
+        for (double& value : p.geotechnicalUserValues) value = 0.0;
+        for (int32_t k = 0; k < placeCount; ++k) p.geotechnicalPlaces[k][0] = defaultOfPlace(placeLeaders[k]);
         target->relationKind = target->materialModel == 5 ? 1 : 3;
         target->sectionShape = -1;
         target->optionFlagA = 0;
         return;
     }
-    PropertyItemCode sourceCodes[32];
-    int16_t sourceCount = listGeotechnicalPropertyItems(source, sourceCodes, 32);
-    if (sourceCount > 30) sourceCount = 30;
-    for (int16_t k = 0; k < count; ++k) {
-        if (keepsItsDefault(codes[k])) continue;
-        for (int16_t j = 0; j < sourceCount; ++j)
-            if (placeOf(sourceCodes[j]) == placeOf(codes[k])) values[k] = source->parameters.rawValues[j];
-    }
+    for (int32_t k = 0; k < placeCount; ++k)
+        if (!keepsItsDefault(placeLeaders[k])) p.geotechnicalPlaces[k][0] = source->parameters.geotechnicalPlaces[k][0];
+    target->relationKind = source->relationKind;
+    target->sectionShape = source->sectionShape;
+    target->optionFlagA = source->optionFlagA;
+    target->drainageFlag = source->drainageFlag;
 }
 
 void toggleGeotechnicalUndrained(PropertySet* set) {
-    if (!set) return;
-    PropertyItemCode before[32];
-    double kept[30];
-    int16_t beforeCount = listGeotechnicalPropertyItems(set, before, 32);
-    if (beforeCount > 30) beforeCount = 30;
-    for (int16_t k = 0; k < 30; ++k) kept[k] = set->parameters.rawValues[k];
-    set->drainageFlag = set->drainageFlag ? 0 : 1;
-    PropertyItemCode after[32];
-    int16_t afterCount = listGeotechnicalPropertyItems(set, after, 32);
-    if (beforeCount < 0 || afterCount < 0) return;
-    if (afterCount > 30) afterCount = 30;
-    for (int16_t k = 0; k < afterCount; ++k) {
-        double value = defaultOfPlace(placeOf(after[k]));
-        for (int16_t j = 0; j < beforeCount; ++j)
-            if (before[j] == after[k]) value = kept[j];
-        set->parameters.rawValues[k] = value;
-    }
-    for (int16_t k = afterCount; k < 30; ++k) set->parameters.rawValues[k] = 0.0;
+    // Every item keeps its own place: the water items only come and go in the list.
+    if (set) set->drainageFlag = set->drainageFlag ? 0 : 1;
 }

@@ -34,11 +34,26 @@ int16_t listGeotechnicalPropertyItems(const PropertySet* set, PropertyItemCode* 
 // The set's value count becomes the length of its list; a set without a list keeps its count.
 void countGeotechnicalPropertyValues(PropertySet* set);
 
-// A new set's values in the order of its list (value set 0): the module's defaults, or
-// with a source (the last other set of the type) the source's values of every place the
-// two lists share, the maximum Poisson's ratio, the shear constant and the user values
-// keeping their defaults; the yield criterion, section and the two flags follow it.
+// The longest value list a set can have (a model-9 undrained set in a consolidation analysis).
+constexpr int16_t storedGeotechnicalValues = 30;
+// Each value of the array, in the order of the set's list, goes to its item's place for
+// the value set (0 or 1; the user-defined values have one place for both). The list
+// depends on the undrained flag and the analysis type: an array is stored under the ones
+// it was extracted under. A set without a list is left as it is. Returns the set.
+PropertySet* storeGeotechnicalPropertyValues(PropertySet* set, const double* values, int16_t valueSet);
+// The mirror: the array in list order from the places; positions behind the list are
+// not touched.
+void extractGeotechnicalPropertyValues(const PropertySet* set, double* values, int16_t valueSet);
+
+// The value of one item of the set for the value set, whether or not its list shows it
+// now; 0 for a code outside the catalogue.
+double geotechnicalItemValue(const PropertySet* set, PropertyItemCode code, int16_t valueSet);
+
+// A new set's places (value set 0): the module's defaults for every item, or with a
+// source (the last other set of the type) the source's values of every place, the
+// maximum Poisson's ratio, the shear constant and the user values keeping their
+// defaults; the yield criterion, section and the two flags follow it.
 void initGeotechnicalPropertyValues(const PropertySet* source, PropertySet* target);
 // Turns the set's undrained flag over: the water items come and go around the unit
-// weight, and every other value keeps its item (new water items take their defaults).
+// weight, and every value keeps its item.
 void toggleGeotechnicalUndrained(PropertySet* set);

@@ -735,12 +735,14 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
+        const int16_t storedType = set->elementType;
         if (report) reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
         // Old codes may have no value layout of their own: the list is taken again under
         // the codes the set now has.
         const int16_t storedMaterial = set->materialModel;
         convertOldPropertyCodes(set);
-        if (set->materialModel != storedMaterial) {
+        // A geotechnical set keeps its values by its type's list: a new type takes them again.
+        if (set->materialModel != storedMaterial || (isGeotechnicalVariant() && set->elementType != storedType)) {
             storePropertyValues(set, wet, 0, dataVersion);
             if (head[8]) storePropertyValues(set, dry, 1, dataVersion);
         }

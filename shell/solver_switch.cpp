@@ -34,15 +34,6 @@ void switchSolver(ProductVariant variant, const char* titlePrefix) {
     setFrameTitle(currentModelName[0] ? currentModelName : "");
 }
 
-// "property sets and field-condition sets", as far as the model holds them; empty for none.
-std::string describeGeotechnicalSets() {
-    bool properties = attributeSetTables.propertySetCount > 0, conditions = false;
-    for (const FieldConditionTable& table : attributeSetTables.fieldConditionTables)
-        conditions = conditions || table.count > 0;
-    if (properties && conditions) return "property sets and field-condition sets";
-    return properties ? "property sets" : conditions ? "field-condition sets" : "";
-}
-
 // Every Solve item on; Auto Solve and Solve then follow the model's readiness, as the
 // menu's own state update sets them.
 void enableStructuralSolveItems() {
@@ -71,19 +62,11 @@ void switchToGeotechnicalSolver() {
 
 void switchToStructuralSolver() {
     if (editionBrand != structuralBrand || productVariant == variantStandard) return;
-    // The geotechnical property and field-condition sets mean nothing to the structural
-    // solver, but they are the user's work: they go only when the user says so.
-    bool clearSets = false;
-    const std::string held = describeGeotechnicalSets();
-    if (!held.empty()) {
-        const std::string question = "Trelvane takes property sets of its own. Clear the model's " + held + "?";
-        clearSets = askYesNo(question.c_str());
-    }
     switchSolver(variantStandard, "Trelvane :  ");
-    if (clearSets) {
-        clearAllPropertySets();
-        for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
-    }
+    // The geotechnical property and field-condition sets are laid out for the sibling
+    // solvers: the structural catalogue cannot read them.
+    clearAllPropertySets();
+    for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
     // The structural solver takes the preferred units in its own form.
     initResultUnits(true);
     relabelAttributeMenuItems();

@@ -8,7 +8,7 @@
 // edition, the Solve menu and the frame title follow. Nothing under another brand, nor
 // when that solver already runs. The geotechnical one maps the analysis kind to its own
 // and, when the model holds attribute sets, asks whether they go or stay; the structural
-// one asks so of the property and field-condition sets.
+// one drops the geotechnical property and field-condition sets.
 void switchToGeotechnicalSolver();
 void switchToStructuralSolver();
 

@@ -52,4 +52,8 @@ struct PropertyParameters {
     double viscoplasticPower, fluidity;
     // Destructive heat runs: "Maximum durable temperature" and "Maximum sustaining time".
     ParameterPair durableTemperature, sustainingTime;
+    // The geotechnical catalogue's values: a pair a place (items of a shared group take
+    // one place), and the user-defined values, which have no second value set.
+    ParameterPair geotechnicalPlaces[48];
+    double geotechnicalUserValues[16];
 };

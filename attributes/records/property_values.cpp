@@ -7,6 +7,7 @@
 #include "attributes/records/property_items.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/property_window_rows.h"
+#include "exchange/geotechnical_property_lists.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -512,6 +513,12 @@ void extractWithItemList(PropertySet* set, double* values, int16_t setIndex) {
 
 void storePropertyValues(PropertySet* set, const double* values, int16_t setIndex, int16_t dataVersion) {
     if (!set || setIndex < 0 || setIndex > 1) return;
+    // The geotechnical catalogue's sets keep their values in their items' places; a set
+    // of a type outside it keeps the list as it came.
+    if (set->materialModel != 30 && isGeotechnicalVariant() && listGeotechnicalPropertyItems(set, nullptr, 0) >= 0) {
+        storeGeotechnicalPropertyValues(set, values, setIndex);
+        return;
+    }
     if (usesPlainList(set)) {
         int16_t count = plainListLength(set);
         for (int16_t k = 0; k < count; ++k) set->parameters.rawValues[k] = values[k];
@@ -542,6 +549,10 @@ void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex) {
 
 void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex) {
     if (!set || setIndex < 0 || setIndex > 1) return;
+    if (set->materialModel != 30 && isGeotechnicalVariant() && listGeotechnicalPropertyItems(set, nullptr, 0) >= 0) {
+        extractGeotechnicalPropertyValues(set, values, setIndex);
+        return;
+    }
     if (usesPlainList(set)) {
         int16_t count = plainListLength(set);
         for (int16_t k = 0; k < count; ++k) values[k] = set->parameters.rawValues[k];

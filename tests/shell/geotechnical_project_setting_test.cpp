@@ -553,33 +553,28 @@ TEST_F(GeotechnicalProjectSettingFixture, SwitchToTalmuroRunsTheSettingAndTurnsT
     EXPECT_EQ(attributeSetTables.propertySetCount, 1);
 }
 
-// Turning to the structural solver through "Switch to Trelvane" asks before the
-// geotechnical property and field-condition sets go: Yes clears both, No keeps both.
-TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneClearsTheSetsOnlyWhenTheUserSaysYes) {
-    const struct {
-        int32_t answer;
-        int16_t propertySets, fieldConditionSets;
-    } cases[] = {{answerYes, 0, 0}, {answerNo, 1, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer == answerYes ? "Yes" : "No");
-        if (mainFrameWindow) shutDownProgram();
-        startEdition("3");
-        ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
-        ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
-        AnsweredMessageBoxes boxes(c.answer);
-        seen.clear();
-        structuralAnswer = itemOk;
-        settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural)); };
-        runProjectSetup();
-        pumpProgramUntil([] { return isStandardVariant(); }, 5000);
-        ASSERT_TRUE(isStandardVariant());
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text,
-                  "Trelvane takes property sets of its own. Clear the model's property sets and field-condition sets?");
-        EXPECT_EQ(attributeSetTables.propertySetCount, c.propertySets);
-        EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, c.fieldConditionSets);
-        EXPECT_TRUE(structuralSolveMenuShown());
-    }
+// Turning to the structural solver through "Switch to Trelvane" drops the geotechnical
+// property and field-condition sets, asking nothing: the structural catalogue cannot
+// read them. The title and the Solve menu become the structural module's.
+TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneClearsThePropertyAndFieldConditionSets) {
+    startEdition("3");
+    ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
+    ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
+    AnsweredMessageBoxes boxes(answerNo);
+    seen.clear();
+    structuralAnswer = itemOk;
+    settingSteps = [](WindowRef dialog) {
+        saveScreenshot(dialog, "project-setting-before-switch");
+        EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural));
+    };
+    runProjectSetup();
+    pumpProgramUntil([] { return isStandardVariant(); }, 5000);
+    ASSERT_TRUE(isStandardVariant());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 0);
+    EXPECT_EQ(frameTitle().rfind("Trelvane :  ", 0), 0u) << frameTitle();
+    EXPECT_TRUE(structuralSolveMenuShown());
 }
 
 // Each "?" of the setting opens the help with its topic's picture over the setting, and
