@@ -194,6 +194,15 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
         {"combined at the lower fibre", beam, componentCombinedStress, 0.0, -fibre, 0.4,
          P / A + fibre * moment(0.4) / I, fibre / I},
         {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I), 0.0},
+        // The section turns with the member: at the pinned end by the slope w L^3 / (24 E I),
+        // so a fibre moves along the axis by -v sin(theta); at mid-span it does not turn.
+        {"a fibre at the end moves with the turn of its section", beam, componentDisplacementX, 0.05, fibre, 0.0,
+         fibre * std::sin(w * L * L * L / (24 * E * I)), 0.0},
+        {"the fibre below moves the other way", beam, componentDisplacementX, 0.0, -fibre, 0.0,
+         -fibre * std::sin(w * L * L * L / (24 * E * I)), 0.0},
+        {"at mid-span only the pull moves it", beam, componentDisplacementX, 0.0, fibre, 0.5, P * L / (2 * E * A), 0.0},
+        {"the norm is read on the axis", beam, componentDisplacementNorm, 0.0, fibre, 0.0, 0.0, 0.0},
+        {"a bar's section does not turn", bar, componentDisplacementX, 0.0, fibre, 0.0, 0.0, 0.0},
         {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P, 0.0},
         {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0, 0.0},
     };
@@ -1201,6 +1210,37 @@ TEST_F(MemberColourField, TheRootsExtremeFibresTakeTheLegendsEndBandsInSoftwareA
             projectPointToWindow(p, w);
             EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, 10)) << "band " << band;
         }
+    }
+}
+
+// "Displacement X" of the cantilever under its tip force: the axis does not move along
+// itself, but each section turns with the member, by theta = s P L^2 / (2 E I) taken
+// linearly from the root's 0 to the tip's, so the fibre v moves by v sin(theta). The range
+// is +/- c sin(P L^2 / (2 E I)) at the tip's outer fibres, and near the tip the top fibre is
+// drawn in the legend's top band, the bottom fibre in the lowest.
+TEST_F(MemberColourField, DisplacementsAlongTheMemberBandTheFibresByTheTurnOfTheirSection) {
+    openMember(elementFrame2d, true);
+    answer().component = "Displacement X";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(currentMemberComponent, componentDisplacementX);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const double c = sectionDepth / 2, tip = P * L * L / (2 * E * I);
+    EXPECT_NEAR(memberComponentRangeMax, c * std::sin(tip), 1e-9 * c * tip);
+    EXPECT_NEAR(memberComponentRangeMin, -c * std::sin(tip), 1e-9 * c * tip);
+    const Picture picture = capture("member-displacement-x.png");
+    const double s = 0.98, v = c - 0.02;
+    for (const double fibre : {v, -v}) {
+        const double value = fibre * std::sin(s * tip);
+        const int16_t band = fibre > 0 ? 9 : 0;
+        ASSERT_EQ(contourBandOfValue(value, ContourLevels.levels, 10), band);
+        const double p[3] = {s * L, fibre, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, 10)) << "band " << band;
     }
 }
 
