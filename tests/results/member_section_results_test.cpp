@@ -952,8 +952,11 @@ protected:
     }
     // The model solved from the menu, the first component chosen in the dialog and the
     // others from the button's menu; each range read back from the legend.
-    void checkRanges(bool cantilever, const std::vector<Range>& ranges, const char* screenshot) {
+    // adjust: the ranges made final once the model stands.
+    void checkRanges(bool cantilever, std::vector<Range> ranges, const char* screenshot,
+                     void (*adjust)(std::vector<Range>&) = nullptr) {
         openMember(elementFrame2d, cantilever);
+        if (adjust) adjust(ranges);
         answer().component = ranges[0].item;
         chooseContour(614, 11);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -1004,13 +1007,21 @@ TEST_F(MemberSectionLegend, ASimpleSpanShowsTheMomentAndShearOfStatics) {
 }
 
 // A cantilever under its tip load P: M from -P L at the root to 0, V = P, and the tip
-// deflection -P L^3 / (3 E I).
+// deflection -P L^3 / (3 E I), to which the tip section's turn by P L^2 / (2 E I) adds
+// v (cos(theta) - 1) at the outline's highest point v.
 TEST_F(MemberSectionLegend, ACantileverShowsTheRootMomentAndTheTipDeflection) {
     checkRanges(true,
                 {{"Bending Moment", "Bending Moment", 0.0, -P * L},
                  {"Displacement Y", "Displacement Y", 0.0, -P * L * L * L / (3 * E * I)},
                  {"Shear Force", "Shear Y Force", P, P}},
-                "member-section-legend-cantilever");
+                "member-section-legend-cantilever", [](std::vector<Range>& ranges) {
+                    SectionOutline outline;
+                    const Element* member = modelTables.curveTable[0]->lineElements[0];
+                    ASSERT_NE(buildSectionOutline(getPropertySetInCurrentStage(member), &outline), 0);
+                    double top = 0.0;
+                    for (int16_t k = 0; k < outline.pointCount; ++k) top = std::max(top, outline.outer[k][1]);
+                    ranges[1].min += top * (std::cos(P * L * L / (2 * E * I)) - 1);
+                });
 }
 
 // The colour field on the members' solids: each pixel of a member takes the band of the
