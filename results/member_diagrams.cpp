@@ -1261,6 +1261,15 @@ bool computeMemberDeflection(int32_t e, double x, double vector[3], double* valu
     return computeMemberElasticLine(e, d, rho, true, x, vector, value);
 }
 
+bool memberEndRotations(int32_t e, double rho[2][3]) {
+    MemberSection section;
+    int16_t type;
+    if (e < 0 || e >= lineElementCount || !getMemberSection(numberedLineElements[e], &section, &type)) return false;
+    double d[3];
+    for (int end = 0; end < 2; ++end) nodeMotion(numberedLineElements[e]->nodes[end]->numberedNodeIndex, type, d, rho[end]);
+    return true;
+}
+
 bool computeMemberElasticLine(int32_t e, const double d[2][3], const double rho[2][3], bool withLoads, double x,
                               double vector[3], double* value) {
     double R[3][3], L;

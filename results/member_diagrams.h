@@ -151,6 +151,9 @@ bool hasFewLineMembers();
 // the cubic through its end displacements and slopes, with its end releases, plus the
 // deflection of its member loads; the signed length into value when given.
 bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value);
+// The rotations of the member's end nodes about the global axes, start then end; false
+// for a member without a section.
+bool memberEndRotations(int32_t e, double rho[2][3]);
 // The same from given end displacements d and rotations rho (global axes) of numbered
 // member e; withLoads adds the deflection of the loads along it (not in mode shapes).
 bool computeMemberElasticLine(int32_t e, const double d[2][3], const double rho[2][3], bool withLoads, double x,

@@ -117,12 +117,42 @@ double curveValueAt(const Element* element, int16_t c, double s) {
     return curve ? interpolateValueCurve(*curve, s) : 0.0;
 }
 
-double displacementAt(const Element* element, int16_t code, double s) {
-    double axes[3][3], L = 0, v[3] = {0, 0, 0}, length = 0;
+bool isRotatingSection(const PropertySet* set) {
+    return set && (set->elementType == elementFrame2d || set->elementType == elementFrame3d ||
+                   set->elementType == elementSlipFrame);
+}
+
+// How far the section point (u, v) (model units) moves as the section turns with the
+// rotations of the member's nodes, taken linearly between its ends at s: the section point
+// in the member's axes turned about the global X, Y and Z in that order.
+void sectionPointRotationOffset(const Element* element, const double axes[3][3], double u, double v, double s,
+                                double extra[3]) {
+    extra[0] = extra[1] = extra[2] = 0.0;
+    double rho[2][3];
+    if (!isRotatingSection(getPropertySetOfObject(element)) || !memberEndRotations(element->lineElementNumber, rho))
+        return;
+    double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, turn[3][3];
+    for (int16_t a = 0; a < 3; ++a) {
+        makeAxisRotationMatrix((1 - s) * rho[0][a] + s * rho[1][a], a, turn);
+        premultiplyMatrix3(turn, M);
+    }
+    const double p[3] = {0.0, v, u};
+    double delta[3];
+    for (int b = 0; b < 3; ++b) delta[b] = p[0] * M[0][b] + p[1] * M[1][b] + p[2] * M[2][b] - p[b];
+    for (int b = 0; b < 3; ++b) extra[b] = delta[0] * axes[0][b] + delta[1] * axes[1][b] + delta[2] * axes[2][b];
+}
+
+// The displacement of the section point: the member's elastic line at s and, but for the
+// norm, the turn of its section.
+double displacementAt(const Element* element, int16_t code, double u, double v, double s) {
+    double axes[3][3], L = 0, d[3] = {0, 0, 0}, length = 0;
     if (!computeLineElementGeometry(element, axes, &L)) return 0.0;
-    if (!computeMemberDeflection(element->lineElementNumber, s * L, v, &length)) return 0.0;
-    if (code == componentDisplacementNorm) return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return v[code - componentDisplacementX];
+    if (!computeMemberDeflection(element->lineElementNumber, s * L, d, &length)) return 0.0;
+    if (code == componentDisplacementNorm) return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double extra[3];
+    sectionPointRotationOffset(element, axes, u, v, s, extra);
+    const int k = code - componentDisplacementX;
+    return d[k] + extra[k];
 }
 
 // Navier's bending stress -c M / I at the fibre coordinate c; the polar moment stands in
@@ -205,7 +235,8 @@ double untaperedSectionValue(const Element* element, const PropertySet* set, int
         return curveValueAt(element, code, s) * factors[xy ? 0 : 1] / I * (1.0 - c / e);
     }
     default:
-        if (code >= componentDisplacementX && code <= componentDisplacementNorm) return displacementAt(element, code, s);
+        if (code >= componentDisplacementX && code <= componentDisplacementNorm)
+            return displacementAt(element, code, u, v, s);
         return 0.0;
     }
 }
@@ -273,7 +304,7 @@ double evaluateMemberSectionValue(const Element* element, const double point[3])
     sectionReadings.sectionValueMin = std::min(sectionReadings.sectionValueMin, value);
     sectionReadings.sectionExtremesValid = 1;
     sectionReadings.lastSectionValue = value;
-    // A displacement is read on the member's axis: it leaves the last point alone.
+    // A displacement leaves the last point alone.
     if (currentMemberComponent < componentDisplacementX || currentMemberComponent > componentDisplacementNorm)
         sectionReadings.lastSectionPoint[0] = scaled[0], sectionReadings.lastSectionPoint[1] = scaled[1];
     return value;
@@ -451,12 +482,15 @@ bool widenByMember(const Element* element, double* max, double* min) {
         if (!sectionFibrePoints(set, &fibres)) return false;
         // The fibre stresses are measured from zero.
         widenRange(0.0, max, min);
+    } else if (code >= componentDisplacementX && code <= componentDisplacementZ && isRotatingSection(set)) {
+        // The turn of the section moves its outline apart from the axis.
+        sectionFibrePoints(set, &fibres);
     }
     // Plain bending stresses are taken as large in tension as in compression.
     const bool bothSigns = code == componentBendingStress || code == componentBendingStressY || code == componentBendingStressZ;
     for (int32_t k = 0; k < n; ++k) {
         const double s = std::clamp(xs[k] / L, 0.0, 1.0);
-        if (!fibre) {
+        if (fibres.empty()) {
             const double centroid[3] = {0.0, 0.0, s};
             widenRange(sectionValueWithoutExtremes(element, centroid), max, min);
             continue;

@@ -2203,6 +2203,15 @@ void renderContourFaces(RenderFace** all, int32_t count) {
         BandTriangles pass = {&faces, &colours, n, lit};
         fillBandTriangles(&pass);
     }
+    if (algorithm == 1) {
+        // The polygons are filled whole: their pixels are looked at once they are drawn.
+        const int16_t keptTarget = OutputTarget;
+        OutputTarget = outputToBitmap;
+        endViewDrawing(&ViewCanvas);
+        keepDarkerPixelsOfView(&ViewCanvas);
+        OutputTarget = keptTarget;
+        beginViewDrawing(&ViewCanvas, false);
+    }
     endViewDrawing(&ViewCanvas);
 }
 

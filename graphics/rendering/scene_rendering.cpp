@@ -37,6 +37,8 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 
+#include <algorithm>
+
 uint8_t* lineOverlayPixels = nullptr;
 
 namespace {
@@ -196,10 +198,20 @@ int32_t capturedPixelOffset(int32_t x, int32_t y) {
     return offset + 3 <= k.bytes ? offset : -1;
 }
 
+namespace {
+
+// A pass drawn finer than the window reads the kept pixel its sub-pixel falls in.
+int32_t keptPixelOffsetOfPass(int32_t x, int32_t y) {
+    if (x < 0 || y < 0) return -1;
+    const int32_t m = std::max<int32_t>(1, antiAliasMagnification);
+    return capturedPixelOffset(x / m, y / m);
+}
+
+}  // namespace
+
 bool keepDarkerPixel(int32_t x, int32_t y, uint32_t colour) {
-    // An enlarged pass has other pixel positions than the kept copy.
-    if (!keptShadedView.thinSectionDrawing || !keptShadedView.pixels || antiAliasMagnification > 1) return false;
-    const int32_t offset = capturedPixelOffset(x, y);
+    if (!keptShadedView.thinSectionDrawing || !keptShadedView.pixels) return false;
+    const int32_t offset = keptPixelOffsetOfPass(x, y);
     if (offset < 0) return false;
     const uint8_t* p = keptShadedView.pixels + offset;
     const int32_t kept = p[0] + p[1] + p[2];
@@ -208,10 +220,31 @@ bool keepDarkerPixel(int32_t x, int32_t y, uint32_t colour) {
 }
 
 void paintKeptPixel(int32_t x, int32_t y) {
-    const int32_t offset = capturedPixelOffset(x, y);
+    const int32_t offset = keptPixelOffsetOfPass(x, y);
     if (offset < 0) return;
     const uint8_t* p = keptShadedView.pixels + offset;
     setPixelRgb(x, y, p[2], p[1], p[0]);
+}
+
+void keepDarkerPixelsOfView(OffscreenImage* canvas) {
+    if (!keptShadedView.thinSectionDrawing || !keptShadedView.pixels || !canvas || !canvas->bitmap) return;
+    uint8_t* view = captureViewPixels(canvas);
+    if (!view) return;
+    const int32_t width = getBitmapWidth(canvas->bitmap), height = getBitmapHeight(canvas->bitmap);
+    const int32_t rowBytes = capturedRowBytes;
+    bool changed = false;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width && 4 * (x + 1) <= rowBytes; ++x) {
+            uint8_t* p = view + 4 * x + y * rowBytes;
+            const uint8_t rgb[3] = {p[2], p[1], p[0]};
+            // What the fills left untouched keeps the background.
+            if (isBackgroundColor(rgb) || !keepDarkerPixel(x, y, rgbColor(rgb[0], rgb[1], rgb[2]))) continue;
+            const uint8_t* kept = keptShadedView.pixels + capturedPixelOffset(x, y);
+            p[0] = kept[0], p[1] = kept[1], p[2] = kept[2];
+            changed = true;
+        }
+    if (changed) writeBitmapPixels(canvas->bitmap, view, rowBytes * height);
+    freeBlock(view);
 }
 
 bool isBlackLineOverlayOnPlanarModel() {

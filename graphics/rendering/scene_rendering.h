@@ -37,6 +37,8 @@ int32_t capturedPixelOffset(int32_t x, int32_t y);
 bool keepDarkerPixel(int32_t x, int32_t y, uint32_t colour);
 // A pass that drew into a cleared image puts the kept pixel back where it stays.
 void paintKeptPixel(int32_t x, int32_t y);
+// The same for a pass that filled polygons into a cleared image: every pixel it painted.
+void keepDarkerPixelsOfView(OffscreenImage* canvas);
 
 void initRenderFaceList();
 void renderShadedView();

@@ -44,6 +44,7 @@
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
+#include "platform/property_sheets.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/rendering/contour_rendering.h"
 #include "graphics/views/data_info_window.h"
@@ -79,6 +80,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/preference_file.h"
 #include "shell/screen_preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -192,6 +194,15 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
         {"combined at the lower fibre", beam, componentCombinedStress, 0.0, -fibre, 0.4,
          P / A + fibre * moment(0.4) / I, fibre / I},
         {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I), 0.0},
+        // The section turns with the member: at the pinned end by the slope w L^3 / (24 E I),
+        // so a fibre moves along the axis by -v sin(theta); at mid-span it does not turn.
+        {"a fibre at the end moves with the turn of its section", beam, componentDisplacementX, 0.05, fibre, 0.0,
+         fibre * std::sin(w * L * L * L / (24 * E * I)), 0.0},
+        {"the fibre below moves the other way", beam, componentDisplacementX, 0.0, -fibre, 0.0,
+         -fibre * std::sin(w * L * L * L / (24 * E * I)), 0.0},
+        {"at mid-span only the pull moves it", beam, componentDisplacementX, 0.0, fibre, 0.5, P * L / (2 * E * A), 0.0},
+        {"the norm is read on the axis", beam, componentDisplacementNorm, 0.0, fibre, 0.0, 0.0, 0.0},
+        {"a bar's section does not turn", bar, componentDisplacementX, 0.0, fibre, 0.0, 0.0, 0.0},
         {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P, 0.0},
         {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0, 0.0},
     };
@@ -584,6 +595,7 @@ protected:
         std::vector<int16_t> clicks;   // buttons clicked before O.K., in turn
         std::vector<int16_t> checked;  // of the items looked at, those checked on opening
         const char* fixedMax = nullptr;  // typed as the "Max. Value" of the Contour Scale dialog
+        std::vector<int16_t> scaleClicks;  // items of the Contour Scale dialog clicked before O.K.
         std::vector<double> scaleRange;  // the top and bottom of the scale that dialog offered
         std::vector<std::string> items, objects;
         std::vector<int16_t> disabled;   // of the items looked at
@@ -618,6 +630,7 @@ protected:
             pumpUntil([] { return ContourSettings.fixedMaxOn != 0; }, 3000);
             pumpFor(30);
         }
+        for (int16_t item : a.scaleClicks) clickDialogButton(getDialogItem(dialog, item));
         clickDialogButton(getDialogItem(dialog, itemOk));
     }
     static void answerDisplayDialog(WindowRef dialog, uint16_t number) {
@@ -939,8 +952,11 @@ protected:
     }
     // The model solved from the menu, the first component chosen in the dialog and the
     // others from the button's menu; each range read back from the legend.
-    void checkRanges(bool cantilever, const std::vector<Range>& ranges, const char* screenshot) {
+    // adjust: the ranges made final once the model stands.
+    void checkRanges(bool cantilever, std::vector<Range> ranges, const char* screenshot,
+                     void (*adjust)(std::vector<Range>&) = nullptr) {
         openMember(elementFrame2d, cantilever);
+        if (adjust) adjust(ranges);
         answer().component = ranges[0].item;
         chooseContour(614, 11);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
@@ -991,13 +1007,21 @@ TEST_F(MemberSectionLegend, ASimpleSpanShowsTheMomentAndShearOfStatics) {
 }
 
 // A cantilever under its tip load P: M from -P L at the root to 0, V = P, and the tip
-// deflection -P L^3 / (3 E I).
+// deflection -P L^3 / (3 E I), to which the tip section's turn by P L^2 / (2 E I) adds
+// v (cos(theta) - 1) at the outline's highest point v.
 TEST_F(MemberSectionLegend, ACantileverShowsTheRootMomentAndTheTipDeflection) {
     checkRanges(true,
                 {{"Bending Moment", "Bending Moment", 0.0, -P * L},
                  {"Displacement Y", "Displacement Y", 0.0, -P * L * L * L / (3 * E * I)},
                  {"Shear Force", "Shear Y Force", P, P}},
-                "member-section-legend-cantilever");
+                "member-section-legend-cantilever", [](std::vector<Range>& ranges) {
+                    SectionOutline outline;
+                    const Element* member = modelTables.curveTable[0]->lineElements[0];
+                    ASSERT_NE(buildSectionOutline(getPropertySetInCurrentStage(member), &outline), 0);
+                    double top = 0.0;
+                    for (int16_t k = 0; k < outline.pointCount; ++k) top = std::max(top, outline.outer[k][1]);
+                    ranges[1].min += top * (std::cos(P * L * L / (2 * E * I)) - 1);
+                });
 }
 
 // The colour field on the members' solids: each pixel of a member takes the band of the
@@ -1200,11 +1224,48 @@ TEST_F(MemberColourField, TheRootsExtremeFibresTakeTheLegendsEndBandsInSoftwareA
     }
 }
 
+// "Displacement X" of the cantilever under its tip force: the axis does not move along
+// itself, but each section turns with the member, by theta = s P L^2 / (2 E I) taken
+// linearly from the root's 0 to the tip's, so the fibre v moves by v sin(theta). The range
+// is +/- c sin(P L^2 / (2 E I)) at the tip's outer fibres, and near the tip the top fibre is
+// drawn in the legend's top band, the bottom fibre in the lowest.
+TEST_F(MemberColourField, DisplacementsAlongTheMemberBandTheFibresByTheTurnOfTheirSection) {
+    openMember(elementFrame2d, true);
+    answer().component = "Displacement X";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(currentMemberComponent, componentDisplacementX);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const double c = sectionDepth / 2, tip = P * L * L / (2 * E * I);
+    EXPECT_NEAR(memberComponentRangeMax, c * std::sin(tip), 1e-9 * c * tip);
+    EXPECT_NEAR(memberComponentRangeMin, -c * std::sin(tip), 1e-9 * c * tip);
+    const Picture picture = capture("member-displacement-x.png");
+    const double s = 0.98, v = c - 0.02;
+    for (const double fibre : {v, -v}) {
+        const double value = fibre * std::sin(s * tip);
+        const int16_t band = fibre > 0 ? 9 : 0;
+        ASSERT_EQ(contourBandOfValue(value, ContourLevels.levels, 10), band);
+        const double p[3] = {s * L, fibre, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, 10)) << "band " << band;
+    }
+}
+
 // A section 2 cm square on the 6 m cantilever is drawn under 5 pixels wide: the contour of
-// the moment (shading off) is drawn over the members' shaded picture, and each member pixel
-// keeps the darker (by its sum of red, green and blue) of the shaded pixel and the band's
-// colour, so the dark outline pixels stay. The thicker section of the fixture is banded
-// alone (the other colour-field tests).
+// the moment (shading off, the scale with its white middle band) is drawn over the members'
+// shaded picture, and each member pixel keeps the darker (by its sum of red, green and blue)
+// of the shaded pixel and the band's colour: the black axis line and, in the white band,
+// the grey of the shading stay. So it is with the bands painted by the quad tree, as
+// polygons (the painting kept in the preferences, made live by "Preferences..." O.K.) and
+// four times finer ("Anti-aliasing" ticked in the members' rendering options and in the
+// dialog): there sub-row i of pixel row Y samples y = Y + i/4, each sub-pixel takes the
+// darker of the shaded pixel it lies in and the band, and a row is (j D + (4 - j) W) / 4
+// per channel, D that darker colour, W the background and j the sub-rows inside the
+// solid's span. The thicker section of the fixture is banded alone (the other tests).
 TEST_F(MemberColourField, MembersUnderFivePixelsWideKeepTheDarkerPixelsOfTheirShadedPicture) {
     sectionWidth = sectionDepth = 0.02;
     const int16_t keptAlgorithm = toolState[wordPreviewOption];
@@ -1212,48 +1273,133 @@ TEST_F(MemberColourField, MembersUnderFivePixelsWideKeepTheDarkerPixelsOfTheirSh
     openMember(elementFrame2d, true);
     ASSERT_LT(sectionDepth * ViewState.mainScale, 5.0);
     ASSERT_TRUE(hasThinMemberSections());
-    MenuRef render = menuHandles.render;
-    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), render);
-    ASSERT_GE(bar, 0);
-    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
-    pumpFor(150);
-    ASSERT_TRUE(clickMenuItem(render, "Shaded Image"));
-    ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded; }, 5000));
-    pumpFor(300);
-    const Picture shaded = capture("member-thin-shaded.png");
-    answer().component = "Bending Moment";
-    answer().clicks = {29};
-    chooseContour(614, 11);
-    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
-    pumpFor(100);
-    ASSERT_EQ(ContourSettings.withShading, 0);
-    const Picture banded = capture("member-thin-banded.png");
-    const ColorRef background = shaded.at(2, shaded.height() - 2);
     auto sum = [](ColorRef c) { return (int32_t)(c & 255) + (int32_t)(c >> 8 & 255) + (int32_t)(c >> 16 & 255); };
     const double half = frameSectionMagnification * sectionDepth / 2;
-    int32_t kept = 0, bandShown = 0;
-    for (int k = 0; k < 10; ++k) {
-        const double x = (k + 0.5) * L / 10;
-        SCOPED_TRACE(x);
-        const ColorRef band = bandColour(contourBandOfValue(moment(x), ContourLevels.levels, 10), 10);
-        const double top[3] = {x, half, 0}, bottom[3] = {x, -half, 0};
-        double t[3], u[3];
-        projectPointToScreen(top, t, 3);
-        projectPointToScreen(bottom, u, 3);
-        const int32_t column = (int32_t)t[0];
-        for (int32_t row = (int32_t)std::floor(std::min(t[1], u[1])) - 2; row <= (int32_t)std::ceil(std::max(t[1], u[1])) + 2;
-             ++row) {
-            const ColorRef under = shaded.at(column, row), seen = banded.at(column, row);
-            if (under == background) continue;
-            const ColorRef expected = sum(under) < sum(band) ? under : band;
-            EXPECT_EQ(seen, expected) << "row " << row;
-            kept += seen == under && sum(under) < sum(band);
-            bandShown += seen == band;
+    // The menu of the bar opened, then its item clicked.
+    auto chooseItem = [](MenuRef menu, const char* item) {
+        const int32_t bar = menu ? findSubmenuPosition(getWindowMenu(mainFrameWindow), menu) : -1;
+        if (bar < 0 || !openMenuBarEntry(mainFrameWindow, bar)) return false;
+        pumpFor(150);
+        return clickMenuItem(menu, item);
+    };
+    // The painting choice kept in the preferences (0 the quad tree, 1 the polygons) is made
+    // live, and the view redrawn, when Edit > "Preferences..." is confirmed. The Contour
+    // Display dialog bands member sections by the quad tree, so the polygons are made live
+    // again once it has drawn.
+    auto choosePainting = [&chooseItem](int16_t painting) {
+        static bool done;
+        done = false;
+        preferenceBlocks.rendering.previewOption = painting;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != propertySheetTemplate) return;
+            done = true;
+            clickDialogItem(dialog, itemOk);
+        });
+        EXPECT_TRUE(chooseItem(menuHandles.edit, "Preferences..."));
+        EXPECT_TRUE(pumpUntil([] { return done; }, 5000));
+        setModalDialogObserver(nullptr);
+        pumpFor(200);
+    };
+    const struct {
+        const char* name;
+        int16_t painting;              // kept in the preferences
+        std::vector<int16_t> clicks;   // in the Contour Display dialog
+        int16_t algorithm, factor;
+    } passes[] = {{"quad-tree", 0, {29, 3}, 0, 1}, {"polygons", 1, {}, 1, 1}, {"anti-aliased", 0, {44}, 0, 4}};
+    for (const auto& c : passes) {
+        SCOPED_TRACE(c.name);
+        choosePainting(c.painting);
+        ASSERT_EQ(toolState[wordPreviewOption], c.algorithm);
+        if (c.factor > 1) {
+            static bool done;
+            done = false;
+            setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+                if (number != 612) return;
+                activateWindowForInput(dialog);
+                clickDialogButton(getDialogItem(dialog, 4));
+                pumpFor(30);
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                done = true;
+            });
+            ASSERT_TRUE(chooseItem(menuHandles.render, "Truss-Frame Rendering..."));
+            ASSERT_TRUE(pumpUntil([] { return done; }, 5000));
+            setModalDialogObserver(nullptr);
+            ASSERT_EQ(renderOversampling, c.factor);
         }
+        ASSERT_TRUE(chooseItem(menuHandles.render, "Shaded Image"));
+        ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded && DisplayMode == displayShaded; }, 5000));
+        pumpFor(300);
+        const Picture shaded = capture(std::string("member-thin-shaded-") + c.name + ".png");
+        answer().component = "Bending Moment";
+        answer().clicks = c.clicks;
+        answer().scaleClicks = {46};
+        chooseContour(614, 11);
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+        pumpFor(100);
+        ASSERT_EQ(ContourSettings.whiteMiddle, 1);
+        ASSERT_EQ(ContourSettings.bandCount, 11);
+        if (c.algorithm != 0) choosePainting(c.painting);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_NE(memberSectionMode, 0);
+        ASSERT_EQ(ContourSettings.withShading, 0);
+        ASSERT_EQ(toolState[wordPreviewOption], c.algorithm);
+        ASSERT_EQ(supersamplingFactor, c.factor);
+        const Picture banded = capture(std::string("member-thin-banded-") + c.name + ".png");
+        const ColorRef background = shaded.at(2, shaded.height() - 2);
+        int32_t kept = 0, bandShown = 0;
+        for (int k = 0; k < 20; ++k) {
+            const double x = (k + 0.5) * L / 20;
+            SCOPED_TRACE(x);
+            const int16_t n = ContourSettings.bandCount;
+            const ColorRef band = bandColour(contourBandOfValue(moment(x), ContourLevels.levels, n), n);
+            const double top[3] = {x, half, 0}, bottom[3] = {x, -half, 0};
+            double t[3], u[3];
+            projectPointToScreen(top, t, 3);
+            projectPointToScreen(bottom, u, 3);
+            const double lo = std::min(t[1], u[1]), hi = std::max(t[1], u[1]);
+            const int32_t column = (int32_t)t[0];
+            for (int32_t row = (int32_t)std::floor(lo) - 2; row <= (int32_t)std::ceil(hi) + 2; ++row) {
+                const ColorRef under = shaded.at(column, row), seen = banded.at(column, row);
+                const ColorRef darker = sum(under) < sum(band) ? under : band;
+                if (c.factor == 1) {
+                    if (under == background) continue;
+                    if (darker == band) {
+                        EXPECT_EQ(seen, band) << "row " << row;
+                        bandShown += seen == band;
+                        continue;
+                    }
+                    // The grey kept is the members' shading, which may differ from the plain
+                    // picture's by a few levels beside the axis line.
+                    const bool grey = (seen & 255) == (seen >> 8 & 255) && (seen & 255) == (seen >> 16 & 255);
+                    EXPECT_TRUE(grey && sum(seen) < sum(band) && std::abs(sum(seen) - sum(under)) <= 30)
+                        << "row " << row << std::hex << ": seen " << seen << ", shaded " << under << ", band " << band;
+                    kept += grey && sum(seen) < sum(band);
+                    continue;
+                }
+                int32_t j = 0;
+                bool onEdge = false;
+                for (int i = 0; i < c.factor; ++i) {
+                    const double y = row + (double)i / c.factor;
+                    onEdge = onEdge || std::min(std::fabs(y - lo), std::fabs(y - hi)) < 1e-6;
+                    j += y > lo && y < hi;
+                }
+                if (onEdge) continue;
+                for (int shift : {0, 8, 16}) {
+                    const double expected =
+                        (j * ((darker >> shift) & 255) + (c.factor - j) * ((background >> shift) & 255)) / (double)c.factor;
+                    EXPECT_NEAR((double)((seen >> shift) & 255), expected, 1.0)
+                        << "row " << row << ", " << j << " sub-rows inside, channel " << shift / 8;
+                }
+                kept += j == c.factor && seen == under && sum(under) < sum(band);
+                bandShown += j == c.factor && seen == band;
+            }
+        }
+        EXPECT_GT(kept, 0) << "darker shaded pixels stay";
+        EXPECT_GT(bandShown, 0) << "the bands show where they are darker";
     }
-    EXPECT_GT(kept, 0) << "darker shaded pixels stay";
-    EXPECT_GT(bandShown, 0) << "the bands show where they are darker";
+    supersamplingFactor = 1, renderOversampling = 1;
     toolState[wordPreviewOption] = keptAlgorithm;
+    preferenceBlocks.rendering.previewOption = keptAlgorithm;
 
     // The size compared is the shape's larger side, or without a shape twice the diameter
     // of the circle of the section's area.

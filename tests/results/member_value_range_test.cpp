@@ -8,10 +8,13 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/support/user_input.h"
 
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/property_set_records.h"
 #include "graphics/rendering/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
+#include "results/member_shading.h"
 #include "results/member_value_range.h"
 
 #include <cmath>
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5, L = 8.0, w = 4.0;
+constexpr double E = 2.0e5, A = 0.01, I = 3.0e-3, L = 8.0, w = 4.0;
 
 TEST(MemberRangeRows, EachKindListsItsComponents) {
     int16_t c[20];
@@ -122,8 +125,16 @@ TEST_F(RangeInFrame, TheTableListsTheTenComponentsOfAPlaneFrameWithTheBeamsExtre
     EXPECT_NEAR(std::max(std::fabs(lowMoment), std::fabs(highMoment)), moment, 1e-4 * moment);
     EXPECT_NEAR(std::min(std::fabs(lowMoment), std::fabs(highMoment)), 0.0, 1e-4 * moment);
     expectRange(3, 0.0, 0.0, shear / A);
-    expectRange(7, 0.0, 0.0, deflection);
-    expectRange(8, -deflection, 0.0, deflection);
+    // The sections turn with the beam, most at its ends by theta = w L^3 / (24 E I): the
+    // outline's highest point v moves by -v sin(theta) along the beam and v (cos(theta) - 1)
+    // across it; at mid-span the section does not turn.
+    SectionOutline outline;
+    ASSERT_NE(buildSectionOutline(getPropertySetInCurrentStage(numberedLineElements[0]), &outline), 0);
+    double top = 0.0;
+    for (int16_t k = 0; k < outline.pointCount; ++k) top = std::max(top, outline.outer[k][1]);
+    const double theta = w * L * L * L / (24 * E * I);
+    expectRange(7, -top * std::sin(theta), top * std::sin(theta), deflection);
+    expectRange(8, -deflection, top * (1 - std::cos(theta)), deflection);
     expectRange(9, 0.0, deflection, deflection);
 }
 
