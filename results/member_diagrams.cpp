@@ -6,6 +6,7 @@
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"
+#include "results/traveling_envelope_view.h"
 
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
@@ -1786,6 +1787,50 @@ void drawMemberDiagramPass() {
             const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
             return head && std::find(chains.begin(), chains.end(), head) != chains.end();
         };
+        // A traveling load's run draws each member's envelopes over all load positions.
+        if (members && frameMembers && isTravelingEnvelopeDrawn()) {
+            bool ready = prepareTravelingEnvelopes(d.component);
+            for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                double axes[3][3], L;
+                if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
+                const double* side = axes[ordinateAxisOf(menu, d.component)];
+                const bool flipped = (size_t)e < sides.flipped.size() && sides.flipped[(size_t)e];
+                const double reversed = (numberedLineElements[e]->diagramReversed ? -1.0 : 1.0) * (flipped ? -1.0 : 1.0);
+                const double valueSign = flipped && d.category == diagramMoment ? -1.0 : 1.0;
+                for (bool upper : {true, false}) {
+                    if (!isTravelingEnvelopeShown(upper)) continue;
+                    int32_t count = travelingEnvelopePointCount(e, upper), extremeTag = -1;
+                    double extremeRatio = 0.0, extremeValue = 0.0;
+                    for (int32_t k = 0; k < count; ++k) {
+                        double ratio, value, p[3];
+                        int32_t tag;
+                        travelingEnvelopePoint(e, upper, k, &ratio, &value, &tag);
+                        double v = valueSign * value;
+                        for (int i = 0; i < 3; ++i)
+                            p[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * ratio * L +
+                                   side[i] * v * scale * reversed;
+                        growDiagramBox(kinds[s], p);
+                        growBox(diagramDisplayOrder.drawnBox, p);
+                        int32_t w[2];
+                        projectPointToWindow(p, w);
+                        if (k == 0) moveToPoint(w[0], w[1]);
+                        else lineToPoint(w[0], w[1]);
+                        if (k == 0 || (upper ? value > extremeValue : value < extremeValue))
+                            extremeRatio = ratio, extremeValue = value, extremeTag = tag;
+                    }
+                    if (count == 0) continue;
+                    double v = valueSign * extremeValue;
+                    double ordinate[3] = {side[0] * v * reversed, side[1] * v * reversed, side[2] * v * reversed};
+                    // The label's colour code is the position that gave the value.
+                    addLabel(e, extremeRatio, ordinate, v, scale, d.category, labelSlotOf(kinds[s], shift),
+                             (int16_t)std::min<int32_t>(extremeTag, INT16_MAX));
+                }
+            }
+            applyDiagramTintOverlay(pass);
+            listed = DiagramExtremes;
+            listedKind = d;
+            continue;
+        }
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
         if (embedded && !embeddedDiagramsSuppressed())
             drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
