@@ -1767,29 +1767,29 @@ void drawMemberDiagramPass() {
         }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
         if (!sidesSettled) settleMemberDrawingSides(&sides), sidesSettled = true;
-        double scale = d.category == diagramMoment ? updateAutomaticMomentScale() : updateAutomaticForceScale();
-        if (scale <= 0.0) continue;
-        scale *= diagramScaleFactor(d.category) *
-                 (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
-        DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
-        startDiagramBox(kinds[s]);
-        clearDiagramTintOverlay(pass);
-        if (d.category == diagramMoment) selectRedPen();
-        else selectForegroundPen();
-        bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
-        // In staged runs the axial force of a curve whose end nodes carry per-stage links is
-        // one diagram along the curve's chord; its members are not drawn again.
-        std::vector<Curve*> chains;
-        if (frameMembers && members && d.component == 0 && d.category == diagramForce && analysisSettings.staged)
-            for (int32_t c = 0; c < modelTables.curveCount; ++c)
-                if (computeCurveDiagram(kinds[s], modelTables.curveTable[c], false)) chains.push_back(modelTables.curveTable[c]);
-        auto onChain = [&](int32_t e) {
-            const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
-            return head && std::find(chains.begin(), chains.end(), head) != chains.end();
-        };
         // A traveling load's run draws each member's envelopes over all load positions.
-        if (members && frameMembers && isTravelingEnvelopeDrawn()) {
+        if (members && isTravelingEnvelopeDrawn()) {
             bool ready = prepareTravelingEnvelopes(d.component);
+            // The envelopes' scale: the largest value over all positions takes the share of
+            // the model that the automatic scale gives a diagram's largest.
+            double largest = 0.0;
+            for (int32_t e = 0; e < lineElementCount && ready; ++e)
+                for (bool upper : {true, false})
+                    for (int32_t k = 0; k < travelingEnvelopePointCount(e, upper); ++k) {
+                        double ratio, value;
+                        int32_t tag;
+                        travelingEnvelopePoint(e, upper, k, &ratio, &value, &tag);
+                        if (std::fabs(value) < 1e28) largest = std::max(largest, std::fabs(value));
+                    }
+            double edge = largestMemberBoxEdge();
+            if (!ready || largest < 1e-29 || edge <= 0.0) continue;
+            double scale = automaticOrdinateShare * edge / largest * diagramScaleFactor(d.category) *
+                           (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
+            DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+            startDiagramBox(kinds[s]);
+            clearDiagramTintOverlay(pass);
+            if (d.category == diagramMoment) selectRedPen();
+            else selectForegroundPen();
             for (int32_t e = 0; e < lineElementCount && ready; ++e) {
                 double axes[3][3], L;
                 if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
@@ -1831,6 +1831,26 @@ void drawMemberDiagramPass() {
             listedKind = d;
             continue;
         }
+        double scale = d.category == diagramMoment ? updateAutomaticMomentScale() : updateAutomaticForceScale();
+        if (scale <= 0.0) continue;
+        scale *= diagramScaleFactor(d.category) *
+                 (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
+        DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+        startDiagramBox(kinds[s]);
+        clearDiagramTintOverlay(pass);
+        if (d.category == diagramMoment) selectRedPen();
+        else selectForegroundPen();
+        bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
+        // In staged runs the axial force of a curve whose end nodes carry per-stage links is
+        // one diagram along the curve's chord; its members are not drawn again.
+        std::vector<Curve*> chains;
+        if (frameMembers && members && d.component == 0 && d.category == diagramForce && analysisSettings.staged)
+            for (int32_t c = 0; c < modelTables.curveCount; ++c)
+                if (computeCurveDiagram(kinds[s], modelTables.curveTable[c], false)) chains.push_back(modelTables.curveTable[c]);
+        auto onChain = [&](int32_t e) {
+            const Curve* head = (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
+            return head && std::find(chains.begin(), chains.end(), head) != chains.end();
+        };
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
         if (embedded && !embeddedDiagramsSuppressed())
             drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
