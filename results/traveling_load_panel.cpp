@@ -10,6 +10,9 @@
 #include "analysis/options/results_discard.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/point_graph.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_records.h"
+#include "platform/drawing_targets.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/model_file_layout.h"
@@ -204,7 +207,7 @@ void drawPreview() {
         selectPen(drawing.grey);
         drawGraphSegment(r.left + layout.margin, layout.baseY, r.right - layout.margin, layout.baseY);
         setTravelingLoadSymbolScale(true);
-        PenRef purple = createSolidPen(2, rgbColor(160, 0, 160));
+        PenRef purple = createSolidPen(2, travelingLoadColour());
         PenRef kept = selectPen(purple);
         int16_t direction = p.loadDirection;
         char text[64];
@@ -591,6 +594,82 @@ void handleTravelingLoadPanelCommand(int16_t control, uint16_t notification) {
     }
     afterCommand();
 }
+
+namespace {
+
+PixelPoint windowPointOf(const double p[3]) {
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+// The point at the fraction of the element, from its first node.
+void pointOnElement(const Element* element, double fraction, double out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = element->nodes[0]->coordinates[i] + fraction * (element->nodes[1]->coordinates[i] - element->nodes[0]->coordinates[i]);
+}
+
+// An arrow of the force in the global direction whose head is at the point; the tail.
+PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
+    double ahead[3] = {at[0], at[1], at[2]};
+    double span = std::max(1e-6, 1.0 / std::max(ViewState.mainScale, 1e-12));
+    ahead[direction] += span;
+    PixelPoint head = windowPointOf(at), next = windowPointOf(ahead);
+    double dx = next.x - head.x, dy = next.y - head.y, n = std::hypot(dx, dy);
+    if (n < 1e-9) return head;
+    double length = std::fabs(value) * arrowPixelsPerForce * 30.0, sign = value < 0 ? -1.0 : 1.0;
+    double ux = sign * dx / n, uy = sign * dy / n;
+    PixelPoint tail{head.x - (int32_t)std::lround(length * ux), head.y - (int32_t)std::lround(length * uy)};
+    moveToPoint(tail.x, tail.y);
+    lineToPoint(head.x, head.y);
+    for (double turn : {0.45, -0.45}) {
+        double c = std::cos(turn), sn = std::sin(turn);
+        double bx = -(ux * c - uy * sn) * 8, by = -(ux * sn + uy * c) * 8;
+        moveToPoint(head.x, head.y);
+        lineToPoint(head.x + (int32_t)std::lround(bx), head.y + (int32_t)std::lround(by));
+    }
+    return tail;
+}
+
+}  // namespace
+
+void drawTravelingLoadOverlay() {
+    const TravelingPath& path = travelingLoad.path;
+    if (!panel().window || path.elementCount <= 0 || !currentViewWindow) return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    PenRef pink = createSolidPen(3, rgbColor(255, 128, 192)), purple = createSolidPen(1, travelingLoadColour());
+    PenRef kept = selectPen(pink);
+    for (int32_t i = 0; i < path.elementCount; ++i) {
+        const Element* e = path.element[(size_t)i];
+        PixelPoint a = windowPointOf(e->nodes[0]->coordinates), b = windowPointOf(e->nodes[1]->coordinates);
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
+    }
+    selectPen(purple);
+    setTravelingLoadSymbolScale(true);
+    const TravelingLoadPattern& p = pattern();
+    char text[64];
+    setTextColor(travelingLoadColour());
+    setTransparentBackground(true);
+    // The loads standing with the reference point at the path's start.
+    double shift = -getTravelingReferenceOffset();
+    for (int16_t i = 0; i < p.pointLoadCount; ++i) {
+        double fraction = 0.0, at[3];
+        int32_t entry = locateOnTravelingPath(p.position[i], shift, &fraction);
+        if (entry < 0) continue;
+        pointOnElement(path.element[(size_t)entry], fraction, at);
+        PixelPoint tail = drawViewArrow(at, p.magnitude[i], p.loadDirection);
+        snprintf(text, sizeof text, "%g", std::fabs(p.magnitude[i]));
+        drawTextAt(tail.x - 4 * (int32_t)strlen(text), tail.y - 15, text);
+    }
+    setTravelingLoadSymbolScale(false);
+    selectPen(kept);
+    deleteGdiObject(pink);
+    deleteGdiObject(purple);
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+ColorRef travelingLoadColour() { return rgbColor(160, 0, 160); }
 
 void closeTravelingLoadPanel(int16_t newCode) {
     if (newCode == commandTravelingLoadPanel || isObjectSelectionTool(newCode)) return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 enum TravelingLoadPanelItem : int16_t {
@@ -33,6 +34,10 @@ void handleTravelingLoadPanelCommand(int16_t control, uint16_t notification);
 // A click on a row of the load list.
 void handleTravelingLoadListClick(int32_t row);
 void refreshTravelingLoadPanel();
+// While the panel is open: the path's elements in pink and the train standing at the
+// path's start, its arrows in the traveling-load purple, drawn over the view.
+void drawTravelingLoadOverlay();
+ColorRef travelingLoadColour();
 
 // The preview's layout in its rectangle: the extent of the loads that draw, the margin
 // (40 pixels for one or two symbols, 20 for three, 10 for more), the base line 20 pixels

@@ -19,6 +19,9 @@
 #include "session/command_codes.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
+#include "graphics/views/view_projection.h"
+#include "platform/device_contexts.h"
 
 #include <cmath>
 #include <string>
@@ -134,6 +137,20 @@ TEST_F(TravelingLoadPanelWindow, LoadsAreTypedMirroredNegatedAndTheAssignedPathS
     EXPECT_TRUE(isWindowEnabled(getDialogItem(panel(), travelApply)));
     EXPECT_TRUE(isCheckBoxChecked(panel(), travelApply));
     saveScreenshot(panel(), "traveling-load-panel");
+    // The view: the path in pink, the train standing at the path's start with each arrow's
+    // head on its load's point and its shaft above it (the largest 50 pixels long).
+    requestRedraw(viewRedrawModel);
+    pumpFor(200);
+    Picture picture = capture("traveling-load-overlay.png");
+    PixelPoint middle = pixelOfModelPoint(L / 2, 0.0);
+    EXPECT_TRUE(picture.near(middle.x, middle.y, 1, rgbColor(255, 128, 192))) << "the path";
+    for (double x : positions()) {
+        double at[3] = {x, 0.0, 0.0};
+        int32_t w[2];
+        projectPointToWindow(at, w);
+        EXPECT_TRUE(picture.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "the load at " << x;
+        EXPECT_FALSE(picture.near(w[0], w[1] + 10, 1, travelingLoadColour())) << "nothing below the load at " << x;
+    }
     press(travelUnassign);
     EXPECT_EQ(travelingLoad.path.elementCount, 0);
     EXPECT_EQ(travelingLoad.pattern.applyTravelingLoad, 0) << "no path: the switch goes off";
