@@ -26,34 +26,34 @@ constexpr uint16_t panelDialog = 553;
 constexpr int32_t trackbarTop = 12000;
 
 const DialogItemTemplate panelItems[] = {
-    {100, itemGroupBox, "Envelope of Min. and Max Value", 4, 2, 150, 26, 0},
-    {travelMaxEnvelope, itemCheckBox, "Max. value envelope", 8, 12, 70, 10, 0},
-    {travelMinEnvelope, itemCheckBox, "Min. value envelope", 80, 12, 70, 10, 0},
-    {101, itemGroupBox, "Related to Clicked Point On Envelope", 4, 30, 150, 26, 0},
-    {travelClickedDiagram, itemCheckBox, "Diagram for the clicked point", 8, 40, 80, 10, 0},
-    {travelLoadPosition, itemCheckBox, "Travel load position", 90, 40, 62, 10, 0},
-    {travelTraceMode, itemCheckBox, "Trace mode", 4, 60, 60, 10, 0},
-    {travelForceResultant, itemCheckBox, "Show the force resultant", 4, 72, 100, 10, 0},
-    {travelMemberCenter, itemCheckBox, "Show the member center", 4, 84, 100, 10, 0},
-    {102, itemStaticText, "No. of segments", 4, 98, 60, 10, 0},
-    {travelSegments, itemEdit, "", 66, 96, 40, 12, 0},
-    {103, itemStaticText, "Load Position", 4, 114, 60, 10, 0},
-    {travelPositionText, itemStaticText, "", 66, 114, 60, 10, 0},
-    {travelPositionPlace, itemStaticText, "", 4, 126, 104, 14, itemStyleHidden},
-    {travelPositionTrackbar, itemTrackbar, "", 4, 126, 104, 14, 0},
-    {travelPrevious, itemPushButton, "<", 110, 126, 12, 14, 0},
-    {travelNext, itemPushButton, ">", 123, 126, 12, 14, 0},
-    {travelToMaximum, itemPushButton, "Max", 136, 126, 18, 14, 0},
-    {travelToMinimum, itemPushButton, "Min", 136, 141, 18, 14, 0},
-    {104, itemStaticText, "Diagram Scale", 4, 146, 60, 10, 0},
-    {travelScalePlace, itemStaticText, "", 4, 158, 104, 14, itemStyleHidden},
-    {travelDiagramScale, itemTrackbar, "", 4, 158, 104, 14, 0},
+    {100, itemGroupBox, "Envelope of Min. and Max Value", 4, 2, 162, 38, 0},
+    {travelMaxEnvelope, itemCheckBox, "Max. value envelope", 8, 12, 150, 10, 0},
+    {travelMinEnvelope, itemCheckBox, "Min. value envelope", 8, 25, 150, 10, 0},
+    {101, itemGroupBox, "Related to Clicked Point On Envelope", 4, 42, 162, 38, 0},
+    {travelClickedDiagram, itemCheckBox, "Diagram for the clicked point", 8, 52, 150, 10, 0},
+    {travelLoadPosition, itemCheckBox, "Travel load position", 8, 65, 150, 10, 0},
+    {travelTraceMode, itemCheckBox, "Trace mode", 4, 84, 150, 10, 0},
+    {travelForceResultant, itemCheckBox, "Show the force resultant", 4, 97, 150, 10, 0},
+    {travelMemberCenter, itemCheckBox, "Show the member center", 4, 110, 150, 10, 0},
+    {102, itemStaticText, "No. of segments", 4, 126, 70, 10, 0},
+    {travelSegments, itemEdit, "", 78, 124, 40, 12, 0},
+    {103, itemStaticText, "Load Position", 4, 142, 70, 10, 0},
+    {travelPositionText, itemStaticText, "", 78, 142, 80, 10, 0},
+    {travelPositionPlace, itemStaticText, "", 4, 156, 104, 14, itemStyleHidden},
+    {travelPositionTrackbar, itemTrackbar, "", 4, 156, 104, 14, 0},
+    {travelPrevious, itemPushButton, "<", 110, 156, 14, 14, 0},
+    {travelNext, itemPushButton, ">", 126, 156, 14, 14, 0},
+    {travelToMaximum, itemPushButton, "Max", 142, 156, 24, 14, 0},
+    {travelToMinimum, itemPushButton, "Min", 142, 172, 24, 14, 0},
+    {104, itemStaticText, "Diagram Scale", 4, 176, 70, 10, 0},
+    {travelScalePlace, itemStaticText, "", 4, 188, 104, 14, itemStyleHidden},
+    {travelDiagramScale, itemTrackbar, "", 4, 188, 104, 14, 0},
 };
 
 intptr_t panelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
 const DialogTemplate panelTemplates[] = {
-    {panelDialog, "Diagrams for Traveling Load", 158, 176, panelItems,
+    {panelDialog, "Diagrams for Traveling Load", 170, 206, panelItems,
      (int32_t)(sizeof panelItems / sizeof panelItems[0]), panelProc},
 };
 DialogTemplateTable panelTemplateTable(panelTemplates, 1);

@@ -26,6 +26,8 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/member_diagrams.h"
+#include "results/traveling_diagram_panel.h"
+#include "results/traveling_envelopes.h"
 #include "session/running_command.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
@@ -633,7 +635,66 @@ PixelPoint drawViewArrow(const double at[3], double value, int16_t direction) {
 
 }  // namespace
 
+// The point at path distance d beyond the path's start (d < 0) or end (d > length) on the
+// extension of the first or the last element.
+void pointOffPath(double d, double out[3]) {
+    const TravelingPath& path = travelingLoad.path;
+    bool before = d < 0.0;
+    int32_t i = before ? 0 : path.elementCount - 1;
+    const Element* e = path.element[(size_t)i];
+    const Node* end = before ? path.startNode : path.endNode;
+    const Node* other = e->nodes[0] == end ? e->nodes[1] : e->nodes[0];
+    double run = before ? -d : d - travelingPathDistanceBefore(path.elementCount), u[3], n = 0.0;
+    for (int k = 0; k < 3; ++k) u[k] = end->coordinates[k] - other->coordinates[k], n += u[k] * u[k];
+    n = std::sqrt(n);
+    for (int k = 0; k < 3; ++k) out[k] = end->coordinates[k] + (n > 0.0 ? u[k] / n * run : 0.0);
+}
+
+void drawTravelingLoadTrain(int32_t position) {
+    const TravelingPath& path = travelingLoad.path;
+    const std::vector<double>& values = travelingLoadRun.positions.value;
+    if (path.elementCount <= 0 || position < 0 || (size_t)position >= values.size()) return;
+    const TravelingLoadPattern& p = pattern();
+    double s = values[(size_t)position] - getTravelingReferenceOffset();
+    double length = travelingPathDistanceBefore(path.elementCount);
+    PenRef purple = createSolidPen(1, travelingLoadColour()), grey = createSolidPen(1, rgbColor(192, 192, 192));
+    PenRef kept = selectPen(purple);
+    setTravelingLoadSymbolScale(true);
+    bool joinedStart = false, joinedEnd = false;
+    for (int16_t i = 0; i < p.pointLoadCount; ++i) {
+        double d = s + p.position[i], at[3];
+        bool off = d < 0.0 || d > length;
+        if (off) {
+            pointOffPath(d, at);
+            selectPen(grey);
+            bool& joined = d < 0.0 ? joinedStart : joinedEnd;
+            if (!joined) {
+                PixelPoint node = windowPointOf((d < 0.0 ? path.startNode : path.endNode)->coordinates), load = windowPointOf(at);
+                moveToPoint(node.x, node.y);
+                lineToPoint(load.x, load.y);
+                joined = true;
+            }
+        } else {
+            double fraction = 0.0;
+            int32_t entry = locateOnTravelingPath(p.position[i], s, &fraction);
+            if (entry < 0) continue;
+            pointOnElement(path.element[(size_t)entry], fraction, at);
+            selectPen(purple);
+        }
+        drawViewArrow(at, p.magnitude[i], p.loadDirection);
+    }
+    setTravelingLoadSymbolScale(false);
+    selectPen(kept);
+    deleteGdiObject(purple);
+    deleteGdiObject(grey);
+}
+
 void drawTravelingLoadOverlay() {
+    if (travelingDiagramPanel.window && travelingEnvelopes.showLoadPosition && currentViewWindow) {
+        beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+        drawTravelingLoadTrain(travelingLoadRun.positions.currentPosition);
+        copyDcToMainViewWindow(ViewCanvas.dc);
+    }
     const TravelingPath& path = travelingLoad.path;
     if (!panel().window || path.elementCount <= 0 || !currentViewWindow) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);

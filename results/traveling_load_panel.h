@@ -38,6 +38,11 @@ void refreshTravelingLoadPanel();
 // path's start, its arrows in the traveling-load purple, drawn over the view.
 void drawTravelingLoadOverlay();
 ColorRef travelingLoadColour();
+// The train at load position p on the view: loads on the path in purple, loads before its
+// start or past its end in light grey on the extension of the first or the last element,
+// joined once to the path's end node; with the diagrams panel open, the overlay draws it
+// at the current position.
+void drawTravelingLoadTrain(int32_t position);
 
 // The preview's layout in its rectangle: the extent of the loads that draw, the margin
 // (40 pixels for one or two symbols, 20 for three, 10 for more), the base line 20 pixels

@@ -173,6 +173,22 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     EXPECT_EQ(travelingLoadRun.positions.currentPosition, 199);
     EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, travelPositionTrackbar)), 11940);
     EXPECT_EQ(itemText(travelPositionText), "10");
+    // Halfway along the trackbar: position 100, the load drawn at its path distance, its
+    // arrow's shaft above its point.
+    moveTrackbarTo(6000);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 100);
+    double x = travelingLoadRun.positions.value[100];
+    EXPECT_NEAR(x, 100 * L / 199, 1e-9);
+    Picture train = capture("traveling-train-at-position.png");
+    double at[3] = {x, 0.0, 0.0};
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    EXPECT_TRUE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << w[0] << ", " << w[1];
+    EXPECT_TRUE(train.near(w[0], w[1] - 45, 1, travelingLoadColour())) << "the largest load's arrow is 50 pixels";
+    double quarter[3] = {L / 4, 0.0, 0.0};
+    projectPointToWindow(quarter, w);
+    EXPECT_FALSE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "no load at the quarter";
+    moveTrackbarTo(12000);
     // ">" stops at the last position, "<" at the first.
     ASSERT_TRUE(clickDialogItem(panel, travelNext));
     pumpFor(100);
