@@ -1801,10 +1801,26 @@ void drawMemberDiagramPass() {
                     if (!isTravelingEnvelopeShown(upper)) continue;
                     int32_t count = travelingEnvelopePointCount(e, upper), extremeTag = -1;
                     double extremeRatio = 0.0, extremeValue = 0.0;
-                    for (int32_t k = 0; k < count; ++k) {
-                        double ratio, value, p[3];
+                    // Of the points at one place the envelope is the most extreme: the other
+                    // side of a jump a position had there lies inside it.
+                    struct Place {
+                        double ratio, value;
                         int32_t tag;
-                        travelingEnvelopePoint(e, upper, k, &ratio, &value, &tag);
+                    };
+                    std::vector<Place> places;
+                    for (int32_t k = 0; k < count; ++k) {
+                        Place q;
+                        travelingEnvelopePoint(e, upper, k, &q.ratio, &q.value, &q.tag);
+                        if (!places.empty() && std::fabs(places.back().ratio - q.ratio) <= 1e-9) {
+                            if (upper ? q.value > places.back().value : q.value < places.back().value) places.back() = q;
+                            continue;
+                        }
+                        places.push_back(q);
+                    }
+                    count = (int32_t)places.size();
+                    for (int32_t k = 0; k < count; ++k) {
+                        double ratio = places[(size_t)k].ratio, value = places[(size_t)k].value, p[3];
+                        int32_t tag = places[(size_t)k].tag;
                         double v = valueSign * value;
                         for (int i = 0; i < 3; ++i)
                             p[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * ratio * L +

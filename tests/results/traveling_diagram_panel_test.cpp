@@ -160,7 +160,20 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     EXPECT_NEAR(up->value, P, 1e-9);
     EXPECT_NEAR(down->value, -P, 1e-9);
     EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
-    capture("traveling-shear-envelope.png");
+    Picture shear = capture("traveling-shear-envelope.png");
+    // Between two step points the lower envelope runs at -Px/L, -0.755 P at 0.755 L: at a
+    // tenth of P below the axis nothing is drawn there (the other sides of the positions'
+    // jumps lie inside the envelope).
+    const ColorRef background = shear.at(2, shear.height() - 2);
+    double sign = down->ordinate[1] / down->value;
+    int32_t inside = 0;
+    for (double x = 7.51; x <= 7.59; x += 0.005) {
+        double p[3] = {x, -sign * 0.1 * P * down->scale, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        inside += shear.at(w[0], w[1]) != background;
+    }
+    EXPECT_EQ(inside, 0) << "the lower envelope stays on its line between step points";
 
     // 199 segments give 200 positions; the trackbar's end selects the last, set back to 11940.
     WindowRef panel = travelingDiagramPanel.window;
