@@ -9,6 +9,8 @@
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
 #include "results/diagram_menus.h"
+#include "results/traveling_diagram_panel.h"
+#include "results/traveling_envelope_view.h"
 #include "results/dynamic_response.h"
 #include "results/influence_lines.h"
 #include "results/member_value_range.h"
@@ -224,7 +226,8 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
     // combinations the user picks the case, or the weighted cases, shown. Only now: a
     // solve or a tool chosen leaves every open command, these views' too.
     openStepBrowserForAnalysis();
-    openLoadCaseViewer();
+    if (isTravelingEnvelopeDrawn()) openTravelingDiagramPanel();
+    else openLoadCaseViewer();
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
     syncDiagramMenuChecks(menu, count);

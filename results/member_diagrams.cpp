@@ -6,6 +6,7 @@
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"
+#include "results/traveling_envelope_view.h"
 
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
@@ -1775,6 +1776,86 @@ void drawMemberDiagramPass() {
         }
         if ((d.category != diagramForce && d.category != diagramMoment) || d.component < 0) continue;
         if (!sidesSettled) settleMemberDrawingSides(&sides), sidesSettled = true;
+        // A traveling load's run draws each member's envelopes over all load positions.
+        if (members && isTravelingEnvelopeDrawn()) {
+            bool ready = prepareTravelingEnvelopes(d.component);
+            // The envelopes' scale: the largest value over all positions takes the share of
+            // the model that the automatic scale gives a diagram's largest.
+            double largest = 0.0;
+            for (int32_t e = 0; e < lineElementCount && ready; ++e)
+                for (bool upper : {true, false})
+                    for (int32_t k = 0; k < travelingEnvelopePointCount(e, upper); ++k) {
+                        double ratio, value;
+                        int32_t tag;
+                        travelingEnvelopePoint(e, upper, k, &ratio, &value, &tag);
+                        if (std::fabs(value) < 1e28) largest = std::max(largest, std::fabs(value));
+                    }
+            double edge = largestMemberBoxEdge();
+            if (!ready || largest < 1e-29 || edge <= 0.0) continue;
+            double scale = automaticOrdinateShare * edge / largest * diagramScaleFactor(d.category) *
+                           (d.category == diagramMoment ? diagramSideSign.moment : diagramSideSign.force);
+            DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+            startDiagramBox(kinds[s]);
+            clearDiagramTintOverlay(pass);
+            if (d.category == diagramMoment) selectRedPen();
+            else selectForegroundPen();
+            for (int32_t e = 0; e < lineElementCount && ready; ++e) {
+                double axes[3][3], L;
+                if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
+                const double* side = axes[ordinateAxisOf(menu, d.component)];
+                const bool flipped = (size_t)e < sides.flipped.size() && sides.flipped[(size_t)e];
+                const double reversed = (numberedLineElements[e]->diagramReversed ? -1.0 : 1.0) * (flipped ? -1.0 : 1.0);
+                const double valueSign = flipped && d.category == diagramMoment ? -1.0 : 1.0;
+                for (bool upper : {true, false}) {
+                    if (!isTravelingEnvelopeShown(upper)) continue;
+                    int32_t count = travelingEnvelopePointCount(e, upper), extremeTag = -1;
+                    double extremeRatio = 0.0, extremeValue = 0.0;
+                    // Of the points at one place the envelope is the most extreme: the other
+                    // side of a jump a position had there lies inside it.
+                    struct Place {
+                        double ratio, value;
+                        int32_t tag;
+                    };
+                    std::vector<Place> places;
+                    for (int32_t k = 0; k < count; ++k) {
+                        Place q;
+                        travelingEnvelopePoint(e, upper, k, &q.ratio, &q.value, &q.tag);
+                        if (!places.empty() && std::fabs(places.back().ratio - q.ratio) <= 1e-9) {
+                            if (upper ? q.value > places.back().value : q.value < places.back().value) places.back() = q;
+                            continue;
+                        }
+                        places.push_back(q);
+                    }
+                    count = (int32_t)places.size();
+                    for (int32_t k = 0; k < count; ++k) {
+                        double ratio = places[(size_t)k].ratio, value = places[(size_t)k].value, p[3];
+                        int32_t tag = places[(size_t)k].tag;
+                        double v = valueSign * value;
+                        for (int i = 0; i < 3; ++i)
+                            p[i] = numberedLineElements[e]->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * ratio * L +
+                                   side[i] * v * scale * reversed;
+                        growDiagramBox(kinds[s], p);
+                        growBox(diagramDisplayOrder.drawnBox, p);
+                        int32_t w[2];
+                        projectPointToWindow(p, w);
+                        if (k == 0) moveToPoint(w[0], w[1]);
+                        else lineToPoint(w[0], w[1]);
+                        if (k == 0 || (upper ? value > extremeValue : value < extremeValue))
+                            extremeRatio = ratio, extremeValue = value, extremeTag = tag;
+                    }
+                    if (count == 0) continue;
+                    double v = valueSign * extremeValue;
+                    double ordinate[3] = {side[0] * v * reversed, side[1] * v * reversed, side[2] * v * reversed};
+                    // The label's colour code is the position that gave the value.
+                    addLabel(e, extremeRatio, ordinate, v, scale, d.category, labelSlotOf(kinds[s], shift),
+                             (int16_t)std::min<int32_t>(extremeTag, INT16_MAX));
+                }
+            }
+            applyDiagramTintOverlay(pass);
+            listed = DiagramExtremes;
+            listedKind = d;
+            continue;
+        }
         double scale = d.category == diagramMoment ? updateAutomaticMomentScale() : updateAutomaticForceScale();
         if (scale <= 0.0) continue;
         scale *= diagramScaleFactor(d.category) *

@@ -1,6 +1,7 @@
 // Envelopes of the traveling load's member diagrams, merged position by position as
 // the run solves them.
 #include "results/traveling_envelopes.h"
+#include "results/traveling_envelope_view.h"
 
 #include "analysis/drivers/traveling_load_run.h"
 #include "analysis/elements/line_elements.h"
@@ -127,4 +128,33 @@ int32_t findExtremePosition(bool maximum, double* extreme) {
             if (p.tag >= 0 && (maximum ? p.value > best : p.value < best)) best = p.value, tag = p.tag;
     if (extreme) *extreme = best;
     return tag;
+}
+
+bool isTravelingEnvelopeDrawn() { return isTravelingLoadRunDue() && lineMemberCount() > 0; }
+
+bool prepareTravelingEnvelopes(int16_t component) {
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (t.envelopesValid && t.component == component && (int32_t)t.maxEnvelope.size() == lineMemberCount()) return true;
+    return buildMemberEnvelopes(component);
+}
+
+bool isTravelingEnvelopeShown(bool upper) {
+    return (upper ? travelingEnvelopes.showMaxEnvelope : travelingEnvelopes.showMinEnvelope) != 0;
+}
+
+namespace {
+const MemberValueCurve* envelopeOf(int32_t e, bool upper) {
+    const std::vector<MemberValueCurve>& all = upper ? travelingEnvelopes.maxEnvelope : travelingEnvelopes.minEnvelope;
+    return e >= 0 && (size_t)e < all.size() ? &all[(size_t)e] : nullptr;
+}
+}  // namespace
+
+int32_t travelingEnvelopePointCount(int32_t e, bool upper) {
+    const MemberValueCurve* curve = envelopeOf(e, upper);
+    return curve ? (int32_t)curve->size() : 0;
+}
+
+void travelingEnvelopePoint(int32_t e, bool upper, int32_t k, double* ratio, double* value, int32_t* tag) {
+    const MemberValuePoint& p = (*envelopeOf(e, upper))[(size_t)k];
+    *ratio = p.ratio, *value = p.value, *tag = p.tag;
 }

@@ -19,6 +19,8 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/buckling_panel.h"
+#include "results/traveling_load_panel.h"
+#include "results/traveling_diagram_panel.h"
 #include "results/member_diagrams.h"
 #include "results/phreatic_surface.h"
 #include "analysis/solvers/solution_storage.h"
@@ -463,8 +465,6 @@ void handleSlopeStabilityMenu(int16_t position) {
     else reportChosenItemNotAvailable(position);
 }
 
-void closeTravelingLoadPanel(int16_t) { finishCommandExit(); }
-void closeTravelingLoadDiagramPanel(int16_t) { finishCommandExit(); }
 void closeBucklingView(int16_t newCode) { closeBucklingPanelOnCommand(newCode); }
 void leaveSafetyFactorMode(int16_t newCode) { leaveSafetyFactorWindow(newCode); }
 void closeSeepageFlowPathWindow(int16_t newCode) { exitFlowPathTool(newCode); }
@@ -503,7 +503,7 @@ void switchAutoSolveOff() {
 }
 
 void registerAnalysisCommandExits() {
-    registerCommandExit(commandTravelingLoadDiagram, commandTravelingLoadDiagram, closeTravelingLoadDiagramPanel);
+    registerCommandExit(commandTravelingLoadDiagram, commandTravelingLoadDiagram, closeTravelingDiagramPanel);
     registerCommandExit(commandTravelingLoadPanel, commandTravelingLoadPanel, closeTravelingLoadPanel);
     registerCommandExit(bucklingPanelCommand, bucklingPanelCommand, closeBucklingView);
     registerCommandExit(commandSafetyFactorMode, commandSafetyFactorMode, leaveSafetyFactorMode);

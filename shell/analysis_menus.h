@@ -51,8 +51,6 @@ void handleSlopeStabilityMenu(int16_t position);
 extern int16_t slipSurfaceCurveKind;
 
 // Exit routines, given the code of the command that replaces them.
-void closeTravelingLoadPanel(int16_t newCode);
-void closeTravelingLoadDiagramPanel(int16_t newCode);
 void closeBucklingView(int16_t newCode);
 void leaveSafetyFactorMode(int16_t newCode);
 void closeSeepageFlowPathWindow(int16_t newCode);

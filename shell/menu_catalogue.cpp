@@ -285,7 +285,7 @@ const MenuItemEntry items504[] = {
     {0, 703, "Heat &Initial", 0},
     {0, 704, "&Load Condition", 0},
     {0, 705, "Load Co&mbination", 0},
-    {0, 706, "&Dynamic Motion", 0},
+    {0, 706, "&Traveling Load", 0},
     {0, 707, "&In-situ Stress", 0},
     {0, 708, "Member Joint", 0},
     {0, 709, "Local Coordinate Axis", 0},

@@ -286,6 +286,44 @@ TravelingResultant computeTravelingLoadResultant() {
 
 bool hasTravelingLoads() { return travelingLoad.pattern.pointLoadCount > 0 || travelingLoad.pattern.uniformLoadOn > 0; }
 
+void mirrorTravelingPointLoads() {
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    if (p.pointLoadCount <= 0) return;
+    double a = p.position[p.pointLoadCount - 1];
+    std::reverse(p.position, p.position + p.pointLoadCount);
+    std::reverse(p.magnitude, p.magnitude + p.pointLoadCount);
+    for (int16_t i = 0; i < p.pointLoadCount; ++i) p.position[i] = a - p.position[i];
+}
+
+void negateTravelingPointLoads() {
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    for (int16_t i = 0; i < p.pointLoadCount; ++i) p.magnitude[i] = -p.magnitude[i];
+}
+
+int16_t insertTravelingPointLoad(int16_t row) {
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    if (p.pointLoadCount >= travelingPointLoadLimit) return -1;
+    if (p.pointLoadCount == 0) {
+        p.position[0] = 0.0, p.magnitude[0] = -1.0;
+        p.pointLoadCount = 1;
+        return 0;
+    }
+    if (row < 0 || row >= p.pointLoadCount) return -1;
+    for (int16_t i = p.pointLoadCount; i > row + 1; --i) p.position[i] = p.position[i - 1], p.magnitude[i] = p.magnitude[i - 1];
+    p.position[row + 1] = p.position[row];
+    p.magnitude[row + 1] = p.magnitude[row];
+    ++p.pointLoadCount;
+    return (int16_t)(row + 1);
+}
+
+int16_t deleteTravelingPointLoad(int16_t row) {
+    TravelingLoadPattern& p = travelingLoad.pattern;
+    if (row < 0 || row >= p.pointLoadCount) return row;
+    for (int16_t i = row; i + 1 < p.pointLoadCount; ++i) p.position[i] = p.position[i + 1], p.magnitude[i] = p.magnitude[i + 1];
+    --p.pointLoadCount;
+    return row < p.pointLoadCount ? row : (int16_t)(p.pointLoadCount - 1);
+}
+
 bool isTravelingLoadAnalysis() { return travelingLoad.pattern.applyTravelingLoad && !isDynamicStructural(); }
 
 double travelingPositionAtTime(double t) { return t * travelingLoad.pattern.speed; }

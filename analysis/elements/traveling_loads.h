@@ -108,6 +108,16 @@ struct TravelingResultant {
 };
 TravelingResultant computeTravelingLoadResultant();
 bool hasTravelingLoads();
+// The panel's edits of the point-load table. Mirror: with a the last load's position,
+// every position becomes a - position and the table is reversed, so the train runs the
+// other way; the uniform load stays. Negate: every magnitude times -1.
+void mirrorTravelingPointLoads();
+void negateTravelingPointLoads();
+// A copy of load `row` inserted after it (a load of -1 at 0 into an empty table); the
+// new row, or -1 when the table is full or the row is not one.
+int16_t insertTravelingPointLoad(int16_t row);
+// Removes load `row`; the row selected after it: the same, else the last, -1 when empty.
+int16_t deleteTravelingPointLoad(int16_t row);
 // The switch is on and the run is not a dynamic structural one.
 bool isTravelingLoadAnalysis();
 double travelingPositionAtTime(double t);

@@ -18,10 +18,11 @@
 #include "platform/product_variants.h"
 #include "model/stage_window.h"
 #include "session/running_command.h"
+#include "results/traveling_load_panel.h"
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombination = 5, itemDynamicMotion = 6, itemInSitu = 7, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemCombinationOrMotion = 5, itemTravelingLoad = 6, itemInSitu = 7, itemMemberJoint = 8, itemLocalAxis = 9, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
 
 bool isHeatOrSeepageFamily() {
@@ -71,12 +72,12 @@ void handleAssignMenu(int16_t position) {
         }
         return;
     case itemLoad: openLoadConditionWindow(); return;
-    case itemCombination:
-        if (isDynamicStructural()) reportChosenItemNotAvailable(position);
+    case itemCombinationOrMotion:
+        if (isDynamicStructural()) openDynamicMotionWindow();
         else openLoadCombinationWindow();
         return;
-    case itemDynamicMotion:
-        if (isDynamicStructural()) openDynamicMotionWindow();
+    case itemTravelingLoad:
+        if (isTravelingLoadItemAvailable()) openTravelingLoadPanel();
         else reportChosenItemNotAvailable(position);
         return;
     case itemInSitu:
@@ -123,8 +124,6 @@ void handleFlowAssignMenu(int16_t position) {
     }
     reportChosenItemNotAvailable(position);
 }
-
-void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
 

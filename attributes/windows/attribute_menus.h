@@ -9,6 +9,8 @@ void handleAssignMenu(int16_t position);
 void handleFlowAssignMenu(int16_t position);
 // Assign item 23 ("Clear") follows the assignment of the picked object.
 void updateAssignMenuClearItem();
+// The standard edition's linear, unstaged structural models take a traveling load.
+bool isTravelingLoadItemAvailable();
 
 // Exit routines, given the code of the command that replaces them.
 void closePropertyLayerWindow(int16_t newCode);

@@ -336,6 +336,21 @@ void relabelAttributeMenuItems() {
     }
 }
 
+// Item 5 is the dynamic motions of a dynamic model and the load combinations of any
+// other; the traveling load takes only linear, unstaged models.
+void updateAssignMenuClearItem() {
+    MenuRef menu = assignMenu();
+    if (!menu || isFlowVariant()) return;
+    setMenuItemText(menu, 5, isDynamicStructural() ? "&Dynamic Motion" : "Load Co&mbination");
+    if (isTravelingLoadItemAvailable()) enableMenuItemAt(menu, 6);
+    else disableMenuItemAt(menu, 6);
+}
+
+bool isTravelingLoadItemAvailable() {
+    return analysisSettings.analysisFamily == analysisStructural && isStandardVariant() && !isMaterialNonlinearStatic() &&
+           !isGeometricNonlinear() && !analysisSettings.staged;
+}
+
 void setShowCurrentSetOnly(bool on) {
     DisplayFlags[flagCurrentSetOnlyShown] = on ? 1 : 0;
     MenuRef menu = assignMenu();

@@ -31,6 +31,7 @@
 #include "results/member_diagrams.h"
 #include "results/parallel_planes.h"
 #include "results/section_cut_in_view.h"
+#include "results/traveling_load_panel.h"
 #include "results/yield_surface.h"
 #include "session/tool_state.h"
 #include "session/view_requests.h"
@@ -48,6 +49,7 @@ void drawActiveToolOverlays() {
     drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0,
                                 viewSwitches[viewSwitchFieldBoundary] != 0);
     drawRainfallWindowOverlay();
+    drawTravelingLoadOverlay();
     redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();

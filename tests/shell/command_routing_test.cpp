@@ -14,6 +14,7 @@
 #include "results/result_menus.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "model/analysis_kind.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -213,8 +214,10 @@ TEST_F(CommandRouting, TheRunningCommandIsLeftWithTheNewCodeBeforeTheNewCommandS
     AnsweredMessageBoxes boxes;
     watchedBoxes = &boxes;
     toolState[wordCurrentCommand] = commandPropertySetWindow;
-    // "Dynamic Motion" outside a dynamic model: it leaves the command and says so.
+    // "Traveling Load" of a staged model: it leaves the command and says so.
+    analysisSettings.staged = 1;
     EXPECT_EQ(click(menuAssign, 6), (Dispatched{menuAssign, 6}));
+    analysisSettings.staged = 0;
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].left, commandPropertySetWindow);
     EXPECT_EQ(exits[0].replacedBy, -706);

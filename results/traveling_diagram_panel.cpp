@@ -1,0 +1,247 @@
+// The "Diagrams for Traveling Load" panel. The envelopes are built by the diagram pass
+// when they are not valid; a new segment count lays the positions out again and solves.
+#include "results/traveling_diagram_panel.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/traveling_load_run.h"
+#include "analysis/solvers/solution_storage.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
+#include "results/traveling_envelopes.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+TravelingDiagramPanel travelingDiagramPanel{};
+
+namespace {
+
+constexpr uint16_t panelDialog = 553;
+constexpr int32_t trackbarTop = 12000;
+
+const DialogItemTemplate panelItems[] = {
+    {100, itemGroupBox, "Envelope of Min. and Max Value", 4, 2, 162, 38, 0},
+    {travelMaxEnvelope, itemCheckBox, "Max. value envelope", 8, 12, 150, 10, 0},
+    {travelMinEnvelope, itemCheckBox, "Min. value envelope", 8, 25, 150, 10, 0},
+    {101, itemGroupBox, "Related to Clicked Point On Envelope", 4, 42, 162, 38, 0},
+    {travelClickedDiagram, itemCheckBox, "Diagram for the clicked point", 8, 52, 150, 10, 0},
+    {travelLoadPosition, itemCheckBox, "Travel load position", 8, 65, 150, 10, 0},
+    {travelTraceMode, itemCheckBox, "Trace mode", 4, 84, 150, 10, 0},
+    {travelForceResultant, itemCheckBox, "Show the force resultant", 4, 97, 150, 10, 0},
+    {travelMemberCenter, itemCheckBox, "Show the member center", 4, 110, 150, 10, 0},
+    {102, itemStaticText, "No. of segments", 4, 126, 70, 10, 0},
+    {travelSegments, itemEdit, "", 78, 124, 40, 12, 0},
+    {103, itemStaticText, "Load Position", 4, 142, 70, 10, 0},
+    {travelPositionText, itemStaticText, "", 78, 142, 80, 10, 0},
+    {travelPositionPlace, itemStaticText, "", 4, 156, 104, 14, itemStyleHidden},
+    {travelPositionTrackbar, itemTrackbar, "", 4, 156, 104, 14, 0},
+    {travelPrevious, itemPushButton, "<", 110, 156, 14, 14, 0},
+    {travelNext, itemPushButton, ">", 126, 156, 14, 14, 0},
+    {travelToMaximum, itemPushButton, "Max", 142, 156, 24, 14, 0},
+    {travelToMinimum, itemPushButton, "Min", 142, 172, 24, 14, 0},
+    {104, itemStaticText, "Diagram Scale", 4, 176, 70, 10, 0},
+    {travelScalePlace, itemStaticText, "", 4, 188, 104, 14, itemStyleHidden},
+    {travelDiagramScale, itemTrackbar, "", 4, 188, 104, 14, 0},
+};
+
+intptr_t panelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+
+const DialogTemplate panelTemplates[] = {
+    {panelDialog, "Diagrams for Traveling Load", 170, 206, panelItems,
+     (int32_t)(sizeof panelItems / sizeof panelItems[0]), panelProc},
+};
+DialogTemplateTable panelTemplateTable(panelTemplates, 1);
+
+bool filling = false;
+
+TravelingPositions& positions() { return travelingLoadRun.positions; }
+int32_t positionCount() { return (int32_t)positions().value.size(); }
+WindowRef item(int16_t id) { return travelingDiagramPanel.window ? getDialogItem(travelingDiagramPanel.window, id) : nullptr; }
+
+void check(int16_t id, bool on) { setButtonCheckState(item(id), on ? 1 : 0); }
+
+void widenTraceRange() {
+    TravelingEnvelopes& t = travelingEnvelopes;
+    if (!t.traceMode) return;
+    int32_t p = positions().currentPosition;
+    t.traceRange[0] = std::min(t.traceRange[0], p);
+    t.traceRange[1] = std::max(t.traceRange[1], p);
+}
+
+void takeSegments() {
+    char text[dialogTextCapacity];
+    int32_t value = 0;
+    if (!getDialogItemText(travelingDiagramPanel.window, travelSegments, text) || !parseIntField(text, &value)) return;
+    if (value < 0 || value > travelingSegmentLimit || value == positions().segmentsPerElement) return;
+    positions().segmentsPerElement = (int16_t)value;
+    // The model's own solution stands; the redraw lays the positions out again and
+    // solves them all for the envelopes.
+    travelingEnvelopes.envelopesValid = 0;
+    solveState.reuseDecomposedMatrix = 0;
+    positions().valid = 0;
+    positions().currentPosition = 0;
+}
+
+void closeFromBox() { leaveCurrentCommand(commandNone); }
+
+intptr_t panelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog) return 1;
+    if (messageSuppressionFlag || filling) return 0;
+    switch (message) {
+    case msgHorizontalScroll:
+        if ((WindowRef)lng == item(travelDiagramScale)) handleTravelingDiagramCommand(travelDiagramScale);
+        else handleTravelingDiagramCommand(travelPositionTrackbar);
+        return 1;
+    case msgCommand: {
+        int16_t control = (int16_t)(word & 0xffff);
+        uint16_t notification = (uint16_t)((word >> 16) & 0xffff);
+        if (control == itemCancel && lng == 0) {
+            closeFromBox();
+            return 1;
+        }
+        if (control == travelSegments && notification != notifyEditChange) return 1;
+        handleTravelingDiagramCommand(control);
+        return 1;
+    }
+    case msgClose: closeFromBox(); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int32_t travelingPositionOfTrackbar(int32_t place, int32_t count) {
+    if (count <= 0) return 0;
+    int32_t p = (int32_t)((int64_t)place * count / trackbarTop);
+    return std::clamp(p, 0, count - 1);
+}
+
+int32_t travelingTrackbarOfPosition(int32_t position, int32_t count) {
+    if (position < 0 || count <= 0) return 0;
+    return (int32_t)((int64_t)position * trackbarTop / count);
+}
+
+void showCurrentTravelingPosition() {
+    if (!travelingDiagramPanel.window) return;
+    int32_t p = positions().currentPosition, n = positionCount();
+    filling = true;
+    if (WindowRef bar = item(travelPositionTrackbar)) setTrackbarPosition(bar, travelingTrackbarOfPosition(p, n));
+    char text[64] = "";
+    if (p >= 0 && p < n) snprintf(text, sizeof text, "%g", positions().value[(size_t)p]);
+    setDialogItemText(travelingDiagramPanel.window, travelPositionText, text);
+    filling = false;
+}
+
+void applyTravelingPositionTrackbar() {
+    WindowRef bar = item(travelPositionTrackbar);
+    if (!bar) return;
+    positions().currentPosition = travelingPositionOfTrackbar(getTrackbarPosition(bar), positionCount());
+    showCurrentTravelingPosition();
+    widenTraceRange();
+}
+
+void handleTravelingDiagramCommand(int16_t control) {
+    if (!travelingDiagramPanel.window) return;
+    TravelingEnvelopes& t = travelingEnvelopes;
+    TravelingPositions& k = positions();
+    switch (control) {
+    case travelDiagramScale: applyScaleTrackbar(travelingDiagramPanel.window); break;
+    case travelPositionTrackbar: applyTravelingPositionTrackbar(); break;
+    case travelMaxEnvelope: case travelMinEnvelope:
+        (control == travelMaxEnvelope ? t.showMaxEnvelope : t.showMinEnvelope) ^= 1;
+        check(control, control == travelMaxEnvelope ? t.showMaxEnvelope : t.showMinEnvelope);
+        t.hoveredLabel = t.clickedLabel = -1;
+        break;
+    case travelClickedDiagram: t.showClickedDiagram ^= 1; check(control, t.showClickedDiagram); break;
+    case travelLoadPosition: t.showLoadPosition ^= 1; check(control, t.showLoadPosition); break;
+    case travelForceResultant:
+        travelingDiagramPanel.showForceResultant ^= 1;
+        check(control, travelingDiagramPanel.showForceResultant);
+        break;
+    case travelMemberCenter:
+        travelingDiagramPanel.showMemberCenter ^= 1;
+        check(control, travelingDiagramPanel.showMemberCenter);
+        break;
+    case travelPrevious: case travelNext: {
+        int32_t next = k.currentPosition + (control == travelNext ? 1 : -1);
+        if (next < 0 || next >= positionCount()) return;
+        k.currentPosition = next;
+        showCurrentTravelingPosition();
+        widenTraceRange();
+        break;
+    }
+    case travelToMaximum: case travelToMinimum: {
+        int32_t at = findExtremePosition(control == travelToMaximum, nullptr);
+        if (at < 0) return;
+        k.currentPosition = at;
+        showCurrentTravelingPosition();
+        break;
+    }
+    case travelTraceMode:
+        t.traceMode ^= 1;
+        check(control, t.traceMode);
+        if (!t.traceMode) t.traceRange[0] = 32767, t.traceRange[1] = -1;
+        break;
+    case travelSegments: takeSegments(); break;
+    default: return;
+    }
+    refreshDiagramView();
+    // A new segment count is solved by the redraw above: the trackbar follows the new count.
+    if (control == travelSegments) showCurrentTravelingPosition();
+}
+
+void openTravelingDiagramPanel() {
+    TravelingEnvelopes& t = travelingEnvelopes;
+    t.envelopesValid = 0;
+    positions().currentPosition = 0;
+    t.hoveredLabel = t.clickedLabel = 0;
+    if (toolState[wordCurrentCommand] == commandTravelingLoadDiagram && travelingDiagramPanel.window) {
+        raiseWindow(travelingDiagramPanel.window);
+        return;
+    }
+    leaveCurrentCommand(commandTravelingLoadDiagram);
+    setRunningCommand(commandTravelingLoadDiagram);
+    WindowRef dialog = createPlacedDialog(panelDialog, "Diagrams for Traveling Load", &anchorParentTopRight, panelProc);
+    if (!dialog) {
+        finishCommandExit();
+        return;
+    }
+    travelingDiagramPanel.window = dialog;
+    hideDialogItem(dialog, travelPositionPlace);
+    hideDialogItem(dialog, travelScalePlace);
+    t.traceRange[0] = 32767, t.traceRange[1] = -1;
+    filling = true;
+    for (WindowRef bar : {item(travelPositionTrackbar), item(travelDiagramScale)})
+        if (bar) setTrackbarRange(bar, 0, trackbarTop);
+    check(travelMaxEnvelope, t.showMaxEnvelope);
+    check(travelMinEnvelope, t.showMinEnvelope);
+    check(travelClickedDiagram, t.showClickedDiagram);
+    check(travelLoadPosition, t.showLoadPosition);
+    check(travelTraceMode, t.traceMode);
+    check(travelForceResultant, travelingDiagramPanel.showForceResultant);
+    check(travelMemberCenter, travelingDiagramPanel.showMemberCenter);
+    char text[32];
+    snprintf(text, sizeof text, "%d", positions().segmentsPerElement);
+    setDialogItemText(dialog, travelSegments, text);
+    double factor = 1.0;
+    if (WindowRef bar = item(travelDiagramScale); bar && getActiveFineScale(&factor))
+        setTrackbarPosition(bar, trackbarPositionOfFactor(factor));
+    filling = false;
+    showCurrentTravelingPosition();
+}
+
+void closeTravelingDiagramPanel(int16_t newCode) {
+    if (newCode == commandTravelingLoadDiagram || newCode == toolSelectNode || newCode == toolSelectLineElement) return;
+    if (travelingDiagramPanel.window) {
+        closeWindowQuietly(travelingDiagramPanel.window);
+        travelingDiagramPanel.window = nullptr;
+        travelingEnvelopes.envelopesValid = 0;
+    }
+    finishCommandExit();
+}

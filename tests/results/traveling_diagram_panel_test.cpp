@@ -1,0 +1,236 @@
+// The envelopes of a traveling load as the user reaches them: a simple beam opened in the
+// program, one load P made the train in the "Traveling Load" panel and the beam assigned
+// as its path, "Bending Moment" and "Shear Force" chosen from the result menu. The
+// "Diagrams for Traveling Load" panel opens; the moment envelope peaks at PL/4 at
+// mid-span, drawn there, the shear envelopes reach +P and -P at the ends; the position
+// trackbar, the step buttons and the segment field answer as typed and dragged.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/view_fixture.h"
+#include "tests/results/member_models.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "analysis/drivers/traveling_load_run.h"
+#include "analysis/elements/traveling_loads.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/member_diagrams.h"
+#include "results/traveling_diagram_panel.h"
+#include "results/traveling_envelopes.h"
+#include "results/traveling_envelope_view.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "results/traveling_load_panel.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double E = 2.0e5, I = 3.0e-5, A = 0.01, L = 10.0, P = 3.0;
+
+class TravelingDiagramWindow : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        initTravelingLoads();
+        initTravelingPositions();
+        path = testSettingsFolder() + "/traveling-envelope-beam.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* left = addNodeAt(at[0]);
+        Node* right = addNodeAt(at[1]);
+        addMember(left, right, set);
+        pinAndRoller(left, right);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "traveling-envelope-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        initTravelingLoads();
+        initTravelingPositions();
+        travelingEnvelopes.envelopesValid = 0;
+        ViewFixture::TearDown();
+    }
+    // One load of -P, the beam its path, through the panel.
+    void makeTheTrain() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Traveling Load"));
+        pumpFor(200);
+        WindowRef panel = travelingLoadPanel.window;
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(clickDialogItem(panel, travelDelete));
+        pumpFor(100);
+        ASSERT_TRUE(clickListViewRow(panel, travelList, 0));
+        pumpFor(100);
+        ASSERT_TRUE(typeIntoDialogItem(panel, travelRowMagnitude, "-3"));
+        pumpFor(100);
+        ASSERT_EQ(travelingLoad.pattern.pointLoadCount, 1);
+        ASSERT_EQ(travelingLoad.pattern.magnitude[0], -P);
+        PixelPoint mid = pixelOfModelPoint(L / 2, 0.0);
+        clickInView(mid.x, mid.y);
+        pumpFor(200);
+        ASSERT_TRUE(clickDialogItem(panel, travelAssign));
+        pumpFor(200);
+        ASSERT_EQ(travelingLoad.path.elementCount, 1);
+        ASSERT_EQ(travelingLoad.pattern.applyTravelingLoad, 1);
+        ASSERT_TRUE(clickDialogItem(panel, itemCancel) || true);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+    }
+    static void chooseDiagram(int32_t index) {
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0);
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        ASSERT_TRUE(chooseMenuEntry(diagram, index));
+        pumpFor(300);
+    }
+    // The labels of the category: the largest and the smallest value with their places.
+    static const DiagramValueLabel* extremeLabel(int16_t category, bool largest) {
+        const DiagramValueLabel* best = nullptr;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+            const DiagramValueLabel& l = diagramValueLabels[i];
+            if (l.category != category) continue;
+            if (!best || (largest ? l.value > best->value : l.value < best->value)) best = &l;
+        }
+        return best;
+    }
+    static std::string itemText(int16_t item) {
+        char text[256] = "";
+        getDialogItemText(travelingDiagramPanel.window, item, text);
+        return text;
+    }
+    static void moveTrackbarTo(int32_t place) {
+        WindowRef bar = getDialogItem(travelingDiagramPanel.window, travelPositionTrackbar);
+        setTrackbarPosition(bar, place);
+        postMessage(travelingDiagramPanel.window, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)place << 16),
+                    (intptr_t)bar);
+        pumpFor(200);
+    }
+    std::string path;
+};
+
+TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEndShearsOnTheDiagrams) {
+    makeTheTrain();
+    chooseDiagram(2);   // "Bending Moment"
+    ASSERT_NE(travelingDiagramPanel.window, nullptr) << "the envelopes' panel opens";
+    EXPECT_EQ(toolState[wordCurrentCommand], commandTravelingLoadDiagram);
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    EXPECT_EQ(travelingLoadRun.positions.value.size(), 101u) << "one load over 100 segments";
+
+    // The moment envelope: PL/4 at mid-span, the load standing there; the label's tip is drawn.
+    const DiagramValueLabel* peak = extremeLabel(diagramMoment, false);
+    const DiagramValueLabel* high = extremeLabel(diagramMoment, true);
+    ASSERT_NE(peak, nullptr);
+    if (std::fabs(high->value) > std::fabs(peak->value)) peak = high;
+    EXPECT_NEAR(std::fabs(peak->value), P * L / 4, 1e-9);
+    EXPECT_NEAR(peak->position, 0.5, 1e-12);
+    Picture picture = capture("traveling-moment-envelope.png");
+    double tip[3] = {peak->position * L + peak->ordinate[0] * peak->scale, peak->ordinate[1] * peak->scale, 0.0};
+    int32_t want[2];
+    projectPointToWindow(tip, want);
+    EXPECT_TRUE(picture.near(want[0], want[1], 1, stockPenColor(penRed1))) << want[0] << ", " << want[1];
+
+    // The shear envelopes: +P and -P, at the two ends.
+    chooseDiagram(1);   // "Shear Force"
+    ASSERT_TRUE(travelingEnvelopes.envelopesValid);
+    const DiagramValueLabel* up = extremeLabel(diagramForce, true);
+    const DiagramValueLabel* down = extremeLabel(diagramForce, false);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_NEAR(up->value, P, 1e-9);
+    EXPECT_NEAR(down->value, -P, 1e-9);
+    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
+    Picture shear = capture("traveling-shear-envelope.png");
+    // Between two step points the lower envelope runs at -Px/L, -0.755 P at 0.755 L: at a
+    // tenth of P below the axis nothing is drawn there (the other sides of the positions'
+    // jumps lie inside the envelope).
+    const ColorRef background = shear.at(2, shear.height() - 2);
+    double sign = down->ordinate[1] / down->value;
+    int32_t inside = 0;
+    for (double x = 7.51; x <= 7.59; x += 0.005) {
+        double p[3] = {x, -sign * 0.1 * P * down->scale, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        inside += shear.at(w[0], w[1]) != background;
+    }
+    EXPECT_EQ(inside, 0) << "the lower envelope stays on its line between step points";
+
+    // 199 segments give 200 positions; the trackbar's end selects the last, set back to 11940.
+    WindowRef panel = travelingDiagramPanel.window;
+    ASSERT_TRUE(typeIntoDialogItem(panel, travelSegments, "199"));
+    pumpFor(300);
+    EXPECT_EQ(travelingLoadRun.positions.segmentsPerElement, 199);
+    ASSERT_EQ(travelingLoadRun.positions.value.size(), 200u) << "solved again for the new count";
+    EXPECT_TRUE(travelingEnvelopes.envelopesValid);
+    moveTrackbarTo(12000);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 199);
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, travelPositionTrackbar)), 11940);
+    EXPECT_EQ(itemText(travelPositionText), "10");
+    // Halfway along the trackbar: position 100, the load drawn at its path distance, its
+    // arrow's shaft above its point.
+    moveTrackbarTo(6000);
+    ASSERT_EQ(travelingLoadRun.positions.currentPosition, 100);
+    double x = travelingLoadRun.positions.value[100];
+    EXPECT_NEAR(x, 100 * L / 199, 1e-9);
+    Picture train = capture("traveling-train-at-position.png");
+    double at[3] = {x, 0.0, 0.0};
+    int32_t w[2];
+    projectPointToWindow(at, w);
+    EXPECT_TRUE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << w[0] << ", " << w[1];
+    EXPECT_TRUE(train.near(w[0], w[1] - 45, 1, travelingLoadColour())) << "the largest load's arrow is 50 pixels";
+    double quarter[3] = {L / 4, 0.0, 0.0};
+    projectPointToWindow(quarter, w);
+    EXPECT_FALSE(train.near(w[0], w[1] - 10, 1, travelingLoadColour())) << "no load at the quarter";
+    moveTrackbarTo(12000);
+    // ">" stops at the last position, "<" at the first.
+    ASSERT_TRUE(clickDialogItem(panel, travelNext));
+    pumpFor(100);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 199);
+    moveTrackbarTo(0);
+    ASSERT_TRUE(clickDialogItem(panel, travelPrevious));
+    pumpFor(100);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 0);
+    ASSERT_TRUE(clickDialogItem(panel, travelNext));
+    pumpFor(100);
+    EXPECT_EQ(travelingLoadRun.positions.currentPosition, 1);
+    // 1001 segments are more than the field takes: ignored.
+    ASSERT_TRUE(typeIntoDialogItem(panel, travelSegments, "1001"));
+    pumpFor(200);
+    EXPECT_EQ(travelingLoadRun.positions.segmentsPerElement, 199);
+    saveScreenshot(panel, "traveling-diagram-panel");
+}
+
+// The trackbar's places and the positions, 0 to 12000 over the count.
+TEST(TravelingPositionTrackbar, PlacesSelectPositionsAndPositionsSitOnTheirPlaces) {
+    struct Case {
+        int32_t place, count, position, placeBack;
+    } cases[] = {{12000, 200, 199, 11940}, {0, 200, 0, 0}, {59, 200, 0, 0}, {60, 200, 1, 60}, {6000, 7, 3, 5142},
+                 {12000, 1, 0, 0}, {5000, 0, 0, 0}, {12000, 35007, 35006, 11999}};
+    for (const Case& c : cases) {
+        int32_t p = travelingPositionOfTrackbar(c.place, c.count);
+        EXPECT_EQ(p, c.position) << c.place << " of " << c.count;
+        EXPECT_EQ(travelingTrackbarOfPosition(p, c.count), c.placeBack) << c.place << " of " << c.count;
+    }
+}
+
+}  // namespace
