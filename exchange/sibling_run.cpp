@@ -6,6 +6,7 @@
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_files.h"
 #include "exchange/sibling_import.h"
+#include "exchange/sibling_input_files.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
@@ -14,6 +15,7 @@
 #include "platform/repeating_timers.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cstring>
@@ -448,7 +450,17 @@ void solveWithSiblingSolver() {
     run.options = siblingRunOptions();
     run.stageCount = analysisSettings.staged ? stageTables.stageCount : 0;
     run.dimension = analysisSettings.analysisDimension;
-    run.writeInputFiles = state.inputWriter;
+    run.writeInputFiles = state.inputWriter ? state.inputWriter : [](SiblingRun& r) {
+        const std::string name = modelFilePath[0] ? fs::path(modelFilePath).stem().string() : "untitled";
+        // A run of several sessions writes its own stages; one session writes them all.
+        const SiblingStageRange& range = siblingStageRange();
+        const int32_t first = range.multipleSessions ? range.firstStage : 0;
+        const int32_t last = range.multipleSessions ? range.lastStage : std::max(0, r.stageCount - 1);
+        std::string error;
+        if (writeSiblingInputFiles(name, r.workingFolder, (int16_t)first, (int16_t)last, error)) return true;
+        reportNotice(error.c_str());
+        return false;
+    };
     run.importResults = state.importer ? state.importer : [](SiblingRun& r) {
         return prepareSiblingSolverData(r.workingFolder, r.options.deletePrnFiles != 0);
     };

@@ -423,3 +423,22 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
 }
 
 }  // namespace
+
+// Without a writer of a test's own, "Generate input files only" writes the model's own
+// three input files, the geometry file headed by the model's name, and starts no program.
+TEST_F(SiblingSolveWindow, GenerateInputFilesOnlyWritesTheModelsOwnInputFiles) {
+    allStandIns(progress("100 -99 0 0 0"));
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().generateInputFilesOnly = true;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    for (const char* name : {"brenwick.cnn", "brenwick.gpd", "brenwick.gad"}) {
+        SCOPED_TRACE(name);
+        const fs::path written = fs::exists(programs / name) ? programs / name : fs::path(path()).parent_path() / "model_P" / name;
+        ASSERT_TRUE(fs::exists(written));
+        EXPECT_GT(fs::file_size(written), 0u);
+    }
+    EXPECT_FALSE(fs::exists(programs / "started.log")) << readAll(programs / "started.log");
+}
