@@ -21,6 +21,7 @@
 #include "graphics/rendering/gl_solids.h"
 #include "greenhouse/greenhouse_views.h"
 
+#include "results/curve_plot.h"
 #include "results/mohr_circle.h"
 #include "results/yield_surface.h"
 #include "session/running_command.h"
@@ -332,6 +333,10 @@ void pressShellTool() {
     }
     if (tool == toolMarkContour && isYieldSurfaceCommand()) {
         pickYieldSurfacePoint(pointerState.position.x, pointerState.position.y);
+        return;
+    }
+    if (tool == toolMarkContour && isCurvePlotRunning()) {
+        pressCurvePlotInView(pointerState.position.x, pointerState.position.y);
         return;
     }
     if (tool == toolMarkContour && isMohrCircleCommand()) {
