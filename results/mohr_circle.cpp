@@ -60,7 +60,11 @@ const DialogItemTemplate mohrItems[] = {
     {mohrEnvelopeCheck, itemCheckBox, "Failure envelope", 170, 6, 90, 10, 0},
     {mohrComplementaryCheck, itemCheckBox, "Complementary stress", 170, 18, 100, 10, 0},
     {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
-    {mohrDiagramCanvas, itemCanvas, "", 0, 46, 385, 274, 0},
+    {-1, itemStaticText, "Image scale factor", 6, 46, 70, 10, 0},
+    {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
+    {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
+    {mohrAngleTrackbar, itemTrackbar, "", 222, 44, 100, 14, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 62, 385, 258, 0},
 };
 const DialogTemplate mohrTemplates[] = {
     {mohrTemplate, mohrTitle, 385, 320, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
@@ -106,11 +110,25 @@ void setPlaneChoice(int16_t choice) {
     for (int16_t b = 7; b <= 12; ++b) setCheckBox(mohrCircleWindow, b, b - 7 == choice);
 }
 
-void showPlaneAngle() {
+// The angle trackbar at the wrapped angle, written without coming back as a move.
+void setAngleTrackbarFromAngle(double degrees) {
+    WindowRef trackbar = mohrCircleWindow ? getDialogItem(mohrCircleWindow, mohrAngleTrackbar) : nullptr;
+    if (!trackbar) return;
+    messageSuppressionFlag = 1;
+    setTrackbarPosition(trackbar, trackbarPositionFromAngle(wrapAngleDegrees(degrees)));
+    messageSuppressionFlag = 0;
+}
+
+void showAngleInField() {
     if (!mohrCircleWindow) return;
     messageSuppressionFlag = 1;
     setDialogItemRealDecimals(mohrCircleWindow, mohrAngleField, wrapAngleDegrees(mohrState.planeAngle), 2);
     messageSuppressionFlag = 0;
+}
+
+void showPlaneAngle() {
+    showAngleInField();
+    setAngleTrackbarFromAngle(mohrState.planeAngle);
 }
 
 bool canvasArea(PixelRect* area) {
@@ -246,6 +264,31 @@ int32_t angleFromTrackbarPosition(int32_t position) {
 
 int32_t trackbarPositionFromAngle(double degrees) { return (int32_t)(degrees / 90.0 * 6000.0 + 6000.0); }
 
+double scaleFromTrackbarPosition(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
+int32_t trackbarPositionFromScale(double scale) {
+    return std::clamp<int32_t>((int32_t)std::lround(2000.0 * std::log2(scale) + 6000.0), 0, 12000);
+}
+
+void handleMohrTrackbar(WindowRef trackbar) {
+    if (messageSuppressionFlag || !mohrCircleWindow || !trackbar) return;
+    const int32_t position = getTrackbarPosition(trackbar);
+    if (trackbar == getDialogItem(mohrCircleWindow, mohrScaleTrackbar)) {
+        mohrState.imageScale = scaleFromTrackbarPosition(position);
+        if (position == mohrState.lastScalePosition) return;
+        mohrState.lastScalePosition = position;
+        drawMohrDiagram(false);
+    } else if (trackbar == getDialogItem(mohrCircleWindow, mohrAngleTrackbar)) {
+        mohrState.planeAngle = angleFromTrackbarPosition(position);
+        showAngleInField();
+        if (position == mohrState.lastAnglePosition) return;
+        setPlaneChoice(0);
+        mohrState.lastAnglePosition = position;
+        refreshMohrPoint();
+        // A point not yet picked still shows the angle chosen.
+        if (!pickedStressPoint().element) drawMohrDiagram(false);
+    }
+}
+
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius) {
     *centre = (stress[0] + stress[1]) * 0.5;
     const double d = (stress[0] - stress[1]) * 0.5;
@@ -374,6 +417,12 @@ void openMohrCircleWindow() {
     setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
     setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
     messageSuppressionFlag = 0;
+    for (int16_t item : {mohrScaleTrackbar, mohrAngleTrackbar}) {
+        WindowRef trackbar = getDialogItem(mohrCircleWindow, item);
+        setTrackbarRange(trackbar, 0, 12000);
+        setTrackbarPosition(trackbar, item == mohrScaleTrackbar ? trackbarPositionFromScale(mohrState.imageScale) : 6000);
+    }
+    mohrState.lastScalePosition = mohrState.lastAnglePosition = -1000;
     setPlaneChoice(mohrState.planeChoice);
     showPlaneAngle();
     mohrState.savedTool = toolState[wordCurrentTool];
@@ -408,6 +457,7 @@ void handleMohrCommand(int16_t item, int16_t) {
         if (!getDialogItemReal(mohrCircleWindow, mohrAngleField, &typed) || std::fabs(typed) > 1e29) return;
         setPlaneChoice(0);
         mohrState.planeAngle = typed;
+        setAngleTrackbarFromAngle(mohrState.planeAngle);
         drawMohrDiagram(false);
     } else if (item >= 7 && item <= 12) {
         setPlaneChoice((int16_t)(item - 7));

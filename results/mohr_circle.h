@@ -2,7 +2,7 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: one step (the shown result step) is held; the step controls, the trackbars, the
+// LEAST: one step (the shown result step) is held; the step controls, the
 // cube size, the captions and formula labels, the multi-step images, the model-view stress
 // element, the window's drags, the picks on solids' faces, clipping planes and sections and
 // the contours of the plane stress are not built.
@@ -39,6 +39,7 @@ struct MohrCircleState {
     uint8_t showFailureEnvelope, showComplementary;
     int16_t cubeSize;
     int16_t savedTool;
+    int32_t lastScalePosition, lastAnglePosition;   // of the last handled trackbar moves
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -48,6 +49,7 @@ constexpr int16_t mohrAngleField = 5;
 constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
 constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
 constexpr int16_t mohrDiagramCanvas = 100;
+constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
 
 void resetMohrOptions();
 void openMohrCircleWindow();
@@ -70,6 +72,11 @@ const PlotProbeTip& mohrHoverTip();
 double wrapAngleDegrees(double degrees);
 int32_t angleFromTrackbarPosition(int32_t position);
 int32_t trackbarPositionFromAngle(double degrees);
+// The zoom trackbar: 2^((position - 6000) / 2000), from 1/8 to 8.
+double scaleFromTrackbarPosition(int32_t position);
+int32_t trackbarPositionFromScale(double scale);
+// A move of the zoom or the angle trackbar; one that ends where the last one did draws nothing again.
+void handleMohrTrackbar(WindowRef trackbar);
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);

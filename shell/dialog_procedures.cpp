@@ -135,6 +135,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgVerticalScroll:
         if (window && window == sectionDiagramWindow) applySectionDiagramTrackbar((WindowRef)lng);
         else if (window && window == yieldSurfaceWindow) trackImageScaleTrackbar();
+        else if (window && window == mohrCircleWindow) handleMohrTrackbar((WindowRef)lng);
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgRightButtonUp:

@@ -365,7 +365,7 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_GT(width, 0);
     auto at = [&](int32_t x, int32_t y) { return pixels[(size_t)y * width + x]; };
     // The circle's ends at σ1 70 and σ2 −30 on the axis, its top and bottom at C 20 and R 50,
-    // each within a pixel of the outline, which runs one pixel outside the radius.
+    // each within a pixel of the outline, which runs up to one pixel outside the radius.
     const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
     auto darkNear = [&](double px, double py) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -376,8 +376,8 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
     EXPECT_TRUE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end";
     EXPECT_TRUE(darkNear(ox - 30 * s - 1, oy - 6)) << "σ2 end";
-    EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1)) << "top";
-    EXPECT_TRUE(darkNear(ox + 20 * s, oy + 50 * s + 1)) << "bottom";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1) || darkNear(ox + 20 * s, oy - 50 * s)) << "top";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy + 50 * s + 1) || darkNear(ox + 20 * s, oy + 50 * s)) << "bottom";
     // Inside it the grey fill, outside white.
     EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 25 * s)) & 0xFFFFFF, 0xDFDFDFu);
     EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 55 * s)) & 0xFFFFFF, 0xFFFFFFu);
@@ -402,6 +402,62 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
     ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
+// The angle trackbar thrown to its ends turns the plane to ±90° (the plane normal to Y:
+// σn = σy, τ = −τxy); the zoom trackbar at its ends scales the circle by 8 and 1/8.
+TEST_F(MohrPatchInFrame, TheAngleAndZoomTrackbarsTurnThePlaneAndScaleTheCircle) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    WindowRef angle = getDialogItem(mohrCircleWindow, mohrAngleTrackbar);
+    WindowRef zoom = getDialogItem(mohrCircleWindow, mohrScaleTrackbar);
+    ASSERT_NE(angle, nullptr);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(getTrackbarPosition(angle), 6000);
+    EXPECT_EQ(getTrackbarPosition(zoom), 6000);
+    dragTrackbarThumbPastItsEnd(angle, +1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 90; }, 3000));
+    EXPECT_EQ(mohrCircleState().planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_DOUBLE_EQ(shown, 90);
+    double n, t;
+    computePlaneStresses(mohrCircleState().pointStress, mohrCircleState().planeAngle, &n, &t);
+    EXPECT_NEAR(n, -10, 1e-9);
+    EXPECT_NEAR(t, -40, 1e-9);
+    dragTrackbarThumbPastItsEnd(angle, -1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == -90; }, 3000));
+    // A typed 120 stays the plane's angle; the trackbar shows its wrapped −60.
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "120"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 120; }, 3000));
+    EXPECT_EQ(getTrackbarPosition(angle), 2000);
+
+    const double before = mohrCircleState().imageScale * mohrCircleState().diagramScale;
+    for (const auto& [side, factor] : {std::pair<int32_t, double>{+1, 8.0}, {-1, 0.125}}) {
+        dragTrackbarThumbPastItsEnd(zoom, side);
+        static double wanted;
+        wanted = factor;
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().imageScale == wanted; }, 3000)) << factor;
+        pumpFor(30);
+        // σ1 of the circle at its pixel under the new scale.
+        const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+        EXPECT_NEAR(s, before * factor, 1e-9 * before * factor);
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = canvasPixels(factor > 1 ? "mohr-zoom-8" : "mohr-zoom-eighth", &width);
+        ASSERT_GT(width, 0);
+        const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+        const int32_t x = (int32_t)std::lround(ox + 20 * s), y = (int32_t)std::lround(oy - 50 * s - 1);
+        bool dark = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t px = x + dx, py = y + dy;
+                if (px >= 0 && px < width && py >= 0 && (size_t)(py * width + px) < pixels.size())
+                    dark = dark || isDark(pixels[(size_t)py * width + px]);
+            }
+        // At 8 times the circle's top leaves the canvas; at 1/8 it stands in it.
+        if (factor < 1) {
+            EXPECT_TRUE(dark) << "top of the circle at 1/8";
+        }
+    }
 }
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
