@@ -9,6 +9,7 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "graphics/views/view_projection.h"
@@ -29,12 +30,14 @@
 #include "results/yield_surface.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 
@@ -441,9 +444,13 @@ void closeMohrCircleWindow(int16_t code) {
     if (!mohrCircleWindow) return;
     WindowRef window = mohrCircleWindow;
     mohrCircleWindow = nullptr;
+    const bool elementShown = mohrState.stressElementShown != 0;
+    mohrState.stressElementShown = 0;
     forgetPickedStressPoint();
     clearPickStepStresses();
     closeWindowQuietly(window);
+    // The model view without the stress element.
+    if (elementShown && currentViewWindow) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
     if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
     // A result tool gives way without asking to drop the results it showed.
     if (toolState[wordCurrentTool] == toolMarkContour && mohrState.savedTool != toolMarkContour)
@@ -621,6 +628,115 @@ void drawMohrDiagram(bool hover) {
     }
     setCurrentDrawingDc(previous);
     presentMohrDiagram();
+    if (!hover) drawStressElementOverlay(false);
+}
+
+void computeRotatedSquareCorners(double degrees, double out[4][2]) {
+    const double c = std::cos(degrees * toRadians), s = std::sin(degrees * toRadians);
+    const double corners[4][2] = {{c - s, -(c + s)}, {-(c + s), s - c}, {s - c, c + s}, {c + s, c - s}};
+    for (int k = 0; k < 4; ++k) out[k][0] = corners[k][0], out[k][1] = corners[k][1];
+}
+
+namespace {
+
+// A head of two barbs (or one) of the given size at the tip, pointing along (dx, dy).
+void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool bothBarbs) {
+    const double l = std::hypot(dx, dy);
+    if (l <= 0.0) return;
+    const double ux = dx / l, uy = dy / l;
+    for (int side : {1, -1}) {
+        if (side < 0 && !bothBarbs) break;
+        const double bx = tipX - size * (ux * 0.866 - side * uy * 0.5), by = tipY - size * (uy * 0.866 + side * ux * 0.5);
+        line((int32_t)tipX, (int32_t)tipY, (int32_t)bx, (int32_t)by);
+    }
+}
+
+void valueCaption(const int32_t segment[4], double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.4g", value);
+    // Beyond the arrow's end, on the side it points to.
+    const int32_t dx = segment[2] - segment[0], dy = segment[3] - segment[1];
+    const int32_t x = segment[2] + (dx >= 0 ? 3 : -(int32_t)(7 * std::strlen(text)) - 3);
+    const int32_t y = segment[3] + (dy >= 0 ? 12 : -2);
+    drawTextAt(x, y - 10, text);
+}
+
+}  // namespace
+
+void drawStressElementOverlay(bool inOverlayPass) {
+    if (!inOverlayPass) {
+        // The view drawn again: its overlay pass puts the element on the fresh picture.
+        if (mohrState.stressElementShown || (mohrCircleWindow && pickedStressPoint().element && !isThreeDimensional()))
+            requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
+        return;
+    }
+    mohrState.stressElementShown = 0;
+    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow || isThreeDimensional()) return;
+    const double theta = mohrState.planeAngle;
+    double normal, shear, complementary, unused;
+    computePlaneStresses(mohrState.pointStress, theta, &normal, &shear);
+    computePlaneStresses(mohrState.pointStress, theta + 90, &complementary, &unused);
+    // The shown values carry the sign of "Compression(+)"; the arrows keep the material's sense.
+    const double sense = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    double corner[4][2];
+    computeRotatedSquareCorners(theta, corner);
+    auto at = [&](int k, int m) { return (m == 0 ? cx : cy) + size * corner[k][m]; };
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectFontBySizeCode(9);
+    setTransparentBackground(true);
+    withPenAndBrush(rgbColor(0, 0, 0), nullptr, [&] {
+        for (int k = 0; k < 4; ++k) line((int32_t)at(k, 0), (int32_t)at(k, 1), (int32_t)at((k + 3) % 4, 0), (int32_t)at((k + 3) % 4, 1));
+    });
+    // Face k between corners k and k - 1; its outward normal the mean of their directions.
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 3) % 4;
+        const double nx = 0.5 * (corner[k][0] + corner[j][0]), ny = 0.5 * (corner[k][1] + corner[j][1]);
+        const double mx = 0.5 * (at(k, 0) + at(j, 0)), my = 0.5 * (at(k, 1) + at(j, 1));
+        const bool even = k % 2 == 0;
+        const double value = even ? normal : complementary;
+        int32_t* segment = mohrState.normalArrowSegments[k];
+        segment[0] = (int32_t)mx, segment[1] = (int32_t)my;
+        segment[2] = (int32_t)(mx + 2 * size * nx), segment[3] = (int32_t)(my + 2 * size * ny);
+        if (!even && !mohrState.showComplementary) continue;
+        withPenAndBrush(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0), nullptr, [&] {
+            line(segment[0], segment[1], segment[2], segment[3]);
+            if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
+            else arrowHead(mx, my, -nx, -ny, 7, true);
+            setTextColor(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0));
+            if (k < 2) valueCaption(segment, value);
+        });
+    }
+    // No shear on a principal plane.
+    const double t1 = mohrState.principalAngle, other = t1 <= 0 ? t1 + 90 : t1 - 90;
+    const bool sheared = std::fabs(theta - t1) >= 0.01 && std::fabs(theta - other) >= 0.01;
+    mohrState.shearArrowsShown = sheared ? 1 : 0;
+    for (int k = 0; k < 4 && sheared; ++k) {
+        const int j = (k + 3) % 4;
+        const double nx = 0.5 * (corner[k][0] + corner[j][0]), ny = 0.5 * (corner[k][1] + corner[j][1]);
+        const double off = size / 3.0;
+        int32_t* segment = mohrState.shearArrowSegments[k];
+        segment[0] = (int32_t)(at(k, 0) + off * nx), segment[1] = (int32_t)(at(k, 1) + off * ny);
+        segment[2] = (int32_t)(at(j, 0) + off * nx), segment[3] = (int32_t)(at(j, 1) + off * ny);
+        // The head at the end toward the normal of face 3 - k, or at the other end for a negative shear.
+        const int q = 3 - k, qj = (q + 3) % 4;
+        const double wx = 0.5 * (corner[q][0] + corner[qj][0]), wy = 0.5 * (corner[q][1] + corner[qj][1]);
+        const bool endFirst = (segment[0] - segment[2]) * wx + (segment[1] - segment[3]) * wy > 0;
+        const bool flip = shear * sense < 0;
+        const int32_t* tip = (endFirst != flip) ? segment : segment + 2;
+        const int32_t* tail = (endFirst != flip) ? segment + 2 : segment;
+        withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] {
+            line(segment[0], segment[1], segment[2], segment[3]);
+            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
+            setTextColor(rgbColor(0, 128, 0));
+            if (k == 1) valueCaption(segment, shear);
+        });
+    }
+    withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
+    setTextColor(rgbColor(0, 0, 0));
+    copyDcToMainViewWindow(ViewCanvas.dc);
+    mohrState.stressElementShown = 1;
 }
 
 void presentMohrDiagram() {

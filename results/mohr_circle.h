@@ -3,8 +3,8 @@
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
 // LEAST: one step (the shown result step) is held; the step controls, the
-// cube size, the captions and formula labels, the multi-step images, the model-view stress
-// element, the window's drags, the picks on solids' faces, clipping planes and sections and
+// cube size, the captions and formula labels, the multi-step images, the stress element's
+// wedge, shading and solid cube, the window's drags, the picks on solids' faces, clipping planes and sections and
 // the contours of the plane stress are not built.
 #pragma once
 
@@ -40,6 +40,10 @@ struct MohrCircleState {
     int16_t cubeSize;
     int16_t savedTool;
     int32_t lastScalePosition, lastAnglePosition;   // of the last handled trackbar moves
+    // The stress element at the picked point in the model view (plane models): drawn, and
+    // the screen segments {x1, y1, x2, y2} of its normal and shear arrows, face by face.
+    uint8_t stressElementShown, shearArrowsShown;
+    int32_t normalArrowSegments[4][4], shearArrowSegments[4][4];
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -77,6 +81,13 @@ double scaleFromTrackbarPosition(int32_t position);
 int32_t trackbarPositionFromScale(double scale);
 // A move of the zoom or the angle trackbar; one that ends where the last one did draws nothing again.
 void handleMohrTrackbar(WindowRef trackbar);
+// The corner directions of the stress element turned to the plane angle, screen y down.
+void computeRotatedSquareCorners(double degrees, double out[4][2]);
+// The stress element over the model view at the picked point: the square turned to the
+// plane, the normal stress arrows of the plane (blue) and of its complementary plane (red),
+// the shear arrows (green) off a principal plane, and their values.
+// Outside the view's overlay pass it has the view drawn again, which draws it.
+void drawStressElementOverlay(bool inOverlayPass);
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);

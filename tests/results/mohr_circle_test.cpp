@@ -460,6 +460,67 @@ TEST_F(MohrPatchInFrame, TheAngleAndZoomTrackbarsTurnThePlaneAndScaleTheCircle) 
     }
 }
 
+// The stress element at the picked point: on the plane normal to X the blue σx arrow points
+// out along x, the red σy arrow (compression) stands on the face above, and the green shear
+// arrows show; on the principal plane they go; "Complementary stress" off takes the red arrow.
+TEST_F(MohrPatchInFrame, TheStressElementStandsAtThePointTurnedToThePlane) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const MohrCircleState& state = mohrCircleState();
+    ASSERT_EQ(state.stressElementShown, 1);
+    EXPECT_EQ(state.shearArrowsShown, 1);
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const int32_t size = state.cubeSize;
+    // Face 0's normal is +x at 0°, face 1's points up the screen.
+    EXPECT_EQ(state.normalArrowSegments[0][0], cx + size);
+    EXPECT_EQ(state.normalArrowSegments[0][2], cx + 3 * size);
+    EXPECT_EQ(state.normalArrowSegments[0][1], cy);
+    EXPECT_EQ(state.normalArrowSegments[1][1], cy - size);
+    EXPECT_EQ(state.normalArrowSegments[1][3], cy - 3 * size);
+    auto colourNear = [](const std::vector<uint32_t>& pixels, int32_t width, int32_t x, int32_t y, uint32_t wanted) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const size_t at = (size_t)(y + dy) * width + (x + dx);
+                if (at < pixels.size() && (pixels[at] & 0xFFFFFF) == wanted) return true;
+            }
+        return false;
+    };
+    constexpr uint32_t blue = 0xFF0000, red = 0x0000FF, green = 0x008000;
+    int32_t width = 0;
+    std::vector<uint32_t> view = windowColours(currentViewWindow, "mohr-stress-element", &width);
+    ASSERT_GT(width, 0);
+    EXPECT_TRUE(colourNear(view, width, cx + 2 * size, cy, blue)) << "σx arrow";
+    EXPECT_TRUE(colourNear(view, width, cx, cy - 2 * size, red)) << "σy arrow";
+    // Face 0's shear arrow runs along the face, a third of the size outside it.
+    EXPECT_TRUE(colourNear(view, width, cx + size + size / 3, cy, green)) << "shear arrow";
+
+    // The major principal plane: turned by −26.57°, no shear arrows.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 3; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(state.shearArrowsShown, 0);
+    view = windowColours(currentViewWindow, "mohr-stress-element-principal", &width);
+    // Face 0's normal at −26.57°: on the screen (cos θ, −sin θ), pointing down to the right.
+    const double theta = state.planeAngle * pi / 180;
+    const int32_t ax = (int32_t)(cx + 2 * size * std::cos(theta)), ay = (int32_t)(cy - 2 * size * std::sin(theta));
+    EXPECT_GT(ay, cy);
+    EXPECT_TRUE(colourNear(view, width, ax, ay, blue)) << "σ1 arrow along the principal direction";
+
+    // Without the complementary stress the red arrow goes.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrComplementaryCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showComplementary == 0; }, 3000));
+    pumpFor(30);
+    view = windowColours(currentViewWindow, "mohr-stress-element-alone", &width);
+    const int32_t rx = (int32_t)(cx - 2 * size * std::sin(theta)), ry = (int32_t)(cy - 2 * size * std::cos(theta));
+    EXPECT_FALSE(colourNear(view, width, rx, ry, red)) << "no σ2 arrow";
+    EXPECT_TRUE(colourNear(view, width, ax, ay, blue));
+
+    // Closing the window takes the element off the view.
+    closeMohrCircleWindow(0);
+    pumpFor(30);
+    view = windowColours(currentViewWindow, "mohr-stress-element-closed", &width);
+    EXPECT_FALSE(colourNear(view, width, ax, ay, blue));
+}
+
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     // The tips show only with "Data probe", switched on in the yield-surface window.
     ASSERT_EQ(yieldSurfaceView().dataProbe, 0);
