@@ -9,6 +9,8 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
+#include "geometry/screen_picking.h"
+#include "geometry/vector_math.h"
 #include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
@@ -500,6 +502,79 @@ bool pickMohrPoint(int32_t x, int32_t y) {
     messageSuppressionFlag = 0;
     refreshMohrPoint();
     return true;
+}
+
+bool isPointerOnElementCorner(int32_t x, int32_t y) {
+    if (!mohrState.stressElementShown || isThreeDimensional()) return false;
+    double corner[4][2];
+    computeRotatedSquareCorners(mohrState.planeAngle, corner);
+    for (const auto& c : corner) {
+        const int32_t cx = (int32_t)(pickedStressPoint().screenPoint[0] + mohrState.cubeSize * c[0]);
+        const int32_t cy = (int32_t)(pickedStressPoint().screenPoint[1] + mohrState.cubeSize * c[1]);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 3) return true;
+    }
+    return false;
+}
+
+int16_t findStressArrowAtPointer(int32_t x, int32_t y) {
+    if (!mohrState.stressElementShown || isThreeDimensional()) return 0;
+    const int32_t pointer[2] = {x, y};
+    for (int16_t k = 0; k < 8; ++k) {
+        if (k >= 4 && !mohrState.shearArrowsShown) break;
+        const int32_t* s = k < 4 ? mohrState.normalArrowSegments[k] : mohrState.shearArrowSegments[k - 4];
+        const int32_t a[2] = {s[0], s[1]}, b[2] = {s[2], s[3]};
+        const int32_t d = measurePixelDistanceToSegment(pointer, a, b, 2);
+        if (d >= 0 && d <= 2) return (int16_t)(k + 1);
+    }
+    return 0;
+}
+
+void rotatePlaneByDrag(PixelPoint start, PixelPoint current) {
+    if (start.x <= -900) {
+        mohrState.dragStartAngle = mohrState.planeAngle;
+        return;
+    }
+    const double px = pickedStressPoint().screenPoint[0], py = pickedStressPoint().screenPoint[1];
+    double u[2] = {start.x - px, start.y - py}, v[2] = {current.x - px, current.y - py};
+    const double lu = std::hypot(u[0], u[1]), lv = std::hypot(v[0], v[1]);
+    if (lu <= 0.0 || lv <= 0.0) return;
+    u[0] /= lu, u[1] /= lu, v[0] /= lv, v[1] /= lv;
+    // Screen y runs down: a turn that looks anticlockwise has a negative cross product.
+    double alpha = computeGuardedArcCosine(u[0] * v[0] + u[1] * v[1]);
+    if (u[0] * v[1] - u[1] * v[0] > 0) alpha = -alpha;
+    mohrState.planeAngle = mohrState.dragStartAngle + alpha * toDegrees;
+    setPlaneChoice(0);
+    showPlaneAngle();
+    drawMohrDiagram(false);
+}
+
+int16_t pressMohrInView(int32_t x, int32_t y) {
+    MohrCircleState& s = mohrState;
+    if (!isMohrCircleCommand()) return mohrDragNone;
+    if (!isThreeDimensional() && (isPointerOnElementCorner(x, y) || findStressArrowAtPointer(x, y) > 0)) {
+        s.elementDragging = 1;
+        s.dragStart[0] = x, s.dragStart[1] = y;
+        rotatePlaneByDrag(PixelPoint{-1000, -1000}, PixelPoint{x, y});
+        return mohrDragElement;
+    }
+    // The press after a turn of the element picks nothing.
+    if (s.dragJustEnded) {
+        s.dragJustEnded = 0;
+        return mohrDragNone;
+    }
+    pickMohrPoint(x, y);
+    return mohrDragPoint;
+}
+
+void dragMohrInView(int32_t x, int32_t y) {
+    if (mohrState.elementDragging) rotatePlaneByDrag(PixelPoint{mohrState.dragStart[0], mohrState.dragStart[1]}, PixelPoint{x, y});
+    else pickMohrPoint(x, y);
+}
+
+void releaseMohrInView() {
+    if (!mohrState.elementDragging) return;
+    mohrState.elementDragging = 0;
+    mohrState.dragJustEnded = 1;
 }
 
 void refreshMohrPoint() {

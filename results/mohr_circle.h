@@ -4,7 +4,7 @@
 // complementary plane. Angles are in degrees from the x axis.
 // LEAST: one step (the shown result step) is held; the step controls, the
 // cube size, the captions and formula labels, the multi-step images, the stress element's
-// wedge, shading and solid cube, the window's drags, the picks on solids' faces, clipping planes and sections and
+// wedge, shading and solid cube, the drags in the window, the picks on solids' faces, clipping planes and sections and
 // the contours of the plane stress are not built.
 #pragma once
 
@@ -44,6 +44,11 @@ struct MohrCircleState {
     // the screen segments {x1, y1, x2, y2} of its normal and shear arrows, face by face.
     uint8_t stressElementShown, shearArrowsShown;
     int32_t normalArrowSegments[4][4], shearArrowSegments[4][4];
+    // A turn of the element by a corner or an arrow: running, just ended (the next press in
+    // the view picks nothing), where it started and the plane angle then.
+    uint8_t elementDragging, dragJustEnded;
+    int32_t dragStart[2];
+    double dragStartAngle;
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -88,6 +93,19 @@ void computeRotatedSquareCorners(double degrees, double out[4][2]);
 // the shear arrows (green) off a principal plane, and their values.
 // Outside the view's overlay pass it has the view drawn again, which draws it.
 void drawStressElementOverlay(bool inOverlayPass);
+// The element's corners (within √3 pixels) and its arrows (1 to 4 normal, 5 to 8 shear, within 2 pixels).
+bool isPointerOnElementCorner(int32_t x, int32_t y);
+int16_t findStressArrowAtPointer(int32_t x, int32_t y);
+// The plane turned by the angle the pointer has turned about the point since the start; a
+// start at -900 or less records the plane's angle as the start.
+void rotatePlaneByDrag(PixelPoint start, PixelPoint current);
+// A press of the probe tool in the model view, its moves with the button held and its release:
+// on a corner or an arrow of the element the plane turns, elsewhere the point is picked and
+// follows the pointer.
+constexpr int16_t mohrDragNone = 0, mohrDragElement = 1, mohrDragPoint = 2;
+int16_t pressMohrInView(int32_t x, int32_t y);
+void dragMohrInView(int32_t x, int32_t y);
+void releaseMohrInView();
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);

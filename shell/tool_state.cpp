@@ -340,7 +340,15 @@ void pressShellTool() {
         return;
     }
     if (tool == toolMarkContour && isMohrCircleCommand()) {
-        pickMohrPoint(pointerState.position.x, pointerState.position.y);
+        PixelPoint last = pointerState.position;
+        if (pressMohrInView(last.x, last.y) == mohrDragNone) return;
+        while (isPointerButtonDown()) {
+            const PixelPoint p = pollPointerInView();
+            if (p.x == last.x && p.y == last.y) continue;
+            last = p;
+            dragMohrInView(p.x, p.y);
+        }
+        releaseMohrInView();
         return;
     }
     // Before the selection tools, which take the double click for themselves.

@@ -521,6 +521,52 @@ TEST_F(MohrPatchInFrame, TheStressElementStandsAtThePointTurnedToThePlane) {
     EXPECT_FALSE(colourNear(view, width, ax, ay, blue));
 }
 
+// A corner of the stress element dragged round the point turns the plane by the angle the
+// pointer turned (anticlockwise on the screen positive); the next press picks nothing; a
+// press and drag over the model takes the point along.
+TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPicksNothing) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(mohrCircleState().stressElementShown, 1);
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const int32_t size = mohrCircleState().cubeSize;
+    // At 0° corner 0 stands at (+size, −size) from the point.
+    const PixelPoint corner{cx + size, cy - size};
+    EXPECT_TRUE(isPointerOnElementCorner(corner.x, corner.y));
+    EXPECT_TRUE(isPointerOnElementCorner(corner.x + 1, corner.y + 1));
+    EXPECT_FALSE(isPointerOnElementCorner(corner.x + 2, corner.y));
+    // Round the point to 75° (y up) from the 45° of the corner, in steps.
+    std::vector<PixelPoint> path{corner};
+    const double r = std::hypot(size, size);
+    for (int degrees = 50; degrees <= 75; degrees += 5)
+        path.push_back(PixelPoint{cx + (int32_t)std::lround(r * std::cos(degrees * pi / 180)),
+                                  cy - (int32_t)std::lround(r * std::sin(degrees * pi / 180))});
+    dragInView(path);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().elementDragging == 0 && mohrCircleState().planeAngle > 1; }, 3000));
+    const PixelPoint end = path.back();
+    const double turned = (std::atan2(-(double)(end.y - cy), (double)(end.x - cx)) - std::atan2((double)size, (double)size)) * 180 / pi;
+    EXPECT_NEAR(mohrCircleState().planeAngle, turned, 1e-6);
+    EXPECT_NEAR(mohrCircleState().planeAngle, 30, 3);
+    EXPECT_EQ(mohrCircleState().planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_NEAR(shown, mohrCircleState().planeAngle, 0.006);
+    saveScreenshot(currentViewWindow, "mohr-element-turned");
+    // The press after the turn picks nothing; the one after that does, and a drag takes the point along.
+    const PixelPoint other = pixelOfModelPoint(3.1, 0.9);
+    clickInView(other.x, other.y);
+    pumpFor(30);
+    EXPECT_EQ(pickedStressPoint().screenPoint[0], cx);
+    EXPECT_EQ(mohrCircleState().dragJustEnded, 0);
+    const PixelPoint further = pixelOfModelPoint(3.4, 1.2);
+    dragInView({other, PixelPoint{(other.x + further.x) / 2, (other.y + further.y) / 2}, further});
+    static int32_t wantedX;
+    wantedX = further.x;
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().screenPoint[0] == wantedX; }, 3000));
+    EXPECT_EQ(pickedStressPoint().screenPoint[1], further.y);
+    // The uniform patch: the same stress wherever the point goes.
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     // The tips show only with "Data probe", switched on in the yield-surface window.
     ASSERT_EQ(yieldSurfaceView().dataProbe, 0);
