@@ -11,7 +11,11 @@
 #include "geometry/point_location.h"
 #include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
+#include "graphics/rendering/contour_rendering.h"
 #include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "platform/memory_blocks.h"
+#include "results/contours_animation.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "graphics/views/view_projection.h"
@@ -65,6 +69,7 @@ const DialogItemTemplate mohrItems[] = {
     {mohrEnvelopeCheck, itemCheckBox, "Failure envelope", 170, 6, 90, 10, 0},
     {mohrComplementaryCheck, itemCheckBox, "Complementary stress", 170, 18, 100, 10, 0},
     {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
+    {mohrContourCheck, itemCheckBox, "Update contour by rotation", 272, 6, 110, 10, 0},
     {-1, itemStaticText, "Image scale factor", 6, 46, 70, 10, 0},
     {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
     {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
@@ -288,6 +293,7 @@ void handleMohrTrackbar(WindowRef trackbar) {
         if (position == mohrState.lastAnglePosition) return;
         setPlaneChoice(0);
         mohrState.lastAnglePosition = position;
+        contourPlaneStress(1);
         refreshMohrPoint();
         // A point not yet picked still shows the angle chosen.
         if (!pickedStressPoint().element) drawMohrDiagram(false);
@@ -421,6 +427,11 @@ void openMohrCircleWindow() {
     setCheckBox(mohrCircleWindow, mohrEnvelopeCheck, mohrState.showFailureEnvelope != 0);
     setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
     setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
+    if (kind == elementSolid) {
+        mohrState.updateContourByRotation = 0;
+        disableDialogItem(mohrCircleWindow, mohrContourCheck);
+    }
+    setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
     messageSuppressionFlag = 0;
     for (int16_t item : {mohrScaleTrackbar, mohrAngleTrackbar}) {
         WindowRef trackbar = getDialogItem(mohrCircleWindow, item);
@@ -472,7 +483,14 @@ void handleMohrCommand(int16_t item, int16_t) {
         setPlaneChoice((int16_t)(item - 7));
         applyPlaneChoiceAngle(mohrState.planeChoice, mohrState.principalAngle, &mohrState.planeAngle);
         showPlaneAngle();
+        if (item >= 8) contourStressComponent((int16_t)(item - 7));
         drawMohrDiagram(false);
+    } else if (item == mohrContourCheck) {
+        mohrState.updateContourByRotation = mohrState.updateContourByRotation ? 0 : 1;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
+        messageSuppressionFlag = 0;
+        if (mohrState.updateContourByRotation) contourPlaneStress(1);
     } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck) {
         uint8_t& option = item == mohrEnvelopeCheck ? mohrState.showFailureEnvelope : mohrState.showComplementary;
         option = option ? 0 : 1;
@@ -551,8 +569,10 @@ void rotatePlaneByDrag(PixelPoint start, PixelPoint current) {
 int16_t pressMohrInView(int32_t x, int32_t y) {
     MohrCircleState& s = mohrState;
     if (!isMohrCircleCommand()) return mohrDragNone;
-    if (!isThreeDimensional() && (isPointerOnElementCorner(x, y) || findStressArrowAtPointer(x, y) > 0)) {
+    const int16_t arrow = findStressArrowAtPointer(x, y);
+    if (!isThreeDimensional() && (isPointerOnElementCorner(x, y) || arrow > 0)) {
         s.elementDragging = 1;
+        s.dragArrow = isPointerOnElementCorner(x, y) ? 0 : arrow;
         s.dragStart[0] = x, s.dragStart[1] = y;
         rotatePlaneByDrag(PixelPoint{-1000, -1000}, PixelPoint{x, y});
         return mohrDragElement;
@@ -567,14 +587,86 @@ int16_t pressMohrInView(int32_t x, int32_t y) {
 }
 
 void dragMohrInView(int32_t x, int32_t y) {
-    if (mohrState.elementDragging) rotatePlaneByDrag(PixelPoint{mohrState.dragStart[0], mohrState.dragStart[1]}, PixelPoint{x, y});
-    else pickMohrPoint(x, y);
+    if (!mohrState.elementDragging) {
+        pickMohrPoint(x, y);
+        return;
+    }
+    rotatePlaneByDrag(PixelPoint{mohrState.dragStart[0], mohrState.dragStart[1]}, PixelPoint{x, y});
+    // A grabbed arrow's stress follows the turn in the contour.
+    if (mohrState.dragArrow > 0) contourPlaneStress(mohrState.dragArrow);
 }
 
 void releaseMohrInView() {
     if (!mohrState.elementDragging) return;
     mohrState.elementDragging = 0;
     mohrState.dragJustEnded = 1;
+}
+
+namespace {
+
+// The contour of the model view coloured by a quantity of each element's nodal stress of
+// the shown step (tension positive), under the caption given; plane models in the
+// contour display only.
+template <typename Quantity>
+void contourNodeStressQuantity(const char* caption, Quantity quantity) {
+    if (isThreeDimensional() || DisplayMode != displayContours || !currentViewWindow) return;
+    const auto& stresses = pickStepNodeStresses();
+    if ((int32_t)stresses.size() != modelTables.elementCount) return;
+    int32_t count = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element || stresses[(size_t)e].size() != (size_t)element->nodeCount) return;
+        count += element->nodeCount;
+    }
+    contourValues = reallocateArray(contourValues, count > 0 ? count : 1);
+    double hi = -1e29, lo = 1e29;
+    int32_t at = 0;
+    for (const auto& element : stresses)
+        for (const auto& stress : element) {
+            const double v = quantity(stress);
+            contourValues[at++] = v;
+            hi = std::max(hi, v), lo = std::min(lo, v);
+        }
+    contourValueCount = count;
+    contourValueLocation = resultAtElementNodes;
+    if (count == 0) return;
+    ContourLevels.valueMax = hi, ContourLevels.valueMin = lo;
+    computeContourLevels(hi, lo, ContourLevels.levels, ContourSettings.bandCount);
+    std::snprintf(contourItemName, sizeof contourItemName, "%s", caption);
+    std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", caption);
+    renderContourView(true);
+    drawStressElementOverlay(true);
+    presentMainViewImage();
+}
+
+}  // namespace
+
+void contourStressComponent(int16_t kind) {
+    static const char* const captions[] = {"Normal Stress X", "Normal Stress Y", "Princ Stress 1", "Princ Stress 2",
+                                           "Max Shear Stress"};
+    if (kind < 1 || kind > 5) return;
+    contourNodeStressQuantity(captions[kind - 1], [kind](const std::array<double, 6>& s) {
+        const double c = (s[0] + s[1]) * 0.5, r = std::sqrt((s[0] - s[1]) * (s[0] - s[1]) * 0.25 + s[2] * s[2]);
+        switch (kind) {
+        case 1: return s[0];
+        case 2: return s[1];
+        case 3: return c + r;
+        case 4: return c - r;
+        default: return r;
+        }
+    });
+}
+
+void contourPlaneStress(int16_t arrow) {
+    if (!mohrState.updateContourByRotation || arrow < 1 || arrow > 8) return;
+    static const char* const captions[] = {"Normal Stress", "Complementary Normal Stress", "Shear Stress",
+                                           "Complementary Shear Stress"};
+    const bool complementary = arrow % 2 == 0, normal = arrow <= 4;
+    const double phi = (mohrState.planeAngle + (complementary ? 90.0 : 0.0)) * M_PI / 180.0;
+    const double c = std::cos(phi), s = std::sin(phi);
+    contourNodeStressQuantity(captions[(normal ? 0 : 2) + (complementary ? 1 : 0)], [=](const std::array<double, 6>& t) {
+        return normal ? t[0] * c * c + t[1] * s * s - 2 * t[2] * s * c : (t[0] - t[1]) * s * c + (c * c - s * s) * t[2];
+    });
 }
 
 void refreshMohrPoint() {

@@ -4,8 +4,8 @@
 // complementary plane. Angles are in degrees from the x axis.
 // LEAST: one step (the shown result step) is held; the step controls, the
 // cube size, the captions and formula labels, the multi-step images, the stress element's
-// wedge, shading and solid cube, the drags in the window, the picks on solids' faces, clipping planes and sections and
-// the contours of the plane stress are not built.
+// wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
+// clipping planes and sections are not built.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,8 @@ struct MohrCircleState {
     uint8_t elementDragging, dragJustEnded;
     int32_t dragStart[2];
     double dragStartAngle;
+    int16_t dragArrow;                   // 1 to 8: the arrow a drag holds; 0 a corner
+    uint8_t updateContourByRotation;     // "Update contour by rotation"
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -56,6 +58,7 @@ MohrCircleState& mohrCircleState();
 // The window's controls.
 constexpr int16_t mohrAngleField = 5;
 constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
+constexpr int16_t mohrContourCheck = 20;
 constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
@@ -106,6 +109,12 @@ constexpr int16_t mohrDragNone = 0, mohrDragElement = 1, mohrDragPoint = 2;
 int16_t pressMohrInView(int32_t x, int32_t y);
 void dragMohrInView(int32_t x, int32_t y);
 void releaseMohrInView();
+// The contour of a plane model by each element's nodal stress: kind 1 σx, 2 σy, 3 σ1, 4 σ2,
+// 5 the maximum shear; and, while "Update contour by rotation" is on, by the stress the
+// element's arrow shows on the chosen plane (1, 3 normal, 2, 4 complementary normal, 5, 7
+// shear, 6, 8 complementary shear).
+void contourStressComponent(int16_t kind);
+void contourPlaneStress(int16_t arrow);
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);

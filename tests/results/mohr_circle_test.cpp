@@ -24,6 +24,8 @@
 #include "platform/drawing_targets.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
+#include "results/contours_animation.h"
+#include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
 #include "results/yield_surface.h"
@@ -306,9 +308,19 @@ protected:
     }
 
     // Postpro > "Mohr Circle" after a solve, and a click on the patch.
-    void openAndPick() {
+    void openAndPick(bool contourFirst = false) {
         ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        if (contourFirst) {
+            // Postpro > "Contour..." with its dialog taken as it opens.
+            setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+                if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+            });
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+            ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+            setModalDialogObserver(nullptr);
+            pumpFor(30);
+        }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
         ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
         EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
@@ -565,6 +577,45 @@ TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPi
     EXPECT_EQ(pickedStressPoint().screenPoint[1], further.y);
     // The uniform patch: the same stress wherever the point goes.
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
+// Over a contour the plane buttons colour the model by σy, σ1 and the maximum shear, and with
+// "Update contour by rotation" by the normal stress on the plane the angle trackbar turns:
+// on the uniform patch each is the hand value at every node.
+TEST_F(MohrPatchInFrame, ThePlaneButtonsAndTheTurnedPlaneColourTheContour) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick(true));
+    static std::string caption;
+    static double expected;
+    auto contourIs = [](const char* name, double value) {
+        caption = name, expected = value;
+        if (!pumpUntil([] { return caption == contourItemName; }, 3000))
+            return ::testing::AssertionFailure() << "caption " << contourItemName;
+        if (contourValueCount <= 0) return ::testing::AssertionFailure() << "no values";
+        for (int32_t i = 0; i < contourValueCount; ++i)
+            if (std::fabs(contourValues[i] - expected) > 1e-9)
+                return ::testing::AssertionFailure() << i << ": " << contourValues[i];
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 9));   // normal to Y
+    EXPECT_TRUE(contourIs("Normal Stress Y", -10));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));   // major principal
+    EXPECT_TRUE(contourIs("Princ Stress 1", 70));
+    saveScreenshot(currentViewWindow, "mohr-contour-principal");
+    char line[160];
+    buildResultCaptionLine(line, sizeof line);
+    EXPECT_STREQ(line, "Contour: Princ Stress 1");
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 12));   // maximum shear
+    EXPECT_TRUE(contourIs("Max Shear Stress", 50));
+    // The maximum shear plane carries the mean stress C = 20 as its normal stress.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrContourCheck));
+    EXPECT_TRUE(contourIs("Normal Stress", 20));
+    dragTrackbarThumbPastItsEnd(getDialogItem(mohrCircleWindow, mohrAngleTrackbar), +1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 90; }, 3000));
+    pumpFor(30);
+    // Normal to Y again: σy.
+    for (int32_t i = 0; i < contourValueCount; ++i) EXPECT_NEAR(contourValues[i], -10, 1e-9) << i;
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrContourCheck));
+    EXPECT_TRUE(pumpUntil([] { return mohrCircleState().updateContourByRotation == 0; }, 3000));
 }
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
