@@ -9,6 +9,13 @@
 #include "attributes/records/property_set_records.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/point_location.h"
+#include "geometry/screen_picking.h"
+#include "geometry/vector_math.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "platform/memory_blocks.h"
+#include "results/contours_animation.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/plot_probe_tip.h"
 #include "graphics/views/view_projection.h"
@@ -29,12 +36,14 @@
 #include "results/yield_surface.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 
@@ -60,7 +69,12 @@ const DialogItemTemplate mohrItems[] = {
     {mohrEnvelopeCheck, itemCheckBox, "Failure envelope", 170, 6, 90, 10, 0},
     {mohrComplementaryCheck, itemCheckBox, "Complementary stress", 170, 18, 100, 10, 0},
     {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
-    {mohrDiagramCanvas, itemCanvas, "", 0, 46, 385, 274, 0},
+    {mohrContourCheck, itemCheckBox, "Update contour by rotation", 272, 6, 110, 10, 0},
+    {-1, itemStaticText, "Image scale factor", 6, 46, 70, 10, 0},
+    {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
+    {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
+    {mohrAngleTrackbar, itemTrackbar, "", 222, 44, 100, 14, 0},
+    {mohrDiagramCanvas, itemCanvas, "", 0, 62, 385, 258, 0},
 };
 const DialogTemplate mohrTemplates[] = {
     {mohrTemplate, mohrTitle, 385, 320, mohrItems, (int32_t)(sizeof mohrItems / sizeof mohrItems[0]), nullptr},
@@ -106,11 +120,25 @@ void setPlaneChoice(int16_t choice) {
     for (int16_t b = 7; b <= 12; ++b) setCheckBox(mohrCircleWindow, b, b - 7 == choice);
 }
 
-void showPlaneAngle() {
+// The angle trackbar at the wrapped angle, written without coming back as a move.
+void setAngleTrackbarFromAngle(double degrees) {
+    WindowRef trackbar = mohrCircleWindow ? getDialogItem(mohrCircleWindow, mohrAngleTrackbar) : nullptr;
+    if (!trackbar) return;
+    messageSuppressionFlag = 1;
+    setTrackbarPosition(trackbar, trackbarPositionFromAngle(wrapAngleDegrees(degrees)));
+    messageSuppressionFlag = 0;
+}
+
+void showAngleInField() {
     if (!mohrCircleWindow) return;
     messageSuppressionFlag = 1;
     setDialogItemRealDecimals(mohrCircleWindow, mohrAngleField, wrapAngleDegrees(mohrState.planeAngle), 2);
     messageSuppressionFlag = 0;
+}
+
+void showPlaneAngle() {
+    showAngleInField();
+    setAngleTrackbarFromAngle(mohrState.planeAngle);
 }
 
 bool canvasArea(PixelRect* area) {
@@ -246,6 +274,32 @@ int32_t angleFromTrackbarPosition(int32_t position) {
 
 int32_t trackbarPositionFromAngle(double degrees) { return (int32_t)(degrees / 90.0 * 6000.0 + 6000.0); }
 
+double scaleFromTrackbarPosition(int32_t position) { return std::pow(2.0, (position - 6000) / 2000.0); }
+int32_t trackbarPositionFromScale(double scale) {
+    return std::clamp<int32_t>((int32_t)std::lround(2000.0 * std::log2(scale) + 6000.0), 0, 12000);
+}
+
+void handleMohrTrackbar(WindowRef trackbar) {
+    if (messageSuppressionFlag || !mohrCircleWindow || !trackbar) return;
+    const int32_t position = getTrackbarPosition(trackbar);
+    if (trackbar == getDialogItem(mohrCircleWindow, mohrScaleTrackbar)) {
+        mohrState.imageScale = scaleFromTrackbarPosition(position);
+        if (position == mohrState.lastScalePosition) return;
+        mohrState.lastScalePosition = position;
+        drawMohrDiagram(false);
+    } else if (trackbar == getDialogItem(mohrCircleWindow, mohrAngleTrackbar)) {
+        mohrState.planeAngle = angleFromTrackbarPosition(position);
+        showAngleInField();
+        if (position == mohrState.lastAnglePosition) return;
+        setPlaneChoice(0);
+        mohrState.lastAnglePosition = position;
+        contourPlaneStress(1);
+        refreshMohrPoint();
+        // A point not yet picked still shows the angle chosen.
+        if (!pickedStressPoint().element) drawMohrDiagram(false);
+    }
+}
+
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius) {
     *centre = (stress[0] + stress[1]) * 0.5;
     const double d = (stress[0] - stress[1]) * 0.5;
@@ -373,7 +427,18 @@ void openMohrCircleWindow() {
     setCheckBox(mohrCircleWindow, mohrEnvelopeCheck, mohrState.showFailureEnvelope != 0);
     setCheckBox(mohrCircleWindow, mohrComplementaryCheck, mohrState.showComplementary != 0);
     setCheckBox(mohrCircleWindow, mohrCompressionCheck, pickedStressPoint().compressionPositive != 0);
+    if (kind == elementSolid) {
+        mohrState.updateContourByRotation = 0;
+        disableDialogItem(mohrCircleWindow, mohrContourCheck);
+    }
+    setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
     messageSuppressionFlag = 0;
+    for (int16_t item : {mohrScaleTrackbar, mohrAngleTrackbar}) {
+        WindowRef trackbar = getDialogItem(mohrCircleWindow, item);
+        setTrackbarRange(trackbar, 0, 12000);
+        setTrackbarPosition(trackbar, item == mohrScaleTrackbar ? trackbarPositionFromScale(mohrState.imageScale) : 6000);
+    }
+    mohrState.lastScalePosition = mohrState.lastAnglePosition = -1000;
     setPlaneChoice(mohrState.planeChoice);
     showPlaneAngle();
     mohrState.savedTool = toolState[wordCurrentTool];
@@ -392,9 +457,13 @@ void closeMohrCircleWindow(int16_t code) {
     if (!mohrCircleWindow) return;
     WindowRef window = mohrCircleWindow;
     mohrCircleWindow = nullptr;
+    const bool elementShown = mohrState.stressElementShown != 0;
+    mohrState.stressElementShown = 0;
     forgetPickedStressPoint();
     clearPickStepStresses();
     closeWindowQuietly(window);
+    // The model view without the stress element.
+    if (elementShown && currentViewWindow) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
     if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
     // A result tool gives way without asking to drop the results it showed.
     if (toolState[wordCurrentTool] == toolMarkContour && mohrState.savedTool != toolMarkContour)
@@ -408,12 +477,20 @@ void handleMohrCommand(int16_t item, int16_t) {
         if (!getDialogItemReal(mohrCircleWindow, mohrAngleField, &typed) || std::fabs(typed) > 1e29) return;
         setPlaneChoice(0);
         mohrState.planeAngle = typed;
+        setAngleTrackbarFromAngle(mohrState.planeAngle);
         drawMohrDiagram(false);
     } else if (item >= 7 && item <= 12) {
         setPlaneChoice((int16_t)(item - 7));
         applyPlaneChoiceAngle(mohrState.planeChoice, mohrState.principalAngle, &mohrState.planeAngle);
         showPlaneAngle();
+        if (item >= 8) contourStressComponent((int16_t)(item - 7));
         drawMohrDiagram(false);
+    } else if (item == mohrContourCheck) {
+        mohrState.updateContourByRotation = mohrState.updateContourByRotation ? 0 : 1;
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
+        messageSuppressionFlag = 0;
+        if (mohrState.updateContourByRotation) contourPlaneStress(1);
     } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck) {
         uint8_t& option = item == mohrEnvelopeCheck ? mohrState.showFailureEnvelope : mohrState.showComplementary;
         option = option ? 0 : 1;
@@ -443,6 +520,153 @@ bool pickMohrPoint(int32_t x, int32_t y) {
     messageSuppressionFlag = 0;
     refreshMohrPoint();
     return true;
+}
+
+bool isPointerOnElementCorner(int32_t x, int32_t y) {
+    if (!mohrState.stressElementShown || isThreeDimensional()) return false;
+    double corner[4][2];
+    computeRotatedSquareCorners(mohrState.planeAngle, corner);
+    for (const auto& c : corner) {
+        const int32_t cx = (int32_t)(pickedStressPoint().screenPoint[0] + mohrState.cubeSize * c[0]);
+        const int32_t cy = (int32_t)(pickedStressPoint().screenPoint[1] + mohrState.cubeSize * c[1]);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 3) return true;
+    }
+    return false;
+}
+
+int16_t findStressArrowAtPointer(int32_t x, int32_t y) {
+    if (!mohrState.stressElementShown || isThreeDimensional()) return 0;
+    const int32_t pointer[2] = {x, y};
+    for (int16_t k = 0; k < 8; ++k) {
+        if (k >= 4 && !mohrState.shearArrowsShown) break;
+        const int32_t* s = k < 4 ? mohrState.normalArrowSegments[k] : mohrState.shearArrowSegments[k - 4];
+        const int32_t a[2] = {s[0], s[1]}, b[2] = {s[2], s[3]};
+        const int32_t d = measurePixelDistanceToSegment(pointer, a, b, 2);
+        if (d >= 0 && d <= 2) return (int16_t)(k + 1);
+    }
+    return 0;
+}
+
+void rotatePlaneByDrag(PixelPoint start, PixelPoint current) {
+    if (start.x <= -900) {
+        mohrState.dragStartAngle = mohrState.planeAngle;
+        return;
+    }
+    const double px = pickedStressPoint().screenPoint[0], py = pickedStressPoint().screenPoint[1];
+    double u[2] = {start.x - px, start.y - py}, v[2] = {current.x - px, current.y - py};
+    const double lu = std::hypot(u[0], u[1]), lv = std::hypot(v[0], v[1]);
+    if (lu <= 0.0 || lv <= 0.0) return;
+    u[0] /= lu, u[1] /= lu, v[0] /= lv, v[1] /= lv;
+    // Screen y runs down: a turn that looks anticlockwise has a negative cross product.
+    double alpha = computeGuardedArcCosine(u[0] * v[0] + u[1] * v[1]);
+    if (u[0] * v[1] - u[1] * v[0] > 0) alpha = -alpha;
+    mohrState.planeAngle = mohrState.dragStartAngle + alpha * toDegrees;
+    setPlaneChoice(0);
+    showPlaneAngle();
+    drawMohrDiagram(false);
+}
+
+int16_t pressMohrInView(int32_t x, int32_t y) {
+    MohrCircleState& s = mohrState;
+    if (!isMohrCircleCommand()) return mohrDragNone;
+    const int16_t arrow = findStressArrowAtPointer(x, y);
+    if (!isThreeDimensional() && (isPointerOnElementCorner(x, y) || arrow > 0)) {
+        s.elementDragging = 1;
+        s.dragArrow = isPointerOnElementCorner(x, y) ? 0 : arrow;
+        s.dragStart[0] = x, s.dragStart[1] = y;
+        rotatePlaneByDrag(PixelPoint{-1000, -1000}, PixelPoint{x, y});
+        return mohrDragElement;
+    }
+    // The press after a turn of the element picks nothing.
+    if (s.dragJustEnded) {
+        s.dragJustEnded = 0;
+        return mohrDragNone;
+    }
+    pickMohrPoint(x, y);
+    return mohrDragPoint;
+}
+
+void dragMohrInView(int32_t x, int32_t y) {
+    if (!mohrState.elementDragging) {
+        pickMohrPoint(x, y);
+        return;
+    }
+    rotatePlaneByDrag(PixelPoint{mohrState.dragStart[0], mohrState.dragStart[1]}, PixelPoint{x, y});
+    // A grabbed arrow's stress follows the turn in the contour.
+    if (mohrState.dragArrow > 0) contourPlaneStress(mohrState.dragArrow);
+}
+
+void releaseMohrInView() {
+    if (!mohrState.elementDragging) return;
+    mohrState.elementDragging = 0;
+    mohrState.dragJustEnded = 1;
+}
+
+namespace {
+
+// The contour of the model view coloured by a quantity of each element's nodal stress of
+// the shown step (tension positive), under the caption given; plane models in the
+// contour display only.
+template <typename Quantity>
+void contourNodeStressQuantity(const char* caption, Quantity quantity) {
+    if (isThreeDimensional() || DisplayMode != displayContours || !currentViewWindow) return;
+    const auto& stresses = pickStepNodeStresses();
+    if ((int32_t)stresses.size() != modelTables.elementCount) return;
+    int32_t count = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element || stresses[(size_t)e].size() != (size_t)element->nodeCount) return;
+        count += element->nodeCount;
+    }
+    contourValues = reallocateArray(contourValues, count > 0 ? count : 1);
+    double hi = -1e29, lo = 1e29;
+    int32_t at = 0;
+    for (const auto& element : stresses)
+        for (const auto& stress : element) {
+            const double v = quantity(stress);
+            contourValues[at++] = v;
+            hi = std::max(hi, v), lo = std::min(lo, v);
+        }
+    contourValueCount = count;
+    contourValueLocation = resultAtElementNodes;
+    if (count == 0) return;
+    ContourLevels.valueMax = hi, ContourLevels.valueMin = lo;
+    computeContourLevels(hi, lo, ContourLevels.levels, ContourSettings.bandCount);
+    std::snprintf(contourItemName, sizeof contourItemName, "%s", caption);
+    std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", caption);
+    renderContourView(true);
+    drawStressElementOverlay(true);
+    presentMainViewImage();
+}
+
+}  // namespace
+
+void contourStressComponent(int16_t kind) {
+    static const char* const captions[] = {"Normal Stress X", "Normal Stress Y", "Princ Stress 1", "Princ Stress 2",
+                                           "Max Shear Stress"};
+    if (kind < 1 || kind > 5) return;
+    contourNodeStressQuantity(captions[kind - 1], [kind](const std::array<double, 6>& s) {
+        const double c = (s[0] + s[1]) * 0.5, r = std::sqrt((s[0] - s[1]) * (s[0] - s[1]) * 0.25 + s[2] * s[2]);
+        switch (kind) {
+        case 1: return s[0];
+        case 2: return s[1];
+        case 3: return c + r;
+        case 4: return c - r;
+        default: return r;
+        }
+    });
+}
+
+void contourPlaneStress(int16_t arrow) {
+    if (!mohrState.updateContourByRotation || arrow < 1 || arrow > 8) return;
+    static const char* const captions[] = {"Normal Stress", "Complementary Normal Stress", "Shear Stress",
+                                           "Complementary Shear Stress"};
+    const bool complementary = arrow % 2 == 0, normal = arrow <= 4;
+    const double phi = (mohrState.planeAngle + (complementary ? 90.0 : 0.0)) * M_PI / 180.0;
+    const double c = std::cos(phi), s = std::sin(phi);
+    contourNodeStressQuantity(captions[(normal ? 0 : 2) + (complementary ? 1 : 0)], [=](const std::array<double, 6>& t) {
+        return normal ? t[0] * c * c + t[1] * s * s - 2 * t[2] * s * c : (t[0] - t[1]) * s * c + (c * c - s * s) * t[2];
+    });
 }
 
 void refreshMohrPoint() {
@@ -571,6 +795,115 @@ void drawMohrDiagram(bool hover) {
     }
     setCurrentDrawingDc(previous);
     presentMohrDiagram();
+    if (!hover) drawStressElementOverlay(false);
+}
+
+void computeRotatedSquareCorners(double degrees, double out[4][2]) {
+    const double c = std::cos(degrees * toRadians), s = std::sin(degrees * toRadians);
+    const double corners[4][2] = {{c - s, -(c + s)}, {-(c + s), s - c}, {s - c, c + s}, {c + s, c - s}};
+    for (int k = 0; k < 4; ++k) out[k][0] = corners[k][0], out[k][1] = corners[k][1];
+}
+
+namespace {
+
+// A head of two barbs (or one) of the given size at the tip, pointing along (dx, dy).
+void arrowHead(double tipX, double tipY, double dx, double dy, double size, bool bothBarbs) {
+    const double l = std::hypot(dx, dy);
+    if (l <= 0.0) return;
+    const double ux = dx / l, uy = dy / l;
+    for (int side : {1, -1}) {
+        if (side < 0 && !bothBarbs) break;
+        const double bx = tipX - size * (ux * 0.866 - side * uy * 0.5), by = tipY - size * (uy * 0.866 + side * ux * 0.5);
+        line((int32_t)tipX, (int32_t)tipY, (int32_t)bx, (int32_t)by);
+    }
+}
+
+void valueCaption(const int32_t segment[4], double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.4g", value);
+    // Beyond the arrow's end, on the side it points to.
+    const int32_t dx = segment[2] - segment[0], dy = segment[3] - segment[1];
+    const int32_t x = segment[2] + (dx >= 0 ? 3 : -(int32_t)(7 * std::strlen(text)) - 3);
+    const int32_t y = segment[3] + (dy >= 0 ? 12 : -2);
+    drawTextAt(x, y - 10, text);
+}
+
+}  // namespace
+
+void drawStressElementOverlay(bool inOverlayPass) {
+    if (!inOverlayPass) {
+        // The view drawn again: its overlay pass puts the element on the fresh picture.
+        if (mohrState.stressElementShown || (mohrCircleWindow && pickedStressPoint().element && !isThreeDimensional()))
+            requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay);
+        return;
+    }
+    mohrState.stressElementShown = 0;
+    if (!mohrCircleWindow || !pickedStressPoint().element || !currentViewWindow || isThreeDimensional()) return;
+    const double theta = mohrState.planeAngle;
+    double normal, shear, complementary, unused;
+    computePlaneStresses(mohrState.pointStress, theta, &normal, &shear);
+    computePlaneStresses(mohrState.pointStress, theta + 90, &complementary, &unused);
+    // The shown values carry the sign of "Compression(+)"; the arrows keep the material's sense.
+    const double sense = pickedStressPoint().compressionPositive ? -1.0 : 1.0;
+    const double size = mohrState.cubeSize > 0 ? mohrState.cubeSize : 15;
+    const double cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    double corner[4][2];
+    computeRotatedSquareCorners(theta, corner);
+    auto at = [&](int k, int m) { return (m == 0 ? cx : cy) + size * corner[k][m]; };
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    selectFontBySizeCode(9);
+    setTransparentBackground(true);
+    withPenAndBrush(rgbColor(0, 0, 0), nullptr, [&] {
+        for (int k = 0; k < 4; ++k) line((int32_t)at(k, 0), (int32_t)at(k, 1), (int32_t)at((k + 3) % 4, 0), (int32_t)at((k + 3) % 4, 1));
+    });
+    // Face k between corners k and k - 1; its outward normal the mean of their directions.
+    for (int k = 0; k < 4; ++k) {
+        const int j = (k + 3) % 4;
+        const double nx = 0.5 * (corner[k][0] + corner[j][0]), ny = 0.5 * (corner[k][1] + corner[j][1]);
+        const double mx = 0.5 * (at(k, 0) + at(j, 0)), my = 0.5 * (at(k, 1) + at(j, 1));
+        const bool even = k % 2 == 0;
+        const double value = even ? normal : complementary;
+        int32_t* segment = mohrState.normalArrowSegments[k];
+        segment[0] = (int32_t)mx, segment[1] = (int32_t)my;
+        segment[2] = (int32_t)(mx + 2 * size * nx), segment[3] = (int32_t)(my + 2 * size * ny);
+        if (!even && !mohrState.showComplementary) continue;
+        withPenAndBrush(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0), nullptr, [&] {
+            line(segment[0], segment[1], segment[2], segment[3]);
+            if (value * sense > 0) arrowHead(segment[2], segment[3], nx, ny, 7, true);
+            else arrowHead(mx, my, -nx, -ny, 7, true);
+            setTextColor(even ? rgbColor(0, 0, 255) : rgbColor(255, 0, 0));
+            if (k < 2) valueCaption(segment, value);
+        });
+    }
+    // No shear on a principal plane.
+    const double t1 = mohrState.principalAngle, other = t1 <= 0 ? t1 + 90 : t1 - 90;
+    const bool sheared = std::fabs(theta - t1) >= 0.01 && std::fabs(theta - other) >= 0.01;
+    mohrState.shearArrowsShown = sheared ? 1 : 0;
+    for (int k = 0; k < 4 && sheared; ++k) {
+        const int j = (k + 3) % 4;
+        const double nx = 0.5 * (corner[k][0] + corner[j][0]), ny = 0.5 * (corner[k][1] + corner[j][1]);
+        const double off = size / 3.0;
+        int32_t* segment = mohrState.shearArrowSegments[k];
+        segment[0] = (int32_t)(at(k, 0) + off * nx), segment[1] = (int32_t)(at(k, 1) + off * ny);
+        segment[2] = (int32_t)(at(j, 0) + off * nx), segment[3] = (int32_t)(at(j, 1) + off * ny);
+        // The head at the end toward the normal of face 3 - k, or at the other end for a negative shear.
+        const int q = 3 - k, qj = (q + 3) % 4;
+        const double wx = 0.5 * (corner[q][0] + corner[qj][0]), wy = 0.5 * (corner[q][1] + corner[qj][1]);
+        const bool endFirst = (segment[0] - segment[2]) * wx + (segment[1] - segment[3]) * wy > 0;
+        const bool flip = shear * sense < 0;
+        const int32_t* tip = (endFirst != flip) ? segment : segment + 2;
+        const int32_t* tail = (endFirst != flip) ? segment + 2 : segment;
+        withPenAndBrush(rgbColor(0, 128, 0), nullptr, [&] {
+            line(segment[0], segment[1], segment[2], segment[3]);
+            arrowHead(tip[0], tip[1], tip[0] - tail[0], tip[1] - tail[1], 7, false);
+            setTextColor(rgbColor(0, 128, 0));
+            if (k == 1) valueCaption(segment, shear);
+        });
+    }
+    withPenAndBrush(rgbColor(0, 0, 255), nullptr, [&] { drawPointMarker(PixelPoint{(int32_t)cx, (int32_t)cy}, 2); });
+    setTextColor(rgbColor(0, 0, 0));
+    copyDcToMainViewWindow(ViewCanvas.dc);
+    mohrState.stressElementShown = 1;
 }
 
 void presentMohrDiagram() {

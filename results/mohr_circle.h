@@ -2,10 +2,10 @@
 // a click on the contoured model picks a point, whose stress the window shows as Mohr
 // circles with the material's failure envelope, the point of a chosen plane and of its
 // complementary plane. Angles are in degrees from the x axis.
-// LEAST: one step (the shown result step) is held; the step controls, the trackbars, the
-// cube size, the captions and formula labels, the multi-step images, the model-view stress
-// element, the window's drags, the picks on solids' faces, clipping planes and sections and
-// the contours of the plane stress are not built.
+// LEAST: one step (the shown result step) is held; the step controls, the
+// cube size, the captions and formula labels, the multi-step images, the stress element's
+// wedge, shading and solid cube, the drags in the window and the picks on solids' faces,
+// clipping planes and sections are not built.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,18 @@ struct MohrCircleState {
     uint8_t showFailureEnvelope, showComplementary;
     int16_t cubeSize;
     int16_t savedTool;
+    int32_t lastScalePosition, lastAnglePosition;   // of the last handled trackbar moves
+    // The stress element at the picked point in the model view (plane models): drawn, and
+    // the screen segments {x1, y1, x2, y2} of its normal and shear arrows, face by face.
+    uint8_t stressElementShown, shearArrowsShown;
+    int32_t normalArrowSegments[4][4], shearArrowSegments[4][4];
+    // A turn of the element by a corner or an arrow: running, just ended (the next press in
+    // the view picks nothing), where it started and the plane angle then.
+    uint8_t elementDragging, dragJustEnded;
+    int32_t dragStart[2];
+    double dragStartAngle;
+    int16_t dragArrow;                   // 1 to 8: the arrow a drag holds; 0 a corner
+    uint8_t updateContourByRotation;     // "Update contour by rotation"
 };
 // The tool's one state record.
 MohrCircleState& mohrCircleState();
@@ -46,8 +58,10 @@ MohrCircleState& mohrCircleState();
 // The window's controls.
 constexpr int16_t mohrAngleField = 5;
 constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
+constexpr int16_t mohrContourCheck = 20;
 constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
 constexpr int16_t mohrDiagramCanvas = 100;
+constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
 
 void resetMohrOptions();
 void openMohrCircleWindow();
@@ -70,6 +84,37 @@ const PlotProbeTip& mohrHoverTip();
 double wrapAngleDegrees(double degrees);
 int32_t angleFromTrackbarPosition(int32_t position);
 int32_t trackbarPositionFromAngle(double degrees);
+// The zoom trackbar: 2^((position - 6000) / 2000), from 1/8 to 8.
+double scaleFromTrackbarPosition(int32_t position);
+int32_t trackbarPositionFromScale(double scale);
+// A move of the zoom or the angle trackbar; one that ends where the last one did draws nothing again.
+void handleMohrTrackbar(WindowRef trackbar);
+// The corner directions of the stress element turned to the plane angle, screen y down.
+void computeRotatedSquareCorners(double degrees, double out[4][2]);
+// The stress element over the model view at the picked point: the square turned to the
+// plane, the normal stress arrows of the plane (blue) and of its complementary plane (red),
+// the shear arrows (green) off a principal plane, and their values.
+// Outside the view's overlay pass it has the view drawn again, which draws it.
+void drawStressElementOverlay(bool inOverlayPass);
+// The element's corners (within √3 pixels) and its arrows (1 to 4 normal, 5 to 8 shear, within 2 pixels).
+bool isPointerOnElementCorner(int32_t x, int32_t y);
+int16_t findStressArrowAtPointer(int32_t x, int32_t y);
+// The plane turned by the angle the pointer has turned about the point since the start; a
+// start at -900 or less records the plane's angle as the start.
+void rotatePlaneByDrag(PixelPoint start, PixelPoint current);
+// A press of the probe tool in the model view, its moves with the button held and its release:
+// on a corner or an arrow of the element the plane turns, elsewhere the point is picked and
+// follows the pointer.
+constexpr int16_t mohrDragNone = 0, mohrDragElement = 1, mohrDragPoint = 2;
+int16_t pressMohrInView(int32_t x, int32_t y);
+void dragMohrInView(int32_t x, int32_t y);
+void releaseMohrInView();
+// The contour of a plane model by each element's nodal stress: kind 1 σx, 2 σy, 3 σ1, 4 σ2,
+// 5 the maximum shear; and, while "Update contour by rotation" is on, by the stress the
+// element's arrow shows on the chosen plane (1, 3 normal, 2, 4 complementary normal, 5, 7
+// shear, 6, 8 complementary shear).
+void contourStressComponent(int16_t kind);
+void contourPlaneStress(int16_t arrow);
 void computePlaneStressCircle(const double* stress, double* centre, double* major, double* minor, double* radius);
 double computePrincipalAngleDegrees(const double* stress);
 void applyPlaneChoiceAngle(int16_t choice, double principalAngle, double* planeAngle);

@@ -36,6 +36,7 @@
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
 #include "results/clip_section_diagram.h"
+#include "results/curve_plot.h"
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/mohr_circle.h"
@@ -69,7 +70,7 @@ ContourFaceList contourFaceList = {nullptr, 0, 0};
 void handleGreenhouse3dDataMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleVectorKindMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleResponseSpectrumMenu(int16_t position) { runResponseSpectrumCommand(position); }
-void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleCurvePlotMenu(int16_t position) { handleCurvePlotMenuItem(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
 void handleAdaptiveCycleSelectionMenu(int16_t position) { chooseAdaptiveCycleFromMenu(position); }
@@ -183,7 +184,7 @@ void runPostprocessingCommand(int16_t position) {
         } else if (position == 4) {
             openClipSectionDiagram();
         } else {
-            reportCommandNotAvailable("The curve plot");
+            startCurvePlot();
         }
         break;
     // Heat and seepage menus open the Nodal Value window from the item itself.
@@ -338,7 +339,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
     return 0;
 }
 
-void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 
@@ -369,7 +369,7 @@ void registerResultCommandExits() {
     registerCommandExit(commandMohrCircleWindow, commandMohrCircleWindow, closeMohrCircleWindow);
     registerCommandExit(commandFlowPathWindow, commandFlowPathWindow, closeFlowPathWindow);
     registerCommandExit(sectionDiagramCommand, sectionDiagramCommand, closeClipSectionDiagram, contourDisplayCommand);
-    registerCommandExit(pierceLineCommand, pierceLineCommand, closeCurvePlot);
+    registerCommandExit(pierceLineCommand, pierceLineCommand, leaveCurvePlot);
     registerCommandExit(commandNodalReactionWindow, commandNodalReactionWindow, closeNodalReactionWindow);
     registerCommandExit(commandNodalValueWindow, commandNodalValueWindow, closeNodalValueWindow);
     registerCommandExit(commandOtherInfoWindow, commandOtherInfoWindow, [](int16_t) { closeDiagramInfoWindow(); });

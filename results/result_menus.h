@@ -70,7 +70,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points);
 
 // Exit routines, given the code of the command that replaces them.
 void closeMohrCircleWindow(int16_t newCode);
-void closeCurvePlot(int16_t newCode);
 void closeDynamicMultiStepView(int16_t newCode);
 void closeStepBrowser(int16_t newCode);
 void closeFrameAnimationPanel(int16_t newCode);

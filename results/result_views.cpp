@@ -35,6 +35,5 @@ void initStepSelection() {
     resetStepBrowseRange();
 }
 void resetResponseSpectrum() { resetSpectrumOptions(); }
-void resetCurvePlot() {}
 void stepDynamicResponseAnimation() { stepDynamicResponsePlayback(); }
 void stepMultiStepAnimation() { animateDynamicSteps(); }

@@ -23,6 +23,5 @@ void initMultiStepView();
 void initMohrCircleSettings();
 void initStepSelection();
 void resetResponseSpectrum();
-void resetCurvePlot();
 void stepDynamicResponseAnimation();
 void stepMultiStepAnimation();

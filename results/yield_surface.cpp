@@ -1,4 +1,5 @@
 #include "results/yield_surface.h"
+#include "results/mohr_circle.h"
 
 #include "analysis/constitutive/yield_functions.h"
 #include "analysis/drivers/solve_command.h"
@@ -1212,6 +1213,7 @@ void drawPickedStressMarker() {
 }
 
 void drawPickedStressMarkerOverlay() {
+    if (mohrCircleWindow && pickedStressPoint().element) drawStressElementOverlay(true);
     if (!yieldSurfaceWindow || !pickedStressPoint().element) return;
     snapshotMainViewImage(false);
     drawPickedStressMarker();

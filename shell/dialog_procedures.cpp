@@ -17,6 +17,7 @@
 #include "model/model_tables.h"
 #include "session/view_requests.h"
 #include "graphics/views/working_planes.h"
+#include "results/curve_plot.h"
 #include "results/clip_section_diagram.h"
 #include "results/mohr_circle.h"
 #include "results/yield_surface.h"
@@ -100,6 +101,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         if (window == frameSectionPanel) presentFrameSectionPanel();
         else if (window && window == sectionDiagramWindow) presentClipSectionDiagram();
         else if (window && window == mohrCircleWindow) presentMohrDiagram();
+        else if (window && window == curvePlotState().window) presentCurvePlot();
         else if (window && window == yieldSurfaceWindow) presentYieldSurfaceWindow();
         return 0;
     case msgSize:
@@ -133,6 +135,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgVerticalScroll:
         if (window && window == sectionDiagramWindow) applySectionDiagramTrackbar((WindowRef)lng);
         else if (window && window == yieldSurfaceWindow) trackImageScaleTrackbar();
+        else if (window && window == mohrCircleWindow) handleMohrTrackbar((WindowRef)lng);
         else dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgRightButtonUp:

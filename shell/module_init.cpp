@@ -72,6 +72,7 @@
 #include "geometry/curve_reshape.h"
 #include "results/diagram_menus.h"
 #include "results/flow_discharge.h"
+#include "results/curve_plot.h"
 #include "results/contours_animation.h"
 #include "results/surface_plot.h"
 #include "results/member_diagrams.h"
@@ -394,7 +395,7 @@ void prepareShellForModel() {
     RUN(resetCrossPlanes());
     RUN(resetParallelPlanes());
     RUN(resetPixelShading());
-    RUN(resetCurvePlot());
+    RUN(resetCurvePlotState());
     RUN(resetVectorDisplay());
     RUN(resetSurfacePlotting());
     RUN(clearShutInvisibleNodes());

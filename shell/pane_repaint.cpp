@@ -21,6 +21,7 @@
 #include "platform/product_variants.h"
 #include "graphics/rendering/gl_solids.h"
 #include "greenhouse/sunshine_probe.h"
+#include "results/curve_plot.h"
 #include "results/pointer_disc.h"
 #include "mesh/advancing_front.h"
 #include "mesh/mesh_regions.h"
@@ -176,7 +177,7 @@ void closeWindowByRole(WindowRef window) {
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(commandNone);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
-    else if (window == frameSectionPanel || (window && window == sectionDiagramWindow))
+    else if (window == frameSectionPanel || (window && (window == sectionDiagramWindow || window == curvePlotState().window)))
         leaveCurrentCommand(commandNone);
     else {
         closeWindowQuietly(window);

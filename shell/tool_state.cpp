@@ -21,6 +21,7 @@
 #include "graphics/rendering/gl_solids.h"
 #include "greenhouse/greenhouse_views.h"
 
+#include "results/curve_plot.h"
 #include "results/mohr_circle.h"
 #include "results/yield_surface.h"
 #include "session/running_command.h"
@@ -334,8 +335,20 @@ void pressShellTool() {
         pickYieldSurfacePoint(pointerState.position.x, pointerState.position.y);
         return;
     }
+    if (tool == toolMarkContour && isCurvePlotRunning()) {
+        pressCurvePlotInView(pointerState.position.x, pointerState.position.y);
+        return;
+    }
     if (tool == toolMarkContour && isMohrCircleCommand()) {
-        pickMohrPoint(pointerState.position.x, pointerState.position.y);
+        PixelPoint last = pointerState.position;
+        if (pressMohrInView(last.x, last.y) == mohrDragNone) return;
+        while (isPointerButtonDown()) {
+            const PixelPoint p = pollPointerInView();
+            if (p.x == last.x && p.y == last.y) continue;
+            last = p;
+            dragMohrInView(p.x, p.y);
+        }
+        releaseMohrInView();
         return;
     }
     // Before the selection tools, which take the double click for themselves.

@@ -2158,6 +2158,40 @@ void fillBandTriangles(void* context) {
 
 }  // namespace
 
+void collectContourModelFaces(std::deque<Node>* centres, std::deque<RenderFace>* faces) {
+    centres->clear();
+    faces->clear();
+    if (!contourValues) return;
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    std::vector<ContourPatch> patches = contourPatches();
+    patches.erase(std::remove_if(patches.begin(), patches.end(), facesAwayFromViewer), patches.end());
+    const bool atNodes = contourValueLocation == resultAtNodes;
+    std::vector<Corner> ring;
+    auto addFace = [&](Node* a, double va, Node* b, double vb, Node* c, double vc) {
+        RenderFace& f = faces->emplace_back();
+        Node* corner[3] = {a, b, c};
+        const double value[3] = {va, vb, vc};
+        for (int j = 0; j < 3; ++j) f.vertices[j] = corner[j], f.vertexValues[j] = value[j];
+    };
+    for (const ContourPatch& patch : patches) {
+        const Element* e = patch.element;
+        contourRing(patch, nodeSlot, atNodes, ring);
+        if (ring.size() < 3) continue;
+        if (e->nodeCount == 3) {
+            addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            continue;
+        }
+        Node& middle = centres->emplace_back();
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            for (int m = 0; m < 3; ++m) middle.coordinates[m] += e->nodes[k]->coordinates[m] / e->nodeCount;
+        const double centre = centreValue(ring, e->nodeCount);
+        for (size_t k = 0; k < ring.size(); ++k) {
+            const size_t next = (k + 1) % ring.size();
+            addFace(&middle, centre, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+        }
+    }
+}
+
 void renderContourFaces(RenderFace** all, int32_t count) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "graphics/rendering/render_faces.h"
+#include "model/model_records.h"
+
 struct Element;
-struct RenderFace;
 
 // Draws the contour faces into the main view image (a rebuild clears it first).
 void renderContourView(bool rebuild);
@@ -23,6 +26,10 @@ std::vector<double> loadSectionNodeValues();
 // Faces whose vertices carry their values in workValue, banded into the view as the
 // contour view bands its own faces; faces of solids turned away from the viewer are left out.
 void renderContourFaces(RenderFace** faces, int32_t count);
+// The faces the contour view bands, in the model: each contoured element fanned from its
+// centre (a triangle as it is), solids' faces turned away left out, with the values the
+// view shows at their vertices. The centres are nodes of `centres`, kept with the faces.
+void collectContourModelFaces(std::deque<Node>* centres, std::deque<RenderFace>* faces);
 // Lights the band image in the view by the grey shading image held in firstImagePixels:
 // each pixel that is not white takes its channels times the shading pixel's grey / 255.
 // The printer keeps the bands unlit. Frees the shading image.

@@ -26,6 +26,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
+#include "results/curve_plot.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/member_diagrams.h"
@@ -78,6 +79,7 @@ void drawActiveToolOverlays() {
     if (flowPathPanel) drawFlowPathOverlay();
     if (frameSectionPanel) drawFrameSectionCutInView();
     drawPickedStressMarkerOverlay();
+    drawCurvePlotOverlay();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
     if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneOverlay();

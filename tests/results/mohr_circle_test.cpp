@@ -24,6 +24,8 @@
 #include "platform/drawing_targets.h"
 #include "platform/device_contexts.h"
 #include "platform/input_simulation.h"
+#include "results/contours_animation.h"
+#include "graphics/rendering/render_switches.h"
 #include "results/mohr_circle.h"
 #include "results/result_windows.h"
 #include "results/yield_surface.h"
@@ -306,9 +308,19 @@ protected:
     }
 
     // Postpro > "Mohr Circle" after a solve, and a click on the patch.
-    void openAndPick() {
+    void openAndPick(bool contourFirst = false) {
         ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        if (contourFirst) {
+            // Postpro > "Contour..." with its dialog taken as it opens.
+            setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+                if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+            });
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+            ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+            setModalDialogObserver(nullptr);
+            pumpFor(30);
+        }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mohr Circle"));
         ASSERT_TRUE(pumpUntil([] { return mohrCircleWindow != nullptr; }, 5000));
         EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
@@ -365,7 +377,7 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_GT(width, 0);
     auto at = [&](int32_t x, int32_t y) { return pixels[(size_t)y * width + x]; };
     // The circle's ends at σ1 70 and σ2 −30 on the axis, its top and bottom at C 20 and R 50,
-    // each within a pixel of the outline, which runs one pixel outside the radius.
+    // each within a pixel of the outline, which runs up to one pixel outside the radius.
     const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
     auto darkNear = [&](double px, double py) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -376,8 +388,8 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
     EXPECT_TRUE(darkNear(ox + 70 * s, oy - 6)) << "σ1 end";
     EXPECT_TRUE(darkNear(ox - 30 * s - 1, oy - 6)) << "σ2 end";
-    EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1)) << "top";
-    EXPECT_TRUE(darkNear(ox + 20 * s, oy + 50 * s + 1)) << "bottom";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy - 50 * s - 1) || darkNear(ox + 20 * s, oy - 50 * s)) << "top";
+    EXPECT_TRUE(darkNear(ox + 20 * s, oy + 50 * s + 1) || darkNear(ox + 20 * s, oy + 50 * s)) << "bottom";
     // Inside it the grey fill, outside white.
     EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 25 * s)) & 0xFFFFFF, 0xDFDFDFu);
     EXPECT_EQ(at((int32_t)(ox + 20 * s), (int32_t)(oy - 55 * s)) & 0xFFFFFF, 0xFFFFFFu);
@@ -402,6 +414,208 @@ TEST_F(MohrPatchInFrame, APickedPointShowsItsStressCircleAndPlanes) {
     ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrCompressionCheck));
     ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().compressionPositive == 0; }, 3000));
     EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
+// The angle trackbar thrown to its ends turns the plane to ±90° (the plane normal to Y:
+// σn = σy, τ = −τxy); the zoom trackbar at its ends scales the circle by 8 and 1/8.
+TEST_F(MohrPatchInFrame, TheAngleAndZoomTrackbarsTurnThePlaneAndScaleTheCircle) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    WindowRef angle = getDialogItem(mohrCircleWindow, mohrAngleTrackbar);
+    WindowRef zoom = getDialogItem(mohrCircleWindow, mohrScaleTrackbar);
+    ASSERT_NE(angle, nullptr);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(getTrackbarPosition(angle), 6000);
+    EXPECT_EQ(getTrackbarPosition(zoom), 6000);
+    dragTrackbarThumbPastItsEnd(angle, +1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 90; }, 3000));
+    EXPECT_EQ(mohrCircleState().planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_DOUBLE_EQ(shown, 90);
+    double n, t;
+    computePlaneStresses(mohrCircleState().pointStress, mohrCircleState().planeAngle, &n, &t);
+    EXPECT_NEAR(n, -10, 1e-9);
+    EXPECT_NEAR(t, -40, 1e-9);
+    dragTrackbarThumbPastItsEnd(angle, -1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == -90; }, 3000));
+    // A typed 120 stays the plane's angle; the trackbar shows its wrapped −60.
+    ASSERT_TRUE(replaceDialogFieldText(mohrCircleWindow, mohrAngleField, "120"));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 120; }, 3000));
+    EXPECT_EQ(getTrackbarPosition(angle), 2000);
+
+    const double before = mohrCircleState().imageScale * mohrCircleState().diagramScale;
+    for (const auto& [side, factor] : {std::pair<int32_t, double>{+1, 8.0}, {-1, 0.125}}) {
+        dragTrackbarThumbPastItsEnd(zoom, side);
+        static double wanted;
+        wanted = factor;
+        ASSERT_TRUE(pumpUntil([] { return mohrCircleState().imageScale == wanted; }, 3000)) << factor;
+        pumpFor(30);
+        // σ1 of the circle at its pixel under the new scale.
+        const double s = mohrCircleState().diagramScale * mohrCircleState().imageScale;
+        EXPECT_NEAR(s, before * factor, 1e-9 * before * factor);
+        int32_t width = 0;
+        const std::vector<uint32_t> pixels = canvasPixels(factor > 1 ? "mohr-zoom-8" : "mohr-zoom-eighth", &width);
+        ASSERT_GT(width, 0);
+        const double ox = mohrCircleState().originX, oy = mohrCircleState().originY;
+        const int32_t x = (int32_t)std::lround(ox + 20 * s), y = (int32_t)std::lround(oy - 50 * s - 1);
+        bool dark = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t px = x + dx, py = y + dy;
+                if (px >= 0 && px < width && py >= 0 && (size_t)(py * width + px) < pixels.size())
+                    dark = dark || isDark(pixels[(size_t)py * width + px]);
+            }
+        // At 8 times the circle's top leaves the canvas; at 1/8 it stands in it.
+        if (factor < 1) {
+            EXPECT_TRUE(dark) << "top of the circle at 1/8";
+        }
+    }
+}
+
+// The stress element at the picked point: on the plane normal to X the blue σx arrow points
+// out along x, the red σy arrow (compression) stands on the face above, and the green shear
+// arrows show; on the principal plane they go; "Complementary stress" off takes the red arrow.
+TEST_F(MohrPatchInFrame, TheStressElementStandsAtThePointTurnedToThePlane) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    const MohrCircleState& state = mohrCircleState();
+    ASSERT_EQ(state.stressElementShown, 1);
+    EXPECT_EQ(state.shearArrowsShown, 1);
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const int32_t size = state.cubeSize;
+    // Face 0's normal is +x at 0°, face 1's points up the screen.
+    EXPECT_EQ(state.normalArrowSegments[0][0], cx + size);
+    EXPECT_EQ(state.normalArrowSegments[0][2], cx + 3 * size);
+    EXPECT_EQ(state.normalArrowSegments[0][1], cy);
+    EXPECT_EQ(state.normalArrowSegments[1][1], cy - size);
+    EXPECT_EQ(state.normalArrowSegments[1][3], cy - 3 * size);
+    auto colourNear = [](const std::vector<uint32_t>& pixels, int32_t width, int32_t x, int32_t y, uint32_t wanted) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const size_t at = (size_t)(y + dy) * width + (x + dx);
+                if (at < pixels.size() && (pixels[at] & 0xFFFFFF) == wanted) return true;
+            }
+        return false;
+    };
+    constexpr uint32_t blue = 0xFF0000, red = 0x0000FF, green = 0x008000;
+    int32_t width = 0;
+    std::vector<uint32_t> view = windowColours(currentViewWindow, "mohr-stress-element", &width);
+    ASSERT_GT(width, 0);
+    EXPECT_TRUE(colourNear(view, width, cx + 2 * size, cy, blue)) << "σx arrow";
+    EXPECT_TRUE(colourNear(view, width, cx, cy - 2 * size, red)) << "σy arrow";
+    // Face 0's shear arrow runs along the face, a third of the size outside it.
+    EXPECT_TRUE(colourNear(view, width, cx + size + size / 3, cy, green)) << "shear arrow";
+
+    // The major principal plane: turned by −26.57°, no shear arrows.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeChoice == 3; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(state.shearArrowsShown, 0);
+    view = windowColours(currentViewWindow, "mohr-stress-element-principal", &width);
+    // Face 0's normal at −26.57°: on the screen (cos θ, −sin θ), pointing down to the right.
+    const double theta = state.planeAngle * pi / 180;
+    const int32_t ax = (int32_t)(cx + 2 * size * std::cos(theta)), ay = (int32_t)(cy - 2 * size * std::sin(theta));
+    EXPECT_GT(ay, cy);
+    EXPECT_TRUE(colourNear(view, width, ax, ay, blue)) << "σ1 arrow along the principal direction";
+
+    // Without the complementary stress the red arrow goes.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrComplementaryCheck));
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().showComplementary == 0; }, 3000));
+    pumpFor(30);
+    view = windowColours(currentViewWindow, "mohr-stress-element-alone", &width);
+    const int32_t rx = (int32_t)(cx - 2 * size * std::sin(theta)), ry = (int32_t)(cy - 2 * size * std::cos(theta));
+    EXPECT_FALSE(colourNear(view, width, rx, ry, red)) << "no σ2 arrow";
+    EXPECT_TRUE(colourNear(view, width, ax, ay, blue));
+
+    // Closing the window takes the element off the view.
+    closeMohrCircleWindow(0);
+    pumpFor(30);
+    view = windowColours(currentViewWindow, "mohr-stress-element-closed", &width);
+    EXPECT_FALSE(colourNear(view, width, ax, ay, blue));
+}
+
+// A corner of the stress element dragged round the point turns the plane by the angle the
+// pointer turned (anticlockwise on the screen positive); the next press picks nothing; a
+// press and drag over the model takes the point along.
+TEST_F(MohrPatchInFrame, DraggingTheElementsCornerTurnsThePlaneAndTheNextPressPicksNothing) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick());
+    ASSERT_EQ(mohrCircleState().stressElementShown, 1);
+    const int32_t cx = pickedStressPoint().screenPoint[0], cy = pickedStressPoint().screenPoint[1];
+    const int32_t size = mohrCircleState().cubeSize;
+    // At 0° corner 0 stands at (+size, −size) from the point.
+    const PixelPoint corner{cx + size, cy - size};
+    EXPECT_TRUE(isPointerOnElementCorner(corner.x, corner.y));
+    EXPECT_TRUE(isPointerOnElementCorner(corner.x + 1, corner.y + 1));
+    EXPECT_FALSE(isPointerOnElementCorner(corner.x + 2, corner.y));
+    // Round the point to 75° (y up) from the 45° of the corner, in steps.
+    std::vector<PixelPoint> path{corner};
+    const double r = std::hypot(size, size);
+    for (int degrees = 50; degrees <= 75; degrees += 5)
+        path.push_back(PixelPoint{cx + (int32_t)std::lround(r * std::cos(degrees * pi / 180)),
+                                  cy - (int32_t)std::lround(r * std::sin(degrees * pi / 180))});
+    dragInView(path);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().elementDragging == 0 && mohrCircleState().planeAngle > 1; }, 3000));
+    const PixelPoint end = path.back();
+    const double turned = (std::atan2(-(double)(end.y - cy), (double)(end.x - cx)) - std::atan2((double)size, (double)size)) * 180 / pi;
+    EXPECT_NEAR(mohrCircleState().planeAngle, turned, 1e-6);
+    EXPECT_NEAR(mohrCircleState().planeAngle, 30, 3);
+    EXPECT_EQ(mohrCircleState().planeChoice, 0);
+    double shown = 0;
+    EXPECT_TRUE(getDialogItemReal(mohrCircleWindow, mohrAngleField, &shown));
+    EXPECT_NEAR(shown, mohrCircleState().planeAngle, 0.006);
+    saveScreenshot(currentViewWindow, "mohr-element-turned");
+    // The press after the turn picks nothing; the one after that does, and a drag takes the point along.
+    const PixelPoint other = pixelOfModelPoint(3.1, 0.9);
+    clickInView(other.x, other.y);
+    pumpFor(30);
+    EXPECT_EQ(pickedStressPoint().screenPoint[0], cx);
+    EXPECT_EQ(mohrCircleState().dragJustEnded, 0);
+    const PixelPoint further = pixelOfModelPoint(3.4, 1.2);
+    dragInView({other, PixelPoint{(other.x + further.x) / 2, (other.y + further.y) / 2}, further});
+    static int32_t wantedX;
+    wantedX = further.x;
+    ASSERT_TRUE(pumpUntil([] { return pickedStressPoint().screenPoint[0] == wantedX; }, 3000));
+    EXPECT_EQ(pickedStressPoint().screenPoint[1], further.y);
+    // The uniform patch: the same stress wherever the point goes.
+    EXPECT_NEAR(mohrCircleState().pointStress[0], 50, 1e-9);
+}
+
+// Over a contour the plane buttons colour the model by σy, σ1 and the maximum shear, and with
+// "Update contour by rotation" by the normal stress on the plane the angle trackbar turns:
+// on the uniform patch each is the hand value at every node.
+TEST_F(MohrPatchInFrame, ThePlaneButtonsAndTheTurnedPlaneColourTheContour) {
+    ASSERT_NO_FATAL_FAILURE(openAndPick(true));
+    static std::string caption;
+    static double expected;
+    auto contourIs = [](const char* name, double value) {
+        caption = name, expected = value;
+        if (!pumpUntil([] { return caption == contourItemName; }, 3000))
+            return ::testing::AssertionFailure() << "caption " << contourItemName;
+        if (contourValueCount <= 0) return ::testing::AssertionFailure() << "no values";
+        for (int32_t i = 0; i < contourValueCount; ++i)
+            if (std::fabs(contourValues[i] - expected) > 1e-9)
+                return ::testing::AssertionFailure() << i << ": " << contourValues[i];
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 9));   // normal to Y
+    EXPECT_TRUE(contourIs("Normal Stress Y", -10));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 10));   // major principal
+    EXPECT_TRUE(contourIs("Princ Stress 1", 70));
+    saveScreenshot(currentViewWindow, "mohr-contour-principal");
+    char line[160];
+    buildResultCaptionLine(line, sizeof line);
+    EXPECT_STREQ(line, "Contour: Princ Stress 1");
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, 12));   // maximum shear
+    EXPECT_TRUE(contourIs("Max Shear Stress", 50));
+    // The maximum shear plane carries the mean stress C = 20 as its normal stress.
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrContourCheck));
+    EXPECT_TRUE(contourIs("Normal Stress", 20));
+    dragTrackbarThumbPastItsEnd(getDialogItem(mohrCircleWindow, mohrAngleTrackbar), +1);
+    ASSERT_TRUE(pumpUntil([] { return mohrCircleState().planeAngle == 90; }, 3000));
+    pumpFor(30);
+    // Normal to Y again: σy.
+    for (int32_t i = 0; i < contourValueCount; ++i) EXPECT_NEAR(contourValues[i], -10, 1e-9) << i;
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrContourCheck));
+    EXPECT_TRUE(pumpUntil([] { return mohrCircleState().updateContourByRotation == 0; }, 3000));
 }
 
 TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {

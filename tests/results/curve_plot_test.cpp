@@ -1,0 +1,480 @@
+// The plot along a reference line: faces cut by the line sampled exactly for a linear
+// field, overlaps in depth resolved to sorted, disjoint pieces, the listing's rows and
+// start lines, the probe's label, the end drags with their constraints; and in the
+// running program a patch whose displacement is linear in x and y, contoured, plotted from
+// Postpro > "Curve Plot...", its samples against the closed form, an end dragged, the
+// probe placed, the listing written from the "Plot" menu and the window closed.
+#include <gtest/gtest.h>
+
+#include "tests/results/uniform_stress_patch.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "graphics/rendering/render_faces.h"
+#include "model/model_records.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/window_system.h"
+#include "results/curve_plot.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small fan of triangles in the z = 0 plane carrying a field given per vertex.
+struct FaceFixture {
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<RenderFace>> records;
+    std::vector<RenderFace*> faces;
+
+    Node* node(double x, double y, double z = 0) {
+        nodes.push_back(std::make_unique<Node>());
+        Node* n = nodes.back().get();
+        n->coordinates[0] = x, n->coordinates[1] = y, n->coordinates[2] = z;
+        return n;
+    }
+    void face(Node* a, Node* b, Node* c, const std::function<double(const double*)>& field) {
+        records.push_back(std::make_unique<RenderFace>());
+        RenderFace* f = records.back().get();
+        f->vertices[0] = a, f->vertices[1] = b, f->vertices[2] = c;
+        for (int j = 0; j < 3; ++j) f->vertexValues[j] = field(f->vertices[j]->coordinates);
+        faces.push_back(f);
+    }
+    // A grid of n x n squares, each cut into two triangles, over [0, n]².
+    void grid(int n, const std::function<double(const double*)>& field, double z = 0) {
+        std::vector<Node*> g;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) g.push_back(node(i, j, z));
+        auto at = [&](int i, int j) { return g[(size_t)j * (n + 1) + i]; };
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                face(at(i, j), at(i + 1, j), at(i + 1, j + 1), field);
+                face(at(i, j), at(i + 1, j + 1), at(i, j + 1), field);
+            }
+    }
+};
+
+const double upward[3] = {0, 0, 1}, away[3] = {0, 0, -1};
+
+TEST(CurvePlotSampling, ALinearFieldIsSampledExactlyAndAConstantOneStaysConstant) {
+    struct Case {
+        const char* name;
+        double p0[3], p1[3];
+    };
+    const Case cases[] = {
+        {"across the middle", {-1, 1.5, 0}, {4, 1.5, 0}},
+        {"slanted", {0.2, -0.5, 0}, {2.7, 3.9, 0}},
+        {"through grid nodes", {0, 0, 0}, {3, 3, 0}},
+    };
+    auto linear = [](const double* p) { return 2.0 * p[0] - 3.0 * p[1] + 1.0; };
+    for (const Case& c : cases) {
+        FaceFixture model;
+        model.grid(3, linear);
+        std::vector<PlotSample> samples;
+        sampleFacesAlongLine(model.faces.data(), (int32_t)model.faces.size(), c.p0, c.p1, upward, away, &samples);
+        ASSERT_FALSE(samples.empty()) << c.name;
+        const double length = std::hypot(c.p1[0] - c.p0[0], c.p1[1] - c.p0[1]);
+        const double x[2] = {(c.p1[0] - c.p0[0]) / length, (c.p1[1] - c.p0[1]) / length};
+        double covered = 0.0;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const PlotSample& s = samples[k];
+            EXPECT_LE(s.rStart, s.rEnd) << c.name;
+            if (k > 0) {
+                EXPECT_LE(samples[k - 1].rStart, s.rStart) << c.name;
+            }
+            for (int end = 0; end < 2; ++end) {
+                const double r = end == 0 ? s.rStart : s.rEnd;
+                const double p[3] = {c.p0[0] + r * x[0], c.p0[1] + r * x[1], 0};
+                EXPECT_NEAR(end == 0 ? s.valueStart : s.valueEnd, linear(p), 1e-9) << c.name << " sample " << k;
+            }
+            covered += s.rEnd - s.rStart;
+        }
+        // Each point of the grid's width along the line lies in one face but on the
+        // diagonal cut through nodes, where faces touch the line along edges or at corners.
+        if (c.name[0] == 'a') {
+            EXPECT_NEAR(covered, 3.0, 1e-9);
+        }
+    }
+    FaceFixture flat;
+    flat.grid(2, [](const double*) { return 7.25; });
+    std::vector<PlotSample> samples;
+    const double p0[3] = {0, 0.3, 0}, p1[3] = {2, 1.9, 0};
+    sampleFacesAlongLine(flat.faces.data(), (int32_t)flat.faces.size(), p0, p1, upward, away, &samples);
+    ASSERT_FALSE(samples.empty());
+    for (const PlotSample& s : samples) {
+        EXPECT_DOUBLE_EQ(s.valueStart, 7.25);
+        EXPECT_DOUBLE_EQ(s.valueEnd, 7.25);
+    }
+}
+
+TEST(CurvePlotSampling, FacesOnOneSideGiveNothingAndAVertexOnTheCutCountsAsNotPositive) {
+    FaceFixture model;
+    auto field = [](const double* p) { return p[0]; };
+    Node* a = model.node(0, 0);
+    Node* b = model.node(1, 0);
+    Node* c = model.node(0, 1);
+    model.face(a, b, c, field);
+    const double across[3] = {-1, 2, 0}, beyond[3] = {3, 2, 0};
+    std::vector<PlotSample> samples;
+    // The whole face on one side: no sample.
+    sampleFacesAlongLine(model.faces.data(), 1, across, beyond, upward, away, &samples);
+    EXPECT_TRUE(samples.empty());
+    // The line along the edge a-b, the third vertex on the positive side: that edge.
+    const double left[3] = {-1, 0, 0}, right[3] = {3, 0, 0};
+    sampleFacesAlongLine(model.faces.data(), 1, left, right, upward, away, &samples);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_NEAR(samples[0].rStart, 1.0, 1e-12);
+    EXPECT_NEAR(samples[0].rEnd, 2.0, 1e-12);
+    EXPECT_NEAR(samples[0].valueStart, 0.0, 1e-12);
+    EXPECT_NEAR(samples[0].valueEnd, 1.0, 1e-12);
+}
+
+// Pieces of a line over a three-dimensional model: the nearer one keeps each stretch.
+TEST(CurvePlotSampling, OverlapsInDepthEndSortedAndDisjointWithTheNearerKept) {
+    auto piece = [](double r0, double r1, double v0, double v1, double depth) {
+        return PlotSample{r0, r1, v0, v1, depth, depth, 0, 0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<PlotSample> in;
+        std::vector<std::array<double, 4>> out;   // rStart, rEnd, valueStart, valueEnd
+    };
+    const Case cases[] = {
+        {"a nearer piece inside a farther one splits it",
+         {piece(0, 10, 0, 10, 5), piece(2, 4, 100, 100, 1)},
+         {{0, 2, 0, 2}, {2, 4, 100, 100}, {4, 10, 4, 10}}},
+        {"a farther piece inside a nearer one is hidden",
+         {piece(0, 10, 0, 10, 1), piece(2, 4, 100, 100, 5)},
+         {{0, 10, 0, 10}}},
+        {"a nearer later piece cuts the end of the earlier one",
+         {piece(0, 6, 0, 6, 5), piece(4, 9, 40, 90, 1)},
+         {{0, 4, 0, 4}, {4, 9, 40, 90}}},
+        {"a farther later piece begins where the nearer one ends",
+         {piece(0, 6, 0, 6, 1), piece(4, 9, 40, 90, 5)},
+         {{0, 6, 0, 6}, {6, 9, 60, 90}}},
+        {"apart pieces stay as they are",
+         {piece(0, 1, 0, 1, 1), piece(2, 3, 2, 3, 5)},
+         {{0, 1, 0, 1}, {2, 3, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlotSample> samples = c.in;
+        resolveSampleOverlaps(&samples);
+        ASSERT_EQ(samples.size(), c.out.size()) << c.name;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            EXPECT_NEAR(samples[k].rStart, c.out[k][0], 1e-12) << c.name << " " << k;
+            EXPECT_NEAR(samples[k].rEnd, c.out[k][1], 1e-12) << c.name << " " << k;
+            EXPECT_NEAR(samples[k].valueStart, c.out[k][2], 1e-12) << c.name << " " << k;
+            EXPECT_NEAR(samples[k].valueEnd, c.out[k][3], 1e-12) << c.name << " " << k;
+            if (k > 0) {
+                EXPECT_LE(samples[k - 1].rEnd, samples[k].rStart + 1e-12) << c.name;
+            }
+        }
+    }
+    // Two layers of the same grid, the upper one nearer: only its values remain.
+    FaceFixture model;
+    model.grid(2, [](const double* p) { return p[0]; }, 0.0);
+    model.grid(2, [](const double* p) { return 10 + p[0]; }, 1.0);
+    std::vector<PlotSample> samples;
+    const double p0[3] = {0, 0.7, 0}, p1[3] = {2, 0.7, 0};
+    sampleFacesAlongLine(model.faces.data(), (int32_t)model.faces.size(), p0, p1, upward, away, &samples);
+    resolveSampleOverlaps(&samples);
+    ASSERT_FALSE(samples.empty());
+    for (size_t k = 0; k < samples.size(); ++k) {
+        if (k > 0) {
+            EXPECT_LE(samples[k - 1].rEnd, samples[k].rStart + 1e-12);
+        }
+        if (samples[k].rEnd - samples[k].rStart < 1e-12) continue;
+        EXPECT_NEAR(samples[k].valueStart, 10 + samples[k].rStart, 1e-9);
+        EXPECT_NEAR(samples[k].valueEnd, 10 + samples[k].rEnd, 1e-9);
+    }
+}
+
+TEST(CurvePlotListing, RowsAreTwoColumnsAndAJumpOrAGapGetsItsStartLine) {
+    auto piece = [](double r0, double r1, double v0, double v1) { return PlotSample{0, 0, v0, v1, 0, 0, r0, r1}; };
+    const std::string heading = "       r          value\n  ----------   ----------\n\n";
+    struct Case {
+        const char* name;
+        std::vector<PlotSample> samples;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {"empty", {}, ""},
+        {"continued", {piece(0, 0.5, 1, 2), piece(0.5, 1, 2, 4)},
+         "         0            1\n       0.5            2\n         1            4\n"},
+        {"a jump at a border", {piece(0, 0.5, 1, 2), piece(0.5, 1, 3, 4)},
+         "         0            1\n       0.5            2\n       0.5            3\n         1            4\n"},
+        {"a gap", {piece(0, 0.25, 1, 2), piece(0.75, 1, 2, 4)},
+         "         0            1\n      0.25            2\n      0.75            2\n         1            4\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatCurvePlotListing(c.samples), heading + c.rows) << c.name;
+}
+
+TEST(CurvePlotListing, TheProbeLabelTakesWholeHundredthsAndMirrors) {
+    EXPECT_EQ(probePositionLabel(0.257, false), "0.25");
+    EXPECT_EQ(probePositionLabel(0.257, true), "0.75");
+    EXPECT_EQ(probePositionLabel(0.5, false), "0.5");
+    EXPECT_EQ(probePositionLabel(0.999, true), "0.01");
+}
+
+// The rectangle on the screen: corners (0, 0), (200, 0), (200, 100), (0, 100).
+class CurvePlotEnds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kept = curvePlotState().rAxisHorizontal;
+        CurvePlotState& s = curvePlotState();
+        const int32_t pixels[4][2] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+        for (int k = 0; k < 4; ++k) {
+            s.cornerPixels[k][0] = pixels[k][0], s.cornerPixels[k][1] = pixels[k][1];
+            s.corners[k][0] = pixels[k][0], s.corners[k][1] = pixels[k][1], s.corners[k][2] = 0;
+        }
+        s.endEdge[0] = 0, s.endEdge[1] = 2;
+        s.endRatio[0] = s.endRatio[1] = 0.5;
+        s.lineConstraint = lineNoConstraint;
+    }
+    void TearDown() override {
+        curvePlotState().lineConstraint = lineNoConstraint;
+        curvePlotState().endEdge[0] = curvePlotState().endEdge[1] = -1;
+        curvePlotState().rAxisHorizontal = kept;
+    }
+    uint8_t kept = 1;
+};
+
+TEST_F(CurvePlotEnds, AnEndFollowsItsEdgePassesCornersAndTheConstraintsPlaceTheOther) {
+    CurvePlotState& s = curvePlotState();
+    // Along edge 0 (200 pixels): 40 pixels right is 0.2.
+    moveReferenceEnd(0, 40, 7);
+    EXPECT_EQ(s.endEdge[0], 0);
+    EXPECT_NEAR(s.endRatio[0], 0.7, 1e-12);
+    EXPECT_NEAR(s.ends[0][0], 140, 1e-9);
+    // Past the end: clamped to the corner, then down onto edge 1 where the move is larger.
+    moveReferenceEnd(0, 100, 0);
+    EXPECT_EQ(s.endEdge[0], 0);
+    EXPECT_DOUBLE_EQ(s.endRatio[0], 1.0);
+    moveReferenceEnd(0, 0, 30);
+    EXPECT_EQ(s.endEdge[0], 1);
+    EXPECT_NEAR(s.endRatio[0], 0.3, 1e-12);
+    // Back up past the corner onto edge 0 at its end.
+    moveReferenceEnd(0, 0, -30);
+    moveReferenceEnd(0, -50, -1);
+    EXPECT_EQ(s.endEdge[0], 0);
+    EXPECT_NEAR(s.endRatio[0], 0.75, 1e-12);
+    // The other end does not give way: end 1 on edge 2 at its start keeps end 0 off it.
+    s.endEdge[0] = 1, s.endRatio[0] = 1.0;
+    moveReferenceEnd(0, -60, 0);
+    EXPECT_EQ(s.endEdge[0], 1);
+    EXPECT_DOUBLE_EQ(s.endRatio[0], 1.0);
+
+    struct Case {
+        int16_t constraint;
+        double ratio;
+        int16_t otherEdge;
+        double otherRatio;
+    };
+    const Case cases[] = {{lineOrthogonal, 0.3, 2, 0.7}, {lineDiagonal, 0.3, 2, 0.3}};
+    for (const Case& c : cases) {
+        s.endEdge[0] = 0, s.endRatio[0] = 0.25, s.endEdge[1] = 3, s.endRatio[1] = 0.9;
+        s.lineConstraint = c.constraint;
+        moveReferenceEnd(0, 10, 0);
+        EXPECT_NEAR(s.endRatio[0], c.ratio, 1e-12);
+        EXPECT_EQ(s.endEdge[1], c.otherEdge) << c.constraint;
+        EXPECT_NEAR(s.endRatio[1], c.otherRatio, 1e-12) << c.constraint;
+    }
+    // Orthogonal: straight across; diagonal: through the centre (100, 50).
+    EXPECT_NEAR(s.ends[0][0] + s.ends[1][0], 200, 1e-9);
+    EXPECT_NEAR(s.ends[0][1] + s.ends[1][1], 100, 1e-9);
+}
+
+// ----------------------------------------------------------------------------
+// In the running program.
+
+// Under the patch's uniform stress with (0, 0) held and (4, 0) on a roller the
+// displacement is u = εx x + γ y: εx = (σx − ν σy)/E, γ = τ / G with G = E / 2(1 + ν).
+constexpr double strainX = (50 + 0.25 * 10) / 1000.0, shearStrain = 40 / (1000.0 / 2.5);
+double closedFormUx(const double p[3]) { return strainX * p[0] + shearStrain * p[1]; }
+
+std::string contourItemWanted;
+void answerContourDialog(WindowRef dialog, uint16_t number) {
+    if (number != 650) {
+        if (number >= 800 && number <= 900) clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    WindowRef items = getDialogItem(dialog, 4);
+    char text[128];
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        getControlString(items, i, text, sizeof text);
+        if (contourItemWanted == text) {
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class CurvePlotInFrame : public UniformStressPatchInView {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (curvePlotState().window) leaveCurvePlot(0);
+        UniformStressPatchInView::TearDown();
+    }
+    // Solved, the contour of the item, and Postpro > "Curve Plot...".
+    void openPlotOf(const char* item) {
+        ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+        contourItemWanted = item;
+        setModalDialogObserver(answerContourDialog);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+        pumpFor(50);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Curve Plot..."));
+        ASSERT_TRUE(pumpUntil([] { return curvePlotState().window != nullptr; }, 5000));
+        pumpFor(60);
+    }
+    // Every sample's ends against u at the model point the position along the line stands for.
+    static void expectClosedForm(const char* where) {
+        const CurvePlotState& s = curvePlotState();
+        ASSERT_FALSE(s.samples.empty()) << where;
+        double x[3];
+        for (int m = 0; m < 3; ++m) x[m] = (s.ends[1][m] - s.ends[0][m]) / s.referenceLength;
+        double covered = 0;
+        for (const PlotSample& p : s.samples) {
+            for (int end = 0; end < 2; ++end) {
+                const double r = end == 0 ? p.rStart : p.rEnd;
+                const double at[3] = {s.ends[0][0] + r * x[0], s.ends[0][1] + r * x[1], 0};
+                EXPECT_NEAR(end == 0 ? p.valueStart : p.valueEnd, closedFormUx(at), 1e-9) << where << " r " << r;
+            }
+            covered += p.rEnd - p.rStart;
+        }
+        // The line runs across the whole patch, rectangle edge to edge; the rectangle's
+        // corners are whole pixels, so the patch may stand out of it by a pixel.
+        EXPECT_NEAR(covered, s.referenceLength, 0.01 * s.referenceLength) << where;
+    }
+};
+
+bool isDark(uint32_t c) { return (c & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && ((c >> 16) & 0xFF) < 90; }
+
+TEST_F(CurvePlotInFrame, ALinearDisplacementPlotsStraightAlongTheLineAndFollowsItsEnds) {
+    ASSERT_NO_FATAL_FAILURE(openPlotOf("Displacement X"));
+    CurvePlotState& s = curvePlotState();
+    EXPECT_EQ(toolState[wordCurrentCommand], pierceLineCommand);
+    EXPECT_GE(findMenuBarEntry(mainFrameWindow, "Plot"), 0);
+    char title[96] = {0};
+    getWindowTitle(s.window, title, sizeof title);
+    EXPECT_STREQ(title, "Displacement X");
+    saveScreenshot(s.window, "curve-plot-window");
+    saveScreenshot(currentViewWindow, "curve-plot-view");
+    // The rectangle encloses the patch's picture; the default line joins the middles of its
+    // two longer edges.
+    const PixelPoint low = pixelOfModelPoint(0, 4), high = pixelOfModelPoint(4, 0);
+    EXPECT_NEAR(s.cornerPixels[0][0], low.x, 1);
+    EXPECT_NEAR(s.cornerPixels[0][1], low.y, 1);
+    EXPECT_NEAR(s.cornerPixels[2][0], high.x, 1);
+    EXPECT_NEAR(s.cornerPixels[2][1], high.y, 1);
+    const int32_t wide = s.cornerPixels[1][0] - s.cornerPixels[0][0], tall = s.cornerPixels[2][1] - s.cornerPixels[1][1];
+    EXPECT_EQ(s.endEdge[0], wide > tall ? 0 : 1);
+    EXPECT_EQ(s.endEdge[1], wide > tall ? 2 : 3);
+    EXPECT_DOUBLE_EQ(s.endRatio[0], 0.5);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("default line"));
+    // The curve at its pixels: the first sample's start and the last one's end.
+    int32_t width = 0;
+    const std::vector<uint32_t> pixels = dialogItemColours(s.window, curvePlotCanvas, "curve-plot-canvas", &width);
+    ASSERT_GT(width, 0);
+    auto darkNear = [&](int32_t px, int32_t py) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t x = px + dx, y = py + dy;
+                if (x >= 0 && x < width && y >= 0 && (size_t)(y * width + x) < pixels.size() &&
+                    isDark(pixels[(size_t)y * width + x]))
+                    return true;
+            }
+        return false;
+    };
+    for (const PlotSample* p : {&s.samples.front(), &s.samples.back()}) {
+        const double r = p == &s.samples.front() ? p->rStart : p->rEnd;
+        const double v = p == &s.samples.front() ? p->valueStart : p->valueEnd;
+        const CurvePlotLayout& l = s.layout;
+        const double px = l.x0 + r * l.rLength / s.referenceLength;
+        const double py = l.y0 - (v - l.valueMin) * l.valueLength / (l.valueMax - l.valueMin);
+        EXPECT_TRUE(darkNear((int32_t)px, (int32_t)py)) << "curve at r " << r;
+    }
+
+    // End 0 dragged down its edge in the view: the line turns, the samples follow.
+    // End 0 dragged 40 pixels along its edge in the view: the line turns, the samples follow.
+    const int16_t edge = s.endEdge[0];
+    const int32_t ex = s.cornerPixels[(edge + 1) % 4][0] - s.cornerPixels[edge][0];
+    const int32_t ey = s.cornerPixels[(edge + 1) % 4][1] - s.cornerPixels[edge][1];
+    const double edgeLength = std::hypot(ex, ey);
+    const int32_t sx = ex > 0 ? 1 : ex < 0 ? -1 : 0, sy = ey > 0 ? 1 : ey < 0 ? -1 : 0;
+    const PixelPoint start{s.endPixels[0][0], s.endPixels[0][1]};
+    dragInView({start, {start.x + 20 * sx, start.y + 20 * sy}, {start.x + 40 * sx, start.y + 40 * sy}});
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().endRatio[0] != 0.5; }, 3000));
+    EXPECT_EQ(s.endEdge[0], edge);
+    EXPECT_NEAR(s.endRatio[0], 0.5 + 40 / edgeLength, 1.0 / edgeLength);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("dragged end"));
+    saveScreenshot(currentViewWindow, "curve-plot-dragged");
+
+    // A click on the line's middle puts the probe there.
+    const PixelPoint middle{(s.endPixels[0][0] + s.endPixels[1][0]) / 2, (s.endPixels[0][1] + s.endPixels[1][1]) / 2};
+    clickInView(middle.x, middle.y);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().showProbe != 0; }, 3000));
+    EXPECT_NEAR(s.probeRatio, 0.5, 0.02);
+    saveScreenshot(s.window, "curve-plot-probe");
+
+    // "Orthogonal" puts the other end straight across.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Plot", "Orthogonal"));
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().lineConstraint == lineOrthogonal; }, 3000));
+    EXPECT_EQ(s.endEdge[1], (s.endEdge[0] + 2) % 4);
+    EXPECT_NEAR(s.endRatio[1], 1.0 - s.endRatio[0], 1e-12);
+    ASSERT_NO_FATAL_FAILURE(expectClosedForm("orthogonal"));
+
+    // The listing, written into the current folder.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("curve-plot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path kept = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Plot", "CurvePlot.txt");
+    pumpFor(50);
+    std::filesystem::current_path(kept);
+    ASSERT_TRUE(chosen);
+    std::ifstream file(folder / "CurvePlot.txt");
+    ASSERT_TRUE(file.good());
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "       r          value");
+    std::getline(file, line);
+    EXPECT_EQ(line, "  ----------   ----------");
+    std::getline(file, line);
+    EXPECT_EQ(line, "");
+    int rows = 0;
+    double lastRatio = -1;
+    while (std::getline(file, line)) {
+        double ratio = 0, value = 0;
+        std::istringstream in(line);
+        ASSERT_TRUE(in >> ratio >> value) << line;
+        EXPECT_GE(ratio, lastRatio - 1e-3);
+        lastRatio = ratio;
+        ++rows;
+    }
+    // A continuous curve: one start line, then one end line per sample.
+    EXPECT_EQ(rows, (int)s.samples.size() + 1);
+    std::filesystem::remove_all(folder);
+
+    // Closing the window ends the tool and takes its menu away.
+    sendMessage(s.window, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return curvePlotState().window == nullptr; }, 3000));
+    EXPECT_NE(toolState[wordCurrentCommand], pierceLineCommand);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Plot"), -1);
+}
+
+}  // namespace
