@@ -32,13 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 class OutsideSeepageSolve : public InRunningFrame<FieldModel> {
 protected:
     const char* edition() const override { return "6"; }
@@ -122,7 +115,7 @@ TEST_F(OutsideSeepageSolve, TheSolverRunsFromItsFolderWithTheDeckAndTheStatusWin
     // The last entry of the Solve menu.
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
     ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
-    std::string deck = readAll(solverFolder / "percola3d.dat");
+    std::string deck = readWholeFile(solverFolder / "percola3d.dat");
     EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
     EXPECT_NE(deck.find("KXY      1"), std::string::npos);
     EXPECT_NE(deck.find("HEAD1    1    10.000    1    8\r\nHEAD     0    10.000    5    6    7    8\r\n"), std::string::npos);
@@ -197,7 +190,7 @@ TEST_F(OutsideSeepageSolve, AResultFileCutShortLeavesTheModelUnsolvedAndItsFileU
     standIn("head -c 1000 ready.fil > percola3d.fil\n"
             "printf '1 5.0 0 4 5\\n' > m.tmp && mv m.tmp monitor.chk\n");
     readyResultFile();
-    const std::string before = readAll(modelFilePath);
+    const std::string before = readWholeFile(modelFilePath);
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
     ASSERT_TRUE(pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000));
@@ -205,7 +198,7 @@ TEST_F(OutsideSeepageSolve, AResultFileCutShortLeavesTheModelUnsolvedAndItsFileU
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "percola3d.fil ends before the results of the model's last output time.");
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
-    EXPECT_EQ(readAll(modelFilePath), before);
+    EXPECT_EQ(readWholeFile(modelFilePath), before);
 }
 
 TEST_F(OutsideSeepageSolve, ANewModelEndsTheSolverOfTheOneBefore) {

@@ -198,13 +198,6 @@ TEST(Consolidation2dResultFile, AFileCutShortLongerHoldingNoNumberOrAForeignNode
     }
 }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 constexpr double youngs = 1.0e4, poisson = 0.3, pulled = 20.0, axial = 40.0;
 constexpr double strutAngle = 3.14159265358979323846 / 6.0;
 
@@ -316,7 +309,7 @@ protected:
                                      10000))
             << getSolutionStatusItemText(3);
         saveScreenshot(progressPanel.window, "outside-consolidation-2d-status");
-        EXPECT_NE(readAll(solverFolder / "morven.dat").find("E        3    2    7"), std::string::npos) << "the strut's record";
+        EXPECT_NE(readWholeFile(solverFolder / "morven.dat").find("E        3    2    7"), std::string::npos) << "the strut's record";
         // From here the log is the recorder's: the results are read in a later tick.
         ReportRecorder reports;
         std::ofstream(solverFolder / "go") << "";
@@ -381,8 +374,8 @@ TEST_F(OutsideConsolidation2dSolve, ASoilSetStandingForTheAnalysisTypeComesBackA
 // names the file, the model stays unsolved and its file byte for byte as it was.
 TEST_F(OutsideConsolidation2dSolve, AMissingOrDamagedResultFileLeavesTheModelUnsolvedAndItsFileUnchanged) {
     readyResultFile();
-    const std::string whole = readAll(solverFolder / "ready.fil");
-    const std::string before = readAll(modelFilePath);
+    const std::string whole = readWholeFile(solverFolder / "ready.fil");
+    const std::string before = readWholeFile(modelFilePath);
     std::string foreign = whole;
     // The first node record of the first stage: header, stage values, counts, 5 node and 2
     // element tables, 1 bar table, 2 further rows, 1 bar table; the header holds 2 table rows.
@@ -408,7 +401,7 @@ TEST_F(OutsideConsolidation2dSolve, AMissingOrDamagedResultFileLeavesTheModelUns
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_EQ(readAll(modelFilePath), before);
+        EXPECT_EQ(readWholeFile(modelFilePath), before);
     }
     // The untouched file is read: the offsets above are the file's own.
     std::ofstream(solverFolder / "morven.fil", std::ios::binary) << whole;

@@ -22,20 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-fs::path freshFolder(const std::string& name) {
-    fs::path folder = fs::path(testSettingsFolder()) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 TEST(SolverMonitor, InitialRecordsHaveTheLayoutsBytesAndParseAsNotStarted) {
     std::string staged2d = "    0\nany" + std::string(55, ' ') + "\n    -2    0\n";
     std::string staged3d = "     0         0\nany" + std::string(54, ' ') +
@@ -164,7 +150,7 @@ TEST(OutsideSolverRun, AStagedRunShowsEachStageThenReadsItsResultsOnceAndClearsI
     OutsideSolverRun run = runIn(folder, outsideSolidStress, 3);
     readerCalls = 0;
     ASSERT_TRUE(startOutsideSolverRun(run, 0));
-    EXPECT_EQ(readAll(folder / "monitor.chk"), initialMonitorRecord(monitorLayoutStaged3d, 0));
+    EXPECT_EQ(readWholeFile(folder / "monitor.chk"), initialMonitorRecord(monitorLayoutStaged3d, 0));
     TickDriver ticks(run);
     const char* expected[] = {"Preparing data", "Solving stage 1 of 3.", "Solving stage 2 of 3.", "Solving stage 3 of 3."};
     for (int step = 1; step <= 4; ++step) {
@@ -252,7 +238,7 @@ TEST(OutsideSolverRun, SeepageReadsOnTheEndTickAndARefusedReadLeavesTheRunUnsolv
     run.readResults = refuseResults;
     readerCalls = 0;
     ASSERT_TRUE(startOutsideSolverRun(run, 0));
-    EXPECT_EQ(readAll(folder / "monitor.chk"), initialMonitorRecord(monitorLayoutSeepage, 5));
+    EXPECT_EQ(readWholeFile(folder / "monitor.chk"), initialMonitorRecord(monitorLayoutSeepage, 5));
     std::ofstream(folder / "go0") << "";
     TickDriver ticks(run);
     ASSERT_TRUE(ticks.until(runTickProgress));
@@ -327,8 +313,8 @@ TEST(OutsideSolverFiles, FilesAreDeletedOrMovedBesideTheModelAndAModelInTheSolve
     fs::create_directories(model / "out put");
     std::ofstream(model / "out put" / "zeph3d.dat") << "older";
     moveOutsideSolverResultFiles(outsideSolidStress, 3, solver.string(), model.string(), intoFolder);
-    EXPECT_EQ(readAll(model / "out put" / "zeph3d.dat"), "deck");
-    EXPECT_EQ(readAll(model / "out put" / "zeph3d_stage001.fil"), "one");
+    EXPECT_EQ(readWholeFile(model / "out put" / "zeph3d.dat"), "deck");
+    EXPECT_EQ(readWholeFile(model / "out put" / "zeph3d_stage001.fil"), "one");
     EXPECT_FALSE(fs::exists(solver / "zeph3d.dat"));
     EXPECT_TRUE(fs::exists(solver / "DirDummyFile"));
 
@@ -341,7 +327,7 @@ TEST(OutsideSolverFiles, FilesAreDeletedOrMovedBesideTheModelAndAModelInTheSolve
     // The model lies in the solver folder: the files stay there whole.
     leave("zeph3d.dat", "deck");
     moveOutsideSolverResultFiles(outsideSolidStress, 3, solver.string(), solver.string(), {});
-    EXPECT_EQ(readAll(solver / "zeph3d.dat"), "deck");
+    EXPECT_EQ(readWholeFile(solver / "zeph3d.dat"), "deck");
 }
 
 }  // namespace

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 TEST(SiblingOutputTable, NamesCommentsAndLimits) {
     SiblingOutputTable table;
     std::string refusal;
@@ -79,9 +72,9 @@ TEST(SiblingOutputTable, TheSelectionFilesHoldEachSelectedComponentOnce) {
     fs::create_directories(folder);
     // The second item repeats component 2; the third is of three dimensions only.
     ASSERT_TRUE(writeSiblingComponentSelection(folder.string(), table, {1, 1, 1}, 2));
-    EXPECT_EQ(readAll(folder / "brenwick.ppd"), "2\n102  0    0   SXX\n103  0    0   SYY\n");
+    EXPECT_EQ(readWholeFile(folder / "brenwick.ppd"), "2\n102  0    0   SXX\n103  0    0   SYY\n");
     int32_t expected[6] = {16, 0, 1, 1, 0, 16};
-    EXPECT_EQ(readAll(folder / "brenwick.ppi"), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+    EXPECT_EQ(readWholeFile(folder / "brenwick.ppi"), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
     EXPECT_EQ(GeotechnicalOutputItems.count, 2);
     EXPECT_EQ(GeotechnicalOutputItems.codes[0], 102);
     EXPECT_EQ(getGeotechnicalItemKind(104), 3);

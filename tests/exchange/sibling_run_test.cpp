@@ -20,20 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-fs::path freshFolder(const std::string& name) {
-    fs::path folder = fs::path(testSettingsFolder()) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 // A stand-in program: it logs its name to started.log, then runs the steps: "wait N" waits
 // for the file goN the test leaves, "progress TEXT" rewrites ProgressReport, "exit N" ends.
 void writeStandIn(const fs::path& folder, const char* program, const std::vector<std::string>& steps = {}) {
@@ -174,15 +160,15 @@ TEST(SiblingRun, EachWorkFlowStartsJustItsPrograms) {
             EXPECT_TRUE(fs::exists(folder / "brenwick.gad"));
         } else if (c.workFlow == siblingExtractionOnly) {
             EXPECT_EQ(begun, siblingExtractionEnded);
-            EXPECT_EQ(readAll(folder / "Brenwick.nbi"), "nbi");
+            EXPECT_EQ(readWholeFile(folder / "Brenwick.nbi"), "nbi");
         } else {
             ASSERT_EQ(begun, siblingAnalysisStarted);
-            EXPECT_EQ(readAll(folder / "ProgressReport"), "         3        -2\n");
+            EXPECT_EQ(readWholeFile(folder / "ProgressReport"), "         3        -2\n");
             ASSERT_TRUE(waitForChildProcessEnd(run.analysis, 15000));
             TickDriver ticks(run);
             ASSERT_TRUE(ticks.until(siblingTickSolved));
         }
-        EXPECT_EQ(readAll(folder / "started.log"), c.started);
+        EXPECT_EQ(readWholeFile(folder / "started.log"), c.started);
         EXPECT_EQ(calls.inputs, 1);
         EXPECT_EQ(calls.selectionWritten, c.selectionWritten);
         EXPECT_EQ(calls.selectionRead, c.selectionRead);
@@ -226,7 +212,7 @@ TEST(SiblingRun, TheProgressFileDrivesTheLinesAndTheEndMarkImportsOnTheNextTick)
     EXPECT_EQ(calls.imports, 0);
     EXPECT_EQ(pollSiblingRun(run, ticks.now + 1, false).what, siblingTickSolved);
     EXPECT_EQ(calls.imports, 1);
-    EXPECT_EQ(readAll(folder / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    EXPECT_EQ(readWholeFile(folder / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
     EXPECT_EQ(pollSiblingRun(run, ticks.now + 2, false).what, siblingTickFilesCleared);
     EXPECT_FALSE(fs::exists(folder / "brenwick.gad"));
     EXPECT_EQ(pollSiblingRun(run, ticks.now + 3, false).what, siblingTickQuiet);
@@ -271,7 +257,7 @@ TEST(SiblingRun, FailuresStopTheRunWhereTheyHappenAndImportNothing) {
         run.options.deleteAuxiliaryFiles = 1;
         if (beginSiblingRun(run, 0) == siblingAnalysisStarted) {
             if (c.stop) {
-                for (int i = 0; i < 3000 && readAll(folder / "started.log").find("BrenAna") == std::string::npos; ++i)
+                for (int i = 0; i < 3000 && readWholeFile(folder / "started.log").find("BrenAna") == std::string::npos; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 EXPECT_EQ(pollSiblingRun(run, 5000, true).what, siblingTickAborted);
                 EXPECT_FALSE(isChildProcessRunning(run.analysis));
@@ -288,7 +274,7 @@ TEST(SiblingRun, FailuresStopTheRunWhereTheyHappenAndImportNothing) {
         std::ofstream(folder / "go9") << "";
         stopChildProcess(run.analysis);
         EXPECT_EQ(recorder.notices(), std::vector<std::string>{c.notice});
-        EXPECT_EQ(readAll(folder / "started.log"), c.started);
+        EXPECT_EQ(readWholeFile(folder / "started.log"), c.started);
         EXPECT_EQ(calls.imports, 0);
     }
 }
@@ -322,7 +308,7 @@ TEST(SiblingRun, ExistingInputFilesAreCheckedBeforeAnyProgramRuns) {
     EXPECT_EQ(recorder.notices(), std::vector<std::string>{"The input file \"brenwick.gpd\" cannot be found."});
     EXPECT_EQ(calls.inputs, 0);
     EXPECT_FALSE(fs::exists(folder / "started.log"));
-    EXPECT_EQ(readAll(folder / "brenwick.cnn"), "cnn");
+    EXPECT_EQ(readWholeFile(folder / "brenwick.cnn"), "cnn");
 }
 
 TEST(SiblingRun, WorkFilesAreDeletedOrMovedAsTheOptionsSay) {
@@ -342,7 +328,7 @@ TEST(SiblingRun, WorkFilesAreDeletedOrMovedAsTheOptionsSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::path folder = freshFolder("sibling clean-up work");
-        fs::path model = c.modelInWorkingFolder ? folder : freshFolder("sibling clean-up model");
+        fs::path model = c.modelInWorkingFolder ? folder : fs::path(freshFolder("sibling clean-up model"));
         fs::remove_all(model / "dam_P");
         // The input writer's lower-case names are the table's names.
         for (const char* name : {"brenwick.gad", "brenwick.gpd", "Brenwick.nbi", "Brenwick.gpl", "BRENWK", "brenwick.cnn"})
@@ -360,7 +346,7 @@ TEST(SiblingRun, WorkFilesAreDeletedOrMovedAsTheOptionsSay) {
         for (const char* name : {"brenwick.gad", "brenwick.gpd", "Brenwick.nbi", "BRENWK"}) {
             bool kept = c.inputsStay || (c.workFlow == 2 && std::string(name) == "BRENWK");
             EXPECT_EQ(fs::exists(folder / name), kept) << name;
-            if (!moved.empty()) EXPECT_EQ(readAll(target / name), name);
+            if (!moved.empty()) EXPECT_EQ(readWholeFile(target / name), name);
         }
         // "brenwick.cnn" is no work file: it stays unless neither option is on.
         EXPECT_EQ(fs::exists(folder / "brenwick.cnn"), c.createDirectory == 1 || c.deleteFiles == 1);

@@ -38,13 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 std::function<void(WindowRef)> answerOptions;
 int optionsOpenings = 0;
 int imports = 0;
@@ -171,9 +164,9 @@ TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMa
     EXPECT_EQ(labels, (std::vector<std::string>{"Displacements", "Stresses"}));
     EXPECT_EQ(ticked, (std::vector<bool>{true, false}));
     // The program wrote the selection itself: no selection program ran.
-    EXPECT_EQ(readAll(programs / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
-    EXPECT_EQ(readAll(programs / "brenwick.ppd"), "2\n101  0    0   Displacements\n102  0    0   Stress XX \n");
-    EXPECT_EQ(readAll(programs / "brenwick.ppi"), std::string("\x0c\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\0\x0c\0\0\0", 20));
+    EXPECT_EQ(readWholeFile(programs / "started.log"), "BrenPre.EXE\nBrenAna.EXE\nBrenProcess.EXE\n");
+    EXPECT_EQ(readWholeFile(programs / "brenwick.ppd"), "2\n101  0    0   Displacements\n102  0    0   Stress XX \n");
+    EXPECT_EQ(readWholeFile(programs / "brenwick.ppi"), std::string("\x0c\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\0\x0c\0\0\0", 20));
     EXPECT_EQ(GeotechnicalOutputItems.count, 2);
     // The work files went into "<model>_P" beside the model.
     EXPECT_TRUE(fs::exists(fs::path(path()).parent_path() / "model_P" / "brenwick.gad"));
@@ -195,7 +188,7 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
          false, "Processing was aborted due to incompatible input data."},
         {"no analysis", "", false, true, "BrenAna.EXE cannot be found."},
     };
-    const std::string saved = readAll(path());
+    const std::string saved = readWholeFile(path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(programs / "go");
@@ -211,7 +204,7 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
             else std::ofstream(programs / "go") << "";
         }
         ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
-        if (!c.noAnalysis) EXPECT_NE(readAll(programs / "started.log").find("BrenSelect.EXE"), std::string::npos);
+        if (!c.noAnalysis) EXPECT_NE(readWholeFile(programs / "started.log").find("BrenSelect.EXE"), std::string::npos);
         fs::remove(programs / "started.log");
         std::vector<std::string> texts;
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
@@ -219,7 +212,7 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
         EXPECT_EQ(imports, 0);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(progressPanel.window, nullptr);
-        EXPECT_EQ(readAll(path()), saved);
+        EXPECT_EQ(readWholeFile(path()), saved);
         std::ofstream(programs / "never") << "";
         closeSiblingRun();
         fs::remove(programs / "never");
@@ -279,7 +272,7 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         {"wrongly marked", displacements.substr(0, displacements.size() - 4) + words({7}), values, false},
         {"sound", displacements, values, true},
     };
-    const std::string saved = readAll(path());
+    const std::string saved = readWholeFile(path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(programs / "ready102.prn");
@@ -302,7 +295,7 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         if (!c.solved) {
             EXPECT_EQ(texts, std::vector<std::string>{"          Solution failed.         "});
             EXPECT_NE(analysisSetup.solutionState, statusSolved);
-            EXPECT_EQ(readAll(path()), saved);
+            EXPECT_EQ(readWholeFile(path()), saved);
             continue;
         }
         EXPECT_TRUE(texts.empty()) << texts[0];
@@ -429,7 +422,11 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
 TEST_F(SiblingSolveWindow, GenerateInputFilesOnlyWritesTheModelsOwnInputFiles) {
     allStandIns(progress("100 -99 0 0 0"));
     setSiblingInputFileWriter(nullptr);
-    siblingRunOptions().generateInputFilesOnly = true;
+    answerOptions = [](WindowRef dialog) {
+        pressDialogItem(dialog, siblingOptionsInputOnly);
+        EXPECT_TRUE(isCheckBoxChecked(dialog, siblingOptionsInputOnly));
+        pressDialogItem(dialog, itemOk);
+    };
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseSolve());
     ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
@@ -440,5 +437,5 @@ TEST_F(SiblingSolveWindow, GenerateInputFilesOnlyWritesTheModelsOwnInputFiles) {
         ASSERT_TRUE(fs::exists(written));
         EXPECT_GT(fs::file_size(written), 0u);
     }
-    EXPECT_FALSE(fs::exists(programs / "started.log")) << readAll(programs / "started.log");
+    EXPECT_FALSE(fs::exists(programs / "started.log")) << readWholeFile(programs / "started.log");
 }

@@ -208,13 +208,6 @@ protected:
     bool withStrut() const override { return true; }
 };
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 TEST_F(OutsideStress2dSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
     standIn("[ -s zeph.dat ] || exit 3\n"
             "printf '1 LOADING 1 1\\n' > m.tmp && mv m.tmp monitor.chk\n"
@@ -228,7 +221,7 @@ TEST_F(OutsideStress2dSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
     const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     ASSERT_TRUE(started);
-    const std::string deck = readAll(solverFolder / "zeph.dat");
+    const std::string deck = readWholeFile(solverFolder / "zeph.dat");
     EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
     EXPECT_NE(deck.find("NODE          1         0.0000    0.0000       110\r\n"), std::string::npos) << deck;
     EXPECT_NE(deck.find("QUAD          1         1    2    5    4    1\r\n"

@@ -41,13 +41,6 @@ namespace {
 
 constexpr double youngs = 2.0e4, poisson = 0.25, pulled = 50.0;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 class StressStageResults : public InRunningFrame<FieldModel> {
 protected:
     const char* edition() const override { return "6"; }
@@ -223,7 +216,7 @@ TEST_F(StressStageResults, EachStageIsStoredAsTheSolverWroteItAndWhatItDoesNotHo
 
 TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndItsFileUnchanged) {
     writeStageFile(0);
-    const std::string before = readAll(modelFilePath);
+    const std::string before = readWholeFile(modelFilePath);
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
@@ -243,7 +236,7 @@ TEST_F(StressStageResults, AStageFileMissingOrCutShortLeavesTheModelUnsolvedAndI
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_EQ(readAll(modelFilePath), before);
+        EXPECT_EQ(readWholeFile(modelFilePath), before);
         EXPECT_FALSE(fs::exists(solverFolder / "DirDummyFile"));
     }
 }
@@ -378,7 +371,7 @@ TEST_F(OutsideStressSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
     ASSERT_TRUE(started);
     // The deck: the soil's card, the nodes, the lower layer added first, the upper one
     // and the frame by the second stage, nothing by the third.
-    const std::string deck = readAll(solverFolder / "zeph3d.dat");
+    const std::string deck = readWholeFile(solverFolder / "zeph3d.dat");
     EXPECT_EQ(deck.rfind("TITLE     model", 0), 0u);
     EXPECT_NE(deck.find("MAT1          1          2e+04 0.25"), std::string::npos);
     EXPECT_NE(deck.find("NODE               1    0.0000    0.0000    0.0000    111000\r\n"
@@ -436,7 +429,7 @@ TEST_F(OutsideStressSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
 // A run that fails leaves the model unsolved and its file as it was: the solver missing,
 // a solver that ends without its end mark, and Stop in the status window.
 TEST_F(OutsideStressSolve, AMissingOrDyingSolverLeavesTheModelUnsolvedAndItsFileUnchanged) {
-    const std::string before = readAll(modelFilePath);
+    const std::string before = readWholeFile(modelFilePath);
     struct Case {
         const char* name;
         std::string program;   // empty: no solver in the folder
@@ -460,12 +453,12 @@ TEST_F(OutsideStressSolve, AMissingOrDyingSolverLeavesTheModelUnsolvedAndItsFile
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.notice), texts.end()) << c.notice;
         EXPECT_NE(analysisSetup.solutionState, statusSolved);
-        EXPECT_EQ(readAll(modelFilePath), before);
+        EXPECT_EQ(readWholeFile(modelFilePath), before);
     }
 }
 
 TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileUnchanged) {
-    const std::string before = readAll(modelFilePath);
+    const std::string before = readWholeFile(modelFilePath);
     standIn(monitor(1) + waitFor("never"));
     solverPreferences.progressMessages = 1;
     AnsweredMessageBoxes boxes(answerOk);
@@ -481,14 +474,14 @@ TEST_F(OutsideStressSolve, StopEndsTheSolverAndLeavesTheModelUnsolvedAndItsFileU
     EXPECT_EQ(texts, (std::vector<std::string>{"Processing is terminated by user intervention.",
                                                "Abnormal termination of ZEPH 3D"}));
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
-    EXPECT_EQ(readAll(modelFilePath), before);
+    EXPECT_EQ(readWholeFile(modelFilePath), before);
 }
 
 // A deck that cannot be written (a folder stands in its name) is said so, and no solver starts.
 TEST_F(OutsideStressSolve, ADeckThatCannotBeWrittenStartsNoSolver) {
     standIn(monitor(1) + "touch started\n");
     fs::create_directories(solverFolder / "zeph3d.dat");
-    const std::string before = readAll(modelFilePath);
+    const std::string before = readWholeFile(modelFilePath);
     ReportRecorder reports;
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseSolve());
@@ -502,7 +495,7 @@ TEST_F(OutsideStressSolve, ADeckThatCannotBeWrittenStartsNoSolver) {
     EXPECT_FALSE(isOutsideSolverRunning());
     EXPECT_FALSE(fs::exists(solverFolder / "started"));
     EXPECT_NE(analysisSetup.solutionState, statusSolved);
-    EXPECT_EQ(readAll(modelFilePath), before);
+    EXPECT_EQ(readWholeFile(modelFilePath), before);
 }
 
 // The 3-D consolidation solver's road: its deck from Solve (the header, the lower layer's
@@ -532,7 +525,7 @@ TEST_F(OutsideConsolidationSolve, TheDeckRunsTheSolverAndEveryStageComesBack) {
     const bool started = pumpProgramUntil([] { return isOutsideSolverRunning(); }, 5000);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     ASSERT_TRUE(started);
-    const std::string deck = readAll(solverFolder / "morven3d.dat");
+    const std::string deck = readWholeFile(solverFolder / "morven3d.dat");
     EXPECT_EQ(deck.rfind("  T  MDAYmodel\r\n", 0), 0u) << deck;
     EXPECT_NE(deck.find("\r\n         0    1           0.00      0.00    -18.00"
                         "\r\n         0    2           0.00      0.00    -18.00"

@@ -63,3 +63,5 @@ private:
 std::string testArtifactPath(const char* name);
 // Text of a file, empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
+// A folder of that name in the test's settings folder, emptied.
+std::string freshFolder(const std::string& name);
