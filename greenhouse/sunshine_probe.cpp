@@ -1,10 +1,12 @@
 // The sunshine analysis' floor point: picked on the floor's quadrilateral as the view
 // projects it, kept to the floor's bounds, and marked in the view.
-// LEAST: no camera-mode pick through the depth buffer; the floor's own corners stand for
-// the ground box.
+// In camera mode the point is the drawn surface under the pointer, read from the depth
+// buffer. LEAST: the floor's own corners stand for the ground box.
 #include "greenhouse/sunshine_probe.h"
 
+#include "graphics/rendering/gl_view.h"
 #include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
@@ -13,8 +15,11 @@
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/gl_context.h"
 #include "session/view_requests.h"
 #include "shell/pointer_polling.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +76,25 @@ bool refineToQuarter(double quad[4][3], double x, double y, double* s, double* t
     return false;
 }
 
+// The drawn point under pixel (x, y) (y from the top) as the last OpenGL frame left its depth:
+// false where nothing was drawn or outside the picture.
+bool depthPointUnder(double x, double y, double out[3]) {
+    if (!makeViewGlContextCurrent()) return false;
+    const int32_t width = glView.viewportWidth, height = glView.viewportHeight;
+    const int32_t column = (int32_t)std::floor(x), row = (int32_t)std::floor(y);
+    if (column < 0 || row < 0 || column >= width || row >= height) return false;
+    // One value at the pixel's own row, counted from the bottom in OpenGL.
+    float depth = 1;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(column, height - 1 - row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (!(depth < 1)) return false;
+    GLfloat scale = 1, bias = 0;
+    glGetFloatv(GL_DEPTH_SCALE, &scale);
+    glGetFloatv(GL_DEPTH_BIAS, &bias);
+    const double window[3] = {column + 0.5, row + 0.5, depth * scale + bias};
+    return unprojectWindowPointGl(window, out);
+}
+
 void redrawViewAndGraph() {
     redrawSunshineGraph();
     showArrowCursor();
@@ -108,16 +132,21 @@ void pickSunshineFloorPoint() {
     const double x = pointerState.position.x, y = pointerState.position.y;
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return redrawViewAndGraph();
-    double quad[4][3];
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) quad[k][i] = corners[k][i];
-    double s = 0, t = 0;
-    if (!locateInProjection(quad, x, y, &s, &t)) return redrawViewAndGraph();
-    // A perspective picture of the floor is no parallelogram: close in on the pointer first.
-    if (ViewState.perspectiveOn || cameraOn)
-        for (int round = 0; round < 12; ++round)
-            if (!refineToQuarter(quad, x, y, &s, &t)) break;
-    pointAt(quad, s, t, sunshineProbePoint);
+    if (cameraOn && openGlOn) {
+        // Whatever surface is drawn there; a pixel with nothing drawn is off the house.
+        if (!depthPointUnder(x, y, sunshineProbePoint)) return redrawViewAndGraph();
+    } else {
+        double quad[4][3];
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) quad[k][i] = corners[k][i];
+        double s = 0, t = 0;
+        if (!locateInProjection(quad, x, y, &s, &t)) return redrawViewAndGraph();
+        // A perspective picture of the floor is no parallelogram: close in on the pointer first.
+        if (ViewState.perspectiveOn || cameraOn)
+            for (int round = 0; round < 12; ++round)
+                if (!refineToQuarter(quad, x, y, &s, &t)) break;
+        pointAt(quad, s, t, sunshineProbePoint);
+    }
     // Between the left wall's foot at the first frame and the right wall's at the last.
     const double* low = corners[0];
     const double* high = corners[2];

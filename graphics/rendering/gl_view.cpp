@@ -276,6 +276,15 @@ double* projectPointToWindowGl(const double point[3], double out[3]) {
     return out;
 }
 
+bool unprojectWindowPointGl(const double window[3], double out[3]) {
+    GLint viewport[4] = {glView.viewport[0], glView.viewport[1], glView.viewport[2], glView.viewport[3]};
+    if (!gluUnProject(window[0], glView.viewportHeight - window[1], window[2], glView.modelview, glView.projection, viewport,
+                      &out[0], &out[1], &out[2]))
+        return false;
+    for (int k = 0; k < 3; ++k) out[k] += coordinatesCentred ? 0.0 : ViewState.viewOrigin[k];
+    return true;
+}
+
 void setCentredCoordinates(uint8_t on) {
     if (on == coordinatesCentred) return;
     coordinatesCentred = on;

@@ -52,6 +52,9 @@ void computeParallelDepthRange(double* nearDepth, double* farDepth);
 void loadGlProjection();
 // Window x, y (y from the top) and depth of a model point through the stored matrices.
 double* projectPointToWindowGl(const double point[3], double out[3]);
+// Its inverse: the model point at window x, y (y from the top) and depth; false when the
+// matrices do not invert.
+bool unprojectWindowPointGl(const double window[3], double out[3]);
 // On: every displayed coordinate is shifted by minus the view centre; off: put back
 // exactly as it was.
 void setCentredCoordinates(uint8_t on);

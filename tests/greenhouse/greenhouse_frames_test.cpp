@@ -14,6 +14,7 @@
 #include "graphics/rendering/shaded_floor_ratio.h"
 #include "graphics/rendering/render_menu.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/camera_view.h"
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/view_hint.h"
@@ -2792,6 +2793,106 @@ int32_t markerReach(const std::vector<uint32_t>& window, int32_t width, PixelPoi
 // of the hand-worked shadows (crops, frames and purlins), give or take the pixels along
 // their edges. The marker is merged with the view, 40 pixels across at any zoom. A
 // click off the floor or in "Whole area" picks nothing.
+// The floor point (y = 0) whose projection falls on the window point (x, y): Newton's
+// method on the floor through the view's forward projection.
+bool floorPointProjectingTo(double x, double y, double out[3]) {
+    double p[3] = {out[0], 0, out[2]};
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        double s[3], sx[3], sz[3];
+        const double h = 1e-4, px[3] = {p[0] + h, 0, p[2]}, pz[3] = {p[0], 0, p[2] + h};
+        projectPointToScreen(p, s, 3);
+        projectPointToScreen(px, sx, 3);
+        projectPointToScreen(pz, sz, 3);
+        const double a = (sx[0] - s[0]) / h, b = (sz[0] - s[0]) / h, c = (sx[1] - s[1]) / h, d = (sz[1] - s[1]) / h;
+        const double det = a * d - b * c, u = x - s[0], v = y - s[1];
+        if (!(std::fabs(det) > 0)) return false;
+        p[0] += (d * u - b * v) / det, p[2] += (a * v - c * u) / det;
+        if (std::fabs(u) + std::fabs(v) < 1e-9) break;
+    }
+    for (int k = 0; k < 3; ++k) out[k] = p[k];
+    return true;
+}
+
+// Camera mode: the Camera View placed by a click and switched on with "Camera On";
+// a click on the floor takes the drawn point under the pointer, the floor point on the ray
+// from the eye through that pixel; a click where nothing is drawn (the window's top row)
+// takes nothing.
+TEST_F(GreenhouseProject, InCameraModeAClickOnTheFloorTakesThePointDrawnUnderIt) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(setEquinoxMorningAtTheEquator(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef dialog = sunshineAnalysisWindow;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+
+    // The edition's Graphic > "Camera View" does not open the window yet: it is opened here.
+    openCameraViewWindow();
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef camera = cameraViewWindow;
+    // A click cannot place it on the house: the house has no surface elements to stand on.
+    // It stands at the floor's centre as a click there would place it.
+    double corners[4][3];
+    ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
+    const PixelPoint place = viewPixelOf(corners[0]);
+    clickInView(place.x, place.y);
+    pumpFor(100);
+    EXPECT_EQ(CameraState.placed, 0);
+    for (int k = 0; k < 3; ++k) CameraState.position[k] = (corners[0][k] + corners[2][k]) / 2, CameraState.normal[k] = k == 1;
+    CameraState.placed = 1;
+    enableDialogItem(camera, cameraOnButton);
+    ASSERT_TRUE(clickDialogItem(camera, cameraVerticalNormal));
+    ASSERT_TRUE(clickDialogItem(camera, cameraFrontZ));
+    pumpFor(50);
+    EXPECT_FALSE(probePointSet) << "the click placed the camera";
+    ASSERT_TRUE(clickDialogItem(camera, cameraOnButton));
+    pumpFor(200);
+    ASSERT_EQ(cameraOn, 1);
+    saveScreenshot(currentViewWindow, "sunshine-camera-view");
+
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    const int32_t width = content.right - content.left, height = content.bottom - content.top;
+
+    // Off the house: the top row, where nothing is drawn.
+    clickInView(width / 2, 0);
+    pumpFor(100);
+    EXPECT_FALSE(probePointSet);
+
+    // A floor point a quarter of the floor ahead of the eye, and the pixel it falls in; the
+    // expected point is where the ray from the eye through that pixel's centre meets the floor.
+    const double* e = CameraState.eye;
+    double ahead[3] = {e[0], 0, e[2]};
+    const double reach = std::fabs(corners[2][2] - corners[0][2]) / 4;
+    for (int k : {0, 2}) ahead[k] += reach * CameraState.axes[2][k];
+    const PixelPoint at = viewPixelOf(ahead);
+    ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < width && at.y < height);
+    clickInView(at.x, at.y);
+    pumpUntil([] { return probePointSet; }, 60000);
+    ASSERT_TRUE(probePointSet);
+    double expected[3] = {ahead[0], 0, ahead[2]}, nextX[3] = {ahead[0], 0, ahead[2]}, nextY[3] = {ahead[0], 0, ahead[2]};
+    ASSERT_TRUE(floorPointProjectingTo(at.x + 0.5, at.y + 0.5, expected));
+    ASSERT_TRUE(floorPointProjectingTo(at.x + 1.5, at.y + 0.5, nextX));
+    ASSERT_TRUE(floorPointProjectingTo(at.x + 0.5, at.y + 1.5, nextY));
+    const double footprint = std::max(std::hypot(nextX[0] - expected[0], nextX[2] - expected[2]),
+                                      std::hypot(nextY[0] - expected[0], nextY[2] - expected[2]));
+    const double gap = std::sqrt(std::pow(sunshineProbePoint[0] - expected[0], 2) + std::pow(sunshineProbePoint[1], 2) +
+                                 std::pow(sunshineProbePoint[2] - expected[2], 2));
+    ASSERT_GT(footprint, 0);
+    // The pixel's own centre: a row or column off would be a whole footprint away.
+    EXPECT_LE(gap, footprint / 4) << "within the pixel's footprint on the floor";
+    EXPECT_EQ(sunshineSeries.sampleCount, 1440);
+    saveScreenshot(currentViewWindow, "sunshine-camera-probe");
+
+    sendMessage(camera, msgClose, 0, 0);
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+}
+
 TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     WindowRef panel = nullptr;
