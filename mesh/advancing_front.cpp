@@ -222,6 +222,7 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
         s.key = 0;
     }
     for (Node* n : face->nodes) sc(n).key = -1;
+    volumeFront.closingCulling.pending = false;
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
         bool k0 = sc(edge->ends[0]).key != 0, k1 = sc(edge->ends[1]).key != 0;
         if (k0 && k1) edge->skip = 1;
@@ -376,23 +377,20 @@ void prepareEdgeClosingCulling(VolumeFrontEdge* edge) {
     for (int s = 0; s < 2; ++s)
         for (Node* n : edge->faces[s]->nodes)
             for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    // The flags are worked out for the edges and faces the tests come to, not for all.
+    EdgeClosingCulling& c = volumeFront.closingCulling;
     for (int i = 0; i < 3; ++i) {
         double extent = hi[i] - lo[i];
-        lo[i] -= extent, hi[i] += extent;
+        c.lo[i] = lo[i] - extent, c.hi[i] = hi[i] + extent;
     }
-    for (Node* n : volumeFront.frontNodes) {
-        NodeScratch& s = sc(n);
-        for (int i = 0; i < 3; ++i) s.codes[i] = (int8_t)(n->coordinates[i] < lo[i] ? -1 : n->coordinates[i] > hi[i] ? 1 : 0);
-        s.key = 0;
+    for (int k = 0; k < 4; ++k) c.key[k] = key[k];
+    c.own[0] = edge->faces[0], c.own[1] = edge->faces[1];
+    if (++c.stamp == 0) {
+        for (VolumeFrontEdge* e : volumeFront.frontEdges) e->cullStamp = 0;
+        for (VolumeFrontFace* g : volumeFront.frontFaces) g->cullStamp = 0;
+        c.stamp = 1;
     }
-    for (Node* n : key)
-        if (n) sc(n).key = -1;
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
-        bool k0 = sc(e->ends[0]).key != 0, k1 = sc(e->ends[1]).key != 0;
-        e->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : sameSide(e->ends, 2);
-    }
-    for (VolumeFrontFace* g : volumeFront.frontFaces)
-        g->skip = g == edge->faces[0] || g == edge->faces[1] ? 1 : sameSide(g->nodes, 3);
+    c.pending = true;
 }
 
 int positionIn(const VolumeFrontFace* f, const Node* n) {
@@ -410,17 +408,18 @@ void logNode(const Node* n) { reportLog("%10.4f  %10.4f  %10.4f\n", n->coordinat
 // The edge's faces on the same ends, one face each, merged into this one.
 bool joinLoneEdge(VolumeFrontEdge* edge) {
     auto& edges = volumeFront.frontEdges;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        VolumeFrontEdge* other = edges[i];
+    std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesAt(edge->ends[0], near, true);
+    for (VolumeFrontEdge* other : near) {
         if (other == edge || countEdgeFaces(other) != 1 || !frontEdgeJoins(edge->ends[0], edge->ends[1], other)) continue;
         VolumeFrontFace* moved = other->faces[0];
         edge->faces[1] = moved;
         for (VolumeFrontEdge*& e : moved->edges)
             if (e == other) e = edge;
-        edges.erase(edges.begin() + (std::ptrdiff_t)i);
+        edges.erase(std::find(edges.begin(), edges.end(), other));
         for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
             if (failed == other) failed = nullptr;
-        delete other;
+        releaseFrontEdge(other);
         edge->state = 1;
         updateFrontEdgeAngles(edge);
         return findEdgeCrossNodes(edge);
@@ -561,7 +560,9 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
     int side = 0;
     for (int k = 0; k < 3; ++k)
         if (face->nodes[k] == a && face->nodes[(k + 1) % 3] == b) side = k;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+    std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesAt(a, near, true);
+    for (VolumeFrontEdge* edge : near) {
         if (!frontEdgeJoins(a, b, edge)) continue;
         switch (countEdgeFaces(edge)) {
         case 0:
@@ -885,6 +886,7 @@ bool splitOffFrontComponent() {
     }
     for (VolumeFrontFace* f : faces) f->componentMark = marked.count(f) > 0;
     if (marked.size() == faces.size()) return true;
+    invalidateFrontEdgeGrid();
     MesherState& st = state();
     std::vector<VolumeFrontFace*> keptFaces;
     for (VolumeFrontFace* f : faces) (f->componentMark ? keptFaces : st.asideFaces).push_back(f);
@@ -909,6 +911,7 @@ bool restoreSetAsideFront() {
     if (st.asideFaces.empty()) return false;
     for (VolumeFrontFace* f : volumeFront.frontFaces) delete f;
     for (VolumeFrontEdge* e : volumeFront.frontEdges) delete e;
+    invalidateFrontEdgeGrid();
     volumeFront.frontFaces.swap(st.asideFaces);
     volumeFront.frontEdges.swap(st.asideEdges);
     volumeFront.frontNodes.swap(st.asideNodes);
@@ -962,6 +965,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
     for (;;) {
         if (!splitOffFrontComponent()) break;
         ++run.cycles;
+        invalidateFrontEdgeGrid();
         st.cycleStartNodes = volumeFront.frontNodes;
         run.layerSpan = (double)volumeFront.frontFaces.size() * spanBefore / (double)f0;
         snapshotFrontFaces();
@@ -1068,7 +1072,7 @@ void dropUnheldEdges() {
         }
         for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
             if (failed == e) failed = nullptr;
-        delete e;
+        releaseFrontEdge(e);
     }
     edges.swap(kept);
 }
