@@ -609,22 +609,39 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
 bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
     auto& faces = volumeFront.frontFaces;
     if (apexExists) {
-        for (size_t i = faces.size(); i-- > 0;) {
-            Node* const* q = faces[i]->nodes;
-            for (int r = 0; r < 3; ++r)
-                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) return removeFrontFace((int32_t)i);
+        // A face sharing a side with the new one hangs on an edge at one of its nodes.
+        std::vector<VolumeFrontFace*> near;
+        std::vector<VolumeFrontEdge*> edges;
+        for (int k = 0; k < 3; ++k) {
+            collectFrontEdgesAt(p[k], edges, false);
+            for (const VolumeFrontEdge* e : edges)
+                for (VolumeFrontFace* g : e->faces)
+                    if (g && std::find(near.begin(), near.end(), g) == near.end()) near.push_back(g);
         }
+        int32_t twin = -1;
+        for (const VolumeFrontFace* g : near) {
+            Node* const* q = g->nodes;
+            for (int r = 0; r < 3; ++r)
+                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) twin = std::max(twin, faceIndex(g));
+        }
+        if (twin >= 0) return removeFrontFace(twin);
         // Three faces around the new one meeting in one node close a tetrahedron at once.
-        for (Node* n : volumeFront.frontNodes) n->meshMark = 0;
         std::vector<size_t> marked;
-        for (size_t i = 0; i < faces.size(); ++i) {
-            Node* const* q = faces[i]->nodes;
+        for (const VolumeFrontFace* g : near) {
+            Node* const* q = g->nodes;
             bool neighbour = false;
             for (int s = 0; s < 3 && !neighbour; ++s)
                 for (int r = 0; r < 3; ++r)
                     if (q[r] == p[(s + 1) % 3] && q[(r + 1) % 3] == p[s]) neighbour = true;
-            if (!neighbour) continue;
-            marked.push_back(i);
+            int32_t at = neighbour ? faceIndex(g) : -1;
+            if (at >= 0) marked.push_back((size_t)at);
+        }
+        std::sort(marked.begin(), marked.end());
+        for (int k = 0; k < 3; ++k) p[k]->meshMark = 0;
+        for (size_t i : marked)
+            for (Node* n : faces[i]->nodes) n->meshMark = 0;
+        for (size_t i : marked) {
+            Node* const* q = faces[i]->nodes;
             for (int r = 0; r < 3; ++r)
                 if (q[r] != p[0] && q[r] != p[1] && q[r] != p[2]) ++q[r]->meshMark;
         }
@@ -790,7 +807,9 @@ bool buildTetraOnFace(int32_t index) {
         if (c > 0.9 || (i + 1 < candidates.size() && c > sc(candidates[i + 1]).shape)) break;
     }
     VolumeFrontEdge* chosenEdge = nullptr;
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+    std::vector<VolumeFrontEdge*> sides;
+    collectFrontEdgesBetweenFaceNodes(face, sides);
+    for (VolumeFrontEdge* e : sides) {
         if (!(e->frontAngle < 2.0) || (e->faces[0] != face && e->faces[1] != face)) continue;
         double r = 0;
         if (rateEdgeClosing(e, &r) && r > best) {

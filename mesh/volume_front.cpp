@@ -163,6 +163,18 @@ void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<V
     });
 }
 
+void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out) {
+    // From the nodes, not the face's box: a degenerate face has none.
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
+        hi[i] = std::max({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
+        double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
+        lo[i] -= pad, hi[i] += pad;
+    }
+    collectFrontEdgesNear(lo, hi, out, true);
+}
+
 void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
     // A little room: an edge's box may miss its own end by a rounding.
     if (!volumeFront.edgeGridReady) buildEdgeGrid();
@@ -213,15 +225,8 @@ bool removeFrontFace(int32_t index) {
     faces.erase(faces.begin() + index);
     bool ok = true;
     // Only an edge between two of its nodes can hold the face: those lie in its box.
-    double lo[3], hi[3];
-    for (int i = 0; i < 3; ++i) {
-        lo[i] = std::min({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
-        hi[i] = std::max({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
-        double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
-        lo[i] -= pad, hi[i] += pad;
-    }
     std::vector<VolumeFrontEdge*> near;
-    collectFrontEdgesNear(lo, hi, near, true);
+    collectFrontEdgesBetweenFaceNodes(face, near);
     for (VolumeFrontEdge* edge : near)
         for (int s = 0; s < 4; ++s) {
             if (edge->faces[s] != face) continue;
