@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int scratchBlockBits = 10;
+
 // What the mesher keeps per front node during a face step.
 struct NodeScratch {
     double local[3];         // in the frame of the face being built on: u, v, height
@@ -36,9 +38,9 @@ struct NodeScratch {
 
 struct MesherState {
     AdvancingFrontRun run;
-    // By node table position: a hash lookup per node visit was a quarter of a run. A
-    // deque keeps the references callers hold while it grows.
-    std::deque<NodeScratch> scratch;
+    // By node table position: a hash lookup per node visit was a quarter of a run. Blocks
+    // of fixed size keep the references callers hold while it grows.
+    std::vector<std::unique_ptr<NodeScratch[]>> scratch;
     std::unordered_map<const Node*, NodeScratch> unlisted;   // the trial node and nodes outside the table
     std::vector<VolumeFrontFace*> asideFaces;
     std::vector<VolumeFrontEdge*> asideEdges;
@@ -54,8 +56,9 @@ NodeScratch& sc(const Node* n) {
     MesherState& st = state();
     int32_t at = n->index;
     if (at < 0 || at >= modelTables.nodeCount || modelTables.nodeTable[at] != n) return st.unlisted[n];
-    if ((size_t)at >= st.scratch.size()) st.scratch.resize((size_t)modelTables.nodeCount);
-    return st.scratch[(size_t)at];
+    size_t block = (size_t)at >> scratchBlockBits;
+    while (block >= st.scratch.size()) st.scratch.push_back(std::make_unique<NodeScratch[]>((size_t)1 << scratchBlockBits));
+    return st.scratch[block][(size_t)at & (((size_t)1 << scratchBlockBits) - 1)];
 }
 // Whether the node was moved by the smoothing of the current face; nodes never seen were not.
 bool scratchMoved(const Node* n) { return sc(n).moved != 0; }
