@@ -248,7 +248,9 @@ void compactFrontLists() {
     auto listed = [](const Node* n) {
         return n->index >= 0 && n->index < modelTables.nodeCount && modelTables.nodeTable[n->index] == n;
     };
-    std::vector<uint8_t> used((size_t)modelTables.nodeCount, 0);
+    // Kept between calls and cleared where it was set: the node table is the whole model's.
+    thread_local std::vector<uint8_t> used;
+    if (used.size() < (size_t)modelTables.nodeCount) used.resize((size_t)modelTables.nodeCount, 0);
     std::unordered_set<const Node*> usedUnlisted;
     for (VolumeFrontFace* face : volumeFront.frontFaces)
         for (Node* n : face->nodes) {
@@ -259,6 +261,9 @@ void compactFrontLists() {
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
                                [&](Node* n) { return listed(n) ? !used[(size_t)n->index] : !usedUnlisted.count(n); }),
                 nodes.end());
+    for (VolumeFrontFace* face : volumeFront.frontFaces)
+        for (Node* n : face->nodes)
+            if (listed(n)) used[(size_t)n->index] = 0;
     auto& edges = volumeFront.frontEdges;
     std::vector<VolumeFrontEdge*> kept;
     kept.reserve(edges.size());
