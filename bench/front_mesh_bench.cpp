@@ -2,7 +2,7 @@
 // cube split into 12 d^2 triangles (d = 13 gives 2,028, d = 41 gives 20,172) through the
 // advancing front and recursive subdivision, and, as the anchor in the same run, a bare
 // tetrahedralize with "pq1.1" of the same points and facets: tetrahedra, seconds, peak memory.
-//   front_mesh_bench [d ...] [-t seconds allowed per run]
+//   front_mesh_bench [d ...] [-t seconds allowed per run] [-front] (the front and the anchor only)
 #include "bench/bench_support.h"
 #include "bench/cube_surface.h"
 #include "mesh/volume_meshing.h"
@@ -31,6 +31,7 @@
 namespace {
 
 int secondsAllowed = 600;
+bool frontOnly = false;
 int divisions = 13;
 // Where a run's figures go while its standard output is silenced.
 FILE* figures = stdout;
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-t") && i + 1 < argc) secondsAllowed = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "-front")) frontOnly = true;
         else sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {13, 41};
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
         divisions = d;
         printf("unit cube, %d triangles, %d points\n", 12 * d * d, 6 * d * d + 2);
         result |= runLimited(runMesher, 0);
-        result |= runLimited(runMesher, 1);
+        if (!frontOnly) result |= runLimited(runMesher, 1);
         result |= runLimited(runBare, 0);
     }
     return result;

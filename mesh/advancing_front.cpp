@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int scratchBlockBits = 10;
+
 // What the mesher keeps per front node during a face step.
 struct NodeScratch {
     double local[3];         // in the frame of the face being built on: u, v, height
@@ -36,9 +38,9 @@ struct NodeScratch {
 
 struct MesherState {
     AdvancingFrontRun run;
-    // By node table position: a hash lookup per node visit was a quarter of a run. A
-    // deque keeps the references callers hold while it grows.
-    std::deque<NodeScratch> scratch;
+    // By node table position: a hash lookup per node visit was a quarter of a run. Blocks
+    // of fixed size keep the references callers hold while it grows.
+    std::vector<std::unique_ptr<NodeScratch[]>> scratch;
     std::unordered_map<const Node*, NodeScratch> unlisted;   // the trial node and nodes outside the table
     std::vector<VolumeFrontFace*> asideFaces;
     std::vector<VolumeFrontEdge*> asideEdges;
@@ -54,8 +56,9 @@ NodeScratch& sc(const Node* n) {
     MesherState& st = state();
     int32_t at = n->index;
     if (at < 0 || at >= modelTables.nodeCount || modelTables.nodeTable[at] != n) return st.unlisted[n];
-    if ((size_t)at >= st.scratch.size()) st.scratch.resize((size_t)modelTables.nodeCount);
-    return st.scratch[(size_t)at];
+    size_t block = (size_t)at >> scratchBlockBits;
+    while (block >= st.scratch.size()) st.scratch.push_back(std::make_unique<NodeScratch[]>((size_t)1 << scratchBlockBits));
+    return st.scratch[block][(size_t)at & (((size_t)1 << scratchBlockBits) - 1)];
 }
 // Whether the node was moved by the smoothing of the current face; nodes never seen were not.
 bool scratchMoved(const Node* n) { return sc(n).moved != 0; }
@@ -222,6 +225,7 @@ bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
         s.key = 0;
     }
     for (Node* n : face->nodes) sc(n).key = -1;
+    volumeFront.closingCulling.pending = false;
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
         bool k0 = sc(edge->ends[0]).key != 0, k1 = sc(edge->ends[1]).key != 0;
         if (k0 && k1) edge->skip = 1;
@@ -376,23 +380,20 @@ void prepareEdgeClosingCulling(VolumeFrontEdge* edge) {
     for (int s = 0; s < 2; ++s)
         for (Node* n : edge->faces[s]->nodes)
             for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    // The flags are worked out for the edges and faces the tests come to, not for all.
+    EdgeClosingCulling& c = volumeFront.closingCulling;
     for (int i = 0; i < 3; ++i) {
         double extent = hi[i] - lo[i];
-        lo[i] -= extent, hi[i] += extent;
+        c.lo[i] = lo[i] - extent, c.hi[i] = hi[i] + extent;
     }
-    for (Node* n : volumeFront.frontNodes) {
-        NodeScratch& s = sc(n);
-        for (int i = 0; i < 3; ++i) s.codes[i] = (int8_t)(n->coordinates[i] < lo[i] ? -1 : n->coordinates[i] > hi[i] ? 1 : 0);
-        s.key = 0;
+    for (int k = 0; k < 4; ++k) c.key[k] = key[k];
+    c.own[0] = edge->faces[0], c.own[1] = edge->faces[1];
+    if (++c.stamp == 0) {
+        for (VolumeFrontEdge* e : volumeFront.frontEdges) e->cullStamp = 0;
+        for (VolumeFrontFace* g : volumeFront.frontFaces) g->cullStamp = 0;
+        c.stamp = 1;
     }
-    for (Node* n : key)
-        if (n) sc(n).key = -1;
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
-        bool k0 = sc(e->ends[0]).key != 0, k1 = sc(e->ends[1]).key != 0;
-        e->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : sameSide(e->ends, 2);
-    }
-    for (VolumeFrontFace* g : volumeFront.frontFaces)
-        g->skip = g == edge->faces[0] || g == edge->faces[1] ? 1 : sameSide(g->nodes, 3);
+    c.pending = true;
 }
 
 int positionIn(const VolumeFrontFace* f, const Node* n) {
@@ -410,17 +411,18 @@ void logNode(const Node* n) { reportLog("%10.4f  %10.4f  %10.4f\n", n->coordinat
 // The edge's faces on the same ends, one face each, merged into this one.
 bool joinLoneEdge(VolumeFrontEdge* edge) {
     auto& edges = volumeFront.frontEdges;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        VolumeFrontEdge* other = edges[i];
+    std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesAt(edge->ends[0], near, true);
+    for (VolumeFrontEdge* other : near) {
         if (other == edge || countEdgeFaces(other) != 1 || !frontEdgeJoins(edge->ends[0], edge->ends[1], other)) continue;
         VolumeFrontFace* moved = other->faces[0];
         edge->faces[1] = moved;
         for (VolumeFrontEdge*& e : moved->edges)
             if (e == other) e = edge;
-        edges.erase(edges.begin() + (std::ptrdiff_t)i);
+        edges.erase(std::find(edges.begin(), edges.end(), other));
         for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
             if (failed == other) failed = nullptr;
-        delete other;
+        releaseFrontEdge(other);
         edge->state = 1;
         updateFrontEdgeAngles(edge);
         return findEdgeCrossNodes(edge);
@@ -561,7 +563,9 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
     int side = 0;
     for (int k = 0; k < 3; ++k)
         if (face->nodes[k] == a && face->nodes[(k + 1) % 3] == b) side = k;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+    std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesAt(a, near, true);
+    for (VolumeFrontEdge* edge : near) {
         if (!frontEdgeJoins(a, b, edge)) continue;
         switch (countEdgeFaces(edge)) {
         case 0:
@@ -608,22 +612,39 @@ bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
 bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
     auto& faces = volumeFront.frontFaces;
     if (apexExists) {
-        for (size_t i = faces.size(); i-- > 0;) {
-            Node* const* q = faces[i]->nodes;
-            for (int r = 0; r < 3; ++r)
-                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) return removeFrontFace((int32_t)i);
+        // A face sharing a side with the new one hangs on an edge at one of its nodes.
+        std::vector<VolumeFrontFace*> near;
+        std::vector<VolumeFrontEdge*> edges;
+        for (int k = 0; k < 3; ++k) {
+            collectFrontEdgesAt(p[k], edges, false);
+            for (const VolumeFrontEdge* e : edges)
+                for (VolumeFrontFace* g : e->faces)
+                    if (g && std::find(near.begin(), near.end(), g) == near.end()) near.push_back(g);
         }
+        int32_t twin = -1;
+        for (const VolumeFrontFace* g : near) {
+            Node* const* q = g->nodes;
+            for (int r = 0; r < 3; ++r)
+                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) twin = std::max(twin, faceIndex(g));
+        }
+        if (twin >= 0) return removeFrontFace(twin);
         // Three faces around the new one meeting in one node close a tetrahedron at once.
-        for (Node* n : volumeFront.frontNodes) n->meshMark = 0;
         std::vector<size_t> marked;
-        for (size_t i = 0; i < faces.size(); ++i) {
-            Node* const* q = faces[i]->nodes;
+        for (const VolumeFrontFace* g : near) {
+            Node* const* q = g->nodes;
             bool neighbour = false;
             for (int s = 0; s < 3 && !neighbour; ++s)
                 for (int r = 0; r < 3; ++r)
                     if (q[r] == p[(s + 1) % 3] && q[(r + 1) % 3] == p[s]) neighbour = true;
-            if (!neighbour) continue;
-            marked.push_back(i);
+            int32_t at = neighbour ? faceIndex(g) : -1;
+            if (at >= 0) marked.push_back((size_t)at);
+        }
+        std::sort(marked.begin(), marked.end());
+        for (int k = 0; k < 3; ++k) p[k]->meshMark = 0;
+        for (size_t i : marked)
+            for (Node* n : faces[i]->nodes) n->meshMark = 0;
+        for (size_t i : marked) {
+            Node* const* q = faces[i]->nodes;
             for (int r = 0; r < 3; ++r)
                 if (q[r] != p[0] && q[r] != p[1] && q[r] != p[2]) ++q[r]->meshMark;
         }
@@ -789,7 +810,9 @@ bool buildTetraOnFace(int32_t index) {
         if (c > 0.9 || (i + 1 < candidates.size() && c > sc(candidates[i + 1]).shape)) break;
     }
     VolumeFrontEdge* chosenEdge = nullptr;
-    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+    std::vector<VolumeFrontEdge*> sides;
+    collectFrontEdgesBetweenFaceNodes(face, sides);
+    for (VolumeFrontEdge* e : sides) {
         if (!(e->frontAngle < 2.0) || (e->faces[0] != face && e->faces[1] != face)) continue;
         double r = 0;
         if (rateEdgeClosing(e, &r) && r > best) {
@@ -885,6 +908,7 @@ bool splitOffFrontComponent() {
     }
     for (VolumeFrontFace* f : faces) f->componentMark = marked.count(f) > 0;
     if (marked.size() == faces.size()) return true;
+    invalidateFrontEdgeGrid();
     MesherState& st = state();
     std::vector<VolumeFrontFace*> keptFaces;
     for (VolumeFrontFace* f : faces) (f->componentMark ? keptFaces : st.asideFaces).push_back(f);
@@ -909,6 +933,7 @@ bool restoreSetAsideFront() {
     if (st.asideFaces.empty()) return false;
     for (VolumeFrontFace* f : volumeFront.frontFaces) delete f;
     for (VolumeFrontEdge* e : volumeFront.frontEdges) delete e;
+    invalidateFrontEdgeGrid();
     volumeFront.frontFaces.swap(st.asideFaces);
     volumeFront.frontEdges.swap(st.asideEdges);
     volumeFront.frontNodes.swap(st.asideNodes);
@@ -962,6 +987,7 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
     for (;;) {
         if (!splitOffFrontComponent()) break;
         ++run.cycles;
+        invalidateFrontEdgeGrid();
         st.cycleStartNodes = volumeFront.frontNodes;
         run.layerSpan = (double)volumeFront.frontFaces.size() * spanBefore / (double)f0;
         snapshotFrontFaces();
@@ -1068,7 +1094,7 @@ void dropUnheldEdges() {
         }
         for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
             if (failed == e) failed = nullptr;
-        delete e;
+        releaseFrontEdge(e);
     }
     edges.swap(kept);
 }

@@ -37,10 +37,6 @@ void project(const VolumeFrontFace* face, const double* p, double out[2]) {
     out[1] = dot(p, face->axisV);
 }
 
-void clearMarks() {
-    for (Node* n : volumeFront.frontNodes) n->meshMark = 0;
-}
-
 }  // namespace
 
 double normalizeClearance(double length, double d) { return std::min(1.0, d / (0.866 * length)); }
@@ -53,11 +49,20 @@ bool isPointInFaceTriangle(const VolumeFrontFace* face, const double plane[2]) {
 
 bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool honourSkip) {
     *clearance = 1;
-    clearMarks();
-    for (Node* n : face->nodes) n->meshMark = 1;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
-        if (edge->ends[0]->meshMark || edge->ends[1]->meshMark) continue;
-        if (honourSkip && edge->skip) continue;
+    // An edge counts when it crosses the face or has an end above it lower than 0.866 of
+    // its longest side: either way it meets the box of the face and of the face lifted by
+    // that height, grown a little for the tolerance of the inside test.
+    double lo[3], hi[3], lift = 0.87 * face->longestEdge, slack = 0.01 * face->longestEdge + 1e-6;
+    for (int i = 0; i < 3; ++i) {
+        double up = lift * face->normal[i];
+        lo[i] = face->boxMin[i] + std::min(0.0, up) - slack, hi[i] = face->boxMax[i] + std::max(0.0, up) + slack;
+    }
+    thread_local std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesNear(lo, hi, near, true);
+    auto onFace = [face](const Node* n) { return n == face->nodes[0] || n == face->nodes[1] || n == face->nodes[2]; };
+    for (VolumeFrontEdge* edge : near) {
+        if (onFace(edge->ends[0]) || onFace(edge->ends[1])) continue;
+        if (honourSkip && frontEdgeSkipped(edge)) continue;
         const double* e0 = edge->ends[0]->coordinates;
         const double* e1 = edge->ends[1]->coordinates;
         double h0 = heightAboveFace(face, e0), h1 = heightAboveFace(face, e1);
@@ -133,19 +138,21 @@ bool measureSideFaceClearance(const VolumeFrontFace* face, Node* apex, double* c
 }
 
 bool checkNoNodeInsideTetra(Node* const nodes[4]) {
-    clearMarks();
-    for (int k = 0; k < 4; ++k) nodes[k]->meshMark = 2;
-    for (const VolumeFrontEdge* edge : volumeFront.frontEdges)
-        for (int s = 0; s < 2; ++s)
-            if (edge->ends[s]->meshMark == 2 && edge->ends[1 - s]->meshMark == 0) edge->ends[1 - s]->meshMark = 1;
-    for (int k = 0; k < 4; ++k) nodes[k]->meshMark = 0;
+    // The front nodes one edge away from a corner are the ones that can have come inside.
+    auto corner = [nodes](const Node* n) { return n == nodes[0] || n == nodes[1] || n == nodes[2] || n == nodes[3]; };
     double corners[4][3];
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) corners[k][i] = nodes[k]->coordinates[i];
-    for (Node* n : volumeFront.frontNodes) {
-        if (n->meshMark != 1) continue;
-        double w[4];
-        if (locatePointInTetrahedron(corners, n->coordinates, w) != -1) return false;
+    thread_local std::vector<VolumeFrontEdge*> near;
+    for (int k = 0; k < 4; ++k) {
+        collectFrontEdgesAt(nodes[k], near, false);
+        for (const VolumeFrontEdge* edge : near)
+            for (int s = 0; s < 2; ++s) {
+                const Node* other = edge->ends[1 - s];
+                if (edge->ends[s] != nodes[k] || corner(other)) continue;
+                double w[4];
+                if (locatePointInTetrahedron(corners, other->coordinates, w) != -1) return false;
+            }
     }
     return true;
 }
@@ -210,9 +217,11 @@ bool measureNewEdgeClearance(Node* a, Node* b, double* clearance, bool honourSki
     computeFrontEdgeExtent(&trial);
     const double tol = 1e-4 * trial.length;
     *clearance = 1;
-    for (const VolumeFrontEdge* t : volumeFront.frontEdges) {
+    thread_local std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesNear(trial.boxMin, trial.boxMax, near, false);
+    for (VolumeFrontEdge* t : near) {
         if (t->ends[0] == a || t->ends[0] == b || t->ends[1] == a || t->ends[1] == b) continue;
-        if (honourSkip && t->skip) continue;
+        if (honourSkip && frontEdgeSkipped(t)) continue;
         bool apart = false;
         for (int i = 0; i < 3; ++i) apart = apart || t->boxMax[i] < trial.boxMin[i] || t->boxMin[i] > trial.boxMax[i];
         if (apart) continue;
@@ -246,7 +255,9 @@ bool isDirectionAdmissible(Node* p, Node* q) {
     double bestAngle = 1e29, dir[3];
     for (int i = 0; i < 3; ++i) dir[i] = q->coordinates[i] - p->coordinates[i];
     double dl = std::sqrt(dot(dir, dir));
-    for (const VolumeFrontEdge* edge : volumeFront.frontEdges) {
+    thread_local std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesAt(p, near, true);
+    for (const VolumeFrontEdge* edge : near) {
         int s = edge->ends[0] == p ? 0 : edge->ends[1] == p ? 1 : -1;
         if (s < 0) continue;
         double to[3];
@@ -281,14 +292,18 @@ bool isDirectionAdmissible(Node* p, Node* q) {
 }  // namespace
 
 bool isNewEdgeAdmissible(Node* a, Node* b, const VolumeFrontFace*, bool checkFaces, bool honourSkip) {
-    for (const VolumeFrontEdge* edge : volumeFront.frontEdges)
-        if (frontEdgeJoins(a, b, edge)) return true;
+    {
+        thread_local std::vector<VolumeFrontEdge*> near;
+        collectFrontEdgesAt(a, near, false);
+        for (const VolumeFrontEdge* edge : near)
+            if (frontEdgeJoins(a, b, edge)) return true;
+    }
     if (!isDirectionAdmissible(a, b) || !isDirectionAdmissible(b, a)) return false;
     if (!checkFaces) return true;
-    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+    for (VolumeFrontFace* g : volumeFront.frontFaces) {
         bool touches = false;
         for (const Node* n : g->nodes) touches = touches || n == a || n == b;
-        if (touches || (honourSkip && g->skip)) continue;
+        if (touches || (honourSkip && frontFaceSkipped(g))) continue;
         double ha = heightAboveFace(g, a->coordinates), hb = heightAboveFace(g, b->coordinates);
         if ((ha > 0 && hb > 0) || (ha < 0 && hb < 0)) continue;
         double pa[2], pb[2];
@@ -323,8 +338,8 @@ void measurePointAboveFace(const VolumeFrontFace* g, const double p[3], double* 
 
 void measurePointClearance(const VolumeFrontFace* face, const double p[3], double* clearance, bool honourSkip) {
     *clearance = 1;
-    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
-        if (g == face || (honourSkip && g->skip)) continue;
+    for (VolumeFrontFace* g : volumeFront.frontFaces) {
+        if (g == face || (honourSkip && frontFaceSkipped(g))) continue;
         double k = 1;
         measurePointAboveFace(g, p, &k);
         *clearance = std::min(*clearance, k);

@@ -47,12 +47,140 @@ VolumeFrontFace* createFrontFace(Node* const nodes[3]) {
     return face;
 }
 
+namespace {
+
+void listInEdgeGrid(VolumeFrontEdge* edge) {
+    VolumeFront& f = volumeFront;
+    int32_t item = (int32_t)f.gridEdges.size();
+    if (!f.freeGridItems.empty()) {
+        item = f.freeGridItems.back();
+        f.freeGridItems.pop_back();
+        f.gridEdges[(size_t)item] = edge;
+    } else f.gridEdges.push_back(edge);
+    edge->gridItem = item + 1;
+    f.edgeGrid.insert(item, edge->boxMin, edge->boxMax);
+}
+
+bool listedInEdgeGrid(const VolumeFrontEdge* edge) {
+    const VolumeFront& f = volumeFront;
+    return f.edgeGridReady && edge->gridItem > 0 && (size_t)edge->gridItem <= f.gridEdges.size() &&
+           f.gridEdges[(size_t)edge->gridItem - 1] == edge;
+}
+
+void buildEdgeGrid() {
+    VolumeFront& f = volumeFront;
+    double sum = 0;
+    for (const VolumeFrontEdge* e : f.frontEdges) sum += e->length;
+    // Cells a little longer than the mean edge: a search box spans two or three a side.
+    double cell = f.frontEdges.empty() ? 1 : 1.5 * sum / (double)f.frontEdges.size();
+    f.edgeGrid.reset(std::isfinite(cell) && cell > 1e-12 ? cell : 1);
+    f.gridEdges.clear();
+    f.freeGridItems.clear();
+    f.edgeGridReady = true;
+    for (VolumeFrontEdge* e : f.frontEdges) listInEdgeGrid(e);
+}
+
+}  // namespace
+
 VolumeFrontEdge* createFrontEdge(Node* a, Node* b) {
     auto* edge = new VolumeFrontEdge{};
     edge->ends[0] = a, edge->ends[1] = b;
+    edge->serial = ++volumeFront.edgeSerials;
     computeFrontEdgeExtent(edge);
     volumeFront.frontEdges.push_back(edge);
+    if (volumeFront.edgeGridReady) listInEdgeGrid(edge);
     return edge;
+}
+
+void releaseFrontEdge(VolumeFrontEdge* edge) {
+    if (listedInEdgeGrid(edge)) {
+        int32_t item = edge->gridItem - 1;
+        volumeFront.edgeGrid.remove(item);
+        volumeFront.gridEdges[(size_t)item] = nullptr;
+        volumeFront.freeGridItems.push_back(item);
+    }
+    delete edge;
+}
+
+namespace {
+
+// -1 or 1 beyond the closing box on the axis, 0 within.
+int closingCode(const Node* n, int axis) {
+    const EdgeClosingCulling& c = volumeFront.closingCulling;
+    double x = n->coordinates[axis];
+    return x < c.lo[axis] ? -1 : x > c.hi[axis] ? 1 : 0;
+}
+
+bool allBeyondOneSide(Node* const* nodes, int count) {
+    for (int i = 0; i < 3; ++i) {
+        int code = closingCode(nodes[0], i);
+        if (!code) continue;
+        bool all = true;
+        for (int k = 1; k < count && all; ++k) all = closingCode(nodes[k], i) == code;
+        if (all) return true;
+    }
+    return false;
+}
+
+bool isClosingKey(const Node* n) {
+    for (const Node* k : volumeFront.closingCulling.key)
+        if (k && k == n) return true;
+    return false;
+}
+
+}  // namespace
+
+bool frontEdgeSkipped(VolumeFrontEdge* edge) {
+    const EdgeClosingCulling& c = volumeFront.closingCulling;
+    if (!c.pending || edge->cullStamp == c.stamp) return edge->skip != 0;
+    bool k0 = isClosingKey(edge->ends[0]), k1 = isClosingKey(edge->ends[1]);
+    edge->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : allBeyondOneSide(edge->ends, 2);
+    edge->cullStamp = c.stamp;
+    return edge->skip != 0;
+}
+
+bool frontFaceSkipped(VolumeFrontFace* face) {
+    const EdgeClosingCulling& c = volumeFront.closingCulling;
+    if (!c.pending || face->cullStamp == c.stamp) return face->skip != 0;
+    face->skip = face == c.own[0] || face == c.own[1] ? 1 : allBeyondOneSide(face->nodes, 3);
+    face->cullStamp = c.stamp;
+    return face->skip != 0;
+}
+
+void invalidateFrontEdgeGrid() { volumeFront.edgeGridReady = false; }
+
+void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
+    VolumeFront& f = volumeFront;
+    if (!f.edgeGridReady) buildEdgeGrid();
+    thread_local std::vector<int32_t> items;
+    f.edgeGrid.query(lo, hi, items);
+    out.clear();
+    for (int32_t item : items)
+        if (VolumeFrontEdge* e = f.gridEdges[(size_t)item]) out.push_back(e);
+    if (!inListOrder) return;
+    std::sort(out.begin(), out.end(), [](const VolumeFrontEdge* a, const VolumeFrontEdge* b) {
+        return a->serial != b->serial ? a->serial < b->serial : a->gridItem < b->gridItem;
+    });
+}
+
+void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out) {
+    // From the nodes, not the face's box: a degenerate face has none.
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
+        hi[i] = std::max({face->nodes[0]->coordinates[i], face->nodes[1]->coordinates[i], face->nodes[2]->coordinates[i]});
+        double pad = 1e-6 * (hi[i] - lo[i]) + 1e-12 * std::fabs(hi[i]) + 1e-300;
+        lo[i] -= pad, hi[i] += pad;
+    }
+    collectFrontEdgesNear(lo, hi, out, true);
+}
+
+void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder) {
+    // A little room: an edge's box may miss its own end by a rounding.
+    if (!volumeFront.edgeGridReady) buildEdgeGrid();
+    double pad = 1e-6 * volumeFront.edgeGrid.cellSize(), lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) lo[i] = node->coordinates[i] - pad, hi[i] = node->coordinates[i] + pad;
+    collectFrontEdgesNear(lo, hi, out, inListOrder);
 }
 
 Node* addFrontNode(const double point[3]) {
@@ -96,7 +224,10 @@ bool removeFrontFace(int32_t index) {
     VolumeFrontFace* face = faces[(size_t)index];
     faces.erase(faces.begin() + index);
     bool ok = true;
-    for (VolumeFrontEdge* edge : volumeFront.frontEdges)
+    // Only an edge between two of its nodes can hold the face: those lie in its box.
+    std::vector<VolumeFrontEdge*> near;
+    collectFrontEdgesBetweenFaceNodes(face, near);
+    for (VolumeFrontEdge* edge : near)
         for (int s = 0; s < 4; ++s) {
             if (edge->faces[s] != face) continue;
             for (int t = s; t < 3; ++t) edge->faces[t] = edge->faces[t + 1];
@@ -117,7 +248,9 @@ void compactFrontLists() {
     auto listed = [](const Node* n) {
         return n->index >= 0 && n->index < modelTables.nodeCount && modelTables.nodeTable[n->index] == n;
     };
-    std::vector<uint8_t> used((size_t)modelTables.nodeCount, 0);
+    // Kept between calls and cleared where it was set: the node table is the whole model's.
+    thread_local std::vector<uint8_t> used;
+    if (used.size() < (size_t)modelTables.nodeCount) used.resize((size_t)modelTables.nodeCount, 0);
     std::unordered_set<const Node*> usedUnlisted;
     for (VolumeFrontFace* face : volumeFront.frontFaces)
         for (Node* n : face->nodes) {
@@ -128,6 +261,9 @@ void compactFrontLists() {
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
                                [&](Node* n) { return listed(n) ? !used[(size_t)n->index] : !usedUnlisted.count(n); }),
                 nodes.end());
+    for (VolumeFrontFace* face : volumeFront.frontFaces)
+        for (Node* n : face->nodes)
+            if (listed(n)) used[(size_t)n->index] = 0;
     auto& edges = volumeFront.frontEdges;
     std::vector<VolumeFrontEdge*> kept;
     kept.reserve(edges.size());
@@ -136,7 +272,7 @@ void compactFrontLists() {
         else {
             for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
                 if (failed == edge) failed = nullptr;
-            delete edge;
+            releaseFrontEdge(edge);
         }
     }
     edges.swap(kept);
@@ -168,6 +304,7 @@ void freeVolumeFront() {
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) delete edge;
     volumeFront.frontFaces.clear();
     volumeFront.frontEdges.clear();
+    invalidateFrontEdgeGrid();
     volumeFront.frontNodes.clear();
     volumeFront.frontSnapshot.clear();
     volumeFront.currentFace = nullptr;
@@ -232,6 +369,7 @@ void computeFrontEdgeExtent(VolumeFrontEdge* edge) {
         edge->boxMin[i] = m - edge->length / 2;
         edge->boxMax[i] = m + edge->length / 2;
     }
+    if (listedInEdgeGrid(edge)) volumeFront.edgeGrid.move(edge->gridItem - 1, edge->boxMin, edge->boxMax);
 }
 
 void computeFrontEdgeAngle(VolumeFrontEdge* edge) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mesh/box_grid.h"
+
 struct Node;
 struct SurfaceMesh;
 struct VolumeFrontEdge;
@@ -28,6 +30,7 @@ struct VolumeFrontFace {
     double local[3][3];          // each node's (axisU, axisV) projections, not relative to node 0
     double planeConstant;        // normal . centroid: the height of p is normal . p - planeConstant
     double localMax[2], localMin[2];
+    uint32_t cullStamp;          // skip holds the culling of this stamp
 };
 
 struct VolumeFrontEdge {
@@ -44,6 +47,19 @@ struct VolumeFrontEdge {
     uint8_t closeCandidate;
     uint8_t skip;
     uint8_t activeInPass;
+    int64_t serial;              // order of making: the edge list keeps it
+    int32_t gridItem;            // its item in the edge grid plus one; 0 while not listed
+    uint32_t cullStamp;          // skip holds the culling of this stamp
+};
+
+// The culling about an edge being closed, worked out for an edge or face when a test
+// first asks: the box of its two faces grown by their extent, its ends and cross nodes.
+struct EdgeClosingCulling {
+    bool pending = false;
+    uint32_t stamp = 0;
+    double lo[3] = {}, hi[3] = {};
+    const Node* key[4] = {};
+    const VolumeFrontFace* own[2] = {};
 };
 
 // One face as it stood when a cycle began: its corners, box and size.
@@ -63,6 +79,14 @@ struct VolumeFront {
     VolumeFrontEdge trialEdge = {};
     // Set while the mesher runs inside another command: failures go to the log, not a notice.
     uint8_t logFailures = 0;
+    // The edges by place, so that the searches near a face, an edge or a node visit only
+    // the edges close to it. Built on the first search after the list was replaced.
+    BoxGrid edgeGrid;
+    bool edgeGridReady = false;
+    std::vector<VolumeFrontEdge*> gridEdges;   // by grid item
+    std::vector<int32_t> freeGridItems;
+    int64_t edgeSerials = 0;
+    EdgeClosingCulling closingCulling;
 };
 extern VolumeFront volumeFront;
 
@@ -76,6 +100,17 @@ VolumeFrontEdge* createFrontEdge(Node* a, Node* b);
 // A new model node at the point, appended to the node table and to the front's nodes.
 Node* addFrontNode(const double point[3]);
 bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge);
+// Takes the edge out of the edge grid and frees it; the caller takes it out of its list.
+void releaseFrontEdge(VolumeFrontEdge* edge);
+// The edge list was replaced or refilled as a whole: the grid is built again when next asked.
+void invalidateFrontEdgeGrid();
+// Every front edge whose box may meet the given box (all that do are among them), in
+// the order of the edge list when asked: where the first found decides.
+void collectFrontEdgesNear(const double lo[3], const double hi[3], std::vector<VolumeFrontEdge*>& out, bool inListOrder);
+// The edges that may join two nodes of the face, in the order of the edge list.
+void collectFrontEdgesBetweenFaceNodes(const VolumeFrontFace* face, std::vector<VolumeFrontEdge*>& out);
+// The edges that may end at the node.
+void collectFrontEdgesAt(const Node* node, std::vector<VolumeFrontEdge*>& out, bool inListOrder);
 // Finds or makes the edge of each side and records the face in its next slot.
 void linkFaceEdges(VolumeFrontFace* face);
 int32_t countEdgeFaces(const VolumeFrontEdge* edge);
@@ -90,6 +125,10 @@ void sortFrontFacesBySize();
 void snapshotFrontFaces();
 // Frees every face and edge and empties the lists; the nodes stay in the model.
 void freeVolumeFront();
+
+// The culling flag the tests honour: the stored one, or the pending edge-closing culling's.
+bool frontEdgeSkipped(VolumeFrontEdge* edge);
+bool frontFaceSkipped(VolumeFrontFace* face);
 
 // Geometry of the records.
 // False for a degenerate face: its longest in-plane side is below 1e-6 or above 1e29.

@@ -42,6 +42,7 @@ bool buildInitialFront(SurfaceMesh* const* surfaces, int32_t count) {
 bool linkInitialFrontEdges() {
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) delete edge;
     volumeFront.frontEdges.clear();
+    invalidateFrontEdgeGrid();
     volumeFront.frontEdges.reserve(volumeFront.frontFaces.size() * 3);
     for (VolumeFrontFace* face : volumeFront.frontFaces) linkFaceEdges(face);
     if (!orientInitialFront()) return false;
