@@ -37,7 +37,7 @@ namespace {
     {28, itemRadioButton, "Analysis and output extraction", 10, 134, 150, 10, itemStyleGroup},               \
     {29, itemRadioButton, "Analysis only (No output extraction)", 10, 146, 150, 10, 0},                      \
     {30, itemRadioButton, "Output extraction from previous analysis", 10, 158, 154, 10, 0},                  \
-    {27, itemCheckBox, "Use existing input files(brenwick.gpd,brenwick.gad)", 4, 176, 164, 10, 0},           \
+    {27, itemCheckBox, "Use existing input files(brenwick.gpd,brenwick.gad)", 4, 176, 184, 10, 0},           \
     {25, itemCheckBox, "Generate input files only", 4, 188, 150, 10, 0},                                     \
     {26, itemCheckBox, "Delete data extraction (.prn) files", 4, 200, 150, 10, 0},                           \
     {-1, itemGroupBox, "Output File Options", 4, 1123, 162, 36, 0},                                          \
@@ -61,27 +61,27 @@ namespace {
 const DialogItemTemplate plainItems[] = {SIBLING_OPTION_ITEMS};
 const DialogItemTemplate twentyItems[] = {
     SIBLING_OPTION_ITEMS,
-    {-1, itemGroupBox, "Output Items", 172, 4, 144, 218, 0},
-    ITEM_COLUMN(1, 176),
-    {40, itemPushButton, "Default", 172, 224, 48, 14, 0},
-    {39, itemPushButton, "Reverse", 226, 224, 48, 14, 0},
+    {-1, itemGroupBox, "Output Items", 192, 4, 144, 218, 0},
+    ITEM_COLUMN(1, 196),
+    {40, itemPushButton, "Default", 192, 224, 48, 14, 0},
+    {39, itemPushButton, "Reverse", 246, 224, 48, 14, 0},
 };
 const DialogItemTemplate fortyItems[] = {
     SIBLING_OPTION_ITEMS,
-    {-1, itemGroupBox, "Output Items", 172, 4, 274, 218, 0},
-    ITEM_COLUMN(1, 176),
-    ITEM_COLUMN(21, 310),
-    {40, itemPushButton, "Default", 172, 224, 48, 14, 0},
-    {39, itemPushButton, "Reverse", 226, 224, 48, 14, 0},
+    {-1, itemGroupBox, "Output Items", 192, 4, 274, 218, 0},
+    ITEM_COLUMN(1, 196),
+    ITEM_COLUMN(21, 330),
+    {40, itemPushButton, "Default", 192, 224, 48, 14, 0},
+    {39, itemPushButton, "Reverse", 246, 224, 48, 14, 0},
 };
 #undef ITEM_COLUMN
 #undef ITEM_BOX
 #undef SIBLING_OPTION_ITEMS
 
 const DialogTemplate siblingTemplates[] = {
-    {siblingOptionsTemplate, "Analysis Options", 170, 245, DIALOG_ITEMS(plainItems), nullptr},
-    {siblingOptionsItemsTemplate, "Analysis Options", 320, 245, DIALOG_ITEMS(twentyItems), nullptr},
-    {siblingOptionsManyItemsTemplate, "Analysis Options", 450, 245, DIALOG_ITEMS(fortyItems), nullptr},
+    {siblingOptionsTemplate, "Analysis Options", 192, 245, DIALOG_ITEMS(plainItems), nullptr},
+    {siblingOptionsItemsTemplate, "Analysis Options", 340, 245, DIALOG_ITEMS(twentyItems), nullptr},
+    {siblingOptionsManyItemsTemplate, "Analysis Options", 470, 245, DIALOG_ITEMS(fortyItems), nullptr},
 };
 DialogTemplateTable siblingTemplateTable(siblingTemplates, 3);
 
