@@ -385,6 +385,38 @@ TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePrev
     EXPECT_FALSE(fs::exists(programs / "started.log"));
 }
 
+// A model changed since its last save is saved when Solve begins, before any program
+// runs; with an unnamed model whose Save As is cancelled nothing runs.
+TEST_F(SiblingSolveWindow, SolveSavesTheChangedModelBeforeTheProgramsRun) {
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    const char* title = "changed before the run";
+    snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "%s", title);
+    modelFileState.modelModifiedFlag = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    statusLine = "40 % completed: Preparing data...";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    EXPECT_NE(readAll(path()).find(title), std::string::npos) << "the file holds the change";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    std::ofstream(programs / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+
+    fs::remove(programs / "started.log");
+    modelFilePath[0] = 0;
+    modelFileState.modelModifiedFlag = 1;
+    setFileDialogResponder(cancelFileDialog);
+    AnsweredMessageBoxes cancelled(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramUntil(runOver, 2000);
+    setFileDialogResponder(nullptr);
+    for (const RecordedBox& box : cancelled.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_FALSE(isSiblingRunActive());
+    EXPECT_FALSE(fs::exists(programs / "started.log")) << "no program ran";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "sibling-save-cancelled");
+}
+
 // Options unlike a new model's, saved with File > Save and read back with File > Open; a
 // copy without the record opens with a new model's options, one whose item count runs
 // past the table is refused and the open model keeps its own.
