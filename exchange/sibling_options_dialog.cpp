@@ -3,13 +3,16 @@
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/sibling_solvers.h"
 #include "model/model_file_commands.h"
+#include "model/geometry_section_reader.h"
 #include "model/model_file_reader.h"
+#include "model/model_file_writer.h"
 #include "model/stage_table.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
 #include "platform/reporting.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 
 #include <cstdio>
@@ -384,55 +387,104 @@ bool showSiblingAnalysisOptions() {
     }
 }
 
-std::vector<uint8_t> siblingRunOptionsRecord() {
+namespace {
+
+// The record's three parts: 30 words, the item flags, 30 reals.
+struct RunOptionsRecordParts {
+    int32_t words[30] = {};
+    std::vector<int32_t> selection;
+    double reals[30] = {};
+};
+
+RunOptionsRecordParts composeRunOptionsRecord() {
     const SiblingRunOptions& o = siblingRunOptions();
     const GeotechnicalProjectSettingRecord& p = GeotechnicalProjectSetting;
-    int32_t words[30] = {};
-    words[0] = o.deleteAuxiliaryFiles;
-    words[1] = o.createAuxiliaryDirectory;
-    words[2] = p.geometryUpdateScheme;
-    words[3] = p.outOfBalanceScheme;
-    words[4] = p.maximumIterations;
-    words[5] = p.analysisType;
-    words[6] = p.solverType;
-    words[7] = WorkFlowOption;
-    words[8] = o.outputItemsOn ? 2 : 1;
-    words[9] = o.tableVersion;
-    words[10] = o.tableDimension;
-    words[11] = o.itemCount;
-    words[12] = o.deletePrnFiles;
-    std::vector<uint8_t> bytes;
-    for (int32_t word : words) putWord(bytes, word);
+    RunOptionsRecordParts r;
+    r.words[0] = o.deleteAuxiliaryFiles;
+    r.words[1] = o.createAuxiliaryDirectory;
+    r.words[2] = p.geometryUpdateScheme;
+    r.words[3] = p.outOfBalanceScheme;
+    r.words[4] = p.maximumIterations;
+    r.words[5] = p.analysisType;
+    r.words[6] = p.solverType;
+    r.words[7] = WorkFlowOption;
+    r.words[8] = o.outputItemsOn ? 2 : 1;
+    r.words[9] = o.tableVersion;
+    r.words[10] = o.tableDimension;
+    r.words[11] = o.itemCount;
+    r.words[12] = o.deletePrnFiles;
     for (int32_t k = 0; k < o.itemCount; ++k)
-        putWord(bytes, k < (int32_t)o.itemSelection.size() ? o.itemSelection[(size_t)k] : 0);
-    putReal(bytes, p.tolerance);
-    for (int k = 1; k < 30; ++k) putReal(bytes, 0.0);
+        r.selection.push_back(k < (int32_t)o.itemSelection.size() ? o.itemSelection[(size_t)k] : 0);
+    r.reals[0] = p.tolerance;
+    return r;
+}
+
+// A damaged count must not reach past the record.
+bool itemCountSound(int32_t count) { return count >= 0 && count <= siblingComponentRoom; }
+
+void applyRunOptionsRecord(const RunOptionsRecordParts& r) {
+    SiblingRunOptions& o = siblingRunOptions();
+    GeotechnicalProjectSettingRecord& p = GeotechnicalProjectSetting;
+    o.deleteAuxiliaryFiles = (int16_t)r.words[0];
+    o.createAuxiliaryDirectory = (int16_t)r.words[1];
+    p.geometryUpdateScheme = (int16_t)r.words[2];
+    p.outOfBalanceScheme = (int16_t)r.words[3];
+    p.maximumIterations = (int16_t)r.words[4];
+    p.analysisType = (int16_t)r.words[5];
+    p.solverType = (int16_t)r.words[6];
+    WorkFlowOption = (int16_t)r.words[7];
+    o.outputItemsOn = r.words[8] == 0 || r.words[8] == 2;
+    o.tableVersion = (int16_t)r.words[9];
+    o.tableDimension = (int16_t)r.words[10];
+    o.itemCount = (int16_t)r.words[11];
+    o.deletePrnFiles = (int16_t)r.words[12];
+    o.itemSelection = r.selection;
+    p.tolerance = r.reals[0];
+}
+
+}  // namespace
+
+std::vector<uint8_t> siblingRunOptionsRecord() {
+    const RunOptionsRecordParts r = composeRunOptionsRecord();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : r.words) putWord(bytes, word);
+    for (int32_t flag : r.selection) putWord(bytes, flag);
+    for (double real : r.reals) putReal(bytes, real);
     return bytes;
 }
 
 bool readSiblingRunOptionsRecord(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 30 * 4 + 30 * 8) return false;
-    int32_t words[30];
-    memcpy(words, bytes.data(), sizeof words);
-    // A damaged count must not reach past the record.
-    if (words[11] < 0 || words[11] > 200 || bytes.size() < 30 * 4 + (size_t)words[11] * 4 + 30 * 8) return false;
-    SiblingRunOptions& o = siblingRunOptions();
-    GeotechnicalProjectSettingRecord& p = GeotechnicalProjectSetting;
-    o.deleteAuxiliaryFiles = (int16_t)words[0];
-    o.createAuxiliaryDirectory = (int16_t)words[1];
-    p.geometryUpdateScheme = (int16_t)words[2];
-    p.outOfBalanceScheme = (int16_t)words[3];
-    p.maximumIterations = (int16_t)words[4];
-    p.analysisType = (int16_t)words[5];
-    p.solverType = (int16_t)words[6];
-    WorkFlowOption = (int16_t)words[7];
-    o.outputItemsOn = words[8] == 0 || words[8] == 2;
-    o.tableVersion = (int16_t)words[9];
-    o.tableDimension = (int16_t)words[10];
-    o.itemCount = (int16_t)words[11];
-    o.deletePrnFiles = (int16_t)words[12];
-    o.itemSelection.assign((size_t)o.itemCount, 0);
-    memcpy(o.itemSelection.data(), bytes.data() + 30 * 4, (size_t)o.itemCount * 4);
-    memcpy(&p.tolerance, bytes.data() + 30 * 4 + (size_t)o.itemCount * 4, 8);
+    RunOptionsRecordParts r;
+    if (bytes.size() < sizeof r.words + sizeof r.reals) return false;
+    memcpy(r.words, bytes.data(), sizeof r.words);
+    if (!itemCountSound(r.words[11]) || bytes.size() < sizeof r.words + (size_t)r.words[11] * 4 + sizeof r.reals)
+        return false;
+    r.selection.assign((size_t)r.words[11], 0);
+    memcpy(r.selection.data(), bytes.data() + sizeof r.words, (size_t)r.words[11] * 4);
+    memcpy(r.reals, bytes.data() + sizeof r.words + (size_t)r.words[11] * 4, sizeof r.reals);
+    applyRunOptionsRecord(r);
+    return true;
+}
+
+void resetSiblingRunOptions() {
+    if (!isGeotechnicalVariant()) return;
+    // The work flow is kept: it is the module's, not the model's.
+    siblingRunOptions() = SiblingRunOptions{};
+}
+
+bool writeSiblingRunOptions(bool) {
+    if (!isGeotechnicalVariant()) return true;
+    RunOptionsRecordParts r = composeRunOptionsRecord();
+    return writeLongs(r.words, 30) && (r.selection.empty() || writeLongs(r.selection.data(), (int32_t)r.selection.size())) &&
+           writeDoubles(r.reals, 30);
+}
+
+bool readSiblingRunOptions() {
+    if (!isGeotechnicalVariant()) return true;
+    RunOptionsRecordParts r;
+    if (!readLongs(r.words, 30) || !itemCountSound(r.words[11])) return false;
+    r.selection.assign((size_t)r.words[11], 0);
+    if ((!r.selection.empty() && !readLongs(r.selection.data(), r.words[11])) || !readReals(r.reals, 30)) return false;
+    applyRunOptionsRecord(r);
     return true;
 }

@@ -51,3 +51,9 @@ bool showSiblingAnalysisOptions();
 std::vector<uint8_t> siblingRunOptionsRecord();
 // Reads a record back; false for one cut short (the options unchanged).
 bool readSiblingRunOptionsRecord(const std::vector<uint8_t>& bytes);
+// The same record in the model file, through its typed writers and readers; outside the
+// geotechnical variant they do nothing. The reader refuses an item count the table cannot
+// hold, and changes nothing then.
+void resetSiblingRunOptions();
+bool writeSiblingRunOptions(bool);
+bool readSiblingRunOptions();

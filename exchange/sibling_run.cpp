@@ -10,6 +10,8 @@
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/stage_table.h"
 #include "platform/repeating_timers.h"
@@ -442,6 +444,10 @@ void solveWithSiblingSolver() {
     readSiblingOutputTable(state);
     if (!showSiblingAnalysisOptions()) return;
     if (!validateAllPropertySets()) return;
+    // The run starts from the model as the file holds it; a save refused or cancelled
+    // runs nothing.
+    if (modelFileState.modelModifiedFlag && !saveOrSaveAsModel()) return;
+    if (!saveModelBeforeAnalysis()) return;
     SiblingRun& run = state.run;
     run = SiblingRun{};
     run.workingFolder = outsideSolverFolder();

@@ -182,6 +182,8 @@ enum : int16_t {
     // The outside solvers' analysis options, stage controls and time-step tables; written
     // in the edition for outside solvers for solver kinds 1 to 6.
     slotOutsideSolverOptions = 53,
+    // The geotechnical sibling runs' options; written in the geotechnical edition only.
+    slotSiblingRunOptions = 54,
     slotResultArea = 99
 };
 

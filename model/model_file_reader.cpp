@@ -19,6 +19,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/views/light_sources.h"
 #include "graphics/views/stored_views.h"
+#include "exchange/sibling_options_dialog.h"
 #include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/solid_node_senses.h"
@@ -1054,6 +1055,11 @@ bool readModelSections() {
     if (base && !oldSwitches && isPreAndPostProcessingVariant() &&
         modelFileState.modelSectionDirectory[slotOutsideSolverOptions] != 0 &&
         !readSection(slotOutsideSolverOptions, [&] { return readOutsideSolverOptionsSection(solverKind); }))
+        return false;
+    // Files without the sibling run options give a new model's.
+    if (base && modelFileState.modelSectionDirectory[slotSiblingRunOptions] == 0) resetSiblingRunOptions();
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotSiblingRunOptions] != 0 &&
+        !readSection(slotSiblingRunOptions, [&] { return readSiblingRunOptions(); }))
         return false;
     // Files without the section leave every element's in-plane axes as they are formed.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInPlaneAxisCodes] != 0 &&

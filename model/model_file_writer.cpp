@@ -26,6 +26,7 @@
 #include "graphics/views/light_sources.h"
 #include "graphics/views/stored_views.h"
 #include "graphics/views/working_planes.h"
+#include "exchange/sibling_options_dialog.h"
 #include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
@@ -896,6 +897,10 @@ bool writeModelSections(bool collectElements) {
     if (main && isPreAndPostProcessingVariant() && outsideSolverOptionsStored(solverKind)) {
         recordSectionOffset(slotOutsideSolverOptions);
         sound = sound && writeOutsideSolverOptionsSection(solverKind);
+    }
+    if (main && isGeotechnicalVariant()) {
+        recordSectionOffset(slotSiblingRunOptions);
+        sound = sound && writeSiblingRunOptions(false);
     }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);

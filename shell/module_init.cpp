@@ -23,6 +23,7 @@
 #include "exchange/append_solved_data.h"
 #include "exchange/import_export.h"
 #include "exchange/outside_solvers.h"
+#include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_solvers.h"
 #include "geometry/divide_menu.h"
 #include "geometry/drawing_tool_modes.h"
@@ -314,6 +315,7 @@ void resetToEmptyModel() {
     RUN(resetOutsideSolverSettings());
     RUN(resetUnsaturatedFlowData());
     RUN(resetGeotechnicalRunState());
+    RUN(resetSiblingRunOptions());
     RUN(resetStages());
     RUN(setDefaultIntegrationScheme());
     RUN(resetSeepageResultModule());

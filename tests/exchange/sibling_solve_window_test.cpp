@@ -21,6 +21,7 @@
 #include "analysis/elements/integration_points.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
 #include "shell/menu_bar.h"
 #include "platform/menus.h"
 #include "shell/menu_ids.h"
@@ -375,6 +376,134 @@ TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePrev
     EXPECT_EQ(siblingRunOptions().deletePrnFiles, before.deletePrnFiles);
     EXPECT_EQ(siblingRunOptions().createAuxiliaryDirectory, before.createAuxiliaryDirectory);
     EXPECT_FALSE(fs::exists(programs / "started.log"));
+}
+
+// A model changed since its last save is saved when Solve begins, before any program
+// runs; with an unnamed model whose Save As is cancelled nothing runs.
+TEST_F(SiblingSolveWindow, SolveSavesTheChangedModelBeforeTheProgramsRun) {
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    const char* title = "changed before the run";
+    snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "%s", title);
+    modelFileState.modelModifiedFlag = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    statusLine = "40 % completed: Preparing data...";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    EXPECT_NE(readAll(path()).find(title), std::string::npos) << "the file holds the change";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    std::ofstream(programs / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+
+    fs::remove(programs / "started.log");
+    modelFilePath[0] = 0;
+    modelFileState.modelModifiedFlag = 1;
+    setFileDialogResponder(cancelFileDialog);
+    AnsweredMessageBoxes cancelled(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    pumpProgramUntil(runOver, 2000);
+    setFileDialogResponder(nullptr);
+    for (const RecordedBox& box : cancelled.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_FALSE(isSiblingRunActive());
+    EXPECT_FALSE(fs::exists(programs / "started.log")) << "no program ran";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    saveScreenshot(mainFrameWindow, "sibling-save-cancelled");
+}
+
+// Options unlike a new model's, saved with File > Save and read back with File > Open; a
+// copy without the record opens with a new model's options, one whose item count runs
+// past the table is refused and the open model keeps its own.
+TEST_F(SiblingSolveWindow, TheRunOptionsAreSavedWithTheModelAndADamagedRecordIsRefused) {
+    auto setOptions = [] {
+        SiblingRunOptions& o = siblingRunOptions();
+        o = SiblingRunOptions{};
+        o.deleteAuxiliaryFiles = 1;
+        o.createAuxiliaryDirectory = 0;
+        o.deletePrnFiles = 0;
+        o.outputItemsOn = false;
+        o.tableVersion = 4;
+        o.tableDimension = 2;
+        o.itemCount = 3;
+        o.itemSelection = {1, 0, 1};
+        WorkFlowOption = siblingAnalysisOnly;
+    };
+    auto optionsSet = [] {
+        const SiblingRunOptions& o = siblingRunOptions();
+        return o.deleteAuxiliaryFiles == 1 && o.createAuxiliaryDirectory == 0 && o.deletePrnFiles == 0 &&
+               !o.outputItemsOn && o.tableVersion == 4 && o.tableDimension == 2 && o.itemCount == 3 &&
+               o.itemSelection == std::vector<int32_t>{1, 0, 1} && WorkFlowOption == siblingAnalysisOnly;
+    };
+    setOptions();
+    modelFileState.modelModifiedFlag = 1;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    }
+    std::string bytes = readAll(path());
+    int64_t at = 0;
+    memcpy(&at, bytes.data() + 120 + 8 * slotSiblingRunOptions, 8);
+    ASSERT_GT(at, 0);
+    ASSERT_LE((size_t)at + 30 * 4 + 3 * 4 + 30 * 8, bytes.size());
+    int32_t words[30];
+    memcpy(words, bytes.data() + at, sizeof words);
+    EXPECT_EQ(words[0], 1);
+    EXPECT_EQ(words[7], siblingAnalysisOnly);
+    EXPECT_EQ(words[8], 1) << "output items off";
+    EXPECT_EQ(words[11], 3);
+
+    struct Case {
+        const char* name;
+        bool withoutRecord, damaged;
+    } cases[] = {{"as saved", false, false}, {"without the record", true, false}, {"damaged", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string copy = bytes;
+        if (c.withoutRecord) memset(&copy[120 + 8 * slotSiblingRunOptions], 0, 8);
+        if (c.damaged) {
+            const int32_t past = 201;
+            memcpy(&copy[(size_t)at + 11 * 4], &past, 4);
+        }
+        const std::string name = std::string("options-") + (c.withoutRecord ? "none" : c.damaged ? "damaged" : "saved") + ".mtr";
+        const fs::path file = fs::path(testSettingsFolder()) / name;
+        std::ofstream(file, std::ios::binary) << copy;
+        // What the program holds before the open: the saved options, unless the case
+        // wants to see them come back from the file.
+        if (c.damaged) setOptions();
+        else {
+            siblingRunOptions() = SiblingRunOptions{};
+            siblingRunOptions().deletePrnFiles = 0;
+            WorkFlowOption = siblingAnalysisAndExtraction;
+        }
+        const int32_t nodesBefore = modelTables.nodeCount;
+        AnsweredMessageBoxes boxes(answerOk);
+        const bool opened = openModelFileFromMenu(file.string(), name);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        if (c.damaged) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(optionsSet()) << "the open model keeps its options";
+            EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+            saveScreenshot(mainFrameWindow, "sibling-options-damaged");
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(texts.empty()) << texts.front();
+        if (c.withoutRecord) {
+            const SiblingRunOptions& o = siblingRunOptions();
+            EXPECT_EQ(o.deleteAuxiliaryFiles, 0);
+            EXPECT_EQ(o.createAuxiliaryDirectory, 1);
+            EXPECT_EQ(o.deletePrnFiles, 1);
+            EXPECT_TRUE(o.outputItemsOn);
+            EXPECT_EQ(o.itemCount, 0);
+            EXPECT_TRUE(o.itemSelection.empty());
+        } else {
+            EXPECT_TRUE(optionsSet());
+            saveScreenshot(mainFrameWindow, "sibling-options-reopened");
+        }
+    }
 }
 
 TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
