@@ -389,7 +389,7 @@ TEST_F(SiblingSolveWindow, SolveSavesTheChangedModelBeforeTheProgramsRun) {
     ASSERT_TRUE(chooseSolve());
     statusLine = "40 % completed: Preparing data...";
     ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
-    EXPECT_NE(readAll(path()).find(title), std::string::npos) << "the file holds the change";
+    EXPECT_NE(readWholeFile(path()).find(title), std::string::npos) << "the file holds the change";
     EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     std::ofstream(programs / "go") << "";
     ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
@@ -441,7 +441,7 @@ TEST_F(SiblingSolveWindow, TheRunOptionsAreSavedWithTheModelAndADamagedRecordIsR
         ASSERT_TRUE(pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     }
-    std::string bytes = readAll(path());
+    std::string bytes = readWholeFile(path());
     int64_t at = 0;
     memcpy(&at, bytes.data() + 120 + 8 * slotSiblingRunOptions, 8);
     ASSERT_GT(at, 0);
