@@ -123,8 +123,9 @@ bool isRotatingSection(const PropertySet* set) {
 }
 
 // How far the section point (u, v) (model units) moves as the section turns with the
-// rotations of the member's nodes, taken linearly between its ends at s: the section point
-// in the member's axes turned about the global X, Y and Z in that order.
+// rotations of the member's nodes, taken linearly between its ends at s. The rotations are
+// about the global X, Y and Z, so the point is carried into global axes before it is turned:
+// turning its member-axis coordinates would be right only for members along global axes.
 void sectionPointRotationOffset(const Element* element, const double axes[3][3], double u, double v, double s,
                                 double extra[3]) {
     extra[0] = extra[1] = extra[2] = 0.0;
@@ -137,9 +138,9 @@ void sectionPointRotationOffset(const Element* element, const double axes[3][3],
         premultiplyMatrix3(turn, M);
     }
     const double p[3] = {0.0, v, u};
-    double delta[3];
-    for (int b = 0; b < 3; ++b) delta[b] = p[0] * M[0][b] + p[1] * M[1][b] + p[2] * M[2][b] - p[b];
-    for (int b = 0; b < 3; ++b) extra[b] = delta[0] * axes[0][b] + delta[1] * axes[1][b] + delta[2] * axes[2][b];
+    double g[3];
+    for (int b = 0; b < 3; ++b) g[b] = p[0] * axes[0][b] + p[1] * axes[1][b] + p[2] * axes[2][b];
+    for (int b = 0; b < 3; ++b) extra[b] = g[0] * M[0][b] + g[1] * M[1][b] + g[2] * M[2][b] - g[b];
 }
 
 // The displacement of the section point: the member's elastic line at s and, but for the

@@ -217,6 +217,90 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
     currentMemberComponent = componentAxialForce;
 }
 
+// A cantilever of a space frame skewed in space, fixed at its root: its sections turn as
+// rigid bodies, so a fibre at g (its offset in global axes) moves past the axis by R g - g,
+// R the turn of the section. A tip force P across the member turns the tip by
+// P L^2 / (2 E I) about e x q (e along the member, q along P; Iy = Iz = I) and moves the
+// axis by P L^3 / (3 E I) q; a tip torque T turns every section about e by T x / (G J).
+TEST_F(SectionPoints, AFibreOfASkewedSpaceMemberMovesWithTheTurnOfItsSection) {
+    const double nu = 0.3, J = 5.0e-5, G = E / (2 * (1 + nu)), force = 5.0e-3, torque = 6.0e-4;
+    const double r2 = std::sqrt(0.5), r3 = std::sqrt(1.0 / 3.0), r6 = std::sqrt(1.0 / 6.0);
+    auto cross = [](const double a[3], const double b[3], double out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    const struct {
+        const char* what;
+        double e[3];   // along the member
+        double q[3];   // the unit direction of the tip force or torque
+        bool torsion;
+        double s;
+    } cases[] = {
+        {"along (1, 1, 0) under a force along Z", {r2, r2, 0}, {0, 0, 1}, false, 1.0},
+        {"along (1, 1, 1) under a force along (1, -1, 0)", {r3, r3, r3}, {r2, -r2, 0}, false, 1.0},
+        {"along (1, 1, 1) under a force along (1, 1, -2)", {r3, r3, r3}, {r6, r6, -2 * r6}, false, 1.0},
+        {"along (1, 1, 1) twisted, at the tip", {r3, r3, r3}, {r3, r3, r3}, true, 1.0},
+        {"along (1, 1, 1) twisted, at mid-span", {r3, r3, r3}, {r3, r3, r3}, true, 0.5},
+        {"along (1, 1, 0) twisted, at the tip", {r2, r2, 0}, {r2, r2, 0}, true, 1.0},
+    };
+    const double fibres[][2] = {{0.0, 0.15}, {0.1, 0.0}, {0.1, -0.15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearModelTables();
+        useKind(elementFrame3d);
+        Node *a = node(0, 0, 0), *b = node(L * c.e[0], L * c.e[1], L * c.e[2]);
+        PropertySet* set = section(E, A, I, elementFrame3d);
+        for (int k = 0; k < 2; ++k) {
+            set->parameters.poissonXY[k] = nu;
+            set->parameters.inertiaY[k] = I;
+            set->parameters.torsionalConstant[k] = J;
+        }
+        Curve* member = members({a, b}, set);
+        a->boundarySet = support(63);
+        const int16_t directions[3] = {loadDirectionX, loadDirectionY, loadDirectionZ};
+        for (int k = 0; k < 3; ++k)
+            if (c.q[k] != 0.0)
+                load(c.torsion ? loadNodalMoment : loadNodalForce, directions[k], (c.torsion ? torque : force) * c.q[k],
+                     loadObjectNodes, {b});
+        solveLineElementModel();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+
+        // The turn of the section at s and the axis's move there, by the closed forms.
+        double n[3], theta, axis[3] = {0, 0, 0};
+        if (c.torsion) {
+            for (int k = 0; k < 3; ++k) n[k] = c.e[k];
+            theta = torque * c.s * L / (G * J);
+        } else {
+            cross(c.e, c.q, n);
+            theta = force * L * L / (2 * E * I);
+            for (int k = 0; k < 3; ++k) axis[k] = force * L * L * L / (3 * E * I) * c.q[k];
+        }
+        double axes[3][3], length = 0;
+        ASSERT_TRUE(computeLineElementGeometry(memberOf(member), axes, &length));
+        for (const auto& f : fibres) {
+            SCOPED_TRACE(testing::Message() << "fibre (" << f[0] << ", " << f[1] << ")");
+            double g[3], ng[3];
+            for (int k = 0; k < 3; ++k) g[k] = f[1] * axes[1][k] + f[0] * axes[2][k];
+            cross(n, g, ng);
+            const double along = n[0] * g[0] + n[1] * g[1] + n[2] * g[2];
+            const double gNorm = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+            for (int k = 0; k < 3; ++k) {
+                // Rodrigues' turn; the section's turns taken one global axis after another
+                // part from it by second-order terms only.
+                const double expected =
+                    (std::cos(theta) - 1) * g[k] + std::sin(theta) * ng[k] + (1 - std::cos(theta)) * along * n[k];
+                currentMemberComponent = (int16_t)(componentDisplacementX + k);
+                computeMemberComponentValues();
+                const double onAxis[3] = {0.0, 0.0, c.s}, atFibre[3] = {f[0], f[1], c.s};
+                const double d0 = evaluateMemberSectionValue(memberOf(member), onAxis);
+                const double d1 = evaluateMemberSectionValue(memberOf(member), atFibre);
+                EXPECT_NEAR(d0, axis[k], 1e-9 * force * L * L * L / (E * I)) << "axis, component " << k;
+                EXPECT_NEAR(d1 - d0, expected, theta * theta * gNorm) << "component " << k;
+            }
+        }
+    }
+    currentMemberComponent = componentAxialForce;
+}
+
 // The running extremes of the member section values: after a reset they are those of the
 // points evaluated since, N/A - v M/I by hand; the last value and its section point are
 // kept; a member without a property set and the range search over the members leave them
