@@ -42,15 +42,8 @@ protected:
         openGlOn = 0;
     }
     void openSimpleBeam() {
-        path = testSettingsFolder() + "/influence-beam.mtr";
-        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
-        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
-        left = addNodeAt(at[0]);
-        right = addNodeAt(at[1]);
-        addMember(left, right, set);
-        pinAndRoller(left, right);
-        snprintf(modelFileName, sizeof modelFileName, "%s", "influence-beam.mtr");
-        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        path = saveSimpleBeamFile("influence-beam.mtr", E, A, I, L);
+        ASSERT_FALSE(path.empty());
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);

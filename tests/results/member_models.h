@@ -4,9 +4,15 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "shell/fresh_model.h"
+#include "tests/support/test_support.h"
+
+#include <cstdio>
+#include <string>
 
 // A fresh model of line elements of the given type with one elastic section set: modulus,
 // Poisson's ratio, area and the moment of inertia about z (both ends of the set).
@@ -44,4 +50,19 @@ inline void pinAndRoller(Node* pinned, Node* rolling) {
     }
     pinned->boundarySet = pin;
     rolling->boundarySet = roller;
+}
+
+// A simply supported plane frame beam of the length along x (pinned at x = 0, on a roller
+// at the other end) saved in the test's settings folder under the name: the file's path,
+// empty when it cannot be saved.
+inline std::string saveSimpleBeamFile(const char* name, double modulus, double area, double inertia, double length) {
+    PropertySet* set = startMemberModel(elementFrame2d, modulus, 0.3, area, inertia);
+    double at[2][3] = {{0, 0, 0}, {length, 0, 0}};
+    Node* left = addNodeAt(at[0]);
+    Node* right = addNodeAt(at[1]);
+    addMember(left, right, set);
+    pinAndRoller(left, right);
+    std::snprintf(modelFileName, sizeof modelFileName, "%s", name);
+    const std::string path = testSettingsFolder() + "/" + name;
+    return saveModelToPath(path.c_str()) ? path : std::string();
 }

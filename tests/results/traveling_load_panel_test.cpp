@@ -37,16 +37,9 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setBackground(true);
         openGlOn = 0;
-        path = testSettingsFolder() + "/traveling-beam.mtr";
         initTravelingLoads();
-        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
-        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
-        Node* left = addNodeAt(at[0]);
-        Node* right = addNodeAt(at[1]);
-        addMember(left, right, set);
-        pinAndRoller(left, right);
-        snprintf(modelFileName, sizeof modelFileName, "%s", "traveling-beam.mtr");
-        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        path = saveSimpleBeamFile("traveling-beam.mtr", E, A, I, L);
+        ASSERT_FALSE(path.empty());
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);
