@@ -43,19 +43,22 @@ void prepareTravelingLoadPositions() {
         if (next != values.begin() && v - *std::prev(next) < tolerance) return;
         values.insert(next, v);
     };
-    double g = 0.0;
+    double start = 0.0;
     for (int32_t i = 0; i < path.elementCount; ++i) {
         double axes[3][3], h = 0.0;
         computeLineElementGeometry(path.element[(size_t)i], axes, &h);
         double step = h / o, tolerance = 0.1 * step;
         int32_t points = i + 1 == path.elementCount ? o + 1 : o;
-        for (int32_t k = 0; k < points; ++k, g += step) {
+        // Each point from its element's start: summed steps drift past the path's end.
+        for (int32_t k = 0; k < points; ++k) {
+            double g = k == o ? start + h : start + k * step;
             if (t.uniformLoadOn) {
                 enter(g + f - t.uniformStart - t.uniformLength, tolerance);
                 enter(g + f - t.uniformStart, tolerance);
             }
             for (int16_t l = (int16_t)(t.pointLoadCount - 1); l >= 0; --l) enter(g + f - t.position[l], tolerance);
         }
+        start += h;
     }
     p.value.assign(values.begin(), values.end());
     p.lastCount = (int32_t)p.value.size();
@@ -72,14 +75,21 @@ namespace {
 
 // The entry that path distance d stands on (a joint belongs to the earlier entry) and
 // the distance from that element's first node, by the stored lengths; -1 off the path.
+// A distance that rounding puts just past either end stands on that end: the positions
+// place the loads on both.
 int32_t placeOnPath(double d, double* local) {
     const TravelingPath& path = travelingLoad.path;
-    if (d < 0.0) return -1;
+    double total = 0.0;
+    for (int32_t j = 0; j < path.elementCount; ++j) total += path.length[(size_t)j];
+    const double rounding = 1e-12 * total;
+    if (d < -rounding || d > total + rounding) return -1;
+    d = std::clamp(d, 0.0, total);
     double c = 0.0;
     for (int32_t j = 0; j < path.elementCount; ++j) {
         double l = path.length[(size_t)j];
-        if (d <= c + l) {
-            *local = path.direction[(size_t)j] < 0 ? l - (d - c) : d - c;
+        if (d <= c + l || j + 1 == path.elementCount) {
+            double along = std::clamp(d - c, 0.0, l);
+            *local = path.direction[(size_t)j] < 0 ? l - along : along;
             return j;
         }
         c += l;

@@ -175,6 +175,15 @@ TEST_F(TravelingDiagramWindow, OneMovingLoadGivesThePeakMomentAtMidSpanAndTheEnd
     EXPECT_EQ(travelingLoadRun.positions.segmentsPerElement, 199);
     ASSERT_EQ(travelingLoadRun.positions.value.size(), 200u) << "solved again for the new count";
     EXPECT_TRUE(travelingEnvelopes.envelopesValid);
+    // The load still stands on either end: the shear envelopes' ends stay +P and -P.
+    capture("traveling-shear-envelope-199.png");
+    up = extremeLabel(diagramForce, true);
+    down = extremeLabel(diagramForce, false);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_NEAR(up->value, P, 1e-9);
+    EXPECT_NEAR(down->value, -P, 1e-9);
+    EXPECT_NEAR(std::fabs(up->position - down->position), 1.0, 1e-12) << "at opposite ends";
     moveTrackbarTo(12000);
     EXPECT_EQ(travelingLoadRun.positions.currentPosition, 199);
     EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, travelPositionTrackbar)), 11940);

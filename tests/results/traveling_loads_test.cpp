@@ -396,4 +396,30 @@ TEST_F(TravelingLoad, TheTrainAndItsPathTravelWithTheModelFile) {
     EXPECT_EQ(travelingLoad.pattern.pointLoadCount, 3);
 }
 
+// One load P on a simple beam: the shear envelope reaches +P at the first end and -P at
+// the second whatever the segment count, the load standing on each end in turn (199
+// steps summed overshoot the span). A path reversed keeps both ends.
+TEST_F(TravelingLoad, OneLoadReachesBothEndShearsForAnySegmentCount) {
+    const double L = 10.0, P = 3.0;
+    Curve* beam = simpleBeam(L);
+    axles({0.0}, {-P});
+    struct Case { int32_t segments; int16_t direction; } cases[] = {{100, 1}, {199, 1}, {7, 1}, {199, -1}};
+    for (const Case& k : cases) {
+        resizeTravelingPath(0);
+        appendTravelingPathElement(memberOf(beam, 0), k.direction);
+        travelingLoadRun.positions.segmentsPerElement = k.segments;
+        travelingLoadRun.positions.valid = 0;
+        ASSERT_TRUE(buildMemberEnvelopes(1)) << k.segments;
+        const std::vector<double>& at = travelingLoadRun.positions.value;
+        ASSERT_EQ(at.size(), (size_t)k.segments + 1);
+        EXPECT_NEAR(at.back(), L, 1e-12) << k.segments;
+        EXPECT_NEAR(envelopeAt(travelingEnvelopes.maxEnvelope[0], 0.0, true), P, 1e-9) << k.segments << " " << k.direction;
+        EXPECT_NEAR(envelopeAt(travelingEnvelopes.minEnvelope[0], 1.0, false), -P, 1e-9) << k.segments << " " << k.direction;
+        // Every position has its load on the beam, the ends' included.
+        int32_t loaded = 0;
+        ASSERT_TRUE(solveTravelingLoadCases([&](int32_t) { loaded += memberLoadPieceCount == 1; }));
+        EXPECT_EQ(loaded, k.segments + 1);
+    }
+}
+
 }  // namespace
