@@ -38,9 +38,7 @@ inline WindowRef openPanel(const char* item) {
 // model's one volume came back as a new record.
 inline bool saveAsAndReopenOneVolume(const std::string& file, const char* name) {
     static std::string savedName;
-    static const VolumeMesh* before;
     savedName = name;
-    before = modelTables.volumeMeshCount > 0 ? modelTables.volumeMeshTable[0] : nullptr;
     {
         FileDialogTyping typing(file);
         if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Save As...")) return false;
@@ -50,9 +48,12 @@ inline bool saveAsAndReopenOneVolume(const std::string& file, const char* name) 
             return false;
         if (!typing.typed()) return false;
     }
+    // The open is over when the model has its name again: a new mesh may stand where the
+    // freed one stood, so its address tells nothing.
+    currentModelName[0] = 0;
     FileDialogTyping typing(file);
     if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Open...")) return false;
-    if (!pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; },
+    if (!pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && std::string(currentModelName) == savedName; },
                           5000))
         return false;
     return typing.typed();

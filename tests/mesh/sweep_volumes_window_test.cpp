@@ -1374,13 +1374,14 @@ TEST_F(SweepVolumes, LocalXToYTurnsTheTangentArrowsOfThePickedFaceAndLocalYToXTu
             5000));
         ASSERT_TRUE(typing.typed());
     }
-    static const SurfaceMesh* before;
-    before = face;
+    // The open is over when the model has its name again: the new face may well stand
+    // where the freed one stood, so its address tells nothing.
+    currentModelName[0] = 0;
     {
         FileDialogTyping typing(file);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
         ASSERT_TRUE(pumpProgramUntil(
-            [] { return modelTables.surfaceMeshCount == 1 && modelTables.surfaceMeshTable[0] != before; }, 5000));
+            [] { return modelTables.surfaceMeshCount == 1 && std::string(currentModelName) == "turned-axes.mtr"; }, 5000));
         ASSERT_TRUE(typing.typed());
     }
     face = modelTables.surfaceMeshTable[0];
@@ -2521,13 +2522,13 @@ TEST_F(SweepNeighbourVolumes, TheSharedSideStandsOnceInEveryStageAndIsSavedSo) {
             5000));
         ASSERT_TRUE(typing.typed());
     }
-    static const VolumeMesh* before;
-    before = a;
+    // The open is over when the model has its name again, whatever addresses its meshes take.
+    currentModelName[0] = 0;
     {
         FileDialogTyping typing(file);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
         ASSERT_TRUE(pumpProgramUntil(
-            [] { return modelTables.volumeMeshCount == 2 && modelTables.volumeMeshTable[0] != before; }, 5000));
+            [] { return modelTables.volumeMeshCount == 2 && std::string(currentModelName) == "neighbours.mtr"; }, 5000));
         ASSERT_TRUE(typing.typed());
     }
     EXPECT_EQ(modelTables.surfaceMeshCount, 2 + 2 + 7);
