@@ -410,23 +410,26 @@ TEST_F(SiblingSolveWindow, SolveSavesTheChangedModelBeforeTheProgramsRun) {
     saveScreenshot(mainFrameWindow, "sibling-save-cancelled");
 }
 
+// Run options unlike a new model's, for the record's round trips.
+void setUnusualRunOptions() {
+    SiblingRunOptions& o = siblingRunOptions();
+    o = SiblingRunOptions{};
+    o.deleteAuxiliaryFiles = 1;
+    o.createAuxiliaryDirectory = 0;
+    o.deletePrnFiles = 0;
+    o.outputItemsOn = false;
+    o.tableVersion = 4;
+    o.tableDimension = 2;
+    o.itemCount = 3;
+    o.itemSelection = {1, 0, 1};
+    WorkFlowOption = siblingAnalysisOnly;
+}
+
 // Options unlike a new model's, saved with File > Save and read back with File > Open; a
 // copy without the record opens with a new model's options, one whose item count runs
 // past the table is refused and the open model keeps its own.
 TEST_F(SiblingSolveWindow, TheRunOptionsAreSavedWithTheModelAndADamagedRecordIsRefused) {
-    auto setOptions = [] {
-        SiblingRunOptions& o = siblingRunOptions();
-        o = SiblingRunOptions{};
-        o.deleteAuxiliaryFiles = 1;
-        o.createAuxiliaryDirectory = 0;
-        o.deletePrnFiles = 0;
-        o.outputItemsOn = false;
-        o.tableVersion = 4;
-        o.tableDimension = 2;
-        o.itemCount = 3;
-        o.itemSelection = {1, 0, 1};
-        WorkFlowOption = siblingAnalysisOnly;
-    };
+    auto setOptions = [] { setUnusualRunOptions(); };
     auto optionsSet = [] {
         const SiblingRunOptions& o = siblingRunOptions();
         return o.deleteAuxiliaryFiles == 1 && o.createAuxiliaryDirectory == 0 && o.deletePrnFiles == 0 &&
@@ -507,17 +510,8 @@ TEST_F(SiblingSolveWindow, TheRunOptionsAreSavedWithTheModelAndADamagedRecordIsR
 }
 
 TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
+    setUnusualRunOptions();
     SiblingRunOptions& o = siblingRunOptions();
-    o = SiblingRunOptions{};
-    o.deleteAuxiliaryFiles = 1;
-    o.createAuxiliaryDirectory = 0;
-    o.deletePrnFiles = 0;
-    o.outputItemsOn = false;
-    o.tableVersion = 4;
-    o.tableDimension = 2;
-    o.itemCount = 3;
-    o.itemSelection = {1, 0, 1};
-    WorkFlowOption = siblingAnalysisOnly;
     std::vector<uint8_t> bytes = siblingRunOptionsRecord();
     ASSERT_EQ(bytes.size(), 30u * 4 + 3 * 4 + 30 * 8);
     // The 29 trailing reals are 0.
