@@ -66,9 +66,10 @@ constexpr DialogItemTemplate frameDiagramItems[] = {
     {22, itemGroupBox, "Diagram Display Style", 178, 0, 100, 34, 0},
     {fdLineDrawing, itemRadioButton, "Line drawing diagram", 182, 10, 94, 10, itemStyleGroup},
     {fdAreaFilled, itemRadioButton, "Area filled diagram", 182, 21, 94, 10, 0},
-    {23, itemGroupBox, "Display Options", 282, 0, 104, 34, 0},
+    {23, itemGroupBox, "Display Options", 282, 0, 104, 46, 0},
     {fdSelectedOnly, itemCheckBox, "Selected members only", 286, 10, 98, 10, 0},
     {fdExtendSelection, itemCheckBox, "Extend selection", 286, 21, 98, 10, 0},
+    {fdDataProbe, itemCheckBox, "Data probe", 286, 32, 98, 10, 0},
     {fdUnselectedGroup, itemGroupBox, "Display of Unselected Members", 390, 0, 109, 46, 0},
     {fdSolidLines, itemRadioButton, "Solid lines", 394, 10, 100, 10, itemStyleGroup},
     {fdDimmedLines, itemRadioButton, "Dimmed lines", 394, 21, 100, 10, 0},
@@ -198,6 +199,7 @@ void setControls() {
     checkRadioButton(w, fdLineDrawing, fdAreaFilled, f.areaFilled ? fdAreaFilled : fdLineDrawing);
     setCheckBox(w, fdSelectedOnly, f.selectedMembersOnly != 0);
     setCheckBox(w, fdExtendSelection, f.extendSelection != 0);
+    setCheckBox(w, fdDataProbe, yieldSurfaceView().dataProbe != 0);
     for (int16_t item : {fdUnselectedGroup, fdSolidLines, fdDimmedLines, fdHide, fdPreviousButton, fdNextButton})
         f.selectedMembersOnly ? enableDialogItem(w, item) : disableDialogItem(w, item);
     const int16_t style = f.unselectedStyle == 1 ? fdSolidLines : f.unselectedStyle == 2 ? fdDimmedLines : fdHide;
@@ -469,6 +471,12 @@ void handleFrameDiagramCommand(int16_t control) {
     case fdPreviousButton: case fdNextButton:
         stepFrameDiagramMember(control == fdPreviousButton ? -1 : 1);
         break;
+    case fdDataProbe:
+        // The plot windows' one switch: off, the shown tip goes with it.
+        toggleDataProbe();
+        if (!yieldSurfaceView().dataProbe) hideFrameDiagramProbeTip();
+        setControls();
+        return;
     case fdMainViewButton: copyMainViewOrientationToFrameDiagram(); break;
     case fdResetButton: resetFrameDiagramOrientation(); break;
     case fdLineDrawing: case fdAreaFilled: f.areaFilled = control == fdAreaFilled; break;

@@ -57,7 +57,7 @@ enum : int16_t {
     fdDiagramScaleTrack = 1, fdModelScaleTrack = 3, fdRotateButton = 5, fdPanButton = 6, fdMainViewButton = 7,
     fdResetButton = 8, fdPreviousButton = 9, fdNextButton = 10, fdLineDrawing = 11, fdAreaFilled = 12,
     fdSelectedOnly = 13, fdExtendSelection = 14, fdUnselectedGroup = 15, fdSolidLines = 16, fdDimmedLines = 17,
-    fdHide = 18, fdMouseHint = 19
+    fdHide = 18, fdMouseHint = 19, fdDataProbe = 24
 };
 
 // Opens the window beside the main view, or raises it when open.

@@ -70,6 +70,7 @@ const DialogItemTemplate mohrItems[] = {
     {mohrComplementaryCheck, itemCheckBox, "Complementary stress", 170, 18, 100, 10, 0},
     {mohrCompressionCheck, itemCheckBox, "Compression(+)", 170, 30, 90, 10, 0},
     {mohrContourCheck, itemCheckBox, "Update contour by rotation", 272, 6, 110, 10, 0},
+    {mohrDataProbeCheck, itemCheckBox, "Data probe", 272, 18, 110, 10, 0},
     {-1, itemStaticText, "Image scale factor", 6, 46, 70, 10, 0},
     {mohrScaleTrackbar, itemTrackbar, "", 78, 44, 100, 14, 0},
     {-1, itemStaticText, "Angle", 190, 46, 30, 10, 0},
@@ -432,6 +433,7 @@ void openMohrCircleWindow() {
         disableDialogItem(mohrCircleWindow, mohrContourCheck);
     }
     setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
+    setCheckBox(mohrCircleWindow, mohrDataProbeCheck, yieldSurfaceView().dataProbe != 0);
     messageSuppressionFlag = 0;
     for (int16_t item : {mohrScaleTrackbar, mohrAngleTrackbar}) {
         WindowRef trackbar = getDialogItem(mohrCircleWindow, item);
@@ -491,6 +493,13 @@ void handleMohrCommand(int16_t item, int16_t) {
         setCheckBox(mohrCircleWindow, mohrContourCheck, mohrState.updateContourByRotation != 0);
         messageSuppressionFlag = 0;
         if (mohrState.updateContourByRotation) contourPlaneStress(1);
+    } else if (item == mohrDataProbeCheck) {
+        // The plot windows' one switch: off, the shown tip goes with it.
+        toggleDataProbe();
+        if (!yieldSurfaceView().dataProbe) hideMohrHoverTip();
+        messageSuppressionFlag = 1;
+        setCheckBox(mohrCircleWindow, mohrDataProbeCheck, yieldSurfaceView().dataProbe != 0);
+        messageSuppressionFlag = 0;
     } else if (item == mohrEnvelopeCheck || item == mohrComplementaryCheck) {
         uint8_t& option = item == mohrEnvelopeCheck ? mohrState.showFailureEnvelope : mohrState.showComplementary;
         option = option ? 0 : 1;

@@ -60,6 +60,7 @@ constexpr int16_t mohrAngleField = 5;
 constexpr int16_t mohrGivenPlaneButton = 7;      // 7 to 12: the plane choices 0 to 5
 constexpr int16_t mohrContourCheck = 20;
 constexpr int16_t mohrEnvelopeCheck = 21, mohrComplementaryCheck = 22, mohrCompressionCheck = 24;
+constexpr int16_t mohrDataProbeCheck = 38;
 constexpr int16_t mohrDiagramCanvas = 100;
 constexpr int16_t mohrScaleTrackbar = 1, mohrAngleTrackbar = 3;
 

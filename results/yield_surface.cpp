@@ -215,6 +215,11 @@ bool modelUsesCamClay() {
 
 YieldSurfaceView& yieldSurfaceView() { return view; }
 
+void toggleDataProbe() {
+    view.dataProbe = view.dataProbe ? 0 : 1;
+    if (view.dataProbe) updateToolTipForWindow(nullptr, -1);
+}
+
 void initYieldSurfaceViewState() {
     view = YieldSurfaceView{};
     view.imageScale = 1.0;
@@ -480,9 +485,8 @@ void handleYieldSurfaceCommand(int16_t control, int16_t notification) {
         break;
     }
     case yieldDataProbeCheck:
-        view.dataProbe = view.dataProbe ? 0 : 1;
+        toggleDataProbe();
         setCheck(control, view.dataProbe != 0);
-        if (view.dataProbe) updateToolTipForWindow(nullptr, -1);
         break;
     case yieldFailureEnvelopeCheck: toggle(view.showFailureEnvelope); break;
     case yieldCriticalStateCheck: toggle(view.showCriticalStateSurface); break;

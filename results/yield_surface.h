@@ -60,6 +60,8 @@ struct YieldSurfaceView {
     double probeStressLevel, probePrincipal[3];
 };
 YieldSurfaceView& yieldSurfaceView();
+// Flips the "Data probe" switch every plot window shows; on, it hides every tool tip first.
+void toggleDataProbe();
 
 // The window's controls.
 constexpr int16_t yieldScaleTrackbar = 1, yieldStepCombo = 3, yieldStepField = 4, yieldStepCountText = 7;

@@ -1933,14 +1933,17 @@ TEST_F(FrameDiagramView, TheDiagramWindowTipsTheMomentOfTheMemberUnderThePointer
     // The beam at a quarter of its span.
     const double quarter[3] = {span / 4, height, 0};
     const PixelPoint on = frameDiagramPixelOf(quarter);
-    yieldSurfaceView().dataProbe = 0;
+    ASSERT_EQ(yieldSurfaceView().dataProbe, 0);
+    EXPECT_FALSE(isCheckBoxChecked(w, fdDataProbe));
     ASSERT_TRUE(simulateMouseMove(w, on.x, on.y));
     pumpFor(100);
     EXPECT_EQ(frameDiagram.probeTip.window, nullptr) << "no tip while \"Data probe\" is off";
     EXPECT_TRUE(surface() == before);
 
-    // The switch is the yield-surface window's, shared by the plot windows.
-    yieldSurfaceView().dataProbe = 1;
+    // The window's own check turns on the switch the plot windows share.
+    ASSERT_TRUE(clickDialogItem(w, fdDataProbe));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 1; }, 3000));
+    EXPECT_TRUE(isCheckBoxChecked(w, fdDataProbe));
     ASSERT_TRUE(simulateMouseMove(w, on.x + 1, on.y));
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window != nullptr; }, 3000));
     const PlotProbeTip& tip = frameDiagram.probeTip;
@@ -1964,7 +1967,18 @@ TEST_F(FrameDiagramView, TheDiagramWindowTipsTheMomentOfTheMemberUnderThePointer
     ASSERT_TRUE(simulateMouseMove(w, off.x, off.y));
     ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window == nullptr; }, 3000));
     EXPECT_TRUE(surface() == before);
-    yieldSurfaceView().dataProbe = 0;
+
+    // Back on the beam the tip shows again; the check clicked off takes it away at once.
+    ASSERT_TRUE(simulateMouseMove(w, on.x, on.y));
+    ASSERT_TRUE(pumpUntil([] { return frameDiagram.probeTip.window != nullptr; }, 3000));
+    ASSERT_TRUE(clickDialogItem(w, fdDataProbe));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+    EXPECT_EQ(frameDiagram.probeTip.window, nullptr);
+    EXPECT_TRUE(surface() == before);
+    EXPECT_FALSE(isCheckBoxChecked(w, fdDataProbe));
+    ASSERT_TRUE(simulateMouseMove(w, on.x + 1, on.y));
+    pumpFor(100);
+    EXPECT_EQ(frameDiagram.probeTip.window, nullptr) << "the switch is off again";
     sendMessage(w, msgClose, 0, 0);
     pumpFor(50);
 }

@@ -677,6 +677,14 @@ TEST_F(MohrPatchInFrame, TheHoverTipOfAMarkedPointGoesWithoutATrace) {
     const std::vector<ColorRef> shown = canvasSurface();
     presentMohrDiagram();
     EXPECT_TRUE(canvasSurface() == shown);
+    // The window's own check shows the shared switch and turns it off: no tip over the point.
+    EXPECT_TRUE(isCheckBoxChecked(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(clickDialogItem(mohrCircleWindow, mohrDataProbeCheck));
+    ASSERT_TRUE(pumpUntil([] { return yieldSurfaceView().dataProbe == 0; }, 3000));
+    ASSERT_TRUE(simulateMouseMove(mohrCircleWindow, dx + x, dy + y + 1));
+    pumpFor(100);
+    EXPECT_EQ(mohrHoverTip().window, nullptr);
+    EXPECT_TRUE(canvasSurface() == before);
 }
 
 // The elasto-plastic run's switch and a material of the yield family set on the solved
