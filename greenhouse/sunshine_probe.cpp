@@ -9,6 +9,7 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/stock_pens.h"
+#include "graphics/views/camera_view.h"
 #include "graphics/views/view_projection.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
@@ -95,6 +96,22 @@ bool depthPointUnder(double x, double y, double out[3]) {
     return unprojectWindowPointGl(window, out);
 }
 
+// The floor point under window point (x, y) on the floor's quadrilateral as the view
+// projects it; false off the quadrilateral.
+bool floorPointUnder(const double corners[4][3], double x, double y, bool refine, double out[3]) {
+    double quad[4][3];
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) quad[k][i] = corners[k][i];
+    double s = 0, t = 0;
+    if (!locateInProjection(quad, x, y, &s, &t)) return false;
+    // A perspective picture of the floor is no parallelogram: close in on the pointer first.
+    if (refine)
+        for (int round = 0; round < 12; ++round)
+            if (!refineToQuarter(quad, x, y, &s, &t)) break;
+    pointAt(quad, s, t, out);
+    return true;
+}
+
 void redrawViewAndGraph() {
     redrawSunshineGraph();
     showArrowCursor();
@@ -135,17 +152,8 @@ void pickSunshineFloorPoint() {
     if (cameraOn && openGlOn) {
         // Whatever surface is drawn there; a pixel with nothing drawn is off the house.
         if (!depthPointUnder(x, y, sunshineProbePoint)) return redrawViewAndGraph();
-    } else {
-        double quad[4][3];
-        for (int k = 0; k < 4; ++k)
-            for (int i = 0; i < 3; ++i) quad[k][i] = corners[k][i];
-        double s = 0, t = 0;
-        if (!locateInProjection(quad, x, y, &s, &t)) return redrawViewAndGraph();
-        // A perspective picture of the floor is no parallelogram: close in on the pointer first.
-        if (ViewState.perspectiveOn || cameraOn)
-            for (int round = 0; round < 12; ++round)
-                if (!refineToQuarter(quad, x, y, &s, &t)) break;
-        pointAt(quad, s, t, sunshineProbePoint);
+    } else if (!floorPointUnder(corners, x, y, ViewState.perspectiveOn || cameraOn, sunshineProbePoint)) {
+        return redrawViewAndGraph();
     }
     // Between the left wall's foot at the first frame and the right wall's at the last.
     const double* low = corners[0];
@@ -200,4 +208,17 @@ void drawSunshineProbeMarker() {
     setRasterOperation(kept);
     selectForegroundPenAndBrush();
     endWindowDrawing();
+}
+
+bool placeCameraOnGreenhouseFloor() {
+    if (!cameraTakesPlacingPress()) return false;
+    double corners[4][3], position[3];
+    if (!computeGreenhouseFloorCorners(corners)) return true;
+    const double x = pointerState.position.x, y = pointerState.position.y;
+    // Off the floor nothing is placed and "Camera On" stays as it was.
+    if (!floorPointUnder(corners, x, y, ViewState.perspectiveOn != 0, position)) return true;
+    const double up[3] = {0, 1, 0};
+    placeCameraAt(position, up);
+    if (sunshineAnalysisWindow) drawSunshineProbeMarker();
+    return true;
 }

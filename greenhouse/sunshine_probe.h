@@ -8,6 +8,10 @@
 // Takes the press in the view (the pointer's last position) as the probe point when it
 // lies on the floor, then sweeps the day in minutes; nothing unless "Selected point".
 void pickSunshineFloorPoint();
+// The greenhouse's press in the view while the Camera View waits for its place: the camera
+// stands on the floor point under the pointer, looking level. True when the press was the
+// camera's (also off the floor, where nothing is placed).
+bool placeCameraOnGreenhouseFloor();
 // Two green arms and a blue disc 40 pixels across on the probe point, merged with the view.
 void drawSunshineProbeMarker();
 // The four-node quadrilateral's local coordinates (s, t in -1..1, corners in the order

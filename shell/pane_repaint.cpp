@@ -111,7 +111,7 @@ void pressInView(uint32_t message) {
     // peeling a front kept for inspection.
     if (takeViewPressForFront(pointerState.position.x, pointerState.position.y)) return;
     // While the Camera View is in front a click places the camera.
-    if (placeCameraOnPress()) return;
+    if (isGreenhouseVariant() ? placeCameraOnGreenhouseFloor() : placeCameraOnPress()) return;
     pressCurrentTool();
     // With the sunshine analysis open a click on the floor picks its point.
     if (sunshineAnalysisWindow && (!cameraViewWindow || cameraOn)) pickSunshineFloorPoint();

@@ -551,26 +551,33 @@ void onCameraTiltTrackbar(WindowRef) {
     redrawCameraOrMarker();
 }
 
-bool placeCameraOnPress() {
-    if (!cameraViewWindow || activePanel != cameraViewWindow || cameraOn) return false;
+bool cameraTakesPlacingPress() { return cameraViewWindow && activePanel == cameraViewWindow && !cameraOn; }
+
+void placeCameraAt(const double position[3], const double normal[3]) {
     CameraStateRecord& c = CameraState;
-    PixelPoint p = pollPointerInView();
-    double hit[3];
-    int32_t s = -1, e = -1;
-    if (!findAnySurfaceElementAtPoint(p, hit, &s, &e) || s < 0 || e < 0) return true;
-    std::copy(hit, hit + 3, c.position);
-    computeSurfaceElementNormal(modelTables.surfaceMeshTable[s]->elements[e], c.normal);
-    // The normal turned toward the viewer.
-    double origin[3] = {0, 0, 0}, o[3], n[3];
-    projectPointToScreen(origin, o, 3);
-    projectPointToScreen(c.normal, n, 3);
-    if (n[2] - o[2] < 0)
-        for (int k = 0; k < 3; ++k) c.normal[k] = -c.normal[k];
+    std::copy(position, position + 3, c.position);
+    std::copy(normal, normal + 3, c.normal);
     c.placed = 1;
     updateFrontDirectionButtons();
     redrawGraphicView(-1, true, true);
     drawCameraMarker();
     enableDialogItem(cameraViewWindow, cameraOnButton);
+}
+
+bool placeCameraOnPress() {
+    if (!cameraTakesPlacingPress()) return false;
+    PixelPoint p = pollPointerInView();
+    double hit[3], normal[3];
+    int32_t s = -1, e = -1;
+    if (!findAnySurfaceElementAtPoint(p, hit, &s, &e) || s < 0 || e < 0) return true;
+    computeSurfaceElementNormal(modelTables.surfaceMeshTable[s]->elements[e], normal);
+    // The normal turned toward the viewer.
+    double origin[3] = {0, 0, 0}, o[3], n[3];
+    projectPointToScreen(origin, o, 3);
+    projectPointToScreen(normal, n, 3);
+    if (n[2] - o[2] < 0)
+        for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
+    placeCameraAt(hit, normal);
     return true;
 }
 

@@ -49,6 +49,10 @@ void onCameraTiltTrackbar(WindowRef panel);
 // A press in the view while the window is in front and the camera off: the camera stands
 // on the side under the pointer. True when the press was the camera's.
 bool placeCameraOnPress();
+// Whether a press in the view now places the camera (the window in front, the camera off).
+bool cameraTakesPlacingPress();
+// The camera stands at the point on a side of that normal; "Camera On" is offered.
+void placeCameraAt(const double position[3], const double normal[3]);
 void resetCameraState();
 // The marker of the placed camera drawn again over the view's picture (the camera off).
 void drawCameraMarkerOverView();

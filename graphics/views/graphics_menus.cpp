@@ -31,6 +31,7 @@ void handleGreenhouseGraphicMenu(int16_t position) {
         startSunDome();
     }
     else if (position == depthQueuingPosition) toggleGreenhouseDepthQueuing(position);
+    else if (position == greenhouseCameraViewItem) openCameraViewWindow();
     else if (position == sunshineAnalysisPosition) showSunshineAnalysisDialog(nullptr, false);
     else if (position == lengthDirectionPosition) openModelDirectionDialog();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)

@@ -2830,21 +2830,48 @@ TEST_F(GreenhouseProject, InCameraModeAClickOnTheFloorTakesThePointDrawnUnderIt)
     pumpUntil([] { return analysisArea == 2; }, 3000);
     ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
 
-    // The edition's Graphic > "Camera View" does not open the window yet: it is opened here.
-    openCameraViewWindow();
+    // Graphic > "Camera View" opens the window; "Camera On" waits for a place.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Camera View", "카메라 뷰").c_str()));
     ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
     WindowRef camera = cameraViewWindow;
-    // A click cannot place it on the house: the house has no surface elements to stand on.
-    // It stands at the floor's centre as a click there would place it.
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(camera, cameraOnButton)));
     double corners[4][3];
     ASSERT_TRUE(computeGreenhouseFloorCorners(corners));
-    const PixelPoint place = viewPixelOf(corners[0]);
-    clickInView(place.x, place.y);
+    // A click off the floor (the view's top-right corner, where the floor's plane lies
+    // beyond the house) places nothing.
+    PixelRect view;
+    getWindowContentRect(&view, currentViewWindow);
+    const PixelPoint sky{view.right - view.left - 3, 2};
+    {
+        double beyond[3] = {corners[0][0], 0, corners[0][2]};
+        const bool onPlane = floorPointProjectingTo(sky.x, sky.y, beyond);
+        const bool within = beyond[0] >= std::min(corners[0][0], corners[2][0]) && beyond[0] <= std::max(corners[0][0], corners[2][0]) &&
+                            beyond[2] >= std::min(corners[0][2], corners[2][2]) && beyond[2] <= std::max(corners[0][2], corners[2][2]);
+        ASSERT_FALSE(onPlane && within) << "the pixel is off the floor";
+    }
+    clickInView(sky.x, sky.y);
     pumpFor(100);
     EXPECT_EQ(CameraState.placed, 0);
-    for (int k = 0; k < 3; ++k) CameraState.position[k] = (corners[0][k] + corners[2][k]) / 2, CameraState.normal[k] = k == 1;
-    CameraState.placed = 1;
-    enableDialogItem(camera, cameraOnButton);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(camera, cameraOnButton)));
+    // A click on the floor's centre stands the camera there, the floor's up its vertical.
+    double centre[3];
+    for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
+    const PixelPoint place = viewPixelOf(centre);
+    clickInView(place.x, place.y);
+    ASSERT_TRUE(pumpUntil([] { return CameraState.placed == 1; }, 3000));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(camera, cameraOnButton)));
+    {
+        // Where the pixel's corner meets the floor, by the forward projection; a pixel's step apart.
+        double at[3] = {centre[0], 0, centre[2]}, next[3] = {centre[0], 0, centre[2]};
+        ASSERT_TRUE(floorPointProjectingTo(place.x, place.y, at));
+        ASSERT_TRUE(floorPointProjectingTo(place.x + 1, place.y, next));
+        const double footprint = std::hypot(next[0] - at[0], next[2] - at[2]);
+        ASSERT_GT(footprint, 0);
+        EXPECT_LE(std::hypot(CameraState.position[0] - at[0], CameraState.position[2] - at[2]), footprint / 4)
+            << "the floor point under the pixel";
+        EXPECT_NEAR(CameraState.position[1], centre[1], 1e-9);
+        EXPECT_EQ(CameraState.normal[1], 1.0);
+    }
     ASSERT_TRUE(clickDialogItem(camera, cameraVerticalNormal));
     ASSERT_TRUE(clickDialogItem(camera, cameraFrontZ));
     pumpFor(50);
