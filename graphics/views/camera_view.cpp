@@ -17,6 +17,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "session/running_command.h"
 #include "session/selection_state.h"
 #include "session/tool_state.h"
@@ -245,7 +246,11 @@ void applyCameraView() {
     placeEye();
     if (openGlOn) {
         ViewState.zoom = c.zoom;
-        ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
+        // The greenhouse view keeps its whole scale in the zoom (its base is one pixel a
+        // metre, which draws the house as a sliver): the camera starts from the scale of the
+        // view it was switched on from.
+        const double base = isGreenhouseVariant() ? keptView.mainScale : ViewState.baseScale;
+        ViewState.mainScale = ViewState.zoom * base;
         std::copy(c.eye, c.eye + 3, ViewState.viewOrigin);
         for (int j = 0; j < 3; ++j) {
             ViewState.scaledView[j][0] = ViewState.mainScale * turned[0][j];

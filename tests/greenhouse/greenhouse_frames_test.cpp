@@ -2884,18 +2884,29 @@ TEST_F(GreenhouseProject, InCameraModeAClickOnTheFloorTakesThePointDrawnUnderIt)
     PixelRect content;
     getWindowContentRect(&content, currentViewWindow);
     const int32_t width = content.right - content.left, height = content.bottom - content.top;
+    {
+        // Standing on the floor, the camera sees the floor run across the picture's bottom
+        // row, not a sliver of it: at least a third of the row is drawn over.
+        DcRef dc = getWindowDc(currentViewWindow);
+        const ColorRef sky = getPixelColor(dc, content.left + width / 2, content.top);
+        int32_t drawn = 0;
+        for (int32_t x = content.left; x < content.right; ++x) drawn += getPixelColor(dc, x, content.bottom - 1) != sky;
+        releaseDc(dc);
+        EXPECT_GE(drawn, width / 3) << "the floor's width in the bottom row, of " << width;
+    }
 
     // Off the house: the top row, where nothing is drawn.
     clickInView(width / 2, 0);
     pumpFor(100);
     EXPECT_FALSE(probePointSet);
 
-    // A floor point a quarter of the floor ahead of the eye, and the pixel it falls in; the
-    // expected point is where the ray from the eye through that pixel's centre meets the floor.
+    // A floor point a quarter of the floor ahead of the eye and half a metre aside (clear of
+    // the crest's members drawn along the middle), and the pixel it falls in; the expected
+    // point is where the ray from the eye through that pixel's centre meets the floor.
     const double* e = CameraState.eye;
     double ahead[3] = {e[0], 0, e[2]};
     const double reach = std::fabs(corners[2][2] - corners[0][2]) / 4;
-    for (int k : {0, 2}) ahead[k] += reach * CameraState.axes[2][k];
+    for (int k : {0, 2}) ahead[k] += reach * CameraState.axes[2][k] + 0.5 * CameraState.axes[0][k];
     const PixelPoint at = viewPixelOf(ahead);
     ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < width && at.y < height);
     clickInView(at.x, at.y);
