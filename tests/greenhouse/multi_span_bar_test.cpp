@@ -1777,6 +1777,18 @@ TEST_F(MultiSpanBar, TheVinylCoverRunsSpanBySpanAndTheDoubleRoofsGablesReachTheG
         EXPECT_NEAR(back.front()[2], (f.frameCount - 1) * def().rafterInterval, 1e-9);
     }
 
+    // A node the covers pass over leaves no point in the outline.
+    {
+        Node* purlinNode = f.frameMembers[selectSpanFrameLines(1).leftRoof][0]->nodes[2];
+        const size_t whole = coverGableOutline(1, false).size();
+        purlinNode->coverSkipMark = 1;
+        const auto skipped = coverGableOutline(1, false);
+        purlinNode->coverSkipMark = 0;
+        ASSERT_EQ(skipped.size(), whole - 1);
+        for (const auto& p : skipped)
+            EXPECT_FALSE(p[0] == purlinNode->coordinates[0] && p[1] == purlinNode->coordinates[1]);
+    }
+
     const double length = (f.frameCount - 1) * def().rafterInterval;
     const double down[3] = {0, 5, length / 2}, up[3] = {0, 0, length / 2};
     // A fifth of a span in from each column line, between two frames: under a roof half,
