@@ -341,8 +341,22 @@ int16_t greenhouseSpanCount() { return simpleArchHouse ? 1 : houseSetup.spanCoun
 
 SpanFrameLines selectSpanFrameLines(int16_t span) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    if (span != 0 || f.memberListCount < 4) return {-1, -1, -1, -1};
-    return {leftWallList, f.rightWallList, leftRoofList, f.rightRoofList};
+    if (f.memberListCount < 4 || span < 0 || span >= f.spanCount) return {-1, -1, -1, -1};
+    // An inner column line stands between two spans: the right roof of the span on its
+    // left, then the left roof of the span on its right.
+    const int16_t last = (int16_t)(f.spanCount - 1);
+    SpanFrameLines lines;
+    lines.leftColumn = span == 0 ? leftWallList : (int16_t)-1;
+    lines.rightColumn = span == last ? f.rightWallList : (int16_t)-1;
+    lines.leftRoof = span == 0 ? leftRoofList : (int16_t)(f.firstInnerList + 2 * (span - 1) + 1);
+    lines.rightRoof = span == last ? f.rightRoofList : (int16_t)(f.firstInnerList + 2 * span);
+    return lines;
+}
+
+const std::vector<Curve*>* interiorColumnLine(int16_t boundary) {
+    const FramedHouseMembers& m = greenhouseFrames.framed;
+    if (boundary < 0 || boundary > frameSpanCapacity || m.columns[boundary].empty()) return nullptr;
+    return &m.columns[boundary];
 }
 
 int16_t spanAndSideOfMemberList(int16_t list, int16_t* side) {

@@ -88,11 +88,15 @@ bool greenhouseFramesInModel();
 // Middle-node counts of the definition's members.
 extern int16_t middleNodesOnSide, middleNodesOnRoof, middleNodesOnPurlin;
 
-// The frame lines of one span; -1 where the span has no such line.
+// The frame lines of one span; -1 where the span has no such line. A column is -1 where
+// the span has no outer wall on that side: the interior column line of the boundary
+// between spans (boundary s on the left of span s) stands there instead.
 struct SpanFrameLines {
     int16_t leftColumn, rightColumn, leftRoof, rightRoof;
 };
 SpanFrameLines selectSpanFrameLines(int16_t span);
+// The columns of a column line of a framed house, one per truss frame; null where there are none.
+const std::vector<Curve*>* interiorColumnLine(int16_t boundary);
 // The span of a member list and its side (0 left wall, 1 left roof, 2 right roof, 3 right
 // wall); the span is kept within the house.
 int16_t spanAndSideOfMemberList(int16_t list, int16_t* side);

@@ -58,6 +58,13 @@ std::vector<Node*> nodesOf(const Curve* c) {
     return nodes;
 }
 
+// The house's four outer groups: the cover runs over the outer walls and roof halves of
+// any house, one span or many.
+SpanFrameLines outerFrameLines() {
+    return {memberListOf(leftWallRole), memberListOf(rightWallRole), memberListOf(leftRoofRole),
+            memberListOf(rightRoofRole)};
+}
+
 Curve* rafterOf(int16_t list, int16_t r) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (list < 0 || r < 0 || r >= f.frameMemberCounts[list]) return nullptr;
@@ -73,7 +80,7 @@ const PropertySet* coverPropertySet() { return &coverUnit.coverSet; }
 void buildHouseCoverSurfaces(int16_t) {
     if (modelTables.surfaceMeshCount > 0 || !greenhouseFramesInModel()) return;
     modelTables.surfaceMeshCount = 0;
-    const SpanFrameLines lines = selectSpanFrameLines(0);
+    const SpanFrameLines lines = outerFrameLines();
     if (lines.leftColumn < 0) return;
     for (int16_t list : {lines.leftColumn, lines.rightColumn, lines.leftRoof, lines.rightRoof})
         buildGroupCoverSurface(greenhouseFrames.frameMembers[list], greenhouseFrames.frameMemberCounts[list]);
@@ -104,7 +111,7 @@ void buildGroupCoverSurface(Curve* const* curves, int16_t rafterCount) {
 }
 
 void buildGableSurface(bool atLastRafter) {
-    const SpanFrameLines lines = selectSpanFrameLines(0);
+    const SpanFrameLines lines = outerFrameLines();
     const int16_t r = atLastRafter ? (int16_t)(greenhouseFrames.frameMemberCounts[lines.leftColumn] - 1) : (int16_t)0;
     const std::vector<Node*> p = nodesOf(rafterOf(lines.leftColumn, r)), q = nodesOf(rafterOf(lines.rightColumn, r)),
                              rr = nodesOf(rafterOf(lines.leftRoof, r)), s = nodesOf(rafterOf(lines.rightRoof, r));
@@ -117,7 +124,7 @@ void buildGableSurface(bool atLastRafter) {
 }
 
 void buildFloorSurface() {
-    const SpanFrameLines lines = selectSpanFrameLines(0);
+    const SpanFrameLines lines = outerFrameLines();
     const int16_t last = (int16_t)(greenhouseFrames.frameMemberCounts[lines.leftColumn] - 1);
     const Curve* corners[4] = {rafterOf(lines.leftColumn, 0), rafterOf(lines.rightColumn, 0),
                                rafterOf(lines.rightColumn, last), rafterOf(lines.leftColumn, last)};

@@ -192,7 +192,9 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     if (isGreenhouseVariant()) {
         bool opened = openGreenhouseModelAtStart(commandLine);
         frameWorkMode = 10;
-        if (!opened) runStartupProjectDialog();
+        // The house named on the command line shows in its view, as File > Open shows it.
+        if (opened) showModelUnderItsFile();
+        else runStartupProjectDialog();
     } else {
         openModelFromCommandLine(commandLine);
     }

@@ -1,12 +1,12 @@
 // The vinyl covers of the greenhouse, built on the fly from the generated frames: each
 // frame line gives one curve per frame, each longitudinal line one node per frame. Every
 // vertex sits one member radius outside the frame, away from the span's or arc's centre.
-// LEAST: single-span houses; the covers' skip marks and the double roof's ground points
-// arrive with the framed houses.
+// Spans between column lines take the interior column line where they have no outer wall.
 #include "graphics/rendering/greenhouse_covers.h"
 
 #include "graphics/views/display_filters.h"
 #include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/gl_solids.h"
 #include "graphics/rendering/gl_pen_colours.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "model/model_records.h"
@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -37,40 +38,83 @@ void emitPlainVertex(const double p[3], const double normal[3]) {
     glVertex3dv(p);
 }
 
-// The gable outline of one frame: up the left column, over both roof halves, down the
-// right column; walked back for the back gable.
-std::vector<const double*> gableOutline(const SpanFrameLines& lines, int16_t frame, bool back) {
+// One side of a span's gable: the outer wall's curve at the frame, or the column of the
+// interior column line at its own frame (its last one for the back gable).
+struct GableSide {
+    const Curve* curve;
+    bool toGround;   // the second roof of a double-roof pair reaches down to the ground
+};
+
+GableSide gableSide(int16_t list, int16_t boundary, int16_t frame, bool back) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    const Curve* i = f.frameMembers[lines.leftColumn][frame];
+    if (list >= 0) return {frame < f.frameMemberCounts[list] ? f.frameMembers[list][frame] : nullptr, false};
+    const std::vector<Curve*>* line = interiorColumnLine(boundary);
+    if (!line) return {nullptr, false};
+    const Curve* column = back ? line->back() : line->front();
+    const bool animated = glSolids.constructionPlaying || glSolids.groundAnimationRunning;
+    return {column, !animated && isDoubleRoofSecondUnit(boundary, frame)};
+}
+
+// The gable outline of one frame: up the left column, over both roof halves, down the
+// right column; walked back for the back gable. Nodes the covers pass over leave no point.
+std::vector<std::array<double, 3>> gableOutline(int16_t span, const SpanFrameLines& lines, int16_t frame, bool back) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const GableSide i = gableSide(lines.leftColumn, span, frame, back);
+    const GableSide h = gableSide(lines.rightColumn, (int16_t)(span + 1), frame, back);
     const Curve* g = f.frameMembers[lines.leftRoof][frame];
     const Curve* r = f.frameMembers[lines.rightRoof][frame];
-    const Curve* h = f.frameMembers[lines.rightColumn][frame];
-    std::vector<const double*> points;
+    std::vector<std::array<double, 3>> points;
+    auto add = [&](const Node* n) {
+        if (!n->coverSkipMark) points.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    };
+    auto ground = [&](const GableSide& side) {
+        if (!side.toGround || side.curve->nodeCount < 1) return;
+        const double* foot = side.curve->nodes[0]->coordinates;
+        points.push_back({foot[0], 0.0, foot[2]});
+    };
     auto forward = [&](const Curve* c, int16_t from) {
-        for (int16_t k = from; k < c->nodeCount; ++k) points.push_back(c->nodes[k]->coordinates);
+        for (int16_t k = from; c && k < c->nodeCount; ++k) add(c->nodes[k]);
     };
     auto backward = [&](const Curve* c) {
-        for (int16_t k = (int16_t)(c->nodeCount - 2); k >= 0; --k) points.push_back(c->nodes[k]->coordinates);
+        for (int16_t k = (int16_t)(c ? c->nodeCount - 2 : -1); k >= 0; --k) add(c->nodes[k]);
     };
+    // Without a column on a side the outline starts or ends at the roof's foot.
     if (!back) {
-        forward(i, 0), forward(g, 1), backward(r), backward(h);
+        if (i.curve) ground(i), forward(i.curve, 0), forward(g, 1);
+        else forward(g, 0);
+        backward(r);
+        if (h.curve) backward(h.curve), ground(h);
     } else {
-        forward(h, 0), forward(r, 1), backward(g), backward(i);
+        if (h.curve) ground(h), forward(h.curve, 0), forward(r, 1);
+        else forward(r, 0);
+        backward(g);
+        if (i.curve) backward(i.curve), ground(i);
     }
     return points;
 }
 
-void drawGable(const SpanFrameLines& lines, int16_t frame, bool back, double offset, const double centre[2]) {
-    const std::vector<const double*> outline = gableOutline(lines, frame, back);
+}  // namespace
+
+std::vector<std::array<double, 3>> coverGableOutline(int16_t span, bool back) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const SpanFrameLines lines = selectSpanFrameLines(span);
+    if (!greenhouseFramesInModel() || lines.leftRoof < 0 || lines.rightRoof < 0 || f.frameCount < 1) return {};
+    return gableOutline(span, lines, back ? (int16_t)(f.frameCount - 1) : (int16_t)0, back);
+}
+
+namespace {
+
+void drawGable(int16_t span, const SpanFrameLines& lines, int16_t frame, bool back, double offset, const double centre[2]) {
+    const std::vector<std::array<double, 3>> outline = gableOutline(span, lines, frame, back);
     const double normal[3] = {0, 0, back ? -1.0 : 1.0};
     glBegin(GL_POLYGON);
-    for (const double* p : outline) emitCoverVertex(p, normal, offset, centre);
+    for (const auto& p : outline) emitCoverVertex(p.data(), normal, offset, centre);
     glEnd();
     // The rim between the frame and the pushed-out wall.
     glBegin(GL_QUAD_STRIP);
-    for (const double* p : outline) {
-        emitPlainVertex(p, normal);
-        emitCoverVertex(p, normal, offset, centre);
+    for (const auto& p : outline) {
+        emitPlainVertex(p.data(), normal);
+        emitCoverVertex(p.data(), normal, offset, centre);
     }
     glEnd();
 }
@@ -126,14 +170,19 @@ void drawRoofHalf(int16_t line, bool right, double offset) {
     if (first->controlPointCount < 1) return;
     const double centre[2] = {first->controlPoints[0][0], first->controlPoints[0][1]};
     const int16_t n = (int16_t)(clampToCoverFrames(f.frameMemberCounts[line]) - 1);
+    // Marked nodes are passed over on each curve alone; the strip pairs what is left.
+    auto nextShown = [](const Curve* c, int16_t k) {
+        while (k < c->nodeCount && c->nodes[k]->coverSkipMark) ++k;
+        return k;
+    };
     for (int16_t q = 0; q < n; ++q) {
         const Curve* a = f.frameMembers[line][q];
         const Curve* b = f.frameMembers[line][q + 1];
-        const int16_t steps = a->nodeCount < b->nodeCount ? a->nodeCount : b->nodeCount;
         glBegin(GL_QUAD_STRIP);
-        for (int16_t k = 0; k < steps; ++k) {
-            roofVertex((right ? a : b)->nodes[k]->coordinates, centre, offset);
-            roofVertex((right ? b : a)->nodes[k]->coordinates, centre, offset);
+        for (int16_t ka = nextShown(a, 0), kb = nextShown(b, 0); ka < a->nodeCount && kb < b->nodeCount;
+             ka = nextShown(a, (int16_t)(ka + 1)), kb = nextShown(b, (int16_t)(kb + 1))) {
+            roofVertex((right ? a->nodes[ka] : b->nodes[kb])->coordinates, centre, offset);
+            roofVertex((right ? b->nodes[kb] : a->nodes[ka])->coordinates, centre, offset);
         }
         glEnd();
     }
@@ -173,14 +222,20 @@ void drawCovers() {
     for (int16_t pass = 0; pass < 4; ++pass)
         for (int16_t span = 0; span < spans; ++span) {
             const SpanFrameLines lines = selectSpanFrameLines(span);
-            if (lines.leftColumn < 0 || lines.rightColumn < 0 || lines.leftRoof < 0 || lines.rightRoof < 0) continue;
-            const double* i0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
-            const double* h0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
+            if (lines.leftRoof < 0 || lines.rightRoof < 0) continue;
+            const GableSide i = gableSide(lines.leftColumn, span, 0, false);
+            const GableSide h = gableSide(lines.rightColumn, (int16_t)(span + 1), 0, false);
+            // A span without its columns centres on its roof halves' feet.
+            const Curve* left = i.curve ? i.curve : f.frameMembers[lines.leftRoof][0];
+            const Curve* right = h.curve ? h.curve : f.frameMembers[lines.rightRoof][0];
+            if (left->nodeCount < 1 || right->nodeCount < 1) continue;
+            const double* i0 = left->nodes[0]->coordinates;
+            const double* h0 = right->nodes[0]->coordinates;
             state.centre[0] = (i0[0] + h0[0]) / 2, state.centre[1] = (i0[1] + h0[1]) / 2;
             if (pass == 0 && (!coverClipOn || coverClipFrameCount >= 1))
-                drawGable(lines, 0, false, gableOffset, state.centre);
+                drawGable(span, lines, 0, false, gableOffset, state.centre);
             if (pass == 1 && (!coverClipOn || coverClipFrameCount >= f.frameCount + 1))
-                drawGable(lines, (int16_t)(f.frameCount - 1), true, gableOffset, state.centre);
+                drawGable(span, lines, (int16_t)(f.frameCount - 1), true, gableOffset, state.centre);
             if (pass == 2) {
                 drawSideWall(lines.leftColumn, false, state);
                 drawSideWall(lines.rightColumn, true, state);

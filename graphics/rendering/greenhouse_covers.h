@@ -2,7 +2,9 @@
 // frame members, translucent and lit, compiled into display list 14.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t coverDisplayList = 14;
 
@@ -21,6 +23,9 @@ void computeStripNormal(const double a[3], const double b[3], double out[3]);
 // The vertex point pushed the offset along the normal away from the centre (first two
 // coordinates); the reversed normal is set first.
 void emitCoverVertex(const double point[3], const double normal[3], double offset, const double centre[2]);
+// The gable's outline of a span at the first frame or the last, before the push-out: the
+// points its wall and rim are drawn through.
+std::vector<std::array<double, 3>> coverGableOutline(int16_t span, bool back);
 // All covers in the current colour, inside an OpenGL frame with centred coordinates.
 void drawCovers();
 void buildCoverList();

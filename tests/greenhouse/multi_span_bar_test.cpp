@@ -8,6 +8,10 @@
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/greenhouse_covers.h"
+#include "platform/drawing_targets.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/rendering/render_switches.h"
 #include "greenhouse/analysis_saves.h"
 #include "greenhouse/definition_bar.h"
 #include "greenhouse/design_worksheet.h"
@@ -37,6 +41,7 @@
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/view_menu.h"
@@ -280,6 +285,11 @@ protected:
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_TRUE(pumpUntil([] { return multiSpanBar != nullptr && isWindowVisible(multiSpanBar); }, 5000));
         ASSERT_EQ(houseSetup.spanCount, 3);
+        // The house named on the command line shows in its view, under its file's name.
+        ASSERT_NE(currentViewWindow, nullptr);
+        char title[256] = {0};
+        getWindowTitle(currentViewWindow, title, sizeof title);
+        EXPECT_STREQ(title, "three spans.kvm");
         // The edition starts in Korean; the bar shown afresh in English, as the language
         // switch shows it.
         EXPECT_EQ(itemText(multiSpanBar, spansCropHeightText), "재배높이: 2.55 m");
@@ -1692,3 +1702,135 @@ TEST_F(MultiSpanBar, TheOpenModelConfigurationWindowShowsTheHouseAgainAfterABarC
 }
 
 }  // namespace
+
+namespace {
+
+// The house seen along the view angles (a, 0, 0) for the first a of the two for which the
+// points p and q fall on one pixel with p the nearer, the whole house fitted in.
+bool lookAlong(const double p[3], const double q[3], std::initializer_list<double> choices) {
+    for (double a : choices) {
+        const double angles[3] = {a, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        double sp[3], sq[3];
+        projectPointToScreen(p, sp, 3);
+        projectPointToScreen(q, sq, 3);
+        if (std::hypot(sp[0] - sq[0], sp[1] - sq[1]) < 1e-3 && sp[2] > sq[2]) return true;
+    }
+    return false;
+}
+
+// Whether the view image shows anything but its background where the point projects.
+bool drawnAt(double x, double y, double z) {
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const double p[3] = {x, y, z};
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
+}
+
+bool chooseShading(bool surface) {
+    if (surface)
+        return chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image(Surface)") ||
+               chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(면)");
+    return chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image(Frame)") ||
+           chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(프레임)(S)");
+}
+
+}  // namespace
+
+// The vinyl cover of a house of spans runs span by span: each span's gable goes from the
+// foot of its left column line over its own two roof halves to the foot of its right one,
+// its crest the highest point, and from above every roof half is covered. With a double
+// roof the columns of every second roof stand on the truss's lower chord, and the gables
+// beside them still reach down to the ground below the column's foot.
+TEST_F(MultiSpanBar, TheVinylCoverRunsSpanBySpanAndTheDoubleRoofsGablesReachTheGround) {
+    ASSERT_TRUE(openGlOn);
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    ASSERT_EQ(f.spanCount, 3);
+    auto footOf = [&](int16_t boundary) {
+        const std::vector<Curve*>* line = interiorColumnLine(boundary);
+        return line ? line->front()->nodes[0]->coordinates : nullptr;
+    };
+    // Column lines at -9, -3, 3 and 9; the walls' feet outside the outer ones.
+    for (int16_t span = 0; span < 3; ++span) {
+        SCOPED_TRACE(span);
+        const auto outline = coverGableOutline(span, false);
+        ASSERT_GE(outline.size(), 5u);
+        const double left = -9 + 6 * span, right = left + 6;
+        EXPECT_NEAR(outline.front()[0], span == 0 ? f.wallFeet[0][0] : left, 1e-9);
+        EXPECT_NEAR(outline.back()[0], span == 2 ? f.wallFeet[1][0] : right, 1e-9);
+        EXPECT_NEAR(outline.front()[1], 0, 1e-9);
+        EXPECT_NEAR(outline.back()[1], 0, 1e-9);
+        const auto top = std::max_element(outline.begin(), outline.end(),
+                                          [](const auto& a, const auto& b) { return a[1] < b[1]; });
+        EXPECT_NEAR((*top)[0], left + 3, 1e-9);
+        EXPECT_NEAR((*top)[1], 4.5, 1e-9);
+        for (const auto& p : outline) EXPECT_NEAR(p[2], 0, 1e-12);
+        const auto back = coverGableOutline(span, true);
+        ASSERT_FALSE(back.empty());
+        EXPECT_NEAR(back.front()[0], span == 2 ? f.wallFeet[1][0] : right, 1e-9) << "walked the other way";
+        EXPECT_NEAR(back.front()[2], (f.frameCount - 1) * def().rafterInterval, 1e-9);
+    }
+
+    // A node the covers pass over leaves no point in the outline.
+    {
+        Node* purlinNode = f.frameMembers[selectSpanFrameLines(1).leftRoof][0]->nodes[2];
+        const size_t whole = coverGableOutline(1, false).size();
+        purlinNode->coverSkipMark = 1;
+        const auto skipped = coverGableOutline(1, false);
+        purlinNode->coverSkipMark = 0;
+        ASSERT_EQ(skipped.size(), whole - 1);
+        for (const auto& p : skipped)
+            EXPECT_FALSE(p[0] == purlinNode->coordinates[0] && p[1] == purlinNode->coordinates[1]);
+    }
+
+    const double length = (f.frameCount - 1) * def().rafterInterval;
+    const double down[3] = {0, 5, length / 2}, up[3] = {0, 0, length / 2};
+    // A fifth of a span in from each column line, between two frames: under a roof half,
+    // clear of the members (the frame alone leaves it open).
+    for (bool surface : {false, true}) {
+        SCOPED_TRACE(surface ? "surface" : "frame");
+        ASSERT_TRUE(lookAlong(down, up, {90.0, -90.0}));
+        ASSERT_TRUE(chooseShading(surface));
+        pumpFor(100);
+        ASSERT_EQ(coverSurfacesShown, surface ? 1 : 0);
+        if (surface) saveWindowImage(currentViewWindow, testArtifactPath("greenhouse-multi-span-covers-from-above.png").c_str());
+        for (int16_t span = 0; span < 3; ++span)
+            for (double share : {0.2, 0.8}) {
+                const double x = -9 + 6 * span + 6 * share, z = def().rafterInterval * 1.5;
+                EXPECT_EQ(drawnAt(x, 0, z), surface) << "span " << span << " at " << share;
+            }
+        EXPECT_FALSE(drawnAt(0, 0, length + 1)) << "beyond the last gable";
+    }
+
+    // The double roof: six spans, their odd column lines standing on the lower chord.
+    ASSERT_TRUE(clickDialogItem(multiSpanBar, spansDoubleRoofRadio));
+    ASSERT_TRUE(pumpUntil([] { return greenhouseFrames.spanCount == 6; }, 5000));
+    pumpFor(100);
+    const double chord = f.trussBottomLevel;
+    ASSERT_GT(chord, 0.5);
+    for (int16_t boundary = 1; boundary < 6; ++boundary) {
+        SCOPED_TRACE(boundary);
+        const double* foot = footOf(boundary);
+        ASSERT_NE(foot, nullptr);
+        EXPECT_NEAR(foot[1], boundary % 2 == 1 ? chord : 0, 1e-9);
+        const auto before = coverGableOutline((int16_t)(boundary - 1), false);
+        const auto after = coverGableOutline(boundary, false);
+        ASSERT_GE(before.size(), 2u);
+        ASSERT_GE(after.size(), 2u);
+        // The ground point below the column's foot closes the gable on that side.
+        EXPECT_NEAR(before.back()[0], foot[0], 1e-9);
+        EXPECT_NEAR(before.back()[1], 0, 1e-9);
+        EXPECT_NEAR(after.front()[0], foot[0], 1e-9);
+        EXPECT_NEAR(after.front()[1], 0, 1e-9);
+        if (boundary % 2 == 1) {
+            EXPECT_NEAR(before[before.size() - 2][1], chord, 1e-9);
+            EXPECT_NEAR(after[1][1], chord, 1e-9);
+        }
+    }
+}
