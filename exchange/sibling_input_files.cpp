@@ -5,6 +5,7 @@
 #include "analysis/elements/interface_elements.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
@@ -662,10 +663,119 @@ bool compareNodalFixitySets(int16_t s, const BoundarySet* previous, const Bounda
     return any;
 }
 
-// The stage's fixity records by kind, collected before their counts are written.
+// ---- Heads ----
+
+// The head set (a water-level set) an object holds in a stage; an unstaged model has its
+// live one.
+template <typename Object> const FieldConditionSet* headOf(const Object* object, int16_t s) {
+    if (!object) return nullptr;
+    if (!object->stageFieldSetsC) return s == 0 || stageTables.stageCount == 0 ? object->fieldSetC : nullptr;
+    return s >= 0 && s < stageTables.stageCount ? object->stageFieldSetsC[s] : nullptr;
+}
+
+// The first two stages have no earlier heads.
+template <typename Object> const FieldConditionSet* previousHeadOf(const Object* object, int16_t s) {
+    return s <= 1 ? nullptr : headOf(object, (int16_t)(s - 1));
+}
+
+// An incremental set is written with flag 1, an absolute one with 2.
+int16_t getHeadConditionFlag(const FieldConditionSet* set) {
+    if (!set) return 0;
+    if (set->subKind == 1) return 1;
+    return set->subKind == 0 ? 2 : 0;
+}
+
+// The condition flag when the set is to be written at the stage, else 0.
+int16_t compareHeadSets(int16_t s, const FieldConditionSet* previous, const FieldConditionSet* current) {
+    if (!current || s == 0 || previous == current) return 0;
+    return getHeadConditionFlag(current);
+}
+
+double headAtNode(const FieldConditionSet* set, const Node* node) {
+    const int16_t axis = inSituStress.inSituStressField.verticalDirection;
+    const SiblingHead head{set->kind == porePressureUniformKind ? (int16_t)1 : (int16_t)2, set->values[0],
+                           set->values[1], set->values[2], set->values[3]};
+    return siblingHeadAt(head, node->coordinates[axis >= 0 && axis < 3 ? axis : 1]);
+}
+
+const PropertySet* stagePropertySetOf(const Element* element, int16_t s) {
+    if (element->stagePropertySets && s >= 0 && s < stageTables.stageCount && element->stagePropertySets[s])
+        return element->stagePropertySets[s];
+    return getPropertySetOfObject(element);
+}
+
+// Heads act only on elements that hold water in the stage.
+const Element* findUndrainedStageElementWithNodes(const Node* const* nodes, int32_t n, int16_t s) {
+    for (const Element* element : stageElements(s)) {
+        const PropertySet* set = stagePropertySetOf(element, s);
+        if (set && set->drainageFlag && elementHasNodes(element, nodes, n)) return element;
+    }
+    return nullptr;
+}
+
+// The stage's fixity and head records by kind, collected before their counts are written.
 struct StageFixities {
-    std::vector<std::string> faces, edges, nodal;
+    std::vector<std::string> faces, edges, headEdges, headFaces, nodal, nodalHeads;
+    int32_t faceCount() const { return (int32_t)(faces.size() + headFaces.size()); }
+    int32_t edgeCount() const { return (int32_t)(edges.size() + headEdges.size()); }
+    int32_t nodalCount() const { return (int32_t)(nodal.size() + nodalHeads.size()); }
 };
+
+// The chain of line elements a curve starts, cut into edges.
+std::vector<std::vector<const Node*>> curveEdges(const Curve* curve, bool quadratic) {
+    std::vector<const Element*> lineElements;
+    for (const Curve* c = curve; c; c = c->next)
+        for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
+    std::vector<std::vector<const Node*>> edges;
+    collectEdges(lineElements, quadratic, edges);
+    return edges;
+}
+
+void collectStageHeads(int16_t s, bool quadratic, const std::vector<const Curve*>& curves,
+                       const std::vector<const SurfaceMesh*>& surfaces, StageFixities& out) {
+    const int16_t dimension = analysisDimension();
+    if (dimension == 2)
+        for (const Curve* curve : curves) {
+            const FieldConditionSet* head = headOf(curve, s);
+            const int16_t flag = compareHeadSets(s, previousHeadOf(curve, s), head);
+            if (!flag) continue;
+            for (const auto& edge : curveEdges(curve, quadratic)) {
+                const Element* found = findUndrainedStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
+                if (!found) continue;
+                std::string record;
+                putDeckText(record, "%8ld %8ld %8ld %8d %8d ", (long)(found->index + 1), (long)nodeNumber(edge.front()),
+                            (long)nodeNumber(edge.back()), dimension + 1, (int)flag);
+                const size_t values = 2 * edge.size() - 1;
+                for (size_t k = 0; k + 1 < values; ++k) {
+                    // A linear head at each node; the fourth value of a three-node edge is left 0.
+                    double h = head->values[0];
+                    if (head->kind != porePressureUniformKind) h = k < edge.size() ? headAtNode(head, edge[k]) : 0.0;
+                    putDeckText(record, "%8g ", h);
+                }
+                putDeckText(record, "%8g ", 0.0);
+                out.headEdges.push_back(record + "\n");
+            }
+        }
+    if (dimension == 3)
+        for (const SurfaceMesh* mesh : surfaces) {
+            const FieldConditionSet* head = headOf(mesh, s);
+            const int16_t flag = mesh ? compareHeadSets(s, previousHeadOf(mesh, s), head) : 0;
+            if (!flag) continue;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* face = mesh->elements[e];
+                const Element* found = findUndrainedStageElementWithNodes(face->nodes, face->nodeCount, s);
+                if (!found) continue;
+                std::string record;
+                putDeckText(record, "%8ld ", (long)(found->index + 1));
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8ld ", (long)nodeNumber(face->nodes[k]));
+                putDeckText(record, "%8d %8d ", dimension + 1, (int)flag);
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", headAtNode(head, face->nodes[k]));
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", 0.0);
+                if (face->nodeCount == 3) record += "0  0  0";
+                out.headFaces.push_back(record + "\n");
+            }
+        }
+}
 
 StageFixities collectStageFixities(int16_t s, bool quadratic) {
     StageFixities out;
@@ -704,12 +814,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     if (dimension == 2)
         for (const Curve* curve : curves) {
             if (!curve || !compareFixitySets(s, previousFixityOf(curve, s), fixityOf(curve, s), flags, values)) continue;
-            std::vector<const Element*> lineElements;
-            for (const Curve* c = curve; c; c = c->next)
-                for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
-            std::vector<std::vector<const Node*>> edges;
-            collectEdges(lineElements, quadratic, edges);
-            for (const auto& edge : edges) {
+            for (const auto& edge : curveEdges(curve, quadratic)) {
                 const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
                 if (!found) continue;
                 for (int16_t i = 0; i < dimension; ++i) {
@@ -722,13 +827,20 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                 }
             }
         }
+    collectStageHeads(s, quadratic, curves, surfaces, out);
     if (s == 0) return out;
     // A set on a curve or surface in any stage is written through their edges and faces.
     std::vector<const BoundarySet*> onGeometry;
+    std::vector<const FieldConditionSet*> headsOnGeometry;
     for (int16_t k = 0; k < stageCount(); ++k) {
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
+            headsOnGeometry.push_back(headOf(modelTables.curveTable[c], k));
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             onGeometry.push_back(fixityOf(modelTables.surfaceMeshTable[m], k));
+            headsOnGeometry.push_back(headOf(modelTables.surfaceMeshTable[m], k));
+        }
     }
     std::vector<char> inStage((size_t)modelTables.nodeCount, 0);
     for (const Element* element : stageElements(s))
@@ -747,6 +859,30 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                 putDeckText(record, "%8ld %8d %8d %8g \n", (long)(i + 1), k + 1, (int)flags[k], values[k]);
                 out.nodal.push_back(record);
             }
+    }
+    // Bars and beams take their heads at their nodes, in every stage.
+    std::vector<char> memberNode((size_t)modelTables.nodeCount, 0);
+    for (const Curve* curve : curves) {
+        const Element* first = curve && curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
+        const PropertySet* set = first ? stagePropertySetOf(first, s) : nullptr;
+        if (!set || (set->elementType != elementTruss3d && set->elementType != elementFrame3d)) continue;
+        for (const Curve* c = curve; c; c = c->next)
+            for (int16_t e = 0; e < c->lineElementCount; ++e)
+                for (int8_t j = 0; j < c->lineElements[e]->nodeCount; ++j)
+                    if (const Node* node = c->lineElements[e]->nodes[j];
+                        node && node->index >= 0 && node->index < modelTables.nodeCount)
+                        memberNode[(size_t)node->index] = 1;
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!memberNode[(size_t)i]) continue;
+        const FieldConditionSet* head = headOf(node, s);
+        if (!head || std::find(headsOnGeometry.begin(), headsOnGeometry.end(), head) != headsOnGeometry.end()) continue;
+        const int16_t flag = getHeadConditionFlag(head);
+        if (!flag) continue;
+        std::string record;
+        putDeckText(record, "%8ld %8d %8d %8g \n", (long)(i + 1), dimension + 1, (int)flag, headAtNode(head, node));
+        out.nodalHeads.push_back(record);
     }
     return out;
 }
@@ -779,7 +915,7 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
         }
         loads = collectStageLoads(s, quadratic);
         fixities = collectStageFixities(s, quadratic);
-        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), (int)(fixities.faces.size() + fixities.edges.size()),
+        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), (int)(fixities.faceCount() + fixities.edgeCount()),
                     gravityOf(stage));
     } else {
         int32_t first = 0, last = 0;
@@ -788,14 +924,15 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
         fixities = collectStageFixities(s, quadratic);
         const bool consolidation = GeotechnicalProjectSetting.analysisType == consolidationType;
         putDeckText(text, "%8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8g %8d %8g %8d %8d\n", (int)s, (int)first,
-                    (int)last, (int)changed.size(), (int)loads.count(), 0, (int)fixities.faces.size(),
-                    (int)fixities.edges.size(), (int)fixities.nodal.size(), outputCode(stage), 0,
+                    (int)last, (int)changed.size(), (int)loads.count(), 0, (int)fixities.faceCount(),
+                    (int)fixities.edgeCount(), (int)fixities.nodalCount(), outputCode(stage), 0,
                     consolidation && stage ? stage->timeIncrement : 0.0, 0, gravityOf(stage),
                     stage && stage->clearDisplacements ? 1 : 0, stage && stage->applyByStage == 0 ? 1 : 0);
         putTenPerLine(text, changed);
     }
     for (const std::string& record : loads.records()) text += record;
-    for (const auto* records : {&fixities.faces, &fixities.edges, &fixities.nodal})
+    for (const auto* records : {&fixities.faces, &fixities.edges, &fixities.headEdges, &fixities.headFaces,
+                                &fixities.nodal, &fixities.nodalHeads})
         for (const std::string& record : *records) text += record;
 }
 
