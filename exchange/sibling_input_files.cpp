@@ -7,6 +7,7 @@
 #include "attributes/records/boundary_sets.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/in_situ_stress.h"
+#include "attributes/records/load_value_laws.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/deck_text.h"
@@ -455,7 +456,21 @@ void collectEdges(const std::vector<const Element*>& lineElements, bool quadrati
     }
 }
 
-void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, const std::vector<const Node*>& edge) {
+// Where an edge of tractions came from: the line elements holding its first and its
+// last node, with the curve chain the load set lists (none for a set of line elements).
+struct LoadedEdge {
+    std::vector<const Node*> nodes;
+    const Element* lineElement[2];
+    const Curve* chain[2];
+};
+
+double loadIntensityAt(const LoadSet* set, const LoadedEdge& edge, int end, const Node* node) {
+    return edge.chain[end] ? getChainLoadValueAtNode(set, edge.chain[end], node)
+                           : getElementLoadValueAtNode(set, edge.lineElement[end], node);
+}
+
+void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, const LoadedEdge& loaded) {
+    const std::vector<const Node*>& edge = loaded.nodes;
     const double* p0 = edge[0]->coordinates;
     const double* p1 = edge[1]->coordinates;
     double c = p1[0] - p0[0], s = p1[1] - p0[1];
@@ -466,25 +481,39 @@ void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, con
     const double g[2] = {centre[0] - 0.5 * (p0[0] + p1[0]), centre[1] - 0.5 * (p0[1] + p1[1])};
     // The right-hand normal (s, -c) pointing into the element turns the load round.
     const double sigma = s * g[0] - c * g[1] >= 0.0 ? -1.0 : 1.0;
-    const double w = sigma * set->values[0];
-    double shear = 0.0, normal = 0.0;
-    switch (set->direction) {
-    case loadDirectionX: shear = w * c, normal = -w * s; break;
-    case loadDirectionY: shear = w * s, normal = w * c; break;
-    case loadNormalToCurve: normal = w; break;
-    case loadTangentToCurve: shear = w; break;
-    default: break;
-    }
-    const double tol = 1e-5 * std::fabs(w);
-    shear = roundedBelow(shear, tol);
-    normal = roundedBelow(normal, tol);
-    if (e->nodeCount == 3 || e->nodeCount == 4) {
-        putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]), (long)nodeNumber(edge[1]));
-        for (int k = 0; k < 3; ++k) putDeckText(text, "%8.3g %8.3g ", shear, normal);
+    // The intensity at each edge node, the middle one of a three-node edge from the first
+    // line element.
+    std::vector<double> w;
+    for (size_t k = 0; k < edge.size(); ++k)
+        w.push_back(sigma * loadIntensityAt(set, loaded, k + 1 == edge.size() ? 1 : 0, edge[k]));
+    double largest = 0.0;
+    for (double x : w) largest = std::max(largest, std::fabs(x));
+    const double tol = 1e-5 * largest;
+    auto components = [&](double at, double& shear, double& normal) {
+        shear = normal = 0.0;
+        switch (set->direction) {
+        case loadDirectionX: shear = at * c, normal = -at * s; break;
+        case loadDirectionY: shear = at * s, normal = at * c; break;
+        case loadNormalToCurve: normal = at; break;
+        case loadTangentToCurve: shear = at; break;
+        default: break;
+        }
+        shear = roundedBelow(shear, tol);
+        normal = roundedBelow(normal, tol);
+    };
+    // Three points on a two-node edge, five on a three-node one, the intensity linear
+    // between neighbouring edge nodes.
+    std::vector<double> points;
+    if (edge.size() == 2) {
+        points = {w[0], 0.5 * (w[0] + w[1]), w[1]};
     } else {
-        putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]),
-                    (long)nodeNumber(edge.back()));
-        for (int k = 0; k < 5; ++k) putDeckText(text, "%8.3g %8.3g ", shear, normal);
+        points = {w[0], 0.5 * (w[0] + w[1]), w[1], 0.5 * (w[1] + w[2]), w[2]};
+    }
+    putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]), (long)nodeNumber(edge.back()));
+    for (double at : points) {
+        double shear, normal;
+        components(at, shear, normal);
+        putDeckText(text, "%8.3g %8.3g ", shear, normal);
     }
     text += "\n";
 }
@@ -518,13 +547,20 @@ void faceLoadRecord(std::string& text, const LoadSet* set, const Element* e, con
         sigma = -1.0;
         for (double& x : normal) x = -x;
     }
-    double components[3];
-    splitFaceTraction(set->direction, set->values[0], sigma, normal, components);
-    const double tol = 1e-5 * std::fabs(set->values[0]);
-    for (double& x : components) x = roundedBelow(x, tol);
+    // The intensities at the face's own corners.
+    double intensities[4] = {0, 0, 0, 0};
+    getFaceLoadValuesAtNodes(set, face, intensities);
+    double largest = 0.0;
+    for (int8_t k = 0; k < n; ++k) largest = std::max(largest, std::fabs(intensities[k]));
+    const double tol = 1e-5 * largest;
     putDeckText(text, "%8ld ", (long)(e->index + 1));
     for (int8_t k = 0; k < n; ++k) putDeckText(text, "%8ld ", (long)nodeNumber(face->nodes[k]));
-    for (int8_t k = 0; k < n; ++k) putDeckText(text, "%8g %8g %8g ", components[0], components[1], components[2]);
+    for (int8_t k = 0; k < n; ++k) {
+        double components[3];
+        splitFaceTraction(set->direction, intensities[k], sigma, normal, components);
+        for (double& x : components) x = roundedBelow(x, tol);
+        putDeckText(text, "%8g %8g %8g ", components[0], components[1], components[2]);
+    }
     text.pop_back();
     text += n == 3 ? " 0  0  0  0\n" : " \n";
 }
@@ -545,6 +581,7 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
         const LoadSet* set = attributeSetTables.loadSetTable[i];
         if (!set || !isLoadSetActiveInStage(set, s)) continue;
         std::vector<const Element*> lineElements;
+        std::vector<const Curve*> chains;
         for (int32_t k = 0; k < set->objectCount; ++k) {
             void* object = set->objects[k];
             if (!object) continue;
@@ -560,9 +597,13 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
                 const Curve* curve = static_cast<const Curve*>(object);
                 if (!stageListsCurve(stage, curve)) continue;
                 for (const Curve* c = curve; c; c = c->next)
-                    for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
+                    for (int16_t e = 0; e < c->lineElementCount; ++e) {
+                        lineElements.push_back(c->lineElements[e]);
+                        chains.push_back(curve);
+                    }
             } else if (set->objectKind == loadObjectLineElements && dimension == 2) {
                 lineElements.push_back(static_cast<const Element*>(object));
+                chains.push_back(nullptr);
             } else if (set->objectKind == loadObjectSurfaces && dimension == 3) {
                 const SurfaceMesh* mesh = static_cast<const SurfaceMesh*>(object);
                 if (!stageListsSurface(stage, mesh)) continue;
@@ -582,10 +623,18 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
                 loads.tractions.push_back(record);
             }
         }
-        std::vector<std::vector<const Node*>> edges;
-        collectEdges(lineElements, quadratic, edges);
-        for (const auto& edge : edges) {
-            const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
+        // The pairing of quadratic edges runs on across the set's curves.
+        for (size_t k = 0; k < lineElements.size(); ++k) {
+            const Element* a = lineElements[k];
+            LoadedEdge edge{{a->nodes[0], a->nodes[1]}, {a, a}, {chains[k], chains[k]}};
+            if (quadratic) {
+                if (k + 1 >= lineElements.size()) break;
+                ++k;
+                edge.nodes.push_back(lineElements[k]->nodes[1]);
+                edge.lineElement[1] = lineElements[k];
+                edge.chain[1] = chains[k];
+            }
+            const Element* found = findStageElementWithNodes(edge.nodes.data(), (int32_t)edge.nodes.size(), s);
             if (!found) continue;
             std::string record;
             edgeLoadRecord(record, set, found, edge);

@@ -322,6 +322,7 @@ TEST_F(SiblingInputFiles, ANormalEdgeLoadPointingIntoTheElementIsWrittenNegative
     edge->nodes[0] = n[1], edge->nodes[1] = n[0];
     LoadSet* load = appendLoadSet();
     load->objectKind = loadObjectLineElements;
+    load->loadKind = loadUniform;
     load->direction = loadNormalToCurve;
     load->values[0] = 7.5;
     load->stageIndex = 1;
@@ -360,6 +361,71 @@ TEST_F(SiblingInputFiles, ANormalEdgeLoadPointingIntoTheElementIsWrittenNegative
     EXPECT_NE(withNodal.find("       1        1        1        0        2 "), std::string::npos) << withNodal;
     EXPECT_NE(withNodal.find("\n       3        0       -3 \n       4        0       -3 \n"), std::string::npos) << withNodal;
     EXPECT_EQ(withNodal.find("-7.5"), std::string::npos);
+}
+
+// A load rising linearly from 2 to 6 along the bottom of an eight-node quadrilateral: the
+// quadratic edge takes it at five points, 2, 3, 4, 5 and 6, its normal pointing out of
+// the element.
+TEST_F(SiblingInputFiles, ALinearEdgeLoadIsWrittenAtTheFivePointsOfAQuadraticEdge) {
+    PropertySet* set = soil();
+    Node* n[8] = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    Element* quad = element({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, set);
+    surfaceWith({quad});
+    analyse({quad});
+    Curve* base = edgeCurve({n[0], n[1], n[2]});
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectCurves;
+    load->loadKind = loadLinear;
+    load->direction = loadNormalToCurve;
+    load->values[0] = 2.0, load->values[1] = 6.0;
+    load->stageIndex = 1;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = base;
+    load->objectCount = load->objectCapacity = 1;
+    stage(0, {0}, 0);
+    stage(1, {0}, 1);
+    Stage* st = stageTables.stageTable[1];
+    st->curves = allocateArray<Curve*>(1);
+    st->curves[0] = base;
+    st->curveCount = st->curveCapacity = 1;
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("linear.mtr", 1, 1, refusal);
+    EXPECT_NE(text.find("\n       1        1        3        0        2        0        3        0        4        0"
+                        "        5        0        6 \n"),
+              std::string::npos)
+        << refusal << text;
+}
+
+// A pressure falling from 10 at x 0 to 0 at x 1 on the top face of a unit hexahedron:
+// each corner of the face takes the intensity at its own position, 10, 0, 0, 10.
+TEST_F(SiblingInputFiles, AVaryingFaceLoadTakesItsIntensityAtEachCornerOfTheFace) {
+    analysisSettings.analysisDimension = 3;
+    analysisSettings.structuralKind = analysisSettings.activeAnalysisKind = elementSolid;
+    PropertySet* set = propertySet(elementSolid, 1);
+    set->drainageFlag = 0;
+    initGeotechnicalPropertyValues(nullptr, set);
+    Node* n[8] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
+                  node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
+    Element* hex = loose(element({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, set, 3));
+    analyse({hex});
+    Element* top = loose(element({n[4], n[5], n[6], n[7]}, nullptr));
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectSurfaceElements;
+    load->loadKind = loadHydrostaticX;
+    load->direction = loadNormalToSurface;
+    load->values[0] = 10.0, load->values[1] = 0.0, load->values[2] = 0.0, load->values[3] = 1.0;
+    load->stageIndex = 1;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = top;
+    load->objectCount = load->objectCapacity = 1;
+    stage(0, {0}, 0);
+    stage(1, {0}, 1);
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("face.mtr", 1, 1, refusal);
+    EXPECT_NE(text.find("\n       1        5        6        7        8       10        0        0        0        0        0"
+                        "        0        0        0       10        0        0 \n"),
+              std::string::npos)
+        << refusal << text;
 }
 
 // A curve keeping one boundary set from stage 1 to stage 2: with no prescribed
