@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "analysis/options/solution_status_window.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/loads.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_run.h"
 #include "exchange/sibling_solvers.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -536,6 +539,73 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
     EXPECT_EQ(o.deletePrnFiles, 1);
     o = SiblingRunOptions{};
     WorkFlowOption = 0;
+}
+
+// A staged model solved with "Generate input files only": stage 1 takes a linear head
+// (10 at y 0, 0 at y 10) on the undrained quad's left side and a load rising from 2 to 6
+// along its bottom; the analysis data file carries the head at each node of the side
+// (9 and 10) and the load at the bottom's three points (2, 4 and 6).
+TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
+    allStandIns(progress("100 -99 0 0 0"));
+    setSiblingInputFileWriter(nullptr);
+    getPropertySetOfObject(modelTables.surfaceMeshTable[0]->elements[0])->drainageFlag = 1;
+    Curve* left = edge({mesh()[3], mesh()[0]});
+    Curve* bottom = edge({mesh()[0], mesh()[1]});
+    FieldConditionSet* head = appendFieldConditionSet(2, porePressureLinearKind, 10.0, 0.0);
+    head->values[2] = 0.0, head->values[3] = 10.0;
+    head->subKind = 0;
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectCurves;
+    load->loadKind = loadLinear;
+    load->direction = loadNormalToCurve;
+    load->values[0] = 2.0, load->values[1] = 6.0;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = bottom;
+    load->objectCount = load->objectCapacity = 1;
+    inSituStress.inSituStressField.verticalDirection = 1;
+    left->fieldSetC = head;
+    for (int s = 0; s < 2; ++s) ASSERT_TRUE(createStage());
+    analysisSettings.staged = 1;
+    ASSERT_NE(left->stageFieldSetsC, nullptr);
+    left->stageFieldSetsC[0] = nullptr;
+    left->stageFieldSetsC[1] = head;
+    load->stageIndex = 1;
+    Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
+    ASSERT_NE(quad->stagePropertySets, nullptr);
+    for (int16_t s = 0; s < 2; ++s) {
+        quad->stagePropertySets[s] = quad->propertySet;
+        Stage* stage = stageTables.stageTable[s];
+        stage->stepCount = 1;
+        freeBlock(stage->curves);
+        stage->curves = allocateArray<Curve*>(2);
+        stage->curves[0] = left, stage->curves[1] = bottom;
+        stage->curveCount = stage->curveCapacity = 2;
+        if (stage->surfaceMeshCount == 0) {
+            freeBlock(stage->surfaceMeshes);
+            stage->surfaceMeshes = allocateArray<SurfaceMesh*>(1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = stage->surfaceMeshCapacity = 1;
+        }
+    }
+    answerOptions = [](WindowRef dialog) {
+        pressDialogItem(dialog, siblingOptionsInputOnly);
+        saveScreenshot(dialog, "sibling-staged-input-only");
+        pressDialogItem(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    const bool opened = chooseSolve();
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    const fs::path gad = fs::exists(programs / "brenwick.gad") ? programs / "brenwick.gad"
+                                                                : fs::path(path()).parent_path() / "model_P" / "brenwick.gad";
+    const std::string text = readWholeFile(gad);
+    EXPECT_NE(text.find("\n       1        4        1        3        2        9       10        0 \n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n       1        1        2        0        2        0        4        0        6 \n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace
