@@ -730,8 +730,8 @@ template <typename Object> const FieldConditionSet* previousHeadOf(const Object*
 // An incremental set is written with flag 1, an absolute one with 2.
 int16_t getHeadConditionFlag(const FieldConditionSet* set) {
     if (!set) return 0;
-    if (set->subKind == 1) return 1;
-    return set->subKind == 0 ? 2 : 0;
+    if (set->subKind == porePressureIncremental) return 1;
+    return set->subKind == porePressureAbsolute ? 2 : 0;
 }
 
 // The condition flag when the set is to be written at the stage, else 0.

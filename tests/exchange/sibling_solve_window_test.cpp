@@ -16,6 +16,7 @@
 #include "exchange/sibling_solvers.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -606,6 +607,63 @@ TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
     EXPECT_NE(text.find("\n       1        1        2        0        2        0        4        0        6 \n"),
               std::string::npos)
         << text;
+}
+
+// A stored run covered stages 1 and 2 of four: "From" offers stage 1 and stage 3, where
+// that run ended. Choosing 3 turns to multiple sessions, and the input files written
+// start their stage blocks at stage 3.
+TEST_F(SiblingSolveWindow, TheStartListOffersWhereTheStoredRunsEnded) {
+    allStandIns(progress("100 -99 0 0 0"));
+    setSiblingInputFileWriter(nullptr);
+    for (int s = 0; s < 4; ++s) ASSERT_TRUE(createStage());
+    analysisSettings.staged = 1;
+    Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
+    ASSERT_NE(quad->stagePropertySets, nullptr);
+    for (int16_t s = 0; s < 4; ++s) {
+        quad->stagePropertySets[s] = quad->propertySet;
+        Stage* stage = stageTables.stageTable[s];
+        stage->stepCount = 1;
+        if (stage->surfaceMeshCount == 0) {
+            freeBlock(stage->surfaceMeshes);
+            stage->surfaceMeshes = allocateArray<SurfaceMesh*>(1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = stage->surfaceMeshCapacity = 1;
+        }
+    }
+    StageRunTable& runs = stageTables.stageRunTable;
+    clearStageRunEntry(&runs.entries[0]);
+    runs.entries[0].firstStage = 0, runs.entries[0].lastStage = 1;
+    runs.stageRunCount = 1;
+    std::vector<std::string> offered;
+    bool multiple = false;
+    answerOptions = [&](WindowRef dialog) {
+        WindowRef from = getDialogItem(dialog, siblingOptionsFirstStage);
+        for (int32_t k = 0; k < getControlStringCount(from); ++k) {
+            char text[32] = "";
+            getControlString(from, k, text, sizeof text);
+            offered.push_back(text);
+        }
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, siblingOptionsFirstStage, "3"));
+        pumpProgramFor(50);
+        multiple = isCheckBoxChecked(dialog, siblingOptionsMultipleSessions);
+        pressDialogItem(dialog, siblingOptionsInputOnly);
+        saveScreenshot(dialog, "sibling-options-start-list");
+        pressDialogItem(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    const bool opened = chooseSolve();
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
+    EXPECT_TRUE(multiple);
+    EXPECT_EQ(siblingStageRange().firstStage, 2);
+    EXPECT_TRUE(siblingStageRange().multipleSessions);
+    const fs::path gad = fs::exists(programs / "brenwick.gad") ? programs / "brenwick.gad"
+                                                                : fs::path(path()).parent_path() / "model_P" / "brenwick.gad";
+    const std::string text = readWholeFile(gad);
+    EXPECT_NE(text.find("\n       2        2        2        0 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n       1        1        1        0 "), std::string::npos) << text;
 }
 
 }  // namespace
