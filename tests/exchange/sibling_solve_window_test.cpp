@@ -136,7 +136,8 @@ protected:
 };
 
 TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
-    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("55 7 0.5 0.25 0") + waitFor("go2") +
+                progress("100 -99 0 0 0"));
     siblingRunOptions().outputItemsOn = true;
     std::vector<std::string> labels;
     std::vector<bool> ticked;
@@ -159,9 +160,26 @@ TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMa
     statusLine = "40 % completed: Preparing data...";
     ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
     ASSERT_NE(progressPanel.window, nullptr);
+    // The sibling programs' own status window: Stop, and Pause greyed, which a click
+    // does not press.
+    EXPECT_EQ(getSolutionWindowTemplate(), siblingStatusDialog);
+    char title[64] = "";
+    getWindowTitle(progressPanel.window, title, sizeof title);
+    EXPECT_STREQ(title, "Solution Status");
+    EXPECT_FALSE(isSolutionStatusButtonEnabled(1));
+    EXPECT_TRUE(isSolutionStatusButtonEnabled(2));
+    ASSERT_TRUE(simulateClick(progressPanel.window, 85, 130 - 38 + 13));
+    pumpProgramFor(50);
+    EXPECT_EQ(takeSolutionStatusButton(), -1);
     saveScreenshot(progressPanel.window, "sibling-status");
     EXPECT_EQ(imports, 0);
+    // An increment shows its errors on the second line.
     std::ofstream(programs / "go") << "";
+    statusLine = "55 % completed  ( Increment 7 )";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    EXPECT_STREQ(getSolutionStatusItemText(5), "Errors  X-dir 0.5 %,  Y-dir  0.25 %");
+    saveScreenshot(progressPanel.window, "sibling-status-errors");
+    std::ofstream(programs / "go2") << "";
     ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(imports, 1);
@@ -205,7 +223,7 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
             statusLine = "40 % completed: Preparing data...";
             ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
             // Stop, drawn at the window's foot beside Pause.
-            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 130 - 38 + 13));
             else std::ofstream(programs / "go") << "";
         }
         ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
