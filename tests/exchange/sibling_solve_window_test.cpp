@@ -341,6 +341,30 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
     }
 }
 
+// The extraction's stand-in reads the nodes of the geometry file the program wrote and
+// gives each the displacement (1e-3 + 2e-3 x, -1e-3 y) of its coordinates there: the
+// imported displacements are that field at the model's nodes.
+TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheModelsNodes) {
+    setSiblingResultImporter(nullptr);
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (Node* n : mesh()) {
+        const double* x = n->coordinates;
+        std::vector<double> stored = nodeValues(0, n, 2);
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_NEAR(stored[0], 1e-3 + 2e-3 * x[0], 1e-12) << x[0] << "," << x[1];
+        EXPECT_NEAR(stored[1], -1e-3 * x[1], 1e-12) << x[0] << "," << x[1];
+    }
+}
+
 bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
 
 TEST_F(SiblingSolveWindow, TheOptionsDialogReopensForAnalysisOnlyWaitsForThePreviousFilesAndRefusesAFarStage) {
