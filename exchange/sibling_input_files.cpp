@@ -5,7 +5,9 @@
 #include "analysis/elements/interface_elements.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
 #include "attributes/records/in_situ_stress.h"
+#include "attributes/records/load_value_laws.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/deck_text.h"
@@ -454,7 +456,21 @@ void collectEdges(const std::vector<const Element*>& lineElements, bool quadrati
     }
 }
 
-void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, const std::vector<const Node*>& edge) {
+// Where an edge of tractions came from: the line elements holding its first and its
+// last node, with the curve chain the load set lists (none for a set of line elements).
+struct LoadedEdge {
+    std::vector<const Node*> nodes;
+    const Element* lineElement[2];
+    const Curve* chain[2];
+};
+
+double loadIntensityAt(const LoadSet* set, const LoadedEdge& edge, int end, const Node* node) {
+    return edge.chain[end] ? getChainLoadValueAtNode(set, edge.chain[end], node)
+                           : getElementLoadValueAtNode(set, edge.lineElement[end], node);
+}
+
+void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, const LoadedEdge& loaded) {
+    const std::vector<const Node*>& edge = loaded.nodes;
     const double* p0 = edge[0]->coordinates;
     const double* p1 = edge[1]->coordinates;
     double c = p1[0] - p0[0], s = p1[1] - p0[1];
@@ -465,25 +481,39 @@ void edgeLoadRecord(std::string& text, const LoadSet* set, const Element* e, con
     const double g[2] = {centre[0] - 0.5 * (p0[0] + p1[0]), centre[1] - 0.5 * (p0[1] + p1[1])};
     // The right-hand normal (s, -c) pointing into the element turns the load round.
     const double sigma = s * g[0] - c * g[1] >= 0.0 ? -1.0 : 1.0;
-    const double w = sigma * set->values[0];
-    double shear = 0.0, normal = 0.0;
-    switch (set->direction) {
-    case loadDirectionX: shear = w * c, normal = -w * s; break;
-    case loadDirectionY: shear = w * s, normal = w * c; break;
-    case loadNormalToCurve: normal = w; break;
-    case loadTangentToCurve: shear = w; break;
-    default: break;
-    }
-    const double tol = 1e-5 * std::fabs(w);
-    shear = roundedBelow(shear, tol);
-    normal = roundedBelow(normal, tol);
-    if (e->nodeCount == 3 || e->nodeCount == 4) {
-        putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]), (long)nodeNumber(edge[1]));
-        for (int k = 0; k < 3; ++k) putDeckText(text, "%8.3g %8.3g ", shear, normal);
+    // The intensity at each edge node, the middle one of a three-node edge from the first
+    // line element.
+    std::vector<double> w;
+    for (size_t k = 0; k < edge.size(); ++k)
+        w.push_back(sigma * loadIntensityAt(set, loaded, k + 1 == edge.size() ? 1 : 0, edge[k]));
+    double largest = 0.0;
+    for (double x : w) largest = std::max(largest, std::fabs(x));
+    const double tol = 1e-5 * largest;
+    auto components = [&](double at, double& shear, double& normal) {
+        shear = normal = 0.0;
+        switch (set->direction) {
+        case loadDirectionX: shear = at * c, normal = -at * s; break;
+        case loadDirectionY: shear = at * s, normal = at * c; break;
+        case loadNormalToCurve: normal = at; break;
+        case loadTangentToCurve: shear = at; break;
+        default: break;
+        }
+        shear = roundedBelow(shear, tol);
+        normal = roundedBelow(normal, tol);
+    };
+    // Three points on a two-node edge, five on a three-node one, the intensity linear
+    // between neighbouring edge nodes.
+    std::vector<double> points;
+    if (edge.size() == 2) {
+        points = {w[0], 0.5 * (w[0] + w[1]), w[1]};
     } else {
-        putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]),
-                    (long)nodeNumber(edge.back()));
-        for (int k = 0; k < 5; ++k) putDeckText(text, "%8.3g %8.3g ", shear, normal);
+        points = {w[0], 0.5 * (w[0] + w[1]), w[1], 0.5 * (w[1] + w[2]), w[2]};
+    }
+    putDeckText(text, "%8ld %8ld %8ld ", (long)(e->index + 1), (long)nodeNumber(edge[0]), (long)nodeNumber(edge.back()));
+    for (double at : points) {
+        double shear, normal;
+        components(at, shear, normal);
+        putDeckText(text, "%8.3g %8.3g ", shear, normal);
     }
     text += "\n";
 }
@@ -517,13 +547,20 @@ void faceLoadRecord(std::string& text, const LoadSet* set, const Element* e, con
         sigma = -1.0;
         for (double& x : normal) x = -x;
     }
-    double components[3];
-    splitFaceTraction(set->direction, set->values[0], sigma, normal, components);
-    const double tol = 1e-5 * std::fabs(set->values[0]);
-    for (double& x : components) x = roundedBelow(x, tol);
+    // The intensities at the face's own corners.
+    double intensities[4] = {0, 0, 0, 0};
+    getFaceLoadValuesAtNodes(set, face, intensities);
+    double largest = 0.0;
+    for (int8_t k = 0; k < n; ++k) largest = std::max(largest, std::fabs(intensities[k]));
+    const double tol = 1e-5 * largest;
     putDeckText(text, "%8ld ", (long)(e->index + 1));
     for (int8_t k = 0; k < n; ++k) putDeckText(text, "%8ld ", (long)nodeNumber(face->nodes[k]));
-    for (int8_t k = 0; k < n; ++k) putDeckText(text, "%8g %8g %8g ", components[0], components[1], components[2]);
+    for (int8_t k = 0; k < n; ++k) {
+        double components[3];
+        splitFaceTraction(set->direction, intensities[k], sigma, normal, components);
+        for (double& x : components) x = roundedBelow(x, tol);
+        putDeckText(text, "%8g %8g %8g ", components[0], components[1], components[2]);
+    }
     text.pop_back();
     text += n == 3 ? " 0  0  0  0\n" : " \n";
 }
@@ -544,6 +581,7 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
         const LoadSet* set = attributeSetTables.loadSetTable[i];
         if (!set || !isLoadSetActiveInStage(set, s)) continue;
         std::vector<const Element*> lineElements;
+        std::vector<const Curve*> chains;
         for (int32_t k = 0; k < set->objectCount; ++k) {
             void* object = set->objects[k];
             if (!object) continue;
@@ -559,9 +597,13 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
                 const Curve* curve = static_cast<const Curve*>(object);
                 if (!stageListsCurve(stage, curve)) continue;
                 for (const Curve* c = curve; c; c = c->next)
-                    for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
+                    for (int16_t e = 0; e < c->lineElementCount; ++e) {
+                        lineElements.push_back(c->lineElements[e]);
+                        chains.push_back(curve);
+                    }
             } else if (set->objectKind == loadObjectLineElements && dimension == 2) {
                 lineElements.push_back(static_cast<const Element*>(object));
+                chains.push_back(nullptr);
             } else if (set->objectKind == loadObjectSurfaces && dimension == 3) {
                 const SurfaceMesh* mesh = static_cast<const SurfaceMesh*>(object);
                 if (!stageListsSurface(stage, mesh)) continue;
@@ -581,10 +623,18 @@ StageLoads collectStageLoads(int16_t s, bool quadratic) {
                 loads.tractions.push_back(record);
             }
         }
-        std::vector<std::vector<const Node*>> edges;
-        collectEdges(lineElements, quadratic, edges);
-        for (const auto& edge : edges) {
-            const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
+        // The pairing of quadratic edges runs on across the set's curves.
+        for (size_t k = 0; k < lineElements.size(); ++k) {
+            const Element* a = lineElements[k];
+            LoadedEdge edge{{a->nodes[0], a->nodes[1]}, {a, a}, {chains[k], chains[k]}};
+            if (quadratic) {
+                if (k + 1 >= lineElements.size()) break;
+                ++k;
+                edge.nodes.push_back(lineElements[k]->nodes[1]);
+                edge.lineElement[1] = lineElements[k];
+                edge.chain[1] = chains[k];
+            }
+            const Element* found = findStageElementWithNodes(edge.nodes.data(), (int32_t)edge.nodes.size(), s);
             if (!found) continue;
             std::string record;
             edgeLoadRecord(record, set, found, edge);
@@ -662,10 +712,119 @@ bool compareNodalFixitySets(int16_t s, const BoundarySet* previous, const Bounda
     return any;
 }
 
-// The stage's fixity records by kind, collected before their counts are written.
+// ---- Heads ----
+
+// The head set (a water-level set) an object holds in a stage; an unstaged model has its
+// live one.
+template <typename Object> const FieldConditionSet* headOf(const Object* object, int16_t s) {
+    if (!object) return nullptr;
+    if (!object->stageFieldSetsC) return s == 0 || stageTables.stageCount == 0 ? object->fieldSetC : nullptr;
+    return s >= 0 && s < stageTables.stageCount ? object->stageFieldSetsC[s] : nullptr;
+}
+
+// The first two stages have no earlier heads.
+template <typename Object> const FieldConditionSet* previousHeadOf(const Object* object, int16_t s) {
+    return s <= 1 ? nullptr : headOf(object, (int16_t)(s - 1));
+}
+
+// An incremental set is written with flag 1, an absolute one with 2.
+int16_t getHeadConditionFlag(const FieldConditionSet* set) {
+    if (!set) return 0;
+    if (set->subKind == porePressureIncremental) return 1;
+    return set->subKind == porePressureAbsolute ? 2 : 0;
+}
+
+// The condition flag when the set is to be written at the stage, else 0.
+int16_t compareHeadSets(int16_t s, const FieldConditionSet* previous, const FieldConditionSet* current) {
+    if (!current || s == 0 || previous == current) return 0;
+    return getHeadConditionFlag(current);
+}
+
+double headAtNode(const FieldConditionSet* set, const Node* node) {
+    const int16_t axis = inSituStress.inSituStressField.verticalDirection;
+    const SiblingHead head{set->kind == porePressureUniformKind ? (int16_t)1 : (int16_t)2, set->values[0],
+                           set->values[1], set->values[2], set->values[3]};
+    return siblingHeadAt(head, node->coordinates[axis >= 0 && axis < 3 ? axis : 1]);
+}
+
+const PropertySet* stagePropertySetOf(const Element* element, int16_t s) {
+    if (element->stagePropertySets && s >= 0 && s < stageTables.stageCount && element->stagePropertySets[s])
+        return element->stagePropertySets[s];
+    return getPropertySetOfObject(element);
+}
+
+// Heads act only on elements that hold water in the stage.
+const Element* findUndrainedStageElementWithNodes(const Node* const* nodes, int32_t n, int16_t s) {
+    for (const Element* element : stageElements(s)) {
+        const PropertySet* set = stagePropertySetOf(element, s);
+        if (set && set->drainageFlag && elementHasNodes(element, nodes, n)) return element;
+    }
+    return nullptr;
+}
+
+// The stage's fixity and head records by kind, collected before their counts are written.
 struct StageFixities {
-    std::vector<std::string> faces, edges, nodal;
+    std::vector<std::string> faces, edges, headEdges, headFaces, nodal, nodalHeads;
+    int32_t faceCount() const { return (int32_t)(faces.size() + headFaces.size()); }
+    int32_t edgeCount() const { return (int32_t)(edges.size() + headEdges.size()); }
+    int32_t nodalCount() const { return (int32_t)(nodal.size() + nodalHeads.size()); }
 };
+
+// The chain of line elements a curve starts, cut into edges.
+std::vector<std::vector<const Node*>> curveEdges(const Curve* curve, bool quadratic) {
+    std::vector<const Element*> lineElements;
+    for (const Curve* c = curve; c; c = c->next)
+        for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
+    std::vector<std::vector<const Node*>> edges;
+    collectEdges(lineElements, quadratic, edges);
+    return edges;
+}
+
+void collectStageHeads(int16_t s, bool quadratic, const std::vector<const Curve*>& curves,
+                       const std::vector<const SurfaceMesh*>& surfaces, StageFixities& out) {
+    const int16_t dimension = analysisDimension();
+    if (dimension == 2)
+        for (const Curve* curve : curves) {
+            const FieldConditionSet* head = headOf(curve, s);
+            const int16_t flag = compareHeadSets(s, previousHeadOf(curve, s), head);
+            if (!flag) continue;
+            for (const auto& edge : curveEdges(curve, quadratic)) {
+                const Element* found = findUndrainedStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
+                if (!found) continue;
+                std::string record;
+                putDeckText(record, "%8ld %8ld %8ld %8d %8d ", (long)(found->index + 1), (long)nodeNumber(edge.front()),
+                            (long)nodeNumber(edge.back()), dimension + 1, (int)flag);
+                const size_t values = 2 * edge.size() - 1;
+                for (size_t k = 0; k + 1 < values; ++k) {
+                    // A linear head at each node; the fourth value of a three-node edge is left 0.
+                    double h = head->values[0];
+                    if (head->kind != porePressureUniformKind) h = k < edge.size() ? headAtNode(head, edge[k]) : 0.0;
+                    putDeckText(record, "%8g ", h);
+                }
+                putDeckText(record, "%8g ", 0.0);
+                out.headEdges.push_back(record + "\n");
+            }
+        }
+    if (dimension == 3)
+        for (const SurfaceMesh* mesh : surfaces) {
+            const FieldConditionSet* head = headOf(mesh, s);
+            const int16_t flag = mesh ? compareHeadSets(s, previousHeadOf(mesh, s), head) : 0;
+            if (!flag) continue;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* face = mesh->elements[e];
+                const Element* found = findUndrainedStageElementWithNodes(face->nodes, face->nodeCount, s);
+                if (!found) continue;
+                std::string record;
+                putDeckText(record, "%8ld ", (long)(found->index + 1));
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8ld ", (long)nodeNumber(face->nodes[k]));
+                putDeckText(record, "%8d %8d ", dimension + 1, (int)flag);
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", headAtNode(head, face->nodes[k]));
+                for (int8_t k = 0; k < face->nodeCount; ++k) putDeckText(record, "%8g ", 0.0);
+                if (face->nodeCount == 3) record += "0  0  0";
+                out.headFaces.push_back(record + "\n");
+            }
+        }
+}
 
 StageFixities collectStageFixities(int16_t s, bool quadratic) {
     StageFixities out;
@@ -704,12 +863,7 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
     if (dimension == 2)
         for (const Curve* curve : curves) {
             if (!curve || !compareFixitySets(s, previousFixityOf(curve, s), fixityOf(curve, s), flags, values)) continue;
-            std::vector<const Element*> lineElements;
-            for (const Curve* c = curve; c; c = c->next)
-                for (int16_t e = 0; e < c->lineElementCount; ++e) lineElements.push_back(c->lineElements[e]);
-            std::vector<std::vector<const Node*>> edges;
-            collectEdges(lineElements, quadratic, edges);
-            for (const auto& edge : edges) {
+            for (const auto& edge : curveEdges(curve, quadratic)) {
                 const Element* found = findStageElementWithNodes(edge.data(), (int32_t)edge.size(), s);
                 if (!found) continue;
                 for (int16_t i = 0; i < dimension; ++i) {
@@ -722,13 +876,20 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                 }
             }
         }
+    collectStageHeads(s, quadratic, curves, surfaces, out);
     if (s == 0) return out;
     // A set on a curve or surface in any stage is written through their edges and faces.
     std::vector<const BoundarySet*> onGeometry;
+    std::vector<const FieldConditionSet*> headsOnGeometry;
     for (int16_t k = 0; k < stageCount(); ++k) {
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            onGeometry.push_back(fixityOf(modelTables.curveTable[c], k));
+            headsOnGeometry.push_back(headOf(modelTables.curveTable[c], k));
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
             onGeometry.push_back(fixityOf(modelTables.surfaceMeshTable[m], k));
+            headsOnGeometry.push_back(headOf(modelTables.surfaceMeshTable[m], k));
+        }
     }
     std::vector<char> inStage((size_t)modelTables.nodeCount, 0);
     for (const Element* element : stageElements(s))
@@ -747,6 +908,30 @@ StageFixities collectStageFixities(int16_t s, bool quadratic) {
                 putDeckText(record, "%8ld %8d %8d %8g \n", (long)(i + 1), k + 1, (int)flags[k], values[k]);
                 out.nodal.push_back(record);
             }
+    }
+    // Bars and beams take their heads at their nodes, in every stage.
+    std::vector<char> memberNode((size_t)modelTables.nodeCount, 0);
+    for (const Curve* curve : curves) {
+        const Element* first = curve && curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
+        const PropertySet* set = first ? stagePropertySetOf(first, s) : nullptr;
+        if (!set || (set->elementType != elementTruss3d && set->elementType != elementFrame3d)) continue;
+        for (const Curve* c = curve; c; c = c->next)
+            for (int16_t e = 0; e < c->lineElementCount; ++e)
+                for (int8_t j = 0; j < c->lineElements[e]->nodeCount; ++j)
+                    if (const Node* node = c->lineElements[e]->nodes[j];
+                        node && node->index >= 0 && node->index < modelTables.nodeCount)
+                        memberNode[(size_t)node->index] = 1;
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!memberNode[(size_t)i]) continue;
+        const FieldConditionSet* head = headOf(node, s);
+        if (!head || std::find(headsOnGeometry.begin(), headsOnGeometry.end(), head) != headsOnGeometry.end()) continue;
+        const int16_t flag = getHeadConditionFlag(head);
+        if (!flag) continue;
+        std::string record;
+        putDeckText(record, "%8ld %8d %8d %8g \n", (long)(i + 1), dimension + 1, (int)flag, headAtNode(head, node));
+        out.nodalHeads.push_back(record);
     }
     return out;
 }
@@ -779,7 +964,7 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
         }
         loads = collectStageLoads(s, quadratic);
         fixities = collectStageFixities(s, quadratic);
-        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), (int)(fixities.faces.size() + fixities.edges.size()),
+        putDeckText(text, "%8d %8d %8g \n", (int)loads.count(), (int)(fixities.faceCount() + fixities.edgeCount()),
                     gravityOf(stage));
     } else {
         int32_t first = 0, last = 0;
@@ -788,14 +973,15 @@ void stageBlock(std::string& text, int16_t s, bool quadratic) {
         fixities = collectStageFixities(s, quadratic);
         const bool consolidation = GeotechnicalProjectSetting.analysisType == consolidationType;
         putDeckText(text, "%8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8g %8d %8g %8d %8d\n", (int)s, (int)first,
-                    (int)last, (int)changed.size(), (int)loads.count(), 0, (int)fixities.faces.size(),
-                    (int)fixities.edges.size(), (int)fixities.nodal.size(), outputCode(stage), 0,
+                    (int)last, (int)changed.size(), (int)loads.count(), 0, (int)fixities.faceCount(),
+                    (int)fixities.edgeCount(), (int)fixities.nodalCount(), outputCode(stage), 0,
                     consolidation && stage ? stage->timeIncrement : 0.0, 0, gravityOf(stage),
                     stage && stage->clearDisplacements ? 1 : 0, stage && stage->applyByStage == 0 ? 1 : 0);
         putTenPerLine(text, changed);
     }
     for (const std::string& record : loads.records()) text += record;
-    for (const auto* records : {&fixities.faces, &fixities.edges, &fixities.nodal})
+    for (const auto* records : {&fixities.faces, &fixities.edges, &fixities.headEdges, &fixities.headFaces,
+                                &fixities.nodal, &fixities.nodalHeads})
         for (const std::string& record : *records) text += record;
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/sibling_options_dialog.h"
+#include "analysis/options/sequential_analysis_options.h"
 
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/sibling_solvers.h"
@@ -177,15 +178,9 @@ void initDialog(WindowRef dialog) {
                      siblingOptionsAnalysisAndExtraction + WorkFlowOption);
     SiblingStageRange& r = s.range;
     r.lastStage = stageCount() - 1;
-    WindowRef first = getDialogItem(dialog, siblingOptionsFirstStage);
-    clearControlStrings(first);
-    char text[16];
-    for (int32_t stage = 0; stage < stageCount(); ++stage) {
-        snprintf(text, sizeof text, "%d", (int)(stage + 1));
-        addControlString(first, text);
-    }
-    setControlSelection(first, 0);
-    r.firstStage = 0;
+    // A run may start where a stored one ended.
+    fillRestartPointList(dialog);
+    r.firstStage = analysisSetup.sequentialProcessing.restartPoints[0];
     r.multipleSessions = false;
     checkRadioButton(dialog, siblingOptionsSingleSession, siblingOptionsMultipleSessions, siblingOptionsSingleSession);
     if (r.savingMode < 1 || r.savingMode > 3) r.savingMode = 1;
@@ -206,11 +201,12 @@ const char* refusedRange() {
     if (r.multipleSessions && r.lastStage < r.firstStage)
         return "The ending stage number should be greater than or equal to the starting stage number!";
     if (r.multipleSessions && r.lastStage >= count) return "The ending stage number is out of range!";
-    if (count >= 99 && r.lastStage < count - 1) return "The processing has been splitted into too many files!";
+    if (analysisSetup.sequentialProcessing.restartPointCount >= 99 && r.lastStage < count - 1)
+        return "The processing has been splitted into too many files!";
     if (r.stagesPerFile <= 0) return "The number of stages in a file should be greater than 0!";
     int32_t first = r.multipleSessions ? r.firstStage : 0, last = r.multipleSessions ? r.lastStage : count - 1;
     int32_t files = (last - first + 1 + r.stagesPerFile - 1) / r.stagesPerFile;
-    if (files >= 98) return "Too many files for output data!";
+    if (countStoredResultFiles() + files >= 98) return "Too many files for output data!";
     return nullptr;
 }
 
@@ -235,7 +231,7 @@ int32_t handleCommand(WindowRef dialog, int16_t item) {
         r.multipleSessions = false;
         checkRadioButton(dialog, siblingOptionsSingleSession, siblingOptionsMultipleSessions, siblingOptionsSingleSession);
         setControlSelection(getDialogItem(dialog, siblingOptionsFirstStage), 0);
-        r.firstStage = 0;
+        r.firstStage = analysisSetup.sequentialProcessing.restartPoints[0];
         break;
     case siblingOptionsMultipleSessions:
         r.multipleSessions = true;
@@ -265,13 +261,11 @@ int32_t handleCommand(WindowRef dialog, int16_t item) {
         }
         break;
     case siblingOptionsFirstStage: {
-        int32_t chosen = getControlSelection(getDialogItem(dialog, item));
-        if (chosen >= 0) {
-            r.firstStage = chosen;
-            r.multipleSessions = true;
-            checkRadioButton(dialog, siblingOptionsSingleSession, siblingOptionsMultipleSessions,
-                             siblingOptionsMultipleSessions);
-        }
+        SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        q.continuation = r.multipleSessions ? 1 : 0;
+        selectRestartPoint(dialog);
+        r.firstStage = q.startStage;
+        r.multipleSessions = q.continuation != 0;
         break;
     }
     case siblingOptionsDeleteFiles:

@@ -340,10 +340,7 @@ void endTimer() {
     state.timer = 0;
 }
 
-void showErrorLine(const std::string& line) {
-    snprintf(statusDetailText, sizeof statusDetailText, "%s", line.c_str());
-    showLoadFactorLine(-1.0);
-}
+void showErrorLine(const std::string& line) { showSiblingErrorLine(line.c_str()); }
 
 void followSiblingRun() {
     ProgramSiblingRun& state = programSiblingRun();
@@ -482,7 +479,7 @@ void solveWithSiblingSolver() {
     };
     const bool inputOnly = run.options.generateInputFilesOnly;
     if (!inputOnly) {
-        openSolutionStatusWindow();
+        openSiblingStatusWindow();
         reportProgressRange(100);
     }
     int16_t begun = beginSiblingRun(run, steadyMilliseconds());

@@ -54,13 +54,18 @@ int16_t windowTemplate(WindowRef window) { return window ? (int16_t)getWindowUse
 
 bool isStatusTemplate(int16_t number) { return number == statusDialog || number == statusDialogTwoLines; }
 
-int32_t windowHeight(int16_t number) { return number == statusDialogTwoLines ? 150 : 110; }
+int32_t windowHeight(int16_t number) {
+    if (number == siblingStatusDialog) return 130;
+    return number == statusDialogTwoLines ? 150 : 110;
+}
+
+bool buttonEnabled(int16_t number, int32_t item) { return !(number == siblingStatusDialog && item == 1); }
 
 // The two buttons of a dialog: (Pause or Resume, 1) and (Stop, 2).
 int32_t buttonsOf(WindowRef window, int16_t number, ButtonPlace* buttons) {
     if (window && window == taskWindow) return 0;
     int32_t top = windowHeight(number) - 38;
-    const char* first = isStatusTemplate(number) ? "Pause" : "Resume";
+    const char* first = isStatusTemplate(number) || number == siblingStatusDialog ? "Pause" : "Resume";
     buttons[0] = ButtonPlace{1, PixelRect{40, top, 130, top + 26}, first};
     buttons[1] = ButtonPlace{2, PixelRect{165, top, 255, top + 26}, "Stop"};
     return 2;
@@ -84,6 +89,9 @@ void paintSolutionWindow(WindowRef window) {
             drawTextAt(20, 70, itemTexts[6]);
             drawTextAt(20, 90, itemTexts[7]);
         }
+    } else if (number == siblingStatusDialog) {
+        drawTextAt(20, 14, itemTexts[3]);
+        drawTextAt(20, 76, itemTexts[5]);
     } else if (number == pauseDialog) {
         drawTextAt(20, 20, "Processing suspended by user intervention");
     } else if (number == diskSpaceDialog) {
@@ -98,7 +106,10 @@ void paintSolutionWindow(WindowRef window) {
         fillRectWithCurrentBrush(r);
         currentFillBrush = white;
         fillRectWithCurrentBrush(PixelRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+        const bool enabled = buttonEnabled(number, buttons[b].item);
+        if (!enabled) setTextColor(rgbColor(160, 160, 160));
         drawTextAt(r.left + 26, r.top + 17, buttons[b].label);
+        if (!enabled) setTextColor(rgbColor(0, 0, 0));
     }
     currentFillBrush = saved;
     releaseWindowDc();
@@ -119,14 +130,17 @@ intptr_t solutionWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
         int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
         for (int32_t b = 0; b < count; ++b) {
             const PixelRect& r = buttons[b].rect;
-            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom &&
+                buttonEnabled(windowTemplate(window), buttons[b].item))
                 postMessage(window, msgCommand, (uintptr_t)buttons[b].item, 0);
         }
         return 0;
     }
     case msgCommand: {
         int32_t item = lowWord(word);
-        if (isStatusTemplate(windowTemplate(window))) pendingStatusButton = item;
+        const int16_t number = windowTemplate(window);
+        if (!buttonEnabled(number, item)) return 0;
+        if (isStatusTemplate(number) || number == siblingStatusDialog) pendingStatusButton = item;
         else handleSolutionStatusCommand(item);
         return 0;
     }
@@ -237,6 +251,30 @@ void openSolutionStatusWindow() {
     createIntoSlot(twoLines ? statusDialogTwoLines : statusDialog);
     createProgressBar(solverRunStatus.solutionProgressContext.elementCount);
     showWaitCursor();
+}
+
+void openSiblingStatusWindow() {
+    if (solveState.silentSolveFlag || !solverPreferences.progressMessages) {
+        progressPanel.window = nullptr;
+        return;
+    }
+    if (progressPanel.window) return;
+    createIntoSlot(siblingStatusDialog);
+    createProgressBar(100);
+    showWaitCursor();
+}
+
+void showSiblingErrorLine(const char* text) {
+    if (windowTemplate(progressPanel.window) == siblingStatusDialog) setItemText(5, text);
+}
+
+bool isSolutionStatusButtonEnabled(int32_t item) {
+    ButtonPlace buttons[2];
+    const int16_t number = windowTemplate(progressPanel.window);
+    const int32_t count = progressPanel.window ? buttonsOf(progressPanel.window, number, buttons) : 0;
+    for (int32_t b = 0; b < count; ++b)
+        if (buttons[b].item == item) return buttonEnabled(number, item);
+    return false;
 }
 
 WindowRef openTaskStatusWindow(const char* title, int32_t total) {

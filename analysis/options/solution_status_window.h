@@ -12,7 +12,7 @@
 enum SolutionDialog : int16_t {
     statusDialog = 800, statusDialogTwoLines = 809, pauseDialog = 804, diskSpaceDialog = 805,
     completedDialog = 810, plasticFailureDialog = 812, stoppedDialog = 807, illConditioningDialog = 806,
-    diskAbortDialog = 803, statisticsDialog = 811
+    diskAbortDialog = 803, statisticsDialog = 811, siblingStatusDialog = 1211
 };
 
 extern int16_t resumeStopRequest;       // paused run: 0 waiting, 1 resume, 2 stop
@@ -43,6 +43,13 @@ void closeTaskStatusWindow(WindowRef window);
 typedef void (*StatusLineListener)(WindowRef window, const char* text);
 extern StatusLineListener statusLineListener;
 void closeSolutionStatusWindow();
+// The status window of a run of the sibling programs (1211): the progress line (item 3),
+// the error line (item 5) and Stop; Pause is greyed, as those programs cannot pause.
+// Nothing opens in silent runs or without progress messages, nor beside an open one.
+void openSiblingStatusWindow();
+void showSiblingErrorLine(const char* text);
+// Whether the status window's button (1 Pause, 2 Stop) takes clicks; false without one.
+bool isSolutionStatusButtonEnabled(int32_t item);
 void showSolutionProgress(const char* text, int16_t increment, int16_t iteration);
 void showLoadFactorLine(double factor);
 void showTimeIntegrationStep(int16_t step);

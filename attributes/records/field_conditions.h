@@ -31,6 +31,8 @@ enum SeepageConditionKind : int16_t {
 };
 // Kinds of a water-level (third-table) set: one pore pressure, or linear between two elevations.
 enum PorePressureKind : int16_t { porePressureUniformKind = 1, porePressureLinearKind = 2 };
+// Value modes of pore-pressure sets (their subKind).
+enum PorePressureValueMode : int16_t { porePressureAbsolute = 0, porePressureIncremental = 1 };
 // The seepage fluxes and sources, each with its form on open boundaries.
 constexpr bool isSeepageFluxKind(int16_t kind) { return kind == seepageFlux || kind == seepageOpenFlux; }
 constexpr bool isSeepageSourceKind(int16_t kind) { return kind == seepagePointSource || kind == seepageOpenSource; }

@@ -24,8 +24,6 @@ enum FieldWindowControl : int16_t {
     fieldThirdValue = 25, fieldFourthValue = 26, fieldScaleTrackbar = 27, fieldScalePicture = 28,
     fieldIncrementalRadio = 29, fieldAbsoluteRadio = 30, fieldTrackbarAnchor = 97
 };
-// Value modes of pore-pressure sets (their subKind).
-enum PorePressureValueMode : int16_t { porePressureAbsolute = 0, porePressureIncremental = 1 };
 
 extern WindowRef fieldWindow;
 // The arrows of the step field of a transient run's window: up the previous series row,

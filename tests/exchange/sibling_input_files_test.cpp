@@ -6,6 +6,7 @@
 
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
 #include "attributes/records/in_situ_stress.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
@@ -321,6 +322,7 @@ TEST_F(SiblingInputFiles, ANormalEdgeLoadPointingIntoTheElementIsWrittenNegative
     edge->nodes[0] = n[1], edge->nodes[1] = n[0];
     LoadSet* load = appendLoadSet();
     load->objectKind = loadObjectLineElements;
+    load->loadKind = loadUniform;
     load->direction = loadNormalToCurve;
     load->values[0] = 7.5;
     load->stageIndex = 1;
@@ -359,6 +361,71 @@ TEST_F(SiblingInputFiles, ANormalEdgeLoadPointingIntoTheElementIsWrittenNegative
     EXPECT_NE(withNodal.find("       1        1        1        0        2 "), std::string::npos) << withNodal;
     EXPECT_NE(withNodal.find("\n       3        0       -3 \n       4        0       -3 \n"), std::string::npos) << withNodal;
     EXPECT_EQ(withNodal.find("-7.5"), std::string::npos);
+}
+
+// A load rising linearly from 2 to 6 along the bottom of an eight-node quadrilateral: the
+// quadratic edge takes it at five points, 2, 3, 4, 5 and 6, its normal pointing out of
+// the element.
+TEST_F(SiblingInputFiles, ALinearEdgeLoadIsWrittenAtTheFivePointsOfAQuadraticEdge) {
+    PropertySet* set = soil();
+    Node* n[8] = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(2, 2), node(1, 2), node(0, 2), node(0, 1)};
+    Element* quad = element({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, set);
+    surfaceWith({quad});
+    analyse({quad});
+    Curve* base = edgeCurve({n[0], n[1], n[2]});
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectCurves;
+    load->loadKind = loadLinear;
+    load->direction = loadNormalToCurve;
+    load->values[0] = 2.0, load->values[1] = 6.0;
+    load->stageIndex = 1;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = base;
+    load->objectCount = load->objectCapacity = 1;
+    stage(0, {0}, 0);
+    stage(1, {0}, 1);
+    Stage* st = stageTables.stageTable[1];
+    st->curves = allocateArray<Curve*>(1);
+    st->curves[0] = base;
+    st->curveCount = st->curveCapacity = 1;
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("linear.mtr", 1, 1, refusal);
+    EXPECT_NE(text.find("\n       1        1        3        0        2        0        3        0        4        0"
+                        "        5        0        6 \n"),
+              std::string::npos)
+        << refusal << text;
+}
+
+// A pressure falling from 10 at x 0 to 0 at x 1 on the top face of a unit hexahedron:
+// each corner of the face takes the intensity at its own position, 10, 0, 0, 10.
+TEST_F(SiblingInputFiles, AVaryingFaceLoadTakesItsIntensityAtEachCornerOfTheFace) {
+    analysisSettings.analysisDimension = 3;
+    analysisSettings.structuralKind = analysisSettings.activeAnalysisKind = elementSolid;
+    PropertySet* set = propertySet(elementSolid, 1);
+    set->drainageFlag = 0;
+    initGeotechnicalPropertyValues(nullptr, set);
+    Node* n[8] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
+                  node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
+    Element* hex = loose(element({n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}, set, 3));
+    analyse({hex});
+    Element* top = loose(element({n[4], n[5], n[6], n[7]}, nullptr));
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectSurfaceElements;
+    load->loadKind = loadHydrostaticX;
+    load->direction = loadNormalToSurface;
+    load->values[0] = 10.0, load->values[1] = 0.0, load->values[2] = 0.0, load->values[3] = 1.0;
+    load->stageIndex = 1;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = top;
+    load->objectCount = load->objectCapacity = 1;
+    stage(0, {0}, 0);
+    stage(1, {0}, 1);
+    std::string refusal;
+    const std::string text = siblingAnalysisDataText("face.mtr", 1, 1, refusal);
+    EXPECT_NE(text.find("\n       1        5        6        7        8       10        0        0        0        0        0"
+                        "        0        0        0       10        0        0 \n"),
+              std::string::npos)
+        << refusal << text;
 }
 
 // A curve keeping one boundary set from stage 1 to stage 2: with no prescribed
@@ -410,6 +477,71 @@ TEST_F(SiblingInputFiles, AnUnchangedFixityIsWrittenAgainOnlyWithAPrescribedDisp
         const size_t blocks = text.find("       1        1        1        0 ");
         ASSERT_NE(blocks, std::string::npos) << text;
         EXPECT_EQ(text.substr(blocks), std::string(c.stage1) + c.stage2);
+    }
+}
+
+// Head sets on the left side of an undrained quad (y from 12 down to 4) and on the nodes
+// of a bar. A linear head from 10 at y 0 to 0 at y 10 writes 0 at y 12 and 6 at y 4; an
+// unchanged set writes nothing again, a new incremental one is written with flag 1. The
+// bar's own node takes its head in every stage; its other node shares the side's set and
+// is left to the edge. Drained elements take no edge heads.
+TEST_F(SiblingInputFiles, HeadSetsAreWrittenOnUndrainedEdgesAndAtBarNodes) {
+    inSituStress.inSituStressField.verticalDirection = 1;
+    PropertySet* set = soil();
+    Node* n[5] = {node(0, 4), node(1, 4), node(1, 12), node(0, 12), node(2, 12)};
+    Element* quad = element({n[0], n[1], n[2], n[3]}, set);
+    surfaceWith({quad});
+    analyse({quad});
+    Curve* side = edgeCurve({n[3], n[0]});
+    Curve* bar = edgeCurve({n[3], n[4]});
+    bar->lineElements[0]->propertySet = propertySet(elementTruss3d, 1);
+    FieldConditionSet* linear = appendFieldConditionSet(2, porePressureLinearKind, 10.0, 0.0);
+    linear->values[2] = 0.0, linear->values[3] = 10.0;
+    linear->subKind = 0;
+    FieldConditionSet* raised = appendFieldConditionSet(2, porePressureUniformKind, 3.5);
+    raised->subKind = 1;
+    FieldConditionSet* atBar = appendFieldConditionSet(2, porePressureUniformKind, 2.5);
+    atBar->subKind = 0;
+    side->stageFieldSetsC = allocateArray<FieldConditionSet*>(4);
+    n[3]->stageFieldSetsC = allocateArray<FieldConditionSet*>(4);
+    n[4]->stageFieldSetsC = allocateArray<FieldConditionSet*>(4);
+    for (int16_t s = 1; s < 4; ++s) {
+        side->stageFieldSetsC[s] = s < 3 ? linear : raised;
+        n[3]->stageFieldSetsC[s] = linear;
+        n[4]->stageFieldSetsC[s] = atBar;
+    }
+    for (int16_t s = 0; s < 4; ++s) {
+        stage(s, {0}, 1);
+        Stage* st = stageTables.stageTable[s];
+        st->curves = allocateArray<Curve*>(2);
+        st->curves[0] = side;
+        st->curves[1] = bar;
+        st->curveCount = st->curveCapacity = 2;
+    }
+    auto stageLine = [](int s, int edges) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d %8d\n", s, s, s, 0, 0,
+                      0, 0, edges, 1, 0, 0, 0, 0, 0, 0, 0);
+        return std::string(line);
+    };
+    const std::string barNode = "       5        3        2      2.5 \n";
+    const struct {
+        uint8_t undrained;
+        std::string blocks;
+    } cases[] = {
+        {1, stageLine(1, 1) + "       1        4        1        3        2        0        6        0 \n" + barNode +
+                stageLine(2, 0) + barNode + stageLine(3, 1) +
+                "       1        4        1        3        1      3.5      3.5        0 \n" + barNode},
+        {0, stageLine(1, 0) + barNode + stageLine(2, 0) + barNode + stageLine(3, 0) + barNode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)c.undrained);
+        set->drainageFlag = c.undrained;
+        std::string refusal;
+        const std::string text = siblingAnalysisDataText("heads.mtr", 1, 3, refusal);
+        const size_t blocks = text.find(stageLine(1, c.undrained));
+        ASSERT_NE(blocks, std::string::npos) << refusal << text;
+        EXPECT_EQ(text.substr(blocks), c.blocks);
     }
 }
 

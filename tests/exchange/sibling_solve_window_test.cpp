@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "analysis/options/solution_status_window.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/loads.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_options_dialog.h"
 #include "exchange/sibling_run.h"
 #include "exchange/sibling_solvers.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/stage_run_table.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -132,7 +136,8 @@ protected:
 };
 
 TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMarkImports) {
-    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("100 -99 0 0 0"));
+    allStandIns(progress("40 -1 0 0 0") + waitFor("go") + progress("55 7 0.5 0.25 0") + waitFor("go2") +
+                progress("100 -99 0 0 0"));
     siblingRunOptions().outputItemsOn = true;
     std::vector<std::string> labels;
     std::vector<bool> ticked;
@@ -155,9 +160,26 @@ TEST_F(SiblingSolveWindow, SolveRunsTheProgramsTheStatusWindowFollowsAndTheEndMa
     statusLine = "40 % completed: Preparing data...";
     ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
     ASSERT_NE(progressPanel.window, nullptr);
+    // The sibling programs' own status window: Stop, and Pause greyed, which a click
+    // does not press.
+    EXPECT_EQ(getSolutionWindowTemplate(), siblingStatusDialog);
+    char title[64] = "";
+    getWindowTitle(progressPanel.window, title, sizeof title);
+    EXPECT_STREQ(title, "Solution Status");
+    EXPECT_FALSE(isSolutionStatusButtonEnabled(1));
+    EXPECT_TRUE(isSolutionStatusButtonEnabled(2));
+    ASSERT_TRUE(simulateClick(progressPanel.window, 85, 130 - 38 + 13));
+    pumpProgramFor(50);
+    EXPECT_EQ(takeSolutionStatusButton(), -1);
     saveScreenshot(progressPanel.window, "sibling-status");
     EXPECT_EQ(imports, 0);
+    // An increment shows its errors on the second line.
     std::ofstream(programs / "go") << "";
+    statusLine = "55 % completed  ( Increment 7 )";
+    ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
+    EXPECT_STREQ(getSolutionStatusItemText(5), "Errors  X-dir 0.5 %,  Y-dir  0.25 %");
+    saveScreenshot(progressPanel.window, "sibling-status-errors");
+    std::ofstream(programs / "go2") << "";
     ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(imports, 1);
@@ -201,7 +223,7 @@ TEST_F(SiblingSolveWindow, StopTheAbortsAndAMissingProgramLeaveTheModelUnsolvedA
             statusLine = "40 % completed: Preparing data...";
             ASSERT_TRUE(pumpProgramUntil(statusShows, 15000)) << getSolutionStatusItemText(3);
             // Stop, drawn at the window's foot beside Pause.
-            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 110 - 38 + 13));
+            if (c.stop) ASSERT_TRUE(simulateClick(progressPanel.window, 210, 130 - 38 + 13));
             else std::ofstream(programs / "go") << "";
         }
         ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
@@ -316,6 +338,30 @@ TEST_F(SiblingSolveWindow, TheImportStoresTheDisplacementsAndCarriesPointValuesT
         // The extraction's files go after the import, as the options ask.
         EXPECT_FALSE(fs::exists(programs / "PP_101.prn"));
         saveScreenshot(mainFrameWindow, "sibling-imported");
+    }
+}
+
+// The extraction's stand-in reads the nodes of the geometry file the program wrote and
+// gives each the displacement (1e-3 + 2e-3 x, -1e-3 y) of its coordinates there: the
+// imported displacements are that field at the model's nodes.
+TEST_F(SiblingSolveWindow, TheExtractionAtTheGeometryFilesNodesIsImportedAtTheModelsNodes) {
+    setSiblingResultImporter(nullptr);
+    setSiblingInputFileWriter(nullptr);
+    siblingRunOptions().outputItemsOn = true;
+    allStandIns(progress("100 -99 0 0 0"));
+    fs::copy_file(SIBLING_PROCESSING_STAND_IN, programs / siblingProcessingProgram,
+                  fs::copy_options::overwrite_existing);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSolve());
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (Node* n : mesh()) {
+        const double* x = n->coordinates;
+        std::vector<double> stored = nodeValues(0, n, 2);
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_NEAR(stored[0], 1e-3 + 2e-3 * x[0], 1e-12) << x[0] << "," << x[1];
+        EXPECT_NEAR(stored[1], -1e-3 * x[1], 1e-12) << x[0] << "," << x[1];
     }
 }
 
@@ -536,6 +582,130 @@ TEST(SiblingRunOptionsRecord, TheRecordRoundTripsAndAZeroItemWordReadsAsOn) {
     EXPECT_EQ(o.deletePrnFiles, 1);
     o = SiblingRunOptions{};
     WorkFlowOption = 0;
+}
+
+// A staged model solved with "Generate input files only": stage 1 takes a linear head
+// (10 at y 0, 0 at y 10) on the undrained quad's left side and a load rising from 2 to 6
+// along its bottom; the analysis data file carries the head at each node of the side
+// (9 and 10) and the load at the bottom's three points (2, 4 and 6).
+TEST_F(SiblingSolveWindow, TheInputFilesCarryTheStagesHeadsAndVaryingLoads) {
+    allStandIns(progress("100 -99 0 0 0"));
+    setSiblingInputFileWriter(nullptr);
+    getPropertySetOfObject(modelTables.surfaceMeshTable[0]->elements[0])->drainageFlag = 1;
+    Curve* left = edge({mesh()[3], mesh()[0]});
+    Curve* bottom = edge({mesh()[0], mesh()[1]});
+    FieldConditionSet* head = appendFieldConditionSet(2, porePressureLinearKind, 10.0, 0.0);
+    head->values[2] = 0.0, head->values[3] = 10.0;
+    head->subKind = 0;
+    LoadSet* load = appendLoadSet();
+    load->objectKind = loadObjectCurves;
+    load->loadKind = loadLinear;
+    load->direction = loadNormalToCurve;
+    load->values[0] = 2.0, load->values[1] = 6.0;
+    load->objects = allocateArray<void*>(1);
+    load->objects[0] = bottom;
+    load->objectCount = load->objectCapacity = 1;
+    inSituStress.inSituStressField.verticalDirection = 1;
+    left->fieldSetC = head;
+    for (int s = 0; s < 2; ++s) ASSERT_TRUE(createStage());
+    analysisSettings.staged = 1;
+    ASSERT_NE(left->stageFieldSetsC, nullptr);
+    left->stageFieldSetsC[0] = nullptr;
+    left->stageFieldSetsC[1] = head;
+    load->stageIndex = 1;
+    Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
+    ASSERT_NE(quad->stagePropertySets, nullptr);
+    for (int16_t s = 0; s < 2; ++s) {
+        quad->stagePropertySets[s] = quad->propertySet;
+        Stage* stage = stageTables.stageTable[s];
+        stage->stepCount = 1;
+        freeBlock(stage->curves);
+        stage->curves = allocateArray<Curve*>(2);
+        stage->curves[0] = left, stage->curves[1] = bottom;
+        stage->curveCount = stage->curveCapacity = 2;
+        if (stage->surfaceMeshCount == 0) {
+            freeBlock(stage->surfaceMeshes);
+            stage->surfaceMeshes = allocateArray<SurfaceMesh*>(1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = stage->surfaceMeshCapacity = 1;
+        }
+    }
+    answerOptions = [](WindowRef dialog) {
+        pressDialogItem(dialog, siblingOptionsInputOnly);
+        saveScreenshot(dialog, "sibling-staged-input-only");
+        pressDialogItem(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    const bool opened = chooseSolve();
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    const fs::path gad = fs::exists(programs / "brenwick.gad") ? programs / "brenwick.gad"
+                                                                : fs::path(path()).parent_path() / "model_P" / "brenwick.gad";
+    const std::string text = readWholeFile(gad);
+    EXPECT_NE(text.find("\n       1        4        1        3        2        9       10        0 \n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n       1        1        2        0        2        0        4        0        6 \n"),
+              std::string::npos)
+        << text;
+}
+
+// A stored run covered stages 1 and 2 of four: "From" offers stage 1 and stage 3, where
+// that run ended. Choosing 3 turns to multiple sessions, and the input files written
+// start their stage blocks at stage 3.
+TEST_F(SiblingSolveWindow, TheStartListOffersWhereTheStoredRunsEnded) {
+    allStandIns(progress("100 -99 0 0 0"));
+    setSiblingInputFileWriter(nullptr);
+    for (int s = 0; s < 4; ++s) ASSERT_TRUE(createStage());
+    analysisSettings.staged = 1;
+    Element* quad = modelTables.surfaceMeshTable[0]->elements[0];
+    ASSERT_NE(quad->stagePropertySets, nullptr);
+    for (int16_t s = 0; s < 4; ++s) {
+        quad->stagePropertySets[s] = quad->propertySet;
+        Stage* stage = stageTables.stageTable[s];
+        stage->stepCount = 1;
+        if (stage->surfaceMeshCount == 0) {
+            freeBlock(stage->surfaceMeshes);
+            stage->surfaceMeshes = allocateArray<SurfaceMesh*>(1);
+            stage->surfaceMeshes[0] = modelTables.surfaceMeshTable[0];
+            stage->surfaceMeshCount = stage->surfaceMeshCapacity = 1;
+        }
+    }
+    StageRunTable& runs = stageTables.stageRunTable;
+    clearStageRunEntry(&runs.entries[0]);
+    runs.entries[0].firstStage = 0, runs.entries[0].lastStage = 1;
+    runs.stageRunCount = 1;
+    std::vector<std::string> offered;
+    bool multiple = false;
+    answerOptions = [&](WindowRef dialog) {
+        WindowRef from = getDialogItem(dialog, siblingOptionsFirstStage);
+        for (int32_t k = 0; k < getControlStringCount(from); ++k) {
+            char text[32] = "";
+            getControlString(from, k, text, sizeof text);
+            offered.push_back(text);
+        }
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, siblingOptionsFirstStage, "3"));
+        pumpProgramFor(50);
+        multiple = isCheckBoxChecked(dialog, siblingOptionsMultipleSessions);
+        pressDialogItem(dialog, siblingOptionsInputOnly);
+        saveScreenshot(dialog, "sibling-options-start-list");
+        pressDialogItem(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    const bool opened = chooseSolve();
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
+    EXPECT_TRUE(multiple);
+    EXPECT_EQ(siblingStageRange().firstStage, 2);
+    EXPECT_TRUE(siblingStageRange().multipleSessions);
+    const fs::path gad = fs::exists(programs / "brenwick.gad") ? programs / "brenwick.gad"
+                                                                : fs::path(path()).parent_path() / "model_P" / "brenwick.gad";
+    const std::string text = readWholeFile(gad);
+    EXPECT_NE(text.find("\n       2        2        2        0 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n       1        1        1        0 "), std::string::npos) << text;
 }
 
 }  // namespace
