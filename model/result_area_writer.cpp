@@ -207,7 +207,7 @@ bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart) {
 
 bool beginStructuralResultArea(FILE* file, int32_t structuralStart) {
     ResultArea& a = resultArea;
-    const int32_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
+    const int64_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
     a.resultAreaStart = structuralStart;
     a.resultBlocksStart = 0;
     int32_t blocks = writeResultArea(file) ? areaPosition(file) : -1;

@@ -132,7 +132,7 @@ bool writeTransientFieldArea(TransientRunAreas& areas, ResultStepList* steps) {
     ResultArea& a = resultArea;
     FILE* file = std::fopen(areas.areaPath, "r+b");
     if (!file) return false;
-    const int32_t liveStart = a.resultAreaStart, liveBlocks = a.resultBlocksStart;
+    const int64_t liveStart = a.resultAreaStart, liveBlocks = a.resultBlocksStart;
     std::swap(a.resultStepCatalogue[transientStepList], *steps);
     a.resultAreaStart = areas.fieldStart;
     a.resultBlocksStart = areas.fieldBlocks;
@@ -277,10 +277,10 @@ bool switchSession(int16_t session) {
     std::swap(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
     // A steady joint run stored each part in its area: the session reads its own. A file
     // that can no longer be read leaves the session without results.
-    const int32_t second = resultArea.fieldStepStructuralOffset;
+    const int64_t second = resultArea.fieldStepStructuralOffset;
     int16_t side = -1;
     if (second > 0) {
-        int32_t start = session == fieldPass ? modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] : second;
+        int64_t start = session == fieldPass ? modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] : second;
         if (isSolutionAvailable() && !readSessionResultArea(modelFilePath, start)) analysisSetup.solutionState = 1;
         resultArea.resultAreaStart = start;
     } else {

@@ -627,8 +627,8 @@ TEST_F(CoupledHeatStress, ASteadyRunStoresBothPartsAndTheFileKeepsThem) {
 // the file or at bytes that hold no result header: each copy is refused with the reader's
 // notice, the open model and the copy unchanged.
 void expectStructuralPointersIntoNothingRefused(const std::string& saved, const std::string& folder) {
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
-    const int32_t second = resultArea.fieldStepStructuralOffset;
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t second = resultArea.fieldStepStructuralOffset;
     ASSERT_GT(second, areaStart);
     const int32_t nodes = modelTables.nodeCount;
     const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
@@ -637,7 +637,7 @@ void expectStructuralPointersIntoNothingRefused(const std::string& saved, const 
         std::ifstream in(saved, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    for (int32_t pointer : {(int32_t)bytes.size() + 400, areaStart + 400, areaStart - 8}) {
+    for (int32_t pointer : {(int32_t)bytes.size() + 400, (int32_t)areaStart + 400, (int32_t)areaStart - 8}) {
         SCOPED_TRACE(pointer);
         std::string damaged = bytes;
         int32_t word = pointer;
@@ -1196,7 +1196,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsFromTheFile) {
         std::ifstream in(saved, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     int32_t pointer = (int32_t)bytes.size() + 100;
     if (modelFileState.modelFileByteSwap) pointer = (int32_t)__builtin_bswap32((uint32_t)pointer);
     std::memcpy(&bytes[(size_t)areaStart + 28 * 4], &pointer, 4);
