@@ -108,6 +108,15 @@ constexpr int32_t stageRunTablesHeaderWord = 31;
 // that never stored it hold 0 there, which reads as none.
 constexpr int32_t proportionalLimitHeaderWord = 40;
 constexpr int32_t resultBlockHeaderWords = 10;
+// Result header word 28 holds the place of a coupled run's second area in 32 bits. A place
+// past 2^31 leaves it at this mark (which no place can be, so earlier readers refuse it
+// rather than follow a cut-short pointer) and stands whole in the two words below, low
+// word first; the words are read, and written, only behind the mark.
+constexpr int32_t secondAreaHeaderWord = 28, wideSecondAreaMark = -1;
+constexpr int32_t wideSecondAreaLowWord = 41, wideSecondAreaHighWord = 42;
+// The place of the second area as the header holds it; 0 none, -1 a mark without a wide place.
+int64_t secondAreaOfHeader(const int32_t* header);
+void setSecondAreaOfHeader(int32_t* header, int64_t place);
 
 // Fixed words per record written by the current version (header words 6 to 10).
 constexpr int16_t nodeRecordWords = 5;

@@ -440,7 +440,7 @@ bool settleAnalysisPasses() {
     // geotechnical edition). A pointer outside the file is refused, never followed.
     if (secondFamily != analysisFamilyNone && productVariant != variantGeotechnical) {
         int16_t fieldState = state, structuralState = 1;
-        int32_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &structuralState);
+        int64_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &structuralState);
         if (structuralArea < 0) return false;
         if (structuralArea > 0) {
             a.coupled = 1;

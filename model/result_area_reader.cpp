@@ -473,7 +473,7 @@ bool readSessionResultArea(const char* path, int64_t start) {
 
 int64_t readCoupledResultAreas(FILE* file, int64_t areaStart, bool fieldSession, int16_t* structuralState) {
     ResultArea& a = resultArea;
-    const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
+    const int64_t second = a.resultDirectorySize > 0 ? secondAreaOfHeader(a.stepResultHeader) : 0;
     if (second == 0) return 0;
     int64_t size = 0;
     if (getFileSize(file, &size) || second <= areaStart || second >= size) return -1;
@@ -708,12 +708,16 @@ int64_t resultAreaInUse(FILE* file, int64_t position, int32_t secondKind, bool* 
     if (getAnalysisFamilyOfKind((int16_t)secondKind) == analysisFamilyNone) return position;
     int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) return position;
-    int32_t header[30] = {};
+    int32_t header[resultHeaderWordCount] = {};
     seekFileFromStart(file, position);
     if (!readWords(file, header, 30) || (uint32_t)header[29] != modelFileMagic) return position;
-    if (header[28] == 0 || header[28] == position) return position;
+    if (header[secondAreaHeaderWord] == wideSecondAreaMark &&
+        !readWords(file, header + 30, wideSecondAreaHighWord + 1 - 30))
+        return position;
+    const int64_t second = secondAreaOfHeader(header);
+    if (second == 0 || second == position) return position;
     *moved = true;
-    return header[28];
+    return second;
 }
 
 // Opens another model file of the same model, reads its step header and catalogues, runs
