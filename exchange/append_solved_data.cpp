@@ -248,7 +248,7 @@ int32_t firstFreeSlot() {
 void rereadResultArea() {
     FILE* file = std::fopen(modelFilePath, "rb");
     if (!file) return;
-    int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    int64_t start = modelFileState.modelSectionDirectory[slotResultArea];
     resultArea.resultAreaStart = start;
     if (readStepResultHeader(file, start, resultArea.stepResultHeader))
         readResultDirectory(file, resultArea.firstStepDataOffset);
@@ -468,7 +468,7 @@ bool removeSelectedSolvedDataItem() {
     FILE *source = nullptr, *file = nullptr;
     const std::string work = workFilePath();
     if (!openModelAndWorkFiles(work, &source, &file)) return false;
-    const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    const int64_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
     int64_t directory[resultDirectoryCapacity] = {};
     std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
@@ -889,7 +889,7 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
     FILE *source = nullptr, *file = nullptr;
     const std::string work = workFilePath();
     if (!openModelAndWorkFiles(work, &source, &file)) return false;
-    const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    const int64_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
     const bool groups = anyGroupStored();
     int64_t directory[resultDirectoryCapacity] = {};

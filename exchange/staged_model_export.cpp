@@ -208,9 +208,9 @@ bool writeStageRangeModel(const char* path, bool range, int32_t* resultAreaAt = 
         showNotice("File error in saving the data!");
         return false;
     }
-    int32_t keptDirectory[sectionDirectoryCapacity];
+    int64_t keptDirectory[sectionDirectoryCapacity];
     std::memcpy(keptDirectory, modelFileState.modelSectionDirectory, sizeof keptDirectory);
-    int32_t keptStart = resultArea.resultAreaStart;
+    int64_t keptStart = resultArea.resultAreaStart;
     const ModelFileState keptVersions = modelFileState;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
@@ -247,7 +247,7 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
     std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
-    const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
+    const int64_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
     const uint8_t keptWidth = a.resultValuesAsDoubles;
     const int16_t keptVersion = modelFileState.modelFileVersion;
     ResultStepList keptCatalogues[resultStepListCount];
@@ -374,7 +374,7 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     int64_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
     std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
-    const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
+    const int64_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
     const int16_t keptVersion = modelFileState.modelFileVersion;
     ResultStepList keptCatalogues[resultStepListCount];
     std::memcpy(keptCatalogues, a.resultStepCatalogue, sizeof keptCatalogues);

@@ -147,28 +147,36 @@ void averageAtElementNodesInto(const ElementNodeSlots& slots, const std::vector<
     const size_t elements = groups.size();
     const int32_t slotCount = slots.slotStart.empty() ? 0 : slots.slotStart[elements];
     result.assign((size_t)componentCount * slotCount, 0.0);
-    std::vector<double> sums((size_t)slots.nodeCount), tallies((size_t)slots.nodeCount);
+    // Every component of a group in one pass, a node's sums side by side: each sum takes
+    // its terms in element order, as a pass per component would.
+    const size_t width = componentCount > 0 ? (size_t)componentCount : 0;
+    std::vector<double> sums(slots.nodeCount * width), tallies(slots.nodeCount * width);
     int16_t lastGroup = -1;
     for (int16_t g : groups) lastGroup = std::max(lastGroup, g);
-    for (int32_t p = 0; p < componentCount; ++p)
-        for (int16_t g = 0; g <= lastGroup; ++g) {
-            std::fill(sums.begin(), sums.end(), 0.0);
-            std::fill(tallies.begin(), tallies.end(), 0.0);
-            for (size_t e = 0; e < elements; ++e) {
-                if (groups[e] != g || p >= counts[e]) continue;
-                for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
-                    sums[(size_t)slots.slotNodes[(size_t)s]] += values[e * stride + p];
-                    tallies[(size_t)slots.slotNodes[(size_t)s]] += 1.0;
-                }
-            }
-            for (size_t e = 0; e < elements; ++e) {
-                if (groups[e] != g || p >= counts[e]) continue;
-                for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
-                    const size_t n = (size_t)slots.slotNodes[(size_t)s];
-                    result[(size_t)p * slotCount + s] = sums[n] / tallies[n];
+    for (int16_t g = 0; g <= lastGroup; ++g) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(tallies.begin(), tallies.end(), 0.0);
+        for (size_t e = 0; e < elements; ++e) {
+            const int32_t taken = std::min(counts[e], componentCount);
+            if (groups[e] != g || taken <= 0) continue;
+            const double* own = values + e * stride;
+            for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
+                const size_t at = (size_t)slots.slotNodes[(size_t)s] * width;
+                for (int32_t p = 0; p < taken; ++p) {
+                    sums[at + p] += own[p];
+                    tallies[at + p] += 1.0;
                 }
             }
         }
+        for (size_t e = 0; e < elements; ++e) {
+            const int32_t taken = std::min(counts[e], componentCount);
+            if (groups[e] != g || taken <= 0) continue;
+            for (int32_t s = slots.slotStart[e]; s < slots.slotStart[e + 1]; ++s) {
+                const size_t at = (size_t)slots.slotNodes[(size_t)s] * width;
+                for (int32_t p = 0; p < taken; ++p) result[(size_t)p * slotCount + s] = sums[at + p] / tallies[at + p];
+            }
+        }
+    }
 }
 
 namespace {

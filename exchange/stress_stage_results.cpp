@@ -11,6 +11,7 @@
 #include "analysis/recovery/nodal_smoothing.h"
 #include "analysis/recovery/post_solution.h"
 #include "analysis/recovery/principal_values.h"
+#include "analysis/solvers/worker_tasks.h"
 #include "attributes/records/property_set_records.h"
 #include "exchange/outside_solver_run.h"
 #include "exchange/stress_stage_file.h"
@@ -271,16 +272,23 @@ bool writeStageStep(int32_t stage, void* context) {
     constexpr int32_t principal = 5;
     std::vector<double>& principals = store.principals;
     principals.assign((size_t)principal * slotCount, 0.0);
-    for (size_t e = 0; e < elements; ++e) {
-        if (!inStage[e] || !store.solid[e]) continue;
-        for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
-            double tensor[6], values[3], rows[3][4];
-            for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
-            computePrincipalStresses(tensor, values, rows, false, principalOfStress);
-            for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
-            principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
+    // Each slot's values are its own: runs of elements share out over the threads.
+    const int32_t threads = elementWorkThreadLimit();
+    const int32_t runs = threads > 1 ? 8 * threads : 1;
+    auto solveRun = [&](int32_t run) {
+        const size_t first = elements * (size_t)run / (size_t)runs, end = elements * (size_t)(run + 1) / (size_t)runs;
+        for (size_t e = first; e < end; ++e) {
+            if (!inStage[e] || !store.solid[e]) continue;
+            for (int32_t s = store.slots.slotStart[e]; s < store.slots.slotStart[e + 1]; ++s) {
+                double tensor[6], values[3], rows[3][4];
+                for (int32_t p = 0; p < 6; ++p) tensor[p] = store.block[(size_t)p * slotCount + s];
+                computePrincipalStresses(tensor, values, rows, false, principalOfStress);
+                for (int32_t p = 0; p < 3; ++p) principals[(size_t)p * slotCount + s] = values[p];
+                principals[(size_t)3 * slotCount + s] = 0.5 * (values[0] - values[2]);
+            }
         }
-    }
+    };
+    runTasksOnWorkers(runs, threads, solveRun);
     if (!writeComponentMajorBlock(resultPrincipalStresses, principal, slotCount, resultAtElementNodes, principals))
         return false;
     averageAtElementNodesInto(store.slots, groups, secondCounts, store.values.second.data(), stressSecondValueLimit,

@@ -99,8 +99,8 @@ int64_t setBufferedPosition(int64_t newPosition) {
     return newPosition;
 }
 
-void getBufferedPosition(int32_t* out) {
-    *out = (int32_t)bufferedStream.position;
+void getBufferedPosition(int64_t* out) {
+    *out = bufferedStream.position;
 }
 
 // ---- Writing -----------------------------------------------------------------------

@@ -33,8 +33,7 @@ bool readFileChunked(FILE* file, void* destination, int32_t byteCount);
 bool readBufferedPiece(FILE* file, void* destination, int32_t byteCount);
 // Negative positions are ignored; returns newPosition.
 int64_t setBufferedPosition(int64_t newPosition);
-// The model sections read through it stand within 2 GiB.
-void getBufferedPosition(int32_t* out);
+void getBufferedPosition(int64_t* out);
 
 // Writing. A writer finishes with flushWriteWindow (file, windowOffset) and then
 // endBufferedTransfer.

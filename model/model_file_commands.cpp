@@ -260,8 +260,8 @@ bool saveModelToPath(const char* path) {
     // The results stored may be the other session's: a save in either session keeps them.
     bool directorySetAside = !hasStoredSolution();
     if (directorySetAside) setAsideResultDirectory();
-    int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
-    const int32_t keptAreaStart = resultArea.resultAreaStart, keptSecondArea = resultArea.fieldStepStructuralOffset;
+    int64_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
+    const int64_t keptAreaStart = resultArea.resultAreaStart, keptSecondArea = resultArea.fieldStepStructuralOffset;
     // Stored results are carried over as they lie in the old file: the sections before
     // them are written in that file's byte order, so that they stay readable. Whether
     // they can be carried is known only once the sections are written, so the order is
@@ -489,12 +489,13 @@ int32_t measureModelSectionsEnd() {
     if (!scratch) return 0;
     // A write aside: the directory, result header and marks the real one reads stay.
     const ModelFileState keptState = modelFileState;
-    const int32_t keptStart = resultArea.resultAreaStart, keptHeaderWord = resultArea.stepResultHeader[0];
+    const int64_t keptStart = resultArea.resultAreaStart;
+    const int32_t keptHeaderWord = resultArea.stepResultHeader[0];
     const int32_t keptNodeCount = resultArea.storedResultNodeCount;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = scratch;
     bool sound = writeModelFile(true);
-    const int32_t end = sound ? modelFileState.modelSectionDirectory[slotResultArea] : 0;
+    const int64_t end = sound ? modelFileState.modelSectionDirectory[slotResultArea] : 0;
     modelFileHandle = keptHandle;
     std::fclose(scratch);
     modelFileState = keptState;

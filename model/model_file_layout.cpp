@@ -24,6 +24,22 @@ ResultArea resultArea;
 // Memory numbering of material models to file numbering, for codes 11 to 26.
 static const int16_t materialFileCodes[16] = {21, 22, 23, 26, 19, 20, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25};
 
+int64_t secondAreaOfHeader(const int32_t* header) {
+    if (header[secondAreaHeaderWord] != wideSecondAreaMark) return header[secondAreaHeaderWord];
+    const int64_t place =
+        (int64_t)(((uint64_t)(uint32_t)header[wideSecondAreaHighWord] << 32) | (uint32_t)header[wideSecondAreaLowWord]);
+    // The mark before a place that would fit word 28 is no writer's: no place.
+    return place > INT32_MAX ? place : -1;
+}
+
+void setSecondAreaOfHeader(int32_t* header, int64_t place) {
+    const bool wide = place > INT32_MAX;
+    header[secondAreaHeaderWord] = wide ? wideSecondAreaMark : (int32_t)place;
+    if (!wide) return;
+    header[wideSecondAreaLowWord] = (int32_t)(uint32_t)(uint64_t)place;
+    header[wideSecondAreaHighWord] = (int32_t)(uint32_t)((uint64_t)place >> 32);
+}
+
 int16_t materialCodeToFile(int16_t code) {
     return code >= 11 && code <= 26 ? materialFileCodes[code - 11] : code;
 }

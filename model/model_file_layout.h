@@ -108,6 +108,15 @@ constexpr int32_t stageRunTablesHeaderWord = 31;
 // that never stored it hold 0 there, which reads as none.
 constexpr int32_t proportionalLimitHeaderWord = 40;
 constexpr int32_t resultBlockHeaderWords = 10;
+// Result header word 28 holds the place of a coupled run's second area in 32 bits. A place
+// past 2^31 leaves it at this mark (which no place can be, so earlier readers refuse it
+// rather than follow a cut-short pointer) and stands whole in the two words below, low
+// word first; the words are read, and written, only behind the mark.
+constexpr int32_t secondAreaHeaderWord = 28, wideSecondAreaMark = -1;
+constexpr int32_t wideSecondAreaLowWord = 41, wideSecondAreaHighWord = 42;
+// The place of the second area as the header holds it; 0 none, -1 a mark without a wide place.
+int64_t secondAreaOfHeader(const int32_t* header);
+void setSecondAreaOfHeader(int32_t* header, int64_t place);
 
 // Fixed words per record written by the current version (header words 6 to 10).
 constexpr int16_t nodeRecordWords = 5;
@@ -276,7 +285,7 @@ struct ModelFileState {
     int16_t nodeRecordVersion = nodeRecordWords, elementRecordVersion = elementRecordWords;
     int16_t curveRecordVersion = curveRecordWords;
     int16_t surfaceMeshRecordVersion = surfaceMeshRecordWords, volumeMeshRecordVersion = volumeMeshRecordWords;
-    int32_t modelSectionDirectory[sectionDirectoryCapacity];
+    int64_t modelSectionDirectory[sectionDirectoryCapacity];
     int16_t modelDirectorySize = sectionDirectoryCapacity;
     // modelDirectorySize - 1: the end of the model data.
     int16_t sectionEndSlot = sectionDirectoryCapacity - 1;
@@ -318,22 +327,22 @@ struct ModelFileState {
     // Writing: where the result area may begin at the earliest. A coupled run sets it to the
     // end of the other session's sections, so that a save in either session ends short of
     // the results; the next write of the model file takes it back to 0.
-    int32_t resultAreaFloor;
+    int64_t resultAreaFloor;
 };
 extern ModelFileState modelFileState;
 
 // The result area behind the model sections: set aside, reset and restored as one unit.
 struct ResultArea {
-    int32_t resultAreaStart;            // directory slot 99
+    int64_t resultAreaStart;            // directory slot 99
     int32_t stepResultHeader[resultHeaderWordCount];
     int64_t resultDirectory[resultDirectoryCapacity];
     int64_t savedResultDirectory[resultDirectoryCapacity];
     int16_t resultDirectorySize;        // 0: no results
     // Header words of a result block (summary word 31).
     int16_t resultBlockHeaderWordCount = resultBlockHeaderWords;
-    int32_t resultBlocksStart;          // writing: where the result blocks of a run begin
-    int32_t resultStepDataOffset;       // reading: the end of the bookkeeping blocks
-    int32_t firstStepDataOffset;        // reading: the start of the first step's data
+    int64_t resultBlocksStart;          // writing: where the result blocks of a run begin
+    int64_t resultStepDataOffset;       // reading: the end of the bookkeeping blocks
+    int64_t firstStepDataOffset;        // reading: the start of the first step's data
     int32_t storedResultNodeCount;      // node count the stored results refer to
     double resultTailReals[30];
     int32_t resultTailWords[30];
@@ -342,7 +351,7 @@ struct ResultArea {
     // A coupled run keeps the field pass's results at resultAreaStart of the file and the
     // structural pass's in a second area behind them, whose position the field area's
     // header word 28 holds; 0 when the file holds one area.
-    int32_t fieldStepStructuralOffset;
+    int64_t fieldStepStructuralOffset;
     // A coupled run continued from a stored step: the field area's time steps as the file
     // held them, which the run carries on; empty otherwise.
     ResultStepList continuedFieldSteps;

@@ -83,22 +83,22 @@ static bool readFileWords(int32_t* words, int32_t n) {
 static bool isDirectorySound();
 
 static bool position(int16_t slot) {
-    int32_t offset = modelFileState.modelSectionDirectory[slot];
+    int64_t offset = modelFileState.modelSectionDirectory[slot];
     return offset > 0 && setBufferedPosition(offset) == offset;
 }
 
 // Earlier saves recorded the stage section empty, whatever the model held: the
 // load-symbol settings follow it directly. Those saves never wrote water tables.
 static bool holdsData(int16_t slot) {
-    const int32_t* d = modelFileState.modelSectionDirectory;
+    const int64_t* d = modelFileState.modelSectionDirectory;
     return d[slot] > 0 && d[slot] != d[slotLoadSymbols];
 }
 
 // The section that starts at a slot's offset ends at the next larger offset of the
 // directory, or where the model data ends.
-static int32_t sectionEndOf(int16_t slot) {
-    const int32_t* d = modelFileState.modelSectionDirectory;
-    int32_t end = d[modelFileState.sectionEndSlot];
+static int64_t sectionEndOf(int16_t slot) {
+    const int64_t* d = modelFileState.modelSectionDirectory;
+    int64_t end = d[modelFileState.sectionEndSlot];
     for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
         if (i != modelFileState.sectionEndSlot && d[i] > d[slot] && d[i] < end) end = d[i];
     return end;
@@ -108,7 +108,7 @@ static int32_t sectionEndOf(int16_t slot) {
 // own: its counts or the directory are damaged. Bytes left before the next section are
 // passed over, as earlier builds left some (section values of sets without a section).
 static bool endsWhereTheDirectorySays(int16_t slot) {
-    int32_t here = 0;
+    int64_t here = 0;
     getBufferedPosition(&here);
     if (modelFileState.modelSectionDirectory[slot] <= 0 || here <= sectionEndOf(slot)) return true;
     notice(sectionOverrunMessage);
@@ -119,19 +119,19 @@ static bool position(int16_t slot);
 
 // The load section ends where the field-condition section begins, which may hold the
 // same offset when the load section is empty; files without that slot end it at the next.
-static int32_t loadSectionEnd() {
-    const int32_t* d = modelFileState.modelSectionDirectory;
+static int64_t loadSectionEnd() {
+    const int64_t* d = modelFileState.modelSectionDirectory;
     return d[slotFieldConditionSets] > 0 && d[slotFieldConditionSets] >= d[slotLoadSets] ? d[slotFieldConditionSets]
                                                                                           : sectionEndOf(slotLoadSets);
 }
 
 static bool loadSectionHoldsBytes() {
-    const int32_t start = modelFileState.modelSectionDirectory[slotLoadSets];
+    const int64_t start = modelFileState.modelSectionDirectory[slotLoadSets];
     return start > 0 && loadSectionEnd() > start;
 }
 
 static bool bytesLeftInLoadSection() {
-    int32_t here = 0;
+    int64_t here = 0;
     getBufferedPosition(&here);
     return modelFileState.modelSectionDirectory[slotLoadSets] > 0 && here < loadSectionEnd();
 }
@@ -168,17 +168,18 @@ bool readHeaderAndDirectory() {
         int64_t wide[sectionDirectoryCapacity];
         if (readFileBytes(modelFileHandle, wide, 8 * modelFileState.modelDirectorySize) != 0) return false;
         if (modelFileState.modelFileByteSwap) reverseValueBytes(wide, modelFileState.modelDirectorySize, 8);
-        // Offsets are kept in 32 bits: a wider one cut short would name another place.
         for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++) {
-            if (wide[i] < 0 || wide[i] > INT32_MAX) return false;
-            modelFileState.modelSectionDirectory[i] = (int32_t)wide[i];
+            if (wide[i] < 0) return false;
+            modelFileState.modelSectionDirectory[i] = wide[i];
         }
-    } else if (!readFileWords(modelFileState.modelSectionDirectory, modelFileState.modelDirectorySize)) {
-        return false;
+    } else {
+        // Directories of earlier files hold 4-byte offsets.
+        int32_t narrow[sectionDirectoryCapacity];
+        if (!readFileWords(narrow, modelFileState.modelDirectorySize)) return false;
+        for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++) modelFileState.modelSectionDirectory[i] = narrow[i];
     }
     if (modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] == 0)
-        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] =
-            (int32_t)std::min<int64_t>(modelFileSize, INT32_MAX);
+        modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] = modelFileSize;
     return true;
 }
 
@@ -267,7 +268,7 @@ bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)()) {
                  modelFileState.modelFileVersion <= currentModelFileVersion && isDirectorySound() &&
                  slot >= 0 && slot < modelFileState.sectionEndSlot && modelFileState.modelSectionDirectory[slot] > 0;
     if (sound) {
-        const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+        const int64_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
         sound = beginBufferedRead(file, 0, end) && position(slot) && read();
         sound = endBufferedTransfer() && sound;
     }
@@ -429,7 +430,7 @@ bool settleAnalysisPasses() {
                                                                   : (int16_t)analysisFamilyNone;
     // Files before version 55 lay their result area out otherwise: the header reader
     // takes each layout by the file's version.
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     readStepResultHeader(modelFileHandle, areaStart, resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != analysisStructural && family != analysisFluid;
@@ -439,7 +440,7 @@ bool settleAnalysisPasses() {
     // geotechnical edition). A pointer outside the file is refused, never followed.
     if (secondFamily != analysisFamilyNone && productVariant != variantGeotechnical) {
         int16_t fieldState = state, structuralState = 1;
-        int32_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &structuralState);
+        int64_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &structuralState);
         if (structuralArea < 0) return false;
         if (structuralArea > 0) {
             a.coupled = 1;
@@ -819,7 +820,7 @@ template <typename Take> static bool skimForeignModel(FILE* file, ForeignMesh* m
                  modelFileState.modelFileVersion >= oldestCurrentLayoutVersion &&
                  modelFileState.modelFileVersion <= currentModelFileVersion && isDirectorySound();
     if (sound) {
-        const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+        const int64_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
         sound = beginBufferedRead(file, 0, end) && position(slotModelHeader) && readModelHeader();
         const int32_t* w = headerWords;
         if (sound) {
@@ -881,9 +882,9 @@ static bool readFieldSettings() {
 // writer puts after the water-table records: a record without a slot of its own lies
 // there. (Empty sections before it are recorded at the same position.)
 static bool endsBeforeNextSection() {
-    int32_t here = 0;
+    int64_t here = 0;
     getBufferedPosition(&here);
-    const int32_t* d = modelFileState.modelSectionDirectory;
+    const int64_t* d = modelFileState.modelSectionDirectory;
     int64_t next = modelFileSize;
     for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
         if (slot < modelFileState.modelDirectorySize && d[slot] >= here && d[slot] < next) next = d[slot];
@@ -1106,7 +1107,7 @@ bool readModelSections() {
 
 // Every section offset lies inside the model data, which lies inside the file.
 static bool isDirectorySound() {
-    int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    int64_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     if (end <= 0 || end > modelFileSize) return false;
     for (int32_t i = 0; i < modelFileState.modelDirectorySize; i++)
         if (modelFileState.modelSectionDirectory[i] < 0 || modelFileState.modelSectionDirectory[i] > end) return false;

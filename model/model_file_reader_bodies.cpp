@@ -879,7 +879,7 @@ bool readOldBody(const OldCounts& c) {
         return false;
     // The view stands where header word 8 says, or right here when it is 0; in version 2
     // right here in a form of its own.
-    int32_t here = 0;
+    int64_t here = 0;
     getBufferedPosition(&here);
     if (legacyWords[8] == 0) modelFileState.modelSectionDirectory[slotViewState] = legacyWords[8] = here;
     if (v <= lastStoredMeshNodeListVersion) {
@@ -916,7 +916,7 @@ bool readOldModelVersion() {
     analysisSetup.CoordinateCount = 3;
     oldBodyMarkSwap = modelFileState.modelFileByteSwap;
     const bool raw = isRawOldBody();
-    const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     if (!beginBufferedRead(modelFileHandle, 0, end)) {
         endBufferedTransfer();
         return false;

@@ -137,12 +137,12 @@ bool bufferOffsetsAsInt64(const int32_t* table, int32_t n) {
     return sound;
 }
 
-bool writeOffsetsAsInt64(const int32_t* table, int32_t n) {
+bool writeOffsetsAsInt64(const int64_t* table, int32_t n) {
     int64_t wide[sectionDirectoryCapacity];
     bool sound = true;
     for (int32_t done = 0; done < n && sound; done += sectionDirectoryCapacity) {
         int32_t count = n - done < sectionDirectoryCapacity ? n - done : sectionDirectoryCapacity;
-        for (int32_t i = 0; i < count; i++) wide[i] = table[done + i];
+        std::memcpy(wide, table + done, (size_t)count * 8);
         if (writeOtherByteOrder) reverseValueBytes(wide, count, 8);
         sound = writeFileBytes(modelFileHandle, wide, count * 8);
     }
@@ -325,8 +325,12 @@ bool writeModelFileHeader() {
         sound = writeFileBytes(modelFileHandle, header, sizeof header);
     }
     if (!directoryIsWide()) {
+        // The 4-byte directory of earlier versions, for files within 2 GiB.
         int32_t entries[sectionDirectoryCapacity];
-        std::memcpy(entries, modelFileState.modelSectionDirectory, sizeof entries);
+        for (int32_t i = 0; i < sectionDirectoryCapacity; i++) {
+            if (modelFileState.modelSectionDirectory[i] > INT32_MAX) return false;
+            entries[i] = (int32_t)modelFileState.modelSectionDirectory[i];
+        }
         if (writeOtherByteOrder) reverseValueBytes(entries, sectionDirectoryCapacity, 4);
         return sound && writeFileBytes(modelFileHandle, entries, sizeof entries);
     }
@@ -939,13 +943,13 @@ bool writeModelFile(bool collectElements) {
         modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
     // Results stored behind a file without the light record are carried over only while
     // the sections end where they ended: such a file keeps doing without the record.
-    const int32_t* old = modelFileState.modelSectionDirectory;
-    int32_t oldEnd = hasStoredSolution() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
-    int32_t viewlessEnd = hasStoredSolution() && old[slotViewState] == 0 ? old[slotResultArea] : 0;
-    int32_t customlessEnd = hasStoredSolution() && old[slotCustomViews] == 0 ? old[slotResultArea] : 0;
+    const int64_t* old = modelFileState.modelSectionDirectory;
+    int64_t oldEnd = hasStoredSolution() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
+    int64_t viewlessEnd = hasStoredSolution() && old[slotViewState] == 0 ? old[slotResultArea] : 0;
+    int64_t customlessEnd = hasStoredSolution() && old[slotCustomViews] == 0 ? old[slotResultArea] : 0;
     // A coupled model's results stay where they lie: each session's sections end short
     // of them (the run placed them behind the longer of the two).
-    int32_t resultAreaFloor = analysisSettings.coupled && hasStoredSolution() ? old[slotResultArea] : 0;
+    int64_t resultAreaFloor = analysisSettings.coupled && hasStoredSolution() ? old[slotResultArea] : 0;
     resultAreaFloor = std::max(resultAreaFloor, modelFileState.resultAreaFloor);
     modelFileState.resultAreaFloor = 0;
     initSectionDirectory();

@@ -30,7 +30,7 @@ void initSectionDirectory();
 void clearFileDirectories();
 // n int32 values as int64, through the write buffer or straight to the file.
 bool bufferOffsetsAsInt64(const int32_t* table, int32_t n);
-bool writeOffsetsAsInt64(const int32_t* table, int32_t n);
+bool writeOffsetsAsInt64(const int64_t* table, int32_t n);
 // Stores the current logical write position in a directory slot.
 void recordSectionOffset(int16_t slot);
 

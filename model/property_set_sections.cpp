@@ -302,7 +302,7 @@ bool traceSectionCurve(int16_t kind, const std::vector<double>& controls, const 
 // which as the next curve's words would make it a point, and no section curve is one.
 // Tells which layout follows the first curve and leaves the position behind it.
 bool readsEarlierCurveReals(bool* perCurve) {
-    int32_t here;
+    int64_t here;
     getBufferedPosition(&here);
     double reals[2];
     if (!readReals(reals, 2)) return false;

@@ -293,7 +293,7 @@ static bool readOldStepList(FILE* file, ResultStepList* list, int32_t stored, in
 
 // The 30 header words of an old result area at the position, the header cleared first;
 // size is the file's.
-static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header, int32_t words[30], int64_t& size) {
+static bool readOldResultAreaWords(FILE* file, int64_t position, int32_t* header, int32_t words[30], int64_t& size) {
     size = 0;
     std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
     if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
@@ -305,7 +305,7 @@ static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header
 // of four runs (from firstOldStepListLengthsVersion), then 30 directory entries whose
 // offsets name the result blocks. The file is left at the directory, where the step
 // data of the later layouts begins.
-static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* header) {
+static bool readLegacyResultLocator(FILE* file, int64_t position, int32_t* header) {
     int32_t words[30];
     int64_t size = 0;
     if (!readOldResultAreaWords(file, position, header, words, size)) return false;
@@ -329,7 +329,7 @@ static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* heade
     if (at < 0 || words[3] == 0) return false;
     resultArea.resultDirectorySize = 30;
     if (!readDirectoryEntries(file, resultArea.resultDirectory, 30)) return false;
-    resultArea.resultStepDataOffset = resultArea.firstStepDataOffset = (int32_t)at;
+    resultArea.resultStepDataOffset = resultArea.firstStepDataOffset = at;
     for (int32_t& count : storedResultItemCounts) count = 0;
     storedResultItemBlockSize = 0;
     currentResultStep = 0;
@@ -341,7 +341,7 @@ static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* heade
 // From lastLegacyResultLocatorVersion + 1 to firstCurrentStepHeaderVersion - 1: a step
 // header of 30 words, six step lists of bare offsets whose stored and full lengths it
 // gives, a block of word 6's length and then the first step's data.
-static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* header) {
+static bool readLegacyStepResultHeader(FILE* file, int64_t position, int32_t* header) {
     const int16_t version = modelFileState.modelFileVersion;
     int32_t words[30];
     int64_t size = 0;
@@ -385,7 +385,7 @@ static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* he
     return true;
 }
 
-bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
+bool readStepResultHeader(FILE* file, int64_t position, int32_t* header) {
     if (modelFileState.modelFileVersion < firstCurrentStepHeaderVersion) {
         bool sound = modelFileState.modelFileVersion <= lastLegacyResultLocatorVersion
                          ? readLegacyResultLocator(file, position, header)
@@ -419,18 +419,18 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
         forgetStoredResults();
         return false;
     }
-    resultArea.resultStepDataOffset = (int32_t)after;
+    resultArea.resultStepDataOffset = after;
     // The stored result item lists lie at the start of the skipped block.
     const int32_t listWords[6] = {4, 8, 24, 5, 17, 25};
     for (int k = 0; k < 6; ++k) storedResultItemCounts[k] = std::max(0, header[listWords[k]]);
     storedResultItemBlockSize = skipped;
-    resultItemListStart = (int32_t)after;
+    resultItemListStart = after;
     resultArea.firstStepDataOffset = resultArea.resultStepDataOffset + skipped;
     seekFileFromStart(file, resultArea.firstStepDataOffset);
     return true;
 }
 
-bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out) {
+bool readAreaStepList(FILE* file, int64_t areaStart, int32_t kind, ResultStepList* out) {
     int64_t size = 0;
     if (kind < 0 || kind >= storedStepListCount || modelFileState.modelFileVersion < firstCurrentStepHeaderVersion ||
         getFileSize(file, &size) || areaStart <= 0 || areaStart >= size)
@@ -459,7 +459,7 @@ bool openStoredResultArea(const char* path) {
     return sound;
 }
 
-bool readSessionResultArea(const char* path, int32_t start) {
+bool readSessionResultArea(const char* path, int64_t start) {
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) {
         forgetStoredResults();
@@ -471,9 +471,9 @@ bool readSessionResultArea(const char* path, int32_t start) {
     return sound;
 }
 
-int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* structuralState) {
+int64_t readCoupledResultAreas(FILE* file, int64_t areaStart, bool fieldSession, int16_t* structuralState) {
     ResultArea& a = resultArea;
-    const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
+    const int64_t second = a.resultDirectorySize > 0 ? secondAreaOfHeader(a.stepResultHeader) : 0;
     if (second == 0) return 0;
     int64_t size = 0;
     if (getFileSize(file, &size) || second <= areaStart || second >= size) return -1;
@@ -691,7 +691,7 @@ struct OtherFileFacts {
 
 // The bytes at the result area's start: 0 none, 1 no result area (its header cut short
 // or without the mark a run writes), 2 a marked header.
-int16_t resultAreaMark(FILE* file, int32_t position) {
+int16_t resultAreaMark(FILE* file, int64_t position) {
     int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) return 0;
     int32_t header[30] = {};
@@ -703,17 +703,21 @@ int16_t resultAreaMark(FILE* file, int32_t position) {
 // second family (a coupled model's) may keep at the usual place a marked block whose
 // word 28 gives the position of the result area in use; a block pointing nowhere else
 // is that area itself. *moved tells that the area was looked for elsewhere.
-int32_t resultAreaInUse(FILE* file, int32_t position, int32_t secondKind, bool* moved) {
+int64_t resultAreaInUse(FILE* file, int64_t position, int32_t secondKind, bool* moved) {
     *moved = false;
     if (getAnalysisFamilyOfKind((int16_t)secondKind) == analysisFamilyNone) return position;
     int64_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) return position;
-    int32_t header[30] = {};
+    int32_t header[resultHeaderWordCount] = {};
     seekFileFromStart(file, position);
     if (!readWords(file, header, 30) || (uint32_t)header[29] != modelFileMagic) return position;
-    if (header[28] == 0 || header[28] == position) return position;
+    if (header[secondAreaHeaderWord] == wideSecondAreaMark &&
+        !readWords(file, header + 30, wideSecondAreaHighWord + 1 - 30))
+        return position;
+    const int64_t second = secondAreaOfHeader(header);
+    if (second == 0 || second == position) return position;
     *moved = true;
-    return header[28];
+    return second;
 }
 
 // Opens another model file of the same model, reads its step header and catalogues, runs
@@ -737,7 +741,8 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     resetStageTable();
     int32_t keptCounts[6];
     std::memcpy(keptCounts, storedResultItemCounts, sizeof keptCounts);
-    const int32_t keptBlockSize = storedResultItemBlockSize, keptListStart = resultItemListStart;
+    const int32_t keptBlockSize = storedResultItemBlockSize;
+    const int64_t keptListStart = resultItemListStart;
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 

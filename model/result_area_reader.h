@@ -11,7 +11,7 @@
 struct Node;
 struct ResultStepList;
 
-bool readStepResultHeader(FILE* file, int32_t position, int32_t* header);
+bool readStepResultHeader(FILE* file, int64_t position, int32_t* header);
 // Leaves the open model without stored results: no directory, steps or item lists.
 void forgetStoredResults();
 // After a run of this session: the step header, the catalogues and the first step's
@@ -21,17 +21,17 @@ bool openStoredResultArea(const char* path);
 // A coupled model's session area at start in the model file, in the file's byte order:
 // header, catalogues and first directory; false, the model left without stored results,
 // when it cannot be read.
-bool readSessionResultArea(const char* path, int32_t start);
+bool readSessionResultArea(const char* path, int64_t start);
 // After the header at areaStart was read: a steady joint run's file keeps the field part
 // there and the structural part where its word 28 says. 0 when it points nowhere (one area);
 // -1 when the pointer leads outside the file or to no result header; else the second
 // area's position, with the structural part's state (1 none, 2 stored; the field part's,
 // found with the first header, is the caller's), the session's area read as the live one
 // and resultArea.fieldStepStructuralOffset set.
-int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* structuralState);
+int64_t readCoupledResultAreas(FILE* file, int64_t areaStart, bool fieldSession, int16_t* structuralState);
 // One step list of the area at areaStart (kind: its place among the six), in the file's
 // byte order; the live area stays as it is. False when the area cannot be read.
-bool readAreaStepList(FILE* file, int32_t areaStart, int32_t kind, ResultStepList* out);
+bool readAreaStepList(FILE* file, int64_t areaStart, int32_t kind, ResultStepList* out);
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);

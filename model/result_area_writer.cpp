@@ -119,7 +119,8 @@ bool writeResultArea(FILE* file) {
     h[6] = 0;       // no result item catalogue is stored, no gap unless found below
     h[27] = 0;      // offsets are 8 bytes wide in the step lists and directories
     h[29] = (int32_t)modelFileMagic;
-    h[30] = resultArea.resultBlocksStart;
+    // Where the blocks begin, in 32 bits; 0 past them (no reader takes this word).
+    h[30] = resultArea.resultBlocksStart <= INT32_MAX ? (int32_t)resultArea.resultBlocksStart : 0;
     h[stageRunTablesHeaderWord] = 1;
     seekFileFromStart(file, resultArea.resultAreaStart);
     bool sound = putValues(file, h, resultHeaderWordCount, 4);
@@ -170,7 +171,7 @@ bool prepareResultOutput(FILE* file) {
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     resultArea.resultBlocksStart = 0;
     // A run of one area: no pointer to a second one stays from a coupled run before.
-    resultArea.stepResultHeader[28] = 0;
+    setSecondAreaOfHeader(resultArea.stepResultHeader, 0);
     resultArea.stepResultHeader[proportionalLimitHeaderWord] = 0;
     resultArea.fieldStepStructuralOffset = 0;
     if (!writeResultArea(file)) return false;
@@ -189,7 +190,7 @@ bool finishResultOutput(FILE* file) {
     return writeResultArea(file);
 }
 
-bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart) {
+bool writeFieldAreaBeforeStructuralArea(FILE* file, int64_t structuralStart) {
     ResultArea& a = resultArea;
     // The field step is a single solution: the steps planned for the structural pass (its
     // load increments, say) are not the field area's.
@@ -198,19 +199,19 @@ bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart) {
         counts[i] = a.resultStepCatalogue[i].count;
         a.resultStepCatalogue[i].count = 0;
     }
-    a.stepResultHeader[28] = structuralStart;
+    setSecondAreaOfHeader(a.stepResultHeader, structuralStart);
     bool sound = writeResultArea(file);
-    a.stepResultHeader[28] = 0;
+    setSecondAreaOfHeader(a.stepResultHeader, 0);
     for (int32_t i = 0; i < storedStepListCount; ++i) a.resultStepCatalogue[i].count = counts[i];
     return sound;
 }
 
-bool beginStructuralResultArea(FILE* file, int32_t structuralStart) {
+bool beginStructuralResultArea(FILE* file, int64_t structuralStart) {
     ResultArea& a = resultArea;
-    const int32_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
+    const int64_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
     a.resultAreaStart = structuralStart;
     a.resultBlocksStart = 0;
-    int32_t blocks = writeResultArea(file) ? areaPosition(file) : -1;
+    int64_t blocks = writeResultArea(file) ? fileStreamPosition(file) : -1;
     if (blocks < 0) {
         // The run goes on in one area, whose header then loses the pointer again.
         a.resultAreaStart = fieldStart;

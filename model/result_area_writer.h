@@ -36,10 +36,10 @@ extern uint8_t stageSubStepsKept;
 bool prepareResultOutput(FILE* file);
 bool finishResultOutput(FILE* file);
 // A coupled run's two areas: after its field step, the field area is written again with
-// header word 28 at its end, where the structural area begins; then, in the structural
+// header word 28 (or its wide words) at its end, where the structural area begins; then, in the structural
 // pass, that area is written and the run's blocks go behind it. False when a write failed.
-bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart);
-bool beginStructuralResultArea(FILE* file, int32_t structuralStart);
+bool writeFieldAreaBeforeStructuralArea(FILE* file, int64_t structuralStart);
+bool beginStructuralResultArea(FILE* file, int64_t structuralStart);
 // Positions the file at the start of the stored result data.
 void seekToResultData(FILE* file);
 

@@ -22,7 +22,7 @@ int16_t postResultDomain = 100;
 uint8_t coupledFieldSelected = 0;
 int16_t resultGroupBoundaryCount = 0;
 uint8_t displayMembraneStressAsForce = 0, displayBendingMomentAsStress = 0;
-int32_t resultItemListStart = 0;
+int64_t resultItemListStart = 0;
 int32_t storedResultItemCounts[6] = {};
 int32_t storedResultItemBlockSize = 0;
 
@@ -488,7 +488,7 @@ bool writeResultItemLists(FILE* file) {
     if (givenResultItemListsWriter) {
         long at = ftell(file);
         if (at < 0) return false;
-        resultItemListStart = (int32_t)at;
+        resultItemListStart = at;
         bool written = givenResultItemListsWriter(file, storedResultItemCounts);
         long end = ftell(file);
         storedResultItemBlockSize = written && end >= at ? (int32_t)(end - at) : 0;
@@ -499,7 +499,7 @@ bool writeResultItemLists(FILE* file) {
     resultGroupBoundaryCount = 0;
     long start = ftell(file);
     if (start < 0) return false;
-    resultItemListStart = (int32_t)start;
+    resultItemListStart = start;
     int16_t keptDomain = postResultDomain;
     uint8_t keptField = coupledFieldSelected;
     bool coupled = analysisSettings.coupled != 0;

@@ -29,7 +29,7 @@ extern int16_t resultGroupBoundaryCount;
 // The shell wording of the contour options: membrane forces, bending stresses.
 extern uint8_t displayMembraneStressAsForce, displayBendingMomentAsStress;
 // Where the stored lists begin in the model file, their six counts and block size.
-extern int32_t resultItemListStart;
+extern int64_t resultItemListStart;
 extern int32_t storedResultItemCounts[6];
 extern int32_t storedResultItemBlockSize;
 

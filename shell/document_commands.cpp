@@ -134,7 +134,7 @@ void updateFileStatus() {
         showNotice("The model file no longer holds this model.");
         return;
     }
-    const int32_t areaStart = resultArea.resultAreaStart;
+    const int64_t areaStart = resultArea.resultAreaStart;
     resultArea.fieldStepStructuralOffset = 0;
     int32_t secondArea = 0;
     int16_t fieldState = 1, structuralState = 1;

@@ -68,7 +68,7 @@ int32_t viewOffsetOfModelFile(FILE* file, bool* swapped, int16_t* version) {
 void saveUpdatedView() {
     // The open system equations window keeps its place and scroll for the next session.
     if (systemEquationsView) saveMatrixWindowSize();
-    int32_t offset = modelFileState.modelSectionDirectory[slotViewState];
+    int64_t offset = modelFileState.modelSectionDirectory[slotViewState];
     if (offset < 1 || !modelFilePath[0]) return;
     FILE* file = openFileStream(modelFilePath, "r+b");
     if (!file) {
@@ -116,7 +116,7 @@ void saveUpdatedView() {
 }
 
 void reloadViewFromModelFile() {
-    int32_t offset = modelFileState.modelSectionDirectory[slotViewState];
+    int64_t offset = modelFileState.modelSectionDirectory[slotViewState];
     if (offset < 1 || !modelFilePath[0]) return;
     FILE* file = openFileStream(modelFilePath, "rb");
     if (!file) {

@@ -51,7 +51,7 @@ AdaptiveRunState runState;
 
 ResultStepList& cycleList() { return resultArea.resultStepCatalogue[adaptiveStepList]; }
 
-void recordCycle(int16_t cycle, int32_t offset) {
+void recordCycle(int16_t cycle, int64_t offset) {
     ResultStepList& list = cycleList();
     if (list.count <= cycle) resizeResultStepList(&list, cycle + 1);
     list.offsets[cycle] = offset;
@@ -62,14 +62,26 @@ void recordCycle(int16_t cycle, int32_t offset) {
     list.stepFlags[cycle] = 0;
 }
 
-// The current model written at offset of the file as cycle's stored model; the end of
-// its sections (where its results go) in *end.
-bool writeCycleModel(const char* path, int16_t cycle, int32_t offset, int32_t* end) {
+// Solves the current model; true with a solution.
+bool solveCycle() {
+    prepareAllElementsForSolution();
+    runLinearStaticAnalysis();
+    return isSolutionAvailable();
+}
+
+bool targetReached() {
+    const AnalysisSettings& s = analysisSettings;
+    return s.adaptiveByError && lastEnergyErrorEstimate().errorPercent < s.adaptiveErrorPercent;
+}
+
+}  // namespace
+
+bool writeAdaptiveCycleModel(const char* path, int16_t cycle, int64_t offset, int64_t* end) {
     FILE* file = path[0] ? openFileStream(path, "r+b") : nullptr;
     if (!file) return false;
-    int32_t directory[sectionDirectoryCapacity];
+    int64_t directory[sectionDirectoryCapacity];
     std::memcpy(directory, modelFileState.modelSectionDirectory, sizeof directory);
-    int32_t areaStart = resultArea.resultAreaStart;
+    int64_t areaStart = resultArea.resultAreaStart;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
     modelFileState.appendedModelIndex = cycle;
@@ -92,20 +104,6 @@ bool writeCycleModel(const char* path, int16_t cycle, int32_t offset, int32_t* e
     modelFileHandle = keptHandle;
     return fclose(file) == 0 && sound;
 }
-
-// Solves the current model; true with a solution.
-bool solveCycle() {
-    prepareAllElementsForSolution();
-    runLinearStaticAnalysis();
-    return isSolutionAvailable();
-}
-
-bool targetReached() {
-    const AnalysisSettings& s = analysisSettings;
-    return s.adaptiveByError && lastEnergyErrorEstimate().errorPercent < s.adaptiveErrorPercent;
-}
-
-}  // namespace
 
 int16_t currentAdaptiveCycle() { return runState.cycle; }
 
@@ -154,8 +152,8 @@ void runAdaptiveAnalysis() {
             break;
         }
         renumberForChosenSolver();
-        int32_t modelEnd = 0;
-        if (writing && !writeCycleModel(analysisResultPath, i, keptEnd, &modelEnd)) {
+        int64_t modelEnd = 0;
+        if (writing && !writeAdaptiveCycleModel(analysisResultPath, i, keptEnd, &modelEnd)) {
             reportNotice("Insufficient disk space!");
             failed = true;
             break;
@@ -202,11 +200,11 @@ bool loadAdaptiveCycleModel(const char* path, int16_t cycle) {
     int64_t size = 0;
     getFileSize(file, &size);
     const int64_t offset = list.offsets[cycle];
-    int32_t directory[sectionDirectoryCapacity];
+    int64_t directory[sectionDirectoryCapacity];
     std::memcpy(directory, modelFileState.modelSectionDirectory, sizeof directory);
     const int16_t keptVersion = modelFileState.modelFileVersion, keptDirectorySize = modelFileState.modelDirectorySize;
     const int64_t keptFileSize = getModelFileSize();
-    const int32_t areaStart = resultArea.resultAreaStart;
+    const int64_t areaStart = resultArea.resultAreaStart;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
     setModelFileSize(size);
@@ -218,7 +216,7 @@ bool loadAdaptiveCycleModel(const char* path, int16_t cycle) {
     modelFileState.readingStoredCycle = true;
     seekFileFromStart(file, offset);
     bool sound = readHeaderAndDirectory();
-    const int32_t modelEnd = modelFileState.modelSectionDirectory[slotResultArea];
+    const int64_t modelEnd = modelFileState.modelSectionDirectory[slotResultArea];
     sound = sound && modelEnd > offset && modelEnd <= size && beginBufferedRead(file, offset, modelEnd);
     if (sound) sound = readModelSections();
     sound = endBufferedTransfer() && sound;
@@ -291,11 +289,11 @@ void showCurrentCycleResults() {
     int64_t start = list.offsets[runState.cycle];
     std::vector<int64_t> wide(sectionDirectoryCapacity, 0);
     bool sound = true;
-    int32_t end = 0;
+    int64_t end = 0;
     seekFileFromStart(file, start);
     if (modelFileState.modelFileVersion >= 214) {
         sound = readFileBytes(file, wide.data(), 8 * sectionDirectoryCapacity) == 0;
-        end = (int32_t)wide[slotResultArea];
+        end = wide[slotResultArea];
     } else {
         std::vector<int32_t> narrow(sectionDirectoryCapacity, 0);
         sound = readFileBytes(file, narrow.data(), 4 * sectionDirectoryCapacity) == 0;

@@ -26,6 +26,10 @@ void showCurrentCycleResults();
 // not be meshed); without it a run stops after its first solution.
 void setAdaptiveRemesher(bool (*remesh)());
 
+// The current model written at offset of the file at path as cycle's stored model; the
+// end of its sections (where its results go) in *end.
+bool writeAdaptiveCycleModel(const char* path, int16_t cycle, int64_t offset, int64_t* end);
+
 // The cycle whose model is current (0 the initial one).
 int16_t currentAdaptiveCycle();
 // A model opened or begun afresh is its file's initial model: no run's cycle is current.

@@ -115,8 +115,8 @@ struct TransientRunAreas {
     bool storing = false;               // the field steps are stored too
     ResultStepList planned{};           // the run's planned steps, as the areas are first written
     ResultStepList fieldSteps{};        // the field steps stored
-    int32_t fieldStart = 0, fieldBlocks = 0;
-    int32_t structuralStart = 0;        // 0 until the structural area is written
+    int64_t fieldStart = 0, fieldBlocks = 0;
+    int64_t structuralStart = 0;        // 0 until the structural area is written
     const char* areaPath = nullptr;     // the file of the two areas
     bool stepsElsewhere = false;        // the steps go to another file than the areas
     int64_t firstStepAt = 0;            // where the run's first step is written
@@ -132,13 +132,13 @@ bool writeTransientFieldArea(TransientRunAreas& areas, ResultStepList* steps) {
     ResultArea& a = resultArea;
     FILE* file = std::fopen(areas.areaPath, "r+b");
     if (!file) return false;
-    const int32_t liveStart = a.resultAreaStart, liveBlocks = a.resultBlocksStart;
+    const int64_t liveStart = a.resultAreaStart, liveBlocks = a.resultBlocksStart;
     std::swap(a.resultStepCatalogue[transientStepList], *steps);
     a.resultAreaStart = areas.fieldStart;
     a.resultBlocksStart = areas.fieldBlocks;
-    a.stepResultHeader[28] = areas.structuralStart;
+    setSecondAreaOfHeader(a.stepResultHeader, areas.structuralStart);
     bool sound = writeResultArea(file);
-    a.stepResultHeader[28] = 0;
+    setSecondAreaOfHeader(a.stepResultHeader, 0);
     std::swap(a.resultStepCatalogue[transientStepList], *steps);
     a.resultAreaStart = liveStart;
     a.resultBlocksStart = liveBlocks;
@@ -166,8 +166,8 @@ void recordTransientFieldStep(TransientRunAreas& areas, int32_t step, double tim
     }
     if (areas.structuralStart == 0) {
         const int64_t start = areas.stepsElsewhere ? areas.fieldBlocks : resultStepEndPosition;
-        areas.structuralStart = start <= INT32_MAX ? (int32_t)start : 0;
-        if (start > INT32_MAX || !writeTransientFieldArea(areas, &areas.planned)) {
+        areas.structuralStart = start;
+        if (!writeTransientFieldArea(areas, &areas.planned)) {
             areas.storing = false;
             areas.structuralStart = 0;
             resultOutputEnabled = 0;
@@ -277,10 +277,10 @@ bool switchSession(int16_t session) {
     std::swap(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
     // A steady joint run stored each part in its area: the session reads its own. A file
     // that can no longer be read leaves the session without results.
-    const int32_t second = resultArea.fieldStepStructuralOffset;
+    const int64_t second = resultArea.fieldStepStructuralOffset;
     int16_t side = -1;
     if (second > 0) {
-        int32_t start = session == fieldPass ? modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] : second;
+        int64_t start = session == fieldPass ? modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] : second;
         if (isSolutionAvailable() && !readSessionResultArea(modelFilePath, start)) analysisSetup.solutionState = 1;
         resultArea.resultAreaStart = start;
     } else {
@@ -319,9 +319,8 @@ namespace {
 // stays open for that area; null when nothing could be written.
 FILE* writeFieldStepArea() {
     FILE* file = std::fopen(getRunResultPath(), "r+b");
-    // Header word 28 holds the structural area's place in 32 bits.
-    if (file && resultStepEndPosition > resultWritePosition && resultStepEndPosition <= INT32_MAX &&
-        writeFieldAreaBeforeStructuralArea(file, (int32_t)resultStepEndPosition))
+    if (file && resultStepEndPosition > resultWritePosition &&
+        writeFieldAreaBeforeStructuralArea(file, resultStepEndPosition))
         return file;
     if (file) std::fclose(file);
     return nullptr;
@@ -329,7 +328,7 @@ FILE* writeFieldStepArea() {
 
 // The structural area behind the field step's blocks, in the structural pass: its blocks follow.
 bool beginStructuralStepArea(FILE* file) {
-    bool sound = resultStepEndPosition <= INT32_MAX && beginStructuralResultArea(file, (int32_t)resultStepEndPosition);
+    bool sound = beginStructuralResultArea(file, resultStepEndPosition);
     sound = std::fclose(file) == 0 && sound;
     if (sound) resultWritePosition = resultArea.resultBlocksStart;
     return sound;
@@ -382,7 +381,7 @@ void runSteadyStructuralPass() {
 
 }  // namespace
 
-void takeContinuedSessionSteps(int32_t fieldArea, int32_t structuralArea) {
+void takeContinuedSessionSteps(int64_t fieldArea, int64_t structuralArea) {
     const SequentialProcessing& q = analysisSetup.sequentialProcessing;
     resizeResultStepList(&resultArea.continuedFieldSteps, 0);
     if (!analysisSettings.coupled || !coupledRun || !isTransientFieldAnalysis() || analysisSettings.staged ||

@@ -33,4 +33,4 @@ void reserveResultRoomForBothSessions();
 // (the field area at fieldArea, the structural one at structuralArea): the structural
 // steps become the run's list and the field steps the ones it carries on, both read from
 // the model file. Nothing changes for other runs or a file that cannot be read.
-void takeContinuedSessionSteps(int32_t fieldArea, int32_t structuralArea);
+void takeContinuedSessionSteps(int64_t fieldArea, int64_t structuralArea);

@@ -587,7 +587,7 @@ void runSolveCommand() {
     bool saved = true;
     // Where a coupled model's two result areas lie in its file, before the run's backup
     // takes the sections' directory.
-    int32_t storedFieldArea = 0, storedStructuralArea = 0;
+    int64_t storedFieldArea = 0, storedStructuralArea = 0;
     if (!solveState.silentSolveFlag) {
         if (analysisSettings.coupled && !coupledRun) resetAllSolutionStates();
         if (modelFileState.modelModifiedFlag) {

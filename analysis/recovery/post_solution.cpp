@@ -240,16 +240,15 @@ void fillResultBlockFrom(const double* values, int32_t components, int64_t perCo
         } else {
             for (int64_t i = 0; i < perComponent; ++i) resultValueBuffer.floats[c * perComponent + i] = (float)run[i];
         }
+        // A NaN takes neither side; any other value leaves highest >= lowest, which the
+        // starting pair is not.
         double highest = -1e29, lowest = 1e29;
-        bool widened = false;
         for (int64_t i = 0; i < perComponent; ++i) {
             const double value = run[i];
-            if (std::isnan(value)) continue;
-            widened = true;
-            if (value > highest) highest = value;
-            if (value < lowest) lowest = value;
+            highest = value > highest ? value : highest;
+            lowest = value < lowest ? value : lowest;
         }
-        if (widened) {
+        if (highest >= lowest) {
             updateResultRange(c, highest);
             updateResultRange(c, lowest);
         }

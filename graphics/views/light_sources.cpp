@@ -603,7 +603,7 @@ bool readLightSettings() {
 }
 
 bool saveLightSettingsIntoModelFile() {
-    int32_t offset = modelFileState.modelSectionDirectory[slotLightSources];
+    int64_t offset = modelFileState.modelSectionDirectory[slotLightSources];
     if (!fileHoldsCurrentLightRecord() || !modelFilePath[0]) return false;
     FILE* file = openFileStream(modelFilePath, "r+b");
     if (!file) return false;

@@ -295,7 +295,7 @@ void Consolidation::storesBothPartsThroughTheFile(int16_t solvedFrom) {
         std::ifstream in(path(), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     int32_t pointer = (int32_t)bytes.size() + 100;
     if (modelFileState.modelFileByteSwap) pointer = (int32_t)__builtin_bswap32((uint32_t)pointer);
     std::memcpy(&bytes[(size_t)areaStart + 28 * 4], &pointer, 4);
@@ -304,7 +304,8 @@ void Consolidation::storesBothPartsThroughTheFile(int16_t solvedFrom) {
         std::ofstream out(damaged, std::ios::binary);
         out << bytes;
     }
-    const int32_t nodes = modelTables.nodeCount, second = resultArea.fieldStepStructuralOffset;
+    const int32_t nodes = modelTables.nodeCount;
+    const int64_t second = resultArea.fieldStepStructuralOffset;
     AnsweredMessageBoxes boxes(answerOk);
     EXPECT_FALSE(openModelFile(damaged.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 1u);

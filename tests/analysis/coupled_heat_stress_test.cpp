@@ -17,6 +17,7 @@
 #include "attributes/windows/property_relation_editor.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/windows/assignment_panels.h"
+#include "model/buffered_file_stream.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
@@ -627,8 +628,8 @@ TEST_F(CoupledHeatStress, ASteadyRunStoresBothPartsAndTheFileKeepsThem) {
 // the file or at bytes that hold no result header: each copy is refused with the reader's
 // notice, the open model and the copy unchanged.
 void expectStructuralPointersIntoNothingRefused(const std::string& saved, const std::string& folder) {
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
-    const int32_t second = resultArea.fieldStepStructuralOffset;
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t second = resultArea.fieldStepStructuralOffset;
     ASSERT_GT(second, areaStart);
     const int32_t nodes = modelTables.nodeCount;
     const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
@@ -637,7 +638,7 @@ void expectStructuralPointersIntoNothingRefused(const std::string& saved, const 
         std::ifstream in(saved, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    for (int32_t pointer : {(int32_t)bytes.size() + 400, areaStart + 400, areaStart - 8}) {
+    for (int32_t pointer : {(int32_t)bytes.size() + 400, (int32_t)areaStart + 400, (int32_t)areaStart - 8}) {
         SCOPED_TRACE(pointer);
         std::string damaged = bytes;
         int32_t word = pointer;
@@ -667,6 +668,62 @@ TEST_F(CoupledHeatStress, AStructuralAreaPointerIntoNothingIsRefused) {
     saveModel();
     ASSERT_TRUE(openModelFile(path().c_str()));
     expectStructuralPointersIntoNothingRefused(path(), folder);
+}
+
+// A steady joint run's structural area past 4 GiB: the field area's header marks word 28
+// (which earlier readers then refuse) and holds the place in its wide words; opened, the
+// structural session reads its area there and shows the displacements it stored. The gap
+// is a hole in a sparse file, deleted after.
+TEST_F(CoupledHeatStress, AStructuralAreaPastFourGigabytesIsFoundThroughTheWideWords) {
+    twoTemperatureStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSettings.coupledPass, structuralPass);
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    ASSERT_FALSE(modelFileState.modelFileByteSwap);
+    const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t second = resultArea.fieldStepStructuralOffset;
+    ASSERT_GT(second, areaStart);
+    const std::string file = path();
+    const int64_t far = (int64_t{1} << 32) + 4096 + 8;
+    {
+        FILE* source = fopen(file.c_str(), "rb");
+        FILE* target = fopen(file.c_str(), "r+b");
+        ASSERT_TRUE(source && target);
+        int64_t size = 0;
+        ASSERT_FALSE(getFileSize(source, &size));
+        // The structural area copied whole; its lists still name the step blocks behind the field step.
+        ASSERT_TRUE(copyFileRange(source, target, second, far, size - second));
+        fclose(source);
+        int32_t header[resultHeaderWordCount];
+        ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
+        ASSERT_EQ(fread(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
+        setSecondAreaOfHeader(header, far);
+        EXPECT_EQ(header[28], -1);
+        EXPECT_EQ((uint32_t)header[wideSecondAreaLowWord], 4096u + 8u);
+        EXPECT_EQ(header[wideSecondAreaHighWord], 1);
+        ASSERT_EQ(fseeko(target, areaStart, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(header, 4, resultHeaderWordCount, target), (size_t)resultHeaderWordCount);
+        // The area's first place no longer holds one: only the far copy can be read.
+        const int32_t zeros[resultHeaderWordCount] = {};
+        ASSERT_EQ(fseeko(target, second, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(zeros, 4, 30, target), 30u);
+        fclose(target);
+    }
+    clearModelTables();
+    ASSERT_TRUE(openModelFile(file.c_str()));
+    EXPECT_EQ(resultArea.fieldStepStructuralOffset, far);
+    EXPECT_EQ(resultArea.resultAreaStart, far);
+    EXPECT_TRUE(isCoupledFieldSolved());
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    ASSERT_TRUE(switchSession(fieldPass));
+    expectLinearTemperatures();
+    ASSERT_TRUE(switchSession(structuralPass));
+    EXPECT_EQ(resultArea.resultAreaStart, far);
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    std::remove(file.c_str());
 }
 
 // Lines added after the solve, in an edit that keeps the results, make the sections
@@ -1196,7 +1253,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsFromTheFile) {
         std::ifstream in(saved, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int64_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     int32_t pointer = (int32_t)bytes.size() + 100;
     if (modelFileState.modelFileByteSwap) pointer = (int32_t)__builtin_bswap32((uint32_t)pointer);
     std::memcpy(&bytes[(size_t)areaStart + 28 * 4], &pointer, 4);

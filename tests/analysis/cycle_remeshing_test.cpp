@@ -9,10 +9,15 @@
 #include "analysis/drivers/adaptive_solution.h"
 #include "analysis/recovery/energy_error_estimate.h"
 #include "mesh/cycle_remeshing.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "tests/analysis/quarter_ring.h"
 #include "tests/support/report_recorder.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -157,6 +162,68 @@ TEST_F(CycleRemeshing, EveryKeptCycleReadsBackWithAnErrorBelowTheOneBefore) {
         EXPECT_GT(cycles().stepValues[c] / error, 0.7);
         EXPECT_LT(cycles().stepValues[c] / error, 1.5);
     }
+}
+
+// A run's file past 4 GiB: the last cycle's model stored far behind the rest of the file,
+// its results right behind its sections, reads back whole from there. The gap is a hole
+// in a sparse file; the file is deleted after.
+TEST_F(CycleRemeshing, ACycleModelStoredPastFourGigabytesReadsBackWithItsResults) {
+    buildRing();
+    runCycles(2, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(cycles().count, 2);
+    ASSERT_GT(cycles().offsets[1], 0);
+    const int32_t finalNodes = modelTables.nodeCount;
+    const double finalError = measuredError();
+    const std::string file = path();
+    const int64_t near = cycles().offsets[1];
+    int64_t nearEnd = 0, fileEnd = 0;
+    {
+        FILE* f = fopen(file.c_str(), "rb");
+        ASSERT_TRUE(f);
+        int64_t directory[sectionDirectoryCapacity];
+        ASSERT_EQ(fseeko(f, near, SEEK_SET), 0);
+        ASSERT_EQ(fread(directory, 8, sectionDirectoryCapacity, f), (size_t)sectionDirectoryCapacity);
+        nearEnd = directory[slotResultArea];
+        ASSERT_FALSE(getFileSize(f, &fileEnd));
+        fclose(f);
+    }
+    ASSERT_GT(nearEnd, near);
+    ASSERT_GT(fileEnd, nearEnd);
+
+    // The current model is the last cycle's: stored again at far, its results copied behind it.
+    const int64_t far = (int64_t{1} << 32) + 4096 + 8;
+    int64_t farEnd = 0;
+    ASSERT_TRUE(writeAdaptiveCycleModel(file.c_str(), 1, far, &farEnd));
+    ASSERT_GT(farEnd, far);
+    {
+        FILE* source = fopen(file.c_str(), "rb");
+        FILE* target = fopen(file.c_str(), "r+b");
+        ASSERT_TRUE(source && target);
+        ASSERT_TRUE(copyFileRange(source, target, nearEnd, farEnd, fileEnd - nearEnd));
+        fclose(source);
+        // The copied directory names the copied blocks.
+        std::vector<int64_t> entries(resultArea.resultDirectorySize);
+        ASSERT_EQ(fseeko(target, farEnd, SEEK_SET), 0);
+        ASSERT_EQ(fread(entries.data(), 8, entries.size(), target), entries.size());
+        for (int64_t& entry : entries)
+            if (entry > 0) entry += farEnd - nearEnd;
+        ASSERT_EQ(fseeko(target, farEnd, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(entries.data(), 8, entries.size(), target), entries.size());
+        fclose(target);
+    }
+    resultArea.resultStepCatalogue[adaptiveStepList].offsets[1] = far;
+
+    ASSERT_TRUE(showAdaptiveCycleModel(0));
+    EXPECT_NE(modelTables.nodeCount, finalNodes);
+    const bool read = showAdaptiveCycleModel(1);
+    EXPECT_TRUE(read);
+    if (read) {
+        EXPECT_EQ(modelTables.nodeCount, finalNodes);
+        EXPECT_GT(resultArea.resultDirectory[resultNodalValues], farEnd);
+        EXPECT_NEAR(measuredError(), finalError, 1e-9 * finalError);
+    }
+    std::remove(file.c_str());
 }
 
 TEST_F(CycleRemeshing, AnErrorBelowTheTargetEndsTheRunAndOneCycleMeansNoRemeshing) {

@@ -2141,7 +2141,7 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     // A copy whose record claims 21 rows, one more than the tables hold, is refused as
     // damaged. The record ends where the first section after it begins: 30 words, the two
     // counts, three reals and the 2 + 2 points before that.
-    const int32_t* d = modelFileState.modelSectionDirectory;
+    const int64_t* d = modelFileState.modelSectionDirectory;
     int32_t end = INT32_MAX;
     for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
         if (d[slot] > 0 && d[slot] < end) end = d[slot];

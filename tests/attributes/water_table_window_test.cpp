@@ -409,7 +409,7 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     // Damaged copies of the solved source: the result area's mark gone, its step lists cut
     // off behind its header, and the summary claiming a run of increments, or of time
     // steps, whose steps it never stored.
-    const int32_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
+    const int64_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
     ASSERT_GT(resultsAt, summaryAt);
     const std::string unmarked = folder + "/unmarked.mtr", cut = folder + "/catalogues-cut.mtr",
                       increments = folder + "/no-increments.mtr", timeSteps = folder + "/no-time-steps.mtr";
@@ -629,7 +629,7 @@ TEST_F(WaterTableWindow, ACoupledSourcesResultAreaIsFoundWhereItsFirstBlockPoint
     const std::string folder = testArtifactPath("water-table-coupled-source");
     const std::string source = solvedSeepageModel("water-table-coupled-source", 4.0, 2.0);
     ASSERT_TRUE(std::filesystem::exists(source));
-    const int32_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
+    const int64_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
     ASSERT_GT(resultsAt, summaryAt);
     const int32_t size = (int32_t)std::filesystem::file_size(source);
     // The copy: the result area from its start to the end of the file appended, so that

@@ -145,7 +145,7 @@ TEST_F(BufferedStream, ReadingPastTheEndFailsAndLeavesTheDestination) {
     // Reading nothing reads nothing and fails nothing.
     beginBufferedRead(f.file, 0, 100);
     EXPECT_TRUE(readBufferedShorts(f.file, nullptr, 0));
-    int32_t position = -1;
+    int64_t position = -1;
     getBufferedPosition(&position);
     EXPECT_EQ(position, 0);
     EXPECT_TRUE(endBufferedTransfer());
@@ -170,7 +170,7 @@ TEST_F(BufferedStream, WindowReloadsAtTheRunThatStraddlesIt) {
     ASSERT_TRUE(readBufferedBytes(f.file, early, 8));
     EXPECT_EQ(0, std::memcmp(early, bytes.data() + 100, 8));
     EXPECT_EQ(setBufferedPosition(-5), -5);   // ignored
-    int32_t position = 0;
+    int64_t position = 0;
     getBufferedPosition(&position);
     EXPECT_EQ(position, 108);
 

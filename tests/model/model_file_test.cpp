@@ -809,7 +809,7 @@ TEST_F(ModelFile, TheLightRecordRoundTripsAndOlderFormatsTakeThePreferenceLights
         modelFileState.modelFileVersion = version;
         ASSERT_TRUE(beginBufferedRead(in, 0, 44));
         EXPECT_TRUE(readLightSettings());
-        int32_t end = 0;
+        int64_t end = 0;
         getBufferedPosition(&end);
         EXPECT_EQ(end, version == 229 ? 44 : 24) << version;
         endBufferedTransfer();

@@ -155,7 +155,7 @@ TEST_F(ResultArea, ListsThatOutgrewTheirRoomLeaveTheFirstStepWhole) {
     ASSERT_NE(f, nullptr);
     shellsInSolidModel = 0;
     ASSERT_TRUE(prepareResultOutput(f));
-    int32_t blocks = resultArea.resultBlocksStart;
+    int64_t blocks = resultArea.resultBlocksStart;
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     resultArea.resultDirectory[resultReactions] = blocks + 800;
     ASSERT_TRUE(writeResultDirectoryAt(f, blocks));
