@@ -103,7 +103,7 @@ int runPhases(int n) {
     buildSolveModelView();
     allocateLoadAndSolutionVectors();
     buildLoadVector(loadModeStatic, 0.0);
-    double t1 = benchSeconds();
+    double t1 = benchSeconds(), p1 = benchCpuSeconds();
 
     numberEquations();
     if (!buildEquationToDofMap() || !buildSparseMatrixMapOrderingLater(sparseAnalysisBesideAssembly) ||
@@ -111,7 +111,7 @@ int runPhases(int n) {
         printf("phases: the sparse map or the matrix cannot be allocated\n");
         return 1;
     }
-    double t2 = benchSeconds();
+    double t2 = benchSeconds(), p2 = benchCpuSeconds();
     // The linear solve's road: the kit's analysis on a second thread beside the assembly.
     bool analysedBeside = false;
     if (assembleSparseStiffnessBesideAnalysis(1, &analysedBeside) != statusSolved) return 1;
@@ -240,6 +240,11 @@ int runPhases(int n) {
     printf("phases: analysis %.2f s%s, factorisation %.2f s, solve %.2f s\n", t5 - t4,
            analysedBeside ? " (beside the assembly)" : "", t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
+    // On a loaded machine the processor seconds of the phases outside the kit tell more
+    // than their wall seconds (the assembly's include the kit's analysis beside it).
+    printf("phases in processor seconds: set-up %.2f s, sparse map %.2f s, assembly %.2f s, recovery and result "
+           "blocks %.2f s\n",
+           p1 - p0, p2 - p1, p3 - p2, p9 - p8);
     printf("phases: element matrices on worker threads %s, stresses recovered on worker threads %s, components "
            "smoothed on worker threads %s, element blocks filled on worker threads %s\n",
            elementMatricesFormedOnThreads ? "yes" : "no", stressesRecoveredOnThreads ? "yes" : "no",

@@ -141,6 +141,76 @@ void recordTeachingStiffness(ElementTeachingRecord* r, const LibraryElement* ele
         for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
 }
 
+// The nonzero entries of one column of B, by ascending row.
+struct SparseColumn {
+    int8_t count;
+    int8_t rows[6];
+    double values[6];
+};
+
+// Row i of the point's B^T D B W added at or left of the diagonal; Fixed, when not 0,
+// is the nonzero count of every column.
+template <int Fixed>
+void addPointStiffnessRows(const SparseColumn* columns, const double* DB, const int32_t* dof, double W,
+                           const ContinuumLayout& L) {
+    for (int32_t i = 0; i < L.nU; ++i) {
+        // Element DOFs ascend with i, so row i's entries at or left of the diagonal sit after its start.
+        double* row = packedElementMatrix + (int32_t)dof[i] * (dof[i] + 1) / 2;
+        const double* DBi = DB + i * L.nS;
+        auto entry = [&](int32_t j) {
+            const SparseColumn& c = columns[j];
+            int32_t count = Fixed ? Fixed : c.count;
+            double sum = 0.0;
+            for (int32_t t = 0; t < count; ++t) sum += DBi[c.rows[t]] * c.values[t];
+            return sum;
+        };
+        int32_t j = 0;
+        // Four entries side by side: each keeps its own order of sums.
+        for (; j + 3 <= i; j += 4) {
+            double s0 = entry(j), s1 = entry(j + 1), s2 = entry(j + 2), s3 = entry(j + 3);
+            row[dof[j]] += s0 * W;
+            row[dof[j + 1]] += s1 * W;
+            row[dof[j + 2]] += s2 * W;
+            row[dof[j + 3]] += s3 * W;
+        }
+        for (; j <= i; ++j) row[dof[j]] += entry(j) * W;
+    }
+}
+
+// Adds B^T D B W of one point. Each column of B has few nonzero rows (three of six in a
+// solid), and a product with a zero adds nothing to a sum that started at +0, so the
+// sums leave the zeros out, keep their order and come out bit for bit as the full ones.
+void addPointStiffness(const double* B, double W, const ContinuumLayout& L) {
+    double D[6][6];
+    for (int16_t m = 0; m < L.nS; ++m)
+        for (int16_t k = 0; k < L.nS; ++k) D[m][k] = pointTangentMatrix[m][k];
+    SparseColumn columns[60];
+    bool allThree = true;
+    for (int32_t i = 0; i < L.nU; ++i) {
+        SparseColumn& c = columns[i];
+        c.count = 0;
+        for (int16_t m = 0; m < L.nS; ++m)
+            if (B[m * L.nU + i] != 0.0) {
+                c.rows[c.count] = (int8_t)m;
+                c.values[c.count++] = B[m * L.nU + i];
+            }
+        allThree = allThree && c.count == 3;
+    }
+    double DB[60 * 6];
+    for (int32_t i = 0; i < L.nU; ++i) {
+        const SparseColumn& c = columns[i];
+        for (int16_t k = 0; k < L.nS; ++k) {
+            double sum = 0.0;
+            for (int8_t t = 0; t < c.count; ++t) sum += c.values[t] * D[c.rows[t]][k];
+            DB[i * L.nS + k] = sum;
+        }
+    }
+    int32_t dof[60];
+    for (int32_t i = 0; i < L.nU; ++i) dof[i] = i + i / L.dim * (L.d - L.dim);
+    if (allThree) addPointStiffnessRows<3>(columns, DB, dof, W, L);
+    else addPointStiffnessRows<0>(columns, DB, dof, W, L);
+}
+
 double pointRadius(const LibraryElement* element, int16_t p) {
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
     double r = 0.0;
@@ -190,7 +260,7 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
     double thickness = kind == plane ? set->parameters.thickness[0] : 1.0;
     double unloading = set->parameters.unloadingFactor[0];
     if (unloading == 0.0) unloading = 1.0;   // never entered: the default
-    double B[6 * 60], DB[60 * 6], cartesian[20 * 3];
+    double B[6 * 60], cartesian[20 * 3];
     for (int16_t p = 0; p < L.P; ++p) {
         double* data = elementRecordBuffer + (int32_t)p * L.perPoint;
         double* storedB = data;
@@ -222,19 +292,8 @@ int16_t computeContinuumStiffness(LibraryElement* element, ContinuumKind kind) {
         if (ratio > 0.0) W *= (unloading - 1.0) * ratio + 1.0;
 
         updatePointConstitutiveMatrix(element, p);
-        for (int32_t i = 0; i < L.nU; ++i)
-            for (int16_t k = 0; k < L.nS; ++k) {
-                double sum = 0.0;
-                for (int16_t m = 0; m < L.nS; ++m) sum += B[m * L.nU + i] * pointTangentMatrix[m][k];
-                DB[i * L.nS + k] = sum;
-            }
+        addPointStiffness(B, W, L);
         auto elementDof = [&](int32_t i) { return i + i / L.dim * (L.d - L.dim); };
-        for (int32_t i = 0; i < L.nU; ++i)
-            for (int32_t j = 0; j <= i; ++j) {
-                double sum = 0.0;
-                for (int16_t k = 0; k < L.nS; ++k) sum += DB[i * L.nS + k] * B[k * L.nU + j];
-                packedElementMatrix[packedSymmetricIndex(elementDof(i), elementDof(j))] += sum * W;
-            }
         // A geometric-nonlinear run adds the stiffness of the stress the point carries.
         double sigma[6];
         if (compute && getLargeDisplacementPointStress(element, p, sigma)) {

@@ -41,25 +41,28 @@ const PropertySet* activeSetOf(const Element* element) {
 
 double guardedSum(double sum) { return sum > smallestWeightSum ? sum : 1.0; }
 
+// The elements of a group, ascending; found once for all of a table's components
+// (the stage's property set of every element is asked for only once).
+template <typename InGroup>
+std::vector<int32_t> groupMembers(InGroup inGroup) {
+    std::vector<int32_t> members;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        if (inGroup(modelTables.elementTable[e])) members.push_back(e);
+    return members;
+}
+
 // One group's average of one component: weighted sums per node over the group's
 // elements, divided by the node's weight sum, written back to the group's slots.
-template <typename InGroup, typename Weight, typename Denominator>
-void averageGroup(double* values, InGroup inGroup, Weight weight, Denominator denominator) {
+template <typename Weight, typename Denominator>
+void averageGroup(double* values, const std::vector<int32_t>& members, Weight weight, Denominator denominator) {
     std::vector<double> sum(modelTables.nodeCount, 0.0);
-    std::vector<uint8_t> touched(modelTables.nodeCount, 0);
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+    for (int32_t e : members) {
         const Element* element = modelTables.elementTable[e];
-        if (!inGroup(element)) continue;
         const double* v = values + elementNodeSlotStart[e];
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            int32_t node = element->nodes[k]->index;
-            sum[node] += v[k] * weight(element, k);
-            touched[node] = 1;
-        }
+        for (int32_t k = 0; k < element->nodeCount; ++k) sum[element->nodes[k]->index] += v[k] * weight(element, k);
     }
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+    for (int32_t e : members) {
         const Element* element = modelTables.elementTable[e];
-        if (!inGroup(element)) continue;
         double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < element->nodeCount; ++k) {
             int32_t node = element->nodes[k]->index;
@@ -70,19 +73,17 @@ void averageGroup(double* values, InGroup inGroup, Weight weight, Denominator de
 
 // Ten passes of element means averaged back to the nodes, then a linear rescale that
 // returns the group's nodal extremes to where they were.
-template <typename InGroup, typename Average>
-void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
+template <typename Average>
+void smoothGroupFurther(double* values, const std::vector<int32_t>& members, Average average) {
     double low = 1e29, high = -1e29;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        if (!inGroup(modelTables.elementTable[e])) continue;
+    for (int32_t e : members) {
         const double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
             low = std::fmin(low, v[k]), high = std::fmax(high, v[k]);
     }
     if (high - low < flatFieldSpread) return;
     for (int pass = 0; pass < extraSmoothingPasses; ++pass) {
-        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-            if (!inGroup(modelTables.elementTable[e])) continue;
+        for (int32_t e : members) {
             double* v = values + elementNodeSlotStart[e];
             int32_t n = modelTables.elementTable[e]->nodeCount;
             double mean = 0.0;
@@ -93,15 +94,13 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
         average(values);
     }
     double newLow = 1e29, newHigh = -1e29;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        if (!inGroup(modelTables.elementTable[e])) continue;
+    for (int32_t e : members) {
         const double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
             newLow = std::fmin(newLow, v[k]), newHigh = std::fmax(newHigh, v[k]);
     }
     double span = newHigh - newLow;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        if (!inGroup(modelTables.elementTable[e])) continue;
+    for (int32_t e : members) {
         double* v = values + elementNodeSlotStart[e];
         for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
             v[k] = span > 0.0 ? (v[k] - newLow) / span * (high - low) + low : low;
@@ -112,12 +111,13 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
 template <typename InGroup, typename Weight, typename Denominator>
 void averageComponents(ElementNodeTable* table, int16_t count, InGroup inGroup, Weight weight, Denominator denominator,
                        bool further) {
+    std::vector<int32_t> members = groupMembers(inGroup);
     // Components are independent: each keeps its serial order of sums, so the bits do
     // not depend on the threads.
     auto component = [&](int32_t c) {
         double* values = table->components[c];
-        averageGroup(values, inGroup, weight, denominator);
-        if (further) smoothGroupFurther(values, inGroup, [&](double* v) { averageGroup(v, inGroup, weight, denominator); });
+        averageGroup(values, members, weight, denominator);
+        if (further) smoothGroupFurther(values, members, [&](double* v) { averageGroup(v, members, weight, denominator); });
     };
     int32_t threads = modelTables.elementCount > 1 ? elementWorkThreadLimit() : 1;
     nodalValuesSmoothedOnThreads = runTasksOnWorkers(count, threads, component) > 1;

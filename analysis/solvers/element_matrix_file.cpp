@@ -292,6 +292,11 @@ void noteElementRecordFileEnd(int64_t end) {
     noteStoreSize();
 }
 
+int64_t getElementRecordFileEnd() {
+    std::lock_guard<std::mutex> hold(memoryLock);
+    return memory.fileEnd;
+}
+
 int64_t getElementRecordMemoryBytes() { return memory.bytes; }
 
 ElementRecordBlockCounts getElementRecordBlockCounts() { return blockCounts; }

@@ -50,4 +50,6 @@ struct ElementRecordBlockCounts {
 ElementRecordBlockCounts getElementRecordBlockCounts();
 // The ".mtx" file reached this end (records written by element number count too).
 void noteElementRecordFileEnd(int64_t end);
+// The furthest end noted since the scratch files were last made; 0 when none is known.
+int64_t getElementRecordFileEnd();
 void resetElementRecordBlockCounts();

@@ -186,8 +186,12 @@ void writeElementMatrixRecord(int32_t element, int32_t recoveryCount, const doub
                               int32_t stiffnessCount, const double* stiffness) {
     if (!elementMatrixFile || !hasRecord(element)) return;
     int64_t shape = ((int64_t)recoveryCount << 32) | (uint32_t)stiffnessCount;
-    if (recordPlaces[element] > 0 && recordShapes[element] == shape) seekFile(elementMatrixFile, recordPlaces[element]);
-    else fseeko(elementMatrixFile, 0, SEEK_END);
+    bool inPlace = recordPlaces[element] > 0 && recordShapes[element] == shape;
+    // A seek flushes the stream and asks the system where the end is: an assembly's
+    // records follow one another, so the stream standing at the noted end stays there.
+    int64_t end = getElementRecordFileEnd();
+    if (inPlace) seekFile(elementMatrixFile, recordPlaces[element]);
+    else if (end <= 0 || filePosition(elementMatrixFile) != end) fseeko(elementMatrixFile, 0, SEEK_END);
     recordOffsets[element] = recordPlaces[element] = filePosition(elementMatrixFile);
     recordShapes[element] = shape;
     saveScratchBlock(elementMatrixFile, &recoveryCount, sizeof recoveryCount);
@@ -195,7 +199,7 @@ void writeElementMatrixRecord(int32_t element, int32_t recoveryCount, const doub
     stiffnessOffsets[element] = filePosition(elementMatrixFile);
     saveScratchBlock(elementMatrixFile, &stiffnessCount, sizeof stiffnessCount);
     saveScratchBlock(elementMatrixFile, stiffness, (int64_t)stiffnessCount * 8);
-    fseeko(elementMatrixFile, 0, SEEK_END);
+    if (inPlace) fseeko(elementMatrixFile, 0, SEEK_END);
     noteElementRecordFileEnd(filePosition(elementMatrixFile));
 }
 

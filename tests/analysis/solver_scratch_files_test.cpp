@@ -77,6 +77,24 @@ TEST_F(SolverScratchFiles, RecordsFollowEachOtherAfterTheStamp) {
     EXPECT_EQ(readElementMatrixRecord(0), 0);
 }
 
+// Appends skip the seek to the end while the stream stands there; a read in between
+// leaves it inside an earlier record, which the next record must not overwrite.
+TEST_F(SolverScratchFiles, ARecordWrittenAfterAReadGoesToTheEndOfTheFile) {
+    beginElementMatrixRecords(2);
+    std::vector<double> recovery = {1.5, -2.5, 3.5};
+    writeElementMatrixRecord(0, 3, recovery.data(), 36, system.packed[0].data());
+    ASSERT_EQ(readElementMatrixRecord(0), 3);   // the stream now stands before element 0's stiffness
+    writeElementMatrixRecord(1, 0, nullptr, 10, system.packed[1].data());
+    fflush(elementMatrixFile);
+    EXPECT_EQ(getElementRecordOffset(1), 4 + 4 + 3 * 8 + 4 + 36 * 8);
+    EXPECT_EQ(fileSize(".mtx"), getElementStiffnessOffset(1) + 4 + 10 * 8);
+    std::vector<double> first(36, 0.0), second(10, 0.0);
+    loadElementStiffness(0, first.data());
+    loadElementStiffness(1, second.data());
+    EXPECT_EQ(first, system.packed[0]);
+    EXPECT_EQ(second, system.packed[1]);
+}
+
 TEST_F(SolverScratchFiles, ElementWithoutRecordIsComputedAgain) {
     beginElementMatrixRecords(2);
     std::vector<double> read(10, 0.0);
