@@ -9,6 +9,8 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection_tools.h"
+
+#include "graphics/rendering/crack_tip_marks.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/rendering/primitive_region_preview.h"
 
@@ -49,6 +51,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
 #include "attributes/records/property_set_records.h"
@@ -192,6 +195,8 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     updateProjectOkButton();
     routePickToMeshCommand();
     routePickToBoundaryWindow();
+    updateMeshReshapingSelection(pickState.highlightKind);
+    drawMeshReshapingSelection();
 }
 
 void rememberPreviousTool() { setLastCommand(toolState[wordCurrentTool]); }
