@@ -10,7 +10,6 @@
 #include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection_tools.h"
 
-#include "graphics/rendering/crack_tip_marks.h"
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/rendering/primitive_region_preview.h"
 
@@ -194,9 +193,8 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     updateFilletPrompt();
     updateProjectOkButton();
     routePickToMeshCommand();
-    routePickToBoundaryWindow();
     updateMeshReshapingSelection(pickState.highlightKind);
-    drawMeshReshapingSelection();
+    routePickToBoundaryWindow();
 }
 
 void rememberPreviousTool() { setLastCommand(toolState[wordCurrentTool]); }
@@ -417,6 +415,7 @@ void selectAllPrimitives() {
     updateFilletPrompt();
     // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
     routePickToMeshCommand();
+    updateMeshReshapingSelection(pickState.highlightKind);
 }
 
 void selectAllSurfaces() {
@@ -850,6 +849,7 @@ void handlePrimitiveSelectionClick() {
     updateIntersectButton();
     updateFilletPrompt();
     routePickToMeshCommand();
+    updateMeshReshapingSelection(pickState.highlightKind);
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

@@ -129,7 +129,7 @@ TEST_F(MeshEditingWindow, CrackTipMovesTheSpokesMidNodesAndMarksThemInRed) {
     const auto before = allPositions();
     const ColorRef red = stockPenColor(penRed1);
     const std::array<std::array<double, 2>, 4> quarters = {{{0.25, 0}, {-0.25, 0}, {0, 0.25}, {0, -0.25}}};
-    const Picture plain = capture("mesh-edit-crack-tip-before");
+    const Picture plain = windowPicture(currentViewWindow);
     for (const auto& q : quarters) {
         const PixelPoint p = pixelOfModelPoint(q[0], q[1]);
         EXPECT_FALSE(plain.near(p.x, p.y, 1, red)) << q[0] << " " << q[1];
@@ -145,7 +145,8 @@ TEST_F(MeshEditingWindow, CrackTipMovesTheSpokesMidNodesAndMarksThemInRed) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) moved += modelTables.nodeTable[i]->crackTipRole == -1;
     EXPECT_EQ(moved, 4);
     for (const auto& q : quarters) EXPECT_NE(nodeAt(q[0], q[1]), nullptr) << q[0] << " " << q[1];
-    const Picture marked = capture("mesh-edit-crack-tip-marks");
+    saveScreenshot(mainFrameWindow, "mesh-edit-crack-tip-marks");
+    const Picture marked = windowPicture(currentViewWindow);
     for (const auto& q : quarters) {
         const PixelPoint p = pixelOfModelPoint(q[0], q[1]);
         EXPECT_TRUE(marked.near(p.x, p.y, 4, red)) << q[0] << " " << q[1];
