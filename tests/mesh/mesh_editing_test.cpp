@@ -10,6 +10,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/memory_blocks.h"
 #include "session/command_codes.h"
 #include "session/tool_state.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -433,6 +434,72 @@ TEST_F(CrackTip, LinearElementsRoundTheTipAreRefused) {
     EXPECT_FALSE(placeCrackTipQuarterPoints());
     ASSERT_FALSE(notices.notices().empty());
     EXPECT_EQ(notices.notices().back(), "The order of some elements surrounding the crack tip is not quadratic.");
+    EXPECT_EQ(allPositions(), before);
+}
+
+// Three 10-node tetrahedra round the front A-B, each with corners A, P, Q on its base and
+// B at its apex: the mid nodes of the edges from A and B to the other corners go to the
+// quarter point next to the front; the mid node of A-B, along the front, and those of the
+// edges away from it stay.
+TEST_F(CrackTip, InSolidsTheEdgesLeavingTheFrontGetQuarterPointsAndTheFrontKeepsItsMidNode) {
+    analysisSettings.activeAnalysisKind = elementSolid;
+    auto at = [](double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        return addNodeAt(p);
+    };
+    Node* a = at(0, 0, 0);
+    Node* b = at(0, 0, 1);
+    Node* rim[3] = {at(1, 0, 0), at(-0.5, 0.8, 0), at(-0.5, -0.8, 0)};
+    std::map<std::pair<Node*, Node*>, Node*> mids;
+    auto mid = [&](Node* p, Node* q) {
+        auto key = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+        if (!mids.count(key))
+            mids[key] = at((p->coordinates[0] + q->coordinates[0]) / 2, (p->coordinates[1] + q->coordinates[1]) / 2,
+                           (p->coordinates[2] + q->coordinates[2]) / 2);
+        return mids[key];
+    };
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = 3;
+    volume->elements = allocateArray<Element*>(3);
+    for (int t = 0; t < 3; ++t) {
+        Node* p = rim[t];
+        Node* q = rim[(t + 1) % 3];
+        Element* e = createElementRecord(10, 3);
+        Node* local[10] = {a, mid(a, p), p, mid(p, q), q, mid(q, a), mid(a, b), mid(p, b), mid(q, b), b};
+        for (int k = 0; k < 10; ++k) e->nodes[k] = local[k];
+        volume->elements[t] = e;
+    }
+    volume->nodeCount = modelTables.nodeCount;
+    volume->nodes = allocateArray<Node*>(volume->nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) volume->nodes[i] = modelTables.nodeTable[i];
+    appendVolumeMesh(volume);
+    const auto before = allPositions();
+    a->selected = b->selected = 1;
+    ASSERT_TRUE(placeCrackTipQuarterPoints());
+
+    auto expectAt = [](const Node* n, const Node* front, const Node* far) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(n->coordinates[k], 0.75 * front->coordinates[k] + 0.25 * far->coordinates[k], 1e-12);
+        EXPECT_EQ(n->crackTipRole, -1);
+    };
+    int32_t moved = 0;
+    for (Node* p : rim) {
+        expectAt(mid(a, p), a, p);
+        expectAt(mid(b, p), b, p);
+        moved += 2;
+    }
+    std::vector<const Node*> still = {mid(a, b)};
+    for (int t = 0; t < 3; ++t) still.push_back(mid(rim[t], rim[(t + 1) % 3]));
+    for (const Node* n : still) {
+        const size_t i = (size_t)(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, n) -
+                                  modelTables.nodeTable);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(n->coordinates[k], before[i][(size_t)k]);
+        EXPECT_EQ(n->crackTipRole, 0);
+    }
+    int32_t quarter = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) quarter += modelTables.nodeTable[i]->crackTipRole == -1;
+    EXPECT_EQ(quarter, moved);
+    toggleCrackTipQuarterPoints();
     EXPECT_EQ(allPositions(), before);
 }
 
