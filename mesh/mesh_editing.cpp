@@ -654,3 +654,119 @@ void toggleCrackTipQuarterPoints() {
 }
 
 bool isCrackTipLastStep() { return toolState[wordLastCommand] == commandCrackTip; }
+
+// ---- Mesh refinement -------------------------------------------------------------------
+
+namespace {
+
+template <typename Visit>
+void forEachMeshElement(Visit visit) {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < s->elementCount; ++e) visit(s->elements[e], false);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < volume->elementCount; ++e) visit(volume->elements[e], true);
+    }
+}
+
+bool isQuadraticCount(int32_t nodes, bool solid) {
+    return solid ? nodes == 10 || nodes == 15 || nodes == 20 : nodes == 6 || nodes == 8;
+}
+bool isLinearCount(int32_t nodes, bool solid) {
+    return solid ? nodes == 4 || nodes == 6 || nodes == 8 : nodes == 3 || nodes == 4;
+}
+
+void reportRefinementNotBuilt() {
+    reportNotice("Reworking the meshes is not available in this version of the program yet.");
+}
+
+}  // namespace
+
+bool areAllElementsLinear() {
+    bool linear = true;
+    forEachMeshElement([&](const Element* e, bool solid) { linear = linear && !isQuadraticCount(e->nodeCount, solid); });
+    return linear;
+}
+
+bool areAllElementsQuadratic() {
+    bool quadratic = true;
+    forEachMeshElement([&](const Element* e, bool solid) { quadratic = quadratic && !isLinearCount(e->nodeCount, solid); });
+    return quadratic;
+}
+
+int16_t checkTetraToHexaMesh() {
+    int16_t kind = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const int16_t n = volume->elements[e]->nodeCount;
+            if (n != 4 && n != 10) {
+                reportNotice("There are non-tetraheldral volume elements!");
+                return -1;
+            }
+            if (kind != 0 && n != kind) {
+                reportNotice("The number of nodes in volume elements is not consistent!");
+                return -1;
+            }
+            kind = n;
+        }
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < s->elementCount; ++e) {
+            const int16_t n = s->elements[e]->nodeCount;
+            if (n != 3 && n != 6) {
+                reportNotice("There are non-triangular surface elements!");
+                return -1;
+            }
+            const int16_t solidKind = n == 3 ? 4 : 10;
+            if (kind != 0 && solidKind != kind) {
+                reportNotice("The number of nodes in surface elements is not consistent!");
+                return -1;
+            }
+            kind = solidKind;
+        }
+    }
+    return kind;
+}
+
+void runMeshRefinementCommand(int16_t item) {
+    leaveCurrentCommand(commandMeshRefinement);
+    switch (item) {
+    case 1:
+        if (reportQuestion("All the elements will be subdivided.  This action cannot be undone."))
+            reportRefinementNotBuilt();
+        break;
+    case 2:
+        if (!areAllElementsLinear()) {
+            reportNotice("All the elements are not linear!");
+            break;
+        }
+        selectTool(toolSelectNode);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 1;
+        redrawModel();
+        if (reportQuestion("All the elements will be enhanced to quadratic order.  This action cannot be undone."))
+            reportRefinementNotBuilt();
+        break;
+    case 3:
+        if (!areAllElementsQuadratic()) {
+            reportNotice("All the elements are not quadratic!");
+            break;
+        }
+        if (reportQuestion("All the elements will be split into linear pieces.  This action cannot be undone."))
+            reportRefinementNotBuilt();
+        break;
+    case 4:
+        if (checkTetraToHexaMesh() > 0) reportRefinementNotBuilt();
+        break;
+    default: break;
+    }
+    setLastCommand(commandMeshRefinement);
+}
+
+void runMeshRefinementCommandReduced(int16_t item) {
+    if (item == 1) runMeshRefinementCommand(1);
+    else if (item == 2) runMeshRefinementCommand(4);
+}

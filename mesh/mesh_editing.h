@@ -64,3 +64,15 @@ bool placeCrackTipQuarterPointsPlanar();
 bool placeCrackTipQuarterPointsSolid();
 void toggleCrackTipQuarterPoints();
 bool isCrackTipLastStep();
+
+// "Mesh Refinement": 1 "Subdivide", 2 "Make Quadratic", 3 "Split into Linear", 4 "Tetra to
+// Hexa" (the geotechnical edition's reduced menu: 1 "Subdivide", 2 "Tetra to Hexa"). LEAST:
+// the checks and confirmations are built; the reworking of the meshes is not and says so,
+// leaving the model as it was.
+void runMeshRefinementCommand(int16_t item);
+void runMeshRefinementCommandReduced(int16_t item);
+bool areAllElementsLinear();
+bool areAllElementsQuadratic();
+// The element kind "Tetra to Hexa" works on: 4 linear, 10 quadratic, 0 no elements; -1
+// after the notice of a mesh it cannot convert.
+int16_t checkTetraToHexaMesh();

@@ -970,8 +970,8 @@ void handleExtrudeToMenu(int16_t position) {
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
 }
-void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleMeshRefinementMenu(int16_t position) { runMeshRefinementCommand(position); }
+void handleGeotechnicalMeshRefinementMenu(int16_t position) { runMeshRefinementCommandReduced(position); }
 void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 namespace {

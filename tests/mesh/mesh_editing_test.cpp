@@ -503,4 +503,52 @@ TEST_F(CrackTip, InSolidsTheEdgesLeavingTheFrontGetQuarterPointsAndTheFrontKeeps
     EXPECT_EQ(allPositions(), before);
 }
 
+// The element kinds the refinement commands accept, over one surface and one volume mesh.
+TEST_F(CrackTip, RefinementChecksReadTheElementNodeCounts) {
+    ReportRecorder notices;
+    struct Case {
+        std::vector<int> surface, volume;
+        bool linear, quadratic;
+        int16_t tetraKind;
+        const char* notice;
+    };
+    const std::vector<Case> cases = {
+        {{3, 3}, {4}, true, false, 4, nullptr},
+        {{6}, {10, 10}, false, true, 10, nullptr},
+        {{6}, {}, false, true, 10, nullptr},
+        {{}, {}, true, true, 0, nullptr},
+        {{3, 6}, {}, false, false, -1, "The number of nodes in surface elements is not consistent!"},
+        {{4}, {}, true, false, -1, "There are non-triangular surface elements!"},
+        {{}, {4, 10}, false, false, -1, "The number of nodes in volume elements is not consistent!"},
+        {{}, {8}, true, false, -1, "There are non-tetraheldral volume elements!"},
+        {{3}, {10}, false, false, -1, "The number of nodes in surface elements is not consistent!"},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        SurfaceMesh* s = createSurfaceMeshRecord();
+        s->elementCount = (int32_t)k.surface.size();
+        s->elements = allocateArray<Element*>((int32_t)k.surface.size() + 1);
+        for (size_t e = 0; e < k.surface.size(); ++e) s->elements[e] = createElementRecord(k.surface[e], 2);
+        appendSurfaceMesh(s);
+        VolumeMesh* v = createVolumeMeshRecord();
+        v->elementCount = (int32_t)k.volume.size();
+        v->elements = allocateArray<Element*>((int32_t)k.volume.size() + 1);
+        for (size_t e = 0; e < k.volume.size(); ++e) v->elements[e] = createElementRecord(k.volume[e], 3);
+        appendVolumeMesh(v);
+        EXPECT_EQ(areAllElementsLinear(), k.linear) << c;
+        EXPECT_EQ(areAllElementsQuadratic(), k.quadratic) << c;
+        const size_t seen = notices.notices().size();
+        EXPECT_EQ(checkTetraToHexaMesh(), k.tetraKind) << c;
+        if (k.notice) {
+            ASSERT_EQ(notices.notices().size(), seen + 1) << c;
+            EXPECT_EQ(notices.notices().back(), k.notice) << c;
+        } else {
+            EXPECT_EQ(notices.notices().size(), seen) << c;
+        }
+        // Out of the counted tables; the model's reset frees them with the parked records.
+        --modelTables.surfaceMeshCount;
+        --modelTables.volumeMeshCount;
+    }
+}
+
 }  // namespace

@@ -230,4 +230,68 @@ TEST_F(MeshEditingWindow, TheReshapingPanelPullsAPickedMeshOntoAPickedSphere) {
     EXPECT_EQ(meshEditingState().reshapingPanel, nullptr);
 }
 
+// "Mesh Refinement": No to the questions of "Subdivide" and "Make Quadratic" leaves the
+// model as it was ("Make Quadratic" has picked every node with the node tool first); on a
+// quadratic mesh "Make Quadratic" and on quadrilaterals "Tetra to Hexa" are refused.
+TEST_F(MeshEditingWindow, RefinementQuestionsAnsweredNoAndRefusalsChangeNothing) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    const auto before = allPositions();
+    const int32_t nodes = modelTables.nodeCount, elements = mesh->elementCount;
+    auto choose = [](const char* item) {
+        return chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                         item);
+    };
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(choose("Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(no.answered());
+        EXPECT_EQ(no.text(), "All the elements will be subdivided.  This action cannot be undone.");
+    }
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(mesh->elementCount, elements);
+    toolState[wordLastCommand] = commandNone;
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(choose("Make Quadratic"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(no.answered());
+        EXPECT_EQ(no.text(), "All the elements will be enhanced to quadratic order.  This action cannot be undone.");
+    }
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->selected, 1);
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(mesh->elementCount, elements);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-make-quadratic-no");
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(choose("Tetra to Hexa"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "There are non-triangular surface elements!");
+    }
+    EXPECT_EQ(mesh->elementCount, elements);
+}
+
+TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 4, shapeQuad8);
+    ASSERT_NE(mesh, nullptr);
+    const auto before = allPositions();
+    MessageBoxClick ok("OK");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                          "Make Quadratic"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+    pumpFor(50);
+    EXPECT_TRUE(ok.answered());
+    EXPECT_EQ(ok.text(), "All the elements are not linear!");
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(mesh->elementCount, 4);
+}
+
 }  // namespace
