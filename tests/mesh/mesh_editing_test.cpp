@@ -523,18 +523,22 @@ TEST_F(CrackTip, RefinementChecksReadTheElementNodeCounts) {
         {{}, {8}, true, false, -1, "There are non-tetraheldral volume elements!"},
         {{3}, {10}, false, false, -1, "The number of nodes in surface elements is not consistent!"},
     };
+    // One surface and one volume mesh, given each case's elements in turn.
+    SurfaceMesh* s = createSurfaceMeshRecord();
+    appendSurfaceMesh(s);
+    VolumeMesh* v = createVolumeMeshRecord();
+    appendVolumeMesh(v);
+    auto fill = [](Element**& list, int32_t& count, const std::vector<int>& sizes, int32_t dimension) {
+        for (int32_t e = 0; e < count; ++e) destroyElementRecord(list[e]);
+        freeBlock(list);
+        count = (int32_t)sizes.size();
+        list = count ? allocateArray<Element*>(count) : nullptr;
+        for (int32_t e = 0; e < count; ++e) list[e] = createElementRecord(sizes[(size_t)e], dimension);
+    };
     for (size_t c = 0; c < cases.size(); ++c) {
         const Case& k = cases[c];
-        SurfaceMesh* s = createSurfaceMeshRecord();
-        s->elementCount = (int32_t)k.surface.size();
-        s->elements = allocateArray<Element*>((int32_t)k.surface.size() + 1);
-        for (size_t e = 0; e < k.surface.size(); ++e) s->elements[e] = createElementRecord(k.surface[e], 2);
-        appendSurfaceMesh(s);
-        VolumeMesh* v = createVolumeMeshRecord();
-        v->elementCount = (int32_t)k.volume.size();
-        v->elements = allocateArray<Element*>((int32_t)k.volume.size() + 1);
-        for (size_t e = 0; e < k.volume.size(); ++e) v->elements[e] = createElementRecord(k.volume[e], 3);
-        appendVolumeMesh(v);
+        fill(s->elements, s->elementCount, k.surface, 2);
+        fill(v->elements, v->elementCount, k.volume, 3);
         EXPECT_EQ(areAllElementsLinear(), k.linear) << c;
         EXPECT_EQ(areAllElementsQuadratic(), k.quadratic) << c;
         const size_t seen = notices.notices().size();
@@ -545,9 +549,6 @@ TEST_F(CrackTip, RefinementChecksReadTheElementNodeCounts) {
         } else {
             EXPECT_EQ(notices.notices().size(), seen) << c;
         }
-        // Out of the counted tables; the model's reset frees them with the parked records.
-        --modelTables.surfaceMeshCount;
-        --modelTables.volumeMeshCount;
     }
 }
 
