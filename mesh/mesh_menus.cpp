@@ -5,6 +5,8 @@
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
+
+#include "mesh/mesh_editing.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/marked_edge_chains.h"
 
@@ -968,8 +970,8 @@ void handleExtrudeToMenu(int16_t position) {
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
 }
-void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleMeshRefinementMenu(int16_t position) { runMeshRefinementCommand(position); }
+void handleGeotechnicalMeshRefinementMenu(int16_t position) { runMeshRefinementCommandReduced(position); }
 void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 namespace {
@@ -1060,7 +1062,6 @@ void closeMeshCommandPanel(int16_t panelCode, int16_t newCode) {
     closePanel(findMeshCommandPanel(panelCode), newCode);
 }
 void leaveMeshDeformation(int16_t) { finishCommandExit(); }
-void closeMeshReshapingWindow(int16_t) { finishCommandExit(); }
 void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
 void closeMeshOperationPanel(int16_t) { finishCommandExit(); }
 

@@ -24,7 +24,6 @@ void separateSelectedObjects(SeparationKind kind);
 // command panels (codes -2401 and -250 to -221) each have one, addressed by code.
 void closeMeshCommandPanel(int16_t panelCode, int16_t newCode);
 void leaveMeshDeformation(int16_t newCode);
-void closeMeshReshapingWindow(int16_t newCode);
 void closeMeshCarvingPanel(int16_t newCode);
 void closeMeshOperationPanel(int16_t newCode);
 

@@ -93,6 +93,10 @@ struct Node {
     uint8_t shown;                      // the node's own shown switch (1 at creation)
     double sizeRatio;                   // wanted element size over the present spacing, from an error estimate
     double chainPosition;               // relative position along the chain that made the node, 0 to 1
+    // Crack-tip quarter points: the other position, exchanged by Undo and Redo, and the
+    // role (1 tip or front node, -1 moved mid-side node, 0 none).
+    double savedPosition[3];
+    int16_t crackTipRole;
 };
 
 // Attachment block of an anchor element (element type 20).

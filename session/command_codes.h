@@ -41,6 +41,8 @@ constexpr int16_t meshDuplicateMove = -236, meshDuplicateRevolve = -237, meshDup
 constexpr int16_t meshExtrudedToCurve = -239, meshExtrudedToMesh = -240, meshExtrudedToPrimitive = -242,
                   meshExtrudedToPlane = -2401;
 constexpr int16_t commandMeshDeformation = -2171;
+constexpr int16_t commandMeshRefinement = -248;  // the "Mesh Refinement" commands
+constexpr int16_t commandCrackTip = -249;        // last command: Undo and Redo toggle the quarter points
 
 // Attribute windows.
 constexpr int16_t commandBoundaryWindow = -251;

@@ -3,6 +3,7 @@
 // the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/rendering/crack_tip_marks.h"
 #include "graphics/rendering/element_marks.h"
 #include "graphics/views/views.h"
 #include "graphics/views/camera_view.h"
@@ -43,6 +44,7 @@
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/node_coalescing.h"
 #include "mesh/object_joining.h"
@@ -257,6 +259,15 @@ void handleEditMenuOfTools(int16_t position) {
         updateEditMenuState();
         return;
     }
+    // The crack-tip quarter points, while they are the last step: Undo puts the mid-side
+    // nodes back, Redo moves them again.
+    if (isCrackTipLastStep() && ((position == editUndoPosition && meshEditingState().crackTipMarksShown) ||
+                                 (position == editRedoPosition && !meshEditingState().crackTipMarksShown))) {
+        toggleCrackTipQuarterPoints();
+        redrawCrackTipView();
+        updateEditMenuState();
+        return;
+    }
     int16_t tool = toolState[wordCurrentTool];
     // The axis conversion, while it is the last step, is taken back and made again by
     // running it once more.
@@ -418,7 +429,8 @@ void handleEditMenuOfTools(int16_t position) {
 // "Right Hand Volume" and "Left Hand Volume" of Edit > "Element Orientation", with any tool.
 constexpr int16_t orientationRightHandPosition = 11, orientationLeftHandPosition = 12;
 // "Separate" of the mesh-editing menu.
-constexpr int16_t meshEditSeparatePosition = 1;
+constexpr int16_t meshEditSeparatePosition = 1, meshEditSmoothPosition = 3, meshEditStickPosition = 4,
+                  meshEditCrackTipPosition = 5;
 
 static void callMenuHandler(int16_t menuId, int16_t position) {
     switch (menuId) {
@@ -443,7 +455,14 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuContourKind: handleContourKindMenu(position); break;
     case menuSpecialTreatment:
         if (position == meshEditSeparatePosition) separateBySelectionKind();
-        else handleSpecialTreatmentMenu(position);
+        else if (position == meshEditSmoothPosition) smoothSelectedMeshes(pickState.highlightKind);
+        else if (position == meshEditStickPosition) openMeshReshapingWindow();
+        else if (position == meshEditCrackTipPosition) {
+            if (placeCrackTipQuarterPoints()) {
+                redrawCrackTipView();
+                updateEditMenuState();
+            }
+        } else handleSpecialTreatmentMenu(position);
         break;
     case menuNodalValues: case menuSolidShellNodalValues: handleNodalValuesMenu(position); break;
     case menuStageSelection: handleStageSelectionMenu(position); break;

@@ -33,6 +33,7 @@
 #include "mesh/object_joining.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/marked_edge_chains.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/project_setup.h"
@@ -425,7 +426,9 @@ constexpr int16_t editFollowParentsItem = 31, editUnhookFromParentsItem = 32;
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable() || selectionState.undoAvailable || meshUndoStep != MeshUndoStep::none ||
+    const bool crackTipLast = isCrackTipLastStep();
+    if ((crackTipLast && meshEditingState().crackTipMarksShown) || isUndoAvailable() ||
+        selectionState.undoAvailable || meshUndoStep != MeshUndoStep::none ||
         isPlaneDeletionUndoable() || canUndoModelChange() || canUndoProjection() ||
         (toolState[wordLastCommand] == commandFillet && filletState().undoable) ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canUndoEdgeToCurve()) || canUndoPrimitiveCopies() ||
@@ -434,7 +437,8 @@ void updateEditMenuState() {
     else
         disableMenuItemAt(edit, 1);
     const bool filletLast = toolState[wordLastCommand] == commandFillet;
-    if (selectionState.redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep() || isEditRedoAvailable() ||
+    if ((crackTipLast && !meshEditingState().crackTipMarksShown) || selectionState.redoStepCount > 0 ||
+        canRedoModelChange() || canRedoMeshStep() || isEditRedoAvailable() ||
         canRedoProjection() ||
         (toolState[wordLastCommand] == commandEdgeToCurve && canRedoEdgeToCurve()) || canRedoPrimitiveCopies() ||
         (filletLast && filletState().redoable) ||

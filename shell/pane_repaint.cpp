@@ -4,6 +4,7 @@
 #include "attributes/windows/boundary_window.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
+#include "graphics/rendering/crack_tip_marks.h"
 #include "graphics/views/object_info_windows.h"
 #include "graphics/views/camera_view.h"
 #include "graphics/views/data_info_window.h"
@@ -23,6 +24,7 @@
 #include "greenhouse/sunshine_probe.h"
 #include "results/curve_plot.h"
 #include "results/pointer_disc.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/advancing_front.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
@@ -141,6 +143,8 @@ void repaintWindowByRole(WindowRef window) {
         drawInfoWindowMarks();
         redrawOrientationOverlay();
         if (isRunningCommand(commandEdgeToCurve)) drawMarkedElementEdges();
+        if (isCrackTipLastStep()) drawCrackTipMarks();
+        if (isRunningCommand(commandMeshReshaping)) drawMeshReshapingSelection();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (frameSectionPanel) drawFrameSectionCutInView();

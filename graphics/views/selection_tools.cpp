@@ -9,6 +9,7 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection_tools.h"
+
 #include "graphics/rendering/tool_overlays.h"
 #include "graphics/rendering/primitive_region_preview.h"
 
@@ -49,6 +50,7 @@
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
 #include "graphics/views/views.h"
+#include "mesh/mesh_editing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
 #include "attributes/records/property_set_records.h"
@@ -191,6 +193,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     updateFilletPrompt();
     updateProjectOkButton();
     routePickToMeshCommand();
+    updateMeshReshapingSelection(pickState.highlightKind);
     routePickToBoundaryWindow();
 }
 
@@ -412,6 +415,7 @@ void selectAllPrimitives() {
     updateFilletPrompt();
     // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
     routePickToMeshCommand();
+    updateMeshReshapingSelection(pickState.highlightKind);
 }
 
 void selectAllSurfaces() {
@@ -845,6 +849,7 @@ void handlePrimitiveSelectionClick() {
     updateIntersectButton();
     updateFilletPrompt();
     routePickToMeshCommand();
+    updateMeshReshapingSelection(pickState.highlightKind);
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

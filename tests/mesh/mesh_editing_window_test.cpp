@@ -1,0 +1,297 @@
+// The mesh-editing commands of Mesh > "Special Treatment" in the running program: Smooth
+// on a picked surface mesh, Crack Tip on a picked node with its red marks, Undo and Redo,
+// and the "Mesh Reshaping" panel pulling a mesh onto a sphere.
+#include <gtest/gtest.h>
+
+#include "geometry/geometry_kinds.h"
+#include "graphics/rendering/stock_pens.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_editing.h"
+#include "model/analysis_kind.h"
+#include "model/element_shapes.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "graphics/views/view_navigation.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/mesh/mesh_panel_input.h"
+#include "tests/mesh/mapped_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class MeshEditingWindow : public NewModelView {
+protected:
+    void SetUp() override {
+        NewModelView::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        setDivisionDefaults();
+        initMeshPanelSettings();
+        identifyExistingNodes = 0;
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        selectionState.pickedCurveCount = 0;
+        NewModelView::TearDown();
+    }
+    // The rectangle (x0, y0)-(x1, y1) in n x n elements of the shape, as "4 Edges" makes it.
+    static SurfaceMesh* meshRectangle(double x0, double y0, double x1, double y1, int n, int8_t shape) {
+        const std::vector<Curve*> sides = {mapped_test::divided(mapped_test::line({x0, y0}, {x1, y0}), n),
+                                           mapped_test::divided(mapped_test::line({x1, y0}, {x1, y1}), n),
+                                           mapped_test::divided(mapped_test::line({x1, y1}, {x0, y1}), n),
+                                           mapped_test::divided(mapped_test::line({x0, y1}, {x0, y0}), n)};
+        mapped_test::pick(sides);
+        meshWorkLists.elementShapeCode = shape;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        if (!mapFourEdgeRegion(true)) return nullptr;
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        return modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    }
+    static Node* nodeAt(double x, double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (std::hypot(n->coordinates[0] - x, n->coordinates[1] - y) < 1e-9) return n;
+        }
+        return nullptr;
+    }
+    static std::vector<std::array<double, 3>> allPositions() {
+        std::vector<std::array<double, 3>> p;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double* x = modelTables.nodeTable[i]->coordinates;
+            p.push_back({x[0], x[1], x[2]});
+        }
+        return p;
+    }
+    static void clickModelPoint(double x, double y) {
+        const PixelPoint p = pixelOfModelPoint(x, y);
+        clickInView(p.x, p.y);
+        pumpFor(60);
+    }
+    static bool chooseSpecialTreatment(const char* item) {
+        return chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Special Treatment",
+                                         menuHandleById(menuSpecialTreatment), item);
+    }
+};
+
+// A 2 x 2 patch with its middle node dragged off: Smooth puts it back on the mean of the
+// eight boundary nodes, (2, 1), and leaves those as they were.
+TEST_F(MeshEditingWindow, SmoothPutsTheFreeNodeOfAPickedMeshOnTheMeanOfItsNeighbours) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 4, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    static Node* middle;
+    middle = nodeAt(2, 1);
+    ASSERT_NE(middle, nullptr);
+    middle->coordinates[0] = 3.1, middle->coordinates[1] = 1.7;
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    const auto before = allPositions();
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickModelPoint(0.4, 0.3);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshTable[0]->selected == 1; }, 5000));
+    ASSERT_TRUE(chooseSpecialTreatment("Smooth"));
+    ASSERT_TRUE(pumpProgramUntil([] { return std::fabs(middle->coordinates[0] - 2) < 1e-12; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-edit-smooth");
+    EXPECT_NEAR(middle->coordinates[1], 1, 1e-12);
+    const auto after = allPositions();
+    for (size_t i = 0; i < before.size(); ++i)
+        if (modelTables.nodeTable[i] != middle) EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof after[i]), 0) << i;
+}
+
+// Four 8-node quadrilaterals round the picked node: "Crack Tip" moves the four mid-side
+// nodes of the spokes to the quarter points and marks them and the tip in red; Edit >
+// Undo puts them back, Redo moves them again.
+TEST_F(MeshEditingWindow, CrackTipMovesTheSpokesMidNodesAndMarksThemInRed) {
+    analysisSettings.activeAnalysisKind = elementPlaneStress;
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(-1, -1, 1, 1, 4, shapeQuad8);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->elementCount, 4);
+    static Node* tip;
+    tip = nodeAt(0, 0);
+    ASSERT_NE(tip, nullptr);
+    const auto before = allPositions();
+    const ColorRef red = stockPenColor(penRed1);
+    const std::array<std::array<double, 2>, 4> quarters = {{{0.25, 0}, {-0.25, 0}, {0, 0.25}, {0, -0.25}}};
+    const Picture plain = windowPicture(currentViewWindow);
+    for (const auto& q : quarters) {
+        const PixelPoint p = pixelOfModelPoint(q[0], q[1]);
+        EXPECT_FALSE(plain.near(p.x, p.y, 1, red)) << q[0] << " " << q[1];
+    }
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    clickModelPoint(0, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return tip->selected == 1; }, 5000));
+    ASSERT_TRUE(chooseSpecialTreatment("Crack Tip"));
+    ASSERT_TRUE(pumpProgramUntil([] { return isCrackTipLastStep(); }, 5000));
+    pumpFor(80);
+    int32_t moved = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) moved += modelTables.nodeTable[i]->crackTipRole == -1;
+    EXPECT_EQ(moved, 4);
+    for (const auto& q : quarters) EXPECT_NE(nodeAt(q[0], q[1]), nullptr) << q[0] << " " << q[1];
+    saveScreenshot(mainFrameWindow, "mesh-edit-crack-tip-marks");
+    const Picture marked = windowPicture(currentViewWindow);
+    for (const auto& q : quarters) {
+        const PixelPoint p = pixelOfModelPoint(q[0], q[1]);
+        EXPECT_TRUE(marked.near(p.x, p.y, 4, red)) << q[0] << " " << q[1];
+    }
+    const PixelPoint t = pixelOfModelPoint(0, 0);
+    EXPECT_TRUE(marked.near(t.x, t.y, 6, red));
+
+    EXPECT_EQ(menuItemState(mainFrameWindow, "Edit", "Undo") & 1, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().crackTipMarksShown == 0; }, 5000));
+    EXPECT_EQ(allPositions(), before);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().crackTipMarksShown == 1; }, 5000));
+    for (const auto& q : quarters) EXPECT_NE(nodeAt(q[0], q[1]), nullptr);
+    saveScreenshot(mainFrameWindow, "mesh-edit-crack-tip-redo");
+}
+
+// The panel from "Stick Mesh To Primitive": the mesh picked and taken with "Select Surface
+// Mesh", the sphere with "Select Target Primitive", then "Stick Surface Mesh to Primitive":
+// the inner nodes end on the sphere, the outline stays.
+TEST_F(MeshEditingWindow, TheReshapingPanelPullsAPickedMeshOntoAPickedSphere) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 4, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    sphere->firstPoint = createModelPointRecord();
+    sphere->firstPoint->coordinates[0] = sphere->firstPoint->coordinates[1] = 1;
+    sphere->firstPoint->coordinates[2] = -0.5;
+    sphere->axis[2] = 1;
+    sphere->radius1 = 1.6;
+    appendSurfacePrimitive(sphere);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const auto before = allPositions();
+
+    ASSERT_TRUE(chooseSpecialTreatment("Stick Mesh To Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().reshapingPanel != nullptr; }, 5000));
+    WindowRef panel = meshEditingState().reshapingPanel;
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_FALSE(isItemEnabled(panel, 3));
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(panel, 4, text);
+    EXPECT_STREQ(text, "100");
+    saveScreenshot(panel, "mesh-reshaping-panel");
+
+    clickModelPoint(0.3, 0.3);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshTable[0]->selected == 1; }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().reshapingSurface != nullptr; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfacePrimitiveTable[0]->selected == 1; }, 5000));
+    pumpFor(50);
+    ASSERT_TRUE(isItemEnabled(panel, 3));
+    ASSERT_TRUE(clickDialogItem(panel, 3));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().reshapingPrimitive != nullptr; }, 5000));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return meshEditingState().reshapingPrimitive == nullptr; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "mesh-reshaping-onto-sphere");
+
+    const auto after = allPositions();
+    int32_t onSphere = 0;
+    for (int32_t i = 0; i < mesh->nodeCount; ++i) {
+        const Node* n = mesh->nodes[i];
+        const size_t at = (size_t)n->index;
+        const double* was = before[at].data();
+        const bool outline = was[0] == 0 || was[1] == 0 || was[0] == 2 || was[1] == 2;
+        if (outline) {
+            EXPECT_EQ(std::memcmp(&after[at], &before[at], sizeof after[at]), 0);
+        } else {
+            ++onSphere;
+            EXPECT_NEAR(std::hypot(n->coordinates[0] - 1, n->coordinates[1] - 1, n->coordinates[2] + 0.5), 1.6, 1e-12);
+        }
+    }
+    EXPECT_EQ(onSphere, 9);
+    leaveCurrentCommand(commandNone);
+    pumpFor(30);
+    EXPECT_EQ(meshEditingState().reshapingPanel, nullptr);
+}
+
+// "Mesh Refinement": No to the questions of "Subdivide" and "Make Quadratic" leaves the
+// model as it was ("Make Quadratic" has picked every node with the node tool first); on a
+// quadratic mesh "Make Quadratic" and on quadrilaterals "Tetra to Hexa" are refused.
+TEST_F(MeshEditingWindow, RefinementQuestionsAnsweredNoAndRefusalsChangeNothing) {
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 2, shapeQuad4);
+    ASSERT_NE(mesh, nullptr);
+    const auto before = allPositions();
+    const int32_t nodes = modelTables.nodeCount, elements = mesh->elementCount;
+    auto choose = [](const char* item) {
+        return chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                         item);
+    };
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(choose("Subdivide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(no.answered());
+        EXPECT_EQ(no.text(), "All the elements will be subdivided.  This action cannot be undone.");
+    }
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(mesh->elementCount, elements);
+    toolState[wordLastCommand] = commandNone;
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(choose("Make Quadratic"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(no.answered());
+        EXPECT_EQ(no.text(), "All the elements will be enhanced to quadratic order.  This action cannot be undone.");
+    }
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->selected, 1);
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(mesh->elementCount, elements);
+    saveScreenshot(mainFrameWindow, "mesh-refinement-make-quadratic-no");
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(choose("Tetra to Hexa"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+        pumpFor(50);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "There are non-triangular surface elements!");
+    }
+    EXPECT_EQ(mesh->elementCount, elements);
+}
+
+TEST_F(MeshEditingWindow, MakeQuadraticRefusesAQuadraticMesh) {
+    ElementOrder = 2;
+    SurfaceMesh* mesh = meshRectangle(0, 0, 2, 2, 4, shapeQuad8);
+    ASSERT_NE(mesh, nullptr);
+    const auto before = allPositions();
+    MessageBoxClick ok("OK");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Mesh Refinement", menuHandleById(menuMeshRefinement),
+                                          "Make Quadratic"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordLastCommand] == commandMeshRefinement; }, 5000));
+    pumpFor(50);
+    EXPECT_TRUE(ok.answered());
+    EXPECT_EQ(ok.text(), "All the elements are not linear!");
+    EXPECT_EQ(allPositions(), before);
+    EXPECT_EQ(mesh->elementCount, 4);
+}
+
+}  // namespace
