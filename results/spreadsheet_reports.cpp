@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the embedded bar sheet are not written yet; the update history says so plainly.
+// LEAST: the update history says plainly that it is not there yet.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1139,6 +1139,32 @@ void writeNodalSettlementSheet(const RowSource& source) {
     }
 }
 
+// The axial forces of the embedded bars of the loaded step: each bar's two ends and its
+// extremes along the bar.
+void writeEmbeddedBarForceSheet() {
+    if (!embeddedBarForcesReported()) return;
+    addSheet("EMBED");
+    writeSheetHeader("Axial Forces of Embedded Bars", 1);
+    tallHeading(0, "Element No.");
+    std::string group = "Axial Forces";
+    if (currentUnitSystem.unitsOn) {
+        char unit[64] = "";
+        composeUnitText(resultUnitTable[forceUnit], unit, sizeof unit);
+        group += std::string(" (") + unit + ")";
+    }
+    mergeCells(headingRow, headingRow, 1, 4, fmt().columnHeading);
+    writeCellText(headingRow, 1, group.c_str(), fmt().columnHeading);
+    static const char* const labels[] = {"Left Node", "Right Node", "Min. Value", "Max. Value"};
+    for (int16_t c = 0; c < 4; ++c) writeCellText(unitRow, (int16_t)(c + 1), labels[c], fmt().columnHeading);
+    int32_t row = firstDataRow;
+    for (const EmbeddedBarForceRow& r : readEmbeddedBarForceRows()) {
+        writeCellNumber(row, 0, r.number, fmt().keyCol0);
+        const double values[] = {r.first, r.last, r.least, r.largest};
+        for (int16_t c = 0; c < 4; ++c) writeCellNumber(row, (int16_t)(c + 1), values[c], fmt().data);
+        ++row;
+    }
+}
+
 // ---- Loading ----------------------------------------------------------------------
 
 // The values of the loaded item, read from the buffer.
@@ -1324,6 +1350,11 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     }
     writeFieldResultSheets(steps);
     if (o.reportMemberForces && (isStored(resultLineElements) || steps)) members();
+    // A range shows the bars' forces of its last step.
+    if (o.reportEmbeddedMemberForces && isStored(resultMemberRecords)) {
+        if (steps && !steps->empty()) loadExportStep(steps->back());
+        writeEmbeddedBarForceSheet();
+    }
 }
 
 }  // namespace
