@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the update history says plainly that it is not there yet.
+// LEAST: the greenhouse design and cost books are not written yet.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -1568,6 +1568,3 @@ bool generateStageWorkbooks() {
     return sound;
 }
 
-void showUpdateHistoryDialog(intptr_t) {
-    showNotice("The update history is not available in this version of the program yet.");
-}

@@ -34,5 +34,3 @@ std::vector<int16_t> exportRangeSteps(int16_t first, int16_t last, int16_t incre
 // Writes the workbooks of the model as chosen; false when a workbook could not be saved.
 bool generateStageWorkbooks();
 
-// The "Update History" dialog of the Help menu; the argument comes from the menu dispatch.
-void showUpdateHistoryDialog(intptr_t argument);
