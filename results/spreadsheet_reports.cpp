@@ -26,6 +26,8 @@
 #include "model/work_lists.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "platform/progress_panel.h"
+#include "platform/reporting.h"
 #include "results/deformed_shape.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -1223,7 +1225,27 @@ bool collectRange(const ItemLoad& load, const std::vector<int16_t>& steps, StepC
 }
 
 // Writes a sheet of the loaded step, or of the range from its copies.
+// A range book moves the bar an item at a time.
+void advanceRangeProgress(const std::vector<int16_t>* steps) {
+    if (steps) reportProgressPosition(++spreadsheetExport().rangeItemsWritten);
+}
+
+// The result items chosen: the bar's range of a range book.
+int32_t chosenResultItemCount() {
+    const ReportOptionsRecord& o = ReportOptions;
+    int32_t n = 0;
+    for (uint8_t on : {o.reportReactions, o.reportDisplacements, o.reportVelocities, o.reportAccelerations, o.reportNormalStresses,
+                       o.reportNormalStrains, o.reportPrincipalStresses, o.reportPrincipalStrains, o.reportEquivalentStresses,
+                       o.reportYieldFactors, o.reportEffectivePlasticStrains, o.reportPrincipalStressDirections,
+                       o.reportPrincipalStrainDirections, o.reportTemperatureOrHead, (uint8_t)(o.reportGradient || o.reportGradientNorm),
+                       (uint8_t)(o.reportFluxOrVelocity || o.reportFluxNorm), o.reportFluxDirection, o.reportFieldPorePressure,
+                       o.reportSettlement, o.reportMemberForces, o.reportEmbeddedMemberForces})
+        n += on ? 1 : 0;
+    return n;
+}
+
 void withItem(const ItemLoad& load, const std::vector<int16_t>* steps, const std::function<void(const RowSource&)>& write) {
+    advanceRangeProgress(steps);
     RowSource source;
     StepCopies copies;
     if (steps) {
@@ -1262,6 +1284,7 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
     pair(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
     // The direction sheet has no step column: a range shows its last step.
     if (o.reportFluxDirection) {
+        advanceRangeProgress(steps);
         if (steps && !steps->empty()) loadExportStep(steps->back());
         int32_t loaded = 0;
         if (loadComponents(resultFluxDirections, 0, d, &loaded)) writeFlowDirectionSheet();
@@ -1273,6 +1296,10 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
 
 void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     if (!spreadsheetExport().computedResults) return;
+    if (steps) {
+        spreadsheetExport().rangeItemsWritten = 0;
+        reportProgressRange(chosenResultItemCount());
+    }
     const ReportOptionsRecord& o = ReportOptions;
     const int16_t kind = analysisSettings.activeAnalysisKind;
     if (isHeatKind() || isSeepageKind()) {
@@ -1307,6 +1334,7 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     nodal(motions && o.reportVelocities, resultVelocities, velocitySheet);
     nodal(motions && o.reportAccelerations, resultAccelerations, accelerationSheet);
     auto members = [&]() {
+        advanceRangeProgress(steps);
         if (steps) {
             MemberCopies copies;
             collectMemberForces(*steps, &copies);
@@ -1352,6 +1380,7 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     if (o.reportMemberForces && (isStored(resultLineElements) || steps)) members();
     // A range shows the bars' forces of its last step.
     if (o.reportEmbeddedMemberForces && isStored(resultMemberRecords)) {
+        advanceRangeProgress(steps);
         if (steps && !steps->empty()) loadExportStep(steps->back());
         writeEmbeddedBarForceSheet();
     }
@@ -1536,7 +1565,10 @@ bool generateStageWorkbooks() {
         // One workbook of the whole range: the model data, then one row a step.
         book(-1, [&] {
             writeModelDataSheets();
+            const bool panel = list == stageStepList && !isProgressPanelOpen();
+            if (panel) openProgressPanel("Generating an Excel file for model stages...");
             writeResultSheetsOf(&steps);
+            if (panel) closeProgressPanel();
         });
         setReportingStages(false);
     } else if (list == stageStepList) {

@@ -13,6 +13,7 @@ struct SpreadsheetExportRecord {
             loadConditions = 1, dynamicMotions = 1, insituStresses = 0;
     uint8_t computedResults = 1;
     uint8_t dialogActive = 0;      // from before the export dialog until its workbooks are written
+    int32_t rangeItemsWritten = 0; // the progress of a range book: items written so far
 };
 SpreadsheetExportRecord& spreadsheetExport();
 
