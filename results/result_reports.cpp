@@ -984,41 +984,56 @@ void writeMemberForceSections() {
     }
 }
 
-void writeEmbeddedBarForceTable(int32_t) {
+namespace {
+bool isCountedEmbeddedMember(const EmbeddedBarRecord* r) {
+    return r && r->barElement && (!diagramDisplayOptions.selectedMembersOnly || r->barElement->selected);
+}
+}  // namespace
+
+bool embeddedBarForcesReported() {
     if (embeddedBarsStale) buildAllEmbeddedBars();
-    // Embedded members are numbered after the elements of the table.
-    auto counted = [](const EmbeddedBarRecord* r) {
-        return r && r->barElement && (!diagramDisplayOptions.selectedMembersOnly || r->barElement->selected);
-    };
     bool anyBar = false, countedMember = false;
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
         const EmbeddedBarRecord* r = embeddedBars[k];
         if (!r || !r->barElement) continue;
         bool bar = isEmbeddedBarProperty(r->barElement, 1);
         anyBar = anyBar || bar;
-        if (counted(r) && (bar || isEmbeddedFrameProperty(r->barElement, 1))) countedMember = true;
+        if (isCountedEmbeddedMember(r) && (bar || isEmbeddedFrameProperty(r->barElement, 1))) countedMember = true;
     }
     // Embedded frames get no table.
-    if (!countedMember || !anyBar) return;
+    return countedMember && anyBar;
+}
+
+std::vector<EmbeddedBarForceRow> readEmbeddedBarForceRows() {
+    std::vector<EmbeddedBarForceRow> rows;
+    if (!readEmbeddedBarResults()) return rows;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        if (!isCountedEmbeddedMember(r) || !isEmbeddedBarProperty(r->barElement, 1)) continue;
+        const double* values = r->resultArrays[embeddedCurrentForce];
+        if (!values) continue;
+        // Embedded members are numbered after the elements of the table.
+        EmbeddedBarForceRow row{modelTables.elementCount + k + 1, values[0], values[r->pieceCount], 1e29, -1e29};
+        for (int16_t j = 0; j <= r->pieceCount; ++j) row.least = std::min(row.least, values[j]), row.largest = std::max(row.largest, values[j]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void writeEmbeddedBarForceTable(int32_t) {
+    if (!embeddedBarForcesReported()) return;
     writeReportNewlines(5);
     writeReportText("EMBEDDED BAR FORCE\n\n");
     writeReportText(" Elem   *-------------- Axial Forces ----------------*\n");
     writeReportText("           End 1       End 2        Min.       Max.\n");
     forceUnitLine(8, {{1, 12}, {1, 12}, {1, 12}, {1, 12}});
     writeReportText(" ----   ----------  ----------  ----------  ----------\n");
-    readEmbeddedBarResults();
-    for (int32_t k = 0; k < embeddedBarCount; ++k) {
-        const EmbeddedBarRecord* r = embeddedBars[k];
-        if (!counted(r) || !isEmbeddedBarProperty(r->barElement, 1)) continue;
-        const double* values = r->resultArrays[embeddedCurrentForce];
-        if (!values) continue;
-        double lo = 1e29, hi = -1e29;
-        for (int16_t j = 0; j <= r->pieceCount; ++j) lo = std::min(lo, values[j]), hi = std::max(hi, values[j]);
-        dataInt(" %4d ", (int)(modelTables.elementCount + k) + 1);
-        data("%12.3e", values[0]);
-        data("%12.3e", values[r->pieceCount]);
-        data("%12.3e", lo);
-        data("%12.3e", hi);
+    for (const EmbeddedBarForceRow& row : readEmbeddedBarForceRows()) {
+        dataInt(" %4d ", (int)row.number);
+        data("%12.3e", row.first);
+        data("%12.3e", row.last);
+        data("%12.3e", row.least);
+        data("%12.3e", row.largest);
         dataText("\n");
     }
 }

@@ -65,6 +65,15 @@ void writeMemberForceTable(int16_t type);
 void writeVariantMemberForceTable(int16_t type);
 // The embedded bars' axial forces at both ends and their extremes, of the step loaded.
 void writeEmbeddedBarForceTable(int32_t step);
+// Whether the embedded members the report counts (the selected ones when the diagrams
+// show only those) include bars: embedded frames alone get no table.
+bool embeddedBarForcesReported();
+struct EmbeddedBarForceRow {
+    int32_t number;   // after the elements of the table
+    double first, last, least, largest;
+};
+// The counted embedded bars' forces of the loaded step; none when the step keeps none.
+std::vector<EmbeddedBarForceRow> readEmbeddedBarForceRows();
 void writeNodalReactionTable();
 // The loads of the report: the assigned loads converted to nodal forces again, their table
 // by node, and every load set with its objects, magnitudes and direction.

@@ -232,6 +232,22 @@ void writeSheetHeader(const char* title, int16_t keyColumns) {
     note(worksheet_set_column(b.sheet, first, 15, 12, f.data));
 }
 
+void setColumnWidth(int16_t column, double width, lxw_format* format) {
+    SpreadsheetBookRecord& b = spreadsheetBook();
+    if (b.sheet) note(worksheet_set_column(b.sheet, (lxw_col_t)column, (lxw_col_t)column, width, format));
+}
+
+lxw_format* addLeftColumnHeadingFormat() {
+    if (!spreadsheetBook().book) return nullptr;
+    lxw_format* f = newFormat(textFont, LXW_ALIGN_LEFT);
+    vertical(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_fg_color(f, headingFillColour);
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_border_color(f, borderGreyColour);
+    return f;
+}
+
 void writeUnitHeading(int32_t row, int16_t column, const ResultUnit& unit) {
     if (unit.partCount == 0) {
         writeCellText(row, column, " ", spreadsheetBook().formats.columnHeading);
@@ -252,7 +268,7 @@ void discardWorkbook() {
     b.workPath.clear();
 }
 
-bool saveWorkbook() {
+bool saveWorkbook(const char* savedMessage) {
     SpreadsheetBookRecord& b = spreadsheetBook();
     bool saved = false;
     if (b.book && !b.failed) {
@@ -262,7 +278,7 @@ bool saveWorkbook() {
         if (saved) b.workPath.clear();
     }
     discardWorkbook();
-    if (saved) showTimedMessage(("The Excel file " + b.fileName + " was saved.").c_str(), 2);
+    if (saved) showTimedMessage(savedMessage ? savedMessage : ("The Excel file " + b.fileName + " was saved.").c_str(), 2);
     else showNotice(("The Excel file " + b.fileName + " could not be saved.").c_str());
     return saved;
 }

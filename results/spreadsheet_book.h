@@ -67,10 +67,15 @@ void writeCellNumber(int32_t row, int16_t column, double value, lxw_format* form
 void writeCellFormula(int32_t row, int16_t column, const char* formula, lxw_format* format);
 // Merges a range of the current sheet; call before writing the range's first cell, which
 // the merge leaves blank. A range of one cell is not merged.
+// A column's width and default format in the current sheet.
+void setColumnWidth(int16_t column, double width, lxw_format* format);
+// A further format of the open book: the column heading aligned left.
+lxw_format* addLeftColumnHeadingFormat();
 void mergeCells(int32_t firstRow, int32_t lastRow, int16_t firstColumn, int16_t lastColumn, lxw_format* format);
 
 // Closes the workbook into its file, whole or not at all, and tells the user which:
-// "The Excel file %s was saved." or the failure naming the file. True when saved.
-bool saveWorkbook();
+// "The Excel file %s was saved." (or the message given) or the failure naming the file.
+// True when saved.
+bool saveWorkbook(const char* savedMessage = nullptr);
 // Drops an open workbook without a file.
 void discardWorkbook();

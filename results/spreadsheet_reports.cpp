@@ -1,5 +1,5 @@
 // Spreadsheet reports: the model data and result sheets of the stage workbooks.
-// LEAST: the embedded bar sheet are not written yet; the update history says so plainly.
+// LEAST: the greenhouse design and cost books are not written yet.
 #include "results/spreadsheet_reports.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -26,6 +26,8 @@
 #include "model/work_lists.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "platform/progress_panel.h"
+#include "platform/reporting.h"
 #include "results/deformed_shape.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -1139,6 +1141,32 @@ void writeNodalSettlementSheet(const RowSource& source) {
     }
 }
 
+// The axial forces of the embedded bars of the loaded step: each bar's two ends and its
+// extremes along the bar.
+void writeEmbeddedBarForceSheet() {
+    if (!embeddedBarForcesReported()) return;
+    addSheet("EMBED");
+    writeSheetHeader("Axial Forces of Embedded Bars", 1);
+    tallHeading(0, "Element No.");
+    std::string group = "Axial Forces";
+    if (currentUnitSystem.unitsOn) {
+        char unit[64] = "";
+        composeUnitText(resultUnitTable[forceUnit], unit, sizeof unit);
+        group += std::string(" (") + unit + ")";
+    }
+    mergeCells(headingRow, headingRow, 1, 4, fmt().columnHeading);
+    writeCellText(headingRow, 1, group.c_str(), fmt().columnHeading);
+    static const char* const labels[] = {"Left Node", "Right Node", "Min. Value", "Max. Value"};
+    for (int16_t c = 0; c < 4; ++c) writeCellText(unitRow, (int16_t)(c + 1), labels[c], fmt().columnHeading);
+    int32_t row = firstDataRow;
+    for (const EmbeddedBarForceRow& r : readEmbeddedBarForceRows()) {
+        writeCellNumber(row, 0, r.number, fmt().keyCol0);
+        const double values[] = {r.first, r.last, r.least, r.largest};
+        for (int16_t c = 0; c < 4; ++c) writeCellNumber(row, (int16_t)(c + 1), values[c], fmt().data);
+        ++row;
+    }
+}
+
 // ---- Loading ----------------------------------------------------------------------
 
 // The values of the loaded item, read from the buffer.
@@ -1197,7 +1225,27 @@ bool collectRange(const ItemLoad& load, const std::vector<int16_t>& steps, StepC
 }
 
 // Writes a sheet of the loaded step, or of the range from its copies.
+// A range book moves the bar an item at a time.
+void advanceRangeProgress(const std::vector<int16_t>* steps) {
+    if (steps) reportProgressPosition(++spreadsheetExport().rangeItemsWritten);
+}
+
+// The result items chosen: the bar's range of a range book.
+int32_t chosenResultItemCount() {
+    const ReportOptionsRecord& o = ReportOptions;
+    int32_t n = 0;
+    for (uint8_t on : {o.reportReactions, o.reportDisplacements, o.reportVelocities, o.reportAccelerations, o.reportNormalStresses,
+                       o.reportNormalStrains, o.reportPrincipalStresses, o.reportPrincipalStrains, o.reportEquivalentStresses,
+                       o.reportYieldFactors, o.reportEffectivePlasticStrains, o.reportPrincipalStressDirections,
+                       o.reportPrincipalStrainDirections, o.reportTemperatureOrHead, (uint8_t)(o.reportGradient || o.reportGradientNorm),
+                       (uint8_t)(o.reportFluxOrVelocity || o.reportFluxNorm), o.reportFluxDirection, o.reportFieldPorePressure,
+                       o.reportSettlement, o.reportMemberForces, o.reportEmbeddedMemberForces})
+        n += on ? 1 : 0;
+    return n;
+}
+
 void withItem(const ItemLoad& load, const std::vector<int16_t>* steps, const std::function<void(const RowSource&)>& write) {
+    advanceRangeProgress(steps);
     RowSource source;
     StepCopies copies;
     if (steps) {
@@ -1236,6 +1284,7 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
     pair(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
     // The direction sheet has no step column: a range shows its last step.
     if (o.reportFluxDirection) {
+        advanceRangeProgress(steps);
         if (steps && !steps->empty()) loadExportStep(steps->back());
         int32_t loaded = 0;
         if (loadComponents(resultFluxDirections, 0, d, &loaded)) writeFlowDirectionSheet();
@@ -1247,6 +1296,10 @@ void writeFieldResultSheets(const std::vector<int16_t>* steps) {
 
 void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     if (!spreadsheetExport().computedResults) return;
+    if (steps) {
+        spreadsheetExport().rangeItemsWritten = 0;
+        reportProgressRange(chosenResultItemCount());
+    }
     const ReportOptionsRecord& o = ReportOptions;
     const int16_t kind = analysisSettings.activeAnalysisKind;
     if (isHeatKind() || isSeepageKind()) {
@@ -1281,6 +1334,7 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     nodal(motions && o.reportVelocities, resultVelocities, velocitySheet);
     nodal(motions && o.reportAccelerations, resultAccelerations, accelerationSheet);
     auto members = [&]() {
+        advanceRangeProgress(steps);
         if (steps) {
             MemberCopies copies;
             collectMemberForces(*steps, &copies);
@@ -1324,6 +1378,12 @@ void writeResultSheetsOf(const std::vector<int16_t>* steps) {
     }
     writeFieldResultSheets(steps);
     if (o.reportMemberForces && (isStored(resultLineElements) || steps)) members();
+    // A range shows the bars' forces of its last step.
+    if (o.reportEmbeddedMemberForces && isStored(resultMemberRecords)) {
+        advanceRangeProgress(steps);
+        if (steps && !steps->empty()) loadExportStep(steps->back());
+        writeEmbeddedBarForceSheet();
+    }
 }
 
 }  // namespace
@@ -1505,7 +1565,10 @@ bool generateStageWorkbooks() {
         // One workbook of the whole range: the model data, then one row a step.
         book(-1, [&] {
             writeModelDataSheets();
+            const bool panel = list == stageStepList && !isProgressPanelOpen();
+            if (panel) openProgressPanel("Generating an Excel file for model stages...");
             writeResultSheetsOf(&steps);
+            if (panel) closeProgressPanel();
         });
         setReportingStages(false);
     } else if (list == stageStepList) {
@@ -1537,6 +1600,3 @@ bool generateStageWorkbooks() {
     return sound;
 }
 
-void showUpdateHistoryDialog(intptr_t) {
-    showNotice("The update history is not available in this version of the program yet.");
-}

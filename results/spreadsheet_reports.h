@@ -13,6 +13,7 @@ struct SpreadsheetExportRecord {
             loadConditions = 1, dynamicMotions = 1, insituStresses = 0;
     uint8_t computedResults = 1;
     uint8_t dialogActive = 0;      // from before the export dialog until its workbooks are written
+    int32_t rangeItemsWritten = 0; // the progress of a range book: items written so far
 };
 SpreadsheetExportRecord& spreadsheetExport();
 
@@ -34,5 +35,3 @@ std::vector<int16_t> exportRangeSteps(int16_t first, int16_t last, int16_t incre
 // Writes the workbooks of the model as chosen; false when a workbook could not be saved.
 bool generateStageWorkbooks();
 
-// The "Update History" dialog of the Help menu; the argument comes from the menu dispatch.
-void showUpdateHistoryDialog(intptr_t argument);

@@ -18,6 +18,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/update_history.h"
 #include "session/running_command.h"
 #include "session/view_requests.h"
 #include "shell/frame_window.h"
@@ -33,7 +34,7 @@ void handleHelpMenu(int16_t position) {
     case 2: launchScreenDemo(); return;
     case 4: showAboutBoxOfVariant(); return;
     case 6: showRecentFileManagementDialog(); return;
-    case 5: reportChosenItemNotAvailable(position); return;
+    case 5: showUpdateHistory(); return;
     default: return;   // the separator
     }
 }

@@ -57,6 +57,9 @@
 #include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/workbook_reader.h"
+#include "exchange/excel_output_items.h"
+#include "results/spreadsheet_reports.h"
 #include "results/frame_walk.h"
 #include "results/member_diagrams.h"
 #include "results/pointer_disc.h"
@@ -3304,6 +3307,61 @@ TEST_F(EmbeddedBarDiagramView, TheReportListsTheTrussForceAndTheEmbeddedBarsAxia
     std::snprintf(row, sizeof row, " %4d %12.3e%12.3e", (int)modelTables.elementCount + 1, stored[0],
                   stored[embeddedBars[0]->pieceCount]);
     EXPECT_NE(text.find(row), std::string::npos) << row;
+}
+
+// "Excel Output Items" with "Embedded member force (EMF)" ticked by a click.
+static bool embeddedExcelBoxTicked = false;
+static void tickEmbeddedMemberForceSheet(WindowRef dialog, uint16_t number) {
+    constexpr int16_t embeddedMemberForceBox = 31;
+    if (number != continuumExcelItemsDialog) return;
+    pumpProgramFor(20);
+    if (!isCheckBoxChecked(dialog, embeddedMemberForceBox)) clickDialogItem(dialog, embeddedMemberForceBox);
+    pumpProgramFor(20);
+    embeddedExcelBoxTicked = isCheckBoxChecked(dialog, embeddedMemberForceBox);
+    saveScreenshot(dialog, "excel-embedded-member-force");
+    pressDialogItem(dialog, itemOk);
+}
+
+// File > "Save As Excel File..." with the embedded member forces ticked: EMBED holds the
+// bar, numbered after the elements of the table, with N b at both ends and as its least
+// and largest value.
+TEST_F(EmbeddedBarDiagramView, SaveAsExcelFileWithEmbeddedMemberForcesGivesTheBarsAxialForces) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") std::filesystem::remove(entry.path());
+    embeddedExcelBoxTicked = false;
+    setModalDialogObserver(tickEmbeddedMemberForceSheet);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As Excel File..."));
+        pumpFor(50);
+    }
+    setModalDialogObserver(nullptr);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    spreadsheetExport() = SpreadsheetExportRecord{};
+    EXPECT_TRUE(embeddedExcelBoxTicked);
+    std::string book;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xlsx") book = entry.path().string();
+    ASSERT_FALSE(book.empty()) << "no workbook in " << folder;
+    const WorkbookRead read = readWorkbook(book);
+    ASSERT_TRUE(read.read) << read.error;
+    ASSERT_FALSE(read.sheets.empty());
+    EXPECT_EQ(read.sheets.back(), "EMBED");
+    EXPECT_EQ(read.text("EMBED", 1, 0), "Axial Forces of Embedded Bars");
+    EXPECT_EQ(read.text("EMBED", 3, 0), "Element No.");
+    EXPECT_TRUE(read.merged("EMBED", 3, 0, 4, 0));
+    EXPECT_TRUE(read.merged("EMBED", 3, 1, 3, 4));
+    const char* const labels[] = {"Left Node", "Right Node", "Min. Value", "Max. Value"};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(read.text("EMBED", 4, c + 1), labels[c]);
+    ASSERT_EQ(read.lastRow("EMBED"), 5) << "one bar, one row";
+    EXPECT_EQ(read.number("EMBED", 5, 0), modelTables.elementCount + 1);
+    const double Nb = barForce();
+    for (int c = 1; c <= 4; ++c) EXPECT_NEAR(read.number("EMBED", 5, c), Nb, 5e-4 * Nb) << c;
 }
 
 static std::vector<std::string> dialogFieldTexts(WindowRef dialog, std::initializer_list<int16_t> items) {

@@ -5,6 +5,7 @@
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/results/uniform_stress_patch.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/workbook_reader.h"
@@ -26,6 +27,7 @@
 #include "results/step_ranges.h"
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
+#include "graphics/views/views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -355,6 +357,72 @@ TEST_F(HeatBarWorkbook, ATemperatureFallsLinearlyAndItsFluxIsConductivityTimesTh
     }
 }
 
+// "Selected objects only": two bars, each its own mesh, 100 to 20 and 50 to 10 along
+// x = 0 to 4. The selected mesh gives its own nodes and elements alone; a selected curve,
+// the lower bar's left edge, its own nodes at 100.
+TEST_F(HeatBarWorkbook, SelectedObjectsOnlyGivesTheSelectedMeshOrCurveAlone) {
+    constexpr double k = 1.0, length = 4.0;
+    useFieldKind(elementPlaneHeat);
+    PropertySet* set = fieldMaterial(elementPlaneHeat, k);
+    Grid lower = grid(set, 4, 1, 0.0, length, 0.0, 1.0);
+    Grid upper = grid(set, 4, 1, 0.0, length, 2.0, 3.0);
+    Curve* lowerLeft = edgeWith(lower.side(3), appendFieldConditionSet(0, heatTemperature, 100.0));
+    edgeWith(lower.side(1), appendFieldConditionSet(0, heatTemperature, 20.0));
+    edgeWith(upper.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
+    edgeWith(upper.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const PickState keptPick = pickState;
+    struct Case {
+        const char* name;
+        int16_t highlight;
+        std::vector<Node*> nodes;   // the ones listed, in table order
+        std::vector<Element*> elements;
+        double T0, T1;              // the temperatures at x = 0 and x = 4
+    };
+    std::vector<Node*> upperNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] >= 2.0) upperNodes.push_back(modelTables.nodeTable[i]);
+    std::vector<Node*> leftNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        if (c[0] == 0.0 && c[1] <= 1.0) leftNodes.push_back(modelTables.nodeTable[i]);
+    }
+    const Case cases[] = {{"mesh", highlightSurfaceMeshes, upperNodes, upper.elements, 50.0, 10.0},
+                          {"curve", highlightCurves, leftNodes, {}, 100.0, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        upper.mesh->selected = c.highlight == highlightSurfaceMeshes;
+        lowerLeft->selected = c.highlight == highlightCurves;
+        pickState.highlightKind = c.highlight;
+        chooseResults({&ReportOptionsRecord::reportTemperatureOrHead});
+        ReportOptions.reportSelectedObjectsOnly = 1;
+        spreadsheetExport().inputData = spreadsheetExport().nodalData = spreadsheetExport().elementData = 1;
+        ASSERT_TRUE(generateStageWorkbooks());
+        const WorkbookRead book = readWorkbook(folder + "/model.xlsx");
+        ASSERT_TRUE(book.read) << book.error;
+        ASSERT_EQ(book.lastRow("NODE"), 4 + (int)c.nodes.size());
+        ASSERT_EQ(book.lastRow("TEMP"), 4 + (int)c.nodes.size());
+        for (size_t r = 0; r < c.nodes.size(); ++r) {
+            const Node* n = c.nodes[r];
+            EXPECT_EQ(book.number("NODE", 5 + (int)r, 0), n->index + 1) << r;
+            EXPECT_EQ(book.number("TEMP", 5 + (int)r, 0), n->index + 1) << r;
+            const double x = n->coordinates[0];
+            EXPECT_NEAR(book.number("TEMP", 5 + (int)r, 1), c.T0 + (c.T1 - c.T0) * x / length, 1e-9 * c.T0) << r;
+        }
+        ASSERT_EQ(book.lastRow("ELEM"), 4 + (int)c.elements.size());
+        for (size_t r = 0; r < c.elements.size(); ++r) {
+            int32_t number = 0;
+            for (int32_t i = 0; i < modelTables.elementCount; ++i)
+                if (modelTables.elementTable[i] == c.elements[r]) number = i + 1;
+            EXPECT_EQ(book.number("ELEM", 5 + (int)r, 0), number) << r;
+        }
+    }
+    upper.mesh->selected = 0;
+    lowerLeft->selected = 0;
+    pickState = keptPick;
+}
+
 // Still water standing at level 5 over a 3 x 4 block: PORE holds 9.81 (5 - y) at every
 // element node, each element's number once above its rows, unmerged.
 TEST_F(HeatBarWorkbook, StillWaterGivesPorePressuresOfUnitWeightTimesDepth) {
@@ -633,7 +701,17 @@ TEST_F(StagedColumnWorkbook, StageByStageAndAsOneRange) {
         if (stage == 1) EXPECT_NEAR(book.number("NSS", 5 + 8 * 3, 3), -P2, 1e-6 * (P1 + P2));
     }
     multiStepSelection().singleFileForAllSteps = 1;
-    ASSERT_TRUE(generateStageWorkbooks());
+    {
+        // The bar of the range book runs over the two items chosen, one step an item.
+        ReportRecorder recorder;
+        ASSERT_TRUE(generateStageWorkbooks());
+        std::vector<std::pair<int, int32_t>> bar;
+        for (const RecordedReport& r : recorder.reports())
+            if (r.kind == RecordedReport::progressRange || r.kind == RecordedReport::progressPosition) bar.push_back({r.kind, r.first});
+        const std::vector<std::pair<int, int32_t>> expected = {
+            {RecordedReport::progressRange, 2}, {RecordedReport::progressPosition, 1}, {RecordedReport::progressPosition, 2}};
+        EXPECT_EQ(bar, expected);
+    }
     const WorkbookRead range = readWorkbook(folder + "/model.xlsx");
     ASSERT_TRUE(range.read) << range.error;
     EXPECT_EQ(range.sheets, (std::vector<std::string>{"INFO", "NODE", "ELEM", "BOUND", "PROP", "DSP", "NSS"}));
