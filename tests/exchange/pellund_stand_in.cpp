@@ -76,6 +76,7 @@ int main() {
     }
     report(0);
     if (how == "abort") {
+        if (getenv("PELLUND_WAIT")) waitFor("go");
         report(-2);
         waitFor("never");
     }
