@@ -289,6 +289,9 @@ bool runSolveMenuPosition(int16_t position) {
         if (isPreAndPostProcessingVariant()) {
             solveWithOutsideSolver();
             clearSetAsideModel();
+        } else if (isDistributorVariant()) {
+            if (checkModelBeforeSolve()) solveWithUnsaturatedSeepageSolver();
+            clearSetAsideModel();
         } else {
             solveFromSolveMenu();
         }
