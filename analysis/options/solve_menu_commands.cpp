@@ -290,7 +290,8 @@ bool runSolveMenuPosition(int16_t position) {
             solveWithOutsideSolver();
             clearSetAsideModel();
         } else if (isDistributorVariant()) {
-            if (checkModelBeforeSolve()) solveWithUnsaturatedSeepageSolver();
+            // The edition's own checks and options: the program's run options do not apply.
+            solveWithUnsaturatedSeepageSolver();
             clearSetAsideModel();
         } else {
             solveFromSolveMenu();

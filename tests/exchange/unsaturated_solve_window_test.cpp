@@ -11,10 +11,13 @@
 #include "exchange/outside_solvers.h"
 #include "exchange/unsaturated_input.h"
 #include "exchange/unsaturated_run.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
 #include "model/unsaturated_flow_records.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/progress_panel.h"
+#include "shell/analysis_menus.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -43,6 +46,7 @@ protected:
     void SetUp() override {
         InRunningFrame<FieldModel>::SetUp();
         useFieldKind(elementPlaneSeepage);
+        analysisSettings.transient = transient() ? 1 : 0;
         box = grid(fieldMaterial(elementPlaneSeepage, 2e-3), 4, 1, 0.0, length, 0.0, 1.0);
         edgeWith(box.side(3), appendFieldConditionSet(0, distributorKnownHead, h1));
         edgeWith(box.side(1), appendFieldConditionSet(0, distributorKnownHead, h2));
@@ -59,7 +63,9 @@ protected:
         setenv("PELLUND_WAIT", "1", 1);
         solverPreferences.progressMessages = 1;
     }
+    virtual bool transient() const { return false; }
     void TearDown() override {
+        analysisSettings.transient = 0;
         unsetenv("PELLUND_WAIT");
         closeUnsaturatedRun();
         setOutsideSolverFolder("");
@@ -90,6 +96,26 @@ TEST_F(UnsaturatedSolveWindow, SolveRunsTheSolverAndTheBoxShowsTheLinearHead) {
         EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / length, 1e-9) << n->coordinates[0];
     }
     saveScreenshot(mainFrameWindow, "unsaturated-solved-box");
+}
+
+class TransientUnsaturatedSolveWindow : public UnsaturatedSolveWindow {
+protected:
+    bool transient() const override { return true; }
+};
+
+TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep) {
+    unsetenv("PELLUND_WAIT");
+    UnsaturatedRunOptions& o = unsaturatedRunOptions();
+    o.outputTimes = {0, 0.25, 0.5, 0.75, 1};
+    o.outputTimeCount = 5;
+    AnsweredMessageBoxes boxes(answerOk);
+    // The Solve menu's command (the entry itself is clicked in the steady run above).
+    handleSolveMenu(solveSolve);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    EXPECT_NE(readWholeFile((programs / unsaturatedInputFileName).string()).find("# Initital Head Data\n"), std::string::npos);
 }
 
 TEST_F(UnsaturatedSolveWindow, AMissingSolverLeavesTheModelUnsolved) {
