@@ -45,7 +45,7 @@ int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs) {
     reportProgressText("Processing started...");
     reportProgressPosition(0);
     if (!createSeepageMonitorFile(run, nowMs)) {
-        reportNotice("monitor.chk cannot not be created!");
+        reportNotice("The file 'Report' cannot be created!");
         return unsaturatedBeginFailed;
     }
     // By its exact name from the one folder: no shell, no search path.

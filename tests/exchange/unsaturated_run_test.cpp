@@ -211,6 +211,19 @@ TEST(UnsaturatedRun, EachFailureIsToldAndNothingIsImported) {
     }
 }
 
+TEST(UnsaturatedRun, AMonitorFileThatCannotBeWrittenIsNamedAndNothingStarts) {
+    ReportRecorder recorder;
+    const fs::path folder = freshFolder("pellund no report");
+    placeStandIn(folder);
+    fs::create_directories(folder / unsaturatedMonitorFileName);
+    Outcome outcome;
+    UnsaturatedRun run = runOf(folder, box(false), UnsaturatedRunOptions{}, outcome, 1);
+    EXPECT_EQ(startUnsaturatedSeepageSolver(run, 0), unsaturatedBeginFailed);
+    EXPECT_EQ(run.solver.processId, 0);
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "The file 'Report' cannot be created!");
+}
+
 TEST(UnsaturatedRun, InputDataOnlyWritesTheFileAndStartsNothing) {
     ReportRecorder recorder;
     const fs::path folder = freshFolder("pellund input only");
