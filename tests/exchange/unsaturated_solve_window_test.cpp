@@ -13,6 +13,7 @@
 #include "exchange/unsaturated_run.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "model/unsaturated_flow_records.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
@@ -94,6 +95,22 @@ TEST_F(UnsaturatedSolveWindow, SolveRunsTheSolverAndTheBoxShowsTheLinearHead) {
     for (const Node* n : box.at) {
         if (!n) continue;
         EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / length, 1e-9) << n->coordinates[0];
+    }
+    // Velocity k (h1 - h2) / L along x at every element node, its norm the same.
+    const double velocity = 2e-3 * (h1 - h2) / length;
+    const std::vector<double> vx = component(resultFluxes, 0), vy = component(resultFluxes, 1), norm = component(resultFluxNorm, 0);
+    ASSERT_EQ(vx.size(), 16u);
+    ASSERT_EQ(norm.size(), 16u);
+    for (size_t k = 0; k < vx.size(); ++k) {
+        EXPECT_NEAR(vx[k], velocity, 1e-12);
+        EXPECT_NEAR(vy[k], 0.0, 1e-12);
+        EXPECT_NEAR(norm[k], velocity, 1e-12);
+    }
+    const std::vector<double> direction = component(resultFluxDirections, 0);
+    ASSERT_EQ(direction.size(), 32u);
+    for (size_t k = 0; k < 16; ++k) {
+        EXPECT_NEAR(direction[2 * k], 1.0, 1e-12);
+        EXPECT_NEAR(direction[2 * k + 1], 0.0, 1e-12);
     }
     saveScreenshot(mainFrameWindow, "unsaturated-solved-box");
 }
