@@ -5,9 +5,11 @@
 #include "exchange/unsaturated_run.h"
 
 #include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/solution_status_window.h"
 #include "analysis/recovery/nodal_smoothing.h"
+#include "analysis/recovery/pore_pressures.h"
 #include "analysis/recovery/post_solution.h"
 #include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/field_conditions.h"
@@ -130,6 +132,31 @@ UnsaturatedModel describeModel(Indices& at) {
             for (int16_t k = 0; k < f->pointCount && k < soilFunctionPointLimit; ++k)
                 property.waterContentFunction.push_back({f->points[k][0], f->points[k][1]});
         m.properties.push_back(property);
+    }
+    // The water table: a level, or its curves (plane) or surface meshes (3-D).
+    if (const WaterTableDefinition* record = waterTableApplied() ? currentStageWaterTableRecord() : nullptr) {
+        UnsaturatedWaterTable& w = m.waterTable;
+        w.on = true;
+        w.horizontal = record->kind == waterTableByLevel;
+        w.level = record->level;
+        if (!w.horizontal && m.threeD()) {
+            for (int16_t k = 0; k < record->surfaceCount && k < waterTableListLimit; ++k) {
+                UnsaturatedCarrier object;
+                object.segments = {nodeList(at, record->surfaces[k]->nodes, record->surfaces[k]->nodeCount)};
+                for (int32_t e = 0; e < record->surfaces[k]->elementCount; ++e)
+                    object.elements.push_back(nodeList(at, record->surfaces[k]->elements[e]->nodes, record->surfaces[k]->elements[e]->nodeCount));
+                w.objects.push_back(object);
+            }
+        } else if (!w.horizontal) {
+            for (int16_t k = 0; k < record->curveCount && k < waterTableListLimit; ++k) {
+                UnsaturatedCarrier object;
+                for (const Curve* segment = record->curves[k]; segment; segment = segment->next) {
+                    object.segments.push_back(nodeList(at, segment->nodes, segment->nodeCount));
+                    if (segment->next == record->curves[k]) break;
+                }
+                w.objects.push_back(object);
+            }
+        }
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];

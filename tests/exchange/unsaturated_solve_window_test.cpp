@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,8 @@ TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep
     UnsaturatedRunOptions& o = unsaturatedRunOptions();
     o.outputTimes = {0, 0.25, 0.5, 0.75, 1};
     o.outputTimeCount = 5;
+    // A horizontal water table at 0.5 under no ground: every node starts at 0.5 - y.
+    waterTableRecord(waterTableByLevel).level = 0.5;
     AnsweredMessageBoxes boxes(answerOk);
     // The Solve menu's command (the entry itself is clicked in the steady run above).
     handleSolveMenu(solveSolve);
@@ -132,7 +135,20 @@ TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
-    EXPECT_NE(readWholeFile((programs / unsaturatedInputFileName).string()).find("# Initital Head Data\n"), std::string::npos);
+    const std::string input = readWholeFile((programs / unsaturatedInputFileName).string());
+    const size_t heads = input.find("# Initital Head Data\n");
+    ASSERT_NE(heads, std::string::npos);
+    std::istringstream lines(input.substr(heads + 21));
+    int count = 0;
+    for (int number; lines >> number;) {
+        double head;
+        lines >> head;
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, modelTables.nodeCount);
+        EXPECT_EQ(head, 0.5 - modelTables.nodeTable[number - 1]->coordinates[1]) << number;
+        ++count;
+    }
+    EXPECT_EQ(count, modelTables.nodeCount);
 }
 
 TEST_F(UnsaturatedSolveWindow, AMissingSolverLeavesTheModelUnsolved) {
