@@ -16,6 +16,16 @@ void closeOutsideSolverMonitor();
 void solveWithOutsideSolver();
 // Solve of the geotechnical edition: the sibling programs' run (exchange/sibling_run.h).
 void solveWithSiblingSolver();
+// Solve of the unsaturated-flow edition: "Pellund_Solver.EXE" of the program folder
+// followed through its "Report" file (exchange/unsaturated_run.h).
+void solveWithUnsaturatedSeepageSolver();
+bool isUnsaturatedRunActive();
+void closeUnsaturatedRun();
+// "project1.dat" from the model into the folder; false after a group limit's notice.
+bool writeUnsaturatedSeepageInput(const std::string& folder);
+// "project1.ot1" of the folder stored as the model's results; false, the model unsolved,
+// for a missing, short or garbled file.
+bool recoverUnsaturatedSeepageResults(const std::string& folder);
 // The sibling pre-processor lies in the program folder.
 bool siblingProgramsInstalled();
 // The kinds of analysis that the outside solvers run (outsideSolverNone ... outsideVolumeSeepage)

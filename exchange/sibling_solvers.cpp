@@ -4,6 +4,8 @@
 
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/sibling_files.h"
+#include "model/unsaturated_flow_records.h"
+#include "platform/product_variants.h"
 
 #include <cstdio>
 
@@ -15,7 +17,12 @@ SelectedComponentList GeotechnicalOutputItems = {};
 
 void setUnsaturatedFlowProjectDefaults() {}
 void setGeotechnicalProjectDefaults() { resetGeotechnicalProjectSetting(); }
-void resetUnsaturatedFlowData() {}
+// A new model starts from the default run options and without an initial profile.
+void resetUnsaturatedFlowData() {
+    if (!isDistributorVariant()) return;
+    resetUnsaturatedRunOptions();
+    initialPressureProfile() = InitialPressureProfile{};
+}
 // A new or opened model starts from the Project Setting's defaults (files do not keep it).
 void resetGeotechnicalRunState() { resetGeotechnicalProjectSetting(); }
 

@@ -193,6 +193,10 @@ enum : int16_t {
     slotOutsideSolverOptions = 53,
     // The geotechnical sibling runs' options; written in the geotechnical edition only.
     slotSiblingRunOptions = 54,
+    // The unsaturated-flow runs' options and the initial profile above the water table;
+    // written in the unsaturated-flow edition only.
+    slotUnsaturatedRunOptions = 55,
+    slotInitialPressureProfile = 56,
     slotResultArea = 99
 };
 

@@ -32,6 +32,7 @@
 #include "model/embedded_bar_section.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
+#include "model/unsaturated_flow_records.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_set_aside.h"
@@ -1061,6 +1062,17 @@ bool readModelSections() {
     if (base && modelFileState.modelSectionDirectory[slotSiblingRunOptions] == 0) resetSiblingRunOptions();
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotSiblingRunOptions] != 0 &&
         !readSection(slotSiblingRunOptions, [&] { return readSiblingRunOptions(); }))
+        return false;
+    // Files without the unsaturated-flow records give a new model's options and no profile.
+    if (base && isDistributorVariant()) {
+        resetUnsaturatedRunOptions();
+        initialPressureProfile() = InitialPressureProfile{};
+    }
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotUnsaturatedRunOptions] != 0 &&
+        !readSection(slotUnsaturatedRunOptions, [&] { return readUnsaturatedRunOptions(); }))
+        return false;
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInitialPressureProfile] != 0 &&
+        !readSection(slotInitialPressureProfile, [&] { return readInitialProfileSection(); }))
         return false;
     // Files without the section leave every element's in-plane axes as they are formed.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotInPlaneAxisCodes] != 0 &&

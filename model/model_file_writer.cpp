@@ -36,6 +36,7 @@
 #include "model/embedded_bar_section.h"
 #include "model/geometry_section_writer.h"
 #include "model/model_file_layout.h"
+#include "model/unsaturated_flow_records.h"
 #include "model/model_file_reader.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -905,6 +906,12 @@ bool writeModelSections(bool collectElements) {
     if (main && isGeotechnicalVariant()) {
         recordSectionOffset(slotSiblingRunOptions);
         sound = sound && writeSiblingRunOptions(false);
+    }
+    if (main && isDistributorVariant()) {
+        recordSectionOffset(slotUnsaturatedRunOptions);
+        sound = sound && writeUnsaturatedRunOptions(false);
+        recordSectionOffset(slotInitialPressureProfile);
+        sound = sound && writeInitialProfileSection();
     }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);

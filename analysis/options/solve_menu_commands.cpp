@@ -289,6 +289,10 @@ bool runSolveMenuPosition(int16_t position) {
         if (isPreAndPostProcessingVariant()) {
             solveWithOutsideSolver();
             clearSetAsideModel();
+        } else if (isDistributorVariant()) {
+            // The edition's own checks and options: the program's run options do not apply.
+            solveWithUnsaturatedSeepageSolver();
+            clearSetAsideModel();
         } else {
             solveFromSolveMenu();
         }

@@ -1,0 +1,46 @@
+// A run of the unsaturated-flow solver "Pellund_Solver.EXE" from the program folder: the
+// input file, the monitor file "Report" the solver rewrites with its progress, the ticks
+// that follow it, and the results read back when it reports its end.
+#pragma once
+
+#include "exchange/sibling_run.h"
+#include "exchange/solver_monitor.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr const char* unsaturatedSolverProgram = "Pellund_Solver.EXE";
+constexpr const char* unsaturatedMonitorFileName = "Report";
+// The solver counts its progress in ten-thousandths.
+constexpr int32_t unsaturatedProgressTotal = 10000;
+// Monitor values: aborted, finished.
+constexpr int32_t unsaturatedAborted = -2, unsaturatedFinished = -1;
+
+struct UnsaturatedRun;
+using UnsaturatedRunStep = std::function<bool(UnsaturatedRun&)>;
+
+struct UnsaturatedRun {
+    std::string workingFolder;
+    bool inputDataOnly = false;
+    OutsideRunMonitor monitor;      // lastProgress, runState; highestIncrement is the highest value shown
+    MonitorFollower follower;
+    ChildProcess solver;
+    UnsaturatedRunStep writeInput;      // "project1.dat"
+    UnsaturatedRunStep importResults;   // "project1.ot1" into the model
+};
+
+// The monitor value at the start of the file; 0 when none reads.
+int32_t parseUnsaturatedMonitorValue(const std::string& text);
+// The status line of a value.
+std::string unsaturatedProgressLine(int32_t value);
+
+// Writes "Report" with -2 right-aligned in 20 columns; false when it cannot be written.
+bool createSeepageMonitorFile(UnsaturatedRun& run, int64_t nowMs);
+// How the run began: failed, the input written only, the solver started.
+constexpr int16_t unsaturatedBeginFailed = 0, unsaturatedInputWritten = 1, unsaturatedSolverStarted = 2;
+int16_t startUnsaturatedSeepageSolver(UnsaturatedRun& run, int64_t nowMs);
+// One tick: Stop ends the solver; a changed monitor file moves the status; the end
+// recovers the results on the next tick; an abort, a solver gone before its end or a
+// failed import is told.
+SiblingTick pollUnsaturatedSeepageProgress(UnsaturatedRun& run, int64_t nowMs, bool stopPressed);

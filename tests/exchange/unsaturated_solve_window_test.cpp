@@ -1,0 +1,165 @@
+// Solve in the unsaturated-flow edition with the solver's stand-in in the program folder,
+// as the user reaches it: the Solution Status window follows "Report" to 5000 of 10000,
+// the end stores the heads, and the solved model shows the linear head between the two
+// known heads of the box.
+#include <gtest/gtest.h>
+
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "attributes/records/field_conditions.h"
+#include "exchange/outside_solvers.h"
+#include "exchange/unsaturated_input.h"
+#include "exchange/unsaturated_run.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/unsaturated_flow_records.h"
+#include "platform/menus.h"
+#include "platform/product_variants.h"
+#include "platform/progress_panel.h"
+#include "shell/analysis_menus.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/preferences.h"
+#include "tests/analysis/field_models.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double h1 = 10.0, h2 = 6.0, length = 4.0;
+
+std::string statusLine;
+bool statusShows() { return std::string(getSolutionStatusItemText(3)) == statusLine; }
+bool runOver() { return !isUnsaturatedRunActive(); }
+
+class UnsaturatedSolveWindow : public InRunningFrame<FieldModel> {
+protected:
+    const char* edition() const override { return "2"; }
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        useFieldKind(elementPlaneSeepage);
+        analysisSettings.transient = transient() ? 1 : 0;
+        box = grid(fieldMaterial(elementPlaneSeepage, 2e-3), 4, 1, 0.0, length, 0.0, 1.0);
+        edgeWith(box.side(3), appendFieldConditionSet(0, distributorKnownHead, h1));
+        edgeWith(box.side(1), appendFieldConditionSet(0, distributorKnownHead, h2));
+        programs = fs::path(testSettingsFolder()) / "pellund; \"here\"";
+        fs::remove_all(programs);
+        fs::create_directories(programs);
+        fs::copy_file(PELLUND_STAND_IN, programs / unsaturatedSolverProgram);
+        setOutsideSolverFolder(programs.string());
+        openSavedModelInView();
+        productVariant = variantDistributor;
+        installSolveMenuForVariant();
+        enableMenusForModel(true);
+        resetUnsaturatedRunOptions();
+        setenv("PELLUND_WAIT", "1", 1);
+        solverPreferences.progressMessages = 1;
+    }
+    virtual bool transient() const { return false; }
+    void TearDown() override {
+        analysisSettings.transient = 0;
+        unsetenv("PELLUND_WAIT");
+        closeUnsaturatedRun();
+        setOutsideSolverFolder("");
+        InRunningFrame<FieldModel>::TearDown();
+    }
+    Grid box{};
+    fs::path programs;
+};
+
+TEST_F(UnsaturatedSolveWindow, SolveRunsTheSolverAndTheBoxShowsTheLinearHead) {
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+    statusLine = "Processing 5000 of 10000.";
+    const bool shown = pumpProgramUntil(statusShows, 15000);
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(shown) << "status \"" << getSolutionStatusItemText(3) << "\", running " << isUnsaturatedRunActive() << ", report \""
+                       << readWholeFile((programs / unsaturatedMonitorFileName).string()) << "\"";
+    ASSERT_NE(progressPanel.window, nullptr);
+    saveScreenshot(progressPanel.window, "unsaturated-status");
+    EXPECT_EQ(readWholeFile((programs / unsaturatedInputFileName).string()).substr(0, 20), "# Analysis Condition");
+    std::ofstream(programs / "go") << "";
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(progressPanel.window, nullptr);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (const Node* n : box.at) {
+        if (!n) continue;
+        EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / length, 1e-9) << n->coordinates[0];
+    }
+    // Velocity k (h1 - h2) / L along x at every element node, its norm the same.
+    const double velocity = 2e-3 * (h1 - h2) / length;
+    const std::vector<double> vx = component(resultFluxes, 0), vy = component(resultFluxes, 1), norm = component(resultFluxNorm, 0);
+    ASSERT_EQ(vx.size(), 16u);
+    ASSERT_EQ(norm.size(), 16u);
+    for (size_t k = 0; k < vx.size(); ++k) {
+        EXPECT_NEAR(vx[k], velocity, 1e-12);
+        EXPECT_NEAR(vy[k], 0.0, 1e-12);
+        EXPECT_NEAR(norm[k], velocity, 1e-12);
+    }
+    const std::vector<double> direction = component(resultFluxDirections, 0);
+    ASSERT_EQ(direction.size(), 32u);
+    for (size_t k = 0; k < 16; ++k) {
+        EXPECT_NEAR(direction[2 * k], 1.0, 1e-12);
+        EXPECT_NEAR(direction[2 * k + 1], 0.0, 1e-12);
+    }
+    saveScreenshot(mainFrameWindow, "unsaturated-solved-box");
+}
+
+class TransientUnsaturatedSolveWindow : public UnsaturatedSolveWindow {
+protected:
+    bool transient() const override { return true; }
+};
+
+TEST_F(TransientUnsaturatedSolveWindow, ATransientRunStoresEachOutputTimeAsAStep) {
+    unsetenv("PELLUND_WAIT");
+    UnsaturatedRunOptions& o = unsaturatedRunOptions();
+    o.outputTimes = {0, 0.25, 0.5, 0.75, 1};
+    o.outputTimeCount = 5;
+    // A horizontal water table at 0.5 under no ground: every node starts at 0.5 - y.
+    waterTableRecord(waterTableByLevel).level = 0.5;
+    AnsweredMessageBoxes boxes(answerOk);
+    // The Solve menu's command (the entry itself is clicked in the steady run above).
+    handleSolveMenu(solveSolve);
+    ASSERT_TRUE(pumpProgramUntil(runOver, 20000));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    const std::string input = readWholeFile((programs / unsaturatedInputFileName).string());
+    const size_t heads = input.find("# Initital Head Data\n");
+    ASSERT_NE(heads, std::string::npos);
+    std::istringstream lines(input.substr(heads + 21));
+    int count = 0;
+    for (int number; lines >> number;) {
+        double head;
+        lines >> head;
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, modelTables.nodeCount);
+        EXPECT_EQ(head, 0.5 - modelTables.nodeTable[number - 1]->coordinates[1]) << number;
+        ++count;
+    }
+    EXPECT_EQ(count, modelTables.nodeCount);
+}
+
+TEST_F(UnsaturatedSolveWindow, AMissingSolverLeavesTheModelUnsolved) {
+    fs::remove(programs / unsaturatedSolverProgram);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
+    pumpFor(30);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Pellund_Solver.EXE Data cannot be found.(2)");
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(isUnsaturatedRunActive());
+}
+
+}  // namespace
