@@ -16,6 +16,9 @@ void closeOutsideSolverMonitor();
 void solveWithOutsideSolver();
 // Solve of the geotechnical edition: the sibling programs' run (exchange/sibling_run.h).
 void solveWithSiblingSolver();
+// The unsaturated-flow edition's "Analysis Options" before its run; true after O.K.
+// (exchange/unsaturated_analysis_options.h).
+bool showUnsaturatedAnalysisOptions();
 // The sibling pre-processor lies in the program folder.
 bool siblingProgramsInstalled();
 // The kinds of analysis that the outside solvers run (outsideSolverNone ... outsideVolumeSeepage)
